@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "converter/formats/double_bond_config.h"
 #include "converter/formats/out_file.h"
 #include "converter/formats/rosdal.h"
 #include "converter/formats/text_columns.h"
@@ -231,7 +232,12 @@ int QvxReadRosdal(const char* text, int16_t slot) {
   QvxBuildConnections(slot);
   Findring(slot);
   QvxPerceiveAromatic(slot);
-  if (!r.coordinates()) QvxClean(slot, 0);
+  // ROSDAL has no E or Z: without coordinates the layout of the clean must
+  // not be taken for a configuration.
+  if (!r.coordinates()) {
+    fyfmt::FlagUnmarkedDoubleBonds(slot);
+    QvxClean(slot, 0);
+  }
   return QvxPerceptionTooLarge(slot) ? 0 : 1;
 }
 

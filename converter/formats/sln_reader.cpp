@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "converter/formats/aromatic_kekule.h"
+#include "converter/formats/double_bond_config.h"
 #include "converter/formats/sln.h"
 #include "converter/formats/text_columns.h"
 #include "converter/perception/clean.h"
@@ -384,7 +385,12 @@ int QvxReadSLN(const char* text, int16_t slot) {
   HmTrace("QvxReadSLN: About to read coords.");
   // SLN numbers are done with; the clean keeps its own marks in the word.
   QvxClearAtomMarks(slot);
-  if (ReadSLNCoords(text) == 0) QvxClean(slot, 0);
+  // Without coordinates nothing gives a double bond E or Z: the layout of
+  // the clean must not be taken for a configuration.
+  if (ReadSLNCoords(text) == 0) {
+    fyfmt::FlagUnmarkedDoubleBonds(slot);
+    QvxClean(slot, 0);
+  }
   HmTrace("QvxReadSLN: About to read label.");
   char name[kMolNameSize] = {0};
   if (const char* n = std::strstr(text, "name=")) {

@@ -1,8 +1,9 @@
 // SMILES that other programs read as the structure converted, through the
 // command line: a drawing's E or Z becomes '/' and '\' marks, a double bond
 // of unknown configuration stays unknown both ways (no marks; "either" in
-// a molfile; a log line where the output format cannot say so), every
-// element keeps its symbol, a molecule of one atom has no '.' before it,
+// a molfile, also from SLN and ROSDAL; a log line where the output format
+// cannot say so), every element keeps its symbol, a molecule of one atom
+// has no '.' before it,
 // and a porphyrin ring comes out as one RDKit can kekulize.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -75,6 +76,22 @@ TEST(SmilesOutput, AnUnspecifiedDoubleBondStaysUnspecified) {
     ASSERT_EQ(p.Run({"/I:SMI", "/O:CDT", "/F:" + p.Data("butene.smi")}), 0);
     const std::string log = ProgramDir::Read(p.Prog("fy.log"));
     EXPECT_EQ(log.find("E/Z unknown, written as drawn: double bond 2=3") != std::string::npos, c.noted) << log;
+  }
+}
+
+TEST(SmilesOutput, LineNotationsWithoutAConfigurationGiveNone) {
+  // SLN and ROSDAL as read here carry no E or Z at all.
+  struct Case {
+    const char* format;
+    const char* text;
+  } cases[] = {{"/I:SLN", "CH3CH=CHCH3"}, {"/I:ROS", "1-2=3-4"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    ProgramDir p;
+    p.Write(p.Data("butene.txt"), c.text);
+    ASSERT_EQ(p.Run({c.format, "/O:MOL", "/F:" + p.Data("butene.txt")}), 0);
+    const std::string mol = ProgramDir::Read(p.Data("butene.MOL"));
+    EXPECT_EQ(DoubleBondStereo(mol), "  3") << mol;
   }
 }
 

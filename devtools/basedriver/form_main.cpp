@@ -37,6 +37,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <strings.h>
 #include <string>
@@ -193,24 +194,20 @@ void Picture(const char* name) {
     Fail("could not write " + path);
 }
 
-// Every message box from now on is answered Yes, and what it said kept.
-void AnswerEveryBox() {
-  VokaAgentWhenWindow("#32770", "VOKA/Base", [](HWND box) {
+// The program's message boxes carry this title.
+constexpr char kBoxTitle[] = "VOKA/Base Message";
+
+// File > Exit, which must ask nothing: a message box it shows is kept
+// and answered No.
+bool g_exited = false;
+void Exit() {
+  g_exited = true;
+  VokaAgentWhenWindow("#32770", kBoxTitle, [](HWND box) {
     char text[512] = "";
     GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
     g_asked.push_back(text);
-    Say("answered Yes to \"%s\"", text);
-    SendMessageA(box, WM_COMMAND, IDYES, 0);
-    AnswerEveryBox();
+    SendMessageA(box, WM_COMMAND, IDNO, 0);
   });
-}
-
-// File > Exit; main checks that it asked nothing.
-size_t g_askedBeforeExit = 0;
-bool g_exited = false;
-void Exit() {
-  g_askedBeforeExit = g_asked.size();
-  g_exited = true;
   Menu(kExit);
 }
 
@@ -503,7 +500,6 @@ void Start() {
     VokaAgentCommand(QELGetFrameHandle(), kExit);
     return;
   }
-  AnswerEveryBox();
   ClickButton(100 + kFormsMode);
   Then(NewForm, "Forms mode");
 }
@@ -515,17 +511,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: baseform OUTDIR DATABASE MOLFILE\n");
     return 2;
   }
-  g_out = argv[1];
-  g_molfile = argv[3];
+  // The import's file dialog may change the working folder.
+  g_out = std::filesystem::absolute(argv[1]).string();
+  g_molfile = std::filesystem::absolute(argv[3]).string();
   std::string line = argv[2];
   VokaTestAgentEnable(true);
   VokaAgentAddStep(Start, "start");
   int code = WinMain(GetModuleHandleA(nullptr), 0, line.data(), SW_SHOWNORMAL);
-  // The standing answer to message boxes waits to the end by design.
+  // The answer kept for a question at exit waits in vain when none comes.
   for (const std::string& failure : VokaAgentFailureLog())
-    if (failure.find("titled \"VOKA/Base\"") == std::string::npos) Fail(failure);
+    if (failure.find(kBoxTitle) == std::string::npos) Fail(failure);
   if (!g_exited) Fail("the run never reached File > Exit");
-  if (g_asked.size() != g_askedBeforeExit) Fail("File > Exit asked a question");
+  for (const std::string& asked : g_asked) Fail("File > Exit asked \"" + asked + "\"");
   Say("%s", g_failures == 0 && code == 0 ? "every check held" : "some checks failed");
   return code != 0 || g_failures != 0 ? 1 : 0;
 }

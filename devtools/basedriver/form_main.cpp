@@ -4,13 +4,15 @@
 // as they open:
 //  - File > New Form in Forms mode; a box drawn with the box tool, moved
 //    and resized by dragging, bound to the structure field MOL in Box
-//    Properties; a table drawn with the table tool and given the root's
-//    fields in Table Properties (opened by a double click on it);
+//    Properties; a table drawn with the table tool, its one column given
+//    MOL and the root's other fields added in Table Properties (opened by
+//    a double click on it);
 //  - File > Save Form As under the name "Drawn"; the frame written as
 //    OUTDIR/vokabase-form-drawn.png;
 //  - Update mode, the box made current by a click, File > Import >
 //    MolFile of MOLFILE, End Update; the record's MOL read back from the
-//    database must be the new structure; OUTDIR/vokabase-form-imported.png;
+//    database must be the new structure; OUTDIR/vokabase-form-imported.png
+//    (and -imported-open.png before End Update);
 //  - Browse mode, File > Print answered with OK (the PDF printer writes
 //    into VOKA_HOME's print folder); OUTDIR/vokabase-form-browse.png;
 //  - File > Exit, which must ask nothing.
@@ -352,7 +354,7 @@ void TableDone() {
       if (GetColumnField(FormObjAt(form, t), c) == DSGetFieldNumber("MOL")) mol = c;
   });
   Say("the table has %d columns, MOL in column %d", columns, mol);
-  if (mol < 0) Fail("the table shows no MOL column");
+  if (mol != 0 || columns != 3) Fail("the table's columns are not MOL, ID and SOURCE");
   SaveForm();
 }
 
@@ -365,15 +367,22 @@ void TableProperties() {
   Say("table drawn at %ld,%ld-%ld,%ld", table.left, table.top, table.right, table.bottom);
   bool* answered = new bool(false);
   VokaAgentWhenWindow("#32770", "Table Properties", [answered](HWND d) {
+    // The table's one column, which shows no field yet, is given MOL
+    // (Replace); then the root context adds its other fields (Add).
     HWND fields = GetDlgItem(d, 110);
-    char path[130] = {};
-    DSGetPathName(path, sizeof path, DSGetFieldParent(DSGetFieldNumber("MOL")));
-    LRESULT item = SendMessageA(fields, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(path));
-    if (item >= 0) {
-      SendMessageA(fields, LB_SETCURSEL, static_cast<WPARAM>(item), 0);
-      SendMessageA(d, WM_COMMAND, 113, 0);  // Add: every field of the context
-    }
-    *answered = item >= 0;
+    auto choose = [fields](int32_t field) {
+      char path[130] = {};
+      DSGetPathName(path, sizeof path, field);
+      LRESULT item =
+          SendMessageA(fields, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(path));
+      if (item >= 0) SendMessageA(fields, LB_SETCURSEL, static_cast<WPARAM>(item), 0);
+      return item >= 0;
+    };
+    int32_t mol = DSGetFieldNumber("MOL");
+    *answered = choose(mol);
+    if (*answered) SendMessageA(d, WM_COMMAND, 115, 0);  // Replace
+    *answered = *answered && choose(DSGetFieldParent(mol));
+    if (*answered) SendMessageA(d, WM_COMMAND, 113, 0);  // Add
     SendMessageA(d, WM_COMMAND, IDOK, 0);
   });
   VokaAgentDoubleClick(FormHwnd(), Middle(table).x, Middle(table).y, VOKA_BUTTON_LEFT);
@@ -387,7 +396,7 @@ void TableProperties() {
 void DrawTable() {
   FormWindowRecord r = Record();
   POINT at{r.toolPaletteRect.right + 30, r.modeButtonRect.bottom + 200};
-  POINT to{at.x + 60, at.y + 200};
+  POINT to{at.x + 160, at.y + 200};
   Say("table tool dragged from form point %ld,%ld to %ld,%ld", FormPoint(at).x, FormPoint(at).y, FormPoint(to).x,
       FormPoint(to).y);
   Drag(at, to);

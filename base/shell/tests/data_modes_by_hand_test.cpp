@@ -178,7 +178,7 @@ class DataModesByHand : public BaseProgramTest {
   // Every message box until the end of the test is answered; what they
   // said is kept.
   void AnswerEveryBox(int answer) {
-    VokaAgentWhenWindow("#32770", "VOKA/Base", [this, answer](HWND box) {
+    VokaAgentWhenWindow("#32770", "VOKA/Base Message", [this, answer](HWND box) {
       char text[512] = "";
       GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
       boxes_.push_back(text);

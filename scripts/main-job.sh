@@ -131,6 +131,26 @@ if [ -x "$basebin" ] && [ -x "$basedriver" ]; then
     echo "main-job: $basepictures is not built" >&2
     base_status=1
   fi
+  # A form built with the mouse on a copy of the database: a box moved,
+  # resized and bound to MOL, a table of the records, saved as "Drawn";
+  # ethanol imported into the box in Update mode and stored by End Update;
+  # the form printed in Browse mode, the PDF pictured with pdftoppm.
+  baseform="$(dirname "$basebin")/baseform"
+  form_dir="$out/vokabase/form"
+  mkdir -p "$form_dir/png"
+  cp "$base_db" "$form_dir/collection.db"
+  if [ ! -x "$baseform" ]; then
+    echo "main-job: $baseform is not built" >&2
+    base_status=1
+  elif ! VOKA_HOME="$form_dir/home" "$baseform" "$form_dir/png" "$form_dir/collection.db" "$VOKA_ROOT/samples/ethanol.mol"; then
+    base_status=1
+  else
+    form_pdf="$(ls -t "$form_dir/home/print/"*.pdf 2>/dev/null | head -n 1)"
+    if [ -z "$form_pdf" ] || ! pdftoppm -r 60 -png "$form_pdf" "$form_dir/png/vokabase-form-print"; then
+      echo "main-job: baseform left no PDF that pdftoppm reads in $form_dir/home/print" >&2
+      base_status=1
+    fi
+  fi
 else
   echo "main-job: $basebin or its basedriver is not built" >&2
   base_status=1
@@ -353,6 +373,9 @@ echo "  vokabase:      $base_png (the form window of ${base_db##*/}, made by bas
 echo "                 from samples/collection.sdf); vokabase-forms.png, vokabase-update.png and"
 echo "                 vokabase-browse.png beside it (the form in Forms mode with rulers, in Update"
 echo "                 mode, and in Browse mode at the last record after a walk through them all)"
+echo "  form by hand:  $out/vokabase/form/png (baseform: a form drawn with the mouse, a box on MOL and a"
+echo "                 table, saved, ethanol imported in Update mode and stored; the Browse-mode print"
+echo "                 as vokabase-form-print-*.png, its PDF in $out/vokabase/form/home/print)"
 if ((draw_status)); then failures+=("vokadraw: the program or its driver reported an error"); fi
 echo "  controls:      $container_log (the database control and three form boxes in the test"
 echo "                 container, each box's DisplayString per hit of an ID and a text query);"

@@ -17,6 +17,7 @@
 #include "core/controls/button_lists.h"
 #include "core/dialogs/dialog_engine.h"
 #include "core/dialogs/tab_pages.h"
+#include "core/drawing/drawing_layer.h"
 #include "core/framework/startup.h"
 #include "core/framework/window_ops.h"
 #include "core/menus/menu_table.h"
@@ -192,7 +193,7 @@ class DataModesByHand : public BaseProgramTest {
   // Every message box until the end of the test is answered; what they
   // said is kept.
   void AnswerEveryBox(int answer) {
-    VokaAgentWhenWindow("#32770", "VOKA/Base", [this, answer](HWND box) {
+    VokaAgentWhenWindow("#32770", "VOKA/Base Message", [this, answer](HWND box) {
       char text[512] = "";
       GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
       boxes_.push_back(text);
@@ -503,6 +504,45 @@ TEST_F(DataModesByHand, TypedTextReachesTheCurrentBoxAndReturnIsNoCtrlM) {
     EXPECT_EQ(BoxText(source, mode == 1 ? 1 : 0), "typed" + shown) << "mode " << mode;
     VokaAgentReset();
     VokaTestAgentEnable(true);
+  }
+}
+
+// In Query mode a press on a box at its device pixels makes it current,
+// and what is typed next goes into that box's query.
+TEST_F(DataModesByHand, TypedTextAfterAClickOrADoubleClickOnABoxEntersIt) {
+  ASSERT_NE(Open(), nullptr);
+  int32_t source = BoxOf("SOURCE");
+  int32_t mol = BoxOf("MOL");
+  ASSERT_GE(source, 0);
+  ASSERT_GE(mol, 0);
+  ClickMode(1);
+  for (bool twice : {false, true}) {
+    MakeCurrent(mol);
+    POINT at{};
+    WithForm([&](FormRecord* form) {
+      const RECT& r = FormObjAt(form, source)->coords;
+      at = POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+      QELVirtualToLocalPoint(&at);
+    });
+    VokaAgentAdvanceClock(2000);
+    if (twice)
+      VokaAgentDoubleClick(window_->window, at.x, at.y, VOKA_BUTTON_LEFT);
+    else
+      VokaAgentClick(window_->window, at.x, at.y, VOKA_BUTTON_LEFT);
+    PumpKeys();
+    int32_t current = -2;
+    WithForm([&](FormRecord* form) { current = form->current; });
+    EXPECT_EQ(current, source) << (twice ? "double click" : "click");
+    std::string before = BoxText(source, 1);
+    const std::string typed = twice ? "xyz" : "abc";
+    for (char c : typed) {
+      VokaAgentTypeText(std::string(1, c).c_str());
+      PumpKeys();
+    }
+    Key(VK_TAB);
+    EXPECT_NE(BoxText(source, 1).find(typed), std::string::npos)
+        << (twice ? "double click" : "click") << ": the query holds \"" << BoxText(source, 1) << "\", before \""
+        << before << "\"";
   }
 }
 

@@ -6,7 +6,7 @@
 #include "converter/formats/double_bond_config.h"
 
 #include <algorithm>
-#include <map>
+#include <cstdint>
 #include <utility>
 
 #include "converter/formats/molfile.h"
@@ -26,39 +26,61 @@ std::vector<std::vector<int>> BondsAt(int16_t slot) { return SideBondsByAtom(slo
 
 int Other(const BondRec* b, int a) { return b->atom1 == a ? b->atom2 : b->atom1; }
 
+// Mixes a value into a 64-bit key (the finalizer of splitmix64); two
+// different neighbourhoods meet in one key with a chance of about n^2 in
+// 2^64, far below anything a molecule of 1,023 atoms reaches.
+uint64_t Mix(uint64_t key, uint64_t value) {
+  uint64_t z = key ^ (value + 0x9E3779B97F4A7C15ull + (key << 6) + (key >> 2));
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
 // Classes of atoms no walk over the graph tells apart (element, charge,
 // hydrogens and the classes of the neighbours, refined until they settle).
+// Each round's key is a number mixed from the atom's class and its sorted
+// neighbourhood, so a round sorts numbers, not lists: a chain of a
+// thousand atoms takes hundreds of rounds.
 std::vector<int> SymmetryClasses(int16_t slot, const std::vector<std::vector<int>>& at) {
   const int na = QvxAtomCount(slot);
   std::vector<int> cls(static_cast<size_t>(na) + 1, 0);
-  auto rank = [&](const std::vector<std::vector<long>>& keys) {
-    std::map<std::vector<long>, int> order;
-    for (int a = 1; a <= na; ++a) order.emplace(keys[static_cast<size_t>(a)], 0);
+  std::vector<uint64_t> keys(static_cast<size_t>(na) + 1, 0);
+  std::vector<int> order(static_cast<size_t>(na));
+  // Equal keys share a class, numbered in key order.
+  auto rank = [&]() {
+    for (int a = 1; a <= na; ++a) order[static_cast<size_t>(a - 1)] = a;
+    std::sort(order.begin(), order.end(),
+              [&](int x, int y) { return keys[static_cast<size_t>(x)] < keys[static_cast<size_t>(y)]; });
     int n = 0;
-    for (auto& e : order) e.second = n++;
-    for (int a = 1; a <= na; ++a) cls[static_cast<size_t>(a)] = order[keys[static_cast<size_t>(a)]];
-    return n;
+    for (size_t i = 0; i < order.size(); ++i) {
+      if (i > 0 && keys[static_cast<size_t>(order[i - 1])] != keys[static_cast<size_t>(order[i])]) ++n;
+      cls[static_cast<size_t>(order[i])] = n;
+    }
+    return na > 0 ? n + 1 : 0;
   };
-  std::vector<std::vector<long>> keys(static_cast<size_t>(na) + 1);
   for (int a = 1; a <= na; ++a) {
     const AtomRec* r = QvxAtom(slot, a);
-    keys[static_cast<size_t>(a)] = {r->atom_code, QvxGetCharge(r), r->hydrogens >> 4, r->mass,
-                                    static_cast<long>(at[static_cast<size_t>(a)].size())};
+    uint64_t k = Mix(0, static_cast<uint64_t>(r->atom_code));
+    k = Mix(k, static_cast<uint64_t>(static_cast<int64_t>(QvxGetCharge(r))));
+    k = Mix(k, static_cast<uint64_t>(r->hydrogens >> 4));
+    k = Mix(k, static_cast<uint64_t>(r->mass));
+    keys[static_cast<size_t>(a)] = Mix(k, at[static_cast<size_t>(a)].size());
   }
-  int classes = rank(keys);
+  int classes = rank();
+  std::vector<uint64_t> around;
   for (int round = 0; round < na; ++round) {
     for (int a = 1; a <= na; ++a) {
-      std::vector<long> around;
+      around.clear();
       for (int bn : at[static_cast<size_t>(a)]) {
         const BondRec* b = QvxBond(slot, bn);
-        around.push_back(static_cast<long>(b->bond_type) * 4096 + cls[static_cast<size_t>(Other(b, a))]);
+        around.push_back(static_cast<uint64_t>(b->bond_type) * 4096 + static_cast<uint64_t>(cls[static_cast<size_t>(Other(b, a))]));
       }
       std::sort(around.begin(), around.end());
-      std::vector<long>& k = keys[static_cast<size_t>(a)];
-      k.assign(1, cls[static_cast<size_t>(a)]);
-      k.insert(k.end(), around.begin(), around.end());
+      uint64_t k = Mix(0x5EED, static_cast<uint64_t>(cls[static_cast<size_t>(a)]));
+      for (uint64_t v : around) k = Mix(k, v);
+      keys[static_cast<size_t>(a)] = k;
     }
-    int now = rank(keys);
+    int now = rank();
     if (now == classes) break;
     classes = now;
   }

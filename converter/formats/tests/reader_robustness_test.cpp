@@ -38,6 +38,10 @@ class ReaderRobustnessTest : public FormatsTest {
   static std::vector<std::string> Seeds(const std::string& corpus) {
     std::vector<std::string> out;
     for (auto& e : std::filesystem::directory_iterator(std::string(FORMATS_FUZZ_CORPUS) + "/" + corpus)) {
+      // The found strings whose layouts cross themselves clean for about a
+      // second each under the sanitizers; their hundreds of variants would
+      // take minutes here, and the found-input tests convert them whole.
+      if (e.path().filename().string().rfind("slow-clean", 0) == 0) continue;
       out.push_back(Read(e.path().string()));
     }
     return out;

@@ -323,9 +323,10 @@ int StackPlace(Display* dpy, ::Window xid) {
   return place;
 }
 
-// Without a window manager nobody keeps a dialog above the window that
-// owns it: an owned window, and one owned by that, stay above their owners
-// on X even when the owner is brought to the top after them.
+// Without a window manager nobody but the platform keeps a dialog above
+// the window that owns it: an owned window, and one owned by that, stay
+// above their owners on X (and for the clicks the platform routes) even
+// when the owner is brought to the top after them.
 TEST_F(XWindows, OwnedWindowsStayAboveTheirOwnersWithoutAWindowManager) {
   MakeFrame();
   ::Window frame = Shown(frame_);
@@ -353,6 +354,8 @@ TEST_F(XWindows, OwnedWindowsStayAboveTheirOwnersWithoutAWindowManager) {
   }, 2000);
   EXPECT_TRUE(stacked) << StackPlace(dpy_, frame) << " " << StackPlace(dpy_, shownManager) << " "
                        << StackPlace(dpy_, shownSave);
+  // A click where the three overlap reaches the topmost, as it is shown.
+  EXPECT_EQ(WindowFromPoint(POINT{70, 70}), save);
   DestroyWindow(save);
   DestroyWindow(manager);
 }

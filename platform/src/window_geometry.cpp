@@ -105,7 +105,8 @@ bool OwnedBy(HWND hwnd, HWND owner) {
   return false;
 }
 
-// Windows owned by a top-level window stay above it: when it is raised,
+// While a top-level window is disabled for the modal dialogs it owns,
+// they stay above it: when it is raised (activated, brought to the top),
 // those it left below come along, just above it and in their order, so
 // that a dialog never ends behind the window it belongs to.
 void KeepOwnedAbove(Window* w, std::vector<HWND>& v) {
@@ -153,7 +154,7 @@ void Reorder(Window* w, HWND after) {
     pos = it == v.end() ? 0 : static_cast<size_t>(it - v.begin()) + 1;
   }
   v.insert(v.begin() + static_cast<std::ptrdiff_t>(pos), w->hwnd);
-  if (top_level && after != HWND_BOTTOM) KeepOwnedAbove(w, v);
+  if (top_level && after != HWND_BOTTOM && (w->style & WS_DISABLED) != 0) KeepOwnedAbove(w, v);
 }
 
 POINT MinimizedPosition(Window* w) {

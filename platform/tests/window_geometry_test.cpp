@@ -161,9 +161,10 @@ TEST_F(WindowGeometry, ZOrderAndRelations) {
   EXPECT_EQ(seen, std::vector<HWND>{c2});
 }
 
-// Owned windows stay above their owner, also when the owner is raised or
-// activated after them; a window of its own may still come between.
-TEST_F(WindowGeometry, AnOwnerRaisedTakesItsOwnedWindowsAlongAboveIt) {
+// The modal dialogs of a disabled window stay above it, also when it is
+// raised or activated after them; a window of its own may still come
+// between. An enabled owner comes to the top alone.
+TEST_F(WindowGeometry, ADisabledOwnerRaisedTakesItsDialogsAlongAboveIt) {
   HWND frame = MakeTop("Frame");
   HWND other = MakeTop("Other");
   HWND dialog = CreateWindowExA(0, "TestWindow", "Dialog", WS_POPUP | WS_VISIBLE, 10, 10, 50, 50, frame, 0, 0, nullptr);
@@ -175,9 +176,15 @@ TEST_F(WindowGeometry, AnOwnerRaisedTakesItsOwnedWindowsAlongAboveIt) {
     return seen;
   };
   BringWindowToTop(frame);
+  EXPECT_EQ(order(), (std::vector<HWND>{frame, save, dialog, other}));
+  // Modal: the dialog disables the frame, the Save box the dialog.
+  EnableWindow(frame, FALSE);
+  EnableWindow(dialog, FALSE);
+  BringWindowToTop(save);
+  BringWindowToTop(frame);
   EXPECT_EQ(order(), (std::vector<HWND>{save, dialog, frame, other}));
   SetActiveWindow(other);
-  SetActiveWindow(frame);
+  SetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   EXPECT_EQ(order(), (std::vector<HWND>{save, dialog, frame, other}));
   BringWindowToTop(dialog);
   EXPECT_EQ(order(), (std::vector<HWND>{save, dialog, frame, other}));

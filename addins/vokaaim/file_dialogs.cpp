@@ -1,6 +1,7 @@
 #include "addins/vokaaim/file_dialogs.h"
 
 #include "addins/vokaaim/file_dialog_rules.h"
+#include "addins/vokaaim/vokaaim_app.h"
 #include "platform/common_dialogs.h"
 #include "platform/dialogs.h"
 
@@ -35,7 +36,11 @@ void Prepare(const FileDialogRequest& r, PreparedDialog* d) {
   r.fileName.copy(d->file.data(), kPathBuffer - 1);
   OPENFILENAMEA& o = d->ofn;
   o.lStructSize = sizeof o;
-  o.hwndOwner = 0;
+  // The library's main window owns the dialog, through the window of it
+  // that is active (the manager, while it is open): so the dialog stands
+  // over that window, never behind it.
+  HWND main = TheApp().mainWindow;
+  o.hwndOwner = main != 0 && IsWindow(main) ? GetLastActivePopup(main) : 0;
   o.lpstrFilter = d->filter.c_str();
   o.nFilterIndex = static_cast<DWORD>(InitialFilterIndex(r.pattern, r.filter));
   o.lpstrFile = d->file.data();

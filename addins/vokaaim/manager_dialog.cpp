@@ -17,10 +17,18 @@ constexpr int kJapanese = 81;
 
 bool g_managerOpen = false;
 
+// A dialog made without a parent belongs to the library's main window (the
+// host's window), through its window that is active: it stands over that
+// window and keeps it disabled while it is open.
+HWND DefaultOwner(const CVokaaimApp* app) {
+  HWND main = app->mainWindow;
+  return main != 0 && IsWindow(main) ? GetLastActivePopup(main) : 0;
+}
+
 }  // namespace
 
 CAddInManagerDlg::CAddInManagerDlg(CVokaaimApp* app)
-    : CTabDialog(kManagerTemplate + static_cast<UINT>(app->dialogOffset), 0),
+    : CTabDialog(kManagerTemplate + static_cast<UINT>(app->dialogOffset), DefaultOwner(app)),
       listPage(app),
       installPage(app),
       infoPage(app),

@@ -95,6 +95,34 @@ RECT ClampRect(RECT r) {
   return r;
 }
 
+// Whether `hwnd` is owned by `owner`, directly or through its owners.
+bool OwnedBy(HWND hwnd, HWND owner) {
+  Window* w = WinGet(hwnd);
+  for (int depth = 0; w != nullptr && w->owner != 0 && depth < 64; ++depth) {
+    if (w->owner == owner) return true;
+    w = WinGet(w->owner);
+  }
+  return false;
+}
+
+// While a top-level window is disabled for the modal dialogs it owns,
+// they stay above it: when it is raised (activated, brought to the top),
+// those it left below come along, just above it and in their order, so
+// that a dialog never ends behind the window it belongs to.
+void KeepOwnedAbove(Window* w, std::vector<HWND>& v) {
+  auto at = std::find(v.begin(), v.end(), w->hwnd);
+  if (at == v.end()) return;
+  std::vector<HWND> owned;
+  for (auto it = at + 1; it != v.end(); ++it)
+    if (OwnedBy(*it, w->hwnd)) owned.push_back(*it);
+  if (owned.empty()) return;
+  v.erase(std::remove_if(at + 1, v.end(),
+                         [&](HWND h) { return std::find(owned.begin(), owned.end(), h) != owned.end(); }),
+          v.end());
+  at = std::find(v.begin(), v.end(), w->hwnd);
+  v.insert(at, owned.begin(), owned.end());
+}
+
 void Reorder(Window* w, HWND after) {
   Window* p = WinGet(w->parent);
   if (p == nullptr) return;
@@ -126,6 +154,7 @@ void Reorder(Window* w, HWND after) {
     pos = it == v.end() ? 0 : static_cast<size_t>(it - v.begin()) + 1;
   }
   v.insert(v.begin() + static_cast<std::ptrdiff_t>(pos), w->hwnd);
+  if (top_level && after != HWND_BOTTOM && (w->style & WS_DISABLED) != 0) KeepOwnedAbove(w, v);
 }
 
 POINT MinimizedPosition(Window* w) {

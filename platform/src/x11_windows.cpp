@@ -198,43 +198,16 @@ void FollowShowState(Window* w, XShown& s) {
   }
 }
 
-// Whether `below` is owned, directly or through its owners, by `above`.
-bool OwnedBy(HWND below, HWND above) {
-  Window* w = WinGet(below);
-  for (int depth = 0; w != nullptr && w->owner != 0 && depth < 64; ++depth) {
-    if (w->owner == above) return true;
-    w = WinGet(w->owner);
-  }
-  return false;
-}
-
-// The shown top-level windows top first, each owned window moved just above
-// the highest of its owners: a dialog is never shown behind the window it
-// belongs to, also when the owner came to the top after it (a window
-// manager keeps transient windows so; without one, nobody else does).
-std::vector<HWND> StackingOrder(std::vector<HWND> order) {
-  for (size_t i = 0; i < order.size(); ++i) {
-    for (size_t j = 0; j < i; ++j) {
-      if (!OwnedBy(order[i], order[j])) continue;
-      HWND owned = order[i];
-      order.erase(order.begin() + static_cast<std::ptrdiff_t>(i));
-      order.insert(order.begin() + static_cast<std::ptrdiff_t>(j), owned);
-      break;
-    }
-  }
-  return order;
-}
-
 void FollowStacking(const std::vector<HWND>& tops) {
   X11& x = X();
-  std::vector<HWND> shown;
+  std::vector<HWND> order;
+  std::vector<XID> xids;
   for (HWND h : tops) {
     auto it = x.windows.find(h);
-    if (it != x.windows.end() && it->second.mapped) shown.push_back(h);
+    if (it == x.windows.end() || !it->second.mapped) continue;
+    order.push_back(h);
+    xids.push_back(it->second.xid);
   }
-  std::vector<HWND> order = StackingOrder(shown);
-  std::vector<XID> xids;
-  for (HWND h : order) xids.push_back(x.windows.find(h)->second.xid);
   if (order == x.order) return;
   x.order = order;
   if (xids.empty()) return;

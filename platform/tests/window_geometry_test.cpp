@@ -161,6 +161,39 @@ TEST_F(WindowGeometry, ZOrderAndRelations) {
   EXPECT_EQ(seen, std::vector<HWND>{c2});
 }
 
+// The modal dialogs of a disabled window stay above it, also when it is
+// raised or activated after them; a window of its own may still come
+// between. An enabled owner comes to the top alone.
+TEST_F(WindowGeometry, ADisabledOwnerRaisedTakesItsDialogsAlongAboveIt) {
+  HWND frame = MakeTop("Frame");
+  HWND other = MakeTop("Other");
+  HWND dialog = CreateWindowExA(0, "TestWindow", "Dialog", WS_POPUP | WS_VISIBLE, 10, 10, 50, 50, frame, 0, 0, nullptr);
+  HWND save = CreateWindowExA(0, "TestWindow", "Save", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, dialog, 0, 0, nullptr);
+  ASSERT_NE(save, 0u);
+  auto order = [] {
+    std::vector<HWND> seen;
+    for (HWND h = GetTopWindow(0); h != 0; h = GetWindow(h, GW_HWNDNEXT)) seen.push_back(h);
+    return seen;
+  };
+  BringWindowToTop(frame);
+  EXPECT_EQ(order(), (std::vector<HWND>{frame, save, dialog, other}));
+  // Modal: the dialog disables the frame, the Save box the dialog.
+  EnableWindow(frame, FALSE);
+  EnableWindow(dialog, FALSE);
+  BringWindowToTop(save);
+  BringWindowToTop(frame);
+  EXPECT_EQ(order(), (std::vector<HWND>{save, dialog, frame, other}));
+  SetActiveWindow(other);
+  SetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  EXPECT_EQ(order(), (std::vector<HWND>{save, dialog, frame, other}));
+  BringWindowToTop(dialog);
+  EXPECT_EQ(order(), (std::vector<HWND>{save, dialog, frame, other}));
+  BringWindowToTop(other);
+  EXPECT_EQ(order(), (std::vector<HWND>{other, save, dialog, frame}));
+  DestroyWindow(frame);  // its owned windows go with it
+  EXPECT_EQ(order(), std::vector<HWND>{other});
+}
+
 TEST_F(WindowGeometry, FocusActivationCaptureAndEnabling) {
   HWND a = MakeTop("A");
   HWND b = MakeTop("B");

@@ -323,9 +323,10 @@ int StackPlace(Display* dpy, ::Window xid) {
   return place;
 }
 
-// Without a window manager nobody keeps a dialog above the window that
-// owns it: an owned window, and one owned by that, stay above their owners
-// on X even when the owner is brought to the top after them.
+// Without a window manager nobody but the platform keeps a modal dialog
+// above the window that owns it: the manager over the frame it disables,
+// the Save box over the manager, on X (and for the clicks the platform
+// routes) even when the owner is brought to the top after them.
 TEST_F(XWindows, OwnedWindowsStayAboveTheirOwnersWithoutAWindowManager) {
   MakeFrame();
   ::Window frame = Shown(frame_);
@@ -335,6 +336,7 @@ TEST_F(XWindows, OwnedWindowsStayAboveTheirOwnersWithoutAWindowManager) {
   ASSERT_NE(manager, 0u);
   // The owner comes to the top before its dialog shows, as when it is
   // activated while the dialog is being made.
+  EnableWindow(frame_, FALSE);
   SetWindowPos(frame_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   ShowWindow(manager, SW_SHOWNOACTIVATE);
   ::Window shownManager = Shown(manager);
@@ -344,6 +346,7 @@ TEST_F(XWindows, OwnedWindowsStayAboveTheirOwnersWithoutAWindowManager) {
   ASSERT_NE(save, 0u);
   ::Window shownSave = Shown(save);
   ASSERT_NE(shownSave, 0u);
+  EnableWindow(manager, FALSE);
   SetWindowPos(frame_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   SetWindowPos(manager, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   SetWindowPos(frame_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -353,8 +356,11 @@ TEST_F(XWindows, OwnedWindowsStayAboveTheirOwnersWithoutAWindowManager) {
   }, 2000);
   EXPECT_TRUE(stacked) << StackPlace(dpy_, frame) << " " << StackPlace(dpy_, shownManager) << " "
                        << StackPlace(dpy_, shownSave);
+  // A click where the three overlap reaches the topmost, as it is shown.
+  EXPECT_EQ(WindowFromPoint(POINT{70, 70}), save);
   DestroyWindow(save);
   DestroyWindow(manager);
+  EnableWindow(frame_, TRUE);
 }
 
 }  // namespace

@@ -83,6 +83,19 @@ std::string RegistrationRun::RegistryTrouble() const {
   return std::string();
 }
 
+bool RegistrationRun::RegistryUsable() {
+  // A damaged registry is said once and kept for the user to mend or
+  // remove, never replaced by a new file; the switches that need it are
+  // skipped.
+  if (VokaRegistryFileError(nullptr, nullptr) != ERROR_BADDB) return true;
+  if (!registryDamageShown_) {
+    Report(RegistryTrouble());
+    ++failures_;
+  }
+  registryDamageShown_ = true;
+  return false;
+}
+
 bool RegistrationRun::Cleanup() {
   CleanupFailure failure = DeleteFixedRegistryKeys();
   for (const char* progId : kCleanupProgIds) {
@@ -162,25 +175,20 @@ void RegistrationRun::ProcessCommandLine(const std::string& line) {
   systemDir_ = Folder(true);
   currentDir_ = Folder(false);
   std::string rest = line;
-  // Every switch works on the registry: a damaged one is reported once and
-  // kept for the user to mend or remove, not replaced by a new file.
-  if (VokaRegistryFileError(nullptr, nullptr) == ERROR_BADDB) {
-    Report(RegistryTrouble());
-    ++failures_;
-    return;
-  }
   for (CommandLineSwitch sw = TakeNextSwitch(rest); !sw.name.empty(); sw = TakeNextSwitch(rest)) {
-    if (strcasecmp(sw.name.c_str(), "/cleanup") == 0) {
-      Cleanup();
-      continue;
-    }
     if (sw.name == "/?" || sw.name == "--help") {
       ReportSwitch(sw.name, false);
       continue;
     }
+    const bool cleanup = strcasecmp(sw.name.c_str(), "/cleanup") == 0;
     const RegistrationTarget* target = FindRegistrationTarget(sw.name);
-    if (target == nullptr) {
+    if (!cleanup && target == nullptr) {
       if (strcasecmp(sw.name.c_str(), "/s") != 0) ReportSwitch(sw.name, true);
+      continue;
+    }
+    if (!RegistryUsable()) continue;
+    if (cleanup) {
+      Cleanup();
       continue;
     }
     if (target->progId != nullptr) {

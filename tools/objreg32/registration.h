@@ -38,10 +38,10 @@ class RegistrationRun {
   // dialog may be 0 (no progress shown).
   RegistrationRun(HWND dialog, bool silent);
 
-  // Acts on every switch of the line; the folders are read first. A
-  // damaged registry file stops the run before any switch (it is left as
-  // it is); an unknown switch is reported with the usage and skipped; "/?"
-  // and "--help" show the usage.
+  // Acts on every switch of the line; the folders are read first. While
+  // the registry file is damaged (it is left as it is) the switches that
+  // need it are skipped, said once; an unknown switch is reported with the
+  // usage and skipped; "/?" and "--help" show the usage.
   void ProcessCommandLine(const std::string& line);
 
   // Loads one target's library and registers it; false (with a message
@@ -64,6 +64,8 @@ class RegistrationRun {
   // The registry file's trouble as a sentence naming the file ("" when
   // none).
   std::string RegistryTrouble() const;
+  // False (said once) while the registry file is damaged.
+  bool RegistryUsable();
   // "/cleanup"; false (reported) when a deletion failed.
   bool Cleanup();
   void ReportSwitch(const std::string& name, bool unknown);
@@ -75,6 +77,7 @@ class RegistrationRun {
   HMODULE keptSystem_ = 0;
   int failures_ = 0;
   bool usageShown_ = false;
+  bool registryDamageShown_ = false;
 };
 
 // The usage text shown for "/?", "--help" and an unknown switch.

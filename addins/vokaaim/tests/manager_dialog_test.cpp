@@ -477,6 +477,41 @@ TEST_F(ManagerDialogTest, SaveAsWritesTheReportAndAFailedSaveSays9074) {
   EXPECT_EQ(VokaAgentFailures(), 0);
 }
 
+// The Save box of the System Information page belongs to the manager,
+// which belongs to the host's window: each stands above its owner.
+TEST_F(ManagerDialogTest, TheSaveBoxStandsAboveTheManagerAboveTheHostWindow) {
+  HWND host = CreateWindowExA(0, "STATIC", "Host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600, 0, 0, 0, nullptr);
+  ASSERT_NE(host, HWND(0));
+  TheApp().mainWindow = host;
+  HWND manager = 0, managerOwner = 0, saveOwner = 0;
+  std::vector<HWND> order;
+  RunManager({
+      [&](HWND) { AltKey('S'); },
+      [&](HWND dlg) {
+        manager = dlg;
+        VokaAgentWhenWindow("#32770", "Save System Information", [&](HWND save) {
+          saveOwner = GetWindow(save, GW_OWNER);
+          // The host is activated under the open dialogs, as a click on it
+          // does: they stay above it.
+          SetActiveWindow(host);
+          for (HWND h = GetTopWindow(0); h != 0; h = GetWindow(h, GW_HWNDNEXT))
+            if (h == save || h == manager || h == host) order.push_back(h);
+          PostMessageA(save, WM_COMMAND, IDCANCEL, 0);
+        });
+        managerOwner = GetWindow(dlg, GW_OWNER);
+        PostMessageA(GetParent(PageItem(dlg, 123)), WM_COMMAND, 123, 0);
+      },
+  });
+  TheApp().mainWindow = 0;
+  DestroyWindow(host);
+  EXPECT_EQ(managerOwner, host);
+  EXPECT_EQ(saveOwner, manager);
+  ASSERT_EQ(order.size(), 3u);
+  EXPECT_EQ(order[1], manager);
+  EXPECT_EQ(order[2], host);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
 // The System Information page says what the machine is: its own system,
 // processor and memory, the disk of the folder the suite runs from, and
 // the user's own programs by their names.

@@ -66,9 +66,12 @@ TEST_F(SystemInfoItems, DrivesListTheirTypesAndTheInstallFoldersFreeSpaceAndLeav
   EXPECT_EQ(GetSystemInfoItem(kInfoDiskDrives, 8192, "\n"),
             "A:   Removable\n" + folder + "   Fixed 2,147,483,647 bytes available\nD:   CD-ROM\n");
   EXPECT_EQ(GetDiskFreeBytes("Q"), -1);
-  // Without a set figure the folder's own file system answers.
+  // Without a set figure the folder's own file system answers, for a
+  // folder not made yet that of its nearest parent.
   VokaResetDrivesForTesting();
   EXPECT_GT(GetDiskFreeBytesUncapped(folder), 0);
+  EXPECT_GT(GetDiskFreeBytesUncapped(Scratch("not/made/yet/")), 0);
+  EXPECT_EQ(GetDiskFreeBytesUncapped("relative/folder"), -1);
 }
 
 TEST_F(SystemInfoItems, TheMachinesOwnSystemProcessorAndMemory) {

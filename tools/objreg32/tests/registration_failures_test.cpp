@@ -128,6 +128,10 @@ TEST_F(RegistrationFailures, ADamagedRegistryFileIsNamedOnceAndKeptAsItIs) {
     EXPECT_EQ(Count(err_, kTitle), 1u) << "one message, once: " << err_;
     EXPECT_EQ(ReadText(ProgramRegistry()), text);
   }
+  // The usage needs no registry.
+  EXPECT_EQ(RunProgram("/?"), 0);
+  EXPECT_EQ(Count(err_, "Usage: objreg32"), 1u) << err_;
+  EXPECT_EQ(Count(err_, "damaged"), 0u) << err_;
 }
 
 TEST_F(RegistrationFailures, EveryFailureIsPrintedOnceWithThePathThatFailed) {

@@ -17,13 +17,10 @@
 #include "base/forms/table_rows.h"
 #include "base/properties/box_parts.h"
 #include "base/forms/box_display.h"
-#include "base/forms/current_object.h"
 #include "base/forms/field_values.h"
-#include "base/forms/form_drawing.h"
 #include "base/forms/table_screen.h"
 #include "core/memory/global_handle.h"
 #include "platform/win_types.h"
-#include <cstdint>
 #include "base/shell/zoom_window.h"
 #include "base/shell/form_window_events.h"
 #include "core/framework/window_table.h"
@@ -43,6 +40,7 @@
 #include "vokalib/ds/ds_records.h"
 #include "vokalib/ds/ds_session.h"
 
+#include <cstdint>
 #include <algorithm>
 
 namespace {

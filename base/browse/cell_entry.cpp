@@ -19,7 +19,6 @@
 #include "base/forms/form_drawing.h"
 #include "core/memory/global_handle.h"
 #include "platform/win_types.h"
-#include <cstdint>
 #include "base/shell/zoom_window.h"
 #include "base/shell/form_window_events.h"
 #include "base/shell/menu_commands.h"
@@ -40,6 +39,7 @@
 #include "vokalib/ds/ds_fields.h"
 #include "vokalib/ds/ds_records.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 

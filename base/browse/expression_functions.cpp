@@ -16,7 +16,6 @@
 #include "base/forms/table_screen.h"
 #include "core/memory/global_handle.h"
 #include "platform/win_types.h"
-#include <cstdint>
 #include "base/shell/zoom_window.h"
 #include "core/files/resource_strings.h"
 #include "core/memory/small_alloc.h"
@@ -24,6 +23,7 @@
 #include "base/browse/sketch_values.h"
 #include "vokalib/ds/ds_fields.h"
 
+#include <cstdint>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>

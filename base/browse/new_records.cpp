@@ -20,7 +20,6 @@
 #include "base/forms/table_screen.h"
 #include "core/memory/global_handle.h"
 #include "platform/win_types.h"
-#include <cstdint>
 #include "base/shell/zoom_window.h"
 #include "base/shell/form_window_events.h"
 #include "core/framework/window_table.h"
@@ -42,6 +41,7 @@
 #include "vokalib/ds/ds_lists.h"
 #include "vokalib/ds/ds_records.h"
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 

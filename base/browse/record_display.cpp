@@ -21,7 +21,6 @@
 #include "base/forms/table_screen.h"
 #include "core/memory/global_handle.h"
 #include "platform/win_types.h"
-#include <cstdint>
 #include "base/shell/zoom_window.h"
 #include "base/shell/form_window_events.h"
 #include "core/framework/window_table.h"
@@ -38,6 +37,7 @@
 #include "vokalib/ds/ds_records.h"
 #include "vokalib/query/q_language.h"
 
+#include <cstdint>
 #include <cctype>
 #include <cmath>
 #include <cstdio>

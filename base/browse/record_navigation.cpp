@@ -10,7 +10,6 @@
 #include "base/forms/form_record.h"
 #include "base/forms/table_record.h"
 #include "base/forms/table_rows.h"
-#include <cstdint>
 #include "base/forms/box_display.h"
 #include "base/forms/current_object.h"
 #include "base/forms/field_values.h"
@@ -41,6 +40,7 @@
 #include "vokalib/ds/ds_session.h"
 #include "vokalib/query/q_language.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>

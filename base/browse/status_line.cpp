@@ -11,7 +11,6 @@
 #include "base/forms/table_screen.h"
 #include "core/memory/global_handle.h"
 #include "platform/win_types.h"
-#include <cstdint>
 #include "base/shell/zoom_window.h"
 #include "base/search/list_commands.h"  // kListType
 #include "base/shell/form_windows.h"
@@ -26,6 +25,7 @@
 #include "vokalib/ds/ds_records.h"
 #include "vokalib/ds/ds_session.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>

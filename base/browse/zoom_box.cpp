@@ -10,10 +10,11 @@
 #include "base/forms/table_screen.h"
 #include "core/memory/global_handle.h"
 #include "platform/win_types.h"
-#include <cstdint>
 #include "base/shell/zoom_window.h"
 #include "base/triggers/object_triggers.h"
 #include "core/drawing/drawing_layer.h"
+
+#include <cstdint>
 
 void GetZoomBoxRect(RECT* out, const RECT* objectRect) {
   out->right = objectRect->right + QELXVirtual(1);

@@ -6,7 +6,6 @@
 #include "base/shell/form_window_events.h"
 #include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
-#include <cstdint>
 #include "base/forms/current_object.h"
 #include "base/shell/menu_states.h"
 #include "base/settings/settings_ids.h"
@@ -18,6 +17,7 @@
 #include "vokalib/ds/ds_objects.h"
 #include "vokalib/ds/ds_records.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>

@@ -12,7 +12,6 @@
 #include "base/shell/form_window_events.h"
 #include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
-#include <cstdint>
 #include "base/forms/current_object.h"
 #include "base/shell/menu_states.h"
 #include "base/shell/menu_commands.h"
@@ -21,13 +20,14 @@
 #include "base/formedit/form_rulers.h"
 #include "base/formedit/object_commands.h"
 #include "base/formedit/table_editing.h"
-#include "base/forms/box_display.h"
 #include "base/forms/form_drawing.h"
 #include "base/forms/table_screen.h"
 #include "vokalib/corelib/structure_display.h"
 #include "core/dialogs/message_boxes.h"
 #include "vokalib/ds/ds_fields.h"
 #include "vokalib/ds/ds_objects.h"
+
+#include <cstdint>
 
 namespace {
 

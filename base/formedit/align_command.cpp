@@ -10,7 +10,6 @@
 #include "base/shell/zoom_window.h"
 #include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
-#include <cstdint>
 #include "base/formedit/focus_frame.h"
 #include "base/formedit/form_rulers.h"
 #include "base/formedit/table_editing.h"
@@ -22,6 +21,8 @@
 #include "core/dialogs/dialog_engine.h"
 #include "core/drawing/drawing_layer.h"
 #include "core/drawing/drawing_targets.h"
+
+#include <cstdint>
 
 namespace {
 

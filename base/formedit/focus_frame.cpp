@@ -8,7 +8,6 @@
 #include "base/properties/box_parts.h"
 #include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
-#include <cstdint>
 #include "base/browse/browse_mouse.h"
 #include "base/browse/cell_entry.h"
 #include "base/browse/expression_functions.h"
@@ -30,6 +29,8 @@
 #include "base/shell/form_window_stack.h"
 #include "core/drawing/drawing_layer.h"
 #include "core/framework/window_utils.h"
+
+#include <cstdint>
 
 namespace {
 

@@ -13,7 +13,6 @@
 #include "base/forms/table_rows.h"
 #include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
-#include <cstdint>
 #include "base/browse/browse_mouse.h"
 #include "base/browse/cell_entry.h"
 #include "base/browse/expression_functions.h"
@@ -45,6 +44,7 @@
 #include "core/drawing/drawing_targets.h"
 #include "core/framework/window_utils.h"
 
+#include <cstdint>
 #include <unordered_set>
 
 namespace {

@@ -13,7 +13,6 @@
 #include "base/shell/zoom_window.h"
 #include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
-#include <cstdint>
 #include "base/formedit/focus_frame.h"
 #include "base/formedit/form_rulers.h"
 #include "base/formedit/object_commands.h"
@@ -27,6 +26,7 @@
 #include "core/styledtext/edit_text_layout.h"
 #include "core/textedit/in_place_edit.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {

@@ -8,7 +8,6 @@
 #include "base/forms/form_record.h"
 #include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
-#include <cstdint>
 #include "base/browse/browse_mouse.h"
 #include "base/browse/cell_entry.h"
 #include "base/browse/expression_functions.h"
@@ -50,6 +49,7 @@
 #include "vokalib/ds/ds_lists.h"
 #include "vokalib/ds/ds_session.h"
 
+#include <cstdint>
 #include <cstring>
 
 int32_t GetFormObjRectAtPoint(FormWindowRecord* record, POINT point, RECT* out) {

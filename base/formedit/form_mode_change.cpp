@@ -7,7 +7,6 @@
 #include "base/forms/form_record.h"
 #include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
-#include <cstdint>
 #include "base/browse/browse_mouse.h"
 #include "base/browse/cell_entry.h"
 #include "base/browse/expression_functions.h"
@@ -28,6 +27,8 @@
 #include "base/forms/current_object.h"
 #include "base/shell/menu_states.h"
 #include "core/framework/input_and_timers.h"
+
+#include <cstdint>
 
 namespace {
 

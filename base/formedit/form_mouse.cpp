@@ -15,7 +15,6 @@
 #include "base/forms/table_record.h"
 #include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
-#include <cstdint>
 #include "base/browse/browse_mouse.h"
 #include "base/browse/cell_entry.h"
 #include "base/browse/expression_functions.h"
@@ -54,6 +53,7 @@
 #include "core/framework/input_and_timers.h"
 #include "core/framework/window_ops.h"
 
+#include <cstdint>
 #include <algorithm>
 #include <cstdlib>
 

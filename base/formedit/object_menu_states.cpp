@@ -10,7 +10,6 @@
 #include "base/forms/table_rows.h"
 #include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
-#include <cstdint>
 #include "base/browse/browse_mouse.h"
 #include "base/browse/cell_entry.h"
 #include "base/browse/expression_functions.h"
@@ -31,6 +30,8 @@
 #include "platform/clipboard.h"
 #include "core/menus/menu_table.h"
 #include "core/textedit/in_place_edit.h"
+
+#include <cstdint>
 
 namespace {
 

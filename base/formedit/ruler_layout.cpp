@@ -19,7 +19,6 @@
 #include "base/link/form_topics.h"
 #include "base/link/transfer_link.h"
 #include "platform/win_types.h"
-#include <cstdint>
 #include "base/triggers/base_event_state.h"
 #include "base/search/import_export.h"
 #include "base/search/sort_dialog.h"
@@ -28,6 +27,8 @@
 #include "core/drawing/drawing_layer.h"
 #include "core/drawing/drawing_targets.h"
 #include "core/framework/window_ops.h"
+
+#include <cstdint>
 
 void LayoutRulers(RECT* view, int32_t, int32_t shift) {
   RulerState* r = CurrentRulerState();

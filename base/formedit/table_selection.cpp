@@ -8,7 +8,6 @@
 #include "base/forms/table_rows.h"
 #include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
-#include <cstdint>
 #include "base/browse/browse_mouse.h"
 #include "base/browse/cell_entry.h"
 #include "base/browse/expression_functions.h"
@@ -27,6 +26,7 @@
 #include "base/search/list_commands.h"
 #include "core/framework/window_utils.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 namespace {

@@ -11,7 +11,6 @@
 #include "base/forms/form_services.h"
 #include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
-#include <cstdint>
 #include "base/browse/browse_mouse.h"
 #include "base/browse/cell_entry.h"
 #include "base/browse/expression_functions.h"
@@ -43,6 +42,8 @@
 #include "base/shell/form_window_stack.h"
 #include "core/drawing/drawing_layer.h"
 #include "core/textedit/in_place_edit.h"
+
+#include <cstdint>
 
 namespace {
 

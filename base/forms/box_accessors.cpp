@@ -4,7 +4,6 @@
 #include "base/forms/form_record.h"
 #include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
-#include <cstdint>
 #include "base/browse/browse_mouse.h"
 #include "base/browse/cell_entry.h"
 #include "base/browse/expression_functions.h"
@@ -24,6 +23,7 @@
 #include "core/fonts/font_cache.h"
 #include "core/styledtext/edit_text_layout.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {

@@ -23,7 +23,6 @@
 #include "base/link/form_topics.h"
 #include "base/link/transfer_link.h"
 #include "platform/win_types.h"
-#include <cstdint>
 #include "base/triggers/base_event_state.h"
 #include "base/search/import_export.h"
 #include "base/search/sort_dialog.h"
@@ -63,6 +62,7 @@
 #include "vokalib/ds/ds_fields.h"
 #include "vokalib/query/q_language.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {

@@ -8,7 +8,6 @@
 #include "base/shell/zoom_window.h"
 #include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
-#include <cstdint>
 #include "base/formedit/focus_frame.h"
 #include "base/formedit/form_rulers.h"
 #include "base/formedit/object_commands.h"
@@ -17,6 +16,8 @@
 #include "base/forms/form_drawing.h"
 #include "base/forms/table_screen.h"
 #include "vokalib/corelib/structure_display.h"
+
+#include <cstdint>
 
 int ResetFormObjDataSet(FormObject* object, int32_t set) {
   if (!object || object->kind != kObjBox || set < 0 || set >= kDataSets || !LockFormObj(object)) return 0;

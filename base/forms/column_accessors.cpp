@@ -6,7 +6,6 @@
 #include "base/forms/table_rows.h"
 #include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
-#include <cstdint>
 #include "base/browse/browse_mouse.h"
 #include "base/browse/cell_entry.h"
 #include "base/browse/expression_functions.h"
@@ -26,6 +25,7 @@
 #include "core/fonts/font_cache.h"
 #include "vokalib/ds/ds_fields.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {

@@ -6,7 +6,6 @@
 #include "base/forms/table_rows.h"
 #include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
-#include <cstdint>
 #include "base/browse/browse_mouse.h"
 #include "base/browse/cell_entry.h"
 #include "base/browse/expression_functions.h"
@@ -37,6 +36,8 @@
 #include "vokalib/corelib/structure_display.h"
 #include "core/drawing/drawing_layer.h"
 #include "core/styledtext/edit_text.h"
+
+#include <cstdint>
 
 namespace {
 

@@ -15,7 +15,6 @@
 #include "base/browse/new_records.h"
 #include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
-#include <cstdint>
 #include "base/browse/browse_mouse.h"
 #include "base/browse/cell_entry.h"
 #include "base/browse/expression_functions.h"
@@ -45,6 +44,7 @@
 #include "vokalib/ds/ds_records.h"
 #include "vokalib/ds/ds_session.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 

@@ -10,7 +10,6 @@
 #include "base/forms/table_screen.h"
 #include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
-#include <cstdint>
 #include "base/browse/browse_mouse.h"
 #include "base/browse/cell_entry.h"
 #include "base/browse/expression_functions.h"
@@ -42,6 +41,8 @@
 #include "core/framework/window_utils.h"
 #include "core/metafile_pictures/metafile_pictures.h"
 #include "core/styledtext/edit_text_layout.h"
+
+#include <cstdint>
 
 namespace {
 

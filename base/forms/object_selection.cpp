@@ -11,7 +11,6 @@
 #include "base/forms/table_rows.h"
 #include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
-#include <cstdint>
 #include "base/browse/browse_mouse.h"
 #include "base/browse/cell_entry.h"
 #include "base/browse/expression_functions.h"
@@ -49,6 +48,7 @@
 #include "core/styledtext/edit_text_layout.h"
 #include "platform/windows.h"
 
+#include <cstdint>
 #include <algorithm>
 #include <cstdlib>
 

@@ -9,7 +9,6 @@
 #include "base/forms/table_rows.h"
 #include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
-#include <cstdint>
 #include "base/browse/browse_mouse.h"
 #include "base/browse/cell_entry.h"
 #include "base/browse/expression_functions.h"
@@ -32,6 +31,7 @@
 #include "vokalib/ds/ds_fields.h"
 #include "vokalib/query/q_language.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {

@@ -10,7 +10,6 @@
 #include "base/forms/table_rows.h"
 #include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
-#include <cstdint>
 #include "base/browse/browse_mouse.h"
 #include "base/browse/cell_entry.h"
 #include "base/browse/expression_functions.h"
@@ -34,6 +33,7 @@
 #include "vokalib/ds/ds_session.h"
 #include "vokalib/ds/status_codes.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>

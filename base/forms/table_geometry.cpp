@@ -23,7 +23,6 @@
 #include "base/link/form_topics.h"
 #include "base/link/transfer_link.h"
 #include "platform/win_types.h"
-#include <cstdint>
 #include "base/triggers/base_event_state.h"
 #include "base/search/import_export.h"
 #include "base/search/sort_dialog.h"
@@ -45,6 +44,7 @@
 #include "core/drawing/drawing_layer.h"
 #include "core/drawing/drawing_targets.h"
 
+#include <cstdint>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>

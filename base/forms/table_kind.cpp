@@ -8,7 +8,6 @@
 #include "base/forms/table_record.h"
 #include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
-#include <cstdint>
 #include "base/browse/browse_mouse.h"
 #include "base/browse/cell_entry.h"
 #include "base/browse/expression_functions.h"
@@ -29,6 +28,7 @@
 #include "vokalib/ds/ds_fields.h"
 #include "vokalib/ds/ds_records.h"
 
+#include <cstdint>
 #include <algorithm>
 #include <climits>
 #include <cstring>

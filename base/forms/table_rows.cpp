@@ -22,7 +22,6 @@
 #include "base/link/form_topics.h"
 #include "base/link/transfer_link.h"
 #include "platform/win_types.h"
-#include <cstdint>
 #include "base/triggers/base_event_state.h"
 #include "base/search/import_export.h"
 #include "base/search/sort_dialog.h"
@@ -57,6 +56,7 @@
 #include "core/fonts/font_cache.h"
 #include "vokalib/ds/ds_records.h"
 
+#include <cstdint>
 #include <algorithm>
 #include <cstring>
 

@@ -25,7 +25,6 @@
 #include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
 #include "platform/win_types.h"
-#include <cstdint>
 #include "base/triggers/base_event_state.h"
 #include "base/search/import_export.h"
 #include "base/search/sort_dialog.h"
@@ -35,7 +34,6 @@
 #include "base/shell/menu_states.h"
 #include "base/shell/form_window_record.h"
 #include "base/shell/form_window_stack.h"
-#include "base/shell/form_window_events.h"
 #include "base/shell/form_windows.h"
 #include "base/triggers/named_triggers.h"
 #include "core/controls/button_lists.h"
@@ -47,6 +45,7 @@
 #include "vokalib/ds/ds_fields.h"
 #include "vokalib/ds/ds_session.h"
 
+#include <cstdint>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>

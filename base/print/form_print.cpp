@@ -25,7 +25,6 @@
 #include "base/link/form_topics.h"
 #include "base/link/transfer_link.h"
 #include "platform/win_types.h"
-#include <cstdint>
 #include "base/search/import_export.h"
 #include "base/search/sort_dialog.h"
 #include "base/database/field_choice.h"
@@ -52,6 +51,7 @@
 #include "vokalib/ds/ds_records.h"
 #include "vokalib/ds/ds_session.h"
 
+#include <cstdint>
 #include <algorithm>
 #include <string>
 #include <vector>

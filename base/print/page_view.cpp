@@ -4,7 +4,6 @@
 #include "base/forms/form_record.h"
 #include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
-#include <cstdint>
 #include "base/browse/browse_mouse.h"
 #include "base/browse/cell_entry.h"
 #include "base/browse/expression_functions.h"
@@ -31,6 +30,7 @@
 #include "core/printing/printing.h"
 #include "sketch/view/molecule_font_table.h"
 
+#include <cstdint>
 #include <algorithm>
 
 namespace {

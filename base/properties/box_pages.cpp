@@ -14,7 +14,6 @@
 #include "base/properties/structure_display_edit.h"
 #include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
-#include <cstdint>
 #include "base/browse/browse_mouse.h"
 #include "base/browse/cell_entry.h"
 #include "base/browse/expression_functions.h"
@@ -51,6 +50,7 @@
 #include "vokalib/ds/ds_session.h"
 #include "vokalib/query/q_language.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>

@@ -12,7 +12,6 @@
 #include "base/forms/table_screen.h"
 #include "core/memory/global_handle.h"
 #include "platform/win_types.h"
-#include <cstdint>
 #include "base/shell/zoom_window.h"
 #include "base/shell/form_window_events.h"
 #include "base/shell/menu_commands.h"
@@ -24,6 +23,8 @@
 #include "base/formedit/table_editing.h"
 #include "vokalib/corelib/structure_display.h"
 #include "core/styledtext/edit_text.h"
+
+#include <cstdint>
 
 namespace {
 

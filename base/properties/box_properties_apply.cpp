@@ -12,7 +12,6 @@
 #include "base/shell/zoom_window.h"
 #include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
-#include <cstdint>
 #include "base/formedit/focus_frame.h"
 #include "base/formedit/form_rulers.h"
 #include "base/formedit/object_commands.h"
@@ -24,6 +23,7 @@
 #include "core/framework/window_utils.h"
 #include "vokalib/ds/ds_fields.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {

@@ -12,7 +12,6 @@
 #include "base/shell/zoom_window.h"
 #include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
-#include <cstdint>
 #include "base/formedit/focus_frame.h"
 #include "base/formedit/form_rulers.h"
 #include "base/formedit/object_commands.h"
@@ -23,9 +22,10 @@
 #include "vokalib/corelib/structure_display.h"
 #include "core/framework/window_utils.h"
 #include "core/stables/string_table.h"
+#include "core/styledtext/edit_text.h"
 #include "vokalib/ds/ds_fields.h"
 
-#include "core/styledtext/edit_text.h"
+#include <cstdint>
 #include <cstring>
 #include <strings.h>
 #include <vector>

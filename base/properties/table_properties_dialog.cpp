@@ -12,14 +12,11 @@
 #include "base/properties/table_properties.h"
 #include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
-#include <cstdint>
 #include "base/browse/browse_mouse.h"
 #include "base/browse/cell_entry.h"
 #include "base/browse/expression_functions.h"
 #include "base/browse/new_records.h"
 #include "base/browse/record_navigation.h"
-#include "base/browse/table_browse_rows.h"
-#include "base/browse/record_display.h"
 #include "base/browse/selection_handles.h"
 #include "base/browse/selection_pen.h"
 #include "base/browse/status_line.h"
@@ -58,6 +55,7 @@
 #include "platform/platform.h"
 #include "vokalib/ds/ds_fields.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -497,7 +495,7 @@ void ChooseColumnLabelFont(QELWindowRecord* d) {
   info.multiple = (b & (kDiffLabelFace | kDiffLabelSize | kDiffLabelStyle)) != 0;
   if (QELSelectFontDialog(d, &info, kQELFontGroupAll) != 1) return;
   if (info.face[0] != '\0') {
-    std::snprintf(font.face, sizeof font.face, "%s", info.face);
+    std::snprintf(font.face, sizeof font.face, "%.31s", info.face);
     b &= ~kDiffLabelFace;
   }
   if (info.size != -1) {

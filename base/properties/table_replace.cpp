@@ -8,7 +8,6 @@
 #include "base/shell/zoom_window.h"
 #include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
-#include <cstdint>
 #include "base/formedit/focus_frame.h"
 #include "base/formedit/form_rulers.h"
 #include "base/formedit/object_commands.h"
@@ -18,6 +17,8 @@
 #include "base/forms/table_screen.h"
 #include "vokalib/corelib/structure_display.h"
 #include "core/drawing/drawing_layer.h"
+
+#include <cstdint>
 
 namespace {
 

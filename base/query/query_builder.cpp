@@ -8,7 +8,6 @@
 #include "base/query/sketch_in_rect.h"
 #include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
-#include <cstdint>
 #include "base/browse/browse_mouse.h"
 #include "base/browse/cell_entry.h"
 #include "base/browse/expression_functions.h"
@@ -37,10 +36,11 @@
 #include "vokalib/query/q_language.h"
 #include "vokalib/sort/srt_layer.h"
 
+#include <cstdint>
+
 #include "base/forms/form_record.h"
 
 #include <strings.h>
-
 #include <cstring>
 #include <string>
 #include <vector>

@@ -18,7 +18,6 @@
 #include "base/shell/zoom_window.h"
 #include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
-#include <cstdint>
 #include "base/formedit/focus_frame.h"
 #include "base/formedit/form_rulers.h"
 #include "base/formedit/object_commands.h"
@@ -32,6 +31,7 @@
 #include "vokalib/ds/ds_objects.h"
 #include "vokalib/ds/ds_query.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {

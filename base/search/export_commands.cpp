@@ -26,7 +26,6 @@
 #include "base/link/form_topics.h"
 #include "base/link/transfer_link.h"
 #include "platform/win_types.h"
-#include <cstdint>
 #include "base/triggers/base_event_state.h"
 #include "base/search/sort_dialog.h"
 #include "base/database/field_choice.h"
@@ -43,6 +42,7 @@
 #include "vokalib/ds/ds_session.h"
 #include "vokalib/sort/srt_layer.h"
 
+#include <cstdint>
 #include <cstdio>
 
 namespace {

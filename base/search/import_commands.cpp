@@ -21,7 +21,6 @@
 #include "base/shell/form_window_events.h"
 #include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
-#include <cstdint>
 #include "base/shell/menu_states.h"
 #include "base/shell/form_window_stack.h"
 #include "base/shell/form_windows.h"
@@ -35,6 +34,7 @@
 #include "vokalib/ds/ds_session.h"
 #include "vokalib/sort/srt_layer.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>

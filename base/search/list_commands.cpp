@@ -23,7 +23,6 @@
 #include "base/link/form_topics.h"
 #include "base/link/transfer_link.h"
 #include "platform/win_types.h"
-#include <cstdint>
 #include "base/triggers/base_event_state.h"
 #include "base/search/import_export.h"
 #include "base/search/sort_dialog.h"
@@ -58,6 +57,7 @@
 #include "vokalib/ds/ds_session.h"
 #include "vokalib/sort/srt_layer.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 

@@ -8,7 +8,6 @@
 #include "base/search/list_dialogs.h"
 #include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
-#include <cstdint>
 #include "base/browse/browse_mouse.h"
 #include "base/browse/cell_entry.h"
 #include "base/browse/expression_functions.h"
@@ -18,7 +17,6 @@
 #include "base/browse/record_display.h"
 #include "base/browse/selection_handles.h"
 #include "base/browse/selection_pen.h"
-#include "base/browse/status_line.h"
 #include "base/database/open_database.h"
 #include "base/database/status_callback.h"
 #include "base/link/form_topics.h"
@@ -35,6 +33,7 @@
 #include "vokalib/ds/ds_records.h"
 #include "vokalib/ds/ds_session.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 

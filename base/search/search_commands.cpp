@@ -12,7 +12,6 @@
 #include "base/search/search_structures.h"
 #include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
-#include <cstdint>
 #include "base/browse/browse_mouse.h"
 #include "base/browse/cell_entry.h"
 #include "base/browse/expression_functions.h"
@@ -45,6 +44,7 @@
 #include "vokalib/ds/ds_query.h"
 #include "vokalib/sort/srt_layer.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {

@@ -5,7 +5,6 @@
 #include "base/search/search_dialogs.h"
 #include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
-#include <cstdint>
 #include "base/browse/browse_mouse.h"
 #include "base/browse/cell_entry.h"
 #include "base/browse/expression_functions.h"
@@ -39,6 +38,7 @@
 #include "vokalib/ds/ds_query.h"
 #include "vokalib/ds/ds_session.h"
 
+#include <cstdint>
 #include <cstring>
 
 QELGlobalHandle TextToHandle(const char* text) {

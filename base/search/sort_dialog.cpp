@@ -24,7 +24,6 @@
 #include "base/link/form_topics.h"
 #include "base/link/transfer_link.h"
 #include "platform/win_types.h"
-#include <cstdint>
 #include "base/triggers/base_event_state.h"
 #include "base/database/field_choice.h"
 #include "base/shell/form_window_record.h"
@@ -44,6 +43,7 @@
 #include "vokalib/ds/ds_session.h"
 #include "vokalib/sort/srt_layer.h"
 
+#include <cstdint>
 #include <algorithm>
 #include <cctype>
 #include <cstdio>

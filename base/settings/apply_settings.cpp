@@ -16,7 +16,6 @@
 #include "base/link/form_topics.h"
 #include "base/link/transfer_link.h"
 #include "platform/win_types.h"
-#include <cstdint>
 #include "base/triggers/base_event_state.h"
 #include "base/search/import_export.h"
 #include "base/search/sort_dialog.h"
@@ -24,6 +23,8 @@
 #include "core/framework/display_switches.h"
 #include "sketch/tools/settings_attributes.h"
 #include "vokalib/ds/ds_lists.h"
+
+#include <cstdint>
 
 namespace {
 

@@ -18,7 +18,6 @@
 #include "base/link/form_topics.h"
 #include "base/link/transfer_link.h"
 #include "platform/win_types.h"
-#include <cstdint>
 #include "base/triggers/base_event_state.h"
 #include "base/search/import_export.h"
 #include "base/search/sort_dialog.h"
@@ -43,6 +42,8 @@
 #include "core/drawing/drawing_targets.h"
 #include "platform/platform.h"
 #include "core/menus/popup_control_calls.h"
+
+#include <cstdint>
 
 namespace {
 

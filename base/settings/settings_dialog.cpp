@@ -10,7 +10,6 @@
 #include "base/shell/zoom_window.h"
 #include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
-#include <cstdint>
 #include "base/formedit/focus_frame.h"
 #include "base/formedit/form_rulers.h"
 #include "base/formedit/object_commands.h"
@@ -39,6 +38,7 @@
 #include "core/menus/popup_control_calls.h"
 #include "vokalib/ds/ds_session.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>

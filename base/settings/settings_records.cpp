@@ -15,7 +15,6 @@
 #include "base/link/form_topics.h"
 #include "base/link/transfer_link.h"
 #include "platform/win_types.h"
-#include <cstdint>
 #include "base/triggers/base_event_state.h"
 #include "base/search/import_export.h"
 #include "base/search/sort_dialog.h"
@@ -25,6 +24,7 @@
 #include "core/files/resource_strings.h"
 #include "core/styledtext/edit_text_rtf.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {

@@ -9,7 +9,6 @@
 #include "base/shell/zoom_window.h"
 #include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
-#include <cstdint>
 #include "base/formedit/focus_frame.h"
 #include "base/formedit/form_rulers.h"
 #include "base/formedit/object_commands.h"
@@ -23,6 +22,8 @@
 #include "base/shell/form_window_record.h"
 #include "base/shell/form_window_stack.h"
 #include "base/shell/form_windows.h"
+
+#include <cstdint>
 
 namespace {
 

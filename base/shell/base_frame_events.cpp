@@ -17,7 +17,6 @@
 #include "base/link/form_topics.h"
 #include "base/link/transfer_link.h"
 #include "platform/win_types.h"
-#include <cstdint>
 #include "base/search/import_export.h"
 #include "base/search/sort_dialog.h"
 #include "base/database/field_choice.h"
@@ -31,6 +30,8 @@
 #include "core/framework/window_ops.h"
 #include "core/framework/window_procs.h"
 #include "pl/host/triggers.h"
+
+#include <cstdint>
 
 namespace {
 

@@ -24,7 +24,6 @@
 #include "base/link/form_topics.h"
 #include "base/link/transfer_link.h"
 #include "platform/win_types.h"
-#include <cstdint>
 #include "base/triggers/base_event_state.h"
 #include "base/search/import_export.h"
 #include "base/search/sort_dialog.h"
@@ -37,6 +36,7 @@
 #include "core/printing/printing.h"
 #include "core/framework/window_ops.h"
 
+#include <cstdint>
 #include <algorithm>
 #include <cstring>
 

@@ -23,7 +23,6 @@
 #include "base/link/form_topics.h"
 #include "base/link/transfer_link.h"
 #include "platform/win_types.h"
-#include <cstdint>
 #include "base/search/import_export.h"
 #include "base/search/sort_dialog.h"
 #include "base/database/field_choice.h"
@@ -73,6 +72,7 @@
 #include "pl/core/pl_file_services.h"
 #include "vokalib/ds/ds_session.h"
 
+#include <cstdint>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>

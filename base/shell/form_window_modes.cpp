@@ -3,7 +3,6 @@
 #include "base/forms/form_record.h"
 #include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
-#include <cstdint>
 #include "base/browse/browse_mouse.h"
 #include "base/browse/cell_entry.h"
 #include "base/browse/expression_functions.h"
@@ -46,6 +45,8 @@
 #include "core/drawing/drawing_layer.h"
 #include "vokalib/ds/ds_host.h"
 #include "vokalib/ds/ds_records.h"
+
+#include <cstdint>
 
 // The sketch tools' 3D measuring, on outside Query mode.
 void Set3DMeasureMode(int on);

@@ -18,7 +18,6 @@
 #include "base/link/form_topics.h"
 #include "base/link/transfer_link.h"
 #include "platform/win_types.h"
-#include <cstdint>
 #include "base/triggers/base_event_state.h"
 #include "base/search/import_export.h"
 #include "base/search/sort_dialog.h"
@@ -31,6 +30,7 @@
 #include "core/framework/window_ops.h"
 #include "core/strings/string_copy.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {

@@ -4,7 +4,6 @@
 // opened. Only a plain file the user owns is read, never through a link.
 #include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
-#include <cstdint>
 #include "base/browse/browse_mouse.h"
 #include "base/browse/cell_entry.h"
 #include "base/browse/expression_functions.h"
@@ -24,10 +23,10 @@
 #include "base/shell/program_entry.h"
 #include "core/framework/startup.h"
 
+#include <cstdint>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
 #include <cerrno>
 #include <string>
 

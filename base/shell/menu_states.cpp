@@ -20,7 +20,6 @@
 #include "base/link/form_topics.h"
 #include "base/link/transfer_link.h"
 #include "platform/win_types.h"
-#include <cstdint>
 #include "base/search/import_export.h"
 #include "base/search/sort_dialog.h"
 #include "base/database/field_choice.h"
@@ -71,6 +70,7 @@
 #include "vokalib/ds/ds_session.h"
 #include "vokalib/sort/srt_layer.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {

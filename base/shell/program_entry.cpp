@@ -5,7 +5,6 @@
 
 #include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
-#include <cstdint>
 #include "base/browse/browse_mouse.h"
 #include "base/browse/cell_entry.h"
 #include "base/browse/expression_functions.h"
@@ -62,6 +61,8 @@
 #include "vokalib/corelib/host_callbacks.h"
 #include "vokalib/ds/ds_session.h"
 #include "vokalib/query/q_language.h"
+
+#include <cstdint>
 
 namespace {
 

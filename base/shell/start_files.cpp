@@ -2,7 +2,6 @@
 // command line names (databases in form windows, PL programs loaded).
 #include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
-#include <cstdint>
 #include "base/browse/browse_mouse.h"
 #include "base/browse/cell_entry.h"
 #include "base/browse/expression_functions.h"
@@ -32,6 +31,8 @@
 #include "core/shell/start_files.h"
 #include "pl/core/program_table.h"
 #include "pl/host/triggers.h"
+
+#include <cstdint>
 
 void HandleBaseApplicationStart(QELEvent* event) {
   QELWindowRecord* master = QELMasterWindow();

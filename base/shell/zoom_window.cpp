@@ -20,7 +20,6 @@
 #include "base/settings/window_settings.h"
 #include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
-#include <cstdint>
 #include "base/triggers/object_triggers.h"
 #include "core/controls/scroll_bars.h"
 #include "core/drawing/drawing_layer.h"
@@ -31,6 +30,7 @@
 #include "core/framework/window_procs.h"
 #include "vokalib/ds/ds_fields.h"
 
+#include <cstdint>
 #include <algorithm>
 #include <cstring>
 #include <vector>

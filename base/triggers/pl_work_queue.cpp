@@ -20,7 +20,6 @@
 #include "base/link/form_topics.h"
 #include "base/link/transfer_link.h"
 #include "platform/win_types.h"
-#include <cstdint>
 #include "base/search/import_export.h"
 #include "base/search/sort_dialog.h"
 #include "base/database/field_choice.h"
@@ -48,6 +47,7 @@
 #include "pl/core/vm.h"
 #include "pl/debug/pl_debug.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

@@ -21,7 +21,6 @@
 #include "base/shell/form_window_events.h"
 #include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
-#include <cstdint>
 #include "base/forms/current_object.h"
 #include "base/shell/menu_states.h"
 #include "base/settings/access_setting.h"
@@ -38,8 +37,8 @@
 #include "vokalib/ds/ds_records.h"
 #include "vokalib/ds/ds_session.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <string>

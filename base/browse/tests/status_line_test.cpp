@@ -4,7 +4,6 @@
 #include "platform/charset.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace {

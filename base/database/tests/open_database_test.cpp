@@ -18,7 +18,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <cstring>
-
 #include <string>
 
 namespace {

@@ -19,7 +19,6 @@
 #include "vokalib/store/postgres/testing/throwaway_server.h"
 
 #include <sys/stat.h>
-
 #include <memory>
 #include <cstdlib>
 #include <string>

@@ -7,7 +7,6 @@
 #include "base/forms/form_services.h"
 #include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
-#include <cstdint>
 #include "base/browse/browse_mouse.h"
 #include "base/browse/cell_entry.h"
 #include "base/browse/expression_functions.h"
@@ -29,6 +28,7 @@
 #include "core/framework/tests/framework_fixture.h"
 #include "platform/test_agent.h"
 
+#include <cstdint>
 #include <vector>
 
 class FormDrawingTest : public FrameworkTest {

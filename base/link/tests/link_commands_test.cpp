@@ -6,9 +6,7 @@
 #include "base/link/transfer_link.h"
 
 #include <gtest/gtest.h>
-
 #include <algorithm>
-
 #include <cstring>
 #include <string>
 #include <vector>

@@ -30,7 +30,6 @@
 #include "../../platform/tests/process_test_support.h"
 
 #include <gtest/gtest.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstring>

@@ -5,7 +5,6 @@
 #include "core/styledtext/edit_text.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace {

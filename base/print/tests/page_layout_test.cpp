@@ -14,7 +14,6 @@
 #include "platform/test_agent.h"
 
 #include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <string>
 

@@ -13,7 +13,6 @@
 #include "base/shell/form_window_events.h"
 #include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
-#include <cstdint>
 #include "base/forms/current_object.h"
 #include "base/shell/menu_states.h"
 #include "base/shell/form_window_stack.h"
@@ -25,8 +24,8 @@
 #include "vokalib/ds/ds_session.h"
 #include "vokalib/query/q_language.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <functional>

@@ -5,7 +5,6 @@
 #include "base/shell/form_window_events.h"
 #include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
-#include <cstdint>
 #include "base/forms/current_object.h"
 #include "base/shell/menu_states.h"
 #include "base/shell/form_window_stack.h"
@@ -13,6 +12,7 @@
 #include "vokalib/ds/ds_records.h"
 #include "vokalib/ds/ds_session.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 

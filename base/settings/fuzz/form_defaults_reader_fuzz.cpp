@@ -24,7 +24,6 @@
 #include "base/settings/settings_files.h"
 
 #include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <string>

@@ -12,7 +12,6 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>

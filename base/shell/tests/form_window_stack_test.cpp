@@ -3,7 +3,6 @@
 // together, and a pop undoes exactly what its push did.
 #include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
-#include <cstdint>
 #include "base/browse/browse_mouse.h"
 #include "base/browse/cell_entry.h"
 #include "base/browse/expression_functions.h"
@@ -36,6 +35,8 @@
 #include "base/shell/form_windows.h"
 #include "base/shell/tests/base_program.h"
 #include "vokalib/ds/ds_session.h"
+
+#include <cstdint>
 
 namespace {
 

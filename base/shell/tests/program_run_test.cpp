@@ -3,7 +3,6 @@
 // picture, and a second start hands its database to the running one.
 #include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
-#include <cstdint>
 #include "base/browse/browse_mouse.h"
 #include "base/browse/cell_entry.h"
 #include "base/browse/expression_functions.h"
@@ -27,12 +26,12 @@
 #include "core/framework/window_ops.h"
 #include "platform/tests/process_test_support.h"
 
+#include <cstdint>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 

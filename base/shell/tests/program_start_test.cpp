@@ -4,7 +4,6 @@
 // start is undone again.
 #include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
-#include <cstdint>
 #include "base/browse/browse_mouse.h"
 #include "base/browse/cell_entry.h"
 #include "base/browse/expression_functions.h"
@@ -39,6 +38,7 @@
 #include "pl/core/program_table.h"
 #include "vokalib/ds/ds_session.h"
 
+#include <cstdint>
 #include <string>
 
 namespace {

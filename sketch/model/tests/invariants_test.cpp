@@ -17,7 +17,6 @@
 #include "sketch/view/tests/test_sketch_window.h"
 
 #include <gtest/gtest.h>
-
 #include <cstdint>
 
 namespace {

@@ -24,7 +24,6 @@
 #include "sketch/model/tests/draw_settings_fake.h"
 
 #include <gtest/gtest.h>
-
 #include <initializer_list>
 #include <cmath>
 

@@ -28,7 +28,6 @@
 #include "sketch/view/window_stack.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <vector>
 

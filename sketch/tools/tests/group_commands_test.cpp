@@ -18,7 +18,6 @@
 #include "sketch/view/tests/test_sketch_window.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace {

@@ -16,7 +16,6 @@
 #include "sketch/tools/tests/tools_fixtures.h"
 
 #include <gtest/gtest.h>
-
 #include <initializer_list>
 
 namespace {

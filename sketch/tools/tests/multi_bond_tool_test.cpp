@@ -17,7 +17,6 @@
 #include "sketch/view/tests/view_canvas.h"
 
 #include <gtest/gtest.h>
-
 #include <cmath>
 #include <memory>
 #include <string>

@@ -24,7 +24,6 @@
 #include "sketch/view/tests/view_canvas.h"
 
 #include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>

@@ -7,7 +7,6 @@
 #include "base/shell/zoom_window.h"
 #include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
-#include <cstdint>
 #include "base/formedit/focus_frame.h"
 #include "base/formedit/form_rulers.h"
 #include "base/formedit/object_commands.h"
@@ -31,6 +30,7 @@
 #include "platform/test_agent.h"
 #include "core/dialogs/tests/tab_dialog_driver.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>

@@ -28,7 +28,6 @@
 #include "sketch/view/tests/test_sketch_window.h"
 
 #include <gtest/gtest.h>
-
 #include <cstring>
 #include <memory>
 #include <string>

@@ -32,7 +32,6 @@
 #include "sketch/model/tests/draw_settings_fake.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>

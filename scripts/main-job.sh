@@ -7,7 +7,8 @@
 # structure-activity table of the samples' database through the add-in, and
 # vokadraw installs, lists and removes a demo add-in in the add-in manager;
 # the test container fills a form of the two controls from a database of
-# the SD sample.
+# the SD sample; the reaction libraries classify and map the sample
+# reaction and compare the map with the one it carries.
 # Usage: scripts/main-job.sh OUTDIR (after a Release build; VOKA_FYLGAR32
 # names another fylgar32).
 set -euo pipefail
@@ -346,6 +347,30 @@ else
   container_status=1
 fi
 
+# The reaction libraries: rxclassify classifies the sample reaction through
+# the shared classification library (which maps it with the shared mapping
+# library) and prints its codes; rxmap-report maps it the same way and
+# compares the bond edits that our map implies with those of the map the
+# file carries. The sample rxnfile goes in as a one-entry RDfile.
+rx_dir="$out/reactions"
+rm -rf "$rx_dir"
+mkdir -p "$rx_dir"
+rx_status=0
+rx_rdf="$rx_dir/mapped-reaction.rdf"
+{ printf '$RDFILE 1\n$DATM    12/16/26 00:00\n$RFMT\n'; tr -d '\r' < "$VOKA_ROOT/samples/mapped-reaction.rxn"; } > "$rx_rdf"
+rxclassify="$(dirname "$bin")/rxclassify"
+rxreport="$(dirname "$bin")/rxmap-report"
+if [ -x "$rxclassify" ] && [ -x "$rxreport" ]; then
+  echo "--- reactions: rxclassify and rxmap-report on ${rx_rdf##*/}"
+  "$rxclassify" "$rx_rdf" | tee "$rx_dir/classify.txt" || rx_status=1
+  "$rxreport" "$rx_rdf" --write "$rx_dir/remapped.rdf" | tee "$rx_dir/report.txt" || rx_status=1
+  grep -q '^bond edits equal to the reference: ' "$rx_dir/report.txt" || rx_status=1
+  grep -qE '^    level 2: [0-9]{15}' "$rx_dir/classify.txt" || rx_status=1
+else
+  echo "main-job: $rxclassify or $rxreport is not built" >&2
+  rx_status=1
+fi
+
 # The summary, from each run's log: "  N.  FILE  (result)" for a converted
 # file, "=>   (FILE) reason" for one that failed.
 echo
@@ -395,6 +420,9 @@ if ((define_status)); then failures+=("quadrel define: the dialog was not worked
 if ((sar_status)); then failures+=("quadrel: the table $sar_xls was not written or does not read back as expected"); fi
 if ((aim_status)); then failures+=("add-in manager: the demo add-in was not installed, listed and removed (see above)"); fi
 if ((container_status)); then failures+=("testcontainer: a command of the form failed or the boxes did not fill"); fi
+echo "  reactions:     $rx_dir/classify.txt (the sample reaction's classification codes from"
+echo "                 librxtype32.so and librxmap32.so); $rx_dir/report.txt ($(grep -h '^bond edits equal' "$rx_dir/report.txt" 2>/dev/null || echo 'no report'))"
+if ((rx_status)); then failures+=("reactions: rxclassify or rxmap-report failed (see $rx_dir)"); fi
 if ((objreg_status)); then failures+=("objreg32: a library failed to load or register (see $out/container/objreg32.log)"); fi
 if ((${#failures[@]})); then
   status=1

@@ -53,6 +53,7 @@
 #include "core/framework/input_and_timers.h"
 #include "core/framework/startup.h"
 #include "core/shell/shell_services.h"
+#include "pl/debug/pl_debug.h"
 #include "pl/host/database_host.h"
 #include "pl/host/host_groups.h"
 #include "sketch/chem/perception/element_table.h"
@@ -178,6 +179,7 @@ int RegisterPLDispatchers() {
   // the molfile and reaction intrinsics), then the program's own groups.
   pl::PLInstallHostIntrinsicGroups();
   pl::PLInstallDatabaseHost(LongSearchToStatus);
+  pl::PLSetQueueReport(DumpPLQueue);
   InstallBasePLGroups();
   return 1;
 }

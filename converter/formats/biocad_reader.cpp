@@ -79,7 +79,7 @@ int QvxReadBioCAD(FileBuffer* b, int16_t slot) {
     AtomRec* a = QvxAtom(slot, ++h->atom_count);
     *a = AtomRec{};
     std::string sym = l.Field(2);
-    a->atom_code = sym.size() <= 3 ? QvxElementCode(sym.c_str()) : 0;
+    a->atom_code = sym.size() <= 3 ? QvxSymbolCode(sym.c_str()) : 0;
     if (!a->atom_code) a->atom_code = kCodeC;
     QvxSetCharge(a, fyfmt::LeadingInt(l.Field(3).c_str()));
     a->partial_charge = static_cast<float>(fyfmt::LeadingReal(l.Field(4).c_str()));

@@ -7,6 +7,7 @@
 // the configuration is checked against the layout afterwards.
 #include "converter/perception/double_bond_marks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -145,9 +146,12 @@ int SmallestRing(int16_t slot, const BondRec* b) {
 // middle of their ring neighbours, n1 and n2, so that these lie on either
 // side of it, with every bond keeping its length. Only a bond whose atoms
 // carry nothing but the ring is redrawn so.
+// A bond on a cycle that the ring perception did not list (it stops at 20
+// atoms) lies in a ring larger than that.
 bool TwistRingBond(int16_t slot, const BondRec* b, int n1, int n2) {
   const int d1 = b->atom1, d2 = b->atom2;
-  if (SmallestRing(slot, b) < 8) return false;
+  int ring = SmallestRing(slot, b);
+  if (ring != 0 && ring < 8) return false;
   if (QvxAtomBondCount(slot, d1) != 2 || QvxAtomBondCount(slot, d2) != 2) return false;
   if (QvxAtom(slot, d1)->mark == kMarkFixed || QvxAtom(slot, d2)->mark == kMarkFixed) return false;
   constexpr double kBond = 10000.0;
@@ -173,6 +177,32 @@ bool TwistRingBond(int16_t slot, const BondRec* b, int n1, int n2) {
   a2->x = static_cast<int32_t>(std::lround(m.x - u.x * kBond / 2));
   a2->y = static_cast<int32_t>(std::lround(m.y - u.y * kBond / 2));
   return true;
+}
+
+// The graph without its longest bond that touches neither atom of the
+// double bond `keep` and that no listed ring holds: cut there, a cycle
+// through the double bond leaves each of its marked neighbours on the side
+// of its own double-bond atom.
+Graph WithoutLongestBond(int16_t slot, const Graph& g, int keep) {
+  const BondRec* k = QvxBond(slot, keep);
+  int longest = 0;
+  double length = -1.0;
+  for (int j = 1; j <= QvxBondCount(slot); ++j) {
+    if (j == keep || !QvxBondIsValid(slot, j)) continue;
+    const BondRec* b = QvxBond(slot, j);
+    if (b->bond_ring & 1) continue;
+    if (b->atom1 == k->atom1 || b->atom1 == k->atom2 || b->atom2 == k->atom1 || b->atom2 == k->atom2) continue;
+    Pt p = At(slot, b->atom1), q = At(slot, b->atom2);
+    double l = std::hypot(p.x - q.x, p.y - q.y);
+    if (l > length) {
+      length = l;
+      longest = j;
+    }
+  }
+  Graph out = g;
+  if (!longest) return out;
+  for (std::vector<int>& bonds : out.bonds_at) bonds.erase(std::remove(bonds.begin(), bonds.end(), longest), bonds.end());
+  return out;
 }
 
 }  // namespace
@@ -205,17 +235,31 @@ int QvxKeepDoubleBondMarks(int16_t slot) {
     Pt a = At(slot, d1), c = At(slot, d2);
     int s1 = Side(a, c, At(slot, n1)), s2 = Side(a, c, At(slot, n2));
     if (!s1 || !s2 || (s1 == s2 ? 1 : 2) == wanted) continue;
-    if (b->bond_ring & 1) {
-      if (wanted == 2 && s1 == s2) turned += TwistRingBond(slot, b, n1, n2);
-      continue;
-    }
     if (!built) {
       graph = Build(slot);
       built = true;
     }
-    std::vector<int> side1 = Reach(slot, graph, d1, d2, i);
-    if (side1.empty()) continue;
-    std::vector<int> side2 = Reach(slot, graph, d2, d1, i);
+    // Both sides meet again when the bond lies on a cycle: a ring bond,
+    // whether or not the ring perception listed its ring.
+    std::vector<int> side1 = (b->bond_ring & 1) ? std::vector<int>{} : Reach(slot, graph, d1, d2, i);
+    const Graph* parts = &graph;
+    Graph opened;
+    if (side1.empty()) {
+      if (wanted == 2 && s1 == s2 && TwistRingBond(slot, b, n1, n2)) {
+        ++turned;
+        continue;
+      }
+      // A ring the perception did not list (over 20 atoms) is laid out by
+      // the clean as a chain that a stretched bond closes: with a second
+      // bond of the ring cut, the double bond parts its atoms as in a
+      // chain, and one side is mirrored (that cut bond stretches instead).
+      if ((b->bond_ring & 1) || SmallestRing(slot, b) != 0) continue;
+      opened = WithoutLongestBond(slot, graph, i);
+      side1 = Reach(slot, opened, d1, d2, i);
+      if (side1.empty()) continue;
+      parts = &opened;
+    }
+    std::vector<int> side2 = Reach(slot, *parts, d2, d1, i);
     std::vector<char> m1 = Movable(slot, side1, d1), m2 = Movable(slot, side2, d2);
     if (m1.empty() && m2.empty()) continue;
     // Either side mirrored turns the bond; the one that lands on fewer

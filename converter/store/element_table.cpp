@@ -166,8 +166,20 @@ int QvxIsHeavyElementSymbol(const char* text) {
   return 0;
 }
 
+uint16_t QvxSymbolCode(const char* text) {
+  if (uint16_t code = QvxElementCode(text)) return code;
+  if (!QvxIsHeavyElementSymbol(text)) return 0;
+  return static_cast<uint16_t>(static_cast<uint8_t>(text[0]) | (static_cast<uint8_t>(text[1]) << 8));
+}
+
 int QvxElementSymbol(const AtomRec* atom, char* out) {
   out[0] = out[1] = out[2] = 0;
+  // Some readers keep an element after radium as code 0 with its symbol
+  // as the label: it is still that element.
+  if (atom->atom_code == 0 && QvxIsHeavyElementSymbol(atom->label)) {
+    std::memcpy(out, atom->label, 2);
+    return 1;
+  }
   if (atom->atom_code & 0x8000) {
     const ElementRow* r = FindRow(atom->atom_code);
     if (!r) return 0;

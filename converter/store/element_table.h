@@ -32,6 +32,9 @@ uint16_t QvxElementCode(const char* text);
 // 1 when `text` is exactly the symbol of an element after radium, which the
 // table does not hold: such an atom is kept by its symbol (code 0).
 int QvxIsHeavyElementSymbol(const char* text);
+// The element code of a symbol: the table's code, or for an element after
+// radium its two letters (bit 15 clear); 0 for a symbol of no element.
+uint16_t QvxSymbolCode(const char* text);
 int QvxElementSymbol(const AtomRec* atom, char* out);  // out holds 4 characters
 int QvxElementValence(const AtomRec* atom);
 int QvxElementSignedValence(const AtomRec* atom);

@@ -24,9 +24,9 @@ int32_t g_modeless_count = 0;
 HWND g_modeless_active_before = 0;
 
 // Windows are made the active one again after a dialog only while the
-// program serves automation clients: otherwise the platform does it.
+// program runs as automation server: otherwise the platform does it.
 void ReactivateIfServer(HWND before) {
-  if (before != 0 && IsWindow(before) && GetAutomationObjectCount() > 0) SetActiveWindow(before);
+  if (before != 0 && IsWindow(before) && IsAutomationActive()) SetActiveWindow(before);
 }
 
 HWND OwnerOf(QELWindowRecord* parent) {
@@ -373,11 +373,10 @@ INT_PTR CALLBACK QELDialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM 
           event.message = QELM_TABCHANGE;
         }
       }
-      if (event.message == WM_COMMAND) {
-        QELEvent pre{record, QELM_PRECOMMAND, wparam, lparam};
-        if (record->callback != nullptr) record->callback(&pre);
-        if (record->window == 0 || qelRecordOfWindow(dialog) != record) return 0;
-      }
+      // Every command, a tab control's notices included, is announced first.
+      QELEvent pre{record, QELM_PRECOMMAND, wparam, lparam};
+      if (record->callback != nullptr) record->callback(&pre);
+      if (record->window == 0 || qelRecordOfWindow(dialog) != record) return 0;
       result = call();
       break;
     }

@@ -65,7 +65,7 @@ int32_t QELMessageDialog(QELWindowRecord* record, int32_t string_id, const char*
   if (record != nullptr && record->window != 0) UpdateWindow(record->window);
   SetCursor(cursor);
   --st.modal_depth;
-  if (GetAutomationObjectCount() > 0 && active_before != 0 && IsWindow(active_before)) {
+  if (IsAutomationActive() && active_before != 0 && IsWindow(active_before)) {
     SetActiveWindow(active_before);
   }
   return button;

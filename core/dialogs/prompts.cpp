@@ -33,7 +33,7 @@ int32_t RunPrompt(QELWindowRecord* record, int32_t template_id, int32_t prompt_i
   HWND owner = record != nullptr && record->window != 0 ? record->window : qelFramework().frame;
   INT_PTR result = DialogBoxParamA(QELGetInstance(), MAKEINTRESOURCE(template_id), owner,
                                    QELPBCallback, reinterpret_cast<LPARAM>(prompt_record));
-  if (GetAutomationObjectCount() > 0 && active_before != 0 && IsWindow(active_before)) {
+  if (IsAutomationActive() && active_before != 0 && IsWindow(active_before)) {
     SetActiveWindow(active_before);
   }
   std::strncpy(buffer, prompt_record->text, static_cast<size_t>(size - 1));

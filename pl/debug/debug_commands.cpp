@@ -107,6 +107,8 @@ std::string Expression(const char* line) {
   return out;
 }
 
+void (*g_queue_report)() = nullptr;
+
 bool ReadLong(const std::string& text, long* value) { return sscanf(text.c_str(), "%ld", value) == 1; }
 
 const char* OnOff(bool on) { return on ? "ON" : "OFF"; }
@@ -217,8 +219,7 @@ void Show(const std::vector<std::string>& t) {
     for (size_t i = 0; i < p->debug.modules.size(); ++i)
       DebMesF("  %3d     %s\n", static_cast<int>(i + 1), PLSourceFileName(p->debug.modules[i]).c_str());
   } else if (Abbreviates(what, "queue")) {
-    // The drawing program keeps no PL work queue.
-    DebMesStr("Queue empty\n");
+    ListPLQueue();
   } else {
     PLDebugUsage(1, true);
   }
@@ -397,6 +398,16 @@ void Help(const std::vector<std::string>& t) {
 }
 
 }  // namespace
+
+void PLSetQueueReport(void (*report)()) { g_queue_report = report; }
+
+void ListPLQueue() {
+  if (g_queue_report != nullptr) {
+    g_queue_report();
+  } else {
+    DebMesStr("Queue empty\n");
+  }
+}
 
 bool PLDebugCommand(const char* line) {
   if (line == nullptr) return false;

@@ -68,6 +68,13 @@ void PLDebugQuit();
 void PLDebugSetStepping(bool on, int mode);
 void PLDebugRequestBreak();
 
+// ---- The host's PL work queue ----
+// "show queue" asks the host for its report: the database program lists its
+// queued PL requests, a host that keeps no queue (the drawing program)
+// installs nothing and the report reads "Queue empty". Null removes it.
+void PLSetQueueReport(void (*report)());
+void ListPLQueue();
+
 // ---- Commands ----
 bool PLDebugCommand(const char* line);
 void SetLineBreakpoint(uint32_t line);

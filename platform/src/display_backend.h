@@ -14,12 +14,17 @@ namespace voka {
 bool DisplayActive();
 // The descriptor that message waits poll beside their own (-1 headless).
 int DisplayFd();
-// Brings the X windows in step with the platform's windows, shows what was
-// drawn and turns the X events that arrived into queued messages. True
-// when it queued something.
+// Turns the X events that arrived into queued messages and, at most every
+// few milliseconds, brings the X windows in step with the platform's
+// windows. True when it queued something.
 bool DisplayPump();
-// Shows what was drawn outside the message waits (ReleaseDC, EndPaint).
-void DisplayFlush();
+// The program is about to wait: the X windows are brought in step now.
+void DisplayBeforeWait();
+// Shows what was just drawn outside the message waits (EndPaint,
+// ReleaseDC): the window's top-level window, or the screen image for a
+// screen DC. Only that is composed again, so a window drawn thousands of
+// times during long work costs no more than its own picture.
+void DisplayFlush(HWND drawn, bool screen);
 // True when events already read from the X connection wait to be handled
 // (a poll of the connection would not see them).
 bool DisplayHasQueuedEvents();

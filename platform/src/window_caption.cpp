@@ -1,5 +1,6 @@
-// The title in a window's caption bar: the dialog face in bold, in the
-// caption text colour of the window's active or inactive look.
+// The caption bar of a window the platform draws itself (a child window
+// with a caption): the title in the dialog face in bold, in the caption
+// text colour of its active or inactive look, and where its buttons lie.
 #include "platform/platform.h"
 #include "window_internal.h"
 
@@ -20,6 +21,32 @@ void PaintCaptionTitle(HWND hwnd, RECT caption, const std::string& text, bool ac
   if (old != 0) SelectObject(dc, old);
   if (font != 0) DeleteObject(font);
   ReleaseDC(hwnd, dc);
+}
+
+int FrameBorderWidth(const Window* w) {
+  if (w->style & WS_THICKFRAME) return GetSystemMetrics(SM_CXFRAME);
+  if ((w->style & WS_DLGFRAME) || (w->ex_style & WS_EX_DLGMODALFRAME)) return GetSystemMetrics(SM_CXDLGFRAME);
+  return (w->style & WS_BORDER) ? 1 : 0;
+}
+
+CaptionButtonRects CaptionButtonsOf(const Window* w) {
+  CaptionButtonRects out = {};
+  if ((w->style & WS_CAPTION) != WS_CAPTION) return out;
+  const int b = FrameBorderWidth(w);
+  const int ch = GetSystemMetrics((w->ex_style & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
+  const int bs = ch - 5;
+  const int top = b + 2;
+  int x = w->Width() - b - 2 - bs;
+  if (w->style & WS_SYSMENU) {
+    out.close = {x, top, x + bs, top + bs - 2};
+    x -= bs + 2;
+  }
+  if (w->style & WS_MAXIMIZEBOX) {
+    out.maximize = {x, top, x + bs, top + bs - 2};
+    x -= bs;
+  }
+  if (w->style & WS_MINIMIZEBOX) out.minimize = {x, top, x + bs, top + bs - 2};
+  return out;
 }
 
 }  // namespace voka

@@ -24,13 +24,19 @@ LRESULT HitTest(Window* w, POINT pt) {
   if ((w->style & WS_HSCROLL) && y >= c.bottom && x >= c.left && x < c.right) return HTHSCROLL;
   if ((w->style & WS_VSCROLL) && (w->style & WS_HSCROLL) && x >= c.right && y >= c.bottom)
     return HTGROWBOX;
-  int b = 0;
-  if (w->style & WS_THICKFRAME) b = GetSystemMetrics(SM_CXFRAME);
-  else if ((w->style & WS_DLGFRAME) || (w->ex_style & WS_EX_DLGMODALFRAME)) b = GetSystemMetrics(SM_CXDLGFRAME);
-  else if (w->style & WS_BORDER) b = 1;
+  int b = FrameBorderWidth(w);
   bool caption = (w->style & WS_CAPTION) == WS_CAPTION;
   int cap_h = caption ? GetSystemMetrics((w->ex_style & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION) : 0;
   if (x >= b && x < W - b && y >= b && y < b + cap_h) {
+    // The buttons are drawn by the platform on child windows only (a
+    // top-level window's caption is the window manager's).
+    if (w->parent != 0) {
+      CaptionButtonRects r = CaptionButtonsOf(w);
+      POINT p = {x, y};
+      if (PtInRect(&r.close, p)) return HTCLOSE;
+      if (PtInRect(&r.maximize, p)) return HTMAXBUTTON;
+      if (PtInRect(&r.minimize, p)) return HTMINBUTTON;
+    }
     if ((w->style & WS_SYSMENU) && x < b + GetSystemMetrics(SM_CXSIZE)) return HTSYSMENU;
     return HTCAPTION;
   }
@@ -140,6 +146,18 @@ LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       if (Msg == WM_NCLBUTTONDBLCLK) return 0;
+      if (wParam == HTCLOSE) {
+        SendMessageA(hWnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
+        return 0;
+      }
+      if (wParam == HTMAXBUTTON) {
+        SendMessageA(hWnd, WM_SYSCOMMAND, w->state == ShowState::Maximized ? SC_RESTORE : SC_MAXIMIZE, lParam);
+        return 0;
+      }
+      if (wParam == HTMINBUTTON) {
+        SendMessageA(hWnd, WM_SYSCOMMAND, w->state == ShowState::Minimized ? SC_RESTORE : SC_MINIMIZE, lParam);
+        return 0;
+      }
       if (wParam == HTMENU && g_menu_bar_press != nullptr)
         g_menu_bar_press(hWnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
       else if (wParam == HTSYSMENU && g_system_menu_press != nullptr)

@@ -213,6 +213,21 @@ bool RegistryProxyText(HWND proxy, std::string* text);
 HWND RegistryProxyRelative(HWND proxy, bool parent);
 // Draws a window's title into its caption bar (left aligned, one line).
 void PaintCaptionTitle(HWND hwnd, RECT caption, const std::string& text, bool active);
+// The close button's hit-test code (the public header stops at the codes
+// the system's code uses).
+#ifndef HTCLOSE
+#define HTCLOSE 20
+#endif
+
+// The width of a window's frame (sizing frame, dialog frame or border).
+int FrameBorderWidth(const Window* w);
+// The buttons at the right of a window's caption bar, in window
+// coordinates; a button the style does not give is empty. The close
+// button comes with the window menu.
+struct CaptionButtonRects {
+  RECT close, maximize, minimize;
+};
+CaptionButtonRects CaptionButtonsOf(const Window* w);
 HWND RegistryFindRemote(LPCSTR cls, LPCSTR title);
 // Sends to every top-level window of the user's other suite processes.
 void RegistryBroadcast(UINT msg, WPARAM wp, LPARAM lp);

@@ -49,6 +49,54 @@ void RaisedBox(cairo_t* cr, int x, int y, int w, int h) {
   FillBox(cr, x + w - 1, y, 1, h, GetSysColor(COLOR_3DDKSHADOW));
 }
 
+// A box outline with a heavier top edge, the picture of a window.
+void WindowGlyph(cairo_t* cr, int x, int y, int w, int h, COLORREF c) {
+  FillBox(cr, x, y, w, 2, c);
+  FillBox(cr, x, y + h - 1, w, 1, c);
+  FillBox(cr, x, y, 1, h, c);
+  FillBox(cr, x + w - 1, y, 1, h, c);
+}
+
+void Raised(cairo_t* cr, const RECT& r) { RaisedBox(cr, r.left, r.top, r.right - r.left, r.bottom - r.top); }
+
+// The caption buttons with their pictures: a cross, a box (two boxes for a
+// maximized window, which the button restores) and a bar (a box for a
+// minimized one).
+void PaintCaptionButtons(cairo_t* cr, const Window* w) {
+  const CaptionButtonRects r = CaptionButtonsOf(w);
+  const COLORREF ink = GetSysColor(COLOR_BTNTEXT);
+  if (!RectEmpty(r.close)) {
+    Raised(cr, r.close);
+    int n = std::min(r.close.right - r.close.left, r.close.bottom - r.close.top) - 6;
+    int x = r.close.left + (r.close.right - r.close.left - n) / 2, y = r.close.top + 3;
+    for (int i = 0; i < n; ++i) {
+      FillBox(cr, x + i, y + i, 2, 1, ink);
+      FillBox(cr, x + n - 1 - i, y + i, 2, 1, ink);
+    }
+  }
+  if (!RectEmpty(r.maximize)) {
+    Raised(cr, r.maximize);
+    int bw = r.maximize.right - r.maximize.left - 6, bh = r.maximize.bottom - r.maximize.top - 5;
+    int x = r.maximize.left + 3, y = r.maximize.top + 2;
+    if (w->state == ShowState::Maximized) {
+      WindowGlyph(cr, x + 2, y, bw - 2, bh - 2, ink);
+      FillBox(cr, x, y + 2, bw - 2, bh - 2, GetSysColor(COLOR_BTNFACE));
+      WindowGlyph(cr, x, y + 2, bw - 2, bh - 2, ink);
+    } else {
+      WindowGlyph(cr, x, y, bw, bh, ink);
+    }
+  }
+  if (!RectEmpty(r.minimize)) {
+    Raised(cr, r.minimize);
+    int bw = r.minimize.right - r.minimize.left - 6, bh = r.minimize.bottom - r.minimize.top - 5;
+    int x = r.minimize.left + 3, y = r.minimize.top + 2;
+    if (w->state == ShowState::Minimized)
+      WindowGlyph(cr, x, y, bw, bh, ink);
+    else
+      FillBox(cr, x + 1, y + bh - 2, bw - 3, 2, ink);
+  }
+}
+
 DcRecord* NewWindowDc(HWND hwnd, DcKind kind, HDC* out) {
   auto rec = std::make_unique<DcRecord>();
   rec->kind = kind;
@@ -239,10 +287,7 @@ void PaintNonClient(Window* w) {
   SetSourceColor(cr, GetSysColor(w->active_look ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER));
   cairo_fill(cr);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-  int b = 0;
-  if (w->style & WS_THICKFRAME) b = GetSystemMetrics(SM_CXFRAME);
-  else if ((w->style & WS_DLGFRAME) || (w->ex_style & WS_EX_DLGMODALFRAME)) b = GetSystemMetrics(SM_CXDLGFRAME);
-  else if (w->style & WS_BORDER) b = 1;
+  int b = FrameBorderWidth(w);
   if (b > 0) {
     COLORREF frame = GetSysColor(COLOR_WINDOWFRAME);
     FillBox(cr, 0, 0, W, 1, frame);
@@ -255,17 +300,11 @@ void PaintNonClient(Window* w) {
     int ch = GetSystemMetrics((w->ex_style & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
     FillBox(cr, b, y, W - 2 * b, ch - 1,
             GetSysColor(w->active_look ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
-    int bs = ch - 5;
-    int x = W - b - 2 - bs;
-    if (w->style & WS_SYSMENU) {
-      RaisedBox(cr, x, y + 2, bs, bs - 2);  // close
-      x -= bs + 2;
-    }
-    if (w->style & WS_MAXIMIZEBOX) {
-      RaisedBox(cr, x, y + 2, bs, bs - 2);
-      x -= bs;
-    }
-    if (w->style & WS_MINIMIZEBOX) RaisedBox(cr, x, y + 2, bs, bs - 2);
+    PaintCaptionButtons(cr, w);
+    CaptionButtonRects buttons = CaptionButtonsOf(w);
+    int x = W - b - 2;
+    for (const RECT& r : {buttons.close, buttons.maximize, buttons.minimize})
+      if (!RectEmpty(r)) x = r.left;
     title = {b + 4, y, x - 4, y + ch - 1};
     y += ch;
   }
@@ -431,7 +470,7 @@ BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint) {
   if (lpPaint == nullptr) return FALSE;
   DcRecord* rec = DcGet(lpPaint->hdc);
   if (rec == nullptr || rec->hwnd != hWnd) return TRUE;
-  DisplayFlush();
+  DisplayFlush(hWnd, false);
   if (rec->own_dc) {
     rec->painting = false;
     return TRUE;
@@ -470,7 +509,7 @@ HDC GetWindowDC(HWND hWnd) {
 int ReleaseDC(HWND, HDC hDC) {
   DcRecord* rec = DcGet(hDC);
   if (rec == nullptr) return 0;
-  DisplayFlush();
+  DisplayFlush(rec->hwnd, rec->kind == DcKind::Screen);
   if (rec->own_dc) return 1;
   if (rec->kind != DcKind::Window && rec->kind != DcKind::WindowFrame && rec->kind != DcKind::Screen)
     return 0;

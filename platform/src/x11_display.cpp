@@ -3,9 +3,11 @@
 #include "platform/display.h"
 #include "x11_internal.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace voka {
 
@@ -68,11 +70,26 @@ bool HasWindowManager() {
   return yes;
 }
 
+// A server that has just started (or is busy accepting other clients) may
+// refuse a connection for a moment: try again a few times, waiting a little
+// longer each time, before giving up on the screen.
+Display* Connect(const char* name) {
+  constexpr int kTries = 6;
+  for (int attempt = 0; attempt < kTries; ++attempt) {
+    if (Display* dpy = XOpenDisplay(name)) return dpy;
+    if (attempt + 1 < kTries) std::this_thread::sleep_for(std::chrono::milliseconds(50 << attempt));
+  }
+  return nullptr;
+}
+
 bool Open() {
   const char* name = getenv("DISPLAY");
-  Display* dpy = XOpenDisplay(name);
+  Display* dpy = Connect(name);
   if (dpy == nullptr) {
-    fprintf(stderr, "voka: cannot open X display \"%s\"; windows stay off screen\n", name);
+    fprintf(stderr,
+            "voka: cannot open X display \"%s\" (tried for over a second); the program runs without "
+            "windows on the screen\n",
+            name != nullptr ? name : "");
     return false;
   }
   X11& x = X();
@@ -120,6 +137,29 @@ bool DisplayActive() {
 
 int DisplayFd() { return DisplayActive() ? ConnectionNumber(X().dpy) : -1; }
 
+namespace {
+
+using RoundClock = std::chrono::steady_clock;
+
+// A whole round composes every shown window and compares it with what X
+// shows, and the screen image with its base: milliseconds each time. A
+// program that pumps messages while it works (a long search polling for
+// Esc) spent most of its time there; a round now runs at most every
+// kRoundInterval, and always before the program waits.
+constexpr auto kRoundInterval = std::chrono::milliseconds(20);
+RoundClock::time_point g_last_round;
+
+void SyncRound(bool force) {
+  RoundClock::time_point now = RoundClock::now();
+  if (!force && now - g_last_round < kRoundInterval) return;
+  g_last_round = now;
+  XSyncWindows();
+  XSyncScreenOverlay();
+  XSyncPointer();
+}
+
+}  // namespace
+
 bool DisplayPump() {
   if (!DisplayActive()) return false;
   X11& x = X();
@@ -139,21 +179,39 @@ bool DisplayPump() {
     }
   }
   if (!XUp()) return queued;
-  XSyncWindows();
-  XSyncScreenOverlay();
-  XSyncPointer();
+  SyncRound(false);
   XFlush(x.dpy);
   return queued;
+}
+
+void DisplayBeforeWait() {
+  if (g_choice != Choice::X || !XUp()) return;
+  SyncRound(true);
+  XFlush(X().dpy);
 }
 
 bool DisplayHasQueuedEvents() {
   return g_choice == Choice::X && XUp() && XEventsQueued(X().dpy, QueuedAlready) > 0;
 }
 
-void DisplayFlush() {
+void DisplayFlush(HWND drawn, bool screen) {
   if (g_choice != Choice::X || !XUp()) return;
-  XSyncWindows();
-  XSyncScreenOverlay();
+  // Long work paints without reading X events: a window just mapped or
+  // uncovered asks through Expose to be shown again, which such work
+  // would never see, and its window stayed blank.
+  XEvent ev;
+  while (XCheckTypedEvent(X().dpy, Expose, &ev)) {
+    HWND h = XHwndOf(ev.xexpose.window);
+    if (h != 0) X().windows[h].exposed = true;
+  }
+  if (screen) {
+    XSyncScreenOverlay();
+  } else {
+    HWND top = GetAncestor(drawn, GA_ROOT);
+    if (top == 0) top = drawn;
+    // A visible window that X does not show yet is made by a whole round.
+    if (!XRepaintTopLevel(top) && IsWindowVisible(top)) SyncRound(true);
+  }
   XFlush(X().dpy);
 }
 
@@ -165,6 +223,7 @@ bool VokaDisplayIsX11(void) { return DisplayActive(); }
 
 bool VokaDisplayWait(int timeout_ms) {
   if (DisplayPump() || !QueueIsEmpty()) return true;
+  DisplayBeforeWait();
   // The poll of the message waits includes the X connection.
   RegistryPoll(timeout_ms);
   return DisplayPump() || !QueueIsEmpty();
@@ -173,6 +232,7 @@ bool VokaDisplayWait(int timeout_ms) {
 unsigned long VokaDisplayXWindow(HWND hWnd) {
   if (!DisplayActive()) return 0;
   DisplayPump();
+  DisplayBeforeWait();
   auto it = X().windows.find(hWnd);
   return it != X().windows.end() && it->second.mapped ? it->second.xid : 0;
 }

@@ -71,6 +71,9 @@ HWND XHwndOf(XID xid);
 
 // ---- x11_windows.cpp
 void XSyncWindows();
+// Shows what was drawn in one top-level window; false when X has no
+// window for it yet.
+bool XRepaintTopLevel(HWND top);
 void XForgetWindows();
 
 // ---- x11_input.cpp

@@ -279,6 +279,14 @@ void XSyncWindows() {
   FollowActivation();
 }
 
+bool XRepaintTopLevel(HWND top) {
+  auto it = X().windows.find(top);
+  Window* w = WinGet(top);
+  if (it == X().windows.end() || w == nullptr || w->destroying) return false;
+  Repaint(w, it->second);
+  return true;
+}
+
 void XForgetWindows() {
   for (auto& [h, s] : X().windows) Destroy(s);
   X().windows.clear();

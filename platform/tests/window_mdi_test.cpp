@@ -1,5 +1,7 @@
 #include "window_test_support.h"
 
+#include <map>
+
 using namespace wintest;
 
 namespace {
@@ -125,6 +127,51 @@ TEST_F(Mdi, TileAndCascadeArrangeTheChildren) {
   POINT origin = {0, 0};
   ClientToScreen(client_, &origin);
   EXPECT_EQ(ra.bottom - origin.y, cr.bottom);
+}
+
+// A child's caption buttons, found along the caption by their hit-test
+// codes: each shows its picture (ink of the button text colour) and a
+// click on it does what the window menu's command does.
+TEST_F(Mdi, CaptionButtonsShowPicturesAndAct) {
+  constexpr LRESULT kHitClose = 20;
+  MakeFrame();
+  NewChild("One");
+  HWND b = NewChild("Two");
+  RECT wr;
+  GetWindowRect(b, &wr);
+  const int y = wr.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2;
+  std::map<LRESULT, int> right;  // the rightmost screen x of each code on the caption
+  for (int x = wr.right - 1; x > wr.left; --x) {
+    LRESULT hit = SendMessageA(b, WM_NCHITTEST, 0, MAKELPARAM(x, y));
+    if (!right.count(hit)) right[hit] = x;
+  }
+  ASSERT_TRUE(right.count(kHitClose) && right.count(HTMAXBUTTON) && right.count(HTMINBUTTON));
+  EXPECT_GT(right[kHitClose], right[HTMAXBUTTON]);
+  EXPECT_GT(right[HTMAXBUTTON], right[HTMINBUTTON]);
+  UpdateWindow(frame_);
+  HDC dc = GetWindowDC(b);
+  auto ink = [&](int x) {
+    int n = 0;
+    for (int dx = -12; dx <= 0; ++dx)
+      for (int dy = -6; dy <= 6; ++dy)
+        n += GetPixel(dc, x + dx - wr.left, y + dy - wr.top) == GetSysColor(COLOR_BTNTEXT);
+    return n;
+  };
+  for (LRESULT code : {kHitClose, static_cast<LRESULT>(HTMAXBUTTON), static_cast<LRESULT>(HTMINBUTTON)})
+    EXPECT_GT(ink(right[code]), 2) << code;
+  ReleaseDC(b, dc);
+  auto click = [&](int x) {
+    POINT p = {x - 4, y};
+    ScreenToClient(client_, &p);
+    VokaAgentClick(client_, p.x, p.y, VOKA_BUTTON_LEFT);
+    MSG m;
+    while (PeekMessageA(&m, 0, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+  };
+  click(right[HTMAXBUTTON]);
+  EXPECT_TRUE(IsZoomed(b));
+  ShowWindow(b, SW_RESTORE);
+  click(right[kHitClose]);
+  EXPECT_FALSE(IsWindow(b));
 }
 
 TEST_F(Mdi, SystemAcceleratorsReachTheActiveChild) {

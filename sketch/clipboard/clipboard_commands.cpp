@@ -26,7 +26,9 @@
 #include "sketch/model/undo.h"
 #include "sketch/reactions/reaction_components.h"
 #include "sketch/reactions/reaction_scheme.h"
+#include "sketch/residues/residue_selection.h"
 #include "sketch/residues/sequence_typing.h"
+#include "sketch/residues/sequence_walks.h"
 #include "sketch/tools/cursors.h"
 #include "sketch/tools/snapping.h"
 #include "sketch/seams/shell_seam.h"
@@ -206,8 +208,16 @@ void CutCopyClearSketch(Sketch* sketch, int32_t item) {
     C().copiedWindow = sketch->ownerWindow;
     C().wholeSketch = sketch->itemCount > 0 && CountSelected(sketch) == sketch->itemCount;
   }
+  if (!copy) {
+    // Leaving groups go with their residues; a leaving group the user
+    // took away on its own stays away, and a residue left with an open
+    // end gets that end capped again.
+    SelectCapsOfSelectedResidues(sketch);
+    MarkRemovedLeavingGroups(sketch);
+  }
   Sketch* part = ExtractSketchPart(sketch, copy ? 0 : 1, 0);
   if (part == nullptr) return;
+  if (!copy) AddMissingLeavingGroups(sketch);
   if (item == kClipClear) {
     DisposeSketch(part);
     return;

@@ -231,15 +231,18 @@ void ReadTextWord(char* out, int32_t limit) {
   out[n] = 0;
 }
 
-void ReadTextQuoted(char* out, int32_t size) {
+// Reads a quoted text, keeping at most size characters; the length the
+// text had in the file.
+int32_t ReadTextQuoted(char* out, int32_t size) {
   int c;
   do c = GetCh();
   while (c != EOF && c != '"');
   int32_t n = 0;
+  int32_t length = 0;
   if (c == EOF) {
     g_state.textStatus = -1;
     out[0] = 0;
-    return;
+    return 0;
   }
   for (;;) {
     c = GetCh();
@@ -256,9 +259,11 @@ void ReadTextQuoted(char* out, int32_t size) {
       }
       if (c == 'n') c = '\r';
     }
+    ++length;
     if (n < size) out[n++] = static_cast<char>(c);
   }
   out[n] = 0;
+  return length;
 }
 
 bool FitsWord(int32_t v) { return v >= -32768 && v <= 32767; }
@@ -623,7 +628,8 @@ int PackString(const char* text) {
 void UnpackStringOrSkip(char* buffer, int32_t size) {
   if (size < 0) size = 0;
   if (g_state.mode == kPackModeText) {
-    ReadTextQuoted(buffer, size);
+    // Both forms of the file drop a text too long for the buffer.
+    if (ReadTextQuoted(buffer, size) > size) buffer[0] = 0;
     return;
   }
   int32_t n = UnpackByte();

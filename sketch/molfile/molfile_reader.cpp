@@ -491,6 +491,7 @@ struct Reader {
         if (versioned) break;
         continue;
       }
+      size_t given = std::strlen(t);
       FillLineOut(t, 80);
       if (StartsWithNoCase(t, "A  ") || StartsWithNoCase(t, "V  ")) {
         bool alias = t[0] == 'A' || t[0] == 'a';
@@ -539,7 +540,7 @@ struct Reader {
         ReadAttachOrder(t);
       } else {
         int unknown = 0;
-        if (ReadSgroupLine(s, t, aaa, bbb, &unknown)) sgroupLines = true;
+        if (ReadSgroupLine(s, t, aaa, bbb, &unknown, given)) sgroupLines = true;
         else AddMolfileMissingFeatures(kMissingPropertyLine);
         if (unknown) AddMolfileMissingFeatures(kMissingPropertyLine);
       }

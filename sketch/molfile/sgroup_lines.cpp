@@ -58,6 +58,7 @@ const char* const kFieldTypes[] = {" ", "N", "F", "T"};
 constexpr int32_t kTypeSuperatom = 2;
 constexpr int32_t kTypeSru = 3;
 constexpr int32_t kTypeCop = 6;
+constexpr int32_t kTypeCom = 13;
 constexpr int32_t kTypeMul = 16;
 constexpr int32_t kTypeData = 19;
 int32_t Field(const char* line, int32_t column, int32_t width) {
@@ -68,6 +69,14 @@ std::string Text(const char* line, int32_t column, size_t maxLength) {
   if (static_cast<int32_t>(std::strlen(line)) <= column) return "";
   std::string t(line + column, strnlen(line + column, maxLength));
   while (!t.empty() && (t.back() == ' ' || t.back() == '\r' || t.back() == '\n')) t.pop_back();
+  return t;
+}
+
+// The text from a column to the end of the line, without its line end.
+std::string LineText(const char* line, int32_t column, size_t maxLength) {
+  if (static_cast<int32_t>(std::strlen(line)) <= column) return "";
+  std::string t(line + column, strnlen(line + column, maxLength));
+  while (!t.empty() && (t.back() == '\r' || t.back() == '\n')) t.pop_back();
   return t;
 }
 
@@ -188,7 +197,7 @@ void FormatDataDisplayFields(Sketch* s, int32_t item, char* buffer, int32_t size
   std::snprintf(buffer, static_cast<size_t>(size), "%s", text.c_str());
 }
 
-int ReadSgroupLine(Sketch* sketch, const char* t, int32_t atoms, int32_t bonds, int* unknownType) {
+int ReadSgroupLine(Sketch* sketch, const char* t, int32_t atoms, int32_t bonds, int* unknownType, size_t length) {
   const char* prefix = nullptr;
   for (const char* p : kPrefixes)
     if (StartsWithNoCase(t, p)) prefix = p;
@@ -291,7 +300,12 @@ int ReadSgroupLine(Sketch* sketch, const char* t, int32_t atoms, int32_t bonds, 
     if (StagedSgroup* r = StagedRecord(Field(t, 7, 3), false))
       if (std::strlen(t) > 11) ReadDataDisplayFields(r, t + 11);
   } else if (kind == "SCD" || kind == "SED") {
-    if (StagedSgroup* r = StagedRecord(Field(t, 7, 3), false)) r->value += Text(t, 11, 200);
+    // The value runs to the end of the line, blanks included: a value cut
+    // into pieces may have a blank at either side of a cut.
+    if (StagedSgroup* r = StagedRecord(Field(t, 7, 3), false)) {
+      size_t given = length != 0 ? std::min(length, std::strlen(t)) : std::strlen(t);
+      if (given > 11) r->value += LineText(t, 11, given - 11);
+    }
   } else if (kind == "CRS") {
     StagedSgroup* r = StagedRecord(Field(t, 7, 3), false);
     if (r && r->type >= kTypeSru) {
@@ -618,9 +632,11 @@ int PutLeavingAtoms(FILE* f, Sketch* s, int32_t atomCount) {
   return ok;
 }
 
-// The value as the file carries it: "contains v" goes out as "like %v%"
-// (the sketch itself keeps its text).
-std::string ValueText(Sketch* s, int32_t d) {
+// The value as the file carries it: a query operator leaves the value for
+// the "M  SDT" line (*op, 0 when none), and "contains v" goes out as
+// "like" with the value "%v%" (the sketch itself keeps its text).
+std::string ValueText(Sketch* s, int32_t d, int32_t* op) {
+  *op = 0;
   char buffer[4096];
   EditTextHandle text = static_cast<EditTextHandle>(SkRec<SkDataSgroup>(s, d)->hdr.typeWords[0]);
   if (!text) return "";
@@ -628,12 +644,25 @@ std::string ValueText(Sketch* s, int32_t d) {
   std::string value = buffer;
   DataValueParts p;
   ParseDataValue(value.c_str(), &p);
-  if (p.opCode == kQueryOpContains && p.op >= 0 && p.value >= 0) {
-    char like[16] = {};
-    GetQueryOpName(kQueryOpLike, like, sizeof like);
-    value = value.substr(0, static_cast<size_t>(p.op)) + like + " %" + value.substr(static_cast<size_t>(p.value)) + "%";
+  if (p.op < 0 || p.value < 0) return value;
+  std::string rest = value.substr(static_cast<size_t>(p.value));
+  *op = p.opCode;
+  if (p.opCode == kQueryOpContains) {
+    *op = kQueryOpLike;
+    rest = "%" + rest + "%";
   }
-  return value;
+  return value.substr(0, static_cast<size_t>(p.op)) + rest;
+}
+
+// "M  SDI" of one bracket, its second point first.
+int PutBracket(FILE* f, Sketch* s, int32_t g, int32_t bracket, int32_t number) {
+  SkRect b;
+  SkGetSgroupBracket(s, g, bracket, &b);
+  SkPoint p[2] = {{b.right, b.bottom}, {b.left, b.top}};
+  SegmentToMolfileHundredths(p);
+  return WriteTextLine(f, FormatLine("M  SDI %3d%3d%10.4f%10.4f%10.4f%10.4f", number, 4, p[0].x / 100.0, p[0].y / 100.0,
+                                     p[1].x / 100.0, p[1].y / 100.0)
+                              .c_str());
 }
 
 }  // namespace
@@ -685,18 +714,27 @@ int WriteSgroupLines(FILE* f, Sketch* s, int32_t atomCount) {
       if (w.item == item) return w.number;
     return 0;
   };
-  std::vector<std::string> sty, slb, sst, scn, spl, sbt;
+  std::vector<std::string> sty, slb, sst, scn, spl, snc, sbt;
   for (const Written& w : list) {
     int32_t type = w.data ? kTypeData : SkGetSgroupType(s, w.item);
     sty.push_back(FormatLine("%4d %s", w.number, SgroupTypeName(type)));
     slb.push_back(FormatLine("%4d %3d", w.number, w.number));
-    if (w.data) continue;
+    if (w.data) {
+      // Data on an S-group names no atoms: the S-group is its parent.
+      int32_t members[2];
+      if (GetDataSgroupMembers(s, w.item, members, 2) == 1 && SkValidItem(s, members[0]) &&
+          s->items[members[0]].type == kObjSgroup && numberOf(members[0]))
+        spl.push_back(FormatLine("%4d%4d", w.number, numberOf(members[0])));
+      continue;
+    }
     auto* sg = SkRec<SkSgroup>(s, w.item);
     if (type >= 7 && type <= 9) sst.push_back(FormatLine("%4d %s", w.number, SgroupSubtypeName(type)));
     if (SgroupTypeListedFor(type, 1))
       scn.push_back(FormatLine("%4d %s ", w.number, kConnectivities[(sg->stateWord & 3) < 3 ? sg->stateWord & 3 : 2]));
     if (sg->parentSgroup >= 0 && numberOf(sg->parentSgroup))
       spl.push_back(FormatLine("%4d%4d", w.number, numberOf(sg->parentSgroup)));
+    if (type == kTypeCom && sg->componentOrder > 0)
+      snc.push_back(FormatLine("%4d%4d", w.number, static_cast<int>(sg->componentOrder)));
     if ((sg->stateWord >> 2) & 3) sbt.push_back(FormatLine("%4d%4d", w.number, static_cast<int>((sg->stateWord >> 2) & 3)));
   }
   int ok = PutKeywordLines(f, "STY", sty, 8);
@@ -704,6 +742,7 @@ int WriteSgroupLines(FILE* f, Sketch* s, int32_t atomCount) {
   ok &= PutKeywordLines(f, "SST", sst, 8);
   ok &= PutKeywordLines(f, "SCN", scn, 8);
   ok &= PutKeywordLines(f, "SPL", spl, 8);
+  ok &= PutKeywordLines(f, "SNC", snc, 8);
   ok &= PutKeywordLines(f, "SBT", sbt, 8);
   uint32_t mark = AllocTempFlagBit();
   std::vector<int32_t> expanded;
@@ -723,11 +762,18 @@ int WriteSgroupLines(FILE* f, Sketch* s, int32_t atomCount) {
       line &= PutNumberList(f, "SBL", w.number, bonds);
       auto* d = SkRec<SkDataSgroup>(s, w.item);
       char type[2] = {kFieldTypes[d->fieldType >= 0 && d->fieldType <= 3 ? d->fieldType : 0][0], 0};
-      line &= WriteTextLine(f, FormatLine("M  SDT %3d %-30.30s%1s %-20.20s", w.number, d->fieldName, type, d->units).c_str());
+      int32_t op = 0;
+      std::string value = ValueText(s, w.item, &op);
+      std::string sdt = FormatLine("M  SDT %3d %-30.30s%1s %-20.20s", w.number, d->fieldName, type, d->units);
+      if (op > 0) {
+        char name[16] = {};
+        GetQueryOpName(op, name, sizeof name);
+        sdt += std::string("IQ") + name;
+      }
+      line &= WriteTextLine(f, sdt.c_str());
       char display[112];
       FormatDataDisplayFields(s, w.item, display, sizeof display);
       line &= WriteTextLine(f, (FormatLine("M  SDD %3d ", w.number) + display).c_str());
-      std::string value = ValueText(s, w.item);
       for (size_t k = 0; k < value.size(); k += 69) {
         bool last = k + 69 >= value.size();
         line &= WriteTextLine(
@@ -757,15 +803,14 @@ int WriteSgroupLines(FILE* f, Sketch* s, int32_t atomCount) {
           if (a < atomCount) unit.push_back(a + 1);
         line &= PutNumberList(f, "SPA", w.number, unit);
       }
+      int32_t brackets = SkGetSgroupBracketCount(s, w.item);
       if (type > kTypeSuperatom) {
-        for (int32_t k = 0, n = SkGetSgroupBracketCount(s, w.item); k < n; ++k) {
-          SkRect b;
-          SkGetSgroupBracket(s, w.item, k, &b);
-          SkPoint p[2] = {{b.right, b.bottom}, {b.left, b.top}};
-          SegmentToMolfileHundredths(p);
-          line &= WriteTextLine(f, FormatLine("M  SDI %3d%3d%10.4f%10.4f%10.4f%10.4f", w.number, 4, p[0].x / 100.0,
-                                          p[0].y / 100.0, p[1].x / 100.0, p[1].y / 100.0)
-                                       .c_str());
+        for (int32_t k = 0; k < brackets; ++k) line &= PutBracket(f, s, w.item, k, w.number);
+      } else {
+        // A superatom keeps its bracket points per crossing bond.
+        for (int32_t k = 0, n = SkGetSgroupXBondCount(s, w.item); k < n; ++k) {
+          int32_t b = SkGetSgroupXBondBracket(s, w.item, k);
+          if (b >= 0 && b < brackets) line &= PutBracket(f, s, w.item, b, w.number);
         }
       }
       int32_t corr[4];

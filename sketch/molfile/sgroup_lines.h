@@ -14,7 +14,11 @@
 // 1 when the line is an S-group line (taken, or taken and ignored); the
 // unknown-type flag is set when an "M  STY" entry names no known type.
 // Atom and bond numbers the table does not have (atoms, bonds) are dropped.
-int ReadSgroupLine(Sketch* sketch, const char* line, int32_t atoms, int32_t bonds, int* unknownType);
+// The reader pads a line with blanks for its column fields; `length` is the
+// line's length as the file had it (0: the whole line), so that the blanks
+// a data value ends with are its own.
+int ReadSgroupLine(Sketch* sketch, const char* line, int32_t atoms, int32_t bonds, int* unknownType,
+                   size_t length = 0);
 // Builds what was staged and frees the table.
 void BuildStagedSgroups(Sketch* sketch);
 // All S-group lines of one connection table; atoms are numbered by their

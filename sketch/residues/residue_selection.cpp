@@ -5,6 +5,7 @@
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/bond.h"
+#include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_copy.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/residues/residue_attachments.h"
@@ -55,6 +56,17 @@ void SyncCapSelection(Sketch* s, int32_t r, int selected) {
     if (cap < 0) continue;
     SetSelected(s, cap, selected);
     SetSelected(s, GetResidueAttachBond(s, r, k), selected);
+  }
+}
+
+void SelectCapsOfSelectedResidues(Sketch* s) {
+  for (int32_t i = 0; s && i < s->itemCount; ++i) {
+    if (!Live(s, i)) continue;
+    if (!(s->items[i].flags & kItemSelected)) {
+      SelectCapsOfSelectedResidues(GetObjChildSketch(s, i));
+    } else if (IsResidueAtom(s, i) && !IsLeavingGroup(s, i)) {
+      SyncCapSelection(s, i, 1);
+    }
   }
 }
 

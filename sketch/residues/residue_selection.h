@@ -17,6 +17,9 @@ void ClearStubBondFlag(Sketch* sketch, uint32_t filter);
 // of its attachments, and that attachment's bond, takes the given
 // selection state.
 void SyncCapSelection(Sketch* sketch, int32_t residue, int selected);
+// Every selected residue of the tree takes its leaving groups along
+// (a selected container goes whole, its content is not visited).
+void SelectCapsOfSelectedResidues(Sketch* sketch);
 // Frees what the atom's record owns and makes it a plain carbon.
 void ResetAtomToCarbon(Sketch* sketch, int32_t atom);
 // 1 when every live item of the level is selected.

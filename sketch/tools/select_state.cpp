@@ -16,6 +16,7 @@
 #include "sketch/reactions/reaction_components.h"
 #include "sketch/residues/residue_contract.h"
 #include "sketch/residues/residue_record.h"
+#include "sketch/residues/residue_selection.h"
 #include "sketch/residues/sequence_typing.h"
 #include "sketch/tools/tool_choice.h"
 #include "sketch/tools/hit_testing.h"
@@ -119,6 +120,8 @@ int ToggleSelection(Sketch* s, int32_t i) {
     if (Sketch* c = GetObjChildSketch(s, i)) DeselectAll(c);
   }
   DrawSelectionMarks(s, i);
+  // A residue's leaving groups follow its selection.
+  if (IsResidueAtom(s, i) && !IsLeavingGroup(s, i)) SyncCapSelection(s, i, (flags & kItemSelected) != 0);
   return 1;
 }
 

@@ -3,6 +3,7 @@
 #include "converter/formats/biocad.h"
 #include "converter/formats/format_detect.h"
 #include "converter/formats/format_table.h"
+#include "converter/formats/molfile.h"
 #include "converter/formats/pcmodel.h"
 #include "converter/formats/smiles.h"
 #include "converter/perception/connections.h"
@@ -110,6 +111,38 @@ TEST_F(PcmodelBiocadTest, TplWriterAddsHydrogensAndTheFlatBlock) {
   ASSERT_EQ(ReadTpl(text), 1);
   EXPECT_EQ(QvxAtomCount(1), 3);
   EXPECT_EQ(QvxBondCount(1), 2);
+}
+
+// An element after radium comes back as itself, whichever way the reader
+// before kept it: by its symbol as the label (molfile) or by its two
+// letters (SMILES).
+TEST_F(PcmodelBiocadTest, TplKeepsElementsBeyondTheTable) {
+  const std::string molfile =
+      "thorium\n\n\n  2  1  0  0  0  0  0  0  0  0999 V2000\n"
+      "    0.0000    0.0000    0.0000 Th  0  0  0  0  0  0  0  0  0  0  0  0\n"
+      "    1.5000    0.0000    0.0000 O   0  0  0  0  0  0  0  0  0  0  0  0\n"
+      "  1  2  2  0\nM  END\n";
+  for (int from = 0; from < 2; ++from) {
+    if (from == 0) {
+      MemBuffer b(molfile);
+      ASSERT_EQ(QvxReadMolfile(b.get(), 1), 1);
+    } else {
+      ASSERT_EQ(QvxReadSmiles("[Th]=O", 1), 1);
+    }
+    std::string path = File("th.tpl");
+    ASSERT_EQ(QvxWriteBioCAD(1, path.c_str()), 0);
+    std::string text = Read(path);
+    EXPECT_NE(text.find("   Th  "), std::string::npos) << text;
+    ASSERT_EQ(ReadTpl(text), 1);
+    ASSERT_EQ(QvxAtomCount(1), 2);
+    std::string symbols;
+    for (int a = 1; a <= 2; ++a) {
+      char symbol[4];
+      ASSERT_EQ(QvxElementSymbol(QvxAtom(1, a), symbol), 1);
+      symbols += std::string(symbol) + " ";
+    }
+    EXPECT_TRUE(symbols == "Th O " || symbols == "O Th ") << symbols << " from " << from;
+  }
 }
 
 // The 200 NCI structures written as TPL read in RDKit (MolFromTPLFile) to

@@ -10,6 +10,7 @@
 #include "core/framework/tests/framework_fixture.h"
 #include "core/framework/tests/window_pixels.h"
 #include "core/locale/country.h"
+#include "core/shell/shell_services.h"
 
 #include "platform/imm.h"
 
@@ -98,6 +99,37 @@ TEST_F(DialogEngineTest, EveryCommandReachesTheCallbackAfterPrecommand) {
   EXPECT_EQ(CountEvents(QELM_INITDIALOG), 1);
   // The entry is free again once the dialog returned.
   for (int i = 1; i < kQELWindowTableSize; ++i) EXPECT_EQ(QELGetWindowRecord(i)->window, 0u);
+}
+
+int g_serving_automation = 0;
+int32_t g_automation_objects = 0;
+
+// The window that was active before a modal dialog is made active again
+// only while the program runs as automation server; living automation
+// objects alone do not ask for it.
+TEST_F(DialogEngineTest, TheWindowActiveBeforeReturnsOnlyWhileServingAutomation) {
+  struct Case {
+    int serving;
+    int32_t objects;
+    bool active_again;
+  };
+  for (Case c : {Case{1, 0, true}, Case{0, 3, false}}) {
+    g_serving_automation = c.serving;
+    g_automation_objects = c.objects;
+    QELShellServices services{};
+    services.is_automation_active = [] { return g_serving_automation; };
+    services.automation_object_count = [] { return g_automation_objects; };
+    QELSetShellServices(&services);
+    HWND before = CreateWindowExA(0, "Static", "Before", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 50, 50,
+                                  0, 0, 0, nullptr);
+    SetActiveWindow(before);
+    ASSERT_EQ(GetActiveWindow(), before);
+    VokaAgentWhenWindow("#32770", "Modal", [](HWND dialog) { VokaAgentCommand(dialog, IDOK); });
+    EXPECT_EQ(QELDialogBox(nullptr, kModal, EndOnOk), 7);
+    EXPECT_EQ(GetActiveWindow() == before, c.active_again) << c.serving << " " << c.objects;
+    QELSetShellServices(nullptr);
+    DestroyWindow(before);
+  }
 }
 
 TEST_F(DialogEngineTest, ModalDialogWithoutAnswerEndsHeadless) {
@@ -255,8 +287,16 @@ TEST_F(TabDialogTest, OnlyTheCurrentPageHasControlsAndHelpAsksForIt) {
   EXPECT_EQ(request.command, static_cast<UINT>(HELP_CONTEXT));
   EXPECT_EQ(request.data, 712u);
 
+  RecordedEvents().clear();
   Select(record, 2);
   EXPECT_EQ(CountEvents(QELM_TABSELECT, record), 1);
+  // The tab control's notice is a command like any other: announced first.
+  const auto& seen = RecordedEvents();
+  size_t select = 0;
+  while (select < seen.size() && seen[select].message != QELM_TABSELECT) ++select;
+  ASSERT_TRUE(select > 0 && select < seen.size());
+  EXPECT_EQ(seen[select - 1].message, QELM_PRECOMMAND);
+  EXPECT_EQ(seen[select - 1].wparam, MAKEWPARAM(kQELTabControl, 2));
   EXPECT_EQ(GetDlgItem(dialog, 402), 0u);
   EXPECT_NE(GetDlgItem(dialog, 403), 0u);
   EXPECT_EQ(qelTabPageControlCount(record), 1);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace rxtype;
 
 namespace {
@@ -47,6 +49,45 @@ TEST_F(Layout, SingleAtomKeepsItsPlace) {
   EXPECT_EQ(layoutReaction(1, gap, pos), 0);
   EXPECT_EQ(current().mols[0].xextent, 0.0f);
   EXPECT_FLOAT_EQ(gap, 15.0f) << "one component: half the width, never enlarged";
+}
+
+// Two components and two products, worked through by hand. A 20-atom
+// chain (19 bonds of 200/19 after normalising, the two terminal ones
+// counted 1.5 times) sets E = (17 + 3) / 19 * 200 / 19 = 11.0803; the
+// two-atom molecules (mean 300) shrink to E / 300 of their normalised
+// size. Component 0 moves right of the arrow, product 0 stays at it,
+// product 1 follows at C0 + its half width + 2E, component 1 moves left.
+TEST_F(Layout, ComponentsAndProductsAreWeightedScaledAndPlacedAroundTheArrow) {
+  rxfix::MoleculeDesc chain{std::vector<int>(20, 6), {}};
+  for (int a = 1; a < 20; ++a) chain.bonds.push_back({a, a + 1, 1});
+  rxfix::MoleculeDesc pair{{6, 8}, {{1, 2, 1}}};
+  ASSERT_EQ(rxfix::buildRecord(&current().mols[0], chain), 1);
+  ASSERT_EQ(rxfix::buildRecord(&current().mols[1], pair), 1);
+  RxMolRecord* products = current().rxn->products;
+  ASSERT_NE(products, nullptr);
+  ASSERT_EQ(rxfix::buildRecord(&products[0], pair), 1);
+  ASSERT_EQ(rxfix::buildRecord(&products[1], pair), 1);
+  // Product 0 stands upright.
+  products[0].acoor[0][1] = products[0].acoor[0][2] = 0;
+  products[0].acoor[1][1] = 0;
+  products[0].acoor[1][2] = 2;
+  current().rxn->nproduct = 2;
+  float gap = 0, pos = 0;
+  ASSERT_EQ(layoutReaction(2, gap, pos), 0);
+  const float tol = 1e-3f;
+  EXPECT_NEAR(gap, 1.15586f, tol);
+  EXPECT_NEAR(pos, -4.28848f, tol);
+  const RxMolRecord& c0 = current().mols[0];
+  EXPECT_NEAR(c0.acoor[0][1], -2.70572f, tol);
+  EXPECT_NEAR(c0.acoor[0][20], 5.0f, tol);
+  EXPECT_NEAR(products[0].acoor[0][1], -4.28848f, tol);
+  EXPECT_NEAR(products[0].acoor[1][1], -0.14230f, tol);
+  EXPECT_NEAR(products[0].acoor[1][2], 0.14230f, tol);
+  EXPECT_NEAR(products[1].acoor[0][1], 2.00096f, tol);
+  EXPECT_NEAR(products[1].acoor[0][2], 2.28557f, tol);
+  const RxMolRecord& c1 = current().mols[1];
+  EXPECT_NEAR(c1.acoor[0][1], -5.0f, tol);
+  EXPECT_NEAR(c1.acoor[0][2], -4.71539f, tol);
 }
 
 TEST_F(Layout, FlaggedCopyRunsOnlyWhenFlagged) {

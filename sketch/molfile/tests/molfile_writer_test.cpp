@@ -249,6 +249,28 @@ TEST(MolfileWriter, StereoParityOfAWedgedCentre) {
       << parity[0] << " " << parity[1];
 }
 
+// Blanks at either side of a 69-character cut and at the end of the value
+// come back.
+TEST(MolfileWriter, BlanksOfADataValueSurviveTheCuts) {
+  for (const std::string& value : {std::string(68, 'x') + " " + "y", std::string(69, 'x') + " y ", std::string("a b  ")}) {
+    SketchHolder s(NewSketch(4));
+    auto atoms = AddChain(s, 1, 0, 0);
+    s->items[atoms[0]].flags |= kItemSelected;
+    ASSERT_GE(AttachDataSgroup(s, kItemSelected, "field", 3, "", EditTextFromStr(value.c_str()), {0, 0, 100, 120}, 1,
+                               nullptr, 0),
+              0);
+    SketchHolder back(ReadText(WriteText(s)));
+    ASSERT_NE(back.s, nullptr);
+    int32_t d = -1;
+    for (int32_t i = 0; i < back->itemCount; ++i)
+      if (back->items[i].type == kObjDataSgroup) d = i;
+    ASSERT_GE(d, 0);
+    char got[200] = {};
+    EditTextToStr(static_cast<EditTextHandle>(SkRec<SkDataSgroup>(back, d)->hdr.typeWords[0]), got, sizeof got);
+    EXPECT_EQ(std::string(got), value);
+  }
+}
+
 // A "contains" value goes out as "like" with the value between percent
 // signs and reads back as "contains"; the sketch written keeps its text.
 TEST(MolfileWriter, ContainsTravelsAsLike) {
@@ -259,7 +281,12 @@ TEST(MolfileWriter, ContainsTravelsAsLike) {
                                nullptr, 0);
   ASSERT_GE(d, 0);
   std::string text = WriteText(s);
-  EXPECT_NE(text.find("M  SED   1 like %benz%\n"), std::string::npos) << text;
+  // The operator travels in the field line, after the query type "IQ" at
+  // column 63; the value line holds the value alone.
+  EXPECT_NE(text.find("M  SED   1 %benz%\n"), std::string::npos) << text;
+  size_t sdt = text.find("M  SDT   1 ");
+  ASSERT_NE(sdt, std::string::npos) << text;
+  EXPECT_EQ(text.substr(sdt + 63, 6), "IQlike") << text;
   auto value = [](Sketch* sk, int32_t item) {
     char got[200] = {};
     EditTextToStr(static_cast<EditTextHandle>(SkRec<SkDataSgroup>(sk, item)->hdr.typeWords[0]), got, sizeof got);

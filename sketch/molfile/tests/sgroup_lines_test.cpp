@@ -201,6 +201,45 @@ TEST(SgroupLines, LeavingAtomsTravelAsTheirOwnLine) {
   DisposeSketch(t);
 }
 
+// What the writer says of an S-group comes back when the file is read:
+// a component's number, a data S-group that hangs on an S-group (it names
+// no atoms, only its parent).
+TEST(SgroupLines, ComponentNumbersAndDataOnAnSgroupSurviveARoundTrip) {
+  const std::string file = Chain(
+      "M  STY  2   1 COM   2 DAT\nM  SPL  1   2   1\nM  SNC  1   1   3\nM  SAL   1  2   1   2\n"
+      "M  SDT   2 note\nM  SDD   2     0.0000    0.0000    DA    ALL  1       5\nM  SED   2 on the group\n");
+  Sketch* s = ReadText(file);
+  ASSERT_NE(s, nullptr);
+  for (int round = 0; round < 2; ++round) {
+    int32_t g = FindNextObjOfType(s, kObjSgroup, 0);
+    ASSERT_GE(g, 0) << round;
+    EXPECT_EQ(SkRec<SkSgroup>(s, g)->componentOrder, 3) << round;
+    ASSERT_GE(FindNextObjOfType(s, kObjDataSgroup, 0), 0) << round;
+    std::string text = WriteText(s);
+    EXPECT_EQ(LinesStarting(text, "M  SNC"), std::vector<std::string>{"M  SNC  1   1   3"}) << text;
+    EXPECT_EQ(LinesStarting(text, "M  SPL"), std::vector<std::string>{"M  SPL  1   2   1"}) << text;
+    DisposeSketch(s);
+    s = ReadText(text);
+    ASSERT_NE(s, nullptr);
+  }
+  DisposeSketch(s);
+}
+
+// A superatom's brackets go out per crossing bond.
+TEST(SgroupLines, SuperatomBracketsAreWrittenPerCrossingBond) {
+  KeepSuperatoms keep;
+  Sketch* s = ReadText(Chain("M  STY  1   1 SUP\nM  SAL   1  1   4\nM  SMT   1 Me\n"));
+  ASSERT_NE(s, nullptr);
+  int32_t g = FindNextObjOfType(s, kObjSgroup, 0);
+  ASSERT_GE(g, 0);
+  ASSERT_EQ(SkGetSgroupXBondCount(s, g), 1);
+  int32_t b = SkAddSgroupBracket(s, g, SkRect{0, 0, 0, 240});
+  ASSERT_GE(b, 0);
+  SkSetSgroupXBondBracket(s, g, 0, b);
+  EXPECT_EQ(LinesStarting(WriteText(s), "M  SDI").size(), 1u);
+  DisposeSketch(s);
+}
+
 // A data S-group on atoms 1 and 2 of the chain with the given display line
 // tail (from column 31).
 SkRect DataRectOf(const std::string& sal, const std::string& point, const std::string& tail) {

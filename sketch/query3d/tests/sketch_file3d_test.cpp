@@ -1,5 +1,6 @@
 // 3D features through the sketch file: values survive a write and read,
 // and features whose basis cannot stand are dropped and counted.
+#include "core/files/tests/temp_home.h"
 #include "core/memory/small_alloc.h"
 #include "sketch/chem/records/feature3d.h"
 #include "sketch/file/tagged_sketch_file.h"
@@ -7,6 +8,8 @@
 #include "sketch/query3d/tests/query3d_test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -62,6 +65,33 @@ TEST(SketchFile3D, ValuesSurviveAWriteAndRead) {
     } else {
       EXPECT_DOUBLE_EQ(q->distance, 1.5);
       EXPECT_DOUBLE_EQ(q->drawDistance, 1.5);
+    }
+  }
+}
+
+// A name longer than the reader's 30 characters reads back as no name, in
+// the binary form and in the text form alike; 30 characters come back whole.
+TEST(SketchFile3D, ANameTooLongForTheReaderIsDroppedInBothForms) {
+  const std::string thirty(30, 'n');
+  const std::string longer = thirty + "x";
+  TempHome home;
+  for (bool text : {false, true}) {
+    for (const std::string& name : {thirty, longer}) {
+      SketchHolder s(NewSketch(32));
+      auto a = AddChain(s, 2);
+      int32_t d = Feature(s, kObj3DPointDistance, {a[0], a[1]});
+      Set3DName(s, d, name.c_str());
+      std::string path = home.path() + "/named.tgf";
+      if (text) {
+        ASSERT_EQ(WriteSketchText(s, path.c_str()), 1);
+      }
+      SketchHolder back(text ? ReadSketchText(path.c_str()) : RoundTrip(s));
+      ASSERT_NE(back.s, nullptr);
+      auto f = FeaturesOf(back);
+      ASSERT_EQ(f.size(), 1u);
+      char read[64];
+      Get3DName(f[0].first, f[0].second, read, sizeof read);
+      EXPECT_STREQ(read, name.size() <= 30 ? name.c_str() : "") << (text ? "text" : "binary");
     }
   }
 }

@@ -1,4 +1,5 @@
 #include "core/files/directories.h"
+#include "sketch/clipboard/clipboard_commands.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_ids.h"
 #include "sketch/residues/residue_attachments.h"
@@ -12,6 +13,7 @@
 #include "sketch/residues/sequence_steps.h"
 #include "sketch/residues/sequence_walks.h"
 #include "sketch/residues/tests/residue_library_fixture.h"
+#include "sketch/tools/select_state.h"
 
 #include <gtest/gtest.h>
 
@@ -153,4 +155,35 @@ TEST_F(SequenceSplice, WritingOneSequenceWritesOnlyItsResidues) {
   size_t n = std::fread(text, 1, sizeof text - 1, f);
   std::fclose(f);
   EXPECT_EQ(std::string(text, n), "ACD\r\n");
+}
+
+// Clear as the user gives it: the last residue selected takes its leaving
+// group along and the new last residue is capped; a leaving group cleared
+// on its own leaves its end open.
+TEST_F(SequenceSplice, ClearingTheLastResidueCapsTheNewEndButARemovedCapStaysAway) {
+  Sketch* c = nullptr;
+  int32_t a = Build("ACDE", &c);
+  ASSERT_GT(a, 0);
+  int32_t last = GetSequenceLast(c, GetObjIndexFromID(c, a));
+  ASSERT_GE(last, 0);
+  ASSERT_EQ(ToggleSelection(c, last), 1);
+  bool capSelected = false;
+  for (int32_t k = 0; k < GetResidueAttachCount(c, last); ++k) {
+    int32_t cap = GetAttachedLeavingGroup(c, last, k);
+    if (cap >= 0) capSelected = (c->items[cap].flags & kItemSelected) != 0;
+  }
+  EXPECT_TRUE(capSelected);
+  EditCutCopyClear(root, kClipClear);
+  EXPECT_EQ(Codes(c, GetObjIndexFromID(c, a)), "[H]A,C,D[OH]");
+
+  // Now the cap alone.
+  last = GetSequenceLast(c, GetObjIndexFromID(c, a));
+  int32_t cap = -1;
+  for (int32_t k = 0; k < GetResidueAttachCount(c, last); ++k)
+    if (GetAttachedLeavingGroup(c, last, k) >= 0) cap = GetAttachedLeavingGroup(c, last, k);
+  ASSERT_GE(cap, 0);
+  DeselectAll(root);
+  ASSERT_EQ(ToggleSelection(c, cap), 1);
+  EditCutCopyClear(root, kClipClear);
+  EXPECT_EQ(Codes(c, GetObjIndexFromID(c, a)), "[H]A,C,D");
 }

@@ -64,7 +64,7 @@ uint16_t ElementOfType(std::string type, int* charge) {
   }
   if (type.size() > 1 && type[1] >= 'A' && type[1] <= 'Z') type[1] = static_cast<char>(type[1] - 'A' + 'a');
   if (type.empty() || type.size() > 3) return 0;
-  return QvxElementCode(type.c_str());
+  return QvxSymbolCode(type.c_str());
 }
 
 }  // namespace

@@ -193,12 +193,12 @@ namespace {
 uint16_t SymbolAt(const char* p, size_t n) {
   char sym[3] = {p[0], 0, 0};
   if (n > 1 && std::islower(static_cast<unsigned char>(p[1]))) sym[1] = p[1];
-  return QvxElementCode(sym);
+  return QvxSymbolCode(sym);
 }
 }  // namespace
 
 void ApplyLabel(AtomRec* a, const char* text) {
-  if (uint16_t code = QvxElementCode(text)) {
+  if (uint16_t code = QvxSymbolCode(text)) {
     a->atom_code = code;
     a->atom_flags = kAtomTerminalLabel;
     return;

@@ -96,7 +96,7 @@ void Unescape(const std::string& s, bool styled, uint8_t* style, std::string* ou
 }
 
 void ApplyLabel(AtomRec* a, const std::string& text) {
-  uint16_t code = text.size() <= 3 ? QvxElementCode(text.c_str()) : 0;
+  uint16_t code = text.size() <= 3 ? QvxSymbolCode(text.c_str()) : 0;
   if (code) {
     a->atom_code = code;
     return;

@@ -86,7 +86,7 @@ struct Reader {
     *a = AtomRec{};
     auto token = [&t](size_t i) { return i < t.size() ? t[i].c_str() : ""; };
     keys.push_back(fyfmt::LeadingInt(token(1)) + offset);
-    if (uint16_t code = QvxElementCode(token(3))) {
+    if (uint16_t code = QvxSymbolCode(token(3))) {
       a->atom_code = code;
       a->hydrogens = static_cast<uint8_t>(QvxElementValence(a) & 0x0F);
     }

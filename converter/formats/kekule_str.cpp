@@ -124,7 +124,7 @@ int QvxReadKekule(FileBuffer* b, int16_t slot) {
       a->atom_code = kPlaceholder;
     } else {
       if (!sym.empty() && sym[0] >= 'a' && sym[0] <= 'z') sym[0] = static_cast<char>(sym[0] - 'a' + 'A');
-      a->atom_code = sym.size() <= 3 ? QvxElementCode(sym.c_str()) : 0;
+      a->atom_code = sym.size() <= 3 ? QvxSymbolCode(sym.c_str()) : 0;
       if (!a->atom_code) a->atom_code = kCodeC;
     }
     a->x = fyfmt::StoreCoord(fyfmt::LeadingReal(l.Field(5).c_str()), 100);

@@ -52,7 +52,7 @@ bool AtomLine(const char* line, int16_t slot) {
     if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) break;
     type[k] = c;
   }
-  a->atom_code = QvxElementCode(type);
+  a->atom_code = QvxSymbolCode(type);
   a->x = fyfmt::StoreCoord(Real(f[2]), 10000);
   a->y = fyfmt::StoreCoord(Real(f[3]), 10000);
   a->z = fyfmt::StoreCoord(Real(f[4]), 10000);

@@ -53,7 +53,7 @@ uint16_t SymbolCode(const std::string& token, char label[20]) {
     if (k > 0 && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     sym[k] = c;
   }
-  uint16_t code = QvxElementCode(sym);
+  uint16_t code = QvxSymbolCode(sym);
   if (!code) std::snprintf(label, 19, "%s", sym);
   return code;
 }

@@ -242,7 +242,7 @@ int QvxReadMPG(FileBuffer* buffer, int16_t slot) {
       int a = QvxMPGFindAtom(slot, 50 * it.x1, 50 * it.y1);
       if (a && !expand) {
         AtomRec* atom = QvxAtom(slot, a);
-        uint16_t code = version >= 50 ? QvxElementCode(it.text.c_str()) : 0;
+        uint16_t code = version >= 50 ? QvxSymbolCode(it.text.c_str()) : 0;
         if (code) {
           atom->atom_code = code;
           atom->atom_flags |= kAtomTerminalLabel;

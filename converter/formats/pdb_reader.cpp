@@ -89,7 +89,7 @@ class Builder {
       AtomRec* r = QvxAtom(slot_, n);
       *r = AtomRec{};
       r->atom_code = kCodeC;
-      if (uint16_t code = QvxElementCode(e->symbol)) r->atom_code = code;
+      if (uint16_t code = QvxSymbolCode(e->symbol)) r->atom_code = code;
       r->x = fyfmt::StoreCoord(a.xyz[0], 10000);
       r->y = fyfmt::StoreCoord(a.xyz[1], 10000);
       r->z = fyfmt::StoreCoord(a.xyz[2], 10000);

@@ -142,7 +142,7 @@ class Reader {
       int m = t.number;
       if (m < 1 || m > QvxAtomCount(slot_)) return 0;
       AtomRec* a = QvxAtom(slot_, m);
-      if (uint16_t code = QvxElementCode(t.symbol)) a->atom_code = code;
+      if (uint16_t code = QvxSymbolCode(t.symbol)) a->atom_code = code;
       if (!a->atom_code) {
         a->atom_code = kCodeC;
         std::snprintf(a->label, sizeof a->label, "%s", t.symbol);

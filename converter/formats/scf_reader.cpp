@@ -79,8 +79,8 @@ void SetLabel(AtomRec* a, const std::string& text) {
   size_t cut = text.find_last_of(" \t");
   std::string s = cut == std::string::npos ? text : text.substr(cut + 1);
   if (s.empty()) return;
-  if (s.size() <= 3 && QvxElementCode(s.c_str())) {
-    a->atom_code = QvxElementCode(s.c_str());
+  if (s.size() <= 3 && QvxSymbolCode(s.c_str())) {
+    a->atom_code = QvxSymbolCode(s.c_str());
     a->atom_flags = kAtomNoHydrogens;
     return;
   }
@@ -89,7 +89,7 @@ void SetLabel(AtomRec* a, const std::string& text) {
   std::snprintf(a->label, sizeof a->label - 1, "%.18s", s.c_str());
   if (std::isupper(static_cast<unsigned char>(s[0]))) {
     std::string e = s.substr(0, s.size() > 1 && std::isupper(static_cast<unsigned char>(s[1])) ? 1 : 2);
-    if (uint16_t code = QvxElementCode(e.c_str())) a->atom_code = code;
+    if (uint16_t code = QvxSymbolCode(e.c_str())) a->atom_code = code;
   }
 }
 

@@ -174,7 +174,7 @@ int QvxReadXRay(FileBuffer* b, int16_t slot) {
     a.x = xa + yb * std::cos(rg) + zc * std::cos(rb);
     a.y = yb * std::sin(rg) + zc * std::cos(ra);
     a.z = zc * std::sin(rb) + yb * std::cos(ra);
-    a.code = QvxElementCode(sym);
+    a.code = QvxSymbolCode(sym);
     atoms.push_back(a);
   }
   int n = static_cast<int>(atoms.size());

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <string>
 
 #include "converter/formats/biocad.h"
@@ -178,5 +179,47 @@ TEST_F(PcmodelBiocadTest, TplFilesReadInRdkit) {
   ASSERT_NE(rc, 2) << report;
   EXPECT_EQ(rc, 0) << report;
 }
+
+}  // namespace
+
+namespace {
+
+// Every format that names elements by their symbols carries an element
+// after radium there and back; the TGF writer writes element numbers only
+// and the PCMODEL and MM2 types know no such element, so they stay out.
+class HeavyElementTest : public FormatsTest, public ::testing::WithParamInterface<uint16_t> {};
+
+TEST_P(HeavyElementTest, ThoriumComesBackAsThorium) {
+  Write("th.mol",
+        "thorium\n\n\n  3  2  0  0  0  0  0  0  0  0999 V2000\n"
+        "    0.0000    0.0000    0.0000 Th  0  0  0  0  0  0  0  0  0  0  0  0\n"
+        "    1.5000    0.0000    0.0000 O   0  0  0  0  0  0  0  0  0  0  0  0\n"
+        "   -1.5000    0.0000    0.0000 O   0  0  0  0  0  0  0  0  0  0  0  0\n"
+        "  1  2  2  0\n  1  3  2  0\nM  END\n");
+  FyConfigSetInt("INPUT", FY_MOL);
+  FyConfigSetInt("OUTPUT", GetParam());
+  std::string written;
+  ASSERT_EQ(FyConvertOneFile(File("th.mol").c_str(), &written), 1) << FyState().status;
+  std::filesystem::remove(File("th.mol"));
+  std::string out;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+    std::string name = entry.path().filename().string();
+    if (name != "FY.CFG" && name != "fy.log") out = entry.path().string();
+  }
+  ASSERT_FALSE(out.empty());
+  FyConfigSetInt("INPUT", GetParam());
+  FyConfigSetInt("OUTPUT", FY_MOL);
+  ASSERT_EQ(FyConvertOneFile(out.c_str(), &written), 1) << FyState().status;
+  std::string mol;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+    std::string ext = entry.path().extension().string();
+    if (ext == ".MOL" || ext == ".mol") mol = Read(entry.path().string());
+  }
+  EXPECT_NE(mol.find(" Th  0"), std::string::npos) << mol;
+}
+
+INSTANTIATE_TEST_SUITE_P(SymbolFormats, HeavyElementTest,
+                         ::testing::Values(FY_SKC, FY_CDR, FY_CDP, FY_HIN, FY_SMI, FY_ALC, FY_SY2, FY_SLN,
+                                           FY_CHP, FY_SCF, FY_TPL, FY_MPG));
 
 }  // namespace

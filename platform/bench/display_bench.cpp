@@ -4,6 +4,7 @@
 // stay close (the X one within about 1.2 times the headless one): the
 // screen follows what was drawn, not every round of the loop.
 #include "../tests/xvfb_server.h"
+#include "platform/fonts.h"
 #include "platform/gdi.h"
 #include "platform/windows.h"
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <thread>
 
 namespace voka {
@@ -147,12 +148,21 @@ using RoundClock = std::chrono::steady_clock;
 // Esc) spent most of its time there; a round now runs at most every
 // kRoundInterval, and always before the program waits.
 constexpr auto kRoundInterval = std::chrono::milliseconds(20);
+constexpr auto kShowInterval = std::chrono::milliseconds(15);
 RoundClock::time_point g_last_round;
+RoundClock::time_point g_last_show;
+// Windows drawn since they were last shown (top-level windows), and
+// whether the screen image was drawn on.
+std::set<HWND> g_pending;
+bool g_pending_screen = false;
 
 void SyncRound(bool force) {
   RoundClock::time_point now = RoundClock::now();
   if (!force && now - g_last_round < kRoundInterval) return;
   g_last_round = now;
+  // A round shows everything: nothing drawn waits any longer.
+  g_pending.clear();
+  g_pending_screen = false;
   XSyncWindows();
   XSyncScreenOverlay();
   XSyncPointer();
@@ -196,6 +206,18 @@ bool DisplayHasQueuedEvents() {
 
 void DisplayFlush(HWND drawn, bool screen) {
   if (g_choice != Choice::X || !XUp()) return;
+  if (screen) {
+    g_pending_screen = true;
+  } else {
+    HWND top = GetAncestor(drawn, GA_ROOT);
+    g_pending.insert(top != 0 ? top : drawn);
+  }
+  // A window drawn again and again (a status window during long work) is
+  // shown at most every kShowInterval: sending its picture each time cost
+  // more than drawing it. What waits is shown by the next flush or round.
+  RoundClock::time_point now = RoundClock::now();
+  if (now - g_last_show < kShowInterval) return;
+  g_last_show = now;
   // Long work paints without reading X events: a window just mapped or
   // uncovered asks through Expose to be shown again, which such work
   // would never see, and its window stayed blank.
@@ -204,14 +226,12 @@ void DisplayFlush(HWND drawn, bool screen) {
     HWND h = XHwndOf(ev.xexpose.window);
     if (h != 0) X().windows[h].exposed = true;
   }
-  if (screen) {
-    XSyncScreenOverlay();
-  } else {
-    HWND top = GetAncestor(drawn, GA_ROOT);
-    if (top == 0) top = drawn;
-    // A visible window that X does not show yet is made by a whole round.
-    if (!XRepaintTopLevel(top) && IsWindowVisible(top)) SyncRound(true);
-  }
+  // The windows follow the platform's (made, moved, shown, raised,
+  // activated) as after every round; only the drawn ones are composed.
+  XSyncWindows(&g_pending);
+  if (g_pending_screen) XSyncScreenOverlay();
+  g_pending.clear();
+  g_pending_screen = false;
   XFlush(X().dpy);
 }
 
@@ -247,5 +267,7 @@ void VokaDisplayClose(void) {
     if (!X().lost) XCloseDisplay(X().dpy);
     X() = X11();
   }
+  g_pending.clear();
+  g_pending_screen = false;
   g_choice = Choice::Unknown;
 }

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -70,10 +71,9 @@ inline bool XUp() { return X().dpy != nullptr && !X().lost; }
 HWND XHwndOf(XID xid);
 
 // ---- x11_windows.cpp
-void XSyncWindows();
-// Shows what was drawn in one top-level window; false when X has no
-// window for it yet.
-bool XRepaintTopLevel(HWND top);
+// Brings the X windows in step with the platform's top-level windows;
+// with `drawn`, only those (and the ones X exposed) are composed again.
+void XSyncWindows(const std::set<HWND>* drawn = nullptr);
 void XForgetWindows();
 
 // ---- x11_input.cpp

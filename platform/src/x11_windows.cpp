@@ -242,7 +242,7 @@ void FollowActivation() {
 
 }  // namespace
 
-void XSyncWindows() {
+void XSyncWindows(const std::set<HWND>* drawn) {
   X11& x = X();
   std::vector<HWND> tops = WinTopLevels();
   // X windows of windows that are gone.
@@ -273,18 +273,10 @@ void XSyncWindows() {
     FollowOwner(w, s);
     FollowGeometry(w, s);
     FollowShowState(w, s);
-    Repaint(w, s);
+    if (drawn == nullptr || s.exposed || drawn->count(h) != 0) Repaint(w, s);
   }
   FollowStacking(tops);
   FollowActivation();
-}
-
-bool XRepaintTopLevel(HWND top) {
-  auto it = X().windows.find(top);
-  Window* w = WinGet(top);
-  if (it == X().windows.end() || w == nullptr || w->destroying) return false;
-  Repaint(w, it->second);
-  return true;
 }
 
 void XForgetWindows() {

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace vokaaim {
@@ -407,6 +408,70 @@ TEST_F(DispatchTest, RegistrationThroughTheDispatch) {
   byId.result = text;
   Run(10, &byId);
   EXPECT_STREQ(text, "DEMOPROG");
+}
+
+
+// 12013 answers 0 for an add-in without a record. Registering a running add-in's set again
+// first disables it through its program's "<id>Disable" routine (57), as
+// removing the set does, and the running count falls back.
+TEST_F(DispatchTest, ReRegisteringDisablesTheRunningMembersThroughTheirProgram) {
+  HostIs(true);
+  int32_t result = 7;
+  int32_t mode = 0;
+  XILArgs init{};
+  init.args[0] = &mode;
+  init.result = &result;
+  Run(155, &init);
+  ASSERT_EQ(result, 0);
+  result = 7;
+  XILArgs byId{};
+  byId.args[0] = const_cast<char*>("NOSUCH");
+  byId.result = &result;
+  Run(13, &byId);
+  EXPECT_EQ(result, 0) << "no record";
+
+  std::vector<std::string> routines;
+  host_.answers[57] = [&routines](XILArgs* r) {
+    routines.push_back(std::string(static_cast<const char*>(r->args[0])) + "." +
+                       static_cast<const char*>(r->args[1]));
+    std::strcpy(static_cast<char*>(r->args[3]), "-13");
+    *static_cast<uint8_t*>(r->result) = 1;
+  };
+  auto registerDemo = [&](const char* id) {
+    uint8_t yes = 1, ok = 0;
+    int32_t number = 202;
+    XILArgs reg{};
+    reg.args[0] = const_cast<char*>(id);
+    reg.args[1] = const_cast<char*>(id);
+    reg.args[2] = const_cast<char*>("demoprog");
+    reg.args[3] = &yes;
+    reg.args[4] = &yes;
+    reg.args[5] = &yes;
+    reg.args[6] = &number;
+    reg.args[7] = const_cast<char*>("Demo set");
+    reg.result = &ok;
+    Run(1, &reg);
+    return ok;
+  };
+  ASSERT_EQ(registerDemo("DEMO"), 1);
+  ASSERT_EQ(registerDemo("OTHER"), 1);
+  byId.args[0] = const_cast<char*>("DEMO");
+  Run(13, &byId);
+  EXPECT_EQ(result, 202);
+  Run(2, &byId);
+  ASSERT_EQ(result, 0);
+  XILArgs count{};
+  count.result = &result;
+  Run(5, &count);
+  ASSERT_EQ(result, 1);
+
+  EXPECT_TRUE(routines.empty());
+  EXPECT_EQ(registerDemo("DEMO"), 1);
+  EXPECT_EQ(routines, std::vector<std::string>{"DEMOPROG.DEMODisable"}) << "only the running member is asked";
+  Run(5, &count);
+  EXPECT_EQ(result, 0);
+  Run(4, &count);
+  EXPECT_EQ(result, 1) << "the set was replaced by the one add-in registered again";
 }
 
 }  // namespace

@@ -173,7 +173,7 @@ TEST_F(DefineDialog, TheFivePagesAreDrawn) {
   AddColumns({1, 2, 3});
   std::vector<std::string> captions;
   Run({[&](CDefineTableDlg& d) {
-         for (int i = 0; i < d.PageCount(); ++i) captions.push_back(d.Strip().items[static_cast<size_t>(i)]->caption);
+         for (int i = 0; i < d.PageCount(); ++i) captions.push_back(d.StripForTest().items[static_cast<size_t>(i)]->caption);
          KeepPicture(d, "define_columns.png");
          d.SelectPage(kFormatsTab);
        },
@@ -371,7 +371,7 @@ TEST_F(DefineDialog, TheJapaneseSetHasAllPagesAndTallerTabs) {
   int pages = 0, tabHeight = 0;
   Run({[&](CDefineTableDlg& d) {
     pages = d.PageCount();
-    tabHeight = d.Strip().tabHeight;
+    tabHeight = d.StripForTest().tabHeight;
   }});
   WriteProfileString("intl", "iCountry", nullptr);
   app.dialogOffset = 0;

@@ -100,11 +100,17 @@ int32_t NonXAtoms(int32_t mol) {
   return count;
 }
 
-// A copy of the molecule holding only the atoms of `keep` (by index).
-int32_t CopyOnly(int32_t mol, const AtomIndex& index, const std::set<int32_t>& keep) {
+// A copy of the molecule holding only the atoms of `keep` (by index), and
+// in *copyOfAtom the copy's atom for `atom`. The copy's atoms are matched
+// to the molecule's by position before any is deleted: afterwards the
+// positions no longer agree.
+int32_t CopyOnly(int32_t mol, const AtomIndex& index, const std::set<int32_t>& keep, int32_t atom,
+                 int32_t* copyOfAtom) {
+  *copyOfAtom = 0;
   int32_t copy = CopyWholeSketch(mol);
   if (copy == 0) return 0;
   AtomIndex copied(copy);
+  *copyOfAtom = copied.Same(index, atom);
   for (size_t i = 0; i < index.ids.size() && i < copied.ids.size(); ++i)
     if (!keep.count(index.ids[i])) DeleteAtom(copied.ids[i]);
   return copy;
@@ -402,7 +408,8 @@ bool CRgroupDecomposition::MapOne(int32_t hit, bool* stop) {
     int32_t far = OtherEnd(bond, a);
     std::set<int32_t> group = GroupThrough(far, a);
     group.insert(a);
-    int32_t sub = CopyOnly(work, workAtoms, group);
+    int32_t subA = 0;
+    int32_t sub = CopyOnly(work, workAtoms, group, a, &subA);
     for (int32_t atom : group)
       if (atom != a) MakeX(atom);
     if (sub == 0) return;
@@ -414,7 +421,6 @@ bool CRgroupDecomposition::MapOne(int32_t hit, bool* stop) {
     // A substituent that touches other core atoms keeps them as X atoms but
     // loses what hangs only on them.
     AtomIndex subAtoms(sub);
-    int32_t subA = subAtoms.Same(workAtoms, a);
     std::vector<int32_t> xs;
     for (int32_t s : subAtoms.ids)
       if (GetAtomType(s) == XType()) xs.push_back(s);

@@ -706,6 +706,40 @@ TEST_F(RgroupCasesInTheProgram, ASaltShowsTheMappingThatHoldsItsSubstituents) {
   EXPECT_EQ(Cell(cells, 2, 3), "text 'Yes'") << cells;
 }
 
+// Record `n` (from 1) of the NCI sample, with its "$$$$" line.
+std::string NciRecord(int n) {
+  std::ifstream in(std::string(VOKA_SOURCE_ROOT) + "/testdata/molecules/nci-200.sdf");
+  std::stringstream all;
+  all << in.rdbuf();
+  std::string text = all.str();
+  size_t at = 0;
+  for (int k = 1; k < n; ++k) at = text.find("$$$$\n", at) + 5;
+  return text.substr(at, text.find("$$$$\n", at) + 5 - at);
+}
+
+// A ring fused to the core is one substituent that holds the core atom it
+// closes on as an X atom, whichever of the two comes first in the hit's
+// atoms: 7-chloroquinolin-4-amine and piperonal oxime each give a complete
+// row with the fused ring in one column and the other substituent (Cl,
+// the oxime) in the other.
+TEST_F(RgroupCasesInTheProgram, AFusedRingIsCutTheSameWhicheverCoreAtomComesFirst) {
+  std::string xls = Doc("fusedorder.xls");
+  StartWith(kBenzeneR1R2,
+            Definition({{"ID", 1, 8, 128}, {"R1_fmla", 0, 15, 128}, {"R2_fmla", 0, 15, 128},
+                        {"unmapped_groups", 0, 10, 128}}),
+            xls, NciRecord(13) + NciRecord(79));
+  ASSERT_EQ(Run("CORE"), 1);
+  EXPECT_EQ(Run("TABLE"), 2) << "13001: " << Run("LASTERROR");
+  int status = 0;
+  std::string cells = XlsCells(xls, &status);
+  ASSERT_EQ(status, 0) << cells;
+  EXPECT_EQ(Formulas(cells, 1), std::make_pair(std::string("text 'C3H4N2X2'"), std::string("text 'ClX'"))) << cells;
+  EXPECT_EQ(Formulas(cells, 2), std::make_pair(std::string("text 'CH2NOX'"), std::string("text 'CH2O2X2'")))
+      << cells;
+  EXPECT_EQ(Cell(cells, 1, 3), "text 'No'") << cells;
+  EXPECT_EQ(Cell(cells, 2, 3), "text 'No'") << cells;
+}
+
 // A ring fused to the core (naphthalene, tetralin) is one substituent
 // that holds both its core atoms as X atoms: the consumed one is drawn as
 // a plain X, with no isotope mark before it.

@@ -37,6 +37,7 @@ void InstallEngine::DeinstallAddInFiles(const std::string& infPath) {
     Message(9030, MB_OK);
     return;
   }
+  HostWait wait(services_);
   if (Message(9057, MB_YESNO | MB_ICONQUESTION, info.name) != IDYES) return;
   if (info.needsBase && services_.drawHost) {
     Message(9031, MB_OK);

@@ -203,6 +203,14 @@ std::string InstallEngine::DeferralDirectory(const std::string& installDirectory
   return WithSeparator(installDirectory) + (services_.drawHost ? "drwinst\\" : "bseinst\\");
 }
 
+HostWait::HostWait(const InstallServices& services) : services_(services) {
+  if (services_.beginWait) services_.beginWait();
+}
+
+HostWait::~HostWait() {
+  if (services_.endWait) services_.endWait();
+}
+
 void InstallEngine::InstallAddIn(const std::string& infPath, const std::string& installDirectoryGiven, bool silent) {
   auto say = [&](unsigned id, unsigned style, const std::string& p1 = std::string(),
                  const std::string& p2 = std::string()) { return silent ? IDOK : Message(id, style, p1, p2); };
@@ -214,6 +222,7 @@ void InstallEngine::InstallAddIn(const std::string& infPath, const std::string& 
     say(9030, MB_OK);
     return;
   }
+  HostWait wait(services_);
   if (silent && services_.status) services_.status(1, "  Processing: " + (info.addInSet.empty() ? info.name : info.addInSet));
   if (info.needsBase && services_.drawHost) {
     say(9031, MB_OK);

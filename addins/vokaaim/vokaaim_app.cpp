@@ -253,6 +253,8 @@ InstallEngine CVokaaimApp::Installer() {
   services.programPath = [this](const std::string& id) { return AddInProgramPath(id); };
 
   services.unloadRunning = [this](const std::string& id) { return ProgramControl().DeinstallAddIn(id); };
+  services.beginWait = [this] { BeginBusy(); };
+  services.endWait = [this] { EndBusy(false); };
   return InstallEngine(&programs, ProfileName(), services);
 }
 

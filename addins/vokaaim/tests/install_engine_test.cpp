@@ -73,12 +73,15 @@ class InstallEngineTest : public ScratchHome {
     };
     s.show = [this](unsigned id, unsigned, const std::string& text) {
       shown_.push_back({id, text});
+      events_.push_back(std::to_string(id));
       auto it = answers_.find(id);
       return it == answers_.end() ? IDYES : it->second;
     };
     s.runProgram = [this](const std::string& path) { started_.push_back(path); };
     s.openReadMe = [this](const std::string& path, const std::string&) { readMe_.push_back(path); };
     s.programPath = [this](const std::string&) { return install_; };
+    s.beginWait = [this] { events_.push_back("wait"); };
+    s.endWait = [this] { events_.push_back("arrow"); };
     return s;
   }
 
@@ -107,6 +110,8 @@ class InstallEngineTest : public ScratchHome {
   std::vector<Shown> shown_;
   std::map<unsigned, int> answers_;
   std::vector<std::string> started_, readMe_;
+  // The wait cursor's begin ("wait") and end ("arrow") among the messages.
+  std::vector<std::string> events_;
 };
 
 TEST_F(InstallEngineTest, TheExampleInstallsWithYesAnswers) {
@@ -278,6 +283,27 @@ TEST_F(InstallEngineTest, ADeinstallAnsweredNoChangesNothing) {
     EXPECT_FALSE(Exists(install_ + name)) << name;
   EXPECT_TRUE(Exists(install_ + "SHARED.DLL"));
   EXPECT_FALSE(programs_.IsAddInInstalled("DEMO"));
+}
+
+// The host's wait cursor is on while an install or a deinstall works,
+// from the reading of its file to its last message; a file that cannot be
+// read shows 9030 without it.
+TEST_F(InstallEngineTest, TheWaitCursorBracketsInstallAndDeinstall) {
+  WriteExample();
+  InstallEngine engine(&programs_, "VOKAAIM.INI", Services());
+  engine.InstallAddIn(source_ + "demo.inf", install_, false);
+  EXPECT_EQ(events_, (std::vector<std::string>{"wait", "9075", "arrow"}));
+  events_.clear();
+  answers_[9057] = IDNO;
+  engine.DeinstallAddInFiles(install_ + "demo.inf");
+  EXPECT_EQ(events_, (std::vector<std::string>{"wait", "9057", "arrow"}));
+  events_.clear();
+  answers_[9057] = IDYES;
+  engine.DeinstallAddInFiles(install_ + "demo.inf");
+  EXPECT_EQ(events_, (std::vector<std::string>{"wait", "9057", "9060", "arrow"}));
+  events_.clear();
+  engine.InstallAddIn(source_ + "missing.inf", install_, false);
+  EXPECT_EQ(events_, std::vector<std::string>{"9030"});
 }
 
 TEST_F(InstallEngineTest, ASetupArchiveIsNotRun) {

@@ -67,7 +67,7 @@ class InstallEngineTest : public ScratchHome {
     s.loadText = [](unsigned id) {
       static const std::map<unsigned, std::string> texts = {
           {9036, "Version %1 installed. You are installing version %2."}, {9035, "need %1 have %2"},
-          {9040, "Installation of %1 is complete."}, {9075, "Read it?"}};
+          {9040, "Installation of %1 is complete."}, {9075, "Read it?"}, {9052, "read-only %1"}};
       auto it = texts.find(id);
       return it == texts.end() ? std::to_string(id) : it->second;
     };
@@ -304,6 +304,24 @@ TEST_F(InstallEngineTest, TheWaitCursorBracketsInstallAndDeinstall) {
   events_.clear();
   engine.InstallAddIn(source_ + "missing.inf", install_, false);
   EXPECT_EQ(events_, std::vector<std::string>{"9030"});
+}
+
+// The deinstall takes the program, the read-me and the file's own copy
+// first, then the support files from the last to the first: each
+// read-only one is asked about in that order.
+TEST_F(InstallEngineTest, TheDeinstallDeletesTheProgramReadMeAndCopyBeforeTheSupportFilesLastFirst) {
+  WriteExample();
+  InstallEngine engine(&programs_, "VOKAAIM.INI", Services());
+  engine.InstallAddIn(source_ + "demo.inf", install_, false);
+  const char* names[] = {"DEMOPROG.EPL", "README.TXT", "demo.inf", "DEMO1.DAT", "DEMO2.DAT"};
+  for (const char* name : names) ASSERT_EQ(chmod((install_ + name).c_str(), 0444), 0) << name;
+  shown_.clear();
+  engine.DeinstallAddInFiles(install_ + "demo.inf");
+  std::vector<std::string> asked;
+  for (const Shown& shown : shown_)
+    if (shown.id == 9052) asked.push_back(shown.text.substr(shown.text.find_last_of('/') + 1));
+  EXPECT_EQ(asked, (std::vector<std::string>{"DEMOPROG.EPL", "README.TXT", "DEMO.INF", "DEMO2.DAT", "DEMO1.DAT"}));
+  for (const char* name : names) EXPECT_FALSE(Exists(install_ + name)) << name;
 }
 
 TEST_F(InstallEngineTest, ASetupArchiveIsNotRun) {

@@ -2,6 +2,7 @@
 
 #include "addins/common/file_utilities.h"
 #include "addins/vokaaim/disk_space.h"
+#include "addins/vokaaim/network_drives.h"
 #include "addins/vokaaim/text_intrinsics.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -337,8 +338,13 @@ void InstallEngine::FinishDeferredInstalls() {
   const char* countKey = services_.drawHost ? "Deferred Draw installs" : "Deferred Base installs";
   long count = GetPrivateProfileInt(kInstaller, countKey, 0, profile_.c_str());
   if (count <= 0) return;
+  HostWait wait(services_);
+  if (services_.showStatus) services_.showStatus();
   if (services_.status) services_.status(0, "Please wait... finishing installation of new Add-ins");
-  std::string installDirectory = InstallDirectory();
+  // A network install directory is reached through its connected drive,
+  // as the Installation page reached it when it deferred the installs.
+  std::string installDirectory;
+  NetworkPathThroughDrive(InstallDirectory(), &installDirectory);
   std::string deferral = DeferralDirectory(installDirectory);
   for (long i = 1; i <= count; ++i) {
     char key[32];
@@ -365,6 +371,7 @@ void InstallEngine::FinishDeferredInstalls() {
   }
   std::string directory = deferral.substr(0, deferral.size() - 1);
   RemoveDirectory(directory.c_str());
+  if (services_.hideStatus) services_.hideStatus();
 }
 
 }  // namespace vokaaim

@@ -39,6 +39,9 @@ struct InstallServices {
   // count: each begin has its end).
   std::function<void()> beginWait;
   std::function<void()> endWait;
+  // The host's status window while deferred installs are finished.
+  std::function<void()> showStatus;
+  std::function<void()> hideStatus;
 };
 
 enum : int {

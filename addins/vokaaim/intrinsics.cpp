@@ -482,14 +482,7 @@ void CVokaaimApp::DispatchIntrinsic(uint16_t index, XILArgs* a) {
     case 159:  // 12159 PostHostCommand: only to the host's own main window
       if (mainWindow != 0) PostMessage(mainWindow, WM_COMMAND, static_cast<WPARAM>(ArgInt(a, 0) & 0xFFFF), 0);
       break;
-    case 170: {  // 12170 FinishDeferredInstalls
-      BeginBusy();
-      OpenStatusWindow();
-      Installer().FinishDeferredInstalls();
-      CloseStatusWindow(false);
-      EndBusy(false);
-      break;
-    }
+    case 170: Installer().FinishDeferredInstalls(); break;
     case 152: SetInt(a, static_cast<int32_t>(GetActiveWindow())); break;
 
     // No operations with a fixed answer.

@@ -255,6 +255,8 @@ InstallEngine CVokaaimApp::Installer() {
   services.unloadRunning = [this](const std::string& id) { return ProgramControl().DeinstallAddIn(id); };
   services.beginWait = [this] { BeginBusy(); };
   services.endWait = [this] { EndBusy(false); };
+  services.showStatus = [this] { OpenStatusWindow(); };
+  services.hideStatus = [this] { CloseStatusWindow(false); };
   return InstallEngine(&programs, ProfileName(), services);
 }
 

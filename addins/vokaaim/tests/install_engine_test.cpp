@@ -82,6 +82,8 @@ class InstallEngineTest : public ScratchHome {
     s.programPath = [this](const std::string&) { return install_; };
     s.beginWait = [this] { events_.push_back("wait"); };
     s.endWait = [this] { events_.push_back("arrow"); };
+    s.showStatus = [this] { events_.push_back("status"); };
+    s.hideStatus = [this] { events_.push_back("no status"); };
     return s;
   }
 
@@ -199,14 +201,22 @@ TEST_F(InstallEngineTest, ARunningAddInIsDeferredAndFinishedNextRun) {
 
   shown_.clear();
   programs_.ClearAddInRunning("DEMO");
+  events_.clear();
   engine.FinishDeferredInstalls();
   EXPECT_TRUE(shown_.empty());
+  // The status window and the wait cursor around the work; the silent
+  // install nests its own wait.
+  EXPECT_EQ(events_, (std::vector<std::string>{"wait", "status", "wait", "arrow", "no status", "arrow"}));
   for (const char* name : {"DEMOPROG.EPL", "README.TXT", "DEMO1.DAT", "SHARED.DLL", "keep.txt"})
     EXPECT_TRUE(Exists(install_ + name)) << name;
   EXPECT_EQ(Profile("DEMO", "Colour"), "red");
   EXPECT_FALSE(Exists(deferral));
   EXPECT_EQ(Profile("Installer", "Deferred Draw installs"), "0");
   EXPECT_EQ(Profile("Installer", "Draw1"), "");
+  // With nothing deferred the next run returns at once: no status window.
+  events_.clear();
+  engine.FinishDeferredInstalls();
+  EXPECT_TRUE(events_.empty());
 }
 
 // A deferred-install key pointing outside the deferral directory (the

@@ -46,6 +46,19 @@ class DispatchTest : public ScratchHome {
   void HostIs(bool draw) {
     host_.answers[8184] = [draw](XILArgs* r) { Answer(r, draw ? 1 : 0); };
   }
+  // 12001 for the program "demoprog" with version 202, the flags about
+  // and disable set and configure as given.
+  uint8_t Register(const char* id, const char* name, bool configure, const char* title) {
+    uint8_t yes = 1, flag2 = configure ? 1 : 0, ok = 0;
+    int32_t number = 202;
+    XILArgs reg{};
+    void* args[] = {const_cast<char*>(id), const_cast<char*>(name), const_cast<char*>("demoprog"), &yes, &flag2,
+                    &yes, &number, const_cast<char*>(title)};
+    for (int i = 0; i < 8; ++i) reg.args[i] = args[i];
+    reg.result = &ok;
+    Run(1, &reg);
+    return ok;
+  }
   ScriptedHost host_;
 };
 
@@ -378,20 +391,8 @@ TEST_F(DispatchTest, RegistrationThroughTheDispatch) {
   Run(155, &init);
   EXPECT_EQ(result, 0);
 
-  uint8_t yes = 1, no = 0, ok = 0;
-  int32_t number = 202;
-  XILArgs reg{};
-  reg.args[0] = const_cast<char*>("DEMO");
-  reg.args[1] = const_cast<char*>("Demo");
-  reg.args[2] = const_cast<char*>("demoprog");
-  reg.args[3] = &yes;
-  reg.args[4] = &no;
-  reg.args[5] = &yes;
-  reg.args[6] = &number;
-  reg.args[7] = const_cast<char*>("");
-  reg.result = &ok;
-  Run(1, &reg);
-  EXPECT_EQ(ok, 1);
+  EXPECT_EQ(Register("DEMO", "Demo", false, ""), 1);
+  uint8_t ok = 0;
 
   XILArgs byId{};
   byId.args[0] = const_cast<char*>("DEMO");
@@ -437,22 +438,7 @@ TEST_F(DispatchTest, ReRegisteringDisablesTheRunningMembersThroughTheirProgram) 
     std::strcpy(static_cast<char*>(r->args[3]), "-13");
     *static_cast<uint8_t*>(r->result) = 1;
   };
-  auto registerDemo = [&](const char* id) {
-    uint8_t yes = 1, ok = 0;
-    int32_t number = 202;
-    XILArgs reg{};
-    reg.args[0] = const_cast<char*>(id);
-    reg.args[1] = const_cast<char*>(id);
-    reg.args[2] = const_cast<char*>("demoprog");
-    reg.args[3] = &yes;
-    reg.args[4] = &yes;
-    reg.args[5] = &yes;
-    reg.args[6] = &number;
-    reg.args[7] = const_cast<char*>("Demo set");
-    reg.result = &ok;
-    Run(1, &reg);
-    return ok;
-  };
+  auto registerDemo = [&](const char* id) { return Register(id, id, true, "Demo set"); };
   ASSERT_EQ(registerDemo("DEMO"), 1);
   ASSERT_EQ(registerDemo("OTHER"), 1);
   byId.args[0] = const_cast<char*>("DEMO");

@@ -706,9 +706,10 @@ TEST_F(RgroupCasesInTheProgram, ASaltShowsTheMappingThatHoldsItsSubstituents) {
   EXPECT_EQ(Cell(cells, 2, 3), "text 'Yes'") << cells;
 }
 
-// Record `n` (from 1) of the NCI sample, with its "$$$$" line.
-std::string NciRecord(int n) {
-  std::ifstream in(std::string(VOKA_SOURCE_ROOT) + "/testdata/molecules/nci-200.sdf");
+// Record `n` (from 1) of an SD file of the source tree, with its "$$$$"
+// line.
+std::string SdRecord(const std::string& file, int n) {
+  std::ifstream in(std::string(VOKA_SOURCE_ROOT) + "/" + file);
   std::stringstream all;
   all << in.rdbuf();
   std::string text = all.str();
@@ -716,6 +717,8 @@ std::string NciRecord(int n) {
   for (int k = 1; k < n; ++k) at = text.find("$$$$\n", at) + 5;
   return text.substr(at, text.find("$$$$\n", at) + 5 - at);
 }
+
+std::string NciRecord(int n) { return SdRecord("testdata/molecules/nci-200.sdf", n); }
 
 // A ring fused to the core is one substituent that holds the core atom it
 // closes on as an X atom, whichever of the two comes first in the hit's
@@ -809,13 +812,8 @@ TEST_F(RgroupCasesInTheProgram, ARowIsCompleteOnlyWithEveryAtomInAColumn) {
 
 // The molfile of record `id` of the fixture.
 std::string CaseMolfile(int id) {
-  std::ifstream in(std::string(VOKA_SOURCE_ROOT) + "/addins/quadrel/tests/program/rgroup_cases.sdf");
-  std::stringstream all;
-  all << in.rdbuf();
-  std::string text = all.str();
-  size_t at = 0;
-  for (int n = 1; n < id; ++n) at = text.find("$$$$\n", at) + 5;
-  return text.substr(at, text.find("M  END", at) + 6 - at) + "\n";
+  std::string record = SdRecord("addins/quadrel/tests/program/rgroup_cases.sdf", id);
+  return record.substr(0, record.find("M  END") + 6) + "\n";
 }
 
 // Toluene, benzene and chlorobenzene each in a record of their own, below

@@ -4,6 +4,7 @@
 // small intrinsics served by the dispatch itself.
 #include "addins/vokaaim/vokaaim_app.h"
 
+#include "platform/drives.h"
 #include "platform/modules.h"
 #include "platform/windows.h"
 #include "platform/resources.h"
@@ -458,6 +459,27 @@ TEST_F(DispatchTest, ReRegisteringDisablesTheRunningMembersThroughTheirProgram) 
   EXPECT_EQ(result, 0);
   Run(4, &count);
   EXPECT_EQ(result, 1) << "the set was replaced by the one add-in registered again";
+}
+
+
+// 12126 with code 6 names the disk of the add-ins' install folder (the
+// host's PL start-up directory when no other is set) with its own free
+// space, beyond the 2 GB the programs' call stops at.
+TEST_F(DispatchTest, TheDriveItemNamesTheInstallFoldersDisk) {
+  HostIs(true);
+  const std::string folder = Scratch("startup") + "/";
+  host_.answers[4045] = [folder](XILArgs* r) {
+    if (IntArg(r, 0) == 5090) std::strcpy(static_cast<char*>(r->result), folder.c_str());
+  };
+  VokaSetDiskFreeBytesForTesting('C', 3000000000LL);
+  int32_t code = 6;
+  char text[256] = "";
+  XILArgs item{};
+  item.args[0] = &code;
+  item.result = text;
+  Run(126, &item);
+  VokaResetDrivesForTesting();
+  EXPECT_NE(std::string(text).find(folder + "   Fixed 3,000,000,000 bytes available\n"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -191,9 +191,14 @@ if [ -x "$basebin" ] && [ -x "$basedriver" ] && [ -f "$programs/sartable.epl" ];
       sar_status=1
     fi
     cat "$sar_dir/table.txt"
-    # A label row and one row per hit: caffeine, aspirin and benzene.
+    # A label row and one row per hit, each with its R1 decomposed on the
+    # structure field MOL: aspirin's acetoxy group (its carboxyl hangs on a
+    # ring atom that is no attachment point) and benzene's hydrogen.
     grep -q "^0 2 text 'R1_fmla'$" "$sar_dir/table.txt" || sar_status=1
+    grep -q "^2 0 text 'aspirin.mol'$" "$sar_dir/table.txt" || sar_status=1
+    grep -q "^2 2 text 'C2H3O2X'$" "$sar_dir/table.txt" || sar_status=1
     grep -q "^3 0 text 'benzene.mol'$" "$sar_dir/table.txt" || sar_status=1
+    grep -q "^3 2 text 'HX'$" "$sar_dir/table.txt" || sar_status=1
   else
     echo "main-job: the table $sar_xls was not written" >&2
     sar_status=1

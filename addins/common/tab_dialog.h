@@ -105,8 +105,8 @@ class CTabDialog {
   int PageCount() const { return pageCount_; }
   int CurrentTab() const { return strip_.current; }
   HWND CurrentPage() const { return currentPage_; }
-  int DrawingStyle() const { return drawingStyle_; }
-  const CTabStrip& Strip() const { return strip_; }
+  int DrawingStyleForTest() const { return drawingStyle_; }
+  const CTabStrip& StripForTest() const { return strip_; }
   // The page area and a tab's rectangle in client coordinates.
   RECT PageArea() const;
   RECT TabRect(int index) const;

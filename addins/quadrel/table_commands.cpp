@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace quadrel {
 
@@ -29,6 +30,9 @@ namespace {
 
 constexpr int32_t kLastTableType = 1001;
 constexpr const char* kLastTableDescription = "Last SAR Table";
+constexpr int32_t kStructureFieldType = 9;
+// "The field %1 is not a structure field ..."
+constexpr int32_t kNotAStructureField = 8157;
 
 // The base name of the last worksheet chosen in 13002.
 std::string& RememberedWorksheetName() {
@@ -62,12 +66,23 @@ class Command {
     if (busy_) app_.EndBusy(false);
     busy_ = false;
   }
-  // Step 5: the structure field of the table.
-  void SelectStructureField(int32_t structureField) {
+  // Step 5: the structure field of the table. A field that is not a
+  // structure field of the database (or none at all) would give a table
+  // with every R-group cell empty that looks like a finished one: it is
+  // refused with a message, and false ends the command.
+  bool SelectStructureField(int32_t structureField) {
     int32_t field = structureField != -1 ? structureField : CurrentStructureField(app_);
-    if (field == -1) return;
+    if (field == -1) return true;
+    if (app_.GetFieldType(app_.homeDb, field) != kStructureFieldType) {
+      std::string name = app_.GetFieldPathName(app_.homeDb, field);
+      if (name.empty()) name = std::to_string(field);
+      app_.ReportErrorText(kCategoryDatabase, kNotAStructureField,
+                           app_.FormatStringId(kNotAStructureField, name.c_str()).c_str(), false, 1);
+      return false;
+    }
     SetLinkedStructureField(app_, field, nullptr);
     definition->rgroupLinkPath = app_.GetFieldPathName(app_.homeDb, field);
+    return true;
   }
   // The R-group fields of a fresh definition.
   void PrepareRgroupFields() {
@@ -216,7 +231,7 @@ int32_t WriteTableFromDefinition(CQuadrelApp& app, int32_t structureField, const
     app.lastCategory = category;
     app.lastMessageId = id;
   }
-  c.SelectStructureField(structureField);
+  if (!c.SelectStructureField(structureField)) return c.Finish(0, false);
   int32_t result = c.Write(fileName);
   return c.Finish(result, false);
 }
@@ -232,7 +247,7 @@ int32_t DefineFromFileAndWrite(CQuadrelApp& app, int32_t structureField, const c
     c.tree->BuildFieldTree();
     c.PrepareRgroupFields();
   }
-  c.SelectStructureField(structureField);
+  if (!c.SelectStructureField(structureField)) return c.Finish(0, false);
   c.SaveCursor();
   app.SetCursorContext(app.homeDb, 0);
   c.EndBusy();
@@ -261,7 +276,7 @@ int32_t DefineAndWriteTable(CQuadrelApp& app, int32_t structureField, int32_t si
         c.definition->ValidateColumns(*c.tree, app.mainWindow) == 0)
       c.definition->ResetDefinition();
   }
-  c.SelectStructureField(structureField);
+  if (!c.SelectStructureField(structureField)) return c.Finish(0, false);
   if (!loaded) {
     DiscardRgroupState(app, true);
     c.PrepareRgroupFields();

@@ -47,10 +47,10 @@ CColumn ColumnFromField(int32_t field, const CFieldTree& tree, const char* profi
   c.name = tree.GetFieldLabelPath(field);
   tree.GetFieldLabelOrName(field, &c.label);
   int32_t type = node->type;
-  c.width = node->width;
+  c.width = tree.GetFieldWidth(field);
   if (type == kFieldText && c.width > 20) c.width = 20;
   if (c.width <= 0) c.width = -1;  // a field without a width: the sheet's default
-  c.height = node->height;
+  c.height = tree.GetFieldHeight(field);
   c.numberFormat = type == kFieldDate
                        ? static_cast<uint16_t>(ProfileInt(profile, kSection2, "DefaultDateFormat", 11))
                        : 0;

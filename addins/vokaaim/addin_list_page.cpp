@@ -184,9 +184,7 @@ void CAddInListPage::ToggleSelectedAddIn() {
     if (code == kAddInNoProgram || code == kAddInNotStarted) {
       std::string name = app_->Programs().GetAddInName(id);
       if (ShowAddInErrorDialog(app_, name, hwnd_) == kRemoveAddIn) {
-        app_->Programs().RemoveAddInSet(id, [&control](const std::string& member) {
-          return control.DisableAddIn(member, false, std::string());
-        });
+        app_->Programs().RemoveAddInSet(id);
         FillAddInList();
       }
     } else {

@@ -281,7 +281,8 @@ long AddInPrograms::RemoveAddInSet(const std::string& id, const DisableRunningAd
       return kAddInNotRegistered;
     }
     if (IsAddInRunning(member)) {
-      long code = disable ? disable(member) : kAddInOk;
+      const DisableRunningAddIn& through = disable ? disable : disabler_;
+      long code = through ? through(member) : kAddInOk;
       if (code == kAddInNoProgram || code == -12) failed = true;
       DropRunningMark(member);
     }

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "addins/vokaaim/enumeration_buffer.h"
 
@@ -47,6 +48,10 @@ class AddInPrograms {
   // The host kind of the calls that follow (GetVOKAApplication: 1 the
   // drawing program, 0 the database program).
   void SetHost(bool drawHost) { drawHost_ = drawHost; }
+  // How a running member is disabled when its set is removed without a
+  // caller's own way (re-registration replaces a whole set): the program
+  // installs its add-in program control here at start.
+  void SetRunningAddInDisabler(DisableRunningAddIn disable) { disabler_ = std::move(disable); }
   bool Initialised() const { return drawHost_ ? drawInit_ : baseInit_; }
 
   long InitAddInManager(long mode);                                    // 12155
@@ -70,8 +75,8 @@ class AddInPrograms {
   std::string GetNextAddInSet();                                       // 12025
   std::string GetAddInSetMembers(const std::string& program) const;    // 12095
   // 12156: removes every member of the add-in's set (lock texts stay).
-  // Running members are disabled through disable; without it their running
-  // mark is taken off.
+  // Running members are disabled through disable, else through the
+  // installed disabler; without either their running mark is taken off.
   long RemoveAddInSet(const std::string& id, const DisableRunningAddIn& disable = nullptr);
 
   // Takes the running mark off (a no-op for an add-in that is not
@@ -102,6 +107,7 @@ class AddInPrograms {
   bool drawHost_ = true;
   bool drawInit_ = false;
   bool baseInit_ = false;
+  DisableRunningAddIn disabler_;
 };
 
 }  // namespace vokaaim

@@ -7,6 +7,8 @@
 #include "platform/files.h"
 
 #include <cctype>
+#include <string>
+#include <vector>
 
 namespace vokaaim {
 
@@ -37,6 +39,7 @@ void InstallEngine::DeinstallAddInFiles(const std::string& infPath) {
     Message(9030, MB_OK);
     return;
   }
+  HostWait wait(services_);
   if (Message(9057, MB_YESNO | MB_ICONQUESTION, info.name) != IDYES) return;
   if (info.needsBase && services_.drawHost) {
     Message(9031, MB_OK);
@@ -57,12 +60,17 @@ void InstallEngine::DeinstallAddInFiles(const std::string& infPath) {
     if (r == -12) return;
     restart = r != 0;
   }
-  // The program, then the read-me (staged first among the support
-  // entries), then the file's own copy, then the other support files from
-  // the last to the first.
-  if (!DeleteAddInFile(directory + info.program + ".EPL")) {
-    Message(9058, MB_OK);
-    return;
+  // The program, the read-me and the file's own copy, then the support
+  // entries from the last to the first (the read-me and the copy are
+  // among them as the install staged them: missing by then, no error).
+  std::vector<std::string> first{directory + info.program + ".EPL"};
+  if (!info.readMeFile.empty()) first.push_back(directory + info.readMeFile);
+  if (!info.infCopy.empty()) first.push_back(directory + info.infCopy);
+  for (const std::string& path : first) {
+    if (!DeleteAddInFile(path)) {
+      Message(9058, MB_OK);
+      return;
+    }
   }
   for (auto it = info.supportFiles.rbegin(); it != info.supportFiles.rend(); ++it) {
     std::string name, token;

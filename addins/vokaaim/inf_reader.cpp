@@ -143,7 +143,8 @@ InstallInfo ReadInstallInfo(const std::string& text, const std::string& infFileN
     } else if (key == "DISABLECALLBACK") {
       info.disableCallback = Flag(value);
     } else if (key == "INSTALLINFFILE") {
-      if (Flag(value)) addFile(info.supportFiles, FileStem(infFileName) + ".inf=");
+      info.infCopy = Flag(value) ? FileStem(infFileName) + ".inf" : std::string();
+      if (!info.infCopy.empty()) addFile(info.supportFiles, info.infCopy + "=");
     } else if (key == "ENVIRONMENT") {
       std::string env = Upper(value);
       if (env == "VOKA/BASE") info.needsBase = true;

@@ -18,6 +18,9 @@ struct InstallInfo {
   std::string name;
   std::string program;  // without ".EPL"
   std::string readMeFile;
+  // The name of the file's own copy ("<name>.inf") when INSTALLINFFILE is
+  // true, else empty.
+  std::string infCopy;
   std::string addInSet;
   long version = 0;
   long size = 0;

@@ -2,6 +2,7 @@
 
 #include "addins/common/file_utilities.h"
 #include "addins/vokaaim/disk_space.h"
+#include "addins/vokaaim/network_drives.h"
 #include "addins/vokaaim/text_intrinsics.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -203,6 +204,14 @@ std::string InstallEngine::DeferralDirectory(const std::string& installDirectory
   return WithSeparator(installDirectory) + (services_.drawHost ? "drwinst\\" : "bseinst\\");
 }
 
+HostWait::HostWait(const InstallServices& services) : services_(services) {
+  if (services_.beginWait) services_.beginWait();
+}
+
+HostWait::~HostWait() {
+  if (services_.endWait) services_.endWait();
+}
+
 void InstallEngine::InstallAddIn(const std::string& infPath, const std::string& installDirectoryGiven, bool silent) {
   auto say = [&](unsigned id, unsigned style, const std::string& p1 = std::string(),
                  const std::string& p2 = std::string()) { return silent ? IDOK : Message(id, style, p1, p2); };
@@ -214,6 +223,7 @@ void InstallEngine::InstallAddIn(const std::string& infPath, const std::string& 
     say(9030, MB_OK);
     return;
   }
+  HostWait wait(services_);
   if (silent && services_.status) services_.status(1, "  Processing: " + (info.addInSet.empty() ? info.name : info.addInSet));
   if (info.needsBase && services_.drawHost) {
     say(9031, MB_OK);
@@ -328,8 +338,13 @@ void InstallEngine::FinishDeferredInstalls() {
   const char* countKey = services_.drawHost ? "Deferred Draw installs" : "Deferred Base installs";
   long count = GetPrivateProfileInt(kInstaller, countKey, 0, profile_.c_str());
   if (count <= 0) return;
+  HostWait wait(services_);
+  if (services_.showStatus) services_.showStatus();
   if (services_.status) services_.status(0, "Please wait... finishing installation of new Add-ins");
-  std::string installDirectory = InstallDirectory();
+  // A network install directory is reached through its connected drive,
+  // as the Installation page reached it when it deferred the installs.
+  std::string installDirectory;
+  NetworkPathThroughDrive(InstallDirectory(), &installDirectory);
   std::string deferral = DeferralDirectory(installDirectory);
   for (long i = 1; i <= count; ++i) {
     char key[32];
@@ -356,6 +371,7 @@ void InstallEngine::FinishDeferredInstalls() {
   }
   std::string directory = deferral.substr(0, deferral.size() - 1);
   RemoveDirectory(directory.c_str());
+  if (services_.hideStatus) services_.hideStatus();
 }
 
 }  // namespace vokaaim

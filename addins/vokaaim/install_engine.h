@@ -35,11 +35,30 @@ struct InstallServices {
   // DeinstallAddIn of a running add-in: 0 unloaded, -12 the program
   // refused, anything else a restart is needed.
   std::function<long(const std::string& id)> unloadRunning;
+  // The host's wait cursor while an install or deinstall works (a nesting
+  // count: each begin has its end).
+  std::function<void()> beginWait;
+  std::function<void()> endWait;
+  // The host's status window while deferred installs are finished.
+  std::function<void()> showStatus;
+  std::function<void()> hideStatus;
 };
 
 enum : int {
   kCopyFailed = 0,
   kCopied = 1,
+};
+
+// The host's wait cursor for the life of the object.
+class HostWait {
+ public:
+  explicit HostWait(const InstallServices& services);
+  ~HostWait();
+  HostWait(const HostWait&) = delete;
+  HostWait& operator=(const HostWait&) = delete;
+
+ private:
+  const InstallServices& services_;
 };
 
 class InstallEngine {

@@ -190,17 +190,10 @@ void CInstallPage::Install() {
   o.Flags = OFN_ALLOWMULTISELECT | OFN_EXPLORER | OFN_HIDEREADONLY;
   if (GetOpenFileNameA(&o)) {
     for (const std::string& file : SelectedPaths(buffer.data())) {
-      std::string directory = InstallDirectory();
-      if (directory.size() > 2 && directory[0] == '\\' && directory[1] == '\\') {
-        size_t server = directory.find('\\', 2);
-        size_t share = server == std::string::npos ? std::string::npos : directory.find('\\', server + 1);
-        std::string service = directory.substr(0, share);
-        std::string drive;
-        if (FindNetworkDrive(service, static_cast<long>(kTextMax + 1), &drive) != 0) {
-          Message(kNoNetworkDrive, MB_OK);
-          break;
-        }
-        directory = drive + (share == std::string::npos ? std::string("\\") : directory.substr(share));
+      std::string directory;
+      if (!NetworkPathThroughDrive(InstallDirectory(), &directory)) {
+        Message(kNoNetworkDrive, MB_OK);
+        break;
       }
       if (Extension(file) == ".exe") {
         if (!app_->Installer().RunSetupArchive(file)) Message(kArchiveFailed, MB_OK);

@@ -109,7 +109,8 @@ void CVokaaimApp::DispatchIntrinsic(uint16_t index, XILArgs* a) {
       AddInRecord record;
       bool found = Programs().ReadRecord(ArgStr(a, 0), &record);
       if (signedIndex == 10) SetText(a, found ? record.program : std::string());
-      if (signedIndex == 13) SetInt(a, found ? record.number : -1);
+      // No record gives 0; only a host kind not initialised answers -1.
+      if (signedIndex == 13) SetInt(a, found ? record.number : Programs().Initialised() ? 0 : -1);
       if (signedIndex == 14) SetText(a, found ? record.title : std::string());
       if (signedIndex == 12) {
         if (found) {
@@ -320,13 +321,7 @@ void CVokaaimApp::DispatchIntrinsic(uint16_t index, XILArgs* a) {
       SetInt(a, static_cast<int32_t>(code));
       break;
     }
-    case 156: {
-      AddInProgramControl control = ProgramControl();
-      SetInt(a, Programs().RemoveAddInSet(ArgStr(a, 0), [&control](const std::string& member) {
-        return control.DisableAddIn(member, false, std::string());
-      }));
-      break;
-    }
+    case 156: SetInt(a, Programs().RemoveAddInSet(ArgStr(a, 0))); break;
 
     // The add-in directory list.
     case 26:
@@ -472,9 +467,9 @@ void CVokaaimApp::DispatchIntrinsic(uint16_t index, XILArgs* a) {
     case 94: SetInt(a, AtomValence(hostCallback, ArgInt(a, 0))); break;   // 12094 the valence its bonds call for
     case 63: SetBool(a, DrawSketchInDialogItem(hostCallback, ArgInt(a, 0), ArgInt(a, 1), ArgBool(a, 2), ArgInt(a, 3))); break;
 
-    case 126: SetText(a, GetSystemInfoItem(ArgInt(a, 0), xil::kStringResultMax + 1, "\n")); break;
+    case 126: SetText(a, SystemInfoItem(ArgInt(a, 0), xil::kStringResultMax + 1)); break;
     case 127: {  // 12127 GetSystemInfoItemBuffer(code, buffer&, size&)
-      std::string item = GetSystemInfoItem(ArgInt(a, 0), kReportListSize, "\n");
+      std::string item = SystemInfoItem(ArgInt(a, 0), kReportListSize);
       int32_t size = static_cast<int32_t>(item.size()) + 1;
       int32_t buffer = RegisterPLBuffer(item.c_str(), size);
       xil::SetRefInt(a, 1, buffer);
@@ -487,14 +482,7 @@ void CVokaaimApp::DispatchIntrinsic(uint16_t index, XILArgs* a) {
     case 159:  // 12159 PostHostCommand: only to the host's own main window
       if (mainWindow != 0) PostMessage(mainWindow, WM_COMMAND, static_cast<WPARAM>(ArgInt(a, 0) & 0xFFFF), 0);
       break;
-    case 170: {  // 12170 FinishDeferredInstalls
-      BeginBusy();
-      OpenStatusWindow();
-      Installer().FinishDeferredInstalls();
-      CloseStatusWindow(false);
-      EndBusy(false);
-      break;
-    }
+    case 170: Installer().FinishDeferredInstalls(); break;
     case 152: SetInt(a, static_cast<int32_t>(GetActiveWindow())); break;
 
     // No operations with a fixed answer.

@@ -93,4 +93,19 @@ bool IsNetworkServiceConnected(const std::string& remoteName) {
   return FindNetworkDrive(remoteName, 3, &device) == 0;
 }
 
+bool NetworkPathThroughDrive(const std::string& path, std::string* local) {
+  *local = path;
+  if (path.size() <= 2 || path[0] != '\\' || path[1] != '\\') return true;
+  size_t server = path.find('\\', 2);
+  size_t share = server == std::string::npos ? std::string::npos : path.find('\\', server + 1);
+  std::string rest = share == std::string::npos ? std::string("\\") : path.substr(share);
+  std::string drive;
+  if (FindNetworkDrive(path.substr(0, share), 256, &drive) != 0) {
+    *local = rest;
+    return false;
+  }
+  *local = drive + rest;
+  return true;
+}
+
 }  // namespace vokaaim

@@ -32,4 +32,10 @@ long FindNetworkDrive(const std::string& remoteName, long size, std::string* loc
 // 12174.
 bool IsNetworkServiceConnected(const std::string& remoteName);
 
+// A path that begins with two backslashes (\\server\share\rest) taken
+// through the local drive connected to its server and share: *local is
+// that drive followed by the rest, or the rest alone when no drive is
+// connected (then the result is false). Any other path stays as it is.
+bool NetworkPathThroughDrive(const std::string& path, std::string* local);
+
 }  // namespace vokaaim

@@ -18,9 +18,6 @@ namespace {
 
 int g_version_override = -1;
 
-// The longest process name the lists keep; a longer one is an empty entry.
-constexpr size_t kMaxProcessName = 16;
-
 const char kPerflibKey[] = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Perflib\\009";
 
 std::string Lower(std::string text) {
@@ -221,7 +218,8 @@ std::vector<std::string> PerfProcessNames() {
     if (ansi.size() >= 260) {
       names.push_back("unknown");
     } else {
-      names.push_back(ansi.size() <= kMaxProcessName ? ansi : std::string());
+      // A long name is listed whole: a blank entry would tell nobody what runs.
+      names.push_back(ansi);
     }
   }
   return names;

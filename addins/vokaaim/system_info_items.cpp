@@ -8,26 +8,19 @@
 #include "platform/files.h"
 #include "platform/gdi.h"
 #include "platform/modules.h"
+#include "platform/printer.h"
 #include "platform/profile.h"
 #include "platform/system_info.h"
 
 namespace vokaaim {
 namespace {
 
-// The folder the suite runs from: its disk is the one that matters.
-std::string InstallFolder() {
-  char path[MAX_PATH + 1] = {};
-  DWORD n = GetModuleFileNameA(0, path, MAX_PATH);
-  std::string folder(path, n);
-  size_t slash = folder.find_last_of("/\\");
-  return slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
-}
-
 // The drive letters this system has beyond its root (C:, the root file
 // system): removable, remote and CD-ROM drives. The root is listed as the
-// disk of the install folder, named by that folder, since a letter would
-// say where the suite does not lie.
-std::string Drives(size_t size, const std::string& separator) {
+// disk of the add-ins' install folder, named by that folder, since a
+// letter would say where the add-ins do not lie; its free space is the
+// disk's own, not the 2 GB that the programs' call stops at.
+std::string Drives(size_t size, const std::string& separator, const std::string& installFolder) {
   std::string text;
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
     char root[4] = {letter, ':', '\\', '\0'};
@@ -35,17 +28,16 @@ std::string Drives(size_t size, const std::string& separator) {
     if (type == DRIVE_UNKNOWN || type == DRIVE_NO_ROOT_DIR) continue;
     std::string name = std::string(1, letter) + ":";
     std::string where = root;
-    if (letter == 'C' && type == DRIVE_FIXED) {
-      where = InstallFolder();
-      if (where.empty()) where = root;
-      else name = where;
+    if (letter == 'C' && type == DRIVE_FIXED && !installFolder.empty()) {
+      where = installFolder;
+      name = installFolder;
     }
     std::string line;
     const char* kind = type == DRIVE_FIXED ? "Fixed" : type == DRIVE_REMOTE ? "Remote" : type == DRIVE_CDROM ? "CD-ROM" : nullptr;
     if (type == DRIVE_REMOVABLE) {
       line = name + "   Removable";
     } else if (kind != nullptr) {
-      long free = GetDiskFreeBytes(where);
+      long long free = GetDiskFreeBytesUncapped(where);
       line = name + "   " + kind;
       if (free > 0) line += " " + GroupDigits(static_cast<unsigned long long>(free)) + " bytes available";
     }
@@ -102,7 +94,7 @@ std::string GroupDigits(unsigned long long n) {
   return out;
 }
 
-std::string GetSystemInfoItem(int code, size_t size, const std::string& separator) {
+std::string GetSystemInfoItem(int code, size_t size, const std::string& separator, const std::string& installFolder) {
   if (size == 0) return std::string();
   std::string text;
   switch (code) {
@@ -127,13 +119,17 @@ std::string GetSystemInfoItem(int code, size_t size, const std::string& separato
     }
     case kInfoPhysicalMemory: text = Memory(true); break;
     case kInfoAvailableMemory: text = Memory(false); break;
-    case kInfoDiskDrives: return Drives(size, separator);
+    case kInfoDiskDrives: return Drives(size, separator, installFolder);
     case kInfoModules: return Processes(false, size, separator);
     case kInfoApplications: return Processes(true, size, separator);
     case kInfoDefaultPrinter: {
-      char device[256] = {};
+      // The profile's value as it stands; without one, the printer the
+      // layer prints to when the profile names none.
+      char device[256] = {}, driver[256] = {}, port[256] = {};
       GetProfileString("windows", "device", "", device, sizeof device);
       text = device;
+      if (text.empty() && VokaGetDefaultPrinter(device, sizeof device, driver, sizeof driver, port, sizeof port))
+        text = std::string(device) + "," + driver + "," + port;
       break;
     }
     case kInfoDisplay: text = Display(); break;

@@ -25,7 +25,9 @@ enum SystemInfoCode : int {
 std::string GroupDigits(unsigned long long n);
 
 // The item's text, at most size - 1 characters (empty for size 0). Codes
-// without an item give "".
-std::string GetSystemInfoItem(int code, size_t size, const std::string& separator);
+// without an item give "". The drive list names the root's disk by the
+// add-ins' install folder when one is given.
+std::string GetSystemInfoItem(int code, size_t size, const std::string& separator,
+                              const std::string& installFolder = std::string());
 
 }  // namespace vokaaim

@@ -35,9 +35,11 @@ std::string SystemInfoText(const ReportFacts& f, const std::string& eol, bool fi
   char windows[256] = "";
   GetWindowsDirectory(windows, sizeof windows);
   std::string system = windows;
-  if (!system.empty() && system.back() != '\\' && system.back() != '/') system += '\\';
+  // A Linux path ends in its own separator, a Windows-form one in a backslash.
+  const char separator = system.find('/') != std::string::npos ? '/' : '\\';
+  if (!system.empty() && system.back() != '\\' && system.back() != '/') system += separator;
   text += "System directory: " + system + eol;
-  text += "Disk drives:" + listSeparator + GetSystemInfoItem(kInfoDiskDrives, kListSize, listSeparator) + eol;
+  text += "Disk drives:" + listSeparator + GetSystemInfoItem(kInfoDiskDrives, kListSize, listSeparator, f.installFolder) + eol;
   text += "Applications running:" + listSeparator + GetSystemInfoItem(kInfoApplications, kListSize, listSeparator) + eol;
   text += "EXEs and DLLs loaded:" + listSeparator + GetSystemInfoItem(kInfoModules, kListSize, listSeparator) + eol;
   text += "Add-ins installed:" + eol;

@@ -22,6 +22,8 @@ struct ReportFacts {
   long managerVersion = 0;
   std::string aboutText;
   std::string date, time;
+  // The folder add-ins are installed into: the disk the report names.
+  std::string installFolder;
   std::vector<InstalledAddIn> addIns;
 };
 

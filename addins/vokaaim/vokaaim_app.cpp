@@ -3,6 +3,7 @@
 #include "addins/vokaaim/vokaaim_app.h"
 
 #include "addins/vokaaim/directory_list.h"
+#include "addins/vokaaim/system_info_items.h"
 #include "addins/vokaaim/network_drives.h"
 #include "platform/dialogs.h"
 #include "platform/modules.h"
@@ -18,7 +19,12 @@ constexpr char kProfileName[] = "VOKAAIM.INI";
 constexpr size_t kHostTextSize = 256;
 }  // namespace
 
-CVokaaimApp::CVokaaimApp() : CXILAddInApp(kAppName, kProfileName, kFirstCallIndex) {}
+CVokaaimApp::CVokaaimApp() : CXILAddInApp(kAppName, kProfileName, kFirstCallIndex) {
+  // A set removed by re-registration or by the install engine disables its
+  // running members through their own programs, as 12156 does.
+  programs.SetRunningAddInDisabler(
+      [this](const std::string& id) { return ProgramControl().DisableAddIn(id, false, std::string()); });
+}
 
 int32_t CVokaaimApp::CallInt(HostCall& call, int32_t number, int32_t preset) {
   call.IntResult(preset);
@@ -210,6 +216,7 @@ ReportFacts CVokaaimApp::CollectReportFacts() {
   facts.aboutText = LoadText(9002);
   facts.date = GetDateString();
   facts.time = GetTimeString();
+  facts.installFolder = Installer().InstallDirectory();
   AddInPrograms& lists = Programs();
   std::vector<std::string> ids;
   for (std::string id = lists.GetFirstAddIn(); !id.empty(); id = lists.GetNextAddIn()) ids.push_back(id);
@@ -223,6 +230,11 @@ ReportFacts CVokaaimApp::CollectReportFacts() {
     facts.addIns.push_back(addIn);
   }
   return facts;
+}
+
+std::string CVokaaimApp::SystemInfoItem(int32_t code, size_t size) {
+  std::string folder = code == kInfoDiskDrives ? Installer().InstallDirectory() : std::string();
+  return GetSystemInfoItem(code, size, "\n", folder);
 }
 
 InstallEngine CVokaaimApp::Installer() {
@@ -241,6 +253,10 @@ InstallEngine CVokaaimApp::Installer() {
   services.programPath = [this](const std::string& id) { return AddInProgramPath(id); };
 
   services.unloadRunning = [this](const std::string& id) { return ProgramControl().DeinstallAddIn(id); };
+  services.beginWait = [this] { BeginBusy(); };
+  services.endWait = [this] { EndBusy(false); };
+  services.showStatus = [this] { OpenStatusWindow(); };
+  services.hideStatus = [this] { CloseStatusWindow(false); };
   return InstallEngine(&programs, ProfileName(), services);
 }
 

@@ -62,6 +62,9 @@ class CVokaaimApp : public CXILAddInApp {
   std::vector<std::string> ReachableAddInDirectories();
   // The facts of the system-information report.
   ReportFacts CollectReportFacts();
+  // One item of the report for a PL program (12126, 12127): its entries
+  // end with "\n", the drive list names the add-ins' install folder.
+  std::string SystemInfoItem(int32_t code, size_t size);
 
   // The install engine with this application's host, strings and boxes.
   InstallEngine Installer();

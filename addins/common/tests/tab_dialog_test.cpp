@@ -162,7 +162,7 @@ TEST_F(TabDialog, AltOSelectsRgroupOptionsAtTheTopAndAtASide) {
                [&](HWND) { AltKey('O'); },
                [&](HWND dlg) {
                  chosen = d.CurrentTab();
-                 caption = d.Strip().items[1]->caption;
+                 caption = d.StripForTest().items[1]->caption;
                  UpdateWindow(dlg);
                  std::string name = "tab_dialog_position" + std::to_string(position) + ".png";
                  KeepPicture(dlg, name.c_str());
@@ -183,7 +183,7 @@ TEST_F(TabDialog, AltOSelectsRgroupOptionsAtTheTopAndAtASide) {
                },
            });
     EXPECT_EQ(chosen, 1);
-    EXPECT_EQ(d.Strip().items[1]->mnemonic, 'O');
+    EXPECT_EQ(d.StripForTest().items[1]->mnemonic, 'O');
     if (position == kTabsTop) {
       EXPECT_EQ(caption, "Rgroup &Options");
       EXPECT_LT(inkRows, 19);
@@ -201,12 +201,12 @@ TEST_F(TabDialog, MovingTheTabsBackToTheTopRestoresTheAmpersand) {
   int styleAfterSide = -1;
   Run(d, {
              [&](HWND dlg) {
-               for (auto& it : d.Strip().items) atSide.push_back(it->caption);
+               for (auto& it : d.StripForTest().items) atSide.push_back(it->caption);
                d.SetDrawingStyle(0);
                UpdateWindow(dlg);  // painting at a side turns style 0 into 1
-               styleAfterSide = d.DrawingStyle();
+               styleAfterSide = d.DrawingStyleForTest();
                d.SetTabPosition(kTabsTop);
-               for (auto& it : d.Strip().items) atTop.push_back(it->caption);
+               for (auto& it : d.StripForTest().items) atTop.push_back(it->caption);
              },
          });
   EXPECT_EQ(atSide, (std::vector<std::string>{"Columns", "Rgroup Options", "Table"}));
@@ -222,7 +222,7 @@ TEST_F(TabDialog, ADisabledTabIgnoresClicksAndMnemonicsAndTheCurrentOneStaysEnab
              [&](HWND) {
                d.EnableTab(2, FALSE);
                d.EnableTab(0, FALSE);  // the current page's own tab
-               currentEnabled = d.Strip().items[0]->enabled;
+               currentEnabled = d.StripForTest().items[0]->enabled;
                ClickTab(d, 2);
              },
              [&](HWND) {

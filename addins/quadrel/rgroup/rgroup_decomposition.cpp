@@ -87,25 +87,36 @@ void MakeX(int32_t atom) {
   SetAtomCharge(atom, 0);
   SetAtomRadical(atom, 0);
   SetAtomValence(atom, 0);
-  SetAtomMass(atom, 0);
+  // -1 is "no isotope"; a mass of 0 would mark the atom as an isotope of
+  // mass 0, drawn as a superscript 0 before the X.
+  SetAtomMass(atom, -1);
 }
 
-// A copy of the molecule holding only the atoms of `keep` (by index).
-int32_t CopyOnly(int32_t mol, const AtomIndex& index, const std::set<int32_t>& keep) {
+// The atoms of a substituent other than its X atoms.
+int32_t NonXAtoms(int32_t mol) {
+  int32_t n = GetTotalAtoms(mol), count = 0;
+  for (int32_t a = 1; a <= n; ++a)
+    if (GetAtomType(GetAtomId(mol, a)) != XType()) ++count;
+  return count;
+}
+
+// A copy of the molecule holding only the atoms of `keep` (by index), and
+// in *copyOfAtom the copy's atom for `atom`. The copy's atoms are matched
+// to the molecule's by position before any is deleted: afterwards the
+// positions no longer agree.
+int32_t CopyOnly(int32_t mol, const AtomIndex& index, const std::set<int32_t>& keep, int32_t atom,
+                 int32_t* copyOfAtom) {
+  *copyOfAtom = 0;
   int32_t copy = CopyWholeSketch(mol);
   if (copy == 0) return 0;
   AtomIndex copied(copy);
+  *copyOfAtom = copied.Same(index, atom);
   for (size_t i = 0; i < index.ids.size() && i < copied.ids.size(); ++i)
     if (!keep.count(index.ids[i])) DeleteAtom(copied.ids[i]);
   return copy;
 }
 
-bool AllX(int32_t mol) {
-  int32_t n = GetTotalAtoms(mol);
-  for (int32_t a = 1; a <= n; ++a)
-    if (GetAtomType(GetAtomId(mol, a)) != XType()) return false;
-  return true;
-}
+bool AllX(int32_t mol) { return NonXAtoms(mol) == 0; }
 
 bool SameSubstituent(const CSubstituent& a, const CSubstituent& b) {
   if (a.sketch == 0 || b.sketch == 0) return a.sketch == 0 && b.sketch == 0;
@@ -397,7 +408,8 @@ bool CRgroupDecomposition::MapOne(int32_t hit, bool* stop) {
     int32_t far = OtherEnd(bond, a);
     std::set<int32_t> group = GroupThrough(far, a);
     group.insert(a);
-    int32_t sub = CopyOnly(work, workAtoms, group);
+    int32_t subA = 0;
+    int32_t sub = CopyOnly(work, workAtoms, group, a, &subA);
     for (int32_t atom : group)
       if (atom != a) MakeX(atom);
     if (sub == 0) return;
@@ -409,7 +421,6 @@ bool CRgroupDecomposition::MapOne(int32_t hit, bool* stop) {
     // A substituent that touches other core atoms keeps them as X atoms but
     // loses what hangs only on them.
     AtomIndex subAtoms(sub);
-    int32_t subA = subAtoms.Same(workAtoms, a);
     std::vector<int32_t> xs;
     for (int32_t s : subAtoms.ids)
       if (GetAtomType(s) == XType()) xs.push_back(s);
@@ -428,7 +439,14 @@ bool CRgroupDecomposition::MapOne(int32_t hit, bool* stop) {
           }
         }
       }
+      // What is left may be core atoms alone (a bond between two of them
+      // that the core does not have): no substituent, as an all-X one.
+      if (AllX(sub)) {
+        DeleteSketch(sub);
+        return;
+      }
     }
+    mapping->atomsInColumns += NonXAtoms(sub);
     cell.substituents.push_back({sub, false});
     ++mapping->substituentCount;
   };
@@ -504,6 +522,7 @@ bool CRgroupDecomposition::MapOne(int32_t hit, bool* stop) {
       int32_t rest = CopyWholeSketch(work);
       if (rest != 0) {
         CRgroupCell& cell = newCell(unattached->number);
+        mapping->atomsInColumns += NonXAtoms(rest);
         cell.substituents.push_back({rest, false});
         ++mapping->substituentCount;
       }
@@ -529,9 +548,23 @@ void CRgroupDecomposition::Prune() {
     if (alone)
       mappings_.erase(std::remove_if(mappings_.begin(), mappings_.end(), [](const auto& m) { return m->fused; }),
                       mappings_.end());
-    for (size_t i = 0; i < mappings_.size() && mappings_.size() > 1;) {
-      if (!mappings_[i]->complete) mappings_.erase(mappings_.begin() + static_cast<long>(i));
-      else ++i;
+    const bool anyComplete =
+        std::any_of(mappings_.begin(), mappings_.end(), [](const auto& m) { return m->complete; });
+    if (anyComplete) {
+      mappings_.erase(std::remove_if(mappings_.begin(), mappings_.end(), [](const auto& m) { return !m->complete; }),
+                      mappings_.end());
+    } else if (mappings_.size() > 1) {
+      // No mapping accounts for the whole hit (a salt or a mixture: a
+      // fragment is in no column). The one kept is the one whose columns
+      // hold the most of the hit, the first of equals, not merely the last
+      // one found: mappings that put the attachment points where the hit
+      // has hydrogens would show hydrogens for a substituted core.
+      auto best = std::max_element(mappings_.begin(), mappings_.end(), [](const auto& a, const auto& b) {
+        return a->atomsInColumns < b->atomsInColumns;
+      });
+      std::unique_ptr<CRgroupMapping> kept = std::move(*best);
+      mappings_.clear();
+      mappings_.push_back(std::move(kept));
     }
     // The first complete mapping only: the search went on past fused ones.
     if (mappingMode == 0 && mappings_.size() > 1) mappings_.resize(1);

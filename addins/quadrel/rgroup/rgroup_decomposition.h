@@ -79,6 +79,8 @@ struct CRgroupMapping {
   int32_t highlighted = 0;
   int32_t core = 0;  // only when the core has query bonds
   int32_t substituentCount = 0;
+  // The hit's atoms the mapping's substituents hold (X atoms not counted).
+  int32_t atomsInColumns = 0;
   std::array<std::unique_ptr<CRgroupCell>, 32> cells;
   std::map<std::string, std::string> variableValues;
 };
@@ -116,8 +118,8 @@ class CRgroupDecomposition {
   uint16_t mappingMode = 0;
   int32_t highlightRed = 0, highlightGreen = 0, highlightBlue = 255;
   int32_t penWidth = 10;
-  int32_t scratchDb() const { return scratchDb_; }
-  const std::string& scratchPath() const { return scratchPath_; }
+  int32_t scratchDbForTest() const { return scratchDb_; }
+  const std::string& scratchPathForTest() const { return scratchPath_; }
 
  private:
   void Prune();

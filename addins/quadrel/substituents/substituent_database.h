@@ -49,7 +49,7 @@ class CSubstituentDatabase {
   void EndExport();
   int32_t WorkingDb() const { return working_; }
   const std::string& TemporaryPath() const { return temporaryPath_; }
-  void NoteNewSubstituent() { newAdded_ = true; }
+  void NoteNewSubstituentForTest() { newAdded_ = true; }
 
   // The found database: the one whose current record is the substituent of
   // the last lookup (0 none).

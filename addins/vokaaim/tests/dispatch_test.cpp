@@ -4,6 +4,7 @@
 // small intrinsics served by the dispatch itself.
 #include "addins/vokaaim/vokaaim_app.h"
 
+#include "platform/drives.h"
 #include "platform/modules.h"
 #include "platform/windows.h"
 #include "platform/resources.h"
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace vokaaim {
@@ -44,6 +46,19 @@ class DispatchTest : public ScratchHome {
   // The host is the drawing program (8184 answers 1) or the database one.
   void HostIs(bool draw) {
     host_.answers[8184] = [draw](XILArgs* r) { Answer(r, draw ? 1 : 0); };
+  }
+  // 12001 for the program "demoprog" with version 202, the flags about
+  // and disable set and configure as given.
+  uint8_t Register(const char* id, const char* name, bool configure, const char* title) {
+    uint8_t yes = 1, flag2 = configure ? 1 : 0, ok = 0;
+    int32_t number = 202;
+    XILArgs reg{};
+    void* args[] = {const_cast<char*>(id), const_cast<char*>(name), const_cast<char*>("demoprog"), &yes, &flag2,
+                    &yes, &number, const_cast<char*>(title)};
+    for (int i = 0; i < 8; ++i) reg.args[i] = args[i];
+    reg.result = &ok;
+    Run(1, &reg);
+    return ok;
   }
   ScriptedHost host_;
 };
@@ -377,20 +392,8 @@ TEST_F(DispatchTest, RegistrationThroughTheDispatch) {
   Run(155, &init);
   EXPECT_EQ(result, 0);
 
-  uint8_t yes = 1, no = 0, ok = 0;
-  int32_t number = 202;
-  XILArgs reg{};
-  reg.args[0] = const_cast<char*>("DEMO");
-  reg.args[1] = const_cast<char*>("Demo");
-  reg.args[2] = const_cast<char*>("demoprog");
-  reg.args[3] = &yes;
-  reg.args[4] = &no;
-  reg.args[5] = &yes;
-  reg.args[6] = &number;
-  reg.args[7] = const_cast<char*>("");
-  reg.result = &ok;
-  Run(1, &reg);
-  EXPECT_EQ(ok, 1);
+  EXPECT_EQ(Register("DEMO", "Demo", false, ""), 1);
+  uint8_t ok = 0;
 
   XILArgs byId{};
   byId.args[0] = const_cast<char*>("DEMO");
@@ -407,6 +410,76 @@ TEST_F(DispatchTest, RegistrationThroughTheDispatch) {
   byId.result = text;
   Run(10, &byId);
   EXPECT_STREQ(text, "DEMOPROG");
+}
+
+
+// 12013 answers 0 for an add-in without a record. Registering a running add-in's set again
+// first disables it through its program's "<id>Disable" routine (57), as
+// removing the set does, and the running count falls back.
+TEST_F(DispatchTest, ReRegisteringDisablesTheRunningMembersThroughTheirProgram) {
+  HostIs(true);
+  int32_t result = 7;
+  int32_t mode = 0;
+  XILArgs init{};
+  init.args[0] = &mode;
+  init.result = &result;
+  Run(155, &init);
+  ASSERT_EQ(result, 0);
+  result = 7;
+  XILArgs byId{};
+  byId.args[0] = const_cast<char*>("NOSUCH");
+  byId.result = &result;
+  Run(13, &byId);
+  EXPECT_EQ(result, 0) << "no record";
+
+  std::vector<std::string> routines;
+  host_.answers[57] = [&routines](XILArgs* r) {
+    routines.push_back(std::string(static_cast<const char*>(r->args[0])) + "." +
+                       static_cast<const char*>(r->args[1]));
+    std::strcpy(static_cast<char*>(r->args[3]), "-13");
+    *static_cast<uint8_t*>(r->result) = 1;
+  };
+  auto registerDemo = [&](const char* id) { return Register(id, id, true, "Demo set"); };
+  ASSERT_EQ(registerDemo("DEMO"), 1);
+  ASSERT_EQ(registerDemo("OTHER"), 1);
+  byId.args[0] = const_cast<char*>("DEMO");
+  Run(13, &byId);
+  EXPECT_EQ(result, 202);
+  Run(2, &byId);
+  ASSERT_EQ(result, 0);
+  XILArgs count{};
+  count.result = &result;
+  Run(5, &count);
+  ASSERT_EQ(result, 1);
+
+  EXPECT_TRUE(routines.empty());
+  EXPECT_EQ(registerDemo("DEMO"), 1);
+  EXPECT_EQ(routines, std::vector<std::string>{"DEMOPROG.DEMODisable"}) << "only the running member is asked";
+  Run(5, &count);
+  EXPECT_EQ(result, 0);
+  Run(4, &count);
+  EXPECT_EQ(result, 1) << "the set was replaced by the one add-in registered again";
+}
+
+
+// 12126 with code 6 names the disk of the add-ins' install folder (the
+// host's PL start-up directory when no other is set) with its own free
+// space, beyond the 2 GB the programs' call stops at.
+TEST_F(DispatchTest, TheDriveItemNamesTheInstallFoldersDisk) {
+  HostIs(true);
+  const std::string folder = Scratch("startup") + "/";
+  host_.answers[4045] = [folder](XILArgs* r) {
+    if (IntArg(r, 0) == 5090) std::strcpy(static_cast<char*>(r->result), folder.c_str());
+  };
+  VokaSetDiskFreeBytesForTesting('C', 3000000000LL);
+  int32_t code = 6;
+  char text[256] = "";
+  XILArgs item{};
+  item.args[0] = &code;
+  item.result = text;
+  Run(126, &item);
+  VokaResetDrivesForTesting();
+  EXPECT_NE(std::string(text).find(folder + "   Fixed 3,000,000,000 bytes available\n"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -67,18 +67,23 @@ class InstallEngineTest : public ScratchHome {
     s.loadText = [](unsigned id) {
       static const std::map<unsigned, std::string> texts = {
           {9036, "Version %1 installed. You are installing version %2."}, {9035, "need %1 have %2"},
-          {9040, "Installation of %1 is complete."}, {9075, "Read it?"}};
+          {9040, "Installation of %1 is complete."}, {9075, "Read it?"}, {9052, "read-only %1"}};
       auto it = texts.find(id);
       return it == texts.end() ? std::to_string(id) : it->second;
     };
     s.show = [this](unsigned id, unsigned, const std::string& text) {
       shown_.push_back({id, text});
+      events_.push_back(std::to_string(id));
       auto it = answers_.find(id);
       return it == answers_.end() ? IDYES : it->second;
     };
     s.runProgram = [this](const std::string& path) { started_.push_back(path); };
     s.openReadMe = [this](const std::string& path, const std::string&) { readMe_.push_back(path); };
     s.programPath = [this](const std::string&) { return install_; };
+    s.beginWait = [this] { events_.push_back("wait"); };
+    s.endWait = [this] { events_.push_back("arrow"); };
+    s.showStatus = [this] { events_.push_back("status"); };
+    s.hideStatus = [this] { events_.push_back("no status"); };
     return s;
   }
 
@@ -107,6 +112,8 @@ class InstallEngineTest : public ScratchHome {
   std::vector<Shown> shown_;
   std::map<unsigned, int> answers_;
   std::vector<std::string> started_, readMe_;
+  // The wait cursor's begin ("wait") and end ("arrow") among the messages.
+  std::vector<std::string> events_;
 };
 
 TEST_F(InstallEngineTest, TheExampleInstallsWithYesAnswers) {
@@ -194,14 +201,22 @@ TEST_F(InstallEngineTest, ARunningAddInIsDeferredAndFinishedNextRun) {
 
   shown_.clear();
   programs_.ClearAddInRunning("DEMO");
+  events_.clear();
   engine.FinishDeferredInstalls();
   EXPECT_TRUE(shown_.empty());
+  // The status window and the wait cursor around the work; the silent
+  // install nests its own wait.
+  EXPECT_EQ(events_, (std::vector<std::string>{"wait", "status", "wait", "arrow", "no status", "arrow"}));
   for (const char* name : {"DEMOPROG.EPL", "README.TXT", "DEMO1.DAT", "SHARED.DLL", "keep.txt"})
     EXPECT_TRUE(Exists(install_ + name)) << name;
   EXPECT_EQ(Profile("DEMO", "Colour"), "red");
   EXPECT_FALSE(Exists(deferral));
   EXPECT_EQ(Profile("Installer", "Deferred Draw installs"), "0");
   EXPECT_EQ(Profile("Installer", "Draw1"), "");
+  // With nothing deferred the next run returns at once: no status window.
+  events_.clear();
+  engine.FinishDeferredInstalls();
+  EXPECT_TRUE(events_.empty());
 }
 
 // A deferred-install key pointing outside the deferral directory (the
@@ -278,6 +293,45 @@ TEST_F(InstallEngineTest, ADeinstallAnsweredNoChangesNothing) {
     EXPECT_FALSE(Exists(install_ + name)) << name;
   EXPECT_TRUE(Exists(install_ + "SHARED.DLL"));
   EXPECT_FALSE(programs_.IsAddInInstalled("DEMO"));
+}
+
+// The host's wait cursor is on while an install or a deinstall works,
+// from the reading of its file to its last message; a file that cannot be
+// read shows 9030 without it.
+TEST_F(InstallEngineTest, TheWaitCursorBracketsInstallAndDeinstall) {
+  WriteExample();
+  InstallEngine engine(&programs_, "VOKAAIM.INI", Services());
+  engine.InstallAddIn(source_ + "demo.inf", install_, false);
+  EXPECT_EQ(events_, (std::vector<std::string>{"wait", "9075", "arrow"}));
+  events_.clear();
+  answers_[9057] = IDNO;
+  engine.DeinstallAddInFiles(install_ + "demo.inf");
+  EXPECT_EQ(events_, (std::vector<std::string>{"wait", "9057", "arrow"}));
+  events_.clear();
+  answers_[9057] = IDYES;
+  engine.DeinstallAddInFiles(install_ + "demo.inf");
+  EXPECT_EQ(events_, (std::vector<std::string>{"wait", "9057", "9060", "arrow"}));
+  events_.clear();
+  engine.InstallAddIn(source_ + "missing.inf", install_, false);
+  EXPECT_EQ(events_, std::vector<std::string>{"9030"});
+}
+
+// The deinstall takes the program, the read-me and the file's own copy
+// first, then the support files from the last to the first: each
+// read-only one is asked about in that order.
+TEST_F(InstallEngineTest, TheDeinstallDeletesTheProgramReadMeAndCopyBeforeTheSupportFilesLastFirst) {
+  WriteExample();
+  InstallEngine engine(&programs_, "VOKAAIM.INI", Services());
+  engine.InstallAddIn(source_ + "demo.inf", install_, false);
+  const char* names[] = {"DEMOPROG.EPL", "README.TXT", "demo.inf", "DEMO1.DAT", "DEMO2.DAT"};
+  for (const char* name : names) ASSERT_EQ(chmod((install_ + name).c_str(), 0444), 0) << name;
+  shown_.clear();
+  engine.DeinstallAddInFiles(install_ + "demo.inf");
+  std::vector<std::string> asked;
+  for (const Shown& shown : shown_)
+    if (shown.id == 9052) asked.push_back(shown.text.substr(shown.text.find_last_of('/') + 1));
+  EXPECT_EQ(asked, (std::vector<std::string>{"DEMOPROG.EPL", "README.TXT", "DEMO.INF", "DEMO2.DAT", "DEMO1.DAT"}));
+  for (const char* name : names) EXPECT_FALSE(Exists(install_ + name)) << name;
 }
 
 TEST_F(InstallEngineTest, ASetupArchiveIsNotRun) {

@@ -513,8 +513,9 @@ TEST_F(ManagerDialogTest, TheSaveBoxStandsAboveTheManagerAboveTheHostWindow) {
 }
 
 // The System Information page says what the machine is: its own system,
-// processor and memory, the disk of the folder the suite runs from, and
-// the user's own programs by their names.
+// processor and memory, the disk of the add-ins' install folder, the
+// system directory and printer, and the user's own programs by their
+// names, long ones included.
 TEST_F(ManagerDialogTest, TheSystemInformationPageDescribesTheRealMachine) {
   VokaMachineFacts machine;
   machine.system = "Linux";
@@ -523,7 +524,7 @@ TEST_F(ManagerDialogTest, TheSystemInformationPageDescribesTheRealMachine) {
   machine.totalPhys = 25000000000ull;
   machine.availPhys = 17000000000ull;
   VokaSetMachineFactsForTesting(&machine);
-  VokaSetDiskFreeBytesForTesting('C', 80000000000LL);
+  VokaSetDiskFreeBytesForTesting('C', 3000000000LL);
   std::string page;
   RunManager({
       [&](HWND) { AltKey('S'); },
@@ -544,12 +545,25 @@ TEST_F(ManagerDialogTest, TheSystemInformationPageDescribesTheRealMachine) {
   EXPECT_NE(page.find("Processor: AMD EPYC 7B13\r\n"), std::string::npos) << page;
   EXPECT_NE(page.find("Physical memory: 25,000,000,000 bytes installed\r\n"), std::string::npos) << page;
   EXPECT_NE(page.find("Available memory: 17,000,000,000 bytes available\r\n"), std::string::npos) << page;
+  // The disk is that of the add-ins' install folder (here the start-up
+  // directory), with its own free space, not capped at 2 GB.
+  EXPECT_NE(page.find("Disk drives:\r\n\t" + startup_ + "   Fixed 3,000,000,000 bytes available\r\n"),
+            std::string::npos)
+      << page;
+  // A Linux path ends in its own separator.
+  char windows[256] = "";
+  GetWindowsDirectory(windows, sizeof windows);
+  std::string system = windows;
+  if (system.back() != '/') system += '/';
+  EXPECT_NE(page.find("System directory: " + system + "\r\n"), std::string::npos) << page;
+  // No printer in the profile: the layer's own PDF printer.
+  EXPECT_NE(page.find("Default printer: VOKA PDF,pdf,"), std::string::npos) << page;
+  // This program's name is longer than twelve characters: it is listed.
   char program[MAX_PATH + 1] = {};
   GetModuleFileNameA(0, program, MAX_PATH);
-  std::string folder = program;
-  folder.resize(folder.find_last_of('/') + 1);
-  EXPECT_NE(page.find("Disk drives:\r\n\t" + folder + "   Fixed 2,147,483,647 bytes available\r\n"), std::string::npos)
-      << page;
+  std::string name = program;
+  name = name.substr(name.find_last_of('/') + 1);
+  EXPECT_NE(page.find("\t  " + name.substr(0, 15)), std::string::npos) << page;
   for (const char* untrue : {"Windows NT", "Pentium", "4,294,967,295", "C:   Fixed", ".exe", "_Total"})
     EXPECT_EQ(page.find(untrue), std::string::npos) << untrue << "\n" << page;
   EXPECT_EQ(VokaAgentFailures(), 0);

@@ -46,6 +46,22 @@ TEST_F(NetworkDrives, ConnectTakesTheFirstFreeLetterAndFindFindsIt) {
   EXPECT_FALSE(IsNetworkServiceConnected("\\\\server\\tools"));
 }
 
+// An install directory on a network share is reached through the drive
+// connected to it; without one the rest of the path alone is left.
+TEST_F(NetworkDrives, ANetworkPathGoesThroughItsConnectedDrive) {
+  std::string local;
+  EXPECT_TRUE(NetworkPathThroughDrive("/home/user/addins/", &local));
+  EXPECT_EQ(local, "/home/user/addins/");
+  EXPECT_FALSE(NetworkPathThroughDrive("\\\\server\\tools\\addins\\", &local));
+  EXPECT_EQ(local, "\\addins\\");
+  std::string device;
+  ASSERT_EQ(ConnectNetworkDrive("\\\\server\\tools", "", "", 3, &device, nullptr), 0);
+  EXPECT_TRUE(NetworkPathThroughDrive("\\\\server\\tools\\addins\\", &local));
+  EXPECT_EQ(local, device + "\\addins\\");
+  EXPECT_TRUE(NetworkPathThroughDrive("\\\\server\\tools", &local));
+  EXPECT_EQ(local, device + "\\");
+}
+
 TEST_F(NetworkDrives, PromptFieldsStartEmptyAndACancelConnectsNothing) {
   std::string seenUser = "unset", seenPassword = "unset";
   auto cancel = [&](const std::string&, std::string* user, std::string* password) {

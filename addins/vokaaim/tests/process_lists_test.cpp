@@ -179,10 +179,8 @@ TEST_F(ProcessLists, ReportItemsListTheProcessesThatFit) {
   EXPECT_EQ(applications.find("_Total"), std::string::npos) << applications;
   EXPECT_EQ(applications.find("  kthreadd\n"), std::string::npos) << applications;
   EXPECT_EQ(applications.find("  ksoftirqd"), std::string::npos) << applications;
-  // A long name gives an empty entry.
-  if (ProgramName().size() > 16) {
-    EXPECT_NE(applications.find("\n  \n"), std::string::npos);
-  }
+  // A long name is listed, not left blank.
+  EXPECT_EQ(applications.find("\n  \n"), std::string::npos) << applications;
   // Only what fits: each entry whole.
   std::string small = GetSystemInfoItem(kInfoApplications, 20, "\n");
   EXPECT_LT(small.size(), 20u);

@@ -38,33 +38,29 @@ TEST(GroupDigits, CommasBetweenGroupsOfThree) {
   for (const Case& c : cases) EXPECT_EQ(GroupDigits(c.n), c.text);
 }
 
-// The folder of the running program, as the report names its disk.
-std::string ProgramFolder() {
-  char path[MAX_PATH + 1] = {};
-  DWORD n = GetModuleFileNameA(0, path, MAX_PATH);
-  std::string folder(path, n);
-  return folder.substr(0, folder.find_last_of('/') + 1);
-}
-
 TEST_F(SystemInfoItems, DrivesListTheirTypesAndTheInstallFoldersFreeSpaceAndLeaveOutWhatDoesNotFit) {
   VokaSetDriveForTesting('A', DRIVE_REMOVABLE);
   VokaSetDriveForTesting('D', DRIVE_CDROM);
   VokaSetDiskFreeBytesForTesting('C', 1234567890);
-  const std::string folder = ProgramFolder();
+  const std::string folder = Scratch("addins") + "/";
   const std::string all = "A:   Removable\n" + folder + "   Fixed 1,234,567,890 bytes available\nD:   CD-ROM\n";
-  EXPECT_EQ(GetSystemInfoItem(kInfoDiskDrives, 8192, "\n"), all);
+  EXPECT_EQ(GetSystemInfoItem(kInfoDiskDrives, 8192, "\n", folder), all);
+  // Without an install folder the root's disk is drive C.
+  EXPECT_EQ(GetSystemInfoItem(kInfoDiskDrives, 8192, "\n"),
+            "A:   Removable\nC:   Fixed 1,234,567,890 bytes available\nD:   CD-ROM\n");
   // Room for A and D but not the folder's disk: it is left out, D still comes.
-  EXPECT_EQ(GetSystemInfoItem(kInfoDiskDrives, 30, "\n"), "A:   Removable\nD:   CD-ROM\n");
+  EXPECT_EQ(GetSystemInfoItem(kInfoDiskDrives, 30, "\n", folder), "A:   Removable\nD:   CD-ROM\n");
   VokaSetDiskFreeBytesForTesting('C', 0);
-  EXPECT_EQ(GetSystemInfoItem(kInfoDiskDrives, 8192, "; "), "A:   Removable; " + folder + "   Fixed; D:   CD-ROM; ");
+  EXPECT_EQ(GetSystemInfoItem(kInfoDiskDrives, 8192, "; ", folder), "A:   Removable; " + folder + "   Fixed; D:   CD-ROM; ");
   EXPECT_EQ(GetDiskFreeBytes(""), -1);
   // The display stops at 2^31 - 1; the uncapped figure is the disk's own.
   VokaSetDiskFreeBytesForTesting('C', 3000000000LL);
   EXPECT_EQ(GetDiskFreeBytes("C:\\addins\\"), 2147483647L);
   EXPECT_EQ(GetDiskFreeBytes("/home/x"), 2147483647L);
   EXPECT_EQ(GetDiskFreeBytesUncapped(folder), 3000000000LL);
-  EXPECT_EQ(GetSystemInfoItem(kInfoDiskDrives, 8192, "\n"),
-            "A:   Removable\n" + folder + "   Fixed 2,147,483,647 bytes available\nD:   CD-ROM\n");
+  // The report says the disk's own figure.
+  EXPECT_EQ(GetSystemInfoItem(kInfoDiskDrives, 8192, "\n", folder),
+            "A:   Removable\n" + folder + "   Fixed 3,000,000,000 bytes available\nD:   CD-ROM\n");
   EXPECT_EQ(GetDiskFreeBytes("Q"), -1);
   // Without a set figure the folder's own file system answers, for a
   // folder not made yet that of its nearest parent.

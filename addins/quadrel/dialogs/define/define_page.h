@@ -205,6 +205,10 @@ class CTableFormatPage : public CDefinePage {
  private:
   void Layout(int orientation);
   void ChooseRowMode(int id);
+  // The edit's integer, from 0 to highest: a text that is no integer gets
+  // the class library's message, a value outside the range the message
+  // id; either puts the focus back with the text selected.
+  bool CheckInteger(int id, int highest, int32_t message, int* value);
   void CheckHeight(int id);
 
   std::string face_;

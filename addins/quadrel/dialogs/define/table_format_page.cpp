@@ -75,20 +75,26 @@ void CTableFormatPage::Load() {
   SetText(kFontText, FontDescription(face_, size_, style_));
 }
 
-void CTableFormatPage::CheckHeight(int id) {
+bool CTableFormatPage::CheckInteger(int id, int highest, int32_t message, int* value) {
   BOOL ok = FALSE;
-  int value = static_cast<int>(GetDlgItemInt(hwnd_, id, &ok, TRUE));
+  *value = static_cast<int>(GetDlgItemInt(hwnd_, id, &ok, TRUE));
   if (!ok) {
     app_.DoMessageBox("Please enter an integer.", MB_OK | MB_ICONEXCLAMATION, 0);
     FocusEdit(id);
-    return;
+    return false;
   }
-  if (value * 10 < 0 || value * 10 > 4090) {
-    app_.ReportError(kCategoryDialog, 8146, false, 2);
+  if (*value < 0 || *value > highest) {
+    app_.ReportError(kCategoryDialog, message, false, 2);
     FocusEdit(id);
-    return;
+    return false;
   }
-  SetDlgItemInt(hwnd_, id == kMaximumHeight ? kFixedHeight : kMaximumHeight, static_cast<UINT>(value), TRUE);
+  return true;
+}
+
+void CTableFormatPage::CheckHeight(int id) {
+  int value = 0;
+  if (CheckInteger(id, 409, 8146, &value))
+    SetDlgItemInt(hwnd_, id == kMaximumHeight ? kFixedHeight : kMaximumHeight, static_cast<UINT>(value), TRUE);
 }
 
 bool CTableFormatPage::Store() {
@@ -137,12 +143,8 @@ bool CTableFormatPage::OnControl(int id, int code, HWND) {
       return true;
     case kWidth:
       if (code == EN_KILLFOCUS) {
-        BOOL ok = FALSE;
-        int value = static_cast<int>(GetDlgItemInt(hwnd_, kWidth, &ok, TRUE));
-        if (ok && (value < 0 || value > 255)) {
-          app_.ReportError(kCategoryDialog, 8145, false, 2);
-          FocusEdit(kWidth);
-        }
+        int value = 0;
+        CheckInteger(kWidth, 255, 8145, &value);
       }
       return true;
     case kFont:

@@ -193,8 +193,8 @@ TEST_F(RgroupDecompositionTest, ScratchDatabaseFilesAreDeletedOnlyInThePrivateFo
     SetAddInServices(services);
     {
       CRgroupDecomposition d;
-      EXPECT_EQ(d.scratchDb(), 77);
-      EXPECT_EQ(d.scratchPath(), g_named);
+      EXPECT_EQ(d.scratchDbForTest(), 77);
+      EXPECT_EQ(d.scratchPathForTest(), g_named);
     }
     SetAddInServices(AddInServices{});
     EXPECT_EQ(g_closed, 77);

@@ -315,7 +315,7 @@ TEST_F(SubstituentDatabaseTest, SavingTheTemporaryDatabaseIsChecked) {
   ASSERT_TRUE(db.BeginExport());
   ASSERT_EQ(db.WorkingDb(), 5);
   ASSERT_TRUE(IsInPrivateTempFolder(made));
-  db.NoteNewSubstituent();
+  db.NoteNewSubstituentForTest();
 
   std::string target = made + "-saved.db";
   host.answerSave = true;

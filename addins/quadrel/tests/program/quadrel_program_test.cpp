@@ -102,14 +102,15 @@ std::function<void(const std::string&, const std::string&)> KeySetter(std::strin
 // and sets it as the R-group core (13006), answering 1 when it did; TABLE
 // writes `xls` from the definition `sar` (13008) and answers its row
 // count; LASTERROR gives 13001's message id.
-std::string CoreTableProgram(const std::string& core, const std::string& xls, const std::string& sar) {
+std::string CoreTableProgram(const std::string& core, const std::string& xls, const std::string& sar,
+                             int32_t structureField = kMolField) {
   return "stack 4096\nxil QUADREL.DLL 13000 13018\nproc MAIN 0 0\n  reserve 64\n  ret 0\n"
          "proc CORE 4 1 result int 4\n"
          "  reserve 4\n  pushs \"" + core + "\"\n  xcall 5169\n  storei 1 1\n"
          "  reserve 1\n  loadi 1 1\n  xcall 13006\n  storeb 1 5\n"
          "  loadb 1 5\n  btoi\n  storei 0 -19\n  ret 0\n"
          "proc TABLE 2 1 result int 4\n"
-         "  reserve 4\n  pushi " + std::to_string(kMolField) + "\n  pushs \"" + xls +
+         "  reserve 4\n  pushi " + std::to_string(structureField) + "\n  pushs \"" + xls +
          "\"\n  pushs \"" + sar + "\"\n  xcall 13008\n  storei 0 -19\n  ret 0\n"
          "proc LASTERROR 3 1 result int 4\n"
          "  reserve 4\n  lea 1 4\n  xcall 13001\n  storei 0 -19\n  ret 0\n";
@@ -476,13 +477,18 @@ std::vector<std::pair<std::pair<int, int>, std::string>> PictureTexts(const std:
 
 class RgroupCasesInTheProgram : public QuadrelInTheProgram {
  protected:
-  // A database of the fixture's records.
-  std::string CasesDatabase() {
+  // A database of the fixture's records, or of the SD text `records`.
+  std::string CasesDatabase(const std::string& records = std::string()) {
     std::string db = Doc("cases.db");
     // A copy: the load leaves its log beside the file.
     std::string sd = Doc("rgroup_cases.sdf");
-    std::ifstream in(std::string(VOKA_SOURCE_ROOT) + "/addins/quadrel/tests/program/rgroup_cases.sdf", std::ios::binary);
-    std::ofstream(sd, std::ios::binary) << in.rdbuf();
+    if (records.empty()) {
+      std::ifstream in(std::string(VOKA_SOURCE_ROOT) + "/addins/quadrel/tests/program/rgroup_cases.sdf",
+                       std::ios::binary);
+      std::ofstream(sd, std::ios::binary) << in.rdbuf();
+    } else {
+      std::ofstream(sd, std::ios::binary) << records;
+    }
     DSInit(10, nullptr);
     std::string error;
     EXPECT_EQ(MakeSampleDatabase(db, NciFields(), sd, 1, "Sample", &error), 1) << error;
@@ -492,8 +498,9 @@ class RgroupCasesInTheProgram : public QuadrelInTheProgram {
   // Starts the program on the fixture's database and loads the program of
   // CoreTableProgram for `core` (a molfile's text), the definition `sar`
   // and the worksheet `xls`, with the database current.
-  void StartWith(const std::string& core, const std::string& definition, const std::string& xls) {
-    std::string db = CasesDatabase();
+  void StartWith(const std::string& core, const std::string& definition, const std::string& xls,
+                 const std::string& records = std::string()) {
+    std::string db = CasesDatabase(records);
     std::string corePath = Doc("core.mol");
     std::ofstream(corePath, std::ios::binary) << core;
     std::string sar = Doc("cases.sar");
@@ -621,7 +628,8 @@ TEST_F(RgroupCasesInTheProgram, StrippedFormulaeHaveNoX) {
 
 // 13008 says why it wrote nothing: a worksheet in a folder that does not
 // exist cannot be created (8003), nor read a definition file that is not
-// there (8003); neither answers rows or leaves a file behind.
+// there (8003), nor a table made over a field that is not a structure
+// field (8157); none answers rows or leaves a file behind.
 TEST_F(RgroupCasesInTheProgram, FailuresOfTheTableCommandAreAnswered) {
   std::string missingFolder = Doc("no-such-folder/table.xls");
   StartWith(kBenzeneR1, Definition({{"ID", 1, 8, 128}}), missingFolder);
@@ -639,6 +647,118 @@ TEST_F(RgroupCasesInTheProgram, FailuresOfTheTableCommandAreAnswered) {
   EXPECT_EQ(Run("TABLE"), 0);
   EXPECT_EQ(Run("LASTERROR"), 8003);
   EXPECT_FALSE(std::ifstream(xls).good()) << "no worksheet is written";
+
+  // A structure field that is the integer field ID, or no field at all:
+  // refused with 8157 before anything is written.
+  for (int32_t field : {1, 99}) {
+    ASSERT_EQ(pl::UnloadPLProgram("sarcases"), 1);
+    std::string sar = Doc("cases.sar");
+    bytes = plasm::Assemble(CoreTableProgram(Doc("core.mol"), xls, sar, field), &error);
+    ASSERT_FALSE(bytes.empty()) << error;
+    ASSERT_EQ(pl::LoadPLProgramFromBytes("sarcases", bytes.data(), bytes.size()), 1);
+    EXPECT_EQ(Run("TABLE"), 0) << "field " << field;
+    EXPECT_EQ(Run("LASTERROR"), 8157) << "field " << field;
+    EXPECT_FALSE(std::ifstream(xls).good()) << "field " << field << ": no worksheet is written";
+  }
+}
+
+// A salt and a hydrochloride: no mapping of the para core accounts for
+// the ions, so none is complete; the row shows the mapping whose columns
+// hold the substituents (CH3 and Cl, CH3 and H), not one that puts the
+// attachment points where the ring has hydrogens, and says that groups
+// are unmapped.
+TEST_F(RgroupCasesInTheProgram, ASaltShowsTheMappingThatHoldsItsSubstituents) {
+  auto atom = [](double x, double y, const char* symbol) {
+    char line[80];
+    std::snprintf(line, sizeof line, "%10.4f%10.4f%10.4f %-3s 0  0  0  0  0  0  0  0  0  0  0  0\n", x, y, 0.0,
+                  symbol);
+    return std::string(line);
+  };
+  const std::string ring = atom(-1.7320, 1.0, "C") + atom(-0.8660, 0.5, "C") + atom(0.0, 1.0, "C") +
+                           atom(0.8660, 0.5, "C") + atom(0.8660, -0.5, "C");
+  const std::string ringBonds = "  1  2  1  0\n  2  3  2  0\n  3  4  1  0\n  4  5  2  0\n";
+  auto record = [](const std::string& name, const std::string& counts, const std::string& atoms,
+                   const std::string& bonds, int id) {
+    return name + "\n  quadrel\n\n" + counts + "  0  0  0  0  0  0  0  0999 V2000\n" + atoms + bonds +
+           "M  END\n> <ID>\n" + std::to_string(id) + "\n\n$$$$\n";
+  };
+  const std::string records =
+      // 4-chlorotoluene with sodium chloride.
+      record("salt", " 10  8", ring + atom(1.7321, -1.0, "Cl") + atom(0.0, -1.0, "C") + atom(-0.8660, -0.5, "C") +
+                                 atom(3.0, 0.0, "Na") + atom(3.0, -1.0, "Cl"),
+             ringBonds + "  5  6  1  0\n  5  7  1  0\n  7  8  2  0\n  8  2  1  0\n", 1) +
+      // Toluene hydrochloride.
+      record("hydrochloride", "  8  7", ring + atom(0.0, -1.0, "C") + atom(-0.8660, -0.5, "C") + atom(3.0, 0.0, "Cl"),
+             ringBonds + "  5  6  1  0\n  6  7  2  0\n  7  2  1  0\n", 2);
+  std::string xls = Doc("salts.xls");
+  StartWith(kBenzeneR1R2,
+            Definition({{"ID", 1, 8, 128}, {"R1_fmla", 0, 15, 128}, {"R2_fmla", 0, 15, 128},
+                        {"unmapped_groups", 0, 10, 128}}),
+            xls, records);
+  ASSERT_EQ(Run("CORE"), 1);
+  EXPECT_EQ(Run("TABLE"), 2) << "13001: " << Run("LASTERROR");
+  int status = 0;
+  std::string cells = XlsCells(xls, &status);
+  ASSERT_EQ(status, 0) << cells;
+  EXPECT_EQ(Formulas(cells, 1), std::make_pair(std::string("text 'CH3X'"), std::string("text 'ClX'"))) << cells;
+  EXPECT_EQ(Formulas(cells, 2), std::make_pair(std::string("text 'CH3X'"), std::string("text 'HX'"))) << cells;
+  EXPECT_EQ(Cell(cells, 1, 3), "text 'Yes'") << cells;
+  EXPECT_EQ(Cell(cells, 2, 3), "text 'Yes'") << cells;
+}
+
+// Record `n` (from 1) of an SD file of the source tree, with its "$$$$"
+// line.
+std::string SdRecord(const std::string& file, int n) {
+  std::ifstream in(std::string(VOKA_SOURCE_ROOT) + "/" + file);
+  std::stringstream all;
+  all << in.rdbuf();
+  std::string text = all.str();
+  size_t at = 0;
+  for (int k = 1; k < n; ++k) at = text.find("$$$$\n", at) + 5;
+  return text.substr(at, text.find("$$$$\n", at) + 5 - at);
+}
+
+std::string NciRecord(int n) { return SdRecord("testdata/molecules/nci-200.sdf", n); }
+
+// A ring fused to the core is one substituent that holds the core atom it
+// closes on as an X atom, whichever of the two comes first in the hit's
+// atoms: 7-chloroquinolin-4-amine and piperonal oxime each give a complete
+// row with the fused ring in one column and the other substituent (Cl,
+// the oxime) in the other.
+TEST_F(RgroupCasesInTheProgram, AFusedRingIsCutTheSameWhicheverCoreAtomComesFirst) {
+  std::string xls = Doc("fusedorder.xls");
+  StartWith(kBenzeneR1R2,
+            Definition({{"ID", 1, 8, 128}, {"R1_fmla", 0, 15, 128}, {"R2_fmla", 0, 15, 128},
+                        {"unmapped_groups", 0, 10, 128}}),
+            xls, NciRecord(13) + NciRecord(79));
+  ASSERT_EQ(Run("CORE"), 1);
+  EXPECT_EQ(Run("TABLE"), 2) << "13001: " << Run("LASTERROR");
+  int status = 0;
+  std::string cells = XlsCells(xls, &status);
+  ASSERT_EQ(status, 0) << cells;
+  EXPECT_EQ(Formulas(cells, 1), std::make_pair(std::string("text 'C3H4N2X2'"), std::string("text 'ClX'"))) << cells;
+  EXPECT_EQ(Formulas(cells, 2), std::make_pair(std::string("text 'CH2NOX'"), std::string("text 'CH2O2X2'")))
+      << cells;
+  EXPECT_EQ(Cell(cells, 1, 3), "text 'No'") << cells;
+  EXPECT_EQ(Cell(cells, 2, 3), "text 'No'") << cells;
+}
+
+// A ring fused to the core (naphthalene, tetralin) is one substituent
+// that holds both its core atoms as X atoms: the consumed one is drawn as
+// a plain X, with no isotope mark before it.
+TEST_F(RgroupCasesInTheProgram, ConsumedCoreAtomsAreDrawnAsPlainX) {
+  std::string xls = Doc("fused.xls");
+  StartWith(kBenzeneR1R2,
+            Definition({{"ID", 1, 8, 128}, {"R1_substituent", 0, 15, 720}, {"R2_substituent", 0, 15, 720}}), xls);
+  ASSERT_EQ(Run("CORE"), 1);
+  EXPECT_EQ(Run("TABLE"), kCases) << "13001: " << Run("LASTERROR");
+  int fused = 0;
+  for (const auto& [anchor, text] : PictureTexts(xls)) {
+    if (anchor.first != 4 && anchor.first != 5) continue;  // naphthalene, tetralin
+    EXPECT_EQ(("|" + text).find("|0|"), std::string::npos) << "row " << anchor.first << ": " << text;
+    if (text.find("X|") != std::string::npos) ++fused;
+  }
+  EXPECT_GE(fused, 2) << "each fused ring's picture draws its consumed core atom";
 }
 
 // The atoms other than H and X of a formula text ("C11H6NSX" gives 13).
@@ -692,13 +812,8 @@ TEST_F(RgroupCasesInTheProgram, ARowIsCompleteOnlyWithEveryAtomInAColumn) {
 
 // The molfile of record `id` of the fixture.
 std::string CaseMolfile(int id) {
-  std::ifstream in(std::string(VOKA_SOURCE_ROOT) + "/addins/quadrel/tests/program/rgroup_cases.sdf");
-  std::stringstream all;
-  all << in.rdbuf();
-  std::string text = all.str();
-  size_t at = 0;
-  for (int n = 1; n < id; ++n) at = text.find("$$$$\n", at) + 5;
-  return text.substr(at, text.find("M  END", at) + 6 - at) + "\n";
+  std::string record = SdRecord("addins/quadrel/tests/program/rgroup_cases.sdf", id);
+  return record.substr(0, record.find("M  END") + 6) + "\n";
 }
 
 // Toluene, benzene and chlorobenzene each in a record of their own, below

@@ -173,7 +173,7 @@ TEST_F(DefineDialog, TheFivePagesAreDrawn) {
   AddColumns({1, 2, 3});
   std::vector<std::string> captions;
   Run({[&](CDefineTableDlg& d) {
-         for (int i = 0; i < d.PageCount(); ++i) captions.push_back(d.Strip().items[static_cast<size_t>(i)]->caption);
+         for (int i = 0; i < d.PageCount(); ++i) captions.push_back(d.StripForTest().items[static_cast<size_t>(i)]->caption);
          KeepPicture(d, "define_columns.png");
          d.SelectPage(kFormatsTab);
        },
@@ -293,6 +293,42 @@ TEST_F(DefineDialog, RowHeightsAreShownInPointsAndCheckedAgainstTheLimit) {
   EXPECT_EQ(definition->Column(1)->height, 4090);
 }
 
+// Column widths beyond 255 characters are refused with 8145 when the width
+// edit is left: on the Column Formats page with fields in columns, and on
+// the Table Format page with fields in rows, where a text that is no
+// number gets the class library's message.
+TEST_F(DefineDialog, ColumnWidthsAreCheckedAgainstTheirLimit) {
+  AddColumns({1, 2});
+  const std::string tooWide = "Column width must be an integer between 1 and 255 characters.";
+  std::vector<int> wide, integer;
+  auto leave = [&](CDefineTableDlg& d, const char* text) {
+    SetWindowTextA(PageItem(d, 139), text);
+    Notify(d, 139, EN_KILLFOCUS);
+    wide.push_back(Boxes(tooWide));
+    integer.push_back(Boxes("Please enter an integer."));
+  };
+  int tableTab = -1;
+  Run({[&](CDefineTableDlg& d) {
+         d.SelectPage(kFormatsTab);
+         SelectOnly(d, 201, {0});
+         Notify(d, 201, LBN_SELCHANGE);
+         leave(d, "300");
+         leave(d, "255");
+         d.SelectPage(kTableTab);
+       },
+       [&](CDefineTableDlg& d) {
+         tableTab = d.CurrentTab();
+         Click(d, 196);  // fields in rows: the common column width
+         leave(d, "256");
+         leave(d, "wide");
+         leave(d, "40");
+       }});
+  EXPECT_EQ(tableTab, kTableTab);
+  EXPECT_EQ(wide, (std::vector<int>{1, 1, 2, 2, 2}));
+  EXPECT_EQ(integer, (std::vector<int>{0, 0, 0, 1, 1}));
+  EXPECT_EQ(definition->Column(0)->width, 255);
+}
+
 TEST_F(DefineDialog, LabelsThatDifferInCaseShowTheFirstAndStayAsTheyWere) {
   AddColumns({1, 2});
   for (auto [key, label] : {std::pair<int, const char*>{0, "Potency"}, {1, "POTENCY"}}) {
@@ -371,7 +407,7 @@ TEST_F(DefineDialog, TheJapaneseSetHasAllPagesAndTallerTabs) {
   int pages = 0, tabHeight = 0;
   Run({[&](CDefineTableDlg& d) {
     pages = d.PageCount();
-    tabHeight = d.Strip().tabHeight;
+    tabHeight = d.StripForTest().tabHeight;
   }});
   WriteProfileString("intl", "iCountry", nullptr);
   app.dialogOffset = 0;

@@ -3,10 +3,16 @@
 #include "controls/common/control_object.h"
 
 #include "platform/byte_order.h"
+#include "platform/gdi.h"
 
 #include <vector>
 
 namespace voka_controls {
+
+namespace {
+// The only aspect the controls draw and size: their content.
+constexpr DWORD kContentAspect = 1;
+}  // namespace
 
 void AmbientSite::Attach(IOleClientSite* site) {
   if (site != nullptr) site->AddRef();
@@ -78,6 +84,8 @@ bool ControlObject::QueryControlInterface(REFIID riid, void** out) {
     *out = static_cast<IPersistStreamInit*>(this);
   } else if (IsEqualIID(riid, IID_IConnectionPointContainer)) {
     *out = static_cast<IConnectionPointContainer*>(this);
+  } else if (IsEqualIID(riid, IID_IViewObject)) {
+    *out = static_cast<IViewObject*>(this);
   } else {
     return false;
   }
@@ -129,6 +137,30 @@ HRESULT ControlObject::DoVerb(LONG verb, IOleClientSite*, HWND parent, const REC
 HRESULT ControlObject::GetMiscStatus(DWORD, DWORD* status) {
   if (status == nullptr) return E_POINTER;
   *status = owner_->OwnerMiscStatus();
+  return S_OK;
+}
+
+HRESULT ControlObject::SetExtent(DWORD aspect, SIZEL* size) {
+  if (size == nullptr) return E_POINTER;
+  if (aspect != kContentAspect) return E_INVALIDARG;
+  SIZEL wanted = *size;
+  if (!owner_->OwnerSetExtent(&wanted)) return E_FAIL;
+  extent_ = wanted;
+  return S_OK;
+}
+
+HRESULT ControlObject::GetExtent(DWORD aspect, SIZEL* size) {
+  if (size == nullptr) return E_POINTER;
+  if (aspect != kContentAspect) return E_INVALIDARG;
+  *size = extent_;
+  return S_OK;
+}
+
+HRESULT ControlObject::Draw(DWORD aspect, HDC dc, const RECT* bounds) {
+  if (dc == 0 || bounds == nullptr) return E_INVALIDARG;
+  if (aspect != kContentAspect) return E_INVALIDARG;
+  if (GetDeviceCaps(dc, TECHNOLOGY) == DT_METAFILE) owner_->OwnerDrawMetafile(dc, *bounds);
+  else owner_->OwnerDraw(dc, *bounds);
   return S_OK;
 }
 

@@ -34,6 +34,13 @@ class ControlOwner {
   virtual bool OwnerModified() { return false; }
   virtual void OwnerClearModified() {}
   virtual HRESULT OwnerDoVerb(LONG, HWND, const RECT*) { return E_NOTIMPL; }
+  // The size the container asks for, in HIMETRIC; the owner may replace
+  // it by the size it needs. False refuses the size.
+  virtual bool OwnerSetExtent(SIZEL*) { return true; }
+  // Drawing into the container's device context: a printer or screen, or
+  // a metafile for the container's picture cache.
+  virtual void OwnerDraw(HDC, const RECT&) {}
+  virtual void OwnerDrawMetafile(HDC dc, const RECT& bounds) { OwnerDraw(dc, bounds); }
 
  protected:
   ~ControlOwner() = default;
@@ -56,7 +63,10 @@ class AmbientSite final : public IVokaClientSite {
   IOleClientSite* site_ = nullptr;
 };
 
-class ControlObject final : public IOleObject, public IPersistStreamInit, public IConnectionPointContainer {
+class ControlObject final : public IOleObject,
+                            public IPersistStreamInit,
+                            public IConnectionPointContainer,
+                            public IViewObject {
  public:
   ControlObject(ControlOwner* owner, REFIID eventsIid);
   ~ControlObject();
@@ -86,6 +96,11 @@ class ControlObject final : public IOleObject, public IPersistStreamInit, public
   HRESULT Close(DWORD saveOption) override;
   HRESULT DoVerb(LONG verb, IOleClientSite* site, HWND parent, const RECT* position) override;
   HRESULT GetMiscStatus(DWORD aspect, DWORD* status) override;
+  HRESULT SetExtent(DWORD aspect, SIZEL* size) override;
+  HRESULT GetExtent(DWORD aspect, SIZEL* size) override;
+  // IViewObject: a metafile device gets the cache's picture, any other the
+  // control's drawing.
+  HRESULT Draw(DWORD aspect, HDC dc, const RECT* bounds) override;
   // IPersistStreamInit. The stream holds a 32-bit little-endian length and
   // the property set of that length.
   HRESULT GetClassID(CLSID* out) override;
@@ -104,6 +119,7 @@ class ControlObject final : public IOleObject, public IPersistStreamInit, public
   VokaConnectionPoint events_;
   VokaConnectionPoint notices_;
   std::string hostApp_, hostObject_;
+  SIZEL extent_{0, 0};
 };
 
 // Longest property set a stream may hold.

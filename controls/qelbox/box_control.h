@@ -129,12 +129,19 @@ class CVOKACtrl final : public IDispatch, private voka_controls::ControlOwner {
   void OnDrawMetafile(HDC dc, const RECT& bounds);
   // The size a stand-alone bar needs, in pixels (0, 0 when not stand-alone).
   SIZE StandaloneSize();
+  // The container's size for the box (HIMETRIC); a stand-alone bar
+  // replaces it by its own.
+  bool OnSetExtent(SIZEL* size);
   RECT ContentRect();
   void Redraw();
+  void InvalidateControl();
+  void OnBackColorChanged();
+  void OnBorderStyleChanged();
   void OnScroll(bool vertical, int code, int thumb);
   // Mouse messages (WM_xBUTTONDOWN ...), key flags and the window point.
   void OnMouse(UINT message, WPARAM flags, POINT pt);
   void OnCommand(int id);
+  void NavigationCommand(int id);
   void OnKey(UINT message, WPARAM wp, LPARAM lp);
   static constexpr DISPID kEventKeyDown = -602, kEventKeyPress = -603, kEventKeyUp = -604;
   // Menu 271's first submenu, its items updated for the box's state.
@@ -142,6 +149,7 @@ class CVOKACtrl final : public IDispatch, private voka_controls::ControlOwner {
   CNavigationBar& navigationBar() { return nav_; }
   CBoxScrollBars& scrollBars() { return bars_; }
   void UpdateNavigationState();
+  void ShowRecordState(int32_t count);
   int32_t TotalRecords();
 
   // Methods.
@@ -252,6 +260,9 @@ class CVOKACtrl final : public IDispatch, private voka_controls::ControlOwner {
   bool OwnerModified() override { return modified_; }
   // Any verb with a parent window gives the box its window there.
   HRESULT OwnerDoVerb(LONG verb, HWND parent, const RECT* position) override;
+  bool OwnerSetExtent(SIZEL* size) override { return OnSetExtent(size); }
+  void OwnerDraw(HDC dc, const RECT& bounds) override { OnDraw(dc, bounds); }
+  void OwnerDrawMetafile(HDC dc, const RECT& bounds) override { OnDrawMetafile(dc, bounds); }
   void OwnerClearModified() override { modified_ = false; }
   HRESULT GetProperty(DISPID id, VARIANT* result);
   HRESULT PutProperty(DISPID id, const VARIANT& value);

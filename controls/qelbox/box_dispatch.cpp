@@ -427,6 +427,7 @@ HRESULT CVOKACtrl::PutProperty(DISPID id, const VARIANT& v) {
     case 44:
       if ((v.boolVal != 0) == state_.allowScrollBars) return S_OK;
       state_.allowScrollBars = v.boolVal != 0;
+      bars_.SetAllowed(state_.allowScrollBars);
       ResetView();
       break;
     case 45:
@@ -444,13 +445,19 @@ HRESULT CVOKACtrl::PutProperty(DISPID id, const VARIANT& v) {
     case 50: state_.orientToQuery = v.boolVal != 0; break;
     case 51: PutPackedCT(v); return S_OK;
     case 52: state_.applicationName = TextOf(v); return S_OK;
-    case -501: state_.backColor = v.lVal; ++redraws_; break;
+    case -501:
+      state_.backColor = v.lVal;
+      OnBackColorChanged();
+      break;
     case -504:
       if (v.iVal < 0 || v.iVal > kMaxBorderStyle) return DISP_E_OVERFLOW;
       state_.borderStyle = v.iVal;
-      ResetView();
+      OnBorderStyleChanged();
       break;
-    case -513: state_.foreColor = v.lVal; ++redraws_; break;
+    case -513:
+      state_.foreColor = v.lVal;
+      InvalidateControl();
+      break;
     case 5: SetDataOrQueryFlag(v.boolVal != 0 ? 1 : 0); break;
     case 6: MoveTo(v.lVal); return S_OK;
     case 23: SetDataValue(v); return S_OK;

@@ -2,6 +2,7 @@
 // between navigation bar, scroll bars and content, and scrolling.
 #include "controls/qelbox/box_control.h"
 
+#include "platform/charset.h"
 #include "platform/controls.h"
 #include "platform/fonts.h"
 
@@ -70,13 +71,15 @@ LRESULT CALLBACK CVOKACtrl::WindowProc(HWND w, UINT message, WPARAM wp, LPARAM l
         if (HIWORD(wp) == EN_KILLFOCUS) box->CommitTextEdit();
         return 0;
       }
+      if (LOWORD(wp) == CNavigationBar::kRecordFieldId) {
+        if (HIWORD(wp) == EN_KILLFOCUS) box->NavigationCommand(CNavigationBar::kRecordFieldId);
+        return 0;
+      }
       box->OnCommand(LOWORD(wp));
       return 0;
-    case kTypedNumberMessage: {
-      const int32_t n = box->nav_.GetTypedNumber();
-      if (n > 0) box->MoveTo(n);
+    case kTypedNumberMessage:
+      box->NavigationCommand(CNavigationBar::kRecordFieldId);
       return 0;
-    }
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORMSGBOX:
       if (box->background_ != 0) return static_cast<LRESULT>(box->background_);
@@ -121,6 +124,33 @@ void CVOKACtrl::DestroyControlWindow() {
   background_ = 0;
 }
 
+// The next paint makes the brush in the new colour.
+void CVOKACtrl::OnBackColorChanged() {
+  if (background_ != 0) DeleteObject(background_);
+  background_ = 0;
+  InvalidateControl();
+}
+
+// The window's frame follows the style; the bar and the scroll bars are
+// made again by the next layout, for the client area the frame leaves.
+void CVOKACtrl::OnBorderStyleChanged() {
+  if (hwnd_ != 0) {
+    LONG_PTR style = GetWindowLongPtrA(hwnd_, GWL_STYLE);
+    style = state_.borderStyle != 0 ? (style | WS_BORDER) : (style & ~static_cast<LONG_PTR>(WS_BORDER));
+    SetWindowLongPtrA(hwnd_, GWL_STYLE, style);
+    SetWindowPos(hwnd_, 0, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  }
+  nav_.DestroyBar();
+  navigationLaidOut_ = false;
+  bars_.DestroyBars();
+  InvalidateControl();
+}
+
+void CVOKACtrl::InvalidateControl() {
+  ++redraws_;
+  if (hwnd_ != 0) InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
 void CVOKACtrl::Redraw() {
   ++redraws_;
   if (hwnd_ == 0) return;
@@ -152,8 +182,7 @@ void CVOKACtrl::NavigationLayout() {
     nav_.HorizontalScrollBarRect(client, &horizontal);
     nav_.VerticalScrollBarRect(client, &vertical);
     const bool userMode = site_ == nullptr || site_->UserMode();
-    nav_.SetRecordCount(userMode ? TotalRecords() : 0);
-    UpdateNavigationState();
+    ShowRecordState(userMode ? TotalRecords() : 0);
   }
   bars_.SetHorizontalRect(horizontal);
   bars_.SetVerticalRect(vertical);
@@ -162,7 +191,12 @@ void CVOKACtrl::NavigationLayout() {
 
 void CVOKACtrl::UpdateNavigationState() {
   if (state_.navigationButtons <= 0) return;
-  const int32_t count = TotalRecords();
+  ShowRecordState(TotalRecords());
+}
+
+// The bar shows the index and the count; next and last stay off at the
+// end of a known count.
+void CVOKACtrl::ShowRecordState(int32_t count) {
   const int32_t index = state_.cursorIndex;
   nav_.SetRecordCount(count);
   nav_.SetRecordNumber(index);
@@ -257,6 +291,22 @@ SIZE CVOKACtrl::StandaloneSize() {
   if (!nav_.IsStandalone(state_.navigationButtons)) return SIZE{0, 0};
   nav_.LayoutBar(state_.navigationButtons, state_.scrollBarWidth, 32000, 32000);
   return SIZE{nav_.StripWidth() + 2, nav_.StripHeight() + 2};
+}
+
+bool CVOKACtrl::OnSetExtent(SIZEL* size) {
+  const SIZE bar = StandaloneSize();
+  if (bar.cx > 0 && bar.cy > 0) {
+    HDC display = CreateICA("DISPLAY", nullptr, nullptr, nullptr);
+    const int ppiX = display != 0 ? GetDeviceCaps(display, LOGPIXELSX) : 96;
+    const int ppiY = display != 0 ? GetDeviceCaps(display, LOGPIXELSY) : 96;
+    if (display != 0) DeleteDC(display);
+    size->cx = MulDiv(bar.cx, 2540, ppiX > 0 ? ppiX : 96);
+    size->cy = MulDiv(bar.cy, 2540, ppiY > 0 ? ppiY : 96);
+    // A box on its form already takes the bar's size at once.
+    if (hwnd_ != 0)
+      SetWindowPos(hwnd_, 0, 0, 0, bar.cx, bar.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  return true;
 }
 
 void CVOKACtrl::OnScroll(bool vertical, int code, int thumb) {

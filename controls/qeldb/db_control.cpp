@@ -10,6 +10,8 @@
 #include "controls/qeldb/db_ids.h"
 #include "controls/qeldb/qeldb_module.h"
 #include "platform/dialogs.h"
+#include "platform/fonts.h"
+#include "platform/gdi.h"
 
 #include <atomic>
 #include <cstdio>
@@ -51,6 +53,13 @@ CDbctl32Ctrl::~CDbctl32Ctrl() {
   client_->ReleaseServer();
   client_.reset();
   handler_.reset();
+}
+
+void CDbctl32Ctrl::OnDraw(HDC dc, const RECT& bounds) {
+  FillRect(dc, &bounds, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  SetTextAlign(dc, 0);
+  TextOutA(dc, bounds.left, bounds.top, state_.database.c_str(), static_cast<int>(state_.database.size()));
+  LinkBeforeUse();
 }
 
 const CLSID& CDbctl32Ctrl::OwnerClassId() { return qeldb::kDbClsid; }

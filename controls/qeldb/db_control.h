@@ -44,6 +44,9 @@ class CDbctl32Ctrl final : public IDispatch, private voka_controls::ControlOwner
   void LinkAfterLoad();
   void LinkBeforeUse();
   void OnAmbientPropertyChange(DISPID id);
+  // What a container's design view shows of the invisible control: the
+  // database's name on white.
+  void OnDraw(HDC dc, const RECT& bounds);
 
   // Database work.
   bool EnsureDatabaseOpen();
@@ -115,6 +118,7 @@ class CDbctl32Ctrl final : public IDispatch, private voka_controls::ControlOwner
   void OwnerSiteChanged(IVokaClientSite* site) override { SetClientSite(site); }
   bool OwnerModified() override { return modified_; }
   void OwnerClearModified() override { modified_ = false; }
+  void OwnerDraw(HDC dc, const RECT& bounds) override { OnDraw(dc, bounds); }
   uintptr_t ContainerIdentity() const { return site_ != nullptr ? site_->ContainerIdentity() : 0; }
   std::string AmbientName() const { return site_ != nullptr ? site_->DisplayName() : std::string(); }
   HRESULT GetProperty(DISPID id, VARIANT* result);

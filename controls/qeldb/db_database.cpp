@@ -175,6 +175,7 @@ void CDbctl32Ctrl::SetDatabase(const std::string& database) {
 }
 
 void CDbctl32Ctrl::SetDBID(int32_t id) {
+  CloseRemoteOpenProgress();
   state_.dbId = id;
   LinkSetDBID(FirstBox(), -1);
 }

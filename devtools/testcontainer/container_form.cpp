@@ -1,8 +1,11 @@
 // The form window and its commands.
 #include "devtools/testcontainer/container_form.h"
 
+#include "platform/charset.h"
 #include "platform/gdi.h"
+#include "platform/metafile.h"
 #include "platform/ole_control.h"
+#include "platform/printer.h"
 #include "platform/test_agent.h"
 #include "platform/windows.h"
 
@@ -43,6 +46,24 @@ void Pump() {
   }
 }
 
+constexpr DWORD kContentAspect = 1;
+constexpr int kHimetricPerInch = 2540;
+
+int DisplayPpi(int axis) {
+  HDC display = CreateICA("DISPLAY", nullptr, nullptr, nullptr);
+  int ppi = display != 0 ? GetDeviceCaps(display, axis) : 0;
+  if (display != 0) DeleteDC(display);
+  return ppi > 0 ? ppi : 96;
+}
+
+IViewObject* ViewOf(PlacedControl* control) {
+  IViewObject* view = nullptr;
+  if (control == nullptr ||
+      FAILED(control->Dispatch()->QueryInterface(IID_IViewObject, reinterpret_cast<void**>(&view))))
+    return nullptr;
+  return view;
+}
+
 // A script word without the mark of a quoted word.
 std::string Plain(const std::string& w) { return !w.empty() && w[0] == '\x01' ? w.substr(1) : w; }
 
@@ -77,11 +98,19 @@ HWND ContainerForm::Window() {
   return window_;
 }
 
-HRESULT ContainerForm::Show(PlacedControl* control, const RECT& r) {
+HRESULT ContainerForm::Show(PlacedControl* control, const RECT& asked) {
   if (control == nullptr) return E_INVALIDARG;
   IOleObject* object = nullptr;
   HRESULT hr = control->Dispatch()->QueryInterface(IID_IOleObject, reinterpret_cast<void**>(&object));
   if (FAILED(hr)) return hr;
+  RECT r = asked;
+  SIZEL extent{MulDiv(r.right - r.left, kHimetricPerInch, DisplayPpi(LOGPIXELSX)),
+               MulDiv(r.bottom - r.top, kHimetricPerInch, DisplayPpi(LOGPIXELSY))};
+  if (SUCCEEDED(object->SetExtent(kContentAspect, &extent)) &&
+      SUCCEEDED(object->GetExtent(kContentAspect, &extent)) && extent.cx > 0 && extent.cy > 0) {
+    r.right = r.left + MulDiv(extent.cx, DisplayPpi(LOGPIXELSX), kHimetricPerInch);
+    r.bottom = r.top + MulDiv(extent.cy, DisplayPpi(LOGPIXELSY), kHimetricPerInch);
+  }
   IOleClientSite* site = nullptr;
   object->GetClientSite(&site);
   hr = object->DoVerb(kVerbShow, site, Window(), &r);
@@ -89,6 +118,47 @@ HRESULT ContainerForm::Show(PlacedControl* control, const RECT& r) {
   object->Release();
   if (SUCCEEDED(hr)) Placed().push_back({control, r});
   Pump();
+  return hr;
+}
+
+RECT ContainerForm::Placement(PlacedControl* control) const {
+  for (const auto& p : Placed())
+    if (p.first == control) return p.second;
+  return RECT{0, 0, 0, 0};
+}
+
+HRESULT ContainerForm::Print(PlacedControl* control, const RECT& bounds, std::string* file) {
+  IViewObject* view = ViewOf(control);
+  if (view == nullptr) return E_NOINTERFACE;
+  HRESULT hr = E_FAIL;
+  HDC printer = CreateDCA("pdf", "VOKA PDF", nullptr, nullptr);
+  DOCINFOA doc{sizeof(DOCINFOA), control->Name().c_str(), nullptr, nullptr, 0};
+  if (printer != 0 && StartDocA(printer, &doc) > 0 && StartPage(printer) > 0) {
+    // The form's pixels become printer pixels of the same length on paper.
+    const int px = GetDeviceCaps(printer, LOGPIXELSX), py = GetDeviceCaps(printer, LOGPIXELSY);
+    const int sx = DisplayPpi(LOGPIXELSX), sy = DisplayPpi(LOGPIXELSY);
+    RECT r{MulDiv(bounds.left, px, sx), MulDiv(bounds.top, py, sy), MulDiv(bounds.right, px, sx),
+           MulDiv(bounds.bottom, py, sy)};
+    hr = view->Draw(kContentAspect, printer, &r);
+    EndPage(printer);
+    EndDoc(printer);
+    char path[MAX_PATH + 1] = {};
+    if (file != nullptr && VokaLastPrintFile(path, sizeof path)) *file = path;
+  }
+  if (printer != 0) DeleteDC(printer);
+  view->Release();
+  return hr;
+}
+
+HRESULT ContainerForm::Snapshot(PlacedControl* control, const RECT& bounds, HMETAFILE* out) {
+  *out = 0;
+  IViewObject* view = ViewOf(control);
+  if (view == nullptr) return E_NOINTERFACE;
+  HDC dc = CreateMetaFileA(nullptr);
+  HRESULT hr = dc != 0 ? view->Draw(kContentAspect, dc, &bounds) : E_FAIL;
+  if (dc != 0) *out = CloseMetaFile(dc);
+  view->Release();
+  if (SUCCEEDED(hr) && *out == 0) hr = E_FAIL;
   return hr;
 }
 
@@ -135,6 +205,30 @@ bool RunFormCommand(TestContainer* form, const std::vector<std::string>& w, FILE
     }
     *ok = TheForm().WritePng(Plain(w[1]));
     fprintf(out, *ok ? "wrote %s\n" : "error: png %s\n", Plain(w[1]).c_str());
+    return true;
+  }
+  if (cmd == "print" || cmd == "snapshot") {
+    const bool print = cmd == "print";
+    const size_t need = print ? 4 : 5;
+    if (w.size() < need) {
+      fprintf(out, "error: %s needs %zu words\n", cmd.c_str(), need - 1);
+      return true;
+    }
+    PlacedControl* c = form->Find(Plain(w[1]));
+    const size_t at = print ? 2 : 3;
+    const RECT r{0, 0, atoi(w[at].c_str()), atoi(w[at + 1].c_str())};
+    if (print) {
+      std::string file;
+      *ok = c != nullptr && SUCCEEDED(TheForm().Print(c, r, &file));
+      if (*ok) fprintf(out, "printed %s to %s\n", Plain(w[1]).c_str(), file.c_str());
+    } else {
+      HMETAFILE picture = 0;
+      *ok = c != nullptr && SUCCEEDED(TheForm().Snapshot(c, r, &picture)) &&
+            VokaWritePlaceableMetaFile(picture, Plain(w[2]).c_str(), &r, 96);
+      if (picture != 0) DeleteMetaFile(picture);
+      if (*ok) fprintf(out, "wrote %s\n", Plain(w[2]).c_str());
+    }
+    if (!*ok) fprintf(out, "error: %s %s\n", cmd.c_str(), Plain(w[1]).c_str());
     return true;
   }
   if (cmd == "click") {

@@ -3,7 +3,9 @@
 // reached by its shared name, its link, registration and persistence.
 #include "controls/common/form_link.h"
 #include "controls/common/link_calls.h"
+#include "controls/common/server_event_sink.h"
 #include "controls/qeldb/db_control.h"
+#include "controls/qeldb/db_events.h"
 #include "controls/qeldb/db_form_link.h"
 #include "controls/qeldb/db_ids.h"
 #include "controls/qeldb/qeldb_module.h"
@@ -236,6 +238,47 @@ TEST_F(DbControl, AFailedOpenIsNeitherAnnouncedNorClosed) {
   EXPECT_EQ(events.calls[0].id, 10);
   EXPECT_EQ(core_.log.back(), "CloseDb 7");
   EXPECT_EQ(VokaUnadvise(static_cast<IDispatch*>(control_), qeldb::kDbEventsIid, cookie), S_OK);
+}
+
+// The core's remote-open stage 0 through the control's own handler: the
+// progress window shows.
+void ShowRemoteOpenProgress(CDbctl32Ctrl* control) {
+  ASSERT_NE(control->eventHandler(), nullptr);
+  CServerEventSink* sink = new CServerEventSink(control->eventHandler());
+  sink->AddRef();
+  LONG answer = 0;
+  VARIANT args[4];
+  for (VARIANT& v : args) VariantInit(&v);
+  args[0].vt = args[1].vt = args[2].vt = VT_I4;
+  args[0].lVal = 1;  // RemoteOpenDialog
+  args[3].vt = VT_I4 | VT_BYREF;
+  args[3].plVal = &answer;
+  DISPPARAMS params{args, nullptr, 4, 0};
+  VARIANT handled;
+  VariantInit(&handled);
+  sink->Invoke(3, IID_NULL, 0, DISPATCH_METHOD, &params, &handled, nullptr, nullptr);
+  sink->Release();
+  ASSERT_NE(control->eventHandler()->progress(), nullptr);
+}
+
+TEST_F(DbControl, ReadingOrWritingDbidClosesTheRemoteOpenProgressWindow) {
+  ShowRemoteOpenProgress(control_);
+  VARIANT r;
+  VariantInit(&r);
+  ASSERT_EQ(control_->Invoke(2, IID_NULL, 0, DISPATCH_PROPERTYGET, nullptr, &r, nullptr, nullptr), S_OK);
+  EXPECT_EQ(r.lVal, 7);
+  EXPECT_EQ(control_->eventHandler()->progress(), nullptr);
+  ShowRemoteOpenProgress(control_);
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_I4;
+  v.lVal = 9;
+  DISPID named = DISPID_PROPERTYPUT;
+  DISPPARAMS put{&v, &named, 1, 1};
+  ASSERT_EQ(control_->Invoke(2, IID_NULL, 0, DISPATCH_PROPERTYPUT, &put, nullptr, nullptr, nullptr), S_OK);
+  EXPECT_EQ(control_->eventHandler()->progress(), nullptr);
+  EXPECT_EQ(control_->state().dbId, 9);
+  EXPECT_EQ(box_->log, "setdb -1;");
 }
 
 TEST_F(DbControl, ItsLinkOpensOnDemandAndPassesRecordMovesOn) {

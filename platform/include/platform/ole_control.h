@@ -17,6 +17,7 @@ extern const IID IID_IOleObject;
 extern const IID IID_IPersist;
 extern const IID IID_IPersistStreamInit;
 extern const IID IID_IStream;
+extern const IID IID_IViewObject;
 
 // Ambient properties a container answers through its site's IDispatch
 // (DISPATCH_PROPERTYGET); DISP_E_MEMBERNOTFOUND for those it does not keep.
@@ -56,6 +57,12 @@ class IOleClientSite : public IUnknown {
 
 class IAdviseSink;
 
+// An object's size in HIMETRIC units (hundredths of a millimetre).
+struct SIZEL {
+  LONG cx;
+  LONG cy;
+};
+
 class IOleObject : public IUnknown {
  public:
   // A null site takes the control off its container.
@@ -72,9 +79,23 @@ class IOleObject : public IUnknown {
     return E_NOTIMPL;
   }
   virtual HRESULT Unadvise(DWORD) { return E_NOTIMPL; }
+  // The size the container gives the object (aspect DVASPECT_CONTENT, 1);
+  // the object may keep another, which GetExtent then answers.
+  virtual HRESULT SetExtent(DWORD, SIZEL*) { return E_NOTIMPL; }
+  virtual HRESULT GetExtent(DWORD, SIZEL*) { return E_NOTIMPL; }
 
  protected:
   ~IOleObject() = default;
+};
+
+// Drawing an object into a device context of the container's: a printer,
+// or a metafile for the container's picture cache.
+class IViewObject : public IUnknown {
+ public:
+  virtual HRESULT Draw(DWORD aspect, HDC dc, const RECT* bounds) = 0;
+
+ protected:
+  ~IViewObject() = default;
 };
 
 #define STREAM_SEEK_SET 0

@@ -48,7 +48,7 @@ class CVOKACtrl final : public IDispatch, private voka_controls::ControlOwner {
   HRESULT FireEvent(DISPID id, const VARIANT* args = nullptr, UINT count = 0, VARIANT* result = nullptr) {
     return object_.FireEvent(id, args, count, result);
   }
-  voka_controls::ControlObject& controlObject() { return object_; }
+  voka_controls::ControlObject& controlObjectForTest() { return object_; }
   void OnResetState();
   // The persisted property set: saving fills the exchange; loading reads it
   // and then runs the steps after loading (connection first).
@@ -99,8 +99,8 @@ class CVOKACtrl final : public IDispatch, private voka_controls::ControlOwner {
   void MoveTo(int32_t index);
   void ClearBox(bool clear);
   std::string DisplayString();
-  CValueHolder& dataHolder() { return data_; }
-  CValueHolder& queryHolder() { return query_; }
+  CValueHolder& dataHolderForTest() { return data_; }
+  CValueHolder& queryHolderForTest() { return query_; }
 
   // Query text: the box's own term, and that term joined to the terms of
   // the linked boxes (the form link's GetDisplayString).
@@ -119,7 +119,7 @@ class CVOKACtrl final : public IDispatch, private voka_controls::ControlOwner {
   void SetQueryValue(const VARIANT& v);
   // An event with its arguments last first (as Invoke takes them).
   void RaiseEvent(DISPID id, VARIANT* args, UINT count);
-  int redraws() const { return redraws_; }
+  int redrawsForTest() const { return redraws_; }
   // The box's window on a form: drawing, layout, scrolling, the mouse, the
   // navigation buttons and the context menu.
   HWND CreateControlWindow(HWND parent, const RECT& r);
@@ -146,8 +146,8 @@ class CVOKACtrl final : public IDispatch, private voka_controls::ControlOwner {
   static constexpr DISPID kEventKeyDown = -602, kEventKeyPress = -603, kEventKeyUp = -604;
   // Menu 271's first submenu, its items updated for the box's state.
   HMENU BuildContextMenu();
-  CNavigationBar& navigationBar() { return nav_; }
-  CBoxScrollBars& scrollBars() { return bars_; }
+  CNavigationBar& navigationBarForTest() { return nav_; }
+  CBoxScrollBars& scrollBarsForTest() { return bars_; }
   void UpdateNavigationState();
   void ShowRecordState(int32_t count);
   int32_t TotalRecords();
@@ -168,13 +168,13 @@ class CVOKACtrl final : public IDispatch, private voka_controls::ControlOwner {
   BOOL EditData(int32_t sketch);
   void CancelEditData();
   void CommitTextEdit();
-  HWND textEditor() const { return editor_; }
+  HWND textEditorForTest() const { return editor_; }
   // The embedded structure edit: a save in the drawing program brings the
   // structure back; its closing ends the advise connection (the object
   // and its storage stay until the edit is released).
   HRESULT SaveEmbeddedStructure();
   void EmbeddedObjectClosed();
-  bool StructureEditOpen() const { return embedded_ != nullptr; }
+  bool StructureEditOpenForTest() const { return embedded_ != nullptr; }
   IOleObject* embeddedObject() const { return embedded_; }
 
   // Drops: text on a text box, and the text rendered for copies and drags.
@@ -189,8 +189,8 @@ class CVOKACtrl final : public IDispatch, private voka_controls::ControlOwner {
   DWORD StartDragDrop();
   // The in-place Edit menu (null when the box has none) and the rectangle
   // the last activating verb passed in.
-  HMENU inPlaceMenu() const { return inPlaceMenu_; }
-  const RECT& positionRect() const { return positionRect_; }
+  HMENU inPlaceMenuForTest() const { return inPlaceMenu_; }
+  const RECT& positionRectForTest() const { return positionRect_; }
   void OnShowToolBars();
   void OnHideToolBars();
   IDropTarget* dropTarget() { return &dropTarget_; }
@@ -244,7 +244,7 @@ class CVOKACtrl final : public IDispatch, private voka_controls::ControlOwner {
   };
   State& state() { return state_; }
   CVOKADispatch* client() { return client_.get(); }
-  CBoxFormLink* formLink() { return link_; }
+  CBoxFormLink* formLinkForTest() { return link_; }
   bool modified() const { return modified_; }
 
  private:

@@ -239,17 +239,7 @@ void CVOKACtrl::Refill(bool passOn) {
 }
 
 bool CVOKACtrl::IsAncestorContext(int32_t ancestor, int32_t field) {
-  if (client_ == nullptr || !client_->PushDb(state_.dbId)) return false;
-  bool found = false;
-  for (int steps = 0; field != -1 && steps < 1000; ++steps) {
-    field = client_->GetFieldParent(field);
-    if (field == ancestor) {
-      found = true;
-      break;
-    }
-  }
-  client_->PopDb();
-  return found;
+  return client_ != nullptr && client_->IsFieldAncestor(state_.dbId, ancestor, field) != 0;
 }
 
 void CVOKACtrl::SetPathIndex(VARIANT* path, int32_t x) {

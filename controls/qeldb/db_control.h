@@ -62,7 +62,7 @@ class CDbctl32Ctrl final : public IDispatch, private voka_controls::ControlOwner
   void SetDBID(int32_t id);
   // The login dialog, then the chosen database opened.
   void ShowLoginDialog();
-  CDbEventHandler* eventHandler() { return handler_.get(); }
+  CDbEventHandler* eventHandlerForTest() { return handler_.get(); }
   // The remote-open progress window closed as if the core had sent stage 3.
   void CloseRemoteOpenProgress();
 

@@ -243,8 +243,8 @@ TEST_F(DbControl, AFailedOpenIsNeitherAnnouncedNorClosed) {
 // The core's remote-open stage 0 through the control's own handler: the
 // progress window shows.
 void ShowRemoteOpenProgress(CDbctl32Ctrl* control) {
-  ASSERT_NE(control->eventHandler(), nullptr);
-  CServerEventSink* sink = new CServerEventSink(control->eventHandler());
+  ASSERT_NE(control->eventHandlerForTest(), nullptr);
+  CServerEventSink* sink = new CServerEventSink(control->eventHandlerForTest());
   sink->AddRef();
   LONG answer = 0;
   VARIANT args[4];
@@ -258,7 +258,7 @@ void ShowRemoteOpenProgress(CDbctl32Ctrl* control) {
   VariantInit(&handled);
   sink->Invoke(3, IID_NULL, 0, DISPATCH_METHOD, &params, &handled, nullptr, nullptr);
   sink->Release();
-  ASSERT_NE(control->eventHandler()->progress(), nullptr);
+  ASSERT_NE(control->eventHandlerForTest()->progress(), nullptr);
 }
 
 TEST_F(DbControl, ReadingOrWritingDbidClosesTheRemoteOpenProgressWindow) {
@@ -267,7 +267,7 @@ TEST_F(DbControl, ReadingOrWritingDbidClosesTheRemoteOpenProgressWindow) {
   VariantInit(&r);
   ASSERT_EQ(control_->Invoke(2, IID_NULL, 0, DISPATCH_PROPERTYGET, nullptr, &r, nullptr, nullptr), S_OK);
   EXPECT_EQ(r.lVal, 7);
-  EXPECT_EQ(control_->eventHandler()->progress(), nullptr);
+  EXPECT_EQ(control_->eventHandlerForTest()->progress(), nullptr);
   ShowRemoteOpenProgress(control_);
   VARIANT v;
   VariantInit(&v);
@@ -276,7 +276,7 @@ TEST_F(DbControl, ReadingOrWritingDbidClosesTheRemoteOpenProgressWindow) {
   DISPID named = DISPID_PROPERTYPUT;
   DISPPARAMS put{&v, &named, 1, 1};
   ASSERT_EQ(control_->Invoke(2, IID_NULL, 0, DISPATCH_PROPERTYPUT, &put, nullptr, nullptr, nullptr), S_OK);
-  EXPECT_EQ(control_->eventHandler()->progress(), nullptr);
+  EXPECT_EQ(control_->eventHandlerForTest()->progress(), nullptr);
   EXPECT_EQ(control_->state().dbId, 9);
   EXPECT_EQ(box_->log, "setdb -1;");
 }

@@ -86,6 +86,8 @@ bool ControlObject::QueryControlInterface(REFIID riid, void** out) {
     *out = static_cast<IConnectionPointContainer*>(this);
   } else if (IsEqualIID(riid, IID_IViewObject)) {
     *out = static_cast<IViewObject*>(this);
+  } else if (IsEqualIID(riid, IID_IOleControl)) {
+    *out = static_cast<IOleControl*>(this);
   } else {
     return false;
   }
@@ -161,6 +163,11 @@ HRESULT ControlObject::Draw(DWORD aspect, HDC dc, const RECT* bounds) {
   if (aspect != kContentAspect) return E_INVALIDARG;
   if (GetDeviceCaps(dc, TECHNOLOGY) == DT_METAFILE) owner_->OwnerDrawMetafile(dc, *bounds);
   else owner_->OwnerDraw(dc, *bounds);
+  return S_OK;
+}
+
+HRESULT ControlObject::OnAmbientPropertyChange(DISPID id) {
+  owner_->OwnerAmbientChanged(id);
   return S_OK;
 }
 

@@ -41,6 +41,8 @@ class ControlOwner {
   // a metafile for the container's picture cache.
   virtual void OwnerDraw(HDC, const RECT&) {}
   virtual void OwnerDrawMetafile(HDC dc, const RECT& bounds) { OwnerDraw(dc, bounds); }
+  // One of the container's ambient properties changed.
+  virtual void OwnerAmbientChanged(DISPID) {}
 
  protected:
   ~ControlOwner() = default;
@@ -66,7 +68,8 @@ class AmbientSite final : public IVokaClientSite {
 class ControlObject final : public IOleObject,
                             public IPersistStreamInit,
                             public IConnectionPointContainer,
-                            public IViewObject {
+                            public IViewObject,
+                            public IOleControl {
  public:
   ControlObject(ControlOwner* owner, REFIID eventsIid);
   ~ControlObject();
@@ -101,6 +104,8 @@ class ControlObject final : public IOleObject,
   // IViewObject: a metafile device gets the cache's picture, any other the
   // control's drawing.
   HRESULT Draw(DWORD aspect, HDC dc, const RECT* bounds) override;
+  // IOleControl.
+  HRESULT OnAmbientPropertyChange(DISPID id) override;
   // IPersistStreamInit. The stream holds a 32-bit little-endian length and
   // the property set of that length.
   HRESULT GetClassID(CLSID* out) override;

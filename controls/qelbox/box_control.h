@@ -76,6 +76,8 @@ class CVOKACtrl final : public IDispatch, private voka_controls::ControlOwner {
   uintptr_t ContainerIdentity() const { return site_ != nullptr ? site_->ContainerIdentity() : 0; }
   // The properties verb: the pages work on this box while the frame shows.
   bool OnProperties(HWND owner);
+  // A new display name from the container renames the box.
+  void OnAmbientPropertyChange(DISPID id);
 
   // Filling from the database and keeping boxes in step; a fill passes on
   // as a fill or as a record-path sync.
@@ -137,6 +139,10 @@ class CVOKACtrl final : public IDispatch, private voka_controls::ControlOwner {
   void InvalidateControl();
   void OnBackColorChanged();
   void OnBorderStyleChanged();
+  // The bar's and scroll bars' windows made again by the next paint.
+  void ResetLayout();
+  void SetNavigationButtons(int32_t value);
+  static constexpr int kStandaloneRequest = 50;
   void OnScroll(bool vertical, int code, int thumb);
   // Mouse messages (WM_xBUTTONDOWN ...), key flags and the window point.
   void OnMouse(UINT message, WPARAM flags, POINT pt);
@@ -263,6 +269,7 @@ class CVOKACtrl final : public IDispatch, private voka_controls::ControlOwner {
   bool OwnerSetExtent(SIZEL* size) override { return OnSetExtent(size); }
   void OwnerDraw(HDC dc, const RECT& bounds) override { OnDraw(dc, bounds); }
   void OwnerDrawMetafile(HDC dc, const RECT& bounds) override { OnDrawMetafile(dc, bounds); }
+  void OwnerAmbientChanged(DISPID id) override { OnAmbientPropertyChange(id); }
   void OwnerClearModified() override { modified_ = false; }
   HRESULT GetProperty(DISPID id, VARIANT* result);
   HRESULT PutProperty(DISPID id, const VARIANT& value);

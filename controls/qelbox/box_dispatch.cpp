@@ -428,13 +428,13 @@ HRESULT CVOKACtrl::PutProperty(DISPID id, const VARIANT& v) {
       if ((v.boolVal != 0) == state_.allowScrollBars) return S_OK;
       state_.allowScrollBars = v.boolVal != 0;
       bars_.SetAllowed(state_.allowScrollBars);
-      ResetView();
+      ResetLayout();
       break;
     case 45:
       voka_controls::ClientTraceLine("BOX:  SetVBStyleEvents(%ld)\n", static_cast<long>(v.boolVal != 0));
       state_.vb3StyleEvents = v.boolVal != 0;
       return S_OK;
-    case 46: state_.navigationButtons = v.lVal; ResetView(); break;
+    case 46: SetNavigationButtons(v.lVal); break;
     case 49:
       if (client_ != nullptr && EnsureDatabase()) {
         std::string name = client_->IsFieldValid(v.lVal) ? client_->GetShortFieldPathName(v.lVal) : std::string();

@@ -373,6 +373,7 @@ void CVOKACtrl::SetDataOrQueryFlag(int32_t flag) {
   state_.currentHolder = state_.dataOrQuery ? 1 : 0;
   // The record buttons belong to data mode (TRUE as automation gives it).
   nav_.ShowBar(flag == 1 || flag == -1);
-  ResetView();
+  bars_.DestroyBars();
+  InvalidateControl();
   modified_ = true;
 }

@@ -17,6 +17,17 @@ COLORREF Rgb(int32_t oleColour) {
   return c & 0x00FFFFFFu;
 }
 
+// Pixels of the display in HIMETRIC units (hundredths of a millimetre).
+SIZEL Himetric(SIZE pixels) {
+  HDC display = CreateICA("DISPLAY", nullptr, nullptr, nullptr);
+  int ppiX = display != 0 ? GetDeviceCaps(display, LOGPIXELSX) : 0;
+  int ppiY = display != 0 ? GetDeviceCaps(display, LOGPIXELSY) : 0;
+  if (display != 0) DeleteDC(display);
+  if (ppiX <= 0) ppiX = 96;
+  if (ppiY <= 0) ppiY = 96;
+  return SIZEL{MulDiv(pixels.cx, 2540, ppiX), MulDiv(pixels.cy, 2540, ppiY)};
+}
+
 }  // namespace
 
 // The text font at the device's resolution (sizes are points x 10000).
@@ -140,10 +151,25 @@ void CVOKACtrl::OnBorderStyleChanged() {
     SetWindowLongPtrA(hwnd_, GWL_STYLE, style);
     SetWindowPos(hwnd_, 0, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
   }
+  ResetLayout();
+}
+
+void CVOKACtrl::ResetLayout() {
   nav_.DestroyBar();
   navigationLaidOut_ = false;
   bars_.DestroyBars();
   InvalidateControl();
+}
+
+// A stand-alone bar is the whole control: the box asks its container for
+// a small size, which the bar's own then replaces.
+void CVOKACtrl::SetNavigationButtons(int32_t value) {
+  state_.navigationButtons = value;
+  if (value == 1 || value == 2) {
+    SIZEL size = Himetric(SIZE{kStandaloneRequest, kStandaloneRequest});
+    object_.SetExtent(1, &size);
+  }
+  ResetLayout();
 }
 
 void CVOKACtrl::InvalidateControl() {
@@ -296,12 +322,7 @@ SIZE CVOKACtrl::StandaloneSize() {
 bool CVOKACtrl::OnSetExtent(SIZEL* size) {
   const SIZE bar = StandaloneSize();
   if (bar.cx > 0 && bar.cy > 0) {
-    HDC display = CreateICA("DISPLAY", nullptr, nullptr, nullptr);
-    const int ppiX = display != 0 ? GetDeviceCaps(display, LOGPIXELSX) : 96;
-    const int ppiY = display != 0 ? GetDeviceCaps(display, LOGPIXELSY) : 96;
-    if (display != 0) DeleteDC(display);
-    size->cx = MulDiv(bar.cx, 2540, ppiX > 0 ? ppiX : 96);
-    size->cy = MulDiv(bar.cy, 2540, ppiY > 0 ? ppiY : 96);
+    *size = Himetric(bar);
     // A box on its form already takes the bar's size at once.
     if (hwnd_ != 0)
       SetWindowPos(hwnd_, 0, 0, 0, bar.cx, bar.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);

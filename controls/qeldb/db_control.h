@@ -119,6 +119,7 @@ class CDbctl32Ctrl final : public IDispatch, private voka_controls::ControlOwner
   bool OwnerModified() override { return modified_; }
   void OwnerClearModified() override { modified_ = false; }
   void OwnerDraw(HDC dc, const RECT& bounds) override { OnDraw(dc, bounds); }
+  void OwnerAmbientChanged(DISPID id) override { OnAmbientPropertyChange(id); }
   uintptr_t ContainerIdentity() const { return site_ != nullptr ? site_->ContainerIdentity() : 0; }
   std::string AmbientName() const { return site_ != nullptr ? site_->DisplayName() : std::string(); }
   HRESULT GetProperty(DISPID id, VARIANT* result);

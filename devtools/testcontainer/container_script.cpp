@@ -162,6 +162,11 @@ bool ContainerScript::Run(const std::string& line) {
     form_->Remove(Plain(w[1]));
     return true;
   }
+  if (cmd == "rename") {
+    if (!need(2) || Control(w[1]) == nullptr) return false;
+    if (FAILED(form_->Rename(Plain(w[1]), Plain(w[2])))) return Fail("cannot rename " + Plain(w[1]));
+    return true;
+  }
   if (cmd == "usermode") {
     if (!need(1)) return false;
     form_->SetUserMode(Plain(w[1]) != "0");

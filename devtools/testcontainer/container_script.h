@@ -5,6 +5,7 @@
 //   place PROGID NAME                   a new control on the form
 //   save NAME FILE | load PROGID NAME FILE   the property set, to and from a file
 //   remove NAME
+//   rename NAME NEWNAME                 the control's name on the form
 //   usermode 0|1
 //   set NAME PROPERTY VALUE             a number, True/False or text ("quoted"
 //                                       is always text)

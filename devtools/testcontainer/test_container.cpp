@@ -103,6 +103,7 @@ class ControlSite final : public Counted<IOleClientSite>, public IDispatch {
  public:
   ControlSite(TestContainer* form, std::string name) : form_(form), name_(std::move(name)) {}
   void Detach() { form_ = nullptr; }
+  void SetName(const std::string& name) { name_ = name; }
 
   HRESULT QueryInterface(REFIID riid, void** out) override {
     if (out == nullptr) return E_POINTER;
@@ -433,6 +434,18 @@ PlacedControl* TestContainer::Find(const std::string& name) const {
   for (const auto& c : controls_)
     if (c->name_ == name) return c.get();
   return nullptr;
+}
+
+HRESULT TestContainer::Rename(const std::string& name, const std::string& newName) {
+  PlacedControl* c = Find(name);
+  if (c == nullptr || newName.empty() || Find(newName) != nullptr) return E_INVALIDARG;
+  c->name_ = newName;
+  c->site_->SetName(newName);
+  IOleControl* control = nullptr;
+  if (FAILED(c->dispatch_->QueryInterface(IID_IOleControl, reinterpret_cast<void**>(&control)))) return S_OK;
+  HRESULT hr = control->OnAmbientPropertyChange(DISPID_AMBIENT_DISPLAYNAME);
+  control->Release();
+  return hr;
 }
 
 void TestContainer::Remove(const std::string& name) {

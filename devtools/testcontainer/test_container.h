@@ -93,6 +93,9 @@ class TestContainer {
   PlacedControl* PlaceSaved(const char* progId, const char* name, const std::vector<uint8_t>& saved,
                             HRESULT* hr = nullptr);
   PlacedControl* Find(const std::string& name) const;
+  // Gives the control another name on the form; the control hears that its
+  // ambient display name changed.
+  HRESULT Rename(const std::string& name, const std::string& newName);
   // Takes the control off the form (its events detached, closed, released).
   void Remove(const std::string& name);
   void RemoveAll();

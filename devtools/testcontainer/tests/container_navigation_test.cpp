@@ -378,6 +378,54 @@ TEST_F(ContainerNavigation, ColourBorderAndScrollBarsChangeOnAShownBox) {
   EXPECT_FALSE(barShown());
 }
 
+TEST_F(ContainerNavigation, ALoadedSetBringsItsScrollBarsAndItsStandaloneBar) {
+  PlacedControl* box = form_->Place("QELBox.QelBoxCtrl.1", "Box1");
+  ASSERT_NE(box, nullptr);
+  ASSERT_EQ(box->PutBool("AllowScrollBars", true), S_OK);
+  std::vector<uint8_t> scrolling;
+  ASSERT_EQ(box->Save(&scrolling), S_OK);
+  ASSERT_EQ(box->PutLong("NavigationButtons", 2), S_OK);
+  std::vector<uint8_t> standalone;
+  ASSERT_EQ(box->Save(&standalone), S_OK);
+  form_->RemoveAll();
+
+  box = form_->PlaceSaved("QELBox.QelBoxCtrl.1", "Box1", scrolling);
+  ASSERT_NE(box, nullptr);
+  std::string lines;
+  for (int i = 1; i <= 12; ++i) lines += "line" + std::to_string(i) + "\n";
+  ASSERT_EQ(box->PutText("Data", lines), S_OK);
+  HWND w = Shown(box, RECT{20, 20, 320, 100});
+  HWND bar = GetDlgItem(w, 9999);
+  EXPECT_TRUE(bar != 0 && IsWindowVisible(bar));
+  EXPECT_EQ(box->GetText("AllowScrollBars"), "True");
+
+  PlacedControl* bar2 = form_->PlaceSaved("QELBox.QelBoxCtrl.1", "Box2", standalone);
+  ASSERT_NE(bar2, nullptr);
+  HWND w2 = Shown(bar2, RECT{20, 120, 420, 320});
+  RECT r;
+  GetWindowRect(w2, &r);
+  EXPECT_LT(r.right - r.left, 60);  // a vertical bar: narrow and tall
+  EXPECT_GT(r.bottom - r.top, r.right - r.left);
+}
+
+TEST_F(ContainerNavigation, ARenamedControlIsFoundUnderItsNewName) {
+  UseCollection();
+  PlaceDb();
+  PlaceBox("Box1", "ID");
+  ASSERT_EQ(form_->Rename("Box1", "First"), S_OK);
+  ASSERT_EQ(form_->Rename("DB1", "Base"), S_OK);
+  PlacedControl* box = form_->Find("First");
+  ASSERT_EQ(form_->Find("Base")->PutText("DataControlName", "First"), S_OK);
+  ASSERT_EQ(box->PutText("DBControlName", "Base"), S_OK);
+  PlacedControl* db = form_->Find("Base");
+  ASSERT_EQ(db->PutText("QueryString", "ID = 2"), S_OK);
+  VARIANT result;
+  ASSERT_EQ(db->Call("Search", nullptr, 0, &result), S_OK);
+  VariantClear(&result);
+  EXPECT_EQ(box->GetText("DisplayString"), "2");
+  EXPECT_EQ(box->GetText("Name"), "First");
+}
+
 TEST_F(ContainerNavigation, TheDatabaseControlDrawsItsDatabaseAtDesignTime) {
   UseCollection();
   form_->SetUserMode(false);

@@ -18,6 +18,7 @@ extern const IID IID_IPersist;
 extern const IID IID_IPersistStreamInit;
 extern const IID IID_IStream;
 extern const IID IID_IViewObject;
+extern const IID IID_IOleControl;
 
 // Ambient properties a container answers through its site's IDispatch
 // (DISPATCH_PROPERTYGET); DISP_E_MEMBERNOTFOUND for those it does not keep.
@@ -86,6 +87,16 @@ class IOleObject : public IUnknown {
 
  protected:
   ~IOleObject() = default;
+};
+
+// What a container tells a control it hosts: that one of its ambient
+// properties (DISPID_AMBIENT_...) changed.
+class IOleControl : public IUnknown {
+ public:
+  virtual HRESULT OnAmbientPropertyChange(DISPID id) = 0;
+
+ protected:
+  ~IOleControl() = default;
 };
 
 // Drawing an object into a device context of the container's: a printer,

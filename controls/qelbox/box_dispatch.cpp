@@ -308,7 +308,7 @@ HRESULT CVOKACtrl::GetProperty(DISPID id, VARIANT* r) {
     case -501: return number(state_.backColor);
     case -504: return shortValue(state_.borderStyle);
     case -513: return number(state_.foreColor);
-    case -515: return number(0);  // the box has no window of its own yet
+    case -515: return number(static_cast<int32_t>(hwnd_));
     case 6: return number(state_.cursorIndex);
     case 7: return number(state_.cursorContext);
     case 13: return number(TotalRecords());

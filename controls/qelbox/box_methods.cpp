@@ -25,11 +25,14 @@ VARIANT SketchValue(int32_t sketch) {
 }  // namespace
 
 BOOL CVOKACtrl::Paste() {
-  if (editor_ != 0) {
-    SendMessageA(editor_, WM_PASTE, 0, 0);
-    return TRUE;
-  }
   if (state_.fieldNumber < 0 && EnsureDatabase()) client_->PopDb();
+  // A container that binds the structure may refuse its change.
+  if (!object_.BoundPropertyRequestEdit(51)) return FALSE;
+  if (editor_ != 0) {
+    // The text reaches the value only when the edit is committed.
+    SendMessageA(editor_, WM_PASTE, 0, 0);
+    return FALSE;
+  }
   if (client_ != nullptr && CValueHolder::IsStructureType(state_.fieldType) &&
       ClipboardHoldsStructure(state_.fieldType)) {
     const int32_t sketch = client_->CreateSketch();

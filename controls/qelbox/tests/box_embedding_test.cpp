@@ -6,8 +6,10 @@
 #include "controls/qelbox/box_ids.h"
 
 #include "../../common/tests/recording_server.h"
+#include "platform/clipboard.h"
 #include "platform/connection_points.h"
 #include "platform/files.h"
+#include "platform/memory.h"
 #include "platform/ole1.h"
 #include "platform/ole_embedding.h"
 #include "platform/ole_storage.h"
@@ -418,6 +420,36 @@ TEST_F(BoxEmbedding, TheSiteAndTheSinkNeverKeepTheBoxAlive) {
   const ULONG after = box_->AddRef();
   box_->Release();
   EXPECT_EQ(after, before) << "no reference of theirs was counted on the box";
+}
+
+}  // namespace
+
+namespace {
+
+void PutClipboardText(const char* text) {
+  ASSERT_TRUE(OpenClipboard(0));
+  EmptyClipboard();
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, strlen(text) + 1);
+  memcpy(GlobalLock(block), text, strlen(text) + 1);
+  GlobalUnlock(block);
+  SetClipboardData(CF_TEXT, block);
+  CloseClipboard();
+}
+
+TEST_F(BoxEmbedding, PasteAsksTheContainerFirstAndATextEditorTakesThePaste) {
+  Notices notices;
+  DWORD cookie = 0;
+  ASSERT_EQ(VokaAdvise(static_cast<IDispatch*>(box_), IID_IPropertyNotifySink, &notices, &cookie), S_OK);
+  box_->state().fieldType = 1;
+  PutClipboardText("pasted");
+  notices.refuse = true;
+  EXPECT_FALSE(box_->Paste());
+  EXPECT_EQ(notices.asked, std::vector<DISPID>{51});
+  EXPECT_EQ(box_->DisplayString(), "");
+  notices.refuse = false;
+  EXPECT_TRUE(box_->Paste());
+  EXPECT_EQ(box_->DisplayString(), "pasted");
+  VokaUnadvise(static_cast<IDispatch*>(box_), IID_IPropertyNotifySink, cookie);
 }
 
 }  // namespace

@@ -338,6 +338,7 @@ TEST_F(ContainerNavigation, ColourBorderAndScrollBarsChangeOnAShownBox) {
     ReleaseDC(w, dc);
     return c;
   };
+  EXPECT_EQ(box->GetText("hWnd"), std::to_string(w));
   ASSERT_EQ(box->PutLong("BackColor", 0x0000FF), S_OK);  // red
   Paint();
   EXPECT_EQ(pixel(), COLORREF(0x0000FF));

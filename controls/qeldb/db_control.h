@@ -47,6 +47,8 @@ class CDbctl32Ctrl final : public IDispatch, private voka_controls::ControlOwner
   // What a container's design view shows of the invisible control: the
   // database's name on white.
   void OnDraw(HDC dc, const RECT& bounds);
+  // The property page in its frame; true when it was applied with OK.
+  bool OnProperties(HWND owner);
 
   // Database work.
   bool EnsureDatabaseOpen();
@@ -120,6 +122,8 @@ class CDbctl32Ctrl final : public IDispatch, private voka_controls::ControlOwner
   void OwnerClearModified() override { modified_ = false; }
   void OwnerDraw(HDC dc, const RECT& bounds) override { OnDraw(dc, bounds); }
   void OwnerAmbientChanged(DISPID id) override { OnAmbientPropertyChange(id); }
+  // The properties verb; the control is invisible, so it has no other.
+  HRESULT OwnerDoVerb(LONG verb, HWND parent, const RECT* position) override;
   uintptr_t ContainerIdentity() const { return site_ != nullptr ? site_->ContainerIdentity() : 0; }
   std::string AmbientName() const { return site_ != nullptr ? site_->DisplayName() : std::string(); }
   HRESULT GetProperty(DISPID id, VARIANT* result);

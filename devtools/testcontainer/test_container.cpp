@@ -298,6 +298,16 @@ HRESULT PlacedControl::PutLong(const char* property, int32_t value) {
   return Put(property, v);
 }
 
+HRESULT PlacedControl::ShowProperties() {
+  constexpr LONG kVerbProperties = -7;
+  IOleObject* object = nullptr;
+  HRESULT hr = dispatch_->QueryInterface(IID_IOleObject, reinterpret_cast<void**>(&object));
+  if (FAILED(hr)) return hr;
+  hr = object->DoVerb(kVerbProperties, site_, 0, nullptr);
+  object->Release();
+  return hr;
+}
+
 HRESULT PlacedControl::PutBool(const char* property, bool value) {
   VARIANT v;
   VariantInit(&v);

@@ -56,6 +56,8 @@ class PlacedControl {
   HRESULT PutLong(const char* property, int32_t value);
   HRESULT PutBool(const char* property, bool value);
 
+  // The control's properties verb: its property pages in their frame.
+  HRESULT ShowProperties();
   // The property set, as the control saves it into a stream.
   HRESULT Save(std::vector<uint8_t>* bytes);
 

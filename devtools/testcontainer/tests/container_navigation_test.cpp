@@ -6,6 +6,7 @@
 #include "devtools/testcontainer/sample_database.h"
 #include "devtools/testcontainer/test_container.h"
 #include "platform/controls.h"
+#include "platform/dialogs.h"
 #include "platform/draw_recorder.h"
 #include "platform/gdi.h"
 #include "platform/metafile.h"
@@ -425,6 +426,34 @@ TEST_F(ContainerNavigation, ARenamedControlIsFoundUnderItsNewName) {
   VariantClear(&result);
   EXPECT_EQ(box->GetText("DisplayString"), "2");
   EXPECT_EQ(box->GetText("Name"), "First");
+}
+
+TEST_F(ContainerNavigation, TheDatabaseControlsPropertiesVerbShowsItsPageAndAppliesIt) {
+  UseCollection();
+  form_->SetUserMode(false);
+  PlacedControl* db = PlaceDb();
+  ASSERT_NE(db, nullptr);
+  const std::string other = Scratch("other.db");
+  bool nameLocked = false, seen = false;
+  VokaTestAgentEnable(true);
+  VokaAgentWhenWindow("#32770", "QEL Database Control Properties", [&](HWND frame) {
+    for (HWND page = GetWindow(frame, GW_CHILD); page != 0; page = GetWindow(page, GW_HWNDNEXT)) {
+      if (GetDlgItem(page, 205) == 0) continue;
+      seen = true;
+      nameLocked = IsWindowEnabled(GetDlgItem(page, 209)) == 0;
+      SetDlgItemTextA(page, 205, other.c_str());
+      SetDlgItemTextA(page, 208, "First");
+      SendDlgItemMessageA(page, 213, BM_SETCHECK, BST_UNCHECKED, 0);
+    }
+    SendMessageA(frame, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(db->ShowProperties(), S_OK);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_TRUE(seen);
+  EXPECT_TRUE(nameLocked) << "the container names the control";
+  EXPECT_EQ(db->GetText("Database"), other);
+  EXPECT_EQ(db->GetText("DataControlName"), "First");
+  EXPECT_EQ(db->GetText("Filter"), "False");
 }
 
 TEST_F(ContainerNavigation, TheDatabaseControlDrawsItsDatabaseAtDesignTime) {

@@ -105,7 +105,7 @@ class CDbctl32Ctrl final : public IDispatch, private voka_controls::ControlOwner
   };
   State& state() { return state_; }
   CVOKADispatch* client() { return client_.get(); }
-  CDbFormLink* formLink() { return link_; }
+  CDbFormLink* formLinkForTest() { return link_; }
   bool modified() const { return modified_; }
 
  private:

@@ -150,7 +150,7 @@ class DbControl : public ScratchHome {
     control_->AddRef();
     control_->state().progId = "Voka.TestCore";
     control_->Connect();
-    ASSERT_NE(control_->formLink(), nullptr);
+    ASSERT_NE(control_->formLinkForTest(), nullptr);
     control_->SetDataControlName("Box1");
     control_->state().database = "samples.db";
   }
@@ -283,14 +283,14 @@ TEST_F(DbControl, ReadingOrWritingDbidClosesTheRemoteOpenProgressWindow) {
 
 TEST_F(DbControl, ItsLinkOpensOnDemandAndPassesRecordMovesOn) {
   int32_t db = 0;
-  EXPECT_TRUE(LinkGetDBID(control_->formLink(), &db));
+  EXPECT_TRUE(LinkGetDBID(control_->formLinkForTest(), &db));
   EXPECT_EQ(db, 7);
   SAFEARRAY* a = SafeArrayCreateVector(VT_I4, 0, 2);
   VARIANT path;
   VariantInit(&path);
   path.vt = VT_ARRAY | VT_I4;
   path.parray = a;
-  EXPECT_TRUE(LinkDataSync(control_->formLink(), 7, 2, 0, 0, &path));
+  EXPECT_TRUE(LinkDataSync(control_->formLinkForTest(), 7, 2, 0, 0, &path));
   VariantClear(&path);
   EXPECT_EQ(box_->log, "sync 7 2;");
   VARIANT arg, result;
@@ -298,7 +298,7 @@ TEST_F(DbControl, ItsLinkOpensOnDemandAndPassesRecordMovesOn) {
   arg.vt = VT_I4;
   DISPPARAMS p{&arg, nullptr, 1, 0};
   VariantInit(&result);
-  EXPECT_EQ(control_->formLink()->Invoke(12, IID_NULL, 0, DISPATCH_METHOD, &p, &result, nullptr, nullptr), S_OK);
+  EXPECT_EQ(control_->formLinkForTest()->Invoke(12, IID_NULL, 0, DISPATCH_METHOD, &p, &result, nullptr, nullptr), S_OK);
   EXPECT_EQ(result.lVal, 1);
   // With no box of that name the move is dropped.
   control_->SetDataControlName("Nobody");

@@ -5,6 +5,7 @@
 #include "devtools/testcontainer/container_script.h"
 #include "devtools/testcontainer/sample_database.h"
 #include "devtools/testcontainer/test_container.h"
+#include "devtools/testcontainer/tests/form_fixture.h"
 #include "platform/menus.h"
 #include "platform/modules.h"
 #include "platform/test_agent.h"
@@ -19,24 +20,7 @@
 namespace testcontainer {
 namespace {
 
-class ContainerForm : public ScratchHome {
- protected:
-  void SetUp() override {
-    ScratchHome::SetUp();
-    voka::SetModuleSearchDirForTesting(CONTAINER_MODULE_DIR);
-    form_ = std::make_unique<TestContainer>();
-    for (const char* module : {"vokalib.dll", "qeldb.ocx", "qelbox.ocx"})
-      ASSERT_EQ(form_->RegisterModule(module), S_OK) << module;
-  }
-  void TearDown() override {
-    VokaAgentReset();
-    VokaTestAgentEnable(false);
-    form_.reset();
-    voka::SetModuleSearchDirForTesting("");
-    ScratchHome::TearDown();
-  }
-  std::unique_ptr<TestContainer> form_;
-};
+using ContainerForm = FormWithModules;
 
 TEST_F(ContainerForm, BoxesOnTheFormShowTheirRecordsAndTheirMenu) {
   const std::string database = Scratch("collection.db");

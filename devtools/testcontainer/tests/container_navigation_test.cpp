@@ -5,6 +5,7 @@
 #include "devtools/testcontainer/container_form.h"
 #include "devtools/testcontainer/sample_database.h"
 #include "devtools/testcontainer/test_container.h"
+#include "devtools/testcontainer/tests/form_fixture.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/draw_recorder.h"
@@ -67,25 +68,17 @@ bool MakeLevelDatabase(const std::string& path) {
   return ok;
 }
 
-class ContainerNavigation : public ScratchHome {
+class ContainerNavigation : public FormWithModules {
  protected:
   void SetUp() override {
-    ScratchHome::SetUp();
-    voka::SetModuleSearchDirForTesting(CONTAINER_MODULE_DIR);
-    form_ = std::make_unique<TestContainer>();
-    for (const char* module : {"vokalib.dll", "qeldb.ocx", "qelbox.ocx"})
-      ASSERT_EQ(form_->RegisterModule(module), S_OK) << module;
+    FormWithModules::SetUp();
     window_ = std::make_unique<ContainerForm>();
   }
   void TearDown() override {
     VokaDrawRecorderStop();
     VokaDrawRecorderClear();
-    VokaAgentReset();
-    VokaTestAgentEnable(false);
     window_.reset();
-    form_.reset();
-    voka::SetModuleSearchDirForTesting("");
-    ScratchHome::TearDown();
+    FormWithModules::TearDown();
   }
 
   void UseCollection() {
@@ -150,7 +143,6 @@ class ContainerNavigation : public ScratchHome {
   }
 
   std::string database_;
-  std::unique_ptr<TestContainer> form_;
   std::unique_ptr<ContainerForm> window_;
 };
 

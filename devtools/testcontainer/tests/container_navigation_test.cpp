@@ -210,6 +210,16 @@ TEST_F(ContainerNavigation, TheButtonsAndTheRecordFieldMoveTheForm) {
   SetFocus(window_->Window());
   Pump();
   EXPECT_EQ(box1->GetText("CursorIndex"), "3");
+
+  // A database that no longer opens: a fetch fails and locks the buttons.
+  ASSERT_TRUE(Enabled(w, kFirst));
+  ASSERT_EQ(form_->Find("DB1")->PutText("Database", Scratch("missing.db")), S_OK);
+  VARIANT all;
+  VariantInit(&all);
+  all.vt = VT_BOOL;
+  all.boolVal = VARIANT_FALSE;
+  ASSERT_EQ(box1->Call("Fetch", &all, 1, nullptr), S_OK);
+  for (int button : {kNext, kPrevious, kFirst, kLast}) EXPECT_FALSE(Enabled(w, button)) << button;
 }
 
 TEST_F(ContainerNavigation, TheLastButtonOfALevelBelowTheRecordsMovesToItsLastEntry) {

@@ -337,6 +337,9 @@ class CVOKACtrl final : public IDispatch, private voka_controls::ControlOwner {
   HRESULT ActivateInPlace(HWND parent, const RECT* position);
   void EditAfterVerb(const RECT* position);
   void PrepareInPlaceMenu();
+  void ShowInPlaceMenu(bool show);
+  void UpdateEditMenu(HMENU popup);
+  bool menuShown_ = false;
   bool DragLeavesStart(POINT pt);
   HMENU inPlaceMenu_ = 0;
   RECT positionRect_{0, 0, 0, 0};

@@ -5,6 +5,7 @@
 #include "platform/charset.h"
 #include "platform/controls.h"
 #include "platform/fonts.h"
+#include "platform/menus.h"
 
 namespace {
 
@@ -27,6 +28,10 @@ SIZEL Himetric(SIZE pixels) {
   if (ppiY <= 0) ppiY = 96;
   return SIZEL{MulDiv(pixels.cx, 2540, ppiX), MulDiv(pixels.cy, 2540, ppiY)};
 }
+
+// Whether a menu is open: its window (the system's menu class) exists
+// while it is tracked.
+bool MenuOpen() { return FindWindowA("#32768", nullptr) != 0; }
 
 }  // namespace
 
@@ -79,17 +84,24 @@ LRESULT CALLBACK CVOKACtrl::WindowProc(HWND w, UINT message, WPARAM wp, LPARAM l
       // The text editor and the next button share the id 999: the
       // editor is told by its window.
       if (box->editor_ != 0 && static_cast<HWND>(lp) == box->editor_) {
-        if (HIWORD(wp) == EN_KILLFOCUS) box->CommitTextEdit();
+        // A menu opened over the editor (its Edit menu among them) is no
+        // move elsewhere: the edit stays open for the menu's commands.
+        if (HIWORD(wp) == EN_KILLFOCUS && !MenuOpen()) box->CommitTextEdit();
         return 0;
       }
       if (LOWORD(wp) == CNavigationBar::kRecordFieldId) {
-        if (HIWORD(wp) == EN_KILLFOCUS) box->NavigationCommand(CNavigationBar::kRecordFieldId);
+        if (HIWORD(wp) == EN_KILLFOCUS && !MenuOpen()) box->NavigationCommand(CNavigationBar::kRecordFieldId);
         return 0;
       }
       box->OnCommand(LOWORD(wp));
       return 0;
     case kTypedNumberMessage:
       box->NavigationCommand(CNavigationBar::kRecordFieldId);
+      return 0;
+    case WM_INITMENUPOPUP:
+      // The Edit menu the container's frame shows for the box.
+      if (box->inPlaceMenu_ != 0 && static_cast<HMENU>(wp) == GetSubMenu(box->inPlaceMenu_, 0))
+        box->UpdateEditMenu(static_cast<HMENU>(wp));
       return 0;
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORMSGBOX:
@@ -126,6 +138,7 @@ HWND CVOKACtrl::CreateControlWindow(HWND parent, const RECT& r) {
 }
 
 void CVOKACtrl::DestroyControlWindow() {
+  ShowInPlaceMenu(false);
   CancelEditData();
   nav_.DestroyBar();
   bars_.DestroyBars();

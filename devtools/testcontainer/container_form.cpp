@@ -3,6 +3,7 @@
 
 #include "platform/charset.h"
 #include "platform/gdi.h"
+#include "platform/menus.h"
 #include "platform/metafile.h"
 #include "platform/ole_control.h"
 #include "platform/printer.h"
@@ -10,6 +11,7 @@
 #include "platform/windows.h"
 
 #include <cstdlib>
+#include <map>
 
 namespace testcontainer {
 
@@ -18,7 +20,36 @@ namespace {
 constexpr char kFormClass[] = "VokaTestForm";
 constexpr LONG kVerbShow = -1;
 
+// The control active in place on each form, with the menu it showed.
+struct ActiveObject {
+  HMENU menu = 0;
+  HWND window = 0;
+};
+
+std::map<HWND, ActiveObject>& ActiveObjects() {
+  static std::map<HWND, ActiveObject> active;
+  return active;
+}
+
+bool IsObjectPopup(HMENU menu, HMENU popup) {
+  for (int i = 0, n = GetMenuItemCount(menu); i < n; ++i)
+    if (GetSubMenu(menu, i) == popup) return true;
+  return false;
+}
+
 LRESULT CALLBACK FormProc(HWND w, UINT message, WPARAM wp, LPARAM lp) {
+  auto active = ActiveObjects().find(w);
+  if (active != ActiveObjects().end() && IsWindow(active->second.window)) {
+    const ActiveObject& a = active->second;
+    if (message == WM_INITMENUPOPUP && IsObjectPopup(a.menu, static_cast<HMENU>(wp)))
+      return SendMessageA(a.window, message, wp, lp);
+    if (message == WM_COMMAND && lp == 0) return SendMessageA(a.window, message, wp, lp);
+  }
+  if (message == WM_DESTROY) {
+    // The menu is the control's: it does not go with the form.
+    ::SetMenu(w, 0);
+    ActiveObjects().erase(w);
+  }
   if (message == WM_ERASEBKGND) {
     RECT r;
     GetClientRect(w, &r);
@@ -78,6 +109,12 @@ std::vector<std::pair<PlacedControl*, RECT>>& Placed() {
 }
 
 }  // namespace
+
+void ShowObjectMenu(HWND form, HMENU menu, HWND activeObject) {
+  if (menu == 0) ActiveObjects().erase(form);
+  else ActiveObjects()[form] = ActiveObject{menu, activeObject};
+  ::SetMenu(form, menu);
+}
 
 ContainerForm::~ContainerForm() {
   if (window_ != 0 && IsWindow(window_)) DestroyWindow(window_);

@@ -38,6 +38,11 @@ class ContainerForm {
   HWND window_ = 0;
 };
 
+// The menu bar of a form window while a control on it is active in place:
+// the control's menu (0 for none), whose popups and commands go to the
+// control's window.
+void ShowObjectMenu(HWND form, HMENU menu, HWND activeObject);
+
 // The script's window commands:
 //   show NAME X Y W H        the control's window on the form
 //   png FILE                 the form as a PNG

@@ -2,12 +2,15 @@
 // and ambient properties, their event sinks, and calls by name.
 #include "devtools/testcontainer/test_container.h"
 
+#include "devtools/testcontainer/container_form.h"
+
 #include "platform/charset.h"
 #include "platform/com_activation.h"
 #include "platform/connection_points.h"
 #include "platform/modules.h"
 #include "platform/registry.h"
 #include "platform/typelib.h"
+#include "platform/windows.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -99,7 +102,7 @@ class TestContainer::Container final : public Counted<IOleContainer> {
 
 // The site of one control: it hands out the container and answers the
 // ambient properties through its IDispatch.
-class ControlSite final : public Counted<IOleClientSite>, public IDispatch {
+class ControlSite final : public Counted<IOleClientSite>, public IDispatch, public IOleInPlaceFrame {
  public:
   ControlSite(TestContainer* form, std::string name) : form_(form), name_(std::move(name)) {}
   void Detach() { form_ = nullptr; }
@@ -112,6 +115,8 @@ class ControlSite final : public Counted<IOleClientSite>, public IDispatch {
       *out = static_cast<IOleClientSite*>(this);
     else if (IsEqualIID(riid, IID_IDispatch))
       *out = static_cast<IDispatch*>(this);
+    else if (IsEqualIID(riid, IID_IOleInPlaceFrame))
+      *out = static_cast<IOleInPlaceFrame*>(this);
     else
       return E_NOINTERFACE;
     AddRef();
@@ -125,6 +130,13 @@ class ControlSite final : public Counted<IOleClientSite>, public IDispatch {
     *out = form_ != nullptr ? form_->ContainerObject() : nullptr;
     if (*out == nullptr) return E_NOINTERFACE;
     (*out)->AddRef();
+    return S_OK;
+  }
+  // The form that shows the control's window shows its menu.
+  HRESULT SetMenu(HMENU menu, HWND activeObject) override {
+    if (activeObject != 0) frame_ = GetParent(activeObject);
+    if (frame_ == 0) return E_FAIL;
+    ShowObjectMenu(frame_, menu, activeObject);
     return S_OK;
   }
   HRESULT ShowObject() override { return S_OK; }
@@ -157,6 +169,7 @@ class ControlSite final : public Counted<IOleClientSite>, public IDispatch {
  private:
   TestContainer* form_;
   std::string name_;
+  HWND frame_ = 0;
 };
 
 // The sink of one control's events: records each and runs its answer.

@@ -6,10 +6,13 @@
 #include "devtools/testcontainer/sample_database.h"
 #include "devtools/testcontainer/test_container.h"
 #include "devtools/testcontainer/tests/form_fixture.h"
+#include "platform/clipboard.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/draw_recorder.h"
 #include "platform/gdi.h"
+#include "platform/memory.h"
+#include "platform/menus.h"
 #include "platform/metafile.h"
 #include "platform/modules.h"
 #include "platform/test_agent.h"
@@ -21,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -456,6 +460,58 @@ TEST_F(ContainerNavigation, TheDatabaseControlsPropertiesVerbShowsItsPageAndAppl
   EXPECT_EQ(db->GetText("Database"), other);
   EXPECT_EQ(db->GetText("DataControlName"), "First");
   EXPECT_EQ(db->GetText("Filter"), "False");
+}
+
+TEST_F(ContainerNavigation, AnEditableTextBoxPutsItsEditMenuOnTheFormWhileItIsActive) {
+  UseCollection();
+  PlaceDb();
+  PlacedControl* box = PlaceBox("Box1", "SOURCE");
+  ASSERT_EQ(box->PutBool("EnableDataEdit", true), S_OK);
+  ASSERT_TRUE(Search("ID = 2"));
+  HWND w = Shown(box, RECT{20, 20, 320, 80});
+  HMENU bar = GetMenu(window_->Window());
+  ASSERT_NE(bar, HMENU(0)) << "the box's Edit menu on the form";
+  // Editing: the text editor opens on a double click.
+  ASSERT_TRUE(VokaAgentDoubleClick(w, 20, 10, VOKA_BUTTON_LEFT));
+  Pump();
+  HWND editor = GetDlgItem(w, 999);
+  ASSERT_NE(editor, HWND(0));
+  ASSERT_TRUE(OpenClipboard(0));
+  EmptyClipboard();
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 6);
+  memcpy(GlobalLock(block), "typed", 6);
+  GlobalUnlock(block);
+  SetClipboardData(CF_TEXT, block);
+  CloseClipboard();
+  // Alt+E opens the form's Edit menu: with no selection in the editor Copy
+  // is off, Paste is on and goes to the editor.
+  bool copyOff = false, pasted = false;
+  VokaTestAgentEnable(true);
+  VokaAgentWhenWindow("#32768", nullptr, [&](HWND t) {
+    copyOff = !VokaMenuChoose(t, 57634);
+    pasted = VokaMenuChoose(t, 57637) != 0;
+  });
+  SetFocus(editor);
+  SendMessageA(editor, EM_SETSEL, 0, 0);
+  ASSERT_TRUE(IsWindow(editor)) << "before the menu";
+  VokaAgentKey(VK_MENU, true);
+  VokaAgentKey('E', true);
+  VokaAgentKey('E', false);
+  VokaAgentKey(VK_MENU, false);
+  Pump();
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_TRUE(copyOff);
+  EXPECT_TRUE(pasted);
+  ASSERT_TRUE(IsWindow(editor)) << "shown: " << box->GetText("DisplayString");
+  char text[64] = {};
+  GetWindowTextA(editor, text, sizeof text);
+  EXPECT_EQ(std::string(text), "typedsamples");
+  // Hidden, the box takes its menu away again.
+  IOleObject* object = nullptr;
+  ASSERT_EQ(box->Dispatch()->QueryInterface(IID_IOleObject, reinterpret_cast<void**>(&object)), S_OK);
+  EXPECT_EQ(object->DoVerb(-3, nullptr, 0, nullptr), S_OK);
+  object->Release();
+  EXPECT_EQ(GetMenu(window_->Window()), HMENU(0));
 }
 
 TEST_F(ContainerNavigation, TheDatabaseControlDrawsItsDatabaseAtDesignTime) {

@@ -19,6 +19,7 @@ extern const IID IID_IPersistStreamInit;
 extern const IID IID_IStream;
 extern const IID IID_IViewObject;
 extern const IID IID_IOleControl;
+extern const IID IID_IOleInPlaceFrame;
 
 // Ambient properties a container answers through its site's IDispatch
 // (DISPATCH_PROPERTYGET); DISP_E_MEMBERNOTFOUND for those it does not keep.
@@ -97,6 +98,18 @@ class IOleControl : public IUnknown {
 
  protected:
   ~IOleControl() = default;
+};
+
+// The container's frame as an object active in place sees it, found
+// through the object's client site: the object hands it the menu to show
+// while it is active (0 takes it away again); the popups and commands of
+// that menu go to the object's window.
+class IOleInPlaceFrame : public IUnknown {
+ public:
+  virtual HRESULT SetMenu(HMENU menu, HWND activeObject) = 0;
+
+ protected:
+  ~IOleInPlaceFrame() = default;
 };
 
 // Drawing an object into a device context of the container's: a printer,

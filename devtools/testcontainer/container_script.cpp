@@ -162,6 +162,13 @@ bool ContainerScript::Run(const std::string& line) {
     form_->Remove(Plain(w[1]));
     return true;
   }
+  if (cmd == "properties") {
+    if (!need(1)) return false;
+    PlacedControl* c = Control(w[1]);
+    if (c == nullptr) return false;
+    if (FAILED(hr = c->ShowProperties())) return Fail("properties " + c->Name() + ": " + HexCode(hr));
+    return true;
+  }
   if (cmd == "rename") {
     if (!need(2) || Control(w[1]) == nullptr) return false;
     if (FAILED(form_->Rename(Plain(w[1]), Plain(w[2])))) return Fail("cannot rename " + Plain(w[1]));

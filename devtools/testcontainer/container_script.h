@@ -6,6 +6,7 @@
 //   save NAME FILE | load PROGID NAME FILE   the property set, to and from a file
 //   remove NAME
 //   rename NAME NEWNAME                 the control's name on the form
+//   properties NAME                     the control's property pages (its verb)
 //   usermode 0|1
 //   set NAME PROPERTY VALUE             a number, True/False or text ("quoted"
 //                                       is always text)

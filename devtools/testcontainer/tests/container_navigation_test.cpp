@@ -3,6 +3,7 @@
 // fill and of a clear, a stand-alone bar that sizes its box, printing and
 // the cache picture, and colour, border and scroll-bar changes at run time.
 #include "devtools/testcontainer/container_form.h"
+#include "devtools/testcontainer/container_script.h"
 #include "devtools/testcontainer/sample_database.h"
 #include "devtools/testcontainer/test_container.h"
 #include "devtools/testcontainer/tests/form_fixture.h"
@@ -460,6 +461,15 @@ TEST_F(ContainerNavigation, TheDatabaseControlsPropertiesVerbShowsItsPageAndAppl
   EXPECT_EQ(db->GetText("Database"), other);
   EXPECT_EQ(db->GetText("DataControlName"), "First");
   EXPECT_EQ(db->GetText("Filter"), "False");
+  // From the container's script; cancelled, the page changes nothing.
+  VokaAgentWhenWindow("#32770", "QEL Database Control Properties", [&](HWND frame) {
+    for (HWND page = GetWindow(frame, GW_CHILD); page != 0; page = GetWindow(page, GW_HWNDNEXT))
+      if (GetDlgItem(page, 205) != 0) SetDlgItemTextA(page, 205, "ignored.db");
+    SendMessageA(frame, WM_COMMAND, IDCANCEL, 0);
+  });
+  ContainerScript script(form_.get(), stderr);
+  EXPECT_TRUE(script.Run("properties DB1"));
+  EXPECT_EQ(db->GetText("Database"), other);
 }
 
 TEST_F(ContainerNavigation, AnEditableTextBoxPutsItsEditMenuOnTheFormWhileItIsActive) {

@@ -154,7 +154,6 @@ class CVOKACtrl final : public IDispatch, private voka_controls::ControlOwner {
   HMENU BuildContextMenu();
   CNavigationBar& navigationBarForTest() { return nav_; }
   CBoxScrollBars& scrollBarsForTest() { return bars_; }
-  void UpdateNavigationState();
   void ShowRecordState(int32_t count);
   int32_t TotalRecords();
 

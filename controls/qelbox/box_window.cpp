@@ -228,11 +228,6 @@ void CVOKACtrl::NavigationLayout() {
   bars_.SetNavigationOff(state_.navigationButtons <= 0);
 }
 
-void CVOKACtrl::UpdateNavigationState() {
-  if (state_.navigationButtons <= 0) return;
-  ShowRecordState(TotalRecords());
-}
-
 // The bar shows the index and the count; next and last stay off at the
 // end of a known count.
 void CVOKACtrl::ShowRecordState(int32_t count) {

@@ -4,6 +4,7 @@
 
 #include "platform/byte_order.h"
 #include "platform/gdi.h"
+#include "platform/ole_embedding.h"
 
 #include <vector>
 
@@ -74,7 +75,10 @@ std::string AmbientSite::DisplayName() {
 ControlObject::ControlObject(ControlOwner* owner, REFIID eventsIid)
     : owner_(owner), events_(this, eventsIid), notices_(this, IID_IPropertyNotifySink) {}
 
-ControlObject::~ControlObject() { site_.Attach(nullptr); }
+ControlObject::~ControlObject() {
+  site_.Attach(nullptr);
+  if (viewSink_ != nullptr) viewSink_->Release();
+}
 
 bool ControlObject::QueryControlInterface(REFIID riid, void** out) {
   if (out == nullptr) return false;
@@ -129,6 +133,7 @@ HRESULT ControlObject::Close(DWORD) {
   // the references they held with them.
   events_.UnadviseAll();
   notices_.UnadviseAll();
+  SetAdvise(kContentAspect, nullptr);
   return S_OK;
 }
 
@@ -164,6 +169,18 @@ HRESULT ControlObject::Draw(DWORD aspect, HDC dc, const RECT* bounds) {
   if (GetDeviceCaps(dc, TECHNOLOGY) == DT_METAFILE) owner_->OwnerDrawMetafile(dc, *bounds);
   else owner_->OwnerDraw(dc, *bounds);
   return S_OK;
+}
+
+HRESULT ControlObject::SetAdvise(DWORD aspect, IAdviseSink* sink) {
+  if (aspect != kContentAspect) return E_INVALIDARG;
+  if (sink != nullptr) sink->AddRef();
+  if (viewSink_ != nullptr) viewSink_->Release();
+  viewSink_ = sink;
+  return S_OK;
+}
+
+void ControlObject::ViewChanged() {
+  if (viewSink_ != nullptr) viewSink_->OnViewChange(kContentAspect, -1);
 }
 
 HRESULT ControlObject::OnAmbientPropertyChange(DISPID id) {

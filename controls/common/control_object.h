@@ -104,6 +104,10 @@ class ControlObject final : public IOleObject,
   // IViewObject: a metafile device gets the cache's picture, any other the
   // control's drawing.
   HRESULT Draw(DWORD aspect, HDC dc, const RECT* bounds) override;
+  HRESULT SetAdvise(DWORD aspect, IAdviseSink* sink) override;
+  // Tells the container's view sink that the drawing changed (a control
+  // without a window of its own is redrawn that way).
+  void ViewChanged();
   // IOleControl.
   HRESULT OnAmbientPropertyChange(DISPID id) override;
   // IPersistStreamInit. The stream holds a 32-bit little-endian length and
@@ -125,6 +129,7 @@ class ControlObject final : public IOleObject,
   VokaConnectionPoint notices_;
   std::string hostApp_, hostObject_;
   SIZEL extent_{0, 0};
+  IAdviseSink* viewSink_ = nullptr;
 };
 
 // Longest property set a stream may hold.

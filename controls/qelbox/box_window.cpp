@@ -185,14 +185,20 @@ void CVOKACtrl::SetNavigationButtons(int32_t value) {
   ResetLayout();
 }
 
+// Without a window of its own the box is drawn by its container, which
+// hears that the drawing changed.
 void CVOKACtrl::InvalidateControl() {
   ++redraws_;
   if (hwnd_ != 0) InvalidateRect(hwnd_, nullptr, TRUE);
+  else object_.ViewChanged();
 }
 
 void CVOKACtrl::Redraw() {
   ++redraws_;
-  if (hwnd_ == 0) return;
+  if (hwnd_ == 0) {
+    object_.ViewChanged();
+    return;
+  }
   RECT content = ContentRect();
   InvalidateRect(hwnd_, &content, TRUE);
 }

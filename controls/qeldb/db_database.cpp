@@ -175,6 +175,8 @@ void CDbctl32Ctrl::SetDatabase(const std::string& database) {
   }
   state_.database = database;
   modified_ = true;
+  // The container's design view shows the name.
+  object_.ViewChanged();
 }
 
 void CDbctl32Ctrl::SetDBID(int32_t id) {

@@ -6,6 +6,7 @@
 #include "platform/menus.h"
 #include "platform/metafile.h"
 #include "platform/ole_control.h"
+#include "platform/ole_embedding.h"
 #include "platform/printer.h"
 #include "platform/test_agent.h"
 #include "platform/windows.h"
@@ -37,6 +38,74 @@ bool IsObjectPopup(HMENU menu, HMENU popup) {
   return false;
 }
 
+// A control without a window of its own, drawn by the form in its
+// rectangle; its notices of a changed drawing repaint that rectangle.
+class ViewSink final : public IAdviseSink {
+ public:
+  ViewSink(HWND form, const RECT& r) : form_(form), rect_(r) {}
+  HRESULT QueryInterface(REFIID riid, void** out) override {
+    if (out == nullptr) return E_POINTER;
+    *out = nullptr;
+    if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IAdviseSink)) return E_NOINTERFACE;
+    *out = static_cast<IAdviseSink*>(this);
+    AddRef();
+    return S_OK;
+  }
+  ULONG AddRef() override { return ++refs_; }
+  ULONG Release() override {
+    const ULONG left = --refs_;
+    if (left == 0) delete this;
+    return left;
+  }
+  void OnDataChange(FORMATETC*, STGMEDIUM*) override {}
+  void OnViewChange(DWORD, LONG) override {
+    if (IsWindow(form_)) InvalidateRect(form_, &rect_, TRUE);
+  }
+  void OnRename(void*) override {}
+  void OnSave() override {}
+  void OnClose() override {}
+
+ private:
+  ~ViewSink() = default;
+  ULONG refs_ = 1;
+  HWND form_;
+  RECT rect_;
+};
+
+struct DrawnControl {
+  HWND form;
+  RECT rect;
+  IViewObject* view;
+  ViewSink* sink;
+};
+
+std::vector<DrawnControl>& Drawn() {
+  static std::vector<DrawnControl> drawn;
+  return drawn;
+}
+
+void PaintDrawnControls(HWND form) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(form, &ps);
+  for (const DrawnControl& d : Drawn())
+    if (d.form == form) d.view->Draw(1, dc, &d.rect);
+  EndPaint(form, &ps);
+}
+
+void ForgetDrawnControls(HWND form) {
+  auto& drawn = Drawn();
+  for (auto it = drawn.begin(); it != drawn.end();) {
+    if (it->form != form) {
+      ++it;
+      continue;
+    }
+    it->view->SetAdvise(1, nullptr);
+    it->view->Release();
+    it->sink->Release();
+    it = drawn.erase(it);
+  }
+}
+
 LRESULT CALLBACK FormProc(HWND w, UINT message, WPARAM wp, LPARAM lp) {
   auto active = ActiveObjects().find(w);
   if (active != ActiveObjects().end() && IsWindow(active->second.window)) {
@@ -49,6 +118,11 @@ LRESULT CALLBACK FormProc(HWND w, UINT message, WPARAM wp, LPARAM lp) {
     // The menu is the control's: it does not go with the form.
     ::SetMenu(w, 0);
     ActiveObjects().erase(w);
+    ForgetDrawnControls(w);
+  }
+  if (message == WM_PAINT) {
+    PaintDrawnControls(w);
+    return 0;
   }
   if (message == WM_ERASEBKGND) {
     RECT r;
@@ -151,6 +225,16 @@ HRESULT ContainerForm::Show(PlacedControl* control, const RECT& asked) {
   IOleClientSite* site = nullptr;
   object->GetClientSite(&site);
   hr = object->DoVerb(kVerbShow, site, Window(), &r);
+  // A control that makes no window of its own (one invisible at run time,
+  // seen at design time) is drawn by the form.
+  IViewObject* view = hr == E_NOTIMPL ? ViewOf(control) : nullptr;
+  if (view != nullptr) {
+    ViewSink* sink = new ViewSink(Window(), r);
+    view->SetAdvise(kContentAspect, sink);
+    Drawn().push_back(DrawnControl{Window(), r, view, sink});
+    InvalidateRect(Window(), &r, TRUE);
+    hr = S_OK;
+  }
   if (site != nullptr) site->Release();
   object->Release();
   if (SUCCEEDED(hr)) Placed().push_back({control, r});

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -536,6 +537,30 @@ TEST_F(ContainerNavigation, TheDatabaseControlDrawsItsDatabaseAtDesignTime) {
   std::vector<std::string> texts = TextsDrawn(VokaDrawRecorderTake());
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(texts[0], database_);
+  // On the form at design time: the form draws it, and draws it again when
+  // its database changes.
+  ASSERT_EQ(window_->Show(db, RECT{10, 10, 310, 40}), S_OK);
+  VokaDrawRecorderStart(window_->Window());
+  Paint();
+  VokaDrawRecorderStop();
+  texts = TextsDrawn(VokaDrawRecorderTake());
+  ASSERT_FALSE(texts.empty());
+  texts.erase(std::remove(texts.begin(), texts.end(), "VOKA Test Container"), texts.end());  // the caption
+  ASSERT_FALSE(texts.empty());
+  for (const std::string& t : texts) EXPECT_EQ(t, database_);
+  const std::string other = Scratch("other.db");
+  ASSERT_EQ(db->PutText("Database", other), S_OK);
+  RECT dirty{};
+  EXPECT_TRUE(GetUpdateRect(window_->Window(), &dirty, FALSE));
+  VokaDrawRecorderStart(window_->Window());
+  UpdateWindow(window_->Window());
+  Pump();
+  VokaDrawRecorderStop();
+  texts = TextsDrawn(VokaDrawRecorderTake());
+  ASSERT_FALSE(texts.empty());
+  texts.erase(std::remove(texts.begin(), texts.end(), "VOKA Test Container"), texts.end());
+  ASSERT_FALSE(texts.empty());
+  for (const std::string& t : texts) EXPECT_EQ(t, other);
 }
 
 }  // namespace

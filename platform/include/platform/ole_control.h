@@ -117,6 +117,9 @@ class IOleInPlaceFrame : public IUnknown {
 class IViewObject : public IUnknown {
  public:
   virtual HRESULT Draw(DWORD aspect, HDC dc, const RECT* bounds) = 0;
+  // The container's sink for notices that the drawing changed
+  // (OnViewChange); null ends them. Objects that send none keep this answer.
+  virtual HRESULT SetAdvise(DWORD, IAdviseSink*) { return E_NOTIMPL; }
 
  protected:
   ~IViewObject() = default;

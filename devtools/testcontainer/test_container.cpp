@@ -8,6 +8,7 @@
 #include "platform/com_activation.h"
 #include "platform/connection_points.h"
 #include "platform/modules.h"
+#include "platform/property_browsing.h"
 #include "platform/registry.h"
 #include "platform/typelib.h"
 #include "platform/windows.h"
@@ -309,6 +310,75 @@ HRESULT PlacedControl::PutLong(const char* property, int32_t value) {
   v.vt = VT_I4;
   v.lVal = value;
   return Put(property, v);
+}
+
+namespace {
+
+std::string OleText(const OLECHAR* text) {
+  BSTR copy = SysAllocString(text);
+  std::vector<char> out(SysStringLen(copy) * 3 + 1);
+  VokaBstrToAnsi(copy, out.data(), static_cast<UINT>(out.size()));
+  SysFreeString(copy);
+  return out.data();
+}
+
+// The value texts of a property and their cookies, freed as the caller must.
+bool PredefinedValues(IPerPropertyBrowsing* browsing, DISPID id, std::vector<std::string>* texts,
+                      std::vector<DWORD>* cookies) {
+  CALPOLESTR strings{0, nullptr};
+  CADWORD values{0, nullptr};
+  if (browsing->GetPredefinedStrings(id, &strings, &values) != S_OK) return false;
+  for (ULONG i = 0; i < strings.cElems; ++i) {
+    texts->push_back(OleText(strings.pElems[i]));
+    CoTaskMemFree(strings.pElems[i]);
+    if (i < values.cElems) cookies->push_back(values.pElems[i]);
+  }
+  CoTaskMemFree(strings.pElems);
+  CoTaskMemFree(values.pElems);
+  return texts->size() == cookies->size();
+}
+
+}  // namespace
+
+bool PlacedControl::Choices(const char* property, std::string* shown, std::vector<std::string>* texts) {
+  DISPID id = 0;
+  IPerPropertyBrowsing* browsing = nullptr;
+  if (FAILED(IdOf(property, &id)) ||
+      FAILED(dispatch_->QueryInterface(IID_IPerPropertyBrowsing, reinterpret_cast<void**>(&browsing))))
+    return false;
+  std::vector<DWORD> cookies;
+  const bool ok = PredefinedValues(browsing, id, texts, &cookies);
+  BSTR display = nullptr;
+  shown->clear();
+  if (ok && browsing->GetDisplayString(id, &display) == S_OK) shown->assign(OleText(display));
+  SysFreeString(display);
+  browsing->Release();
+  return ok;
+}
+
+HRESULT PlacedControl::Choose(const char* property, const std::string& text) {
+  DISPID id = 0;
+  IPerPropertyBrowsing* browsing = nullptr;
+  HRESULT hr = IdOf(property, &id);
+  if (FAILED(hr)) return hr;
+  hr = dispatch_->QueryInterface(IID_IPerPropertyBrowsing, reinterpret_cast<void**>(&browsing));
+  if (FAILED(hr)) return hr;
+  std::vector<std::string> texts;
+  std::vector<DWORD> cookies;
+  hr = E_INVALIDARG;
+  if (PredefinedValues(browsing, id, &texts, &cookies)) {
+    for (size_t i = 0; i < texts.size(); ++i) {
+      if (texts[i] != text) continue;
+      VARIANT value;
+      VariantInit(&value);
+      hr = browsing->GetPredefinedValue(id, cookies[i], &value);
+      if (SUCCEEDED(hr)) hr = Put(property, value);
+      VariantClear(&value);
+      break;
+    }
+  }
+  browsing->Release();
+  return hr;
 }
 
 HRESULT PlacedControl::ShowProperties() {

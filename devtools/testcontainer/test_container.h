@@ -56,6 +56,11 @@ class PlacedControl {
   HRESULT PutLong(const char* property, int32_t value);
   HRESULT PutBool(const char* property, bool value);
 
+  // What a property browser shows of an enumerated property: the text of
+  // its value and the texts it may be given (false when the control offers
+  // none); Choose gives it the value of one of those texts.
+  bool Choices(const char* property, std::string* shown, std::vector<std::string>* texts);
+  HRESULT Choose(const char* property, const std::string& text);
   // The control's properties verb: its property pages in their frame.
   HRESULT ShowProperties();
   // The property set, as the control saves it into a stream.

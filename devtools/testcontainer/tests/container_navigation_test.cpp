@@ -26,6 +26,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -523,6 +525,28 @@ TEST_F(ContainerNavigation, AnEditableTextBoxPutsItsEditMenuOnTheFormWhileItIsAc
   EXPECT_EQ(object->DoVerb(-3, nullptr, 0, nullptr), S_OK);
   object->Release();
   EXPECT_EQ(GetMenu(window_->Window()), HMENU(0));
+}
+
+TEST_F(ContainerNavigation, APropertyBrowserListsAndSetsTheEnumeratedValues) {
+  ASSERT_NE(form_->Place("QELBox.QelBoxCtrl.1", "Box1"), nullptr);
+  char* text = nullptr;
+  size_t size = 0;
+  FILE* out = open_memstream(&text, &size);
+  ContainerScript script(form_.get(), out);
+  const bool ok = script.RunAll("set Box1 ScaleType 3\n"
+                                "choices Box1 ScaleType\n"
+                                "choose Box1 NavigationButtons \"Vertical, Top/Right\"\n"
+                                "get Box1 NavigationButtons\n"
+                                "choose Box1 Hydrogens Sometimes\n"
+                                "choices Box1 FieldName\n");
+  fclose(out);
+  const std::string log(text, size);
+  free(text);
+  EXPECT_FALSE(ok) << "the last two lines fail";
+  EXPECT_NE(log.find("Box1.ScaleType = Std Bond [Fit Box, If Needed, As Drawn, Std Bond]"), std::string::npos) << log;
+  EXPECT_NE(log.find("Box1.NavigationButtons = 10"), std::string::npos) << log;
+  EXPECT_NE(log.find("error: choose Box1.Hydrogens"), std::string::npos) << log;
+  EXPECT_NE(log.find("error: no choices for Box1.FieldName"), std::string::npos) << log;
 }
 
 TEST_F(ContainerNavigation, TheDatabaseControlDrawsItsDatabaseAtDesignTime) {

@@ -3,10 +3,17 @@
 #include "controls/common/control_object.h"
 
 #include "platform/byte_order.h"
+#include "platform/gdi.h"
+#include "platform/ole_embedding.h"
 
 #include <vector>
 
 namespace voka_controls {
+
+namespace {
+// The only aspect the controls draw and size: their content.
+constexpr DWORD kContentAspect = 1;
+}  // namespace
 
 void AmbientSite::Attach(IOleClientSite* site) {
   if (site != nullptr) site->AddRef();
@@ -68,7 +75,10 @@ std::string AmbientSite::DisplayName() {
 ControlObject::ControlObject(ControlOwner* owner, REFIID eventsIid)
     : owner_(owner), events_(this, eventsIid), notices_(this, IID_IPropertyNotifySink) {}
 
-ControlObject::~ControlObject() { site_.Attach(nullptr); }
+ControlObject::~ControlObject() {
+  site_.Attach(nullptr);
+  if (viewSink_ != nullptr) viewSink_->Release();
+}
 
 bool ControlObject::QueryControlInterface(REFIID riid, void** out) {
   if (out == nullptr) return false;
@@ -78,6 +88,10 @@ bool ControlObject::QueryControlInterface(REFIID riid, void** out) {
     *out = static_cast<IPersistStreamInit*>(this);
   } else if (IsEqualIID(riid, IID_IConnectionPointContainer)) {
     *out = static_cast<IConnectionPointContainer*>(this);
+  } else if (IsEqualIID(riid, IID_IViewObject)) {
+    *out = static_cast<IViewObject*>(this);
+  } else if (IsEqualIID(riid, IID_IOleControl)) {
+    *out = static_cast<IOleControl*>(this);
   } else {
     return false;
   }
@@ -119,6 +133,7 @@ HRESULT ControlObject::Close(DWORD) {
   // the references they held with them.
   events_.UnadviseAll();
   notices_.UnadviseAll();
+  SetAdvise(kContentAspect, nullptr);
   return S_OK;
 }
 
@@ -129,6 +144,47 @@ HRESULT ControlObject::DoVerb(LONG verb, IOleClientSite*, HWND parent, const REC
 HRESULT ControlObject::GetMiscStatus(DWORD, DWORD* status) {
   if (status == nullptr) return E_POINTER;
   *status = owner_->OwnerMiscStatus();
+  return S_OK;
+}
+
+HRESULT ControlObject::SetExtent(DWORD aspect, SIZEL* size) {
+  if (size == nullptr) return E_POINTER;
+  if (aspect != kContentAspect) return E_INVALIDARG;
+  SIZEL wanted = *size;
+  if (!owner_->OwnerSetExtent(&wanted)) return E_FAIL;
+  extent_ = wanted;
+  return S_OK;
+}
+
+HRESULT ControlObject::GetExtent(DWORD aspect, SIZEL* size) {
+  if (size == nullptr) return E_POINTER;
+  if (aspect != kContentAspect) return E_INVALIDARG;
+  *size = extent_;
+  return S_OK;
+}
+
+HRESULT ControlObject::Draw(DWORD aspect, HDC dc, const RECT* bounds) {
+  if (dc == 0 || bounds == nullptr) return E_INVALIDARG;
+  if (aspect != kContentAspect) return E_INVALIDARG;
+  if (GetDeviceCaps(dc, TECHNOLOGY) == DT_METAFILE) owner_->OwnerDrawMetafile(dc, *bounds);
+  else owner_->OwnerDraw(dc, *bounds);
+  return S_OK;
+}
+
+HRESULT ControlObject::SetAdvise(DWORD aspect, IAdviseSink* sink) {
+  if (aspect != kContentAspect) return E_INVALIDARG;
+  if (sink != nullptr) sink->AddRef();
+  if (viewSink_ != nullptr) viewSink_->Release();
+  viewSink_ = sink;
+  return S_OK;
+}
+
+void ControlObject::ViewChanged() {
+  if (viewSink_ != nullptr) viewSink_->OnViewChange(kContentAspect, -1);
+}
+
+HRESULT ControlObject::OnAmbientPropertyChange(DISPID id) {
+  owner_->OwnerAmbientChanged(id);
   return S_OK;
 }
 

@@ -34,6 +34,15 @@ class ControlOwner {
   virtual bool OwnerModified() { return false; }
   virtual void OwnerClearModified() {}
   virtual HRESULT OwnerDoVerb(LONG, HWND, const RECT*) { return E_NOTIMPL; }
+  // The size the container asks for, in HIMETRIC; the owner may replace
+  // it by the size it needs. False refuses the size.
+  virtual bool OwnerSetExtent(SIZEL*) { return true; }
+  // Drawing into the container's device context: a printer or screen, or
+  // a metafile for the container's picture cache.
+  virtual void OwnerDraw(HDC, const RECT&) {}
+  virtual void OwnerDrawMetafile(HDC dc, const RECT& bounds) { OwnerDraw(dc, bounds); }
+  // One of the container's ambient properties changed.
+  virtual void OwnerAmbientChanged(DISPID) {}
 
  protected:
   ~ControlOwner() = default;
@@ -56,7 +65,11 @@ class AmbientSite final : public IVokaClientSite {
   IOleClientSite* site_ = nullptr;
 };
 
-class ControlObject final : public IOleObject, public IPersistStreamInit, public IConnectionPointContainer {
+class ControlObject final : public IOleObject,
+                            public IPersistStreamInit,
+                            public IConnectionPointContainer,
+                            public IViewObject,
+                            public IOleControl {
  public:
   ControlObject(ControlOwner* owner, REFIID eventsIid);
   ~ControlObject();
@@ -86,6 +99,17 @@ class ControlObject final : public IOleObject, public IPersistStreamInit, public
   HRESULT Close(DWORD saveOption) override;
   HRESULT DoVerb(LONG verb, IOleClientSite* site, HWND parent, const RECT* position) override;
   HRESULT GetMiscStatus(DWORD aspect, DWORD* status) override;
+  HRESULT SetExtent(DWORD aspect, SIZEL* size) override;
+  HRESULT GetExtent(DWORD aspect, SIZEL* size) override;
+  // IViewObject: a metafile device gets the cache's picture, any other the
+  // control's drawing.
+  HRESULT Draw(DWORD aspect, HDC dc, const RECT* bounds) override;
+  HRESULT SetAdvise(DWORD aspect, IAdviseSink* sink) override;
+  // Tells the container's view sink that the drawing changed (a control
+  // without a window of its own is redrawn that way).
+  void ViewChanged();
+  // IOleControl.
+  HRESULT OnAmbientPropertyChange(DISPID id) override;
   // IPersistStreamInit. The stream holds a 32-bit little-endian length and
   // the property set of that length.
   HRESULT GetClassID(CLSID* out) override;
@@ -104,6 +128,8 @@ class ControlObject final : public IOleObject, public IPersistStreamInit, public
   VokaConnectionPoint events_;
   VokaConnectionPoint notices_;
   std::string hostApp_, hostObject_;
+  SIZEL extent_{0, 0};
+  IAdviseSink* viewSink_ = nullptr;
 };
 
 // Longest property set a stream may hold.

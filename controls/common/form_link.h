@@ -41,7 +41,6 @@ class CFormLink : public IDispatch {
   virtual int32_t Operation13(int32_t a);
 
   HRESULT LastResult() const { return result_; }
-  ULONG RefCount() const { return refs_; }
 
  protected:
   virtual ~CFormLink() = default;

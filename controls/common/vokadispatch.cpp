@@ -62,7 +62,7 @@ void ResetClientModuleForTest() {
   s.ole1Step = false;
 }
 
-int ClientCachedDispIdCount() { return State().used; }
+int ClientCachedDispIdCountForTest() { return State().used; }
 
 std::string OleNameToAnsi(LPCOLESTR name) {
   std::string out;

@@ -58,7 +58,7 @@ void ClientTraceLine(const char* format, ...) __attribute__((format(printf, 1, 2
 std::string OleNameToAnsi(LPCOLESTR name);
 // Forgets the module's DISPID cache and flags (tests).
 void ResetClientModuleForTest();
-int ClientCachedDispIdCount();
+int ClientCachedDispIdCountForTest();
 
 }  // namespace voka_controls
 
@@ -77,7 +77,7 @@ class CVOKADispatch {
   int32_t ReleaseServer();
   bool IsConnected() const { return m_pDispatch != nullptr; }
   bool IsServerLevel2() const { return m_serverLevel > 0; }
-  int32_t ServerLevel() const { return m_serverLevel; }
+  int32_t ServerLevelForTest() const { return m_serverLevel; }
   void SetLastResult(HRESULT hr) { m_hResult = hr; }
   HRESULT GetLastResult() const { return m_hResult; }
   bool InCall() const { return m_inCall != 0; }

@@ -15,19 +15,7 @@ bool CVOKACtrl::CanCopy() {
 // must be a molecule (9), a reaction (10) or anything at all (15, or a type
 // not known yet).
 bool CVOKACtrl::ClipboardHoldsStructure(int32_t t) {
-  if (client_ == nullptr) return false;
-  if (!client_->IsClipboardTypeAvailable(0) && !client_->IsClipboardTypeAvailable(1) &&
-      !IsClipboardFormatAvailable(CF_METAFILEPICT))
-    return false;
-  int32_t scratch = client_->CreateSketch();
-  if (scratch == 0) return false;
-  client_->PasteSketchFromClipboard(scratch);
-  bool ok = false;
-  if (t == 9) ok = client_->IsSketchMolecule(scratch) != 0;
-  else if (t == 10) ok = client_->IsSketchReaction(scratch) != 0;
-  else if (t == 15 || t <= 0) ok = client_->GetTotalSkObjs(scratch) > 0;
-  client_->DeleteSketch(scratch);
-  return ok;
+  return client_ != nullptr && client_->ClipboardHasSketchKind(t) != 0;
 }
 
 bool CVOKACtrl::CanPaste() {

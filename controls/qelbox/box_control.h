@@ -48,7 +48,7 @@ class CVOKACtrl final : public IDispatch, private voka_controls::ControlOwner {
   HRESULT FireEvent(DISPID id, const VARIANT* args = nullptr, UINT count = 0, VARIANT* result = nullptr) {
     return object_.FireEvent(id, args, count, result);
   }
-  voka_controls::ControlObject& controlObject() { return object_; }
+  voka_controls::ControlObject& controlObjectForTest() { return object_; }
   void OnResetState();
   // The persisted property set: saving fills the exchange; loading reads it
   // and then runs the steps after loading (connection first).
@@ -76,6 +76,8 @@ class CVOKACtrl final : public IDispatch, private voka_controls::ControlOwner {
   uintptr_t ContainerIdentity() const { return site_ != nullptr ? site_->ContainerIdentity() : 0; }
   // The properties verb: the pages work on this box while the frame shows.
   bool OnProperties(HWND owner);
+  // A new display name from the container renames the box.
+  void OnAmbientPropertyChange(DISPID id);
 
   // Filling from the database and keeping boxes in step; a fill passes on
   // as a fill or as a record-path sync.
@@ -99,8 +101,8 @@ class CVOKACtrl final : public IDispatch, private voka_controls::ControlOwner {
   void MoveTo(int32_t index);
   void ClearBox(bool clear);
   std::string DisplayString();
-  CValueHolder& dataHolder() { return data_; }
-  CValueHolder& queryHolder() { return query_; }
+  CValueHolder& dataHolderForTest() { return data_; }
+  CValueHolder& queryHolderForTest() { return query_; }
 
   // Query text: the box's own term, and that term joined to the terms of
   // the linked boxes (the form link's GetDisplayString).
@@ -119,7 +121,7 @@ class CVOKACtrl final : public IDispatch, private voka_controls::ControlOwner {
   void SetQueryValue(const VARIANT& v);
   // An event with its arguments last first (as Invoke takes them).
   void RaiseEvent(DISPID id, VARIANT* args, UINT count);
-  int redraws() const { return redraws_; }
+  int redrawsForTest() const { return redraws_; }
   // The box's window on a form: drawing, layout, scrolling, the mouse, the
   // navigation buttons and the context menu.
   HWND CreateControlWindow(HWND parent, const RECT& r);
@@ -129,19 +131,30 @@ class CVOKACtrl final : public IDispatch, private voka_controls::ControlOwner {
   void OnDrawMetafile(HDC dc, const RECT& bounds);
   // The size a stand-alone bar needs, in pixels (0, 0 when not stand-alone).
   SIZE StandaloneSize();
+  // The container's size for the box (HIMETRIC); a stand-alone bar
+  // replaces it by its own.
+  bool OnSetExtent(SIZEL* size);
   RECT ContentRect();
   void Redraw();
+  void InvalidateControl();
+  void OnBackColorChanged();
+  void OnBorderStyleChanged();
+  // The bar's and scroll bars' windows made again by the next paint.
+  void ResetLayout();
+  void SetNavigationButtons(int32_t value);
+  static constexpr int kStandaloneRequest = 50;
   void OnScroll(bool vertical, int code, int thumb);
   // Mouse messages (WM_xBUTTONDOWN ...), key flags and the window point.
   void OnMouse(UINT message, WPARAM flags, POINT pt);
   void OnCommand(int id);
+  void NavigationCommand(int id);
   void OnKey(UINT message, WPARAM wp, LPARAM lp);
   static constexpr DISPID kEventKeyDown = -602, kEventKeyPress = -603, kEventKeyUp = -604;
   // Menu 271's first submenu, its items updated for the box's state.
   HMENU BuildContextMenu();
-  CNavigationBar& navigationBar() { return nav_; }
-  CBoxScrollBars& scrollBars() { return bars_; }
-  void UpdateNavigationState();
+  CNavigationBar& navigationBarForTest() { return nav_; }
+  CBoxScrollBars& scrollBarsForTest() { return bars_; }
+  void ShowRecordState(int32_t count);
   int32_t TotalRecords();
 
   // Methods.
@@ -160,13 +173,13 @@ class CVOKACtrl final : public IDispatch, private voka_controls::ControlOwner {
   BOOL EditData(int32_t sketch);
   void CancelEditData();
   void CommitTextEdit();
-  HWND textEditor() const { return editor_; }
+  HWND textEditorForTest() const { return editor_; }
   // The embedded structure edit: a save in the drawing program brings the
   // structure back; its closing ends the advise connection (the object
   // and its storage stay until the edit is released).
   HRESULT SaveEmbeddedStructure();
   void EmbeddedObjectClosed();
-  bool StructureEditOpen() const { return embedded_ != nullptr; }
+  bool StructureEditOpenForTest() const { return embedded_ != nullptr; }
   IOleObject* embeddedObject() const { return embedded_; }
 
   // Drops: text on a text box, and the text rendered for copies and drags.
@@ -181,8 +194,8 @@ class CVOKACtrl final : public IDispatch, private voka_controls::ControlOwner {
   DWORD StartDragDrop();
   // The in-place Edit menu (null when the box has none) and the rectangle
   // the last activating verb passed in.
-  HMENU inPlaceMenu() const { return inPlaceMenu_; }
-  const RECT& positionRect() const { return positionRect_; }
+  HMENU inPlaceMenuForTest() const { return inPlaceMenu_; }
+  const RECT& positionRectForTest() const { return positionRect_; }
   void OnShowToolBars();
   void OnHideToolBars();
   IDropTarget* dropTarget() { return &dropTarget_; }
@@ -236,7 +249,7 @@ class CVOKACtrl final : public IDispatch, private voka_controls::ControlOwner {
   };
   State& state() { return state_; }
   CVOKADispatch* client() { return client_.get(); }
-  CBoxFormLink* formLink() { return link_; }
+  CBoxFormLink* formLinkForTest() { return link_; }
   bool modified() const { return modified_; }
 
  private:
@@ -252,6 +265,10 @@ class CVOKACtrl final : public IDispatch, private voka_controls::ControlOwner {
   bool OwnerModified() override { return modified_; }
   // Any verb with a parent window gives the box its window there.
   HRESULT OwnerDoVerb(LONG verb, HWND parent, const RECT* position) override;
+  bool OwnerSetExtent(SIZEL* size) override { return OnSetExtent(size); }
+  void OwnerDraw(HDC dc, const RECT& bounds) override { OnDraw(dc, bounds); }
+  void OwnerDrawMetafile(HDC dc, const RECT& bounds) override { OnDrawMetafile(dc, bounds); }
+  void OwnerAmbientChanged(DISPID id) override { OnAmbientPropertyChange(id); }
   void OwnerClearModified() override { modified_ = false; }
   HRESULT GetProperty(DISPID id, VARIANT* result);
   HRESULT PutProperty(DISPID id, const VARIANT& value);
@@ -319,6 +336,9 @@ class CVOKACtrl final : public IDispatch, private voka_controls::ControlOwner {
   HRESULT ActivateInPlace(HWND parent, const RECT* position);
   void EditAfterVerb(const RECT* position);
   void PrepareInPlaceMenu();
+  void ShowInPlaceMenu(bool show);
+  void UpdateEditMenu(HMENU popup);
+  bool menuShown_ = false;
   bool DragLeavesStart(POINT pt);
   HMENU inPlaceMenu_ = 0;
   RECT positionRect_{0, 0, 0, 0};

@@ -308,7 +308,7 @@ HRESULT CVOKACtrl::GetProperty(DISPID id, VARIANT* r) {
     case -501: return number(state_.backColor);
     case -504: return shortValue(state_.borderStyle);
     case -513: return number(state_.foreColor);
-    case -515: return number(0);  // the box has no window of its own yet
+    case -515: return number(static_cast<int32_t>(hwnd_));
     case 6: return number(state_.cursorIndex);
     case 7: return number(state_.cursorContext);
     case 13: return number(TotalRecords());
@@ -427,13 +427,14 @@ HRESULT CVOKACtrl::PutProperty(DISPID id, const VARIANT& v) {
     case 44:
       if ((v.boolVal != 0) == state_.allowScrollBars) return S_OK;
       state_.allowScrollBars = v.boolVal != 0;
-      ResetView();
+      bars_.SetAllowed(state_.allowScrollBars);
+      ResetLayout();
       break;
     case 45:
       voka_controls::ClientTraceLine("BOX:  SetVBStyleEvents(%ld)\n", static_cast<long>(v.boolVal != 0));
       state_.vb3StyleEvents = v.boolVal != 0;
       return S_OK;
-    case 46: state_.navigationButtons = v.lVal; ResetView(); break;
+    case 46: SetNavigationButtons(v.lVal); break;
     case 49:
       if (client_ != nullptr && EnsureDatabase()) {
         std::string name = client_->IsFieldValid(v.lVal) ? client_->GetShortFieldPathName(v.lVal) : std::string();
@@ -444,13 +445,19 @@ HRESULT CVOKACtrl::PutProperty(DISPID id, const VARIANT& v) {
     case 50: state_.orientToQuery = v.boolVal != 0; break;
     case 51: PutPackedCT(v); return S_OK;
     case 52: state_.applicationName = TextOf(v); return S_OK;
-    case -501: state_.backColor = v.lVal; ++redraws_; break;
+    case -501:
+      state_.backColor = v.lVal;
+      OnBackColorChanged();
+      break;
     case -504:
       if (v.iVal < 0 || v.iVal > kMaxBorderStyle) return DISP_E_OVERFLOW;
       state_.borderStyle = v.iVal;
-      ResetView();
+      OnBorderStyleChanged();
       break;
-    case -513: state_.foreColor = v.lVal; ++redraws_; break;
+    case -513:
+      state_.foreColor = v.lVal;
+      InvalidateControl();
+      break;
     case 5: SetDataOrQueryFlag(v.boolVal != 0 ? 1 : 0); break;
     case 6: MoveTo(v.lVal); return S_OK;
     case 23: SetDataValue(v); return S_OK;

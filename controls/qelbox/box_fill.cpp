@@ -133,17 +133,23 @@ void CVOKACtrl::ReadFieldValue() {
 
 bool CVOKACtrl::Fill(int32_t index, bool passOn, bool clearIfMissing, int mode, VARIANT* path) {
   CommitTextEdit();
-  if (!EnsureDatabase()) return false;
+  const bool navigation = state_.navigationButtons > 0;
+  if (!EnsureDatabase()) {
+    if (navigation) nav_.EnableBar(false);
+    return false;
+  }
   bool result = false;
   bool popped = false;
   client_->SetCursorContext(state_.cursorContext);
   if (client_->SetCursorIndex(index)) {
     data_.ClearValues();
     state_.cursorIndex = index;
+    if (navigation) ShowRecordState(client_->GetCursorMaxIndex());
     result = true;
+    // The container hears of the move before it hears of the new value.
+    FireEvent(kEventCursorChanged);
     if (state_.fieldNumber >= 0) ReadFieldValue();
     if (state_.cursorContext > 0) path_.StoreCursors(client_.get());
-    FireEvent(kEventCursorChanged);
     if (state_.dataOrQuery) ResetView();
     if (passOn && state_.fieldNumber >= 0) {
       client_->PopDb();
@@ -151,19 +157,35 @@ bool CVOKACtrl::Fill(int32_t index, bool passOn, bool clearIfMissing, int mode, 
       if (mode == kModeFill) PassFill(index);
       else if (mode == kModeSync) PassSync(index, path);
     }
-  } else if (clearIfMissing && !movingItself_) {
-    ClearBox(true);
-    PassClear(true);
+  } else {
+    int32_t count = client_->GetCursorMaxIndex();
+    if (count == 0 && navigation) nav_.EnableBar(false);
+    // The box that asked for the move keeps its value while its own
+    // request runs.
+    if (clearIfMissing && !movingItself_) {
+      client_->PopDb();
+      popped = true;
+      ClearBox(true);
+      PassClear(true);
+      if (navigation) nav_.ResetNumbers();
+    } else if (navigation && count != 0) {
+      if (count < 0) count = client_->GetCursorMaxIndex();
+      ShowRecordState(count);
+    }
   }
   if (!popped) client_->PopDb();
-  if (result && hwnd_ != 0) UpdateNavigationState();
+  Redraw();
   return result;
 }
 
 void CVOKACtrl::ClearBox(bool clear) {
   if (!clear) return;
   state_.cursorIndex = 0;
-  data_.ClearValues();
+  VARIANT empty;
+  VariantInit(&empty);
+  SetDataValue(empty);
+  if (state_.navigationButtons > 0) nav_.EnableBar(false);
+  Redraw();
 }
 
 void CVOKACtrl::PassFill(int32_t index) {
@@ -217,17 +239,7 @@ void CVOKACtrl::Refill(bool passOn) {
 }
 
 bool CVOKACtrl::IsAncestorContext(int32_t ancestor, int32_t field) {
-  if (client_ == nullptr || !client_->PushDb(state_.dbId)) return false;
-  bool found = false;
-  for (int steps = 0; field != -1 && steps < 1000; ++steps) {
-    field = client_->GetFieldParent(field);
-    if (field == ancestor) {
-      found = true;
-      break;
-    }
-  }
-  client_->PopDb();
-  return found;
+  return client_ != nullptr && client_->IsFieldAncestor(state_.dbId, ancestor, field) != 0;
 }
 
 void CVOKACtrl::SetPathIndex(VARIANT* path, int32_t x) {
@@ -361,6 +373,7 @@ void CVOKACtrl::SetDataOrQueryFlag(int32_t flag) {
   state_.currentHolder = state_.dataOrQuery ? 1 : 0;
   // The record buttons belong to data mode (TRUE as automation gives it).
   nav_.ShowBar(flag == 1 || flag == -1);
-  ResetView();
+  bars_.DestroyBars();
+  InvalidateControl();
   modified_ = true;
 }

@@ -19,7 +19,12 @@ void CVOKACtrl::SetName(const std::string& name) {
     sharedName_ = SharedName(state_.name);
     if (client_ != nullptr && link_ != nullptr) client_->SetOCXNameAndPointer(sharedName_.c_str(), link_);
   }
+  InvalidateControl();
   modified_ = true;
+}
+
+void CVOKACtrl::OnAmbientPropertyChange(DISPID id) {
+  if (id == DISPID_AMBIENT_DISPLAYNAME) SetName(state_.name);
 }
 
 void CVOKACtrl::DropLink(IDispatch** cache) {
@@ -31,6 +36,7 @@ void CVOKACtrl::SetSameRecordName(const std::string& name) {
   DropLink(&sameLink_);
   state_.sameRecordName = name;
   sameShared_ = name.empty() ? std::string() : SharedName(name);
+  InvalidateControl();
   modified_ = true;
 }
 
@@ -38,6 +44,7 @@ void CVOKACtrl::SetNextRecordName(const std::string& name) {
   DropLink(&nextLink_);
   state_.nextRecordName = name;
   nextShared_ = name.empty() ? std::string() : SharedName(name);
+  InvalidateControl();
   modified_ = true;
 }
 
@@ -45,6 +52,7 @@ void CVOKACtrl::SetParentOfName(const std::string& name) {
   DropLink(&parentLink_);
   state_.parentOfName = name;
   parentShared_ = name.empty() ? std::string() : SharedName(name);
+  InvalidateControl();
   modified_ = true;
 }
 

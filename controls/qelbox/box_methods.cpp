@@ -25,11 +25,14 @@ VARIANT SketchValue(int32_t sketch) {
 }  // namespace
 
 BOOL CVOKACtrl::Paste() {
-  if (editor_ != 0) {
-    SendMessageA(editor_, WM_PASTE, 0, 0);
-    return TRUE;
-  }
   if (state_.fieldNumber < 0 && EnsureDatabase()) client_->PopDb();
+  // A container that binds the structure may refuse its change.
+  if (!object_.BoundPropertyRequestEdit(51)) return FALSE;
+  if (editor_ != 0) {
+    // The text reaches the value only when the edit is committed.
+    SendMessageA(editor_, WM_PASTE, 0, 0);
+    return FALSE;
+  }
   if (client_ != nullptr && CValueHolder::IsStructureType(state_.fieldType) &&
       ClipboardHoldsStructure(state_.fieldType)) {
     const int32_t sketch = client_->CreateSketch();
@@ -197,16 +200,47 @@ void CVOKACtrl::OnCommand(int id) {
       modified_ = true;
       Refill(false);
       return;
-    case 996: CommitTextEdit(); MoveTo(TotalRecords()); return;
-    case 997: CommitTextEdit(); MoveTo(1); return;
-    case 998: CommitTextEdit(); if (state_.cursorIndex > 1) MoveTo(state_.cursorIndex - 1); return;
-    case 999: CommitTextEdit(); MoveTo(state_.cursorIndex + 1); return;
+    case 996: case 997: case 998: case 999: NavigationCommand(id); return;
     default: break;
   }
   if (id >= 32776 && id <= 32779) set(state_.hydrogens, id - 32776);
   else if (id >= 32783 && id <= 32785) set(state_.atomNumbers, id - 32783);
   else if (id >= 32786 && id <= 32789) set(state_.rxnCenter, id - 32786);
   else if (id >= 32790 && id <= 32793) set(state_.scaleType, id - 32790);
+}
+
+// The navigation buttons, and the record field's go-to when it loses the
+// focus or takes Enter. Each first takes the focus and commits an open text
+// edit.
+void CVOKACtrl::NavigationCommand(int id) {
+  if (id != CNavigationBar::kRecordFieldId && hwnd_ != 0 && GetFocus() != hwnd_) SetFocus(hwnd_);
+  CommitTextEdit();
+  switch (id) {
+    case 999: MoveTo(state_.cursorIndex + 1); return;
+    case 998: if (state_.cursorIndex > 1) MoveTo(state_.cursorIndex - 1); return;
+    case 997: MoveTo(1); return;
+    case 996: {
+      int32_t n = TotalRecords();
+      if (n == 0) return;
+      // A level that the core has not counted yet: stepping past its end
+      // makes the core count it.
+      if (n < 0 && client_ != nullptr && state_.dbId > 0 && client_->PushDb(state_.dbId)) {
+        path_.RestoreCursors(client_.get());
+        client_->SetCursorContext(state_.cursorContext);
+        client_->SetCursorIndex(999999999);
+        n = client_->GetCursorMaxIndex();
+        client_->PopDb();
+      }
+      MoveTo(n);
+      return;
+    }
+    case CNavigationBar::kRecordFieldId: {
+      const int32_t n = nav_.GetTypedNumber();
+      if (n >= 0) MoveTo(n);
+      return;
+    }
+    default: return;
+  }
 }
 
 namespace {

@@ -66,6 +66,12 @@ bool CVOKACtrl::DoPropExchange(CPropExchange* px) {
   voka_controls::ClientTraceLine("BOX:  PropExchange\n");
   state_.linkingPending = true;
   LinkAfterLoad();
-  state_.currentHolder = state_.dataOrQuery ? 1 : 0;
+  // The loaded values through their setters; loading leaves the box as
+  // unmodified as it found it.
+  const bool modified = modified_;
+  SetDataOrQueryFlag(state_.dataOrQuery ? 1 : 0);
+  bars_.SetAllowed(state_.allowScrollBars);
+  if (state_.navigationButtons >= 0 && state_.navigationButtons <= 10) SetNavigationButtons(state_.navigationButtons);
+  modified_ = modified;
   return ok;
 }

@@ -143,7 +143,7 @@ std::vector<VokaPropertyPage> BoxPropertyPages() {
 }
 
 void SetPropertyPagesBox(CVOKACtrl* box) { g_pagesBox = box; }
-CVOKACtrl* PropertyPagesBox() { return g_pagesBox; }
+CVOKACtrl* PropertyPagesBoxForTest() { return g_pagesBox; }
 void ForgetPropertyPagesBox(CVOKACtrl* box) {
   if (g_pagesBox == box) g_pagesBox = nullptr;
 }

@@ -19,7 +19,7 @@ bool ShowBoxProperties(IDispatch* box, HWND owner);
 // The box the pages work on (the one whose properties verb ran last); the
 // General page finds the box's database control relative to it.
 void SetPropertyPagesBox(CVOKACtrl* box);
-CVOKACtrl* PropertyPagesBox();
+CVOKACtrl* PropertyPagesBoxForTest();
 // A box going away stops being the pages' box.
 void ForgetPropertyPagesBox(CVOKACtrl* box);
 

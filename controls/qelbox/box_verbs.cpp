@@ -1,7 +1,9 @@
 // The verbs a container runs on the box, the in-place Edit menu it merges
 // while the text editor may be open, and the toolbar hooks.
 #include "controls/qelbox/box_control.h"
+
 #include "controls/qelbox/box_property_pages.h"
+#include "platform/clipboard.h"
 
 #include "platform/menus.h"
 #include "platform/windows.h"
@@ -54,10 +56,12 @@ HRESULT CVOKACtrl::OwnerDoVerb(LONG verb, HWND parent, const RECT* position) {
     PrepareInPlaceMenu();
     HRESULT hr = ActivateInPlace(parent, position);
     if (FAILED(hr)) return hr;
+    if (verb != kVerbInPlaceActivate) ShowInPlaceMenu(true);
     if (verb != kVerbInPlaceActivate && EditingEnabled()) EditAfterVerb(position);
     return S_OK;
   }
   if (verb == kVerbHide) {
+    ShowInPlaceMenu(false);
     if (hwnd_ != 0) ShowWindow(hwnd_, SW_HIDE);
     return S_OK;
   }
@@ -70,7 +74,9 @@ HRESULT CVOKACtrl::OwnerDoVerb(LONG verb, HWND parent, const RECT* position) {
     PrepareInPlaceMenu();
     // The window is there whether or not editing is enabled: a box that
     // cannot be edited is still shown.
-    return ActivateInPlace(parent, position);
+    HRESULT hr = ActivateInPlace(parent, position);
+    if (SUCCEEDED(hr) && EditingEnabled()) ShowInPlaceMenu(true);
+    return hr;
   }
   if (verb >= 1) {
     ClientTraceLine("Executing for default verb: %ld\n", static_cast<long>(verb));
@@ -81,7 +87,10 @@ HRESULT CVOKACtrl::OwnerDoVerb(LONG verb, HWND parent, const RECT* position) {
     }
     if (!EditingEnabled()) return S_OK;
     HRESULT hr = ActivateInPlace(parent, position);
-    if (SUCCEEDED(hr)) EditAfterVerb(position);
+    if (SUCCEEDED(hr)) {
+      ShowInPlaceMenu(true);
+      EditAfterVerb(position);
+    }
     return hr;
   }
   return E_NOTIMPL;  // -6 and below -7
@@ -105,9 +114,43 @@ void CVOKACtrl::PrepareInPlaceMenu() {
       inPlaceMenu_ = bar;
     }
   } else if (inPlaceMenu_ != 0) {
+    ShowInPlaceMenu(false);
     DestroyMenu(inPlaceMenu_);
     inPlaceMenu_ = 0;
   }
+}
+
+// The container's frame shows the Edit menu while the box is active in
+// place; its popups and commands come to the box's window.
+void CVOKACtrl::ShowInPlaceMenu(bool show) {
+  const HMENU menu = show && hwnd_ != 0 ? inPlaceMenu_ : 0;
+  if (menu == 0 && !menuShown_) return;
+  IOleClientSite* site = nullptr;
+  object_.GetClientSite(&site);
+  IOleInPlaceFrame* frame = nullptr;
+  if (site != nullptr && SUCCEEDED(site->QueryInterface(IID_IOleInPlaceFrame, reinterpret_cast<void**>(&frame)))) {
+    if (SUCCEEDED(frame->SetMenu(menu, menu != 0 ? hwnd_ : 0))) menuShown_ = menu != 0;
+    frame->Release();
+  }
+  if (site != nullptr) site->Release();
+}
+
+// The Edit menu's items as the open text editor allows them: Undo when it
+// can undo, Cut, Copy and Clear with a selection, Paste with text on the
+// clipboard; all off without an editor.
+void CVOKACtrl::UpdateEditMenu(HMENU popup) {
+  DWORD start = 0, end = 0;
+  if (editor_ != 0) SendMessageA(editor_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  const bool selection = editor_ != 0 && start != end;
+  const struct {
+    UINT id;
+    bool on;
+  } items[] = {{57643, editor_ != 0 && SendMessageA(editor_, EM_CANUNDO, 0, 0) != 0},
+               {57635, selection},
+               {57634, selection},
+               {57632, selection},
+               {57637, editor_ != 0 && IsClipboardFormatAvailable(CF_TEXT) != 0}};
+  for (const auto& item : items) EnableMenuItem(popup, item.id, MF_BYCOMMAND | (item.on ? MF_ENABLED : MF_GRAYED));
 }
 
 void CVOKACtrl::OnShowToolBars() { ClientTraceLine("BOX:  OnShowToolBars\n"); }

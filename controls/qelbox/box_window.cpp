@@ -2,8 +2,10 @@
 // between navigation bar, scroll bars and content, and scrolling.
 #include "controls/qelbox/box_control.h"
 
+#include "platform/charset.h"
 #include "platform/controls.h"
 #include "platform/fonts.h"
+#include "platform/menus.h"
 
 namespace {
 
@@ -15,6 +17,21 @@ COLORREF Rgb(int32_t oleColour) {
   if ((c & 0xFF000000u) == 0x80000000u) return GetSysColor(static_cast<int>(c & 0xFF));
   return c & 0x00FFFFFFu;
 }
+
+// Pixels of the display in HIMETRIC units (hundredths of a millimetre).
+SIZEL Himetric(SIZE pixels) {
+  HDC display = CreateICA("DISPLAY", nullptr, nullptr, nullptr);
+  int ppiX = display != 0 ? GetDeviceCaps(display, LOGPIXELSX) : 0;
+  int ppiY = display != 0 ? GetDeviceCaps(display, LOGPIXELSY) : 0;
+  if (display != 0) DeleteDC(display);
+  if (ppiX <= 0) ppiX = 96;
+  if (ppiY <= 0) ppiY = 96;
+  return SIZEL{MulDiv(pixels.cx, 2540, ppiX), MulDiv(pixels.cy, 2540, ppiY)};
+}
+
+// Whether a menu is open: its window (the system's menu class) exists
+// while it is tracked.
+bool MenuOpen() { return FindWindowA("#32768", nullptr) != 0; }
 
 }  // namespace
 
@@ -67,16 +84,25 @@ LRESULT CALLBACK CVOKACtrl::WindowProc(HWND w, UINT message, WPARAM wp, LPARAM l
       // The text editor and the next button share the id 999: the
       // editor is told by its window.
       if (box->editor_ != 0 && static_cast<HWND>(lp) == box->editor_) {
-        if (HIWORD(wp) == EN_KILLFOCUS) box->CommitTextEdit();
+        // A menu opened over the editor (its Edit menu among them) is no
+        // move elsewhere: the edit stays open for the menu's commands.
+        if (HIWORD(wp) == EN_KILLFOCUS && !MenuOpen()) box->CommitTextEdit();
+        return 0;
+      }
+      if (LOWORD(wp) == CNavigationBar::kRecordFieldId) {
+        if (HIWORD(wp) == EN_KILLFOCUS && !MenuOpen()) box->NavigationCommand(CNavigationBar::kRecordFieldId);
         return 0;
       }
       box->OnCommand(LOWORD(wp));
       return 0;
-    case kTypedNumberMessage: {
-      const int32_t n = box->nav_.GetTypedNumber();
-      if (n > 0) box->MoveTo(n);
+    case kTypedNumberMessage:
+      box->NavigationCommand(CNavigationBar::kRecordFieldId);
       return 0;
-    }
+    case WM_INITMENUPOPUP:
+      // The Edit menu the container's frame shows for the box.
+      if (box->inPlaceMenu_ != 0 && static_cast<HMENU>(wp) == GetSubMenu(box->inPlaceMenu_, 0))
+        box->UpdateEditMenu(static_cast<HMENU>(wp));
+      return 0;
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORMSGBOX:
       if (box->background_ != 0) return static_cast<LRESULT>(box->background_);
@@ -112,6 +138,7 @@ HWND CVOKACtrl::CreateControlWindow(HWND parent, const RECT& r) {
 }
 
 void CVOKACtrl::DestroyControlWindow() {
+  ShowInPlaceMenu(false);
   CancelEditData();
   nav_.DestroyBar();
   bars_.DestroyBars();
@@ -121,9 +148,57 @@ void CVOKACtrl::DestroyControlWindow() {
   background_ = 0;
 }
 
+// The next paint makes the brush in the new colour.
+void CVOKACtrl::OnBackColorChanged() {
+  if (background_ != 0) DeleteObject(background_);
+  background_ = 0;
+  InvalidateControl();
+}
+
+// The window's frame follows the style; the bar and the scroll bars are
+// made again by the next layout, for the client area the frame leaves.
+void CVOKACtrl::OnBorderStyleChanged() {
+  if (hwnd_ != 0) {
+    LONG_PTR style = GetWindowLongPtrA(hwnd_, GWL_STYLE);
+    style = state_.borderStyle != 0 ? (style | WS_BORDER) : (style & ~static_cast<LONG_PTR>(WS_BORDER));
+    SetWindowLongPtrA(hwnd_, GWL_STYLE, style);
+    SetWindowPos(hwnd_, 0, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  }
+  ResetLayout();
+}
+
+void CVOKACtrl::ResetLayout() {
+  nav_.DestroyBar();
+  navigationLaidOut_ = false;
+  bars_.DestroyBars();
+  InvalidateControl();
+}
+
+// A stand-alone bar is the whole control: the box asks its container for
+// a small size, which the bar's own then replaces.
+void CVOKACtrl::SetNavigationButtons(int32_t value) {
+  state_.navigationButtons = value;
+  if (value == 1 || value == 2) {
+    SIZEL size = Himetric(SIZE{kStandaloneRequest, kStandaloneRequest});
+    object_.SetExtent(1, &size);
+  }
+  ResetLayout();
+}
+
+// Without a window of its own the box is drawn by its container, which
+// hears that the drawing changed.
+void CVOKACtrl::InvalidateControl() {
+  ++redraws_;
+  if (hwnd_ != 0) InvalidateRect(hwnd_, nullptr, TRUE);
+  else object_.ViewChanged();
+}
+
 void CVOKACtrl::Redraw() {
   ++redraws_;
-  if (hwnd_ == 0) return;
+  if (hwnd_ == 0) {
+    object_.ViewChanged();
+    return;
+  }
   RECT content = ContentRect();
   InvalidateRect(hwnd_, &content, TRUE);
 }
@@ -152,17 +227,16 @@ void CVOKACtrl::NavigationLayout() {
     nav_.HorizontalScrollBarRect(client, &horizontal);
     nav_.VerticalScrollBarRect(client, &vertical);
     const bool userMode = site_ == nullptr || site_->UserMode();
-    nav_.SetRecordCount(userMode ? TotalRecords() : 0);
-    UpdateNavigationState();
+    ShowRecordState(userMode ? TotalRecords() : 0);
   }
   bars_.SetHorizontalRect(horizontal);
   bars_.SetVerticalRect(vertical);
   bars_.SetNavigationOff(state_.navigationButtons <= 0);
 }
 
-void CVOKACtrl::UpdateNavigationState() {
-  if (state_.navigationButtons <= 0) return;
-  const int32_t count = TotalRecords();
+// The bar shows the index and the count; next and last stay off at the
+// end of a known count.
+void CVOKACtrl::ShowRecordState(int32_t count) {
   const int32_t index = state_.cursorIndex;
   nav_.SetRecordCount(count);
   nav_.SetRecordNumber(index);
@@ -257,6 +331,17 @@ SIZE CVOKACtrl::StandaloneSize() {
   if (!nav_.IsStandalone(state_.navigationButtons)) return SIZE{0, 0};
   nav_.LayoutBar(state_.navigationButtons, state_.scrollBarWidth, 32000, 32000);
   return SIZE{nav_.StripWidth() + 2, nav_.StripHeight() + 2};
+}
+
+bool CVOKACtrl::OnSetExtent(SIZEL* size) {
+  const SIZE bar = StandaloneSize();
+  if (bar.cx > 0 && bar.cy > 0) {
+    *size = Himetric(bar);
+    // A box on its form already takes the bar's size at once.
+    if (hwnd_ != 0)
+      SetWindowPos(hwnd_, 0, 0, 0, bar.cx, bar.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  return true;
 }
 
 void CVOKACtrl::OnScroll(bool vertical, int code, int thumb) {

@@ -269,7 +269,7 @@ void CNavigationBar::EnableButtons(int mask) {
   }
 }
 
-bool CNavigationBar::ButtonEnabled(Button b) const { return buttons_[b] != 0 && IsWindowEnabled(buttons_[b]) != 0; }
+bool CNavigationBar::ButtonEnabledForTest(Button b) const { return buttons_[b] != 0 && IsWindowEnabled(buttons_[b]) != 0; }
 
 void CNavigationBar::SetRecordNumber(int32_t n) {
   number_ = n;

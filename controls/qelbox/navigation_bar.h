@@ -63,15 +63,15 @@ class CNavigationBar {
   int kind() const { return kind_; }
   int sizeClass() const { return sizeClass_; }
   int32_t style() const { return style_; }
-  const std::string& counterText() const { return counterText_; }
+  const std::string& counterTextForTest() const { return counterText_; }
   const std::string& numberText() const { return numberText_; }
-  int counterWidth() const { return counterWidth_; }
-  int recordFieldWidth() const { return fieldWidth_; }
+  int counterWidthForTest() const { return counterWidth_; }
+  int recordFieldWidthForTest() const { return fieldWidth_; }
   HWND button(Button b) const { return buttons_[b]; }
-  HWND recordField() const { return edit_; }
+  HWND recordFieldForTest() const { return edit_; }
   const RECT& barRect() const { return bar_; }
   const RECT& counterRect() const { return counter_; }
-  bool ButtonEnabled(Button b) const;
+  bool ButtonEnabledForTest(Button b) const;
 
  private:
   bool horizontal() const { return IsHorizontalStyle(style_); }

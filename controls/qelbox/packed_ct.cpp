@@ -36,7 +36,7 @@ Kind Read(const uint8_t* bytes, size_t size, std::vector<uint8_t>* out) {
   return Kind::kPackedSketch;
 }
 
-std::vector<uint8_t> MakeOleField(const std::vector<uint8_t>& packedSketch) {
+std::vector<uint8_t> MakeOleFieldForTest(const std::vector<uint8_t>& packedSketch) {
   // The header, the two names (with their zeros), then the OLE 1 stream.
   static const char kName[] = "Structure";
   const std::vector<uint8_t> stream = VokaOle1StreamFromNative(kServerClass, packedSketch);

@@ -22,6 +22,6 @@ Kind Read(const uint8_t* bytes, size_t size, std::vector<uint8_t>* out);
 
 // An OLE object field holding a packed sketch of the drawing program's
 // class, as a database program stores it.
-std::vector<uint8_t> MakeOleField(const std::vector<uint8_t>& packedSketch);
+std::vector<uint8_t> MakeOleFieldForTest(const std::vector<uint8_t>& packedSketch);
 
 }  // namespace packedct

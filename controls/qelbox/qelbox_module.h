@@ -17,7 +17,7 @@ namespace qelbox {
 
 // The module's type-library resource, which tests may withdraw to see the
 // registration's type-library step fail.
-const VokaResourceEntry* TypeLibResource();
+const VokaResourceEntry* TypeLibResourceForTest();
 // How many boxes are alive (the module can unload at none).
 int LiveBoxCount();
 

@@ -3,6 +3,7 @@
 // and copying it.
 #include "controls/qelbox/value_holder.h"
 
+#include "controls/common/font_description.h"
 #include "controls/common/vokadispatch.h"
 #include "platform/clipboard.h"
 #include "platform/fonts.h"
@@ -84,9 +85,11 @@ void CValueHolder::PrepareDisplay(HDC dc, const VokaFontDesc* moleculeFont, cons
   if (IsStructureType(type_)) {
     picture_.SetDisplayOptions(hydrogens_, atomNumbers_, stdBondLength_, scaleType_, rxnCenters_);
     if (moleculeFont != nullptr && client_ != nullptr) {
-      int32_t style = (moleculeFont->weight >= 700 ? 1 : 0) | (moleculeFont->italic ? 2 : 0) |
-                      (moleculeFont->underline ? 4 : 0);
-      client_->OLSetDefaultMolFont(moleculeFont->name.c_str(), static_cast<int32_t>(moleculeFont->size / 10000) * 10, style);
+      std::string face;
+      int16_t points = 0;
+      int32_t style = 0;
+      ReadFontDescription(*moleculeFont, &face, &points, &style);
+      client_->OLSetDefaultMolFont(face.c_str(), static_cast<int32_t>(points) * 10, style);
     }
     if (picture_.BuildMetafile(dc, r)) picture_.ComputePlacement(dc, r);
     lines_.clear();

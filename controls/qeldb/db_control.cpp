@@ -8,8 +8,11 @@
 #include "controls/common/link_calls.h"
 #include "controls/qeldb/db_form_link.h"
 #include "controls/qeldb/db_ids.h"
+#include "controls/qeldb/db_property_page.h"
 #include "controls/qeldb/qeldb_module.h"
 #include "platform/dialogs.h"
+#include "platform/fonts.h"
+#include "platform/gdi.h"
 
 #include <atomic>
 #include <cstdio>
@@ -51,6 +54,28 @@ CDbctl32Ctrl::~CDbctl32Ctrl() {
   client_->ReleaseServer();
   client_.reset();
   handler_.reset();
+}
+
+void CDbctl32Ctrl::OnDraw(HDC dc, const RECT& bounds) {
+  FillRect(dc, &bounds, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  SetTextAlign(dc, 0);
+  TextOutA(dc, bounds.left, bounds.top, state_.database.c_str(), static_cast<int>(state_.database.size()));
+  LinkBeforeUse();
+}
+
+HRESULT CDbctl32Ctrl::OwnerDoVerb(LONG verb, HWND parent, const RECT*) {
+  constexpr LONG kVerbProperties = -7;
+  if (verb != kVerbProperties) return E_NOTIMPL;
+  OnProperties(parent);
+  return S_OK;
+}
+
+bool CDbctl32Ctrl::OnProperties(HWND owner) {
+  SetName(state_.name);
+  if (!qeldb::ShowDbProperties(this, owner)) return false;
+  // The container may have renamed the control meanwhile.
+  OnAmbientPropertyChange(-702);
+  return true;
 }
 
 const CLSID& CDbctl32Ctrl::OwnerClassId() { return qeldb::kDbClsid; }

@@ -44,6 +44,11 @@ class CDbctl32Ctrl final : public IDispatch, private voka_controls::ControlOwner
   void LinkAfterLoad();
   void LinkBeforeUse();
   void OnAmbientPropertyChange(DISPID id);
+  // What a container's design view shows of the invisible control: the
+  // database's name on white.
+  void OnDraw(HDC dc, const RECT& bounds);
+  // The property page in its frame; true when it was applied with OK.
+  bool OnProperties(HWND owner);
 
   // Database work.
   bool EnsureDatabaseOpen();
@@ -59,7 +64,7 @@ class CDbctl32Ctrl final : public IDispatch, private voka_controls::ControlOwner
   void SetDBID(int32_t id);
   // The login dialog, then the chosen database opened.
   void ShowLoginDialog();
-  CDbEventHandler* eventHandler() { return handler_.get(); }
+  CDbEventHandler* eventHandlerForTest() { return handler_.get(); }
   // The remote-open progress window closed as if the core had sent stage 3.
   void CloseRemoteOpenProgress();
 
@@ -100,7 +105,7 @@ class CDbctl32Ctrl final : public IDispatch, private voka_controls::ControlOwner
   };
   State& state() { return state_; }
   CVOKADispatch* client() { return client_.get(); }
-  CDbFormLink* formLink() { return link_; }
+  CDbFormLink* formLinkForTest() { return link_; }
   bool modified() const { return modified_; }
 
  private:
@@ -115,6 +120,10 @@ class CDbctl32Ctrl final : public IDispatch, private voka_controls::ControlOwner
   void OwnerSiteChanged(IVokaClientSite* site) override { SetClientSite(site); }
   bool OwnerModified() override { return modified_; }
   void OwnerClearModified() override { modified_ = false; }
+  void OwnerDraw(HDC dc, const RECT& bounds) override { OnDraw(dc, bounds); }
+  void OwnerAmbientChanged(DISPID id) override { OnAmbientPropertyChange(id); }
+  // The properties verb; the control is invisible, so it has no other.
+  HRESULT OwnerDoVerb(LONG verb, HWND parent, const RECT* position) override;
   uintptr_t ContainerIdentity() const { return site_ != nullptr ? site_->ContainerIdentity() : 0; }
   std::string AmbientName() const { return site_ != nullptr ? site_->DisplayName() : std::string(); }
   HRESULT GetProperty(DISPID id, VARIANT* result);

@@ -5,6 +5,7 @@
 
 #include "controls/common/link_calls.h"
 #include "controls/qeldb/db_events.h"
+#include "platform/windows.h"
 
 #include <algorithm>
 
@@ -50,10 +51,12 @@ bool CDbctl32Ctrl::Search() {
   if (!EnsureDatabaseOpen() || state_.queryString.empty() || client_ == nullptr) return false;
   if (!client_->PushDb(state_.dbId)) return false;
   const int errors = HostErrorCount();
+  HCURSOR previous = SetCursor(LoadCursorA(0, IDC_WAIT));
   bool result = client_->IsDbLocal() ? DoLocalSearch(state_.queryString) : ExecuteQueryText(state_.queryString);
   // A query that does not parse, or a search the core could not run.
   if (!result) ReportCoreFailure(errors);
   InitializeCursors();
+  SetCursor(previous);
   client_->PopDb();
   return result;
 }
@@ -172,9 +175,12 @@ void CDbctl32Ctrl::SetDatabase(const std::string& database) {
   }
   state_.database = database;
   modified_ = true;
+  // The container's design view shows the name.
+  object_.ViewChanged();
 }
 
 void CDbctl32Ctrl::SetDBID(int32_t id) {
+  CloseRemoteOpenProgress();
   state_.dbId = id;
   LinkSetDBID(FirstBox(), -1);
 }

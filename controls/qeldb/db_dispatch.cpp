@@ -109,6 +109,7 @@ HRESULT CDbctl32Ctrl::GetProperty(DISPID id, VARIANT* r) {
   switch (id) {
     case 1: SetText(r, s.database); break;
     case 2:
+      CloseRemoteOpenProgress();
       if (EnsureDatabaseOpen() && client_ != nullptr) client_->PopDb();
       SetLong(r, s.dbId);
       break;

@@ -1,12 +1,18 @@
 // The form window and its commands.
 #include "devtools/testcontainer/container_form.h"
 
+#include "platform/charset.h"
 #include "platform/gdi.h"
+#include "platform/menus.h"
+#include "platform/metafile.h"
 #include "platform/ole_control.h"
+#include "platform/ole_embedding.h"
+#include "platform/printer.h"
 #include "platform/test_agent.h"
 #include "platform/windows.h"
 
 #include <cstdlib>
+#include <map>
 
 namespace testcontainer {
 
@@ -15,7 +21,109 @@ namespace {
 constexpr char kFormClass[] = "VokaTestForm";
 constexpr LONG kVerbShow = -1;
 
+// The control active in place on each form, with the menu it showed.
+struct ActiveObject {
+  HMENU menu = 0;
+  HWND window = 0;
+};
+
+std::map<HWND, ActiveObject>& ActiveObjects() {
+  static std::map<HWND, ActiveObject> active;
+  return active;
+}
+
+bool IsObjectPopup(HMENU menu, HMENU popup) {
+  for (int i = 0, n = GetMenuItemCount(menu); i < n; ++i)
+    if (GetSubMenu(menu, i) == popup) return true;
+  return false;
+}
+
+// A control without a window of its own, drawn by the form in its
+// rectangle; its notices of a changed drawing repaint that rectangle.
+class ViewSink final : public IAdviseSink {
+ public:
+  ViewSink(HWND form, const RECT& r) : form_(form), rect_(r) {}
+  HRESULT QueryInterface(REFIID riid, void** out) override {
+    if (out == nullptr) return E_POINTER;
+    *out = nullptr;
+    if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IAdviseSink)) return E_NOINTERFACE;
+    *out = static_cast<IAdviseSink*>(this);
+    AddRef();
+    return S_OK;
+  }
+  ULONG AddRef() override { return ++refs_; }
+  ULONG Release() override {
+    const ULONG left = --refs_;
+    if (left == 0) delete this;
+    return left;
+  }
+  void OnDataChange(FORMATETC*, STGMEDIUM*) override {}
+  void OnViewChange(DWORD, LONG) override {
+    if (IsWindow(form_)) InvalidateRect(form_, &rect_, TRUE);
+  }
+  void OnRename(void*) override {}
+  void OnSave() override {}
+  void OnClose() override {}
+
+ private:
+  ~ViewSink() = default;
+  ULONG refs_ = 1;
+  HWND form_;
+  RECT rect_;
+};
+
+struct DrawnControl {
+  HWND form;
+  RECT rect;
+  IViewObject* view;
+  ViewSink* sink;
+};
+
+std::vector<DrawnControl>& Drawn() {
+  static std::vector<DrawnControl> drawn;
+  return drawn;
+}
+
+void PaintDrawnControls(HWND form) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(form, &ps);
+  for (const DrawnControl& d : Drawn())
+    if (d.form == form) d.view->Draw(1, dc, &d.rect);
+  EndPaint(form, &ps);
+}
+
+void ForgetDrawnControls(HWND form) {
+  auto& drawn = Drawn();
+  for (auto it = drawn.begin(); it != drawn.end();) {
+    if (it->form != form) {
+      ++it;
+      continue;
+    }
+    it->view->SetAdvise(1, nullptr);
+    it->view->Release();
+    it->sink->Release();
+    it = drawn.erase(it);
+  }
+}
+
 LRESULT CALLBACK FormProc(HWND w, UINT message, WPARAM wp, LPARAM lp) {
+  auto active = ActiveObjects().find(w);
+  if (active != ActiveObjects().end() && IsWindow(active->second.window)) {
+    const ActiveObject& a = active->second;
+    if (message == WM_INITMENUPOPUP && IsObjectPopup(a.menu, static_cast<HMENU>(wp)))
+      return SendMessageA(a.window, message, wp, lp);
+    if (message == WM_COMMAND && lp == 0) return SendMessageA(a.window, message, wp, lp);
+  }
+  if (message == WM_DESTROY) {
+    // The menu is the control's: it does not go with the form.
+    ::SetMenu(w, 0);
+    ActiveObjects().erase(w);
+    ForgetDrawnControls(w);
+  }
+  if (message == WM_PAINT) {
+    PaintDrawnControls(w);
+    return 0;
+  }
   if (message == WM_ERASEBKGND) {
     RECT r;
     GetClientRect(w, &r);
@@ -43,6 +151,24 @@ void Pump() {
   }
 }
 
+constexpr DWORD kContentAspect = 1;
+constexpr int kHimetricPerInch = 2540;
+
+int DisplayPpi(int axis) {
+  HDC display = CreateICA("DISPLAY", nullptr, nullptr, nullptr);
+  int ppi = display != 0 ? GetDeviceCaps(display, axis) : 0;
+  if (display != 0) DeleteDC(display);
+  return ppi > 0 ? ppi : 96;
+}
+
+IViewObject* ViewOf(PlacedControl* control) {
+  IViewObject* view = nullptr;
+  if (control == nullptr ||
+      FAILED(control->Dispatch()->QueryInterface(IID_IViewObject, reinterpret_cast<void**>(&view))))
+    return nullptr;
+  return view;
+}
+
 // A script word without the mark of a quoted word.
 std::string Plain(const std::string& w) { return !w.empty() && w[0] == '\x01' ? w.substr(1) : w; }
 
@@ -57,6 +183,12 @@ std::vector<std::pair<PlacedControl*, RECT>>& Placed() {
 }
 
 }  // namespace
+
+void ShowObjectMenu(HWND form, HMENU menu, HWND activeObject) {
+  if (menu == 0) ActiveObjects().erase(form);
+  else ActiveObjects()[form] = ActiveObject{menu, activeObject};
+  ::SetMenu(form, menu);
+}
 
 ContainerForm::~ContainerForm() {
   if (window_ != 0 && IsWindow(window_)) DestroyWindow(window_);
@@ -77,18 +209,77 @@ HWND ContainerForm::Window() {
   return window_;
 }
 
-HRESULT ContainerForm::Show(PlacedControl* control, const RECT& r) {
+HRESULT ContainerForm::Show(PlacedControl* control, const RECT& asked) {
   if (control == nullptr) return E_INVALIDARG;
   IOleObject* object = nullptr;
   HRESULT hr = control->Dispatch()->QueryInterface(IID_IOleObject, reinterpret_cast<void**>(&object));
   if (FAILED(hr)) return hr;
+  RECT r = asked;
+  SIZEL extent{MulDiv(r.right - r.left, kHimetricPerInch, DisplayPpi(LOGPIXELSX)),
+               MulDiv(r.bottom - r.top, kHimetricPerInch, DisplayPpi(LOGPIXELSY))};
+  if (SUCCEEDED(object->SetExtent(kContentAspect, &extent)) &&
+      SUCCEEDED(object->GetExtent(kContentAspect, &extent)) && extent.cx > 0 && extent.cy > 0) {
+    r.right = r.left + MulDiv(extent.cx, DisplayPpi(LOGPIXELSX), kHimetricPerInch);
+    r.bottom = r.top + MulDiv(extent.cy, DisplayPpi(LOGPIXELSY), kHimetricPerInch);
+  }
   IOleClientSite* site = nullptr;
   object->GetClientSite(&site);
   hr = object->DoVerb(kVerbShow, site, Window(), &r);
+  // A control that makes no window of its own (one invisible at run time,
+  // seen at design time) is drawn by the form.
+  IViewObject* view = hr == E_NOTIMPL ? ViewOf(control) : nullptr;
+  if (view != nullptr) {
+    ViewSink* sink = new ViewSink(Window(), r);
+    view->SetAdvise(kContentAspect, sink);
+    Drawn().push_back(DrawnControl{Window(), r, view, sink});
+    InvalidateRect(Window(), &r, TRUE);
+    hr = S_OK;
+  }
   if (site != nullptr) site->Release();
   object->Release();
   if (SUCCEEDED(hr)) Placed().push_back({control, r});
   Pump();
+  return hr;
+}
+
+RECT ContainerForm::Placement(PlacedControl* control) const {
+  for (const auto& p : Placed())
+    if (p.first == control) return p.second;
+  return RECT{0, 0, 0, 0};
+}
+
+HRESULT ContainerForm::Print(PlacedControl* control, const RECT& bounds, std::string* file) {
+  IViewObject* view = ViewOf(control);
+  if (view == nullptr) return E_NOINTERFACE;
+  HRESULT hr = E_FAIL;
+  HDC printer = CreateDCA("pdf", "VOKA PDF", nullptr, nullptr);
+  DOCINFOA doc{sizeof(DOCINFOA), control->Name().c_str(), nullptr, nullptr, 0};
+  if (printer != 0 && StartDocA(printer, &doc) > 0 && StartPage(printer) > 0) {
+    // The form's pixels become printer pixels of the same length on paper.
+    const int px = GetDeviceCaps(printer, LOGPIXELSX), py = GetDeviceCaps(printer, LOGPIXELSY);
+    const int sx = DisplayPpi(LOGPIXELSX), sy = DisplayPpi(LOGPIXELSY);
+    RECT r{MulDiv(bounds.left, px, sx), MulDiv(bounds.top, py, sy), MulDiv(bounds.right, px, sx),
+           MulDiv(bounds.bottom, py, sy)};
+    hr = view->Draw(kContentAspect, printer, &r);
+    EndPage(printer);
+    EndDoc(printer);
+    char path[MAX_PATH + 1] = {};
+    if (file != nullptr && VokaLastPrintFile(path, sizeof path)) *file = path;
+  }
+  if (printer != 0) DeleteDC(printer);
+  view->Release();
+  return hr;
+}
+
+HRESULT ContainerForm::Snapshot(PlacedControl* control, const RECT& bounds, HMETAFILE* out) {
+  *out = 0;
+  IViewObject* view = ViewOf(control);
+  if (view == nullptr) return E_NOINTERFACE;
+  HDC dc = CreateMetaFileA(nullptr);
+  HRESULT hr = dc != 0 ? view->Draw(kContentAspect, dc, &bounds) : E_FAIL;
+  if (dc != 0) *out = CloseMetaFile(dc);
+  view->Release();
+  if (SUCCEEDED(hr) && *out == 0) hr = E_FAIL;
   return hr;
 }
 
@@ -135,6 +326,30 @@ bool RunFormCommand(TestContainer* form, const std::vector<std::string>& w, FILE
     }
     *ok = TheForm().WritePng(Plain(w[1]));
     fprintf(out, *ok ? "wrote %s\n" : "error: png %s\n", Plain(w[1]).c_str());
+    return true;
+  }
+  if (cmd == "print" || cmd == "snapshot") {
+    const bool print = cmd == "print";
+    const size_t need = print ? 4 : 5;
+    if (w.size() < need) {
+      fprintf(out, "error: %s needs %zu words\n", cmd.c_str(), need - 1);
+      return true;
+    }
+    PlacedControl* c = form->Find(Plain(w[1]));
+    const size_t at = print ? 2 : 3;
+    const RECT r{0, 0, atoi(w[at].c_str()), atoi(w[at + 1].c_str())};
+    if (print) {
+      std::string file;
+      *ok = c != nullptr && SUCCEEDED(TheForm().Print(c, r, &file));
+      if (*ok) fprintf(out, "printed %s to %s\n", Plain(w[1]).c_str(), file.c_str());
+    } else {
+      HMETAFILE picture = 0;
+      *ok = c != nullptr && SUCCEEDED(TheForm().Snapshot(c, r, &picture)) &&
+            VokaWritePlaceableMetaFile(picture, Plain(w[2]).c_str(), &r, 96);
+      if (picture != 0) DeleteMetaFile(picture);
+      if (*ok) fprintf(out, "wrote %s\n", Plain(w[2]).c_str());
+    }
+    if (!*ok) fprintf(out, "error: %s %s\n", cmd.c_str(), Plain(w[1]).c_str());
     return true;
   }
   if (cmd == "click") {

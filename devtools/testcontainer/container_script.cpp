@@ -162,6 +162,38 @@ bool ContainerScript::Run(const std::string& line) {
     form_->Remove(Plain(w[1]));
     return true;
   }
+  if (cmd == "choices") {
+    if (!need(2)) return false;
+    PlacedControl* c = Control(w[1]);
+    if (c == nullptr) return false;
+    std::string shown;
+    std::vector<std::string> texts;
+    if (!c->Choices(Plain(w[2]).c_str(), &shown, &texts)) return Fail("no choices for " + c->Name() + "." + Plain(w[2]));
+    std::string list;
+    for (const std::string& t : texts) list += (list.empty() ? "" : ", ") + t;
+    fprintf(out_, "%s.%s = %s [%s]\n", c->Name().c_str(), Plain(w[2]).c_str(), shown.c_str(), list.c_str());
+    return true;
+  }
+  if (cmd == "choose") {
+    if (!need(3)) return false;
+    PlacedControl* c = Control(w[1]);
+    if (c == nullptr) return false;
+    if (FAILED(hr = c->Choose(Plain(w[2]).c_str(), Plain(w[3]))))
+      return Fail("choose " + c->Name() + "." + Plain(w[2]) + ": " + HexCode(hr));
+    return true;
+  }
+  if (cmd == "properties") {
+    if (!need(1)) return false;
+    PlacedControl* c = Control(w[1]);
+    if (c == nullptr) return false;
+    if (FAILED(hr = c->ShowProperties())) return Fail("properties " + c->Name() + ": " + HexCode(hr));
+    return true;
+  }
+  if (cmd == "rename") {
+    if (!need(2) || Control(w[1]) == nullptr) return false;
+    if (FAILED(form_->Rename(Plain(w[1]), Plain(w[2])))) return Fail("cannot rename " + Plain(w[1]));
+    return true;
+  }
   if (cmd == "usermode") {
     if (!need(1)) return false;
     form_->SetUserMode(Plain(w[1]) != "0");

@@ -5,6 +5,11 @@
 //   place PROGID NAME                   a new control on the form
 //   save NAME FILE | load PROGID NAME FILE   the property set, to and from a file
 //   remove NAME
+//   rename NAME NEWNAME                 the control's name on the form
+//   properties NAME                     the control's property pages (its verb)
+//   choices NAME PROPERTY               prints the value's text and the texts a
+//                                       property browser offers
+//   choose NAME PROPERTY TEXT           the value of one of those texts
 //   usermode 0|1
 //   set NAME PROPERTY VALUE             a number, True/False or text ("quoted"
 //                                       is always text)

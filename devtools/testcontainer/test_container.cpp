@@ -2,12 +2,16 @@
 // and ambient properties, their event sinks, and calls by name.
 #include "devtools/testcontainer/test_container.h"
 
+#include "devtools/testcontainer/container_form.h"
+
 #include "platform/charset.h"
 #include "platform/com_activation.h"
 #include "platform/connection_points.h"
 #include "platform/modules.h"
+#include "platform/property_browsing.h"
 #include "platform/registry.h"
 #include "platform/typelib.h"
+#include "platform/windows.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -99,10 +103,11 @@ class TestContainer::Container final : public Counted<IOleContainer> {
 
 // The site of one control: it hands out the container and answers the
 // ambient properties through its IDispatch.
-class ControlSite final : public Counted<IOleClientSite>, public IDispatch {
+class ControlSite final : public Counted<IOleClientSite>, public IDispatch, public IOleInPlaceFrame {
  public:
   ControlSite(TestContainer* form, std::string name) : form_(form), name_(std::move(name)) {}
   void Detach() { form_ = nullptr; }
+  void SetName(const std::string& name) { name_ = name; }
 
   HRESULT QueryInterface(REFIID riid, void** out) override {
     if (out == nullptr) return E_POINTER;
@@ -111,6 +116,8 @@ class ControlSite final : public Counted<IOleClientSite>, public IDispatch {
       *out = static_cast<IOleClientSite*>(this);
     else if (IsEqualIID(riid, IID_IDispatch))
       *out = static_cast<IDispatch*>(this);
+    else if (IsEqualIID(riid, IID_IOleInPlaceFrame))
+      *out = static_cast<IOleInPlaceFrame*>(this);
     else
       return E_NOINTERFACE;
     AddRef();
@@ -124,6 +131,13 @@ class ControlSite final : public Counted<IOleClientSite>, public IDispatch {
     *out = form_ != nullptr ? form_->ContainerObject() : nullptr;
     if (*out == nullptr) return E_NOINTERFACE;
     (*out)->AddRef();
+    return S_OK;
+  }
+  // The form that shows the control's window shows its menu.
+  HRESULT SetMenu(HMENU menu, HWND activeObject) override {
+    if (activeObject != 0) frame_ = GetParent(activeObject);
+    if (frame_ == 0) return E_FAIL;
+    ShowObjectMenu(frame_, menu, activeObject);
     return S_OK;
   }
   HRESULT ShowObject() override { return S_OK; }
@@ -156,6 +170,7 @@ class ControlSite final : public Counted<IOleClientSite>, public IDispatch {
  private:
   TestContainer* form_;
   std::string name_;
+  HWND frame_ = 0;
 };
 
 // The sink of one control's events: records each and runs its answer.
@@ -297,6 +312,85 @@ HRESULT PlacedControl::PutLong(const char* property, int32_t value) {
   return Put(property, v);
 }
 
+namespace {
+
+std::string OleText(const OLECHAR* text) {
+  BSTR copy = SysAllocString(text);
+  std::vector<char> out(SysStringLen(copy) * 3 + 1);
+  VokaBstrToAnsi(copy, out.data(), static_cast<UINT>(out.size()));
+  SysFreeString(copy);
+  return out.data();
+}
+
+// The value texts of a property and their cookies, freed as the caller must.
+bool PredefinedValues(IPerPropertyBrowsing* browsing, DISPID id, std::vector<std::string>* texts,
+                      std::vector<DWORD>* cookies) {
+  CALPOLESTR strings{0, nullptr};
+  CADWORD values{0, nullptr};
+  if (browsing->GetPredefinedStrings(id, &strings, &values) != S_OK) return false;
+  for (ULONG i = 0; i < strings.cElems; ++i) {
+    texts->push_back(OleText(strings.pElems[i]));
+    CoTaskMemFree(strings.pElems[i]);
+    if (i < values.cElems) cookies->push_back(values.pElems[i]);
+  }
+  CoTaskMemFree(strings.pElems);
+  CoTaskMemFree(values.pElems);
+  return texts->size() == cookies->size();
+}
+
+}  // namespace
+
+bool PlacedControl::Choices(const char* property, std::string* shown, std::vector<std::string>* texts) {
+  DISPID id = 0;
+  IPerPropertyBrowsing* browsing = nullptr;
+  if (FAILED(IdOf(property, &id)) ||
+      FAILED(dispatch_->QueryInterface(IID_IPerPropertyBrowsing, reinterpret_cast<void**>(&browsing))))
+    return false;
+  std::vector<DWORD> cookies;
+  const bool ok = PredefinedValues(browsing, id, texts, &cookies);
+  BSTR display = nullptr;
+  shown->clear();
+  if (ok && browsing->GetDisplayString(id, &display) == S_OK) shown->assign(OleText(display));
+  SysFreeString(display);
+  browsing->Release();
+  return ok;
+}
+
+HRESULT PlacedControl::Choose(const char* property, const std::string& text) {
+  DISPID id = 0;
+  IPerPropertyBrowsing* browsing = nullptr;
+  HRESULT hr = IdOf(property, &id);
+  if (FAILED(hr)) return hr;
+  hr = dispatch_->QueryInterface(IID_IPerPropertyBrowsing, reinterpret_cast<void**>(&browsing));
+  if (FAILED(hr)) return hr;
+  std::vector<std::string> texts;
+  std::vector<DWORD> cookies;
+  hr = E_INVALIDARG;
+  if (PredefinedValues(browsing, id, &texts, &cookies)) {
+    for (size_t i = 0; i < texts.size(); ++i) {
+      if (texts[i] != text) continue;
+      VARIANT value;
+      VariantInit(&value);
+      hr = browsing->GetPredefinedValue(id, cookies[i], &value);
+      if (SUCCEEDED(hr)) hr = Put(property, value);
+      VariantClear(&value);
+      break;
+    }
+  }
+  browsing->Release();
+  return hr;
+}
+
+HRESULT PlacedControl::ShowProperties() {
+  constexpr LONG kVerbProperties = -7;
+  IOleObject* object = nullptr;
+  HRESULT hr = dispatch_->QueryInterface(IID_IOleObject, reinterpret_cast<void**>(&object));
+  if (FAILED(hr)) return hr;
+  hr = object->DoVerb(kVerbProperties, site_, 0, nullptr);
+  object->Release();
+  return hr;
+}
+
 HRESULT PlacedControl::PutBool(const char* property, bool value) {
   VARIANT v;
   VariantInit(&v);
@@ -433,6 +527,18 @@ PlacedControl* TestContainer::Find(const std::string& name) const {
   for (const auto& c : controls_)
     if (c->name_ == name) return c.get();
   return nullptr;
+}
+
+HRESULT TestContainer::Rename(const std::string& name, const std::string& newName) {
+  PlacedControl* c = Find(name);
+  if (c == nullptr || newName.empty() || Find(newName) != nullptr) return E_INVALIDARG;
+  c->name_ = newName;
+  c->site_->SetName(newName);
+  IOleControl* control = nullptr;
+  if (FAILED(c->dispatch_->QueryInterface(IID_IOleControl, reinterpret_cast<void**>(&control)))) return S_OK;
+  HRESULT hr = control->OnAmbientPropertyChange(DISPID_AMBIENT_DISPLAYNAME);
+  control->Release();
+  return hr;
 }
 
 void TestContainer::Remove(const std::string& name) {

@@ -56,6 +56,13 @@ class PlacedControl {
   HRESULT PutLong(const char* property, int32_t value);
   HRESULT PutBool(const char* property, bool value);
 
+  // What a property browser shows of an enumerated property: the text of
+  // its value and the texts it may be given (false when the control offers
+  // none); Choose gives it the value of one of those texts.
+  bool Choices(const char* property, std::string* shown, std::vector<std::string>* texts);
+  HRESULT Choose(const char* property, const std::string& text);
+  // The control's properties verb: its property pages in their frame.
+  HRESULT ShowProperties();
   // The property set, as the control saves it into a stream.
   HRESULT Save(std::vector<uint8_t>* bytes);
 
@@ -93,6 +100,9 @@ class TestContainer {
   PlacedControl* PlaceSaved(const char* progId, const char* name, const std::vector<uint8_t>& saved,
                             HRESULT* hr = nullptr);
   PlacedControl* Find(const std::string& name) const;
+  // Gives the control another name on the form; the control hears that its
+  // ambient display name changed.
+  HRESULT Rename(const std::string& name, const std::string& newName);
   // Takes the control off the form (its events detached, closed, released).
   void Remove(const std::string& name);
   void RemoveAll();

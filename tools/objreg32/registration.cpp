@@ -132,8 +132,13 @@ bool RegistrationRun::RegisterServerFile(const RegistrationTarget& target, const
   EnableLine(target.line, true);
   std::string path = LibraryPath(target, value);
   // The module table loads only the suite's own libraries, by file name:
-  // a path names its module and never has a file at that path loaded.
-  HMODULE module = LoadLibraryA(path.c_str());
+  // a path names its module and never has a file at that path loaded. A
+  // path that names no file is refused as a load of it would be, so that
+  // the module of another folder is not registered in its place.
+  const bool explicitPath = !value.empty() && strcasecmp(value.c_str(), "curdir") != 0;
+  HMODULE module = 0;
+  if (explicitPath && GetFileAttributes(path.c_str()) == INVALID_FILE_ATTRIBUTES) SetLastError(ERROR_MOD_NOT_FOUND);
+  else module = LoadLibraryA(path.c_str());
   if (module == 0) {
     long code = static_cast<long>(GetLastError());
     char text[MAX_PATH + 64];

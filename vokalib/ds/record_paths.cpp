@@ -6,6 +6,7 @@
 #include "vokalib/ds/session_state.h"
 
 #include <cstring>
+#include <map>
 #include <vector>
 
 namespace {
@@ -177,7 +178,12 @@ int32_t DSSetCursorIndex(int32_t index) {
   Session* session = CurrentSession();
   if (!session || index < 1) return 0;
   int32_t total = CountEntries(session, session->context, session->cursor);
-  if (index > total) return 0;
+  if (index > total) {
+    session->countedContext = session->context;
+    session->countedCursor = session->cursor;
+    session->countedCursor.erase(session->context);
+    return 0;
+  }
   session->cursor[session->context] = index;
   // Levels below start again at their first entry.
   for (auto& entry : session->cursor)
@@ -197,8 +203,15 @@ int32_t DSGetCursorIndex() {
 int32_t DSGetCursorTot(int32_t count) {
   Session* session = CurrentSession();
   if (!session) return -1;
-  // Only the hit list's total is known without counting.
-  if (!count && session->context != 0) return -1;
+  // Only the hit list's total is known without counting, and a level's
+  // total once a move past its end counted it.
+  bool counted = session->countedContext == session->context;
+  if (counted) {
+    std::map<int32_t, int32_t> others = session->cursor;
+    others.erase(session->context);
+    counted = others == session->countedCursor;
+  }
+  if (!count && session->context != 0 && !counted) return -1;
   return CountEntries(session, session->context, session->cursor);
 }
 

@@ -68,6 +68,10 @@ struct Session {
   std::vector<int64_t> hitList;
   std::map<int32_t, int32_t> cursor;  // context group -> 1-based index
   int32_t context = 0;
+  // The level whose entries a cursor move past its end counted, with the
+  // cursors it was counted under: its total is known until they change.
+  int32_t countedContext = -1;
+  std::map<int32_t, int32_t> countedCursor;
   std::map<std::pair<int64_t, int32_t>, PendingValue> pending;  // (entry, field)
   std::map<std::pair<int32_t, int64_t>, int64_t> marked;        // (group, entry) -> change counter
   // Entries added since the last flush, (group, entry): they live in a

@@ -85,7 +85,7 @@ TEST_F(Client, TheLevelFollowsTheNamesTheServerKnows) {
     VokaDebugCaptureStart();
     Connect(client);
     EXPECT_EQ(VokaDebugCaptureStop(), c.trace);
-    EXPECT_EQ(client.ServerLevel(), c.level) << c.name;
+    EXPECT_EQ(client.ServerLevelForTest(), c.level) << c.name;
     EXPECT_EQ(client.IsServerLevel2(), c.level > 0);
     client.ReleaseServer();
   }
@@ -119,7 +119,7 @@ TEST_F(Client, ASecondClientOfTheModuleTakesFoundIdsFromTheCache) {
   EXPECT_EQ(b.GetTotalFields(), 12);
   EXPECT_EQ(a.GetTotalFields(), 12);
   EXPECT_EQ(server().lookups, lookups);
-  EXPECT_EQ(ClientCachedDispIdCount(), 1);
+  EXPECT_EQ(ClientCachedDispIdCountForTest(), 1);
 }
 
 TEST_F(Client, ArgumentsTravelLastFirstWithTheirTypes) {

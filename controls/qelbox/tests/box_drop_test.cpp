@@ -49,7 +49,7 @@ TEST(BoxDrop, TextOnATextBoxOnlyAndNoEffectOtherwise) {
     EXPECT_EQ(effect, c.effect) << c.fieldType;
     EXPECT_EQ(target->Drop(source, c.keys, POINT{2, 2}, &effect), S_OK);
     EXPECT_EQ(effect, c.effect) << c.fieldType;
-    EXPECT_EQ(box->dataHolder().DisplayText(), c.shown) << c.fieldType;
+    EXPECT_EQ(box->dataHolderForTest().DisplayText(), c.shown) << c.fieldType;
     EXPECT_EQ(source->Release(), 0u);  // the box let go of the data
     target->Release();
     box->Release();
@@ -69,7 +69,7 @@ TEST(BoxDrop, ADropWithoutAnEnterOrAfterALeaveDoesNothing) {
   target->DragLeave();
   target->Drop(source, 0, POINT{}, &effect);
   EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_NONE));
-  EXPECT_EQ(box->dataHolder().DisplayText(), "");
+  EXPECT_EQ(box->dataHolderForTest().DisplayText(), "");
   // The box renders its text for a copy or drag.
   VARIANT v;
   VariantInit(&v);

@@ -6,8 +6,10 @@
 #include "controls/qelbox/box_ids.h"
 
 #include "../../common/tests/recording_server.h"
+#include "platform/clipboard.h"
 #include "platform/connection_points.h"
 #include "platform/files.h"
+#include "platform/memory.h"
 #include "platform/ole1.h"
 #include "platform/ole_embedding.h"
 #include "platform/ole_storage.h"
@@ -295,7 +297,7 @@ TEST_F(BoxEmbedding, EachSaveInTheDrawingProgramComesBackToTheContainer) {
   // Each id is good only while its event runs.
   EXPECT_EQ(deleted_, (std::vector<int32_t>{701, 702}));
   EXPECT_EQ(TempFilesLeft(), 0);
-  EXPECT_EQ(box_->dataHolder().GetSketch(), 0) << "nothing stored without AutoPaste";
+  EXPECT_EQ(box_->dataHolderForTest().GetSketch(), 0) << "nothing stored without AutoPaste";
 }
 
 TEST_F(BoxEmbedding, WithAutoPasteTheSavedStructureBecomesTheBoxsData) {
@@ -303,7 +305,7 @@ TEST_F(BoxEmbedding, WithAutoPasteTheSavedStructureBecomesTheBoxsData) {
   ASSERT_TRUE(box_->EditData(5));
   SaveInServer(server_.docs.at(0).get(), "edited 3");
   EXPECT_TRUE(events_.fromEdit.empty());
-  EXPECT_EQ(box_->dataHolder().GetSketch(), 1701) << "the box keeps its own copy";
+  EXPECT_EQ(box_->dataHolderForTest().GetSketch(), 1701) << "the box keeps its own copy";
   EXPECT_EQ(deleted_, std::vector<int32_t>{701});
 }
 
@@ -362,19 +364,19 @@ TEST_F(BoxEmbedding, ASecondEditWaitsUntilTheFirstIsClosed) {
   // connection go but keeps the object until the edit is released.
   OleRevokeServerDoc(server_.docs[0]->handle);
   Pump();
-  EXPECT_TRUE(box_->StructureEditOpen());
+  EXPECT_TRUE(box_->StructureEditOpenForTest());
   ASSERT_TRUE(box_->EditData(6));
   EXPECT_EQ(server_.docs.size(), 2u);
   EXPECT_EQ(server_.docs[1]->native, "sketch 6");
   box_->CancelEditData();
-  EXPECT_FALSE(box_->StructureEditOpen());
+  EXPECT_FALSE(box_->StructureEditOpenForTest());
 }
 
 TEST_F(BoxEmbedding, FailuresEndTheStartWithoutAnEditOrFiles) {
   // The core cannot write the structure.
   writeWorks_ = false;
   EXPECT_FALSE(box_->EditData(5));
-  EXPECT_FALSE(box_->StructureEditOpen());
+  EXPECT_FALSE(box_->StructureEditOpenForTest());
   EXPECT_EQ(TempFilesLeft(), 0);
   EXPECT_TRUE(server_.docs.empty());
   // No drawing program is registered: the class id is not found, and the
@@ -394,7 +396,7 @@ TEST_F(BoxEmbedding, AProgramThatDoesNotStartLeavesNoEditBehind) {
   RegSetValue(HKEY_CLASSES_ROOT, "VOKAServer\\protocol\\StdFileEditing\\server", REG_SZ, "/nonexistent/vokadraw", 21);
   VokaOle1SetLaunchWait(200);
   EXPECT_FALSE(box_->EditData(5));
-  EXPECT_FALSE(box_->StructureEditOpen());
+  EXPECT_FALSE(box_->StructureEditOpenForTest());
   EXPECT_EQ(box_->client()->GetLastResult(), VokaOle1StatusResult(OLE_ERROR_LAUNCH));
   EXPECT_EQ(TempFilesLeft(), 0);
   VokaOle1SetLaunchWait(20000);  // the library's own wait again
@@ -418,6 +420,36 @@ TEST_F(BoxEmbedding, TheSiteAndTheSinkNeverKeepTheBoxAlive) {
   const ULONG after = box_->AddRef();
   box_->Release();
   EXPECT_EQ(after, before) << "no reference of theirs was counted on the box";
+}
+
+}  // namespace
+
+namespace {
+
+void PutClipboardText(const char* text) {
+  ASSERT_TRUE(OpenClipboard(0));
+  EmptyClipboard();
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, strlen(text) + 1);
+  memcpy(GlobalLock(block), text, strlen(text) + 1);
+  GlobalUnlock(block);
+  SetClipboardData(CF_TEXT, block);
+  CloseClipboard();
+}
+
+TEST_F(BoxEmbedding, PasteAsksTheContainerFirstAndATextEditorTakesThePaste) {
+  Notices notices;
+  DWORD cookie = 0;
+  ASSERT_EQ(VokaAdvise(static_cast<IDispatch*>(box_), IID_IPropertyNotifySink, &notices, &cookie), S_OK);
+  box_->state().fieldType = 1;
+  PutClipboardText("pasted");
+  notices.refuse = true;
+  EXPECT_FALSE(box_->Paste());
+  EXPECT_EQ(notices.asked, std::vector<DISPID>{51});
+  EXPECT_EQ(box_->DisplayString(), "");
+  notices.refuse = false;
+  EXPECT_TRUE(box_->Paste());
+  EXPECT_EQ(box_->DisplayString(), "pasted");
+  VokaUnadvise(static_cast<IDispatch*>(box_), IID_IPropertyNotifySink, cookie);
 }
 
 }  // namespace

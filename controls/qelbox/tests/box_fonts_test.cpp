@@ -66,7 +66,7 @@ TEST_F(BoxFonts, AScriptChangesTheTextFontThroughItsObject) {
   ASSERT_EQ(ByName(font, "size", DISPATCH_PROPERTYGET, nullptr, &r), S_OK);
   EXPECT_EQ(r.vt, VT_R8);
   EXPECT_DOUBLE_EQ(r.dblVal, 12.0);
-  const int redraws = box_->redraws();
+  const int redraws = box_->redrawsForTest();
   VARIANT bold;
   VariantInit(&bold);
   bold.vt = VT_BOOL;
@@ -74,7 +74,7 @@ TEST_F(BoxFonts, AScriptChangesTheTextFontThroughItsObject) {
   ASSERT_EQ(ByName(font, "Bold", DISPATCH_PROPERTYPUT, &bold, nullptr), S_OK);
   EXPECT_EQ(box_->state().textFont.weight, 700);
   EXPECT_EQ(box_->state().moleculeFont.weight, 400);  // the other font is its own
-  EXPECT_GT(box_->redraws(), redraws);
+  EXPECT_GT(box_->redrawsForTest(), redraws);
   EXPECT_TRUE(box_->modified());
   // A size that is no size is refused and changes nothing.
   VARIANT size;

@@ -67,9 +67,9 @@ TEST_F(BoxModule, RegistersAndUnregistersWithoutTrace) {
 }
 
 TEST_F(BoxModule, AFailingTypeLibraryStepWritesNoClass) {
-  VokaUnregisterResources(qelbox::TypeLibResource());
+  VokaUnregisterResources(qelbox::TypeLibResourceForTest());
   EXPECT_EQ(DllRegisterServer(), static_cast<HRESULT>(0x80040200u));
-  VokaRegisterResources("qelbox", qelbox::TypeLibResource(), 1);
+  VokaRegisterResources("qelbox", qelbox::TypeLibResourceForTest(), 1);
   EXPECT_EQ(Value(kClsidKey), "<none>");
   EXPECT_EQ(Value("QELBox.QelBoxCtrl.1"), "<none>");
 }

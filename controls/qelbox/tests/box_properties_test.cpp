@@ -258,8 +258,8 @@ class Orientation : public ScratchHome {
     box_->state().fieldNumber = 4;
     box_->state().orientToQuery = true;
     VARIANT q = Long(499);  // the query sketch, set directly (no copy)
-    box_->queryHolder().SetClient(box_->client());
-    box_->queryHolder().SetValues(9, &q, nullptr);
+    box_->queryHolderForTest().SetClient(box_->client());
+    box_->queryHolderForTest().SetValues(9, &q, nullptr);
   }
   void TearDown() override {
     box_->Release();
@@ -348,18 +348,18 @@ TEST_F(Orientation, PackedBytesSetTheDataAndBadBytesLeaveTheBoxAsItWas) {
   };
   // A packed sketch in an OLE object field: the box becomes a molecule box.
   std::vector<uint8_t> sketch(64, 0x42);
-  EXPECT_EQ(put(packedct::MakeOleField(sketch)), S_OK);
+  EXPECT_EQ(put(packedct::MakeOleFieldForTest(sketch)), S_OK);
   EXPECT_EQ(box_->state().fieldType, 9);
-  EXPECT_EQ(box_->dataHolder().GetSketch(), 1077);  // the box's copy
+  EXPECT_EQ(box_->dataHolderForTest().GetSketch(), 1077);  // the box's copy
   EXPECT_EQ(unpacked, std::vector<size_t>{64});
   // Bytes whose lengths do not fit: nothing changes.
-  std::vector<uint8_t> bad = packedct::MakeOleField(sketch);
+  std::vector<uint8_t> bad = packedct::MakeOleFieldForTest(sketch);
   bad.resize(bad.size() - 10);
   EXPECT_EQ(put(bad), S_OK);
-  EXPECT_EQ(box_->dataHolder().GetSketch(), 1077);
+  EXPECT_EQ(box_->dataHolderForTest().GetSketch(), 1077);
   // One byte clears the box.
   EXPECT_EQ(put({0x01}), S_OK);
-  EXPECT_EQ(box_->dataHolder().GetSketch(), 0);
+  EXPECT_EQ(box_->dataHolderForTest().GetSketch(), 0);
 }
 
 }  // namespace

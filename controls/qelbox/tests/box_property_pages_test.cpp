@@ -198,7 +198,7 @@ TEST_F(BoxPages, ThePropertiesVerbMakesTheBoxThePagesBox) {
   CVOKACtrl* shown = nullptr;
   std::string general;
   VokaAgentWhenWindow("#32770", "QEL Form Box Control Properties", [&](HWND frame) {
-    shown = qelbox::PropertyPagesBox();
+    shown = qelbox::PropertyPagesBoxForTest();
     for (HWND c = GetWindow(frame, GW_CHILD); c != 0; c = GetWindow(c, GW_HWNDNEXT))
       if (GetDlgItem(c, 212) != 0 && IsWindowVisible(c)) general = Text(c, 212);
     if (const char* dir = std::getenv("VOKA_PNG_DIR")) {
@@ -216,7 +216,7 @@ TEST_F(BoxPages, ThePropertiesVerbMakesTheBoxThePagesBox) {
   other->AddRef();
   qelbox::SetPropertyPagesBox(other);
   other->Release();
-  EXPECT_EQ(qelbox::PropertyPagesBox(), nullptr);
+  EXPECT_EQ(qelbox::PropertyPagesBoxForTest(), nullptr);
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ class BoxVerbs : public ::testing::Test {
     return box;
   }
   HRESULT Verb(LONG verb, RECT r = RECT{10, 10, 210, 60}) {
-    return box_->controlObject().DoVerb(verb, nullptr, form_, &r);
+    return box_->controlObjectForTest().DoVerb(verb, nullptr, form_, &r);
   }
   HWND form_ = 0;
   CVOKACtrl* box_ = nullptr;
@@ -69,17 +69,17 @@ TEST_F(BoxVerbs, VerbsActivateTheBoxAndOpenTheTextEditorOnlyWhenTheyShould) {
   // nor the editor.
   EXPECT_EQ(Verb(-5), S_OK);
   ASSERT_NE(box_->window(), HWND(0));
-  EXPECT_EQ(box_->textEditor(), HWND(0));
-  EXPECT_EQ(box_->positionRect().right, 0);
+  EXPECT_EQ(box_->textEditorForTest(), HWND(0));
+  EXPECT_EQ(box_->positionRectForTest().right, 0);
   // The primary verb records the rectangle and edits a text field.
   EXPECT_EQ(Verb(0, RECT{10, 10, 220, 70}), S_OK);
-  EXPECT_EQ(box_->positionRect().right, 220);
-  EXPECT_NE(box_->textEditor(), HWND(0));
+  EXPECT_EQ(box_->positionRectForTest().right, 220);
+  EXPECT_NE(box_->textEditorForTest(), HWND(0));
   box_->CancelEditData();
   // Editing disabled: the primary verb only shows the box.
   box_->state().enableDataEdit = false;
   EXPECT_EQ(Verb(0), S_OK);
-  EXPECT_EQ(box_->textEditor(), HWND(0));
+  EXPECT_EQ(box_->textEditorForTest(), HWND(0));
   // Hide.
   EXPECT_EQ(Verb(-3), S_OK);
   EXPECT_FALSE(IsWindowVisible(box_->window()));
@@ -101,10 +101,10 @@ TEST_F(BoxVerbs, ATextBoxThatCanBeEditedMergesTheEditMenu) {
     box->state().enableDataEdit = c.edit;
     box->state().swapMenus = c.swap;
     RECT r{10, 10, 210, 60};
-    box->controlObject().DoVerb(-1, nullptr, form_, &r);
-    ASSERT_EQ(box->inPlaceMenu() != 0, c.menu) << c.fieldType << c.edit << c.swap;
+    box->controlObjectForTest().DoVerb(-1, nullptr, form_, &r);
+    ASSERT_EQ(box->inPlaceMenuForTest() != 0, c.menu) << c.fieldType << c.edit << c.swap;
     if (c.menu) {
-      HMENU edit = GetSubMenu(box->inPlaceMenu(), 0);
+      HMENU edit = GetSubMenu(box->inPlaceMenuForTest(), 0);
       ASSERT_NE(edit, HMENU(0));
       EXPECT_EQ(GetMenuItemID(edit, 0), 57643u);  // Undo
     }
@@ -147,7 +147,7 @@ TEST_F(BoxVerbs, ATextDraggedOntoAnotherBoxBecomesItsValue) {
   VariantClear(&v);
   CVOKACtrl* other = NewBox(2);
   RECT r{10, 100, 200, 150};
-  other->controlObject().DoVerb(-1, nullptr, form_, &r);
+  other->controlObjectForTest().DoVerb(-1, nullptr, form_, &r);
   ASSERT_EQ(RegisterDragDrop(other->window(), other->dropTarget()), S_OK);
   EXPECT_EQ(RegisterDragDrop(other->window(), other->dropTarget()), DRAGDROP_E_ALREADYREGISTERED);
 
@@ -167,8 +167,8 @@ TEST_F(BoxVerbs, ATextDraggedOntoAnotherBoxBecomesItsValue) {
   VokaAgentKey(VK_CONTROL, false);
   Pump();
   VokaTestAgentEnable(false);
-  EXPECT_EQ(other->dataHolder().DisplayText(), "dragged text");
-  EXPECT_EQ(box_->dataHolder().DisplayText(), "dragged text") << "a copy leaves the source's value";
+  EXPECT_EQ(other->dataHolderForTest().DisplayText(), "dragged text");
+  EXPECT_EQ(box_->dataHolderForTest().DisplayText(), "dragged text") << "a copy leaves the source's value";
 
   // Without Ctrl the target would move, which the box does not allow:
   // nothing is dropped.
@@ -181,7 +181,7 @@ TEST_F(BoxVerbs, ATextDraggedOntoAnotherBoxBecomesItsValue) {
   VokaAgentAddStep([to] { VokaAgentMouseUp(to, 30, 20, VOKA_BUTTON_LEFT); });
   EXPECT_EQ(box_->StartDragDrop(), static_cast<DWORD>(DROPEFFECT_NONE));
   VokaTestAgentEnable(false);
-  EXPECT_EQ(other->dataHolder().DisplayText(), "dragged text");
+  EXPECT_EQ(other->dataHolderForTest().DisplayText(), "dragged text");
 
   // Escape over the target cancels the drag, Ctrl or not.
   VokaTestAgentEnable(true);
@@ -195,7 +195,7 @@ TEST_F(BoxVerbs, ATextDraggedOntoAnotherBoxBecomesItsValue) {
   VokaAgentKey(VK_CONTROL, false);
   Pump();
   VokaTestAgentEnable(false);
-  EXPECT_EQ(other->dataHolder().DisplayText(), "dragged text");
+  EXPECT_EQ(other->dataHolderForTest().DisplayText(), "dragged text");
 
   EXPECT_EQ(RevokeDragDrop(to), S_OK);
   EXPECT_EQ(RevokeDragDrop(to), DRAGDROP_E_NOTREGISTERED);

@@ -113,10 +113,10 @@ class BoxWindow : public ::testing::Test {
 };
 
 TEST_F(BoxWindow, PaintsTheValueWithItsNavigationBarAndScrollBar) {
-  CNavigationBar& bar = box_->navigationBar();
+  CNavigationBar& bar = box_->navigationBarForTest();
   EXPECT_EQ(bar.kind(), 1);
-  EXPECT_EQ(bar.counterText(), "of Unknown");  // no database
-  EXPECT_TRUE(box_->scrollBars().IsVisible(true));  // four lines in a short box
+  EXPECT_EQ(bar.counterTextForTest(), "of Unknown");  // no database
+  EXPECT_TRUE(box_->scrollBarsForTest().IsVisible(true));  // four lines in a short box
   RECT content = box_->ContentRect();
   RECT client;
   GetClientRect(box_->window(), &client);
@@ -174,24 +174,24 @@ TEST_F(BoxWindow, TheTextEditorOpensOnceAndCommitsWhenItLosesTheFocus) {
   VARIANT none;
   VariantInit(&none);
   EXPECT_TRUE(box_->EditData(0));
-  HWND editor = box_->textEditor();
+  HWND editor = box_->textEditorForTest();
   ASSERT_NE(editor, HWND(0));
   char text[400] = {};
   GetWindowTextA(editor, text, sizeof text);
   // Wrapped lines are joined again; line feeds come as CR LF.
   EXPECT_EQ(std::string(text).substr(0, 59), "benzene, toluene and a great many other aromatic solvents\r\n");
   EXPECT_FALSE(box_->EditData(0));  // one editor at a time
-  EXPECT_EQ(box_->textEditor(), editor);
+  EXPECT_EQ(box_->textEditorForTest(), editor);
 
   SetWindowTextA(editor, "edited\r\nvalue");
   SetFocus(form_);  // the editor loses the focus: AutoPaste sets the value
   Pump();
-  EXPECT_EQ(box_->textEditor(), HWND(0));
+  EXPECT_EQ(box_->textEditorForTest(), HWND(0));
   EXPECT_EQ(box_->DisplayString(), "edited\nvalue");
 
   box_->state().autoPaste = false;
   ASSERT_TRUE(box_->EditData(0));
-  SetWindowTextA(box_->textEditor(), "kept apart");
+  SetWindowTextA(box_->textEditorForTest(), "kept apart");
   events_->seen.clear();
   box_->CommitTextEdit();
   EXPECT_EQ(box_->DisplayString(), "edited\nvalue");
@@ -214,11 +214,11 @@ TEST_F(BoxWindow, ALeftDoubleClickEditsWithReflectedEventsToo) {
     events_->seen.clear();
     SendMessageA(box_->window(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(20, 15));
     Pump();
-    ASSERT_NE(box_->textEditor(), HWND(0));
+    ASSERT_NE(box_->textEditorForTest(), HWND(0));
     // Reflected, the click is the container's: no DoubleClick event.
     EXPECT_EQ(events_->seen.empty() || events_->seen[0].substr(0, 2) != "5 ", vb3);
     box_->CancelEditData();
-    EXPECT_EQ(box_->textEditor(), HWND(0));
+    EXPECT_EQ(box_->textEditorForTest(), HWND(0));
   }
 }
 
@@ -260,8 +260,8 @@ TEST_F(BoxWindow, KeysAreStockEventsAndClipboardMethodsActOnAnOpenEditor) {
   EXPECT_EQ(events_->seen.back().substr(0, 4), "-604");   // KeyUp
 
   ASSERT_TRUE(box_->EditData(0));
-  SetWindowTextA(box_->textEditor(), "from the editor");
-  SendMessageA(box_->textEditor(), EM_SETSEL, 0, 4);
+  SetWindowTextA(box_->textEditorForTest(), "from the editor");
+  SendMessageA(box_->textEditorForTest(), EM_SETSEL, 0, 4);
   EXPECT_TRUE(box_->Copy());
   ASSERT_TRUE(OpenClipboard(0));
   HANDLE h = GetClipboardData(CF_TEXT);
@@ -271,7 +271,7 @@ TEST_F(BoxWindow, KeysAreStockEventsAndClipboardMethodsActOnAnOpenEditor) {
   CloseClipboard();
   box_->OnCommand(57632);  // Clear of menu 201: the editor's selection goes
   char text[64] = {};
-  GetWindowTextA(box_->textEditor(), text, sizeof text);
+  GetWindowTextA(box_->textEditorForTest(), text, sizeof text);
   EXPECT_STREQ(text, " the editor");
   box_->CancelEditData();
 }

@@ -32,13 +32,13 @@ TEST(NavigationBar, RoomDecidesBetweenAFullBarAndButtonsOnly) {
   CNavigationBar bar;
   ASSERT_TRUE(bar.LayoutBar(3, 17, 1000, 50));
   EXPECT_EQ(bar.kind(), 1);
-  EXPECT_GT(bar.counterWidth(), 0);
-  EXPECT_EQ(bar.StripWidth(), 4 * 16 - 5 + bar.counterWidth() + bar.recordFieldWidth());
+  EXPECT_GT(bar.counterWidthForTest(), 0);
+  EXPECT_EQ(bar.StripWidth(), 4 * 16 - 5 + bar.counterWidthForTest() + bar.recordFieldWidthForTest());
   EXPECT_EQ(bar.StripHeight(), 14);
   // Too short for counter and field but room for the buttons.
   ASSERT_TRUE(bar.LayoutBar(3, 17, 4 * 16 - 4, 50));
   EXPECT_EQ(bar.kind(), 2);
-  EXPECT_EQ(bar.recordFieldWidth(), 0);
+  EXPECT_EQ(bar.recordFieldWidthForTest(), 0);
   EXPECT_EQ(bar.StripWidth(), 4 * 16 - 5);
   EXPECT_FALSE(bar.LayoutBar(3, 17, 4 * 16 - 5, 50));
   // A vertical bar never has the field or counter.
@@ -55,19 +55,19 @@ TEST(NavigationBar, CounterButtonsAndAreaOnABox) {
   bar.SetParent(parent);
   ASSERT_TRUE(bar.CreateBar(3, 17));
   EXPECT_EQ(bar.kind(), 1);
-  EXPECT_NE(bar.recordField(), HWND(0));
+  EXPECT_NE(bar.recordFieldForTest(), HWND(0));
   bar.SetRecordCount(-1);
-  EXPECT_EQ(bar.counterText(), "of Unknown");
+  EXPECT_EQ(bar.counterTextForTest(), "of Unknown");
   bar.SetRecordCount(0);
-  EXPECT_EQ(bar.counterText(), "of 0");
+  EXPECT_EQ(bar.counterTextForTest(), "of 0");
   bar.SetRecordCount(42);
   bar.SetRecordNumber(7);
   EXPECT_EQ(bar.GetTypedNumber(), 7);
   bar.EnableButtons(9);
-  EXPECT_TRUE(bar.ButtonEnabled(CNavigationBar::kNext));
-  EXPECT_TRUE(bar.ButtonEnabled(CNavigationBar::kLast));
-  EXPECT_FALSE(bar.ButtonEnabled(CNavigationBar::kFirst));
-  EXPECT_FALSE(bar.ButtonEnabled(CNavigationBar::kPrevious));
+  EXPECT_TRUE(bar.ButtonEnabledForTest(CNavigationBar::kNext));
+  EXPECT_TRUE(bar.ButtonEnabledForTest(CNavigationBar::kLast));
+  EXPECT_FALSE(bar.ButtonEnabledForTest(CNavigationBar::kFirst));
+  EXPECT_FALSE(bar.ButtonEnabledForTest(CNavigationBar::kPrevious));
   // A bottom bar takes its strip from the bottom; the vertical scroll bar
   // stops above it.
   RECT client;

@@ -21,7 +21,7 @@ std::vector<uint8_t> Sketch(size_t n) {
 
 TEST(PackedCT, AnOleFieldGivesItsPackedSketch) {
   const std::vector<uint8_t> sketch = Sketch(300);
-  const std::vector<uint8_t> field = packedct::MakeOleField(sketch);
+  const std::vector<uint8_t> field = packedct::MakeOleFieldForTest(sketch);
   std::vector<uint8_t> out;
   EXPECT_EQ(packedct::Read(field.data(), field.size(), &out), Kind::kPackedSketch);
   EXPECT_EQ(out, sketch);
@@ -31,13 +31,13 @@ TEST(PackedCT, AnOleFieldGivesItsPackedSketch) {
   EXPECT_EQ(out.size(), 3u);
   // The native stream is read to 50,000 bytes at most.
   const std::vector<uint8_t> big = Sketch(60000);
-  const std::vector<uint8_t> bigField = packedct::MakeOleField(big);
+  const std::vector<uint8_t> bigField = packedct::MakeOleFieldForTest(big);
   EXPECT_EQ(packedct::Read(bigField.data(), bigField.size(), &out), Kind::kPackedSketch);
   EXPECT_EQ(out.size(), 50000u - 4);
 }
 
 TEST(PackedCT, LengthsThatDoNotFitTheBytesGiveNothing) {
-  const std::vector<uint8_t> good = packedct::MakeOleField(Sketch(40));
+  const std::vector<uint8_t> good = packedct::MakeOleFieldForTest(Sketch(40));
   struct Case {
     const char* what;
     std::vector<uint8_t> bytes;
@@ -57,7 +57,7 @@ TEST(PackedCT, LengthsThatDoNotFitTheBytesGiveNothing) {
   std::vector<uint8_t> className = good;
   voka::PutLE32(className.data() + start + 8, 0x7FFFFFFF);
   cases.push_back({"class name length", className});
-  std::vector<uint8_t> empty = packedct::MakeOleField({});
+  std::vector<uint8_t> empty = packedct::MakeOleFieldForTest({});
   cases.push_back({"no native data", empty});
   for (const Case& c : cases) {
     std::vector<uint8_t> out = {9};

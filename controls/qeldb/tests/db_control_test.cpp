@@ -3,7 +3,9 @@
 // reached by its shared name, its link, registration and persistence.
 #include "controls/common/form_link.h"
 #include "controls/common/link_calls.h"
+#include "controls/common/server_event_sink.h"
 #include "controls/qeldb/db_control.h"
+#include "controls/qeldb/db_events.h"
 #include "controls/qeldb/db_form_link.h"
 #include "controls/qeldb/db_ids.h"
 #include "controls/qeldb/qeldb_module.h"
@@ -148,7 +150,7 @@ class DbControl : public ScratchHome {
     control_->AddRef();
     control_->state().progId = "Voka.TestCore";
     control_->Connect();
-    ASSERT_NE(control_->formLink(), nullptr);
+    ASSERT_NE(control_->formLinkForTest(), nullptr);
     control_->SetDataControlName("Box1");
     control_->state().database = "samples.db";
   }
@@ -238,16 +240,57 @@ TEST_F(DbControl, AFailedOpenIsNeitherAnnouncedNorClosed) {
   EXPECT_EQ(VokaUnadvise(static_cast<IDispatch*>(control_), qeldb::kDbEventsIid, cookie), S_OK);
 }
 
+// The core's remote-open stage 0 through the control's own handler: the
+// progress window shows.
+void ShowRemoteOpenProgress(CDbctl32Ctrl* control) {
+  ASSERT_NE(control->eventHandlerForTest(), nullptr);
+  CServerEventSink* sink = new CServerEventSink(control->eventHandlerForTest());
+  sink->AddRef();
+  LONG answer = 0;
+  VARIANT args[4];
+  for (VARIANT& v : args) VariantInit(&v);
+  args[0].vt = args[1].vt = args[2].vt = VT_I4;
+  args[0].lVal = 1;  // RemoteOpenDialog
+  args[3].vt = VT_I4 | VT_BYREF;
+  args[3].plVal = &answer;
+  DISPPARAMS params{args, nullptr, 4, 0};
+  VARIANT handled;
+  VariantInit(&handled);
+  sink->Invoke(3, IID_NULL, 0, DISPATCH_METHOD, &params, &handled, nullptr, nullptr);
+  sink->Release();
+  ASSERT_NE(control->eventHandlerForTest()->progress(), nullptr);
+}
+
+TEST_F(DbControl, ReadingOrWritingDbidClosesTheRemoteOpenProgressWindow) {
+  ShowRemoteOpenProgress(control_);
+  VARIANT r;
+  VariantInit(&r);
+  ASSERT_EQ(control_->Invoke(2, IID_NULL, 0, DISPATCH_PROPERTYGET, nullptr, &r, nullptr, nullptr), S_OK);
+  EXPECT_EQ(r.lVal, 7);
+  EXPECT_EQ(control_->eventHandlerForTest()->progress(), nullptr);
+  ShowRemoteOpenProgress(control_);
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_I4;
+  v.lVal = 9;
+  DISPID named = DISPID_PROPERTYPUT;
+  DISPPARAMS put{&v, &named, 1, 1};
+  ASSERT_EQ(control_->Invoke(2, IID_NULL, 0, DISPATCH_PROPERTYPUT, &put, nullptr, nullptr, nullptr), S_OK);
+  EXPECT_EQ(control_->eventHandlerForTest()->progress(), nullptr);
+  EXPECT_EQ(control_->state().dbId, 9);
+  EXPECT_EQ(box_->log, "setdb -1;");
+}
+
 TEST_F(DbControl, ItsLinkOpensOnDemandAndPassesRecordMovesOn) {
   int32_t db = 0;
-  EXPECT_TRUE(LinkGetDBID(control_->formLink(), &db));
+  EXPECT_TRUE(LinkGetDBID(control_->formLinkForTest(), &db));
   EXPECT_EQ(db, 7);
   SAFEARRAY* a = SafeArrayCreateVector(VT_I4, 0, 2);
   VARIANT path;
   VariantInit(&path);
   path.vt = VT_ARRAY | VT_I4;
   path.parray = a;
-  EXPECT_TRUE(LinkDataSync(control_->formLink(), 7, 2, 0, 0, &path));
+  EXPECT_TRUE(LinkDataSync(control_->formLinkForTest(), 7, 2, 0, 0, &path));
   VariantClear(&path);
   EXPECT_EQ(box_->log, "sync 7 2;");
   VARIANT arg, result;
@@ -255,7 +298,7 @@ TEST_F(DbControl, ItsLinkOpensOnDemandAndPassesRecordMovesOn) {
   arg.vt = VT_I4;
   DISPPARAMS p{&arg, nullptr, 1, 0};
   VariantInit(&result);
-  EXPECT_EQ(control_->formLink()->Invoke(12, IID_NULL, 0, DISPATCH_METHOD, &p, &result, nullptr, nullptr), S_OK);
+  EXPECT_EQ(control_->formLinkForTest()->Invoke(12, IID_NULL, 0, DISPATCH_METHOD, &p, &result, nullptr, nullptr), S_OK);
   EXPECT_EQ(result.lVal, 1);
   // With no box of that name the move is dropped.
   control_->SetDataControlName("Nobody");

@@ -5,6 +5,7 @@
 #include "devtools/testcontainer/container_script.h"
 #include "devtools/testcontainer/sample_database.h"
 #include "devtools/testcontainer/test_container.h"
+#include "devtools/testcontainer/tests/form_fixture.h"
 #include "platform/menus.h"
 #include "platform/modules.h"
 #include "platform/test_agent.h"
@@ -19,24 +20,7 @@
 namespace testcontainer {
 namespace {
 
-class ContainerForm : public ScratchHome {
- protected:
-  void SetUp() override {
-    ScratchHome::SetUp();
-    voka::SetModuleSearchDirForTesting(CONTAINER_MODULE_DIR);
-    form_ = std::make_unique<TestContainer>();
-    for (const char* module : {"vokalib.dll", "qeldb.ocx", "qelbox.ocx"})
-      ASSERT_EQ(form_->RegisterModule(module), S_OK) << module;
-  }
-  void TearDown() override {
-    VokaAgentReset();
-    VokaTestAgentEnable(false);
-    form_.reset();
-    voka::SetModuleSearchDirForTesting("");
-    ScratchHome::TearDown();
-  }
-  std::unique_ptr<TestContainer> form_;
-};
+using ContainerForm = FormWithModules;
 
 TEST_F(ContainerForm, BoxesOnTheFormShowTheirRecordsAndTheirMenu) {
   const std::string database = Scratch("collection.db");
@@ -60,7 +44,9 @@ TEST_F(ContainerForm, BoxesOnTheFormShowTheirRecordsAndTheirMenu) {
                              "call DB1 Search\n"
                              "show Box1 20 20 300 60\n"
                              "show Box2 20 100 300 240\n"
-                             "png \"" + png + "/container-form.png\"\n";
+                             "png \"" + png + "/container-form.png\"\n"
+                             "print Box1 300 60\n"
+                             "snapshot Box2 \"" + png + "/container-box2.wmf\" 300 140\n";
   char* text = nullptr;
   size_t size = 0;
   FILE* out = open_memstream(&text, &size);
@@ -72,6 +58,8 @@ TEST_F(ContainerForm, BoxesOnTheFormShowTheirRecordsAndTheirMenu) {
   EXPECT_TRUE(ok) << log;
   EXPECT_NE(log.find("shown Box1"), std::string::npos) << log;
   EXPECT_NE(log.find("wrote "), std::string::npos) << log;
+  EXPECT_NE(log.find("printed Box1 to "), std::string::npos) << log;
+  EXPECT_NE(log.find("container-box2.wmf"), std::string::npos) << log;
   EXPECT_EQ(form_->Find("Box1")->GetText("DisplayString"), "samples");
 
   // A right click without a ButtonDown answer shows the box's menu; the

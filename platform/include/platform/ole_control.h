@@ -17,6 +17,9 @@ extern const IID IID_IOleObject;
 extern const IID IID_IPersist;
 extern const IID IID_IPersistStreamInit;
 extern const IID IID_IStream;
+extern const IID IID_IViewObject;
+extern const IID IID_IOleControl;
+extern const IID IID_IOleInPlaceFrame;
 
 // Ambient properties a container answers through its site's IDispatch
 // (DISPATCH_PROPERTYGET); DISP_E_MEMBERNOTFOUND for those it does not keep.
@@ -56,6 +59,12 @@ class IOleClientSite : public IUnknown {
 
 class IAdviseSink;
 
+// An object's size in HIMETRIC units (hundredths of a millimetre).
+struct SIZEL {
+  LONG cx;
+  LONG cy;
+};
+
 class IOleObject : public IUnknown {
  public:
   // A null site takes the control off its container.
@@ -72,9 +81,48 @@ class IOleObject : public IUnknown {
     return E_NOTIMPL;
   }
   virtual HRESULT Unadvise(DWORD) { return E_NOTIMPL; }
+  // The size the container gives the object (aspect DVASPECT_CONTENT, 1);
+  // the object may keep another, which GetExtent then answers.
+  virtual HRESULT SetExtent(DWORD, SIZEL*) { return E_NOTIMPL; }
+  virtual HRESULT GetExtent(DWORD, SIZEL*) { return E_NOTIMPL; }
 
  protected:
   ~IOleObject() = default;
+};
+
+// What a container tells a control it hosts: that one of its ambient
+// properties (DISPID_AMBIENT_...) changed.
+class IOleControl : public IUnknown {
+ public:
+  virtual HRESULT OnAmbientPropertyChange(DISPID id) = 0;
+
+ protected:
+  ~IOleControl() = default;
+};
+
+// The container's frame as an object active in place sees it, found
+// through the object's client site: the object hands it the menu to show
+// while it is active (0 takes it away again); the popups and commands of
+// that menu go to the object's window.
+class IOleInPlaceFrame : public IUnknown {
+ public:
+  virtual HRESULT SetMenu(HMENU menu, HWND activeObject) = 0;
+
+ protected:
+  ~IOleInPlaceFrame() = default;
+};
+
+// Drawing an object into a device context of the container's: a printer,
+// or a metafile for the container's picture cache.
+class IViewObject : public IUnknown {
+ public:
+  virtual HRESULT Draw(DWORD aspect, HDC dc, const RECT* bounds) = 0;
+  // The container's sink for notices that the drawing changed
+  // (OnViewChange); null ends them. Objects that send none keep this answer.
+  virtual HRESULT SetAdvise(DWORD, IAdviseSink*) { return E_NOTIMPL; }
+
+ protected:
+  ~IViewObject() = default;
 };
 
 #define STREAM_SEEK_SET 0

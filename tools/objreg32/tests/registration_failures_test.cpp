@@ -140,6 +140,16 @@ TEST_F(RegistrationFailures, EveryFailureIsPrintedOnceWithThePathThatFailed) {
   EXPECT_EQ(Count(err_, kTitle), 1u) << err_;
 }
 
+TEST_F(RegistrationFailures, APathThatNamesNoFileIsRefusedAndAnotherFolderIsNotRegistered) {
+  EXPECT_EQ(RunProgram("/s /qelbox=/nonexistent/libqelbox.so"), 1);
+  EXPECT_EQ(Count(err_, "Unable to load /nonexistent/libqelbox.so (126,7e)"), 1u) << err_;
+  EXPECT_EQ(ReadText(ProgramRegistry()).find("QELBox.QelBoxCtrl.1"), std::string::npos);
+  // The module's own file, by its full path, registers.
+  const std::string real = std::string(OBJREG_MODULE_DIR) + "/libqelbox.so";
+  EXPECT_EQ(RunProgram("/s /qelbox=" + real), 0) << err_;
+  EXPECT_NE(ReadText(ProgramRegistry()).find("QELBox.QelBoxCtrl.1"), std::string::npos);
+}
+
 TEST_F(RegistrationFailures, HelpAndUnknownSwitchesShowTheUsage) {
   struct Case {
     const char* args;

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/com_activation.h"
@@ -91,11 +92,23 @@ TEST_F(Registration, CleanupRemovesTheFixedKeysWithSubkeysAndTheControlsThenRegi
 }
 
 TEST_F(Registration, ServerAndDatabaseRegisterAndAPathNamesItsModuleOnly) {
+  // The module's file at a quoted path with blanks.
+  const std::string folder = Scratch("with blanks");
+  ASSERT_EQ(std::system(("mkdir -p '" + folder + "' && cp '" OBJREG_MODULE_DIR "/libqeldb.so' '" + folder +
+                         "/qeldb.ocx'").c_str()),
+            0);
   RegistrationRun run(0, true);
-  run.ProcessCommandLine("/server /qeldb=\"/no such dir/with blanks/qeldb.ocx\"");
+  run.ProcessCommandLine("/server /qeldb=\"" + folder + "/qeldb.ocx\"");
   EXPECT_EQ(run.ExitCode(), 0);
   EXPECT_FALSE(ClassKeyOf("vokabase32").empty());
   EXPECT_FALSE(ClassKeyOf("QELDB.QELDBControl.1").empty());
+  // A path that names no file is refused.
+  testing::internal::CaptureStderr();
+  RegistrationRun missing(0, true);
+  missing.ProcessCommandLine("/qeldb=\"/no such dir/with blanks/qeldb.ocx\"");
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(missing.ExitCode(), 1);
+  EXPECT_NE(err.find("Unable to load /no such dir/with blanks/qeldb.ocx (126,7e)"), std::string::npos) << err;
   EXPECT_EQ(run.LibraryPath(*FindRegistrationTarget("/QELDB"), ""), std::string() + [] {
     char dir[MAX_PATH + 1] = {};
     GetSystemDirectory(dir, sizeof dir);

@@ -117,7 +117,7 @@ TEST_F(CoreModule, TheCoreServesTheCallsTheControlsMakeOfItsOtherGroups) {
   CVOKADispatch client;
   ConnectToRegisteredCore(&client);
   // The core knows GetRemoteDBServiceInfo: a level-2 server.
-  EXPECT_EQ(client.ServerLevel(), 2);
+  EXPECT_EQ(client.ServerLevelForTest(), 2);
   testing::internal::CaptureStderr();
   client.SetFontOverride(1);
   client.SetUnits(3);

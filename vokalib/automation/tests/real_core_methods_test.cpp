@@ -255,7 +255,7 @@ TEST_F(RealCoreMethods, PackedBytesOfAStructureComeBackAsTheSameStructure) {
   // The same sketch as an OLE object field of a database program's table.
   ASSERT_TRUE(Search("ID = 2"));
   ASSERT_TRUE(PackedCT(mol_).empty());
-  PutPackedCT(mol_, packedct::MakeOleField(bytes));
+  PutPackedCT(mol_, packedct::MakeOleFieldForTest(bytes));
   EXPECT_TRUE(sameStructure(PackedCT(mol_)));
   // Bytes that are no sketch make none, and leave the box's structure.
   std::vector<uint8_t> junk = {0x01, 0x02, 0x03, 0x04};

@@ -66,6 +66,27 @@ TEST_F(PathsCursors, IncrementWalksTheRepeatingGroupOfTheSecondRecord) {
   DSDeletePath(path);
 }
 
+TEST_F(PathsCursors, AMovePastTheEndOfALevelCountsItUntilACursorAboveMoves) {
+  ASSERT_GT(DSOpen(CreateSample().c_str()), 0);
+  AddRecord(1, 3);
+  AddRecord(2, 2);
+  ASSERT_EQ(DSSetCursorContext(0), 1);
+  ASSERT_EQ(DSSetCursorIndex(1), 1);
+  ASSERT_EQ(DSSetCursorContext(2), 1);
+  EXPECT_EQ(DSGetCursorTot(0), -1);
+  EXPECT_EQ(DSSetCursorIndex(999999999), 0);  // no such entry, the cursor stays
+  EXPECT_EQ(DSGetCursorIndex(), 1);
+  EXPECT_EQ(DSGetCursorTot(0), 3);
+  ASSERT_EQ(DSSetCursorIndex(2), 1);
+  EXPECT_EQ(DSGetCursorTot(0), 3);  // a move inside the level keeps its count
+  ASSERT_EQ(DSSetCursorContext(0), 1);
+  ASSERT_EQ(DSSetCursorIndex(2), 1);
+  ASSERT_EQ(DSSetCursorContext(2), 1);
+  EXPECT_EQ(DSGetCursorTot(0), -1);  // another record: not counted under it
+  EXPECT_EQ(DSSetCursorIndex(999999999), 0);
+  EXPECT_EQ(DSGetCursorTot(0), 2);  // the second record's own count
+}
+
 TEST_F(PathsCursors, DeletingARecordTakesItsEntriesAndAnotherSessionReadsItAsEmpty) {
   std::string file = CreateSample();
   int32_t a = DSOpen(file.c_str());

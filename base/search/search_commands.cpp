@@ -252,8 +252,9 @@ void SetSearchDomainCommand(QELWindowRecord* window, int32_t item) {
       DSGetLastAutoListName(name, 12);
       DSSetDomainListName(name[0] && DSGetObjNumberFromName(kAutoListType, name) >= 0 ? name : nullptr);
     } else if (item == 2) {
+      // The chosen list becomes the hit list first, so the domain is that list.
       char name[16] = "";
-      if (SelectObjectDialog(window, -2, name, 13)) {
+      if (OpenListFromDB(window, record, kDomainListType, name)) {
         DSSetDomain();
         DSSetDomainListName(name);
       }
@@ -261,6 +262,7 @@ void SetSearchDomainCommand(QELWindowRecord* window, int32_t item) {
       DSClearDomain();
       DSSetDomainListName(nullptr);
     }
+    ShowSearchDomain();
     EnableCellFrame(1);
     UpdateSketchButtonState(record);
   }

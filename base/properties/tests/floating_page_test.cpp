@@ -48,7 +48,7 @@ class FloatingPage : public BaseProgramTest {
     box->box->floatBlock = NewFloatingBlock();
     UnlockFormObj(box);
     QELGlobalUnlock(form_);
-    SetLastBoxPropertiesTab(kBoxPageFloating);
+    SetLastBoxPropertiesTabForTest(kBoxPageFloating);
     SetFloatPosition(0);
     VokaTestAgentEnable(true);
   }

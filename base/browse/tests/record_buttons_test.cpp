@@ -1,0 +1,87 @@
+// The record buttons of the form window, pressed as the user presses them:
+// each press of Next, Previous or First moves again, however often the same
+// button is pressed in a row.
+#include "base/forms/box_record.h"
+#include "base/shell/tests/form_window_driver.h"
+#include "core/textedit/in_place_edit.h"
+#include "vokalib/ds/ds_fields.h"
+#include "vokalib/ds/ds_records.h"
+#include "vokalib/ds/ds_session.h"
+#include "vokalib/store/sqlite/sqlite_connection.h"
+
+#include <memory>
+#include <string>
+
+namespace {
+
+class RecordButtons : public FormWindowDriver {
+ protected:
+  int32_t RootIndex() {
+    DSSetCursorContext(0);
+    return DSGetCursorIndex();
+  }
+  // Browse mode's buttons: First 151, Previous 152, Go To 153, Next 154,
+  // Last 155.
+  static constexpr int32_t kFirst = 151, kPrevious = 152, kNext = 154;
+};
+
+TEST_F(RecordButtons, EveryPressOfTheSameButtonMovesAgain) {
+  ASSERT_NE(OpenSample(), nullptr);
+  Mode(kModeBrowse);
+  ASSERT_EQ(Record().mode, kModeBrowse);
+  ASSERT_EQ(RootIndex(), 1);
+  // The sample holds three records.
+  for (int32_t expected : {2, 3}) {
+    ClickButton(kNext);
+    EXPECT_EQ(RootIndex(), expected);
+  }
+  for (int32_t expected : {2, 1}) {
+    ClickButton(kPrevious);
+    EXPECT_EQ(RootIndex(), expected);
+  }
+  ClickButton(kNext);
+  ClickButton(kNext);
+  EXPECT_EQ(RootIndex(), 3);
+  ClickButton(kFirst);
+  EXPECT_EQ(RootIndex(), 1);
+  ClickButton(kNext);
+  EXPECT_EQ(RootIndex(), 2);
+}
+
+// A record another user changed while this one typed into it: the move
+// that writes the typed value says so, not that the file may be read-only.
+TEST_F(RecordButtons, AWriteThatLosesTheRaceNamesTheOtherUser) {
+  ASSERT_NE(OpenSample("race.db"), nullptr);
+  Mode(kModeUpdate);
+  ASSERT_EQ(Record().mode, kModeUpdate);
+  int32_t source = DSGetFieldNumber("SOURCE");
+  RECT box{};
+  WithForm([&](FormRecord* form) {
+    for (int32_t i = 0; i < form->count; ++i) {
+      FormObject* o = FormObjAt(form, i);
+      if (o->kind == kObjBox && GetBoxField(o) == source) box = o->coords;
+    }
+  });
+  ASSERT_GT(box.right, box.left);
+  RECT device = DeviceRect(box);
+  Click(POINT{(device.left + device.right) / 2, (device.top + device.bottom) / 2});
+  VokaAgentTypeText("typed here");
+  Pump();
+  ASSERT_TRUE(QELEditTextActive()) << "typing opened the box's editor";
+  Key(VK_TAB);  // the value is taken over: the record is open for update
+  ASSERT_EQ(DSInUpdate(), 1);
+  // The other user's write, straight into the file.
+  {
+    std::unique_ptr<StoreConnection> other;
+    std::string error;
+    ASSERT_EQ(OpenSqliteConnection(Doc("race.db").c_str(), kSqliteOpenExisting, &other, &error), kStoreOk) << error;
+    ASSERT_EQ(StoreExecute(other.get(), "UPDATE g0 SET chg = chg + 1"), kStoreOk) << other->ErrorText();
+  }
+  std::string said;
+  AnswerBox(IDOK, &said);
+  ClickButton(kNext);
+  EXPECT_NE(said.find("changed or deleted by another user"), std::string::npos) << said;
+  EXPECT_EQ(said.find("read-only"), std::string::npos) << said;
+}
+
+}  // namespace

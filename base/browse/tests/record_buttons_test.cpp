@@ -1,7 +1,10 @@
 // The record buttons of the form window, pressed as the user presses them:
 // each press of Next, Previous or First moves again, however often the same
 // button is pressed in a row.
+#include "base/forms/box_display.h"
 #include "base/forms/box_record.h"
+#include "base/forms/sketch_handles.h"
+#include "base/search/structure_files.h"
 #include "base/shell/tests/form_window_driver.h"
 #include "core/textedit/in_place_edit.h"
 #include "vokalib/ds/ds_fields.h"
@@ -9,6 +12,8 @@
 #include "vokalib/ds/ds_session.h"
 #include "vokalib/store/sqlite/sqlite_connection.h"
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -82,6 +87,59 @@ TEST_F(RecordButtons, AWriteThatLosesTheRaceNamesTheOtherUser) {
   ClickButton(kNext);
   EXPECT_NE(said.find("changed or deleted by another user"), std::string::npos) << said;
   EXPECT_EQ(said.find("read-only"), std::string::npos) << said;
+}
+
+// Update > Abort Update: the box shows the record's structure again, not
+// the one whose entry was aborted.
+TEST_F(RecordButtons, AbortUpdateShowsTheStoredStructureAgain) {
+  ASSERT_NE(OpenSample("abort.db"), nullptr);
+  Mode(kModeUpdate);
+  int32_t mol = DSGetFieldNumber("MOL");
+  int32_t index = -1;
+  WithForm([&](FormRecord* form) {
+    for (int32_t i = 0; i < form->count; ++i)
+      if (FormObjAt(form, i)->kind == kObjBox && GetBoxField(FormObjAt(form, i)) == mol) index = i;
+  });
+  ASSERT_GE(index, 0);
+  // What the box shows, as the counts line of its molfile.
+  int32_t files = 0;
+  auto shown = [&](bool drawn = false) {
+    std::string path = Doc("shown" + std::to_string(files++) + ".mol");
+    WithForm([&](FormRecord* form) {
+      FormObject* box = FormObjAt(form, index);
+      LockFormObj(box);
+      const DataEntry& entry = box->box->sets[0].entry;
+      QELGlobalHandle data = drawn && entry.displayCopy != 0 ? entry.displayCopy : entry.data;
+      if (data != 0) WriteMolFile(data, path.c_str());
+      UnlockFormObj(box);
+    });
+    std::ifstream in(path);
+    std::string line;
+    for (int n = 0; n < 4 && std::getline(in, line); ++n) {
+    }
+    return line.substr(0, 6);
+  };
+  std::string before = shown();
+  ASSERT_FALSE(before.empty());
+  ASSERT_EQ(shown(true), before);
+  std::ifstream file(VOKA_SOURCE_ROOT "/samples/ethanol.mol");
+  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  QELGlobalHandle ethanol = ReadSketchHandleFromText(text.c_str());
+  ASSERT_NE(ethanol, 0u);
+  WithForm([&](FormRecord* form) {
+    form->current = index;
+    EXPECT_GE(StoreBoxData(FormObjAt(form, index), 0, ethanol), 0);
+  });
+  ASSERT_EQ(DSInUpdate(), 1);
+  ASSERT_NE(shown(), before);
+  ASSERT_TRUE(Menu(1546));
+  EXPECT_EQ(DSInUpdate(), 0);
+  EXPECT_EQ(shown(), before);
+  UpdateWindow(window_->window);
+  Pump();
+  EXPECT_EQ(shown(true), before) << "the structure drawn";
+  Mode(kModeBrowse);
+  EXPECT_EQ(shown(true), before) << "the structure drawn in Browse";
 }
 
 }  // namespace

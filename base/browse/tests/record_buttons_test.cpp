@@ -5,6 +5,8 @@
 #include "base/forms/box_record.h"
 #include "base/forms/sketch_handles.h"
 #include "base/search/structure_files.h"
+#include "base/browse/tests/browse_database.h"
+#include "base/forms/table_rows.h"
 #include "base/shell/tests/form_window_driver.h"
 #include "core/textedit/in_place_edit.h"
 #include "vokalib/ds/ds_fields.h"
@@ -140,6 +142,42 @@ TEST_F(RecordButtons, AbortUpdateShowsTheStoredStructureAgain) {
   EXPECT_EQ(shown(true), before) << "the structure drawn";
   Mode(kModeBrowse);
   EXPECT_EQ(shown(true), before) << "the structure drawn in Browse";
+}
+
+// The table of lots follows each press of Next: it shows the lots of the
+// record the form shows.
+TEST_F(RecordButtons, TheTableFollowsEachPressOfNext) {
+  DSInit(10, nullptr);
+  std::string error;
+  std::string path = MakeBrowseDatabase(docs_, &error);
+  DSEnd();
+  ASSERT_FALSE(path.empty()) << error;
+  ASSERT_EQ(Start(path), 1);
+  window_ = Windows().at(0);
+  VokaTestAgentEnable(true);
+  Mode(kModeBrowse);
+  auto firstLot = [&] {
+    std::string text = "<none>";
+    WithForm([&](FormRecord* form) {
+      FormObject* table = FormObjAt(form, kTableLots);
+      if (GetTableRowCount(table, 0) == 0) return;
+      QELGlobalHandle copy = CopyTableCellData(table, 0, 0, 0, 0);
+      if (copy == 0) return;
+      text = static_cast<const char*>(QELGlobalLock(copy));
+      QELGlobalUnlock(copy);
+      qelGlobalFree(copy);
+    });
+    return text;
+  };
+  EXPECT_EQ(firstLot(), "L1-1");
+  // Records 2 and 4 have lots (k % 3), record 3 none.
+  ClickButton(kNext);
+  EXPECT_EQ(RootIndex(), 2);
+  EXPECT_EQ(firstLot(), "L2-1");
+  ClickButton(kNext);
+  ClickButton(kNext);
+  EXPECT_EQ(RootIndex(), 4);
+  EXPECT_EQ(firstLot(), "L4-1");
 }
 
 }  // namespace

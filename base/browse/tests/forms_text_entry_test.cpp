@@ -3,6 +3,7 @@
 // leaves the form, and the text tool on a table box edits the column label
 // under the mouse without taking the next free text for it.
 #include "base/formedit/object_commands.h"
+#include "base/forms/box_record.h"
 #include "base/forms/table_rows.h"
 #include "base/shell/tests/form_window_driver.h"
 #include "core/styledtext/edit_text.h"
@@ -115,6 +116,43 @@ TEST_F(FormsTextEntry, TheTextToolOnATableEditsTheColumnLabel) {
       if (FormObjAt(form, i)->kind == kObjTable) label = TextOf(GetColumnLabel(FormObjAt(form, i), 0));
   });
   EXPECT_EQ(label, "Lot");
+}
+
+// Tab from a label's editor goes on to the next box's label, by sequence.
+TEST_F(FormsTextEntry, TabWalksFromLabelToLabel) {
+  POINT at = Corner();
+  Tool(kToolBox - 1);
+  Drag(at, POINT{at.x + 200, at.y + 60});
+  Tool(kToolBox - 1);
+  Drag(POINT{at.x, at.y + 120}, POINT{at.x + 200, at.y + 180});
+  ASSERT_EQ(Objects(kObjBox), 2);
+  Tool(kTextTool);
+  RECT first = DeviceRect(Coords(kObjBox, 0));
+  Click(POINT{(first.left + first.right) / 2, (first.top + first.bottom) / 2});
+  ASSERT_TRUE(QELEditTextActive());
+  Type("One");
+  // Tab in the editor, which has the focus.
+  VokaAgentKey(VK_TAB, true);
+  VokaAgentKey(VK_TAB, false);
+  Pump();
+  ASSERT_TRUE(QELEditTextActive()) << "the next label's editor";
+  Type("Two");
+  Tool(kSelectTool);
+  std::string labels[2];
+  for (int32_t n = 0; n < 2; ++n) {
+    WithForm([&](FormRecord* form) {
+      int32_t seen = 0;
+      for (int32_t i = 0; i < form->count; ++i) {
+        FormObject* o = FormObjAt(form, i);
+        if (o->kind != kObjBox || seen++ != n) continue;
+        LockFormObj(o);
+        labels[n] = TextOf(o->box->label);
+        UnlockFormObj(o);
+      }
+    });
+  }
+  EXPECT_EQ(labels[0], "One");
+  EXPECT_EQ(labels[1], "Two");
 }
 
 }  // namespace

@@ -111,18 +111,14 @@ int ChemDisplayPageCommand(QELWindowRecord* d, const ChemPageIds& ids, Structure
       return 1;
     }
     if (popup == ids.hilite) {
+      c &= ~kChemQueryHilite;
       if (entry <= 1) {
-        c &= ~kChemQueryHilite;
         s.queryHilite = 0;
         return 1;
       }
-      // A cancelled colour chooser decides nothing: hiliting stays as it was.
-      bool preset = entry - 1 <= kPenColorEntries;
-      if (ChoosePenColorFromPopup(d, popup, entry - 1, &s.queryHiliteColor) || preset) {
-        c &= ~kChemQueryHilite;
-        s.queryHilite = 1;
-      }
-      ShowPopupChoice(d, popup, c & kChemQueryHilite, s.queryHilite ? GetPenColorID(s.queryHiliteColor) + 1 : 1);
+      s.queryHilite = 1;
+      ChoosePenColorFromPopup(d, popup, entry - 1, &s.queryHiliteColor);
+      QELPopupSetCurrent(d, popup, GetPenColorID(s.queryHiliteColor) + 1);
       return 1;
     }
     return 0;

@@ -49,7 +49,7 @@ class FloatingPage : public BaseProgramTest {
     UnlockFormObj(box);
     QELGlobalUnlock(form_);
     SetLastBoxPropertiesTabForTest(kBoxPageFloating);
-    SetFloatPosition(0);
+    SetFloatPositionForTest(0);
     VokaTestAgentEnable(true);
   }
   void TearDown() override {

@@ -26,8 +26,10 @@
 #include "core/framework/window_table.h"
 #include "base/formedit/focus_frame.h"
 #include "base/formedit/form_rulers.h"
+#include "base/formedit/form_undo.h"
 #include "base/formedit/object_commands.h"
 #include "base/formedit/table_editing.h"
+#include "base/link/box_items.h"
 #include "vokalib/corelib/structure_display.h"
 #include "base/shell/form_window_stack.h"
 #include "base/shell/form_windows.h"
@@ -36,6 +38,7 @@
 #include "core/drawing/drawing_targets.h"
 #include "core/menus/menu_table.h"
 #include "core/textedit/in_place_edit.h"
+#include "platform/charset.h"
 #include "vokalib/ds/ds_fields.h"
 #include "vokalib/ds/ds_records.h"
 
@@ -49,6 +52,7 @@ constexpr QELCommandId kFontCommand = 1283;
 int32_t g_editedLabel = -1;
 int32_t g_editedColumn = -1;
 int32_t g_lastLabel = -1;
+int32_t g_lastColumn = -1;
 
 std::string TextOf(QELGlobalHandle h) {
   if (h == 0) return std::string();
@@ -97,7 +101,14 @@ void ClipEditTextToField(FormObject* object, int32_t set, QELGlobalHandle text) 
   int32_t length = 0;
   if (field < 0 || !DSGetFieldInfo(field, nullptr, &type, &length, nullptr) || type != 1 || length <= 0) return;
   char* t = static_cast<char*>(QELGlobalLock(text));
-  if (t != nullptr && static_cast<int32_t>(std::strlen(t)) >= length) t[length] = '\0';
+  if (t != nullptr && static_cast<int32_t>(std::strlen(t)) >= length) {
+    // An odd run of lead bytes ending at the last kept byte means that byte
+    // opens a double-byte character: it goes too, so none is split.
+    int32_t cut = length, run = 0;
+    for (int32_t i = length; i > 0 && IsDBCSLeadByte(static_cast<BYTE>(t[i - 1])); --i) ++run;
+    if (run % 2 == 1) --cut;
+    t[cut] = '\0';
+  }
   QELGlobalUnlock(text);
 }
 
@@ -124,6 +135,13 @@ int32_t StoreCellData(FormObject* table, int32_t set, QELGlobalHandle* value) {
   CloseZoomWindow();
   int32_t row = GetTableCurRow(table, set);
   int32_t column = GetTableCurColumn(table, set);
+  // A poke from the drawing program names its own cell, which need not be
+  // the one the user left current.
+  int32_t pokedColumn = -1, pokedRow = -1;
+  if (PendingDDECell(&pokedColumn, &pokedRow, 0)) {
+    column = pokedColumn;
+    if (pokedRow >= 0) row = pokedRow;
+  }
   FieldDisplay display{};
   GetColumnFieldDisplay(table, column, &display);
   if (row < 0 || column < 0) {
@@ -142,7 +160,7 @@ int32_t StoreCellData(FormObject* table, int32_t set, QELGlobalHandle* value) {
   if (!(valid && DSGraphicType(field))) {
     QELGlobalHandle shown = 0;
     if (display.displayClass == kDisplayText || display.displayClass == 4 || display.displayClass == kDisplayNone)
-      shown = CopyCurrentCellData(table, set, 1);
+      shown = CopyTableCellData(table, set, row, column, 1);
     std::string typed = TextOf(*value);
     if (shown == 0) {
       changed = !typed.empty();
@@ -163,7 +181,7 @@ int32_t StoreCellData(FormObject* table, int32_t set, QELGlobalHandle* value) {
       FreeValue(display, value);
       if (mode == kModeUpdate && valid) {
         // The trigger put its own value into the cell: that one is written.
-        QELGlobalHandle own = CopyCurrentCellData(table, set, 0);
+        QELGlobalHandle own = CopyTableCellData(table, set, row, column, 0);
         if (own != 0) {
           PutFieldValue(field, &own);
           FreeValue(display, &own);
@@ -314,6 +332,8 @@ void FinishTextEdit(QELGlobalHandle handle, int32_t mode) {
   CloseZoomWindow();
   RECT clip{};
   QELGetClipBox(&clip);
+  int32_t size[2] = {0, 0};  // a self-sizing new text takes the editor's size
+  QELEditTextSize(size);
   EditTextHandle text = QELEditTextBuffer();
   EndInPlaceTextEdit();
   QELEnableMenuItem(kFontCommand);
@@ -349,18 +369,37 @@ void FinishTextEdit(QELGlobalHandle handle, int32_t mode) {
     else if (object->kind == kObjBox) SetBoxLabel(object, text);
     InvalidateFormObj(object, 1);
     g_lastLabel = g_editedLabel;
+    g_lastColumn = object->kind == kObjTable ? g_editedColumn : -1;
     g_editedLabel = -1;
     g_editedColumn = -1;
   }
   QELGlobalUnlock(handle);
+  if (mode == kModeForms && g_editedLabel < 0 && EditedTextObject() >= 0) {
+    // A free text: an empty one is taken off the form, any other goes into
+    // its object.
+    if (text == 0 || QELEditTextIsEmpty(text)) {
+      if (text != 0) QELEditTextDelete(text);
+      DeleteEditedTextObject(handle);
+    } else {
+      FinishTextObject(handle, text, set, mode, size[0], size[1]);
+    }
+    UpdateObjectMenuStates(handle);
+  }
 }
 
 void BeginFormObjEdit(FormObject* object, int32_t set, int32_t index, int32_t column, int32_t caret) {
   if (object == nullptr) return;
   DeselectFormObj(object, set, kModeForms);
-  g_editedLabel = index;
-  g_editedColumn = column;
-  if (object->kind == kObjBox) EditBoxLabel(object, caret);
+  if (object->kind == kObjBox) {
+    EditBoxLabel(object, caret);
+  } else if (object->kind == kObjTable && column >= 0) {
+    EditColumnLabel(object, set, column, caret > 0 ? caret : 0);
+  }
+  // Only a label whose editor opened is the edited one: a later free text
+  // must not land in it.
+  bool opened = QELEditTextActive() != 0;
+  g_editedLabel = opened ? index : -1;
+  g_editedColumn = opened && object->kind == kObjTable ? column : -1;
 }
 
 int32_t EditNextFormObj(QELGlobalHandle handle, int32_t, int32_t, int32_t, int32_t mode, int32_t, int32_t step) {
@@ -368,7 +407,16 @@ int32_t EditNextFormObj(QELGlobalHandle handle, int32_t, int32_t, int32_t, int32
   auto* form = handle != 0 ? static_cast<FormRecord*>(QELGlobalLock(handle)) : nullptr;
   if (form == nullptr) return 0;
   int32_t opened = 0;
-  if (g_lastLabel < form->count) {
+  if (g_lastLabel < form->count && g_lastColumn >= 0) {
+    // Within a table box the walk goes through its column labels first.
+    FormObject* table = FormObjAt(form, g_lastLabel);
+    int32_t column = g_lastColumn + step;
+    if (table->kind == kObjTable && column >= 0 && column < GetTableColumnCount(table)) {
+      BeginFormObjEdit(table, 0, g_lastLabel, column, -1);
+      opened = 1;
+    }
+  }
+  if (!opened && g_lastLabel < form->count) {
     int32_t sequence = FormObjAt(form, g_lastLabel)->sequence;
     for (int32_t tries = 0; tries <= form->count && !opened; ++tries) {
       sequence += step;
@@ -377,7 +425,9 @@ int32_t EditNextFormObj(QELGlobalHandle handle, int32_t, int32_t, int32_t, int32
       for (int32_t i = 0; i < form->count; ++i) {
         FormObject* object = FormObjAt(form, i);
         if (object->sequence != sequence || (object->kind != kObjBox && object->kind != kObjTable)) continue;
-        BeginFormObjEdit(object, 0, i, object->kind == kObjTable ? 0 : -1, -1);
+        int32_t column = -1;
+        if (object->kind == kObjTable) column = step < 0 ? GetTableColumnCount(object) - 1 : 0;
+        BeginFormObjEdit(object, 0, i, column, -1);
         opened = 1;
         break;
       }

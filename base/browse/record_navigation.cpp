@@ -8,6 +8,7 @@
 #include "base/browse/status_line.h"
 #include "base/browse/table_browse_rows.h"
 #include "base/forms/form_record.h"
+#include "base/query/query_save.h"
 #include "base/forms/table_record.h"
 #include "base/forms/table_rows.h"
 #include "base/forms/box_display.h"
@@ -289,7 +290,8 @@ int32_t RunFormSearch(QELGlobalHandle handle, int32_t set) {
       } else if (QParsed* parsed = QParse(text.c_str(), 0)) {
         ok = QSearch(parsed);
         QFree(parsed);
-        if (!ok && !TakeUserInterrupt()) QELErrorWindow(GetCurFormWindow(), kMsgSearchFailed, nullptr, nullptr);
+        // The layer's reason (a damaged file) is said when it gave one.
+        if (!ok && !TakeUserInterrupt()) ReportDSFailure(GetCurFormWindow(), kMsgSearchFailed);
       }
     }
     if (ok) {

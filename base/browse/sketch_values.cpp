@@ -25,6 +25,10 @@ QELGlobalHandle SketchHandleFromFile(const char* name) {
   return sketch != nullptr ? UnlockSketch(sketch) : 0;
 }
 
+void DisposeSketchValue(Sketch* sketch) {
+  if (sketch != nullptr) DisposeSketch(sketch);
+}
+
 Sketch* DuplicateSketchOfHandle(QELGlobalHandle handle) {
   Sketch* sketch = handle != 0 ? LockSketch(handle) : nullptr;
   if (sketch == nullptr) return nullptr;

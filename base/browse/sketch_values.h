@@ -17,6 +17,8 @@ QELGlobalHandle SketchHandleFromBytes(const void* bytes, int32_t size);
 QELGlobalHandle SketchHandleFromFile(const char* name);
 // A new sketch copied from the handle's (the caller owns it); null for 0.
 Sketch* DuplicateSketchOfHandle(QELGlobalHandle handle);
+// Deletes a sketch the caller owns (one the evaluator handed over).
+void DisposeSketchValue(Sketch* sketch);
 // 1 when a value (a sketch handle for display class 3, else text) suits
 // the field type's structure or non-structure kind.
 int32_t ValueKindSuitsType(int32_t fieldType, QELGlobalHandle value, int32_t isSketch);

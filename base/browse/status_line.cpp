@@ -3,6 +3,7 @@
 // pushed, while forms are being upgraded or while printing runs.
 #include "base/browse/status_line.h"
 
+#include "base/database/form_revup.h"
 #include "base/forms/form_record.h"
 #include "base/forms/box_display.h"
 #include "base/forms/current_object.h"
@@ -40,7 +41,6 @@ struct StatusStack {
 StatusStack g_stack;
 bool g_oneLine = false;
 bool g_messageShown = false;
-bool g_formsUpgrading = false;
 
 constexpr int32_t kStrOf = 5007;
 constexpr int32_t kStrUnknown = 5055;
@@ -89,7 +89,7 @@ class PixelScope {
   bool virtualOn_;
 };
 
-bool MayDraw() { return CurrentStatusLine() != nullptr && !g_formsUpgrading && !QELIsPrintingOn(); }
+bool MayDraw() { return CurrentStatusLine() != nullptr && !IsFormRevupInProgress() && !QELIsPrintingOn(); }
 
 void StoreText(StatusField& f, const char* text) {
   std::snprintf(f.text, sizeof f.text, "%.*s", kStatusTextMax, text != nullptr ? text : "");
@@ -142,13 +142,11 @@ StatusRecord* CurrentStatusLine() {
 }
 
 int32_t IsStatusOneLine() { return g_oneLine ? 1 : 0; }
-void SetStatusFormsUpgrading(int32_t on) { g_formsUpgrading = on != 0; }
 
-void ResetStatusLineSession() {
+void ResetStatusLineSessionForTest() {
   g_stack = StatusStack{};
   g_oneLine = false;
   g_messageShown = false;
-  g_formsUpgrading = false;
 }
 
 void LoadStatusTemplates() {

@@ -55,9 +55,7 @@ void ShowSearchDomain();
 // The session's one-line layout flag (set once a status area is too low
 // for two lines).
 int32_t IsStatusOneLine();
-void ResetStatusLineSession();
-// While the forms of a database are upgraded nothing is laid out or drawn.
-void SetStatusFormsUpgrading(int32_t on);
+void ResetStatusLineSessionForTest();
 // A context name as field 0 shows it: longer than 17 characters, the
 // first 14 and "...".
 void FormatContextName(const char* name, char* out, int32_t size);

@@ -12,6 +12,7 @@
 #include "core/dialogs/message_boxes.h"
 #include "core/files/resource_strings.h"
 #include "core/menus/popup_control_calls.h"
+#include "base/settings/popup_lists.h"
 #include "core/stables/string_table.h"
 #include "core/strings/string_copy.h"
 #include "platform/platform.h"
@@ -274,6 +275,14 @@ int32_t StoreConnectionOptions(DSConnBlock block, const ConnectionOptionsInput& 
   }
   if (field) *field = 0;
   return 0;
+}
+
+int32_t RunNetworkDialog(QELWindowRecord* parent, int32_t dialog, QELEventProc proc) {
+  // The toolkit keeps the drawing program's units list under the popup's
+  // number, so the network types are put on the popup while the dialog runs.
+  PopupLists popups;
+  popups.Set(kNetworkPopup, "DECnet;TCP/IP;");
+  return QELDialogBox(parent, dialog, proc);
 }
 
 int32_t RemoteDatabaseDlgProc(QELEvent* e) {

@@ -35,6 +35,10 @@ DSConnBlock GetCurrentConnBlock();
 int32_t NetworkEntryOfType(int32_t type);
 int32_t NetworkTypeOfEntry(int32_t entry);
 
+// Runs one of the dialogs with the network popup, the popup showing the
+// network types for as long as the dialog is open.
+int32_t RunNetworkDialog(QELWindowRecord* parent, int32_t dialog, QELEventProc proc);
+
 int32_t RemoteDatabaseDlgProc(QELEvent* event);
 int32_t NetworkConnectionDlgProc(QELEvent* event);
 int32_t HviewListDlgProc(QELEvent* event);

@@ -300,7 +300,7 @@ int32_t NetworkConnection(QELWindowRecord* active, QELGlobalHandle handle) {
   if (block == nullptr) return 0;
   DSConnBlock previous = GetCurrentConnBlock();
   SetCurrentConnBlock(block);
-  int32_t result = QELDialogBox(active, kNetworkConnectionDialog, NetworkConnectionDlgProc);
+  int32_t result = RunNetworkDialog(active, kNetworkConnectionDialog, NetworkConnectionDlgProc);
   SetCurrentConnBlock(previous);
   QELGlobalUnlock(handle);
   return result == 1 ? 1 : 0;
@@ -523,7 +523,7 @@ int32_t DatabaseStatusDlgProc(QELEvent* event) {
   return event->message == WM_COMMAND && LOWORD(event->wparam) == IDCANCEL ? 1 : 0;
 }
 
-QELWindowRecord* GetStatusDialog() { return State().window; }
+QELWindowRecord* StatusDialogForTest() { return State().window; }
 int32_t IsHostErrorsDialogUp() { return State().hostErrorsUp; }
 
 void SetPasswordReuse(int32_t on) {
@@ -531,4 +531,4 @@ void SetPasswordReuse(int32_t on) {
   if (!on) Wipe(State().password, sizeof State().password);
 }
 
-int32_t GetCheckEmbeddedPLFlag() { return State().checkEmbeddedPL; }
+int32_t CheckEmbeddedPLFlagForTest() { return State().checkEmbeddedPL; }

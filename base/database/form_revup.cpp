@@ -11,6 +11,7 @@
 #include "core/controls/dialog_controls.h"
 #include "core/dialogs/dialog_engine.h"
 #include "core/dialogs/message_boxes.h"
+#include "core/framework/window_ops.h"
 #include "core/framework/window_utils.h"
 #include "platform/platform.h"
 #include "core/memory/global_handle.h"
@@ -177,6 +178,9 @@ void RevupForms(QELWindowRecord* window) {
     return;
   }
   PopFormWindow(record);
+  // The user judges each form at full size.
+  ShowWindow(QELGetFrameHandle(), SW_MAXIMIZE);
+  ShowWindow(window->window, SW_MAXIMIZE);
   RestoreFormsInCurrentFormat(window);
   record = PushFormWindow(window);
   char formName[32] = {};

@@ -123,7 +123,7 @@ QELWindowRecord* CreateRemote(QELWindowRecord* parent, char* path) {
   c.accessName[0] = 0;
   c.sqlChoice = 0;
   c.logging = DSGetLogging(handle);
-  if (QELDialogBox(parent, kRemoteNewDialog, RemoteDatabaseDlgProc) != 1) {
+  if (RunNetworkDialog(parent, kRemoteNewDialog, RemoteDatabaseDlgProc) != 1) {
     // The half-made file goes: the user made nothing.
     WSCreateClose(handle);
     std::remove(path);
@@ -148,7 +148,7 @@ void ConfigureRemote(QELWindowRecord* window, const char* path) {
   DSConnBlock block = GetCurrentConnBlock();
   c.logging = DSGetDBLogging(path);
   if (c.logging < -1) return;
-  if (QELDialogBox(window, kRemoteConfigDialog, RemoteDatabaseDlgProc) != 1) return;
+  if (RunNetworkDialog(window, kRemoteConfigDialog, RemoteDatabaseDlgProc) != 1) return;
   bool sql = c.sqlChoice != 0;
   int32_t ok = DSSetRemoteConfig(path, sql || !c.text[0] ? nullptr : c.text, block);
   if (ok) {

@@ -20,11 +20,11 @@ int32_t IsSearchRedisplay();
 // cannot close them.
 int32_t DatabaseStatusDlgProc(QELEvent* event);
 // The status window, null when none is open.
-QELWindowRecord* GetStatusDialog();
+QELWindowRecord* StatusDialogForTest();
 // Set while the Host Errors dialog runs: the form window ignores keys.
 int32_t IsHostErrorsDialogUp();
 // While Configure Database runs a password typed once is reused for every
 // later request; turning it off wipes the kept password.
 void SetPasswordReuse(int32_t on);
 // The check flag status 49 keeps for status 48 (1 at start).
-int32_t GetCheckEmbeddedPLFlag();
+int32_t CheckEmbeddedPLFlagForTest();

@@ -121,7 +121,7 @@ void PackCalcAddedRecord(unsigned char* out, int16_t calcType, int32_t fieldId, 
 }
 
 const std::vector<CalcEntry>& CalcEntries() { return g_calc.entries; }
-int32_t CalcTableCapacity() { return g_calc.capacity; }
+int32_t CalcTableCapacityForTest() { return g_calc.capacity; }
 
 int32_t OpenCalcTable() { return DSRemote() ? ReadCalcTable() : 0; }
 
@@ -218,7 +218,9 @@ void SetCalcEntryType(int32_t index, int32_t calcType) {
   if (InRange(index)) g_calc.entries[static_cast<size_t>(index)].calcType = calcType;
 }
 
-int32_t CalcEntryType(int32_t index) { return InRange(index) ? g_calc.entries[static_cast<size_t>(index)].calcType : 0; }
+int32_t CalcEntryTypeForTest(int32_t index) {
+  return InRange(index) ? g_calc.entries[static_cast<size_t>(index)].calcType : 0;
+}
 int32_t CalcEntryGroup(int32_t index) {
   return InRange(index) ? g_calc.entries[static_cast<size_t>(index)].groupIndex : -1;
 }

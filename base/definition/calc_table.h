@@ -54,8 +54,8 @@ void UpdateCalcEntry(const DefinitionNode* node);
 // Marks an entry deleted (0) or gives it its calculation type back.
 void SetCalcEntryType(int32_t index, int32_t calcType);
 const std::vector<CalcEntry>& CalcEntries();
-int32_t CalcTableCapacity();
-int32_t CalcEntryType(int32_t index);
+int32_t CalcTableCapacityForTest();
+int32_t CalcEntryTypeForTest(int32_t index);
 int32_t CalcEntryGroup(int32_t index);
 int32_t CalcEntrySourceId(int32_t index);
 // The source field id of the CALC record at index, 0 without one.

@@ -376,9 +376,9 @@ void WriteVocabulary(int32_t handle, int32_t field, const CreateFieldRecord& r) 
 
 }  // namespace
 
-const std::vector<CreateFieldRecord>& CreateFieldList() { return g_create.list; }
+const std::vector<CreateFieldRecord>& CreateFieldListForTest() { return g_create.list; }
 
-void SetCreateChoice(int32_t parentIndex, int32_t currentDisplay) {
+void SetCreateChoiceForTest(int32_t parentIndex, int32_t currentDisplay) {
   g_create.chosenParent = parentIndex;
   g_create.current = currentDisplay;
 }

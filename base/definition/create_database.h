@@ -32,7 +32,7 @@ struct CreateFieldRecord {
 int32_t CreateLocalDatabase(QELWindowRecord* window, const char* path, const char* password);
 
 // The list the dialog edits.
-const std::vector<CreateFieldRecord>& CreateFieldList();
+const std::vector<CreateFieldRecord>& CreateFieldListForTest();
 // Empties the list; with defaults it holds "Root" and "ID" (Integer).
 void ResetCreateList(QELWindowRecord* window, int32_t withDefaults);
 // Appends a field; the parent is a list index for loadedId below 1, else
@@ -46,6 +46,6 @@ void LinkCreateList();
 int32_t CheckCreateFieldName(QELWindowRecord* window, const char* name, int32_t adding);
 // The chosen parent (list index) and the current record (display order)
 // that CheckCreateFieldName and the dialog's commands work on.
-void SetCreateChoice(int32_t parentIndex, int32_t currentDisplay);
+void SetCreateChoiceForTest(int32_t parentIndex, int32_t currentDisplay);
 // Frees the list and its vocabularies.
 void FreeCreateList();

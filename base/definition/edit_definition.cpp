@@ -25,6 +25,9 @@
 
 namespace {
 
+// A remote database offers its own types (Calculated among them).
+const int32_t* OfferedFieldTypes() { return DSRemote() ? GetRemoteFieldTypeList() : GetLocalFieldTypeList(); }
+
 enum : int32_t {
   kLocalDialog = 4506,
   kRemoteDialog = 4601,
@@ -146,7 +149,7 @@ void ShowDefinitionNode(QELWindowRecord* d) {
   QELSetDlgItemText2(d, kNameEdit, node.current.name);
   g_edit.chosenType = node.current.type;
   if (g_edit.remote) QELSetDlgItemText2(d, kTypePopup, DSGetTypeName(node.current.type));
-  else QELPopupSetCurrent(d, kTypePopup, FieldTypePosition(GetLocalFieldTypeList(), node.current.type));
+  else QELPopupSetCurrent(d, kTypePopup, FieldTypePosition(OfferedFieldTypes(), node.current.type));
   QELSetDlgItemLong(d, kLengthEdit, node.current.type == 1 ? node.current.length : 0);
   g_edit.parentPos = ParentPositionOfItem(g_edit.selected);
   const ParentEntry* parent = ChosenParent();
@@ -541,7 +544,7 @@ int32_t EditDefinitionDlgProc(QELEvent* e) {
   int32_t id = LOWORD(e->wparam), code = HIWORD(e->wparam);
   int32_t popup = id & 0xFF00, position = id & 0xFF;
   if (position != 0 && popup == kTypePopup && !g_edit.remote) {
-    if (int32_t type = FieldTypeAt(GetLocalFieldTypeList(), position)) g_edit.chosenType = type;
+    if (int32_t type = FieldTypeAt(OfferedFieldTypes(), position)) g_edit.chosenType = type;
     UpdateDefinitionControls(d);
     return 1;
   }

@@ -143,6 +143,8 @@ void TextToolClick(QELWindowRecord* window, POINT point, QELGlobalHandle handle)
   CreateInPlaceTextEdit(window, &r, text, 17, 0);
 }
 
+int32_t EditedTextObject() { return Edit().index; }
+
 void FinishTextObject(QELGlobalHandle handle, QELGlobalHandle text, int32_t set, int32_t mode, int32_t width,
                       int32_t height) {
   TextEdit& e = Edit();

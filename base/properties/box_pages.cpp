@@ -432,12 +432,10 @@ int DataPageCommand(QELWindowRecord* d, int32_t id, int32_t code, LPARAM lparam)
     int32_t popup = id & 0xFF00, entry = id & 0xFF;
     switch (popup) {
       case kLabelColor:
-        ChoosePenColorFromPopup(d, popup, entry, &W()->labelColor);
-        b &= ~kDiffLabelColor;
+        ChooseColorProperty(d, popup, entry, &W()->labelColor, &b, kDiffLabelColor);
         return 1;
       case kDataColor:
-        ChoosePenColorFromPopup(d, popup, entry, &D().dataColor);
-        b &= ~kDiffDataColor;
+        ChooseColorProperty(d, popup, entry, &D().dataColor, &b, kDiffDataColor);
         return 1;
       case kLabelAlign:
         W()->labelAlign = PopupValueOfEntry(AlignmentValues(), entry);
@@ -472,11 +470,7 @@ int DataPageCommand(QELWindowRecord* d, int32_t id, int32_t code, LPARAM lparam)
       ChooseLabelFont(d);
       return 1;
     case kDecimals:
-      if (code == EN_CHANGE && !(b & kDiffDecimals)) {
-        int32_t value = 0;
-        ParseDecimalPlaces(GetText(d, kDecimals, 19).c_str(), &value);
-        D().decimals = value;
-      }
+      if (code == EN_CHANGE && !(b & kDiffDecimals)) D().decimals = ReadDecimalsSpin(d, kDecimals);
       return 1;
     default:
       return 0;
@@ -508,12 +502,10 @@ int BorderPageCommand(QELWindowRecord* d, int32_t id, LPARAM lparam) {
     int32_t popup = id & 0xFF00, entry = id & 0xFF;
     switch (popup) {
       case kBorderColor:
-        ChoosePenColorFromPopup(d, popup, entry, &E().copy.penColor);
-        b &= ~kDiffBorderColor;
+        ChooseColorProperty(d, popup, entry, &E().copy.penColor, &b, kDiffBorderColor);
         return 1;
       case kFillColor:
-        ChoosePenColorFromPopup(d, popup, entry, &W()->patternColor);
-        b &= ~kDiffFillColor;
+        ChooseColorProperty(d, popup, entry, &W()->patternColor, &b, kDiffFillColor);
         return 1;
       case kBorderWidth:
         E().copy.penWidth = GetPenWidth(entry);
@@ -691,6 +683,27 @@ void ShowPopupChoice(QELWindowRecord* d, int32_t id, bool undecided, int32_t ent
   } else {
     QELPopupSetCurrent(d, id, entry);
   }
+}
+
+int32_t ReadDecimalsSpin(QELWindowRecord* d, int32_t id) {
+  std::string text = GetText(d, id, 19);
+  int32_t value = 0;
+  ParseDecimalPlaces(text.c_str(), &value);
+  char shown[16] = "";
+  FormatAutoInt(value, shown);
+  if (value == -1 && text != shown) QELSetDlgItemText2(d, id, shown);
+  return value;
+}
+
+int32_t ChooseColorProperty(QELWindowRecord* d, int32_t popup, int32_t entry, uint32_t* color, uint32_t* bits,
+                            uint32_t bit) {
+  bool preset = entry >= 1 && entry <= kPenColorEntries;
+  bool decided = ChoosePenColorFromPopup(d, popup, entry, color) != 0 || preset;
+  if (decided)
+    *bits &= ~bit;
+  else
+    ShowPopupChoice(d, popup, (*bits & bit) != 0, GetPenColorID(*color));
+  return decided ? 1 : 0;
 }
 
 void EnableDefaultDataKinds(int32_t popup, bool typeUndecided, bool noField, int32_t type) {

@@ -18,6 +18,15 @@ void ShowTriState(QELWindowRecord* dialog, int32_t id, bool undecided, int32_t v
 int32_t ClickTriState(QELWindowRecord* dialog, int32_t id, bool undecided);
 // A popup with no item for an undecided property.
 void ShowPopupChoice(QELWindowRecord* dialog, int32_t id, bool undecided, int32_t entry);
+// A colour popup's item chosen: a pen colour, or "Other..." and the colour
+// chooser. Only a decided colour clears the property's bit; a cancelled
+// chooser leaves colour and bit as they were, and an undecided colour
+// shows no item again. 1 when decided.
+// The decimal places spin's text ("Auto" or a number) after a change; -1
+// typed as a number is written back as "Auto".
+int32_t ReadDecimalsSpin(QELWindowRecord* dialog, int32_t id);
+int32_t ChooseColorProperty(QELWindowRecord* dialog, int32_t popup, int32_t entry, uint32_t* color, uint32_t* bits,
+                            uint32_t bit);
 
 // The default data items after "None" of the popup: all disabled while the
 // field type is undecided; else by what the field (none: any) can take.

@@ -57,4 +57,4 @@ void EditSelectedBoxProperties(QELWindowRecord* window, QELGlobalHandle form);
 
 // The tab shown last; kept between runs.
 int32_t GetLastBoxPropertiesTab();
-void SetLastBoxPropertiesTab(int32_t tab);
+void SetLastBoxPropertiesTabForTest(int32_t tab);

@@ -196,7 +196,7 @@ int32_t RunDialog(QELWindowRecord* window) {
 }  // namespace
 
 int32_t GetLastBoxPropertiesTab() { return g_lastTab; }
-void SetLastBoxPropertiesTab(int32_t tab) { g_lastTab = tab >= 0 && tab < kBoxPageCount ? tab : 0; }
+void SetLastBoxPropertiesTabForTest(int32_t tab) { g_lastTab = tab >= 0 && tab < kBoxPageCount ? tab : 0; }
 
 void EditBoxProperties(QELWindowRecord* window, QELGlobalHandle formHandle, int32_t index, int32_t mode) {
   auto* form = static_cast<FormRecord*>(QELGlobalLock(formHandle));

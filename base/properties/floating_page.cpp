@@ -123,7 +123,7 @@ const FloatPageIds& ColumnFloatPageIds() {
 }
 
 int32_t GetFloatPosition() { return g_position; }
-void SetFloatPosition(int32_t position) { g_position = position >= 0 && position < kRxnFloatEntries ? position : 0; }
+void SetFloatPositionForTest(int32_t position) { g_position = position >= 0 && position < kRxnFloatEntries ? position : 0; }
 
 void ShowFloatPage(QELWindowRecord* d, const FloatPageIds& ids, QELGlobalHandle handle, uint32_t* bits,
                    int32_t objectField, bool several) {

@@ -26,4 +26,4 @@ int LeaveFloatPage(QELWindowRecord* dialog, const FloatPageIds& ids, QELGlobalHa
 
 // The position shown; kept between runs.
 int32_t GetFloatPosition();
-void SetFloatPosition(int32_t position);
+void SetFloatPositionForTest(int32_t position);

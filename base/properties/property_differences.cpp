@@ -98,8 +98,9 @@ void ApplyFieldDisplay(FieldDisplay* object, const FieldDisplay* work, const uin
     object->fontStyle = work->fontStyle;
     font = true;
   }
-  // The font is loaded again with the new parts when it is next drawn.
-  if (font) ForgetDisplayFont(object);
+  // The object's own cached font is released; it is loaded again with the
+  // new parts when it is next drawn.
+  if (font) SetDisplayFontParts(object, 0, 0, 0, 0, 0, nullptr);
   if (!(b & kDiffDecimals)) object->decimals = work->decimals;
   if (!(b & kDiffScientific)) object->scientific = work->scientific;
   RebuildDisplayFormat(object);

@@ -108,4 +108,4 @@ void ReplaceTableFromCopy(FormObject* table, FormObject* copy);
 void EditTableProperties(QELWindowRecord* window, QELGlobalHandle form, int32_t index, int32_t mode);
 void EditSelectedTableProperties(QELWindowRecord* window, QELGlobalHandle form);
 int32_t GetLastTablePropertiesTab();
-void SetLastTablePropertiesTab(int32_t tab);
+void SetLastTablePropertiesTabForTest(int32_t tab);

@@ -5,8 +5,11 @@
 #include "base/browse/table_browse_rows.h"
 #include "base/forms/table_rows.h"
 #include "base/properties/box_navigation.h"
+#include "base/definition/field_trees.h"
 #include "base/properties/box_pages.h"
 #include "base/properties/field_lookup.h"
+#include "core/controls/tree_lists.h"
+#include "core/memory/small_alloc.h"
 #include "base/properties/property_differences.h"
 #include "base/properties/table_column_pages.h"
 #include "base/properties/table_properties.h"
@@ -163,15 +166,11 @@ void FillColumnList(QELWindowRecord* d) {
 }
 
 void ShowFieldPage(QELWindowRecord* d) {
-  g_fields = FieldsInTreeOrder();
-  HWND tree = GetDlgItem(d->window, kTree);
-  SendMessageA(tree, LB_RESETCONTENT, 0, 0);
-  for (int32_t field : g_fields) {
-    char path[130] = {};
-    GetFieldPathText(field, path, sizeof path);
-    SendMessageA(tree, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(path));
-  }
-  SendMessageA(tree, LB_SETCURSEL, 0, 0);
+  QELTreeViewClearList(d, kTree);
+  int32_t* map = BuildFieldTreeWithNone(d, kTree, 0, kSubtreeAll, 1);
+  g_fields.assign(map, map + (map != nullptr ? FieldMapCount() : 0));
+  if (map != nullptr) qelfree(map);
+  if (!g_fields.empty()) QELTreeViewSetCurrent(d, kTree, 0);
   FillColumnList(d);
   if (Count() > 0 && g_edit.current < 0) g_edit.current = 0;
   if (Scope(kScopeSomeColumns)) QELToggleControl(d, kLabel, false);
@@ -181,7 +180,7 @@ void ShowFieldPage(QELWindowRecord* d) {
 }
 
 int32_t TreeField(QELWindowRecord* d) {
-  LRESULT at = SendMessageA(GetDlgItem(d->window, kTree), LB_GETCURSEL, 0, 0);
+  LPARAM at = QELTreeViewGetCurrent(d, kTree);
   return at >= 0 && static_cast<size_t>(at) < g_fields.size() ? g_fields[static_cast<size_t>(at)] : -2;
 }
 
@@ -203,6 +202,8 @@ int FieldPageCommand(QELWindowRecord* d, int32_t id, int32_t code) {
         int32_t field = TreeField(d);
         QELSetDlgItemText2(d, kType, field < 0 ? "" : DSGetTypeName(DSGetFieldType(field)));
       }
+      // A double click adds the field, as Add does, where Add may.
+      if (code == LBN_DBLCLK && Scope(kScopeTable)) return FieldPageCommand(d, kAdd, 0);
       return 1;
     case kAdd: {
       int32_t field = TreeField(d);
@@ -333,20 +334,16 @@ int BorderPageCommand(QELWindowRecord* d, int32_t id, LPARAM lparam) {
     int32_t popup = id & 0xFF00, entry = id & 0xFF;
     switch (popup) {
       case kBorderColor:
-        ChoosePenColorFromPopup(d, popup, entry, &g_edit.copy.penColor);
-        b &= ~kTDiffBorderColor;
+        ChooseColorProperty(d, popup, entry, &g_edit.copy.penColor, &b, kTDiffBorderColor);
         return 1;
       case kHeaderColor:
-        ChoosePenColorFromPopup(d, popup, entry, &T()->headerColor);
-        b &= ~kTDiffHeaderLineColor;
+        ChooseColorProperty(d, popup, entry, &T()->headerColor, &b, kTDiffHeaderLineColor);
         return 1;
       case kRowColor:
-        ChoosePenColorFromPopup(d, popup, entry, &T()->dataColor);
-        b &= ~kTDiffRowColor;
+        ChooseColorProperty(d, popup, entry, &T()->dataColor, &b, kTDiffRowColor);
         return 1;
       case kFillColor:
-        ChoosePenColorFromPopup(d, popup, entry, &g_edit.column.patternColor);
-        g_edit.columnDiff &= ~kDiffFillColor;
+        ChooseColorProperty(d, popup, entry, &g_edit.column.patternColor, &g_edit.columnDiff, kDiffFillColor);
         return 1;
       default:
         break;
@@ -520,12 +517,10 @@ int ColumnDataCommand(QELWindowRecord* d, int32_t id, int32_t code, LPARAM lpara
     int32_t popup = id & 0xFF00, entry = id & 0xFF;
     switch (popup) {
       case kColLabelColor:
-        ChoosePenColorFromPopup(d, popup, entry, &c.labelColor);
-        b &= ~kDiffLabelColor;
+        ChooseColorProperty(d, popup, entry, &c.labelColor, &b, kDiffLabelColor);
         return 1;
       case kColDataColor:
-        ChoosePenColorFromPopup(d, popup, entry, &CD().dataColor);
-        b &= ~kDiffDataColor;
+        ChooseColorProperty(d, popup, entry, &CD().dataColor, &b, kDiffDataColor);
         return 1;
       default:
         break;
@@ -554,13 +549,7 @@ int ColumnDataCommand(QELWindowRecord* d, int32_t id, int32_t code, LPARAM lpara
       return 1;
     }
     case kColDecimals:
-      if (code == EN_CHANGE && !(b & kDiffDecimals)) {
-        char text[20] = {};
-        QELGetDlgItemText2(d, kColDecimals, text, sizeof text);
-        int32_t value = 0;
-        ParseDecimalPlaces(text, &value);
-        CD().decimals = value;
-      }
+      if (code == EN_CHANGE && !(b & kDiffDecimals)) CD().decimals = ReadDecimalsSpin(d, kColDecimals);
       return 1;
     default:
       return 0;
@@ -778,7 +767,7 @@ void TakeColumns(FormObject* table) {
 }  // namespace
 
 int32_t GetLastTablePropertiesTab() { return g_lastTab; }
-void SetLastTablePropertiesTab(int32_t tab) { g_lastTab = tab >= 0 && tab < 6 ? tab : 0; }
+void SetLastTablePropertiesTabForTest(int32_t tab) { g_lastTab = tab >= 0 && tab < 6 ? tab : 0; }
 
 namespace {
 

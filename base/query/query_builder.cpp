@@ -304,7 +304,7 @@ int32_t PreviewStructureObject(QELWindowRecord* dialog, const RECT* rect, const 
   return number;
 }
 
-int32_t GetPreviewedStructureObject() { return g_builder.previewed; }
+int32_t PreviewedStructureObjectForTest() { return g_builder.previewed; }
 
 std::string ReadQueryStructureFile(QELWindowRecord* dialog, const char* path, int32_t reaction) {
   std::string name;

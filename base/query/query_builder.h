@@ -30,7 +30,7 @@ std::string QueryFieldPathPiece(int32_t field);
 // dialog; its object number, -1 when there is no such object.
 int32_t PreviewStructureObject(QELWindowRecord* dialog, const RECT* rect, const char* name);
 // The structure object the open Query Builder shows, -1 none.
-int32_t GetPreviewedStructureObject();
+int32_t PreviewedStructureObjectForTest();
 // A molfile or rxnfile read as a temporary structure object named after the
 // file (at most 12 characters); the name, empty when nothing was read.
 std::string ReadQueryStructureFile(QELWindowRecord* dialog, const char* path, int32_t reaction);

@@ -39,6 +39,7 @@
 #include "vokalib/ds/ds_import.h"
 #include "vokalib/ds/ds_lists.h"
 #include "vokalib/ds/ds_records.h"
+#include "base/query/query_save.h"
 #include "vokalib/ds/ds_session.h"
 #include "vokalib/sort/srt_layer.h"
 
@@ -133,7 +134,12 @@ void ExportList(QELWindowRecord* window) {
   QELShowCursor();
   int32_t written = DSWriteCurrentListToFile(path);
   QELResetCursor();
-  ReportWriteFailure(window, written, path);
+  // The layer says why a list file was refused, or which records it left
+  // out because they have no key value.
+  if (DSPeekError())
+    ReportDSFailure(window, kMsgWriteFailed);
+  else
+    ReportWriteFailure(window, written, path);
 }
 
 void ExportSort(QELWindowRecord* window) {

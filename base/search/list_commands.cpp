@@ -103,6 +103,8 @@ void DeleteTemporaryLists() {
     ++n;
   }
   DSSetLastAutoListName(nullptr);
+  // A domain that was one of these lists is no longer named by it.
+  ShowSearchDomain();
 }
 
 int32_t SaveListCommand(QELWindowRecord* window, FormWindowRecord* record, int32_t save) {
@@ -138,7 +140,10 @@ int32_t SaveListCommand(QELWindowRecord* window, FormWindowRecord* record, int32
 int32_t OpenListFromDB(QELWindowRecord* window, FormWindowRecord* record, int32_t type, char* name) {
   char chosen[16] = "";
   int32_t keepDomain = 0;
-  if (!SelectObjectDialog(window, type, chosen, 13, &keepDomain)) return 0;
+  if (!SelectObjectDialog(window, type, chosen, 13, &keepDomain)) {
+    ShowSearchDomain();
+    return 0;
+  }
   if (DSGetSortOnSearch()) SrtAttachPendingToDB();
   if (!DSReadCurrentListFromDB(chosen)) {
     QELErrorWindow(window, 5263, chosen, nullptr);
@@ -157,6 +162,7 @@ int32_t OpenListFromDB(QELWindowRecord* window, FormWindowRecord* record, int32_
   }
   RefreshCursorRecord(record->form, 1, 0);
   if (record->mode != 1) RedisplayFormRecord(record->form, 0, 0, 1);
+  ShowSearchDomain();
   return 1;
 }
 
@@ -183,16 +189,19 @@ void DoListCommand(QELWindowRecord* window, int32_t item) {
       case 4:
         DiscardItem(window, record);
         DSSetDirtyListFlag(1);
+        ShowSearchDomain();
         break;
       case 7:
         RepeatMoveOrCopy(window, record);
+        ShowSearchDomain();
         break;
       case 9:
         DSSetDirtyListFlag(0);
-        if (RunListLogicDialog(window, form)) {
+        if (RunListLogicDialog(window, form, record->mode)) {
           RefreshCursorRecord(form, 1, 0);
           if (record->mode != 1) RedisplayFormRecord(form, dataSet, 0, redraw);
         }
+        ShowSearchDomain();
         break;
       case 10:
       case 15:

@@ -13,6 +13,7 @@ constexpr int32_t kListMenuGroup = 8;
 constexpr int32_t kMoveItemGroup = 23;
 constexpr int32_t kCopyItemGroup = 27;
 constexpr int32_t kListType = -2;  // stored lists
+constexpr int32_t kDomainListType = -5;  // asks for a list that becomes the search domain
 
 void DoListCommand(QELWindowRecord* window, int32_t item);
 void UpdateListMenu(int32_t mode);

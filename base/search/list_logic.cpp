@@ -62,6 +62,7 @@ constexpr char kEntireList[] = "_t_entire";
 struct LogicRun {
   QELWindowRecord* window = nullptr;
   QELGlobalHandle form = 0;
+  int32_t mode = 0;
   QELGlobalHandle saved = 0;
   int32_t domainWasSet = 0;
   int32_t applied = 0;
@@ -143,6 +144,8 @@ void Apply(QELWindowRecord* d) {
   ApplyListLogic(first.c_str(), second.c_str(), g_logic.op);
   SaveAutoTempList(g_logic.window, kListMenuGroup * 256 + 9, 1);
   RefreshCursorRecord(g_logic.form, 1, 0);
+  // The form shows the new hit list while the dialog stays open.
+  if (g_logic.mode != 1) RedisplayFormRecord(g_logic.form, 0, 0, 1);
   FillLogicLists(d);
 }
 
@@ -158,7 +161,9 @@ int32_t ListLogicDlgProc(QELEvent* e) {
   if (e->message == WM_INITDIALOG) {
     DSStatus(25, 0);
     g_logic.saved = DSHaveList() ? DSGetCurrentList(0) : 0;
-    if (!g_logic.saved) QELDisableControl(d, IDCANCEL);
+    // Only a remote database without a hit list has nothing Cancel could
+    // put back; a local one has the list of all records at least.
+    if (!g_logic.saved && DSRemote()) QELDisableControl(d, IDCANCEL);
     FillLogicLists(d);
     g_logic.op = kLogicAnd;
     QELRadioButton(d, kAndRadio, kNotRadio, kAndRadio);
@@ -258,10 +263,11 @@ int32_t ApplyListLogic(const char* firstName, const char* secondName, int32_t op
   return r;
 }
 
-int32_t RunListLogicDialog(QELWindowRecord* window, QELGlobalHandle form) {
+int32_t RunListLogicDialog(QELWindowRecord* window, QELGlobalHandle form, int32_t mode) {
   g_logic = LogicRun{};
   g_logic.window = window;
   g_logic.form = form;
+  g_logic.mode = mode;
   int32_t answer = QELDialogBox(window, kLogicDialog, ListLogicDlgProc);
   int32_t applied = g_logic.applied;
   if (g_logic.saved) qelGlobalFree(g_logic.saved);

@@ -12,8 +12,9 @@ constexpr int32_t kLogicOr = 0;
 constexpr int32_t kLogicAnd = 1;
 constexpr int32_t kLogicNot = 2;
 
-// 1 when the dialog closed with Close or applied an operation that stands.
-int32_t RunListLogicDialog(QELWindowRecord* window, QELGlobalHandle form);
+// 1 when the dialog closed with Close or applied an operation that stands;
+// each Apply redisplays the form of the window unless it is in Query mode.
+int32_t RunListLogicDialog(QELWindowRecord* window, QELGlobalHandle form, int32_t mode);
 // The pseudo operands become automatic lists ("_t_current", "_t_entire");
 // names of 16 bytes rewritten in place; 0 when all records could not be
 // retrieved.

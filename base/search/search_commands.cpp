@@ -78,9 +78,10 @@ int32_t StructureSearch(QELGlobalHandle form, int32_t field, int32_t item) {
   Sketch* query = PutQueryStructure(form, field);
   if (!query) return 0;
   int32_t ok = 0;
+  bool ran = false;
   if (item == kSearchSSS) {
-    if (CheckQueryTriggerCall("SEARCH_SSS")) ok = DSSubStructureSearch(query, field, 0);
-  } else if (CheckQueryTriggerCall("SEARCH_SUBRXN")) {
+    if ((ran = CheckQueryTriggerCall("SEARCH_SSS") != 0)) ok = DSSubStructureSearch(query, field, 0);
+  } else if ((ran = CheckQueryTriggerCall("SEARCH_SUBRXN") != 0)) {
     ok = DSSubsetRxn(query, field);
   }
   int32_t found = 0;
@@ -89,6 +90,10 @@ int32_t StructureSearch(QELGlobalHandle form, int32_t field, int32_t item) {
     found = RefreshCursorRecord(form, 1, 1) ? 1 : 0;
   } else if (TakeUserInterrupt()) {
     found = RefreshCursorRecord(form, 1, 0) ? 1 : 0;
+  } else if (ran) {
+    // The layer says why (a damaged file: how many structures it could not
+    // read, and that only the others' hits are listed).
+    ReportDSFailure(GetCurFormWindow(), kMsgSearchError);
   } else {
     QELErrorWindow(GetCurFormWindow(), kMsgSearchError, nullptr, nullptr);
   }
@@ -107,7 +112,7 @@ int32_t FormulaSearch(QELGlobalHandle form, int32_t field) {
   if (DSFormulaSearch(field, FormulaText(), out, FormulaExact())) {
     found = RefreshCursorRecord(form, 1, 1) ? 1 : 0;
   } else {
-    QELErrorWindow(GetCurFormWindow(), kMsgSearchError, nullptr, nullptr);
+    ReportDSFailure(GetCurFormWindow(), kMsgSearchError);
     RefreshCursorRecord(form, 1, 0);
   }
   SetFormQueryText(form, TextToHandle(out));
@@ -252,8 +257,9 @@ void SetSearchDomainCommand(QELWindowRecord* window, int32_t item) {
       DSGetLastAutoListName(name, 12);
       DSSetDomainListName(name[0] && DSGetObjNumberFromName(kAutoListType, name) >= 0 ? name : nullptr);
     } else if (item == 2) {
+      // The chosen list becomes the hit list first, so the domain is that list.
       char name[16] = "";
-      if (SelectObjectDialog(window, -2, name, 13)) {
+      if (OpenListFromDB(window, record, kDomainListType, name)) {
         DSSetDomain();
         DSSetDomainListName(name);
       }
@@ -261,6 +267,7 @@ void SetSearchDomainCommand(QELWindowRecord* window, int32_t item) {
       DSClearDomain();
       DSSetDomainListName(nullptr);
     }
+    ShowSearchDomain();
     EnableCellFrame(1);
     UpdateSketchButtonState(record);
   }

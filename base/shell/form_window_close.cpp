@@ -1,6 +1,7 @@
 // Closing a form window: pending updates, the user's and the triggers'
 // say, then the window, its database and its form go together.
 #include "base/forms/form_record.h"
+#include "base/query/query_save.h"
 #include "base/shell/form_window_hooks.h"
 #include "base/shell/menu_states.h"
 #include "base/shell/zoom_window.h"
@@ -36,7 +37,7 @@ int32_t FlushFormUpdates(QELWindowRecord*, QELGlobalHandle form, int32_t force) 
     DSSetDDflag(kUpdateFlag, 0);
     if (force || (!DSRemote() && DSGetSortToggle())) RedisplayFormRecord(form, 0, 0, 0);
   } else {
-    QELErrorWindow(nullptr, kMsgUpdateFailed, nullptr, nullptr);
+    ReportDSFailure(nullptr, kMsgUpdateFailed);  // the layer says why: another user, a read-only file
     result = kFlushFailed;
   }
   QELResetCursor();
@@ -75,7 +76,7 @@ int32_t CloseFormWindow(QELWindowRecord* window) {
     int32_t answer = QELYesNoCancel(window, kMsgUpdateDatabase, nullptr, nullptr);
     if (answer == IDYES) {
       if (!DSEndUpdate(0)) {
-        QELErrorWindow(window, kMsgUpdateFailed, nullptr, nullptr);
+        ReportDSFailure(window, kMsgUpdateFailed);
         closing = false;
       }
     } else if (answer == IDNO) {

@@ -252,5 +252,14 @@ void ToolButtonCommand(QELWindowRecord* window, int32_t index, int32_t mode, uin
       record->currentTool = index;
       break;
   }
+  if (code == kCodePrevious || code == kCodeNext || code == kCodeGoTo || code == kCodeFirst || code == kCodeLast) {
+    // A record move is an act, not a tool that stays chosen: its button
+    // springs back so that the next press moves again.
+    uint32_t list = record->buttonLists[mode];
+    int32_t id = kToolButtonFirst + index;
+    QELSetButtonState(list, id, 0);
+    int32_t number = QELFindButtonNumberFromId(list, id);
+    if (number >= 0) QELRedrawButton(window, list, number);
+  }
   PopFormWindow(record);
 }

@@ -785,7 +785,7 @@ void DatabaseMenuCommand(QELWindowRecord* window, int32_t item) {
         break;
       case 1545:
         QELWaitCursor();
-        if (DSEndUpdate(0) != 1) QELErrorWindow(window, kMsgUpdateFailed, nullptr, nullptr);
+        if (DSEndUpdate(0) != 1) ReportDSFailure(window, kMsgUpdateFailed);
         RedisplayFormRecord(record->form, set, 0, 0);
         QELResetCursor();
         break;

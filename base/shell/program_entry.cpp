@@ -148,9 +148,7 @@ int InitBaseApp(const char*) {
 int InitBaseLibraries() {
   EntryState& e = E();
   if (!e.librariesReady) {
-    int32_t count = 0;
-    const QAppFunctionEntry* functions = BaseAppFunctions(&count);
-    QSetAppFunctions(functions, count);
+    RegisterExpressionFunctions();
     e.librariesResult = DSInit(10, DSStatusCallback) && LoadFormCursors() &&
                         RegisterBaseCallbacks() && RegisterPLDispatchers();
     e.librariesReady = e.librariesResult != 0;

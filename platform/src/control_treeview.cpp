@@ -638,7 +638,17 @@ LRESULT TreeMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       uintptr_t id = ItemAtY(h, s, GET_Y_LPARAM(lp));
       if (id == 0) return 0;
       int x = LabelX(h, s, id);
-      if (msg == WM_LBUTTONDBLCLK || GET_X_LPARAM(lp) < x) {
+      if (msg == WM_LBUTTONDBLCLK) {
+        // The parent hears the double click first (NM_DBLCLK); a non-zero
+        // answer takes it over, else the item opens or closes.
+        constexpr UINT kDoubleClickCode = static_cast<UINT>(-3);
+        NMHDR hdr{};
+        if (CtlNotifyHdr(h, kDoubleClickCode, &hdr) != 0) return 0;
+        if ((s = States().Get(h)) == nullptr) return 0;
+        Expand(h, s, id, TVE_TOGGLE);
+        return 0;
+      }
+      if (GET_X_LPARAM(lp) < x) {
         Expand(h, s, id, TVE_TOGGLE);
         return 0;
       }

@@ -7,11 +7,13 @@
 #include "core/memory/small_alloc.h"
 #include "core/styledtext/edit_text.h"
 #include "sketch/chem/perception/structure_match.h"
+#include "sketch/chem/records/atom.h"
 #include "sketch/file/tagged_sketch_file.h"
 #include "sketch/geometry/scaling.h"
 #include "sketch/model/change_tracking.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/sketch.h"
+#include "sketch/model/sketch_iter.h"
 #include "sketch/residues/residue_contract.h"
 #include "sketch/view/default_text_font.h"
 #include "sketch/view/object_bounds.h"
@@ -60,6 +62,34 @@ bool Bounds(Sketch* s, SkRect* out) {
   return SketchObjOp(s, kOpUnionBounds, 0, reinterpret_cast<intptr_t>(out), 1, 0) > 0;
 }
 
+// The box's hydrogen and atom-number labels on the copy that is drawn:
+// hydrogen labels 0 off, 1 every atom, 2 heteroatoms, 3 heteroatoms and
+// terminal atoms (-1 keeps each atom's own); atom numbers on adds them
+// (off leaves the numbers a structure was drawn with).
+int ApplyAtomLabelOptions(Sketch* s, const DisplayState& state) {
+  static const uint32_t kHydrogenShow[4] = {0, 3, 1, 2};
+  bool hydrogens = state.hydrogenLabels >= 0 && state.hydrogenLabels <= 3;
+  if (!hydrogens && !state.atomNumbers) return 0;
+  SkIterator* it = CreateSkIterator(s, 0, 0);
+  if (!it) return 0;
+  int changed = 0;
+  Sketch* level = nullptr;
+  for (int32_t i = SkIterNextDeep(it, &level); i >= 0; i = SkIterNextDeep(it, &level)) {
+    if (level->items[i].type != kObjAtom || !level->items[i].rec || (level->items[i].flags & kItemDeleted)) continue;
+    SkAtom* a = SkRec<SkAtom>(level, i);
+    uint32_t flags = a->flags;
+    if (hydrogens)
+      SkAtomSetField(&flags, kAtomShiftHShow, 3, kHydrogenShow[static_cast<size_t>(state.hydrogenLabels)]);
+    if (state.atomNumbers) flags |= kAtomShowNumber;
+    if (flags == a->flags) continue;
+    a->flags = flags;
+    MarkObjChanged(level, i);
+    changed = 1;
+  }
+  FreeSkIterator(it);
+  return changed;
+}
+
 }  // namespace
 
 void SetStructureDisplayOptions(int32_t bondScale, int32_t bondLength, int32_t hydrogenLabels, int32_t atomNumbers,
@@ -88,7 +118,8 @@ int ScaleSketch(QELGlobalHandle handle, const RECT* rect) {
   Sketch* s = locked.get();
   if (!s || !rect) return 0;
   const DisplayState& state = State();
-  int changed = 0;
+  int changed = ApplyAtomLabelOptions(s, state);
+  if (changed) RecalcChangedBounds(s);
   CalcSketchBounds(s);
   if (state.bondScale == 1 || state.bondScale == 2) changed |= ScaleToStdBondLength(s, 0);
   if (state.bondScale == 1 || state.bondScale == 4) {

@@ -20,8 +20,9 @@ void SetSequenceShowFields(int32_t residueBrackets, int32_t leavingGroups, int32
 // Room kept free around a scaled structure (floating reaction labels).
 void SetDisplayBorder(int32_t border);
 int32_t GetDisplayBorder();
-// Scales the sketch for a box of that rectangle by the current options;
-// 1 when the sketch was changed.
+// Scales the sketch for a box of that rectangle by the current options and
+// gives its atoms the options' hydrogen and atom-number labels; 1 when the
+// sketch was changed.
 int ScaleSketch(QELGlobalHandle sketch, const RECT* rect);
 // Draws the sketch into the current drawing target at its own coordinates.
 void DrawSketch(QELGlobalHandle sketch);

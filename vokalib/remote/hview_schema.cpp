@@ -22,6 +22,14 @@ bool ChooseHview(StoreConnection* server, const std::string& hview) {
   return statement->Step() == kStoreRow;
 }
 
+bool HviewSchemaExists(StoreConnection* server, const std::string& hview) {
+  std::unique_ptr<StoreStatement> statement;
+  if (server->Prepare("SELECT 1 FROM information_schema.schemata WHERE schema_name = ?", &statement) != kStoreOk)
+    return true;  // unknown: the schema check that follows speaks
+  statement->BindText(1, hview.c_str(), static_cast<int32_t>(hview.size()));
+  return statement->Step() == kStoreRow;
+}
+
 bool CreateHview(StoreConnection* server, const std::string& hview, const Definition& definition,
                  const std::map<int32_t, Vocabulary>& vocabularies, std::string* error) {
   if (!IsValidHviewName(hview)) {

@@ -15,6 +15,8 @@
 std::string QuotedIdentifier(const std::string& name);
 // Makes the Hview the connection's schema for every later statement.
 bool ChooseHview(StoreConnection* server, const std::string& hview);
+// True when the server has a schema of that name that the login may see.
+bool HviewSchemaExists(StoreConnection* server, const std::string& hview);
 // Creates the Hview with the definition's tables, vocabularies and empty
 // notice and S-group data field tables, all or nothing. False with *error (the server's refusal,
 // e.g. a name taken or no right to create).

@@ -254,8 +254,17 @@ bool OpenRemoteDatabase(DatabaseFile* file) {
     }
     if (!SnapshotRows(link.get(), file)) return false;
   } else {
+    const std::string& hview = link->definition.hview;
+    // A name the server does not know, or a schema that is no Hview, is
+    // said so, not taken for a damaged or foreign file.
+    if (!HviewSchemaExists(server.get(), hview)) {
+      SetDSError(kDSErrFile, 10 + kSchemaForeign,
+                 "The server holds no Hview named " + hview + " that this login may read.");
+      return false;
+    }
     SchemaCheck check = LoadSchema(server.get(), &file->definition, &file->version, &why);
     if (check == kSchemaNewer) ReportNewerDatabase(file->path);
+    if (check == kSchemaForeign) why = "the schema " + hview + " on the server is no Hview of this program";
     if (check != kSchemaOk) {
       SetDSError(kDSErrFile, 10 + check, "The Hview cannot be opened: " + why + ".");
       return false;

@@ -29,6 +29,7 @@ int32_t DSFormulaSearch(int32_t field, const char* formula, char* queryText, int
   if (queryText) queryText[0] = '\0';
   Session* session = CurrentSession();
   if (!session) return 0;
+  ClearDSError();  // a failure the caller hears of is this search's
   const FieldDef* def = session->file->definition.Find(field);
   if (!def || (def->type != 9 && def->type != 11)) {
     SetDSError(kDSErrArgument, 2, "A formula search needs a structure or formula field.");

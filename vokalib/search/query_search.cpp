@@ -58,6 +58,7 @@ int32_t QSearch(QParsed* search) {
     ReportQueryError();
     return 0;
   }
+  ClearDSError();  // a failure the caller hears of is this search's
   ResolvedSearch resolved;
   if (!NestingAllowed(*search->root) || !ResolveSearch(session->file->definition, *search->root, &resolved)) {
     ReportQueryError();

@@ -88,6 +88,7 @@ int32_t FinishStructureSearch(Session* session, int32_t field, ScanEnd end, cons
 Session* StructureSearchSession(int32_t field, Sketch* query, bool reactions) {
   Session* session = CurrentSession();
   if (!session) return nullptr;
+  ClearDSError();  // a failure the caller hears of is this search's
   const FieldDef* def = session->file->definition.Find(field);
   if (!def || !IsStructureFieldType(def->type)) {
     SetDSError(kDSErrArgument, 2, "The field holds no structures.");

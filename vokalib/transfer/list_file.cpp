@@ -133,6 +133,8 @@ int32_t DSReadCurrentListFromFile(const char* path, int32_t byKey) {
 int32_t DSWriteCurrentListToFile(const char* path) {
   Session* session = CurrentSession();
   if (!session || !path) return 0;
+  // What the caller hears afterwards is about this write alone.
+  ClearDSError();
   if (StoreConnection* server = ServerConnection(session->file.get())) return WriteHostList(session, server, path);
   const FieldDef* key = KeyField(session);
   if (!key) return 0;
@@ -141,10 +143,14 @@ int32_t DSWriteCurrentListToFile(const char* path) {
       kStoreOk)
     return EngineError(session->file->connection.get(), 23, "The list cannot be written");
   std::string text;
+  size_t withoutKey = 0;
   for (int64_t id : session->hitList) {
     statement->Reset();
     statement->BindInt(1, id);
-    if (statement->Step() != kStoreRow || statement->ColumnType(0) == kStoreNull) continue;  // a record without key
+    if (statement->Step() != kStoreRow || statement->ColumnType(0) == kStoreNull) {
+      ++withoutKey;  // a record that no line could name
+      continue;
+    }
     std::string value;
     if (statement->ColumnType(0) == kStoreReal) {
       char buffer[40];
@@ -158,6 +164,12 @@ int32_t DSWriteCurrentListToFile(const char* path) {
       return 0;
     }
     text += value + "\n";
+  }
+  // A file that names none of the records would read back as an empty
+  // list: nothing is written, and the user hears why.
+  if (withoutKey > 0 && withoutKey == session->hitList.size()) {
+    SetDSError(kDSErrRefused, 16, "No record of the list has a key value; the list file was not written.");
+    return 0;
   }
   std::string temporary = std::string(path) + ".part";
   {
@@ -175,5 +187,9 @@ int32_t DSWriteCurrentListToFile(const char* path) {
     SetDSError(kDSErrFile, 17, std::string("The list file ") + path + " cannot be written.");
     return 0;
   }
+  if (withoutKey > 0)
+    SetDSError(kDSErrFile, 16,
+               "Records of the list without a key value were left out of the list file: " + std::to_string(withoutKey) +
+                   ".");
   return 1;
 }

@@ -7,6 +7,7 @@
 #include "base/browse/new_records.h"
 #include "base/browse/record_display.h"
 #include "base/browse/record_navigation.h"
+#include "base/browse/sketch_values.h"
 #include "base/browse/status_line.h"
 #include "base/browse/expression_functions.h"
 #include "base/browse/zoom_box.h"
@@ -32,13 +33,16 @@
 #include "core/stables/string_table.h"
 #include "core/textedit/in_place_edit.h"
 #include "pl/host/trigger_state.h"
+#include "platform/charset.h"
 #include "platform/test_agent.h"
 #include "vokalib/ds/ds_definition.h"
 #include "vokalib/ds/ds_records.h"
 #include "vokalib/ds/ds_session.h"
+#include "vokalib/query/q_language.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -202,6 +206,44 @@ TEST_F(BrowseProgramTest, PreviousOnTheFirstInnerEntryKeepsTheOuterRecord) {
   EXPECT_EQ(RootIndex(), 4);
 }
 
+// An expression default that gives a structure shows nothing, and the
+// structure the evaluator handed over is deleted (the leak check at exit
+// sees it otherwise).
+TEST_F(BrowseProgramTest, AnExpressionGivingAStructureShowsNothing) {
+  OpenFixture(kModeBrowse);
+  FormRecord* form = Form();
+  FormObject* mol = FormObjAt(form, kBoxStructure);
+  ASSERT_TRUE(LockFormObj(mol));
+  std::snprintf(mol->box->name, sizeof mol->box->name, "%s", "mol");
+  bool holds = mol->box->sets[0].entry.data != 0;
+  UnlockFormObj(mol);
+  ASSERT_TRUE(holds) << "the record shows a structure";
+  SetExpressionForm(form);
+  {
+    // The expression does give the box's structure.
+    QParsed* parsed = QParse("Box(\"mol\")", 1);
+    ASSERT_NE(parsed, nullptr);
+    int32_t type = 0;
+    QData* result = QEval(parsed, &type);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(type, 9);
+    if (type == 9) DisposeSketchValue(result->sketch);
+    QFree(parsed);
+  }
+  FieldDisplay display{};
+  InitFieldDisplay(&display);
+  display.field = -1;
+  display.defaultKind = kDefaultCalc;
+  std::snprintf(display.defaultStr, sizeof display.defaultStr, "%s", "Box(\"mol\")");
+  QELGlobalHandle value = 0;
+  int32_t displayClass = 0;
+  EXPECT_EQ(ComputeDefaultValue(&value, &displayClass, &display), 0);
+  EXPECT_EQ(value, 0u);
+  if (display.compiledCalc != nullptr) QFree(display.compiledCalc);
+  SetExpressionForm(nullptr);
+  Done();
+}
+
 TEST_F(BrowseProgramTest, TableShowsOneRowPerInnerEntry) {
   OpenFixture(kModeBrowse);
   FormRecord* form = Form();
@@ -281,6 +323,25 @@ TEST_F(TableCellDDE, RequestsAnswerTheCellAndPokesFollowTheMode) {
   EXPECT_EQ(DSUpdateNeedsCommit(), 1) << "Update mode stores a poke through the entry path";
 }
 
+// A poke to another column than the current one lands in its own column:
+// the QTY cell takes it, the LOT cell the user left current keeps its text.
+TEST_F(TableCellDDE, APokeToAnotherColumnStoresIntoThatColumn) {
+  OpenFixture(kModeUpdate);
+  MakeCurrent(kTableLots);
+  FormObject* table = FormObjAt(Form(), kTableLots);
+  SetTableCurRow(table, 0, 0);
+  SetTableCurColumn(table, 0, 0);
+  Done();
+  std::string lot = Cell(0, 0, 0);
+  EXPECT_TRUE(Poke(1, "42"));
+  FormObject* shownTable = FormObjAt(Form(), kTableLots);
+  int32_t shownRow = GetTableCurRow(shownTable, 0);
+  Done();
+  EXPECT_EQ(Cell(0, shownRow, 1), "42");
+  EXPECT_EQ(Cell(0, shownRow, 0), lot);
+  EXPECT_EQ(DSUpdateNeedsCommit(), 1);
+}
+
 TEST_F(BrowseProgramTest, RetypingTheShownCellWritesNothingAndLongTextIsCut) {
   OpenFixture(kModeUpdate);
   MakeCurrent(kTableLots);
@@ -303,6 +364,27 @@ TEST_F(BrowseProgramTest, RetypingTheShownCellWritesNothingAndLongTextIsCut) {
   ClipEditTextToField(table, 0, typed);
   EXPECT_STREQ(static_cast<const char*>(QELGlobalLock(typed)), "ABCDEFGHIJ");
   QELGlobalUnlock(typed);
+  {
+    // With double-byte characters, one across bytes 10 and 11 is not split:
+    // the text keeps 9 bytes. Pairs of lead-range bytes before it count.
+    ASSERT_TRUE(VokaSetCodePage(932));
+    struct Case {
+      std::string typed, kept;
+    } cases[] = {{"ABCDEFGHI\x82\xa0K", "ABCDEFGHI"},
+                 {"ABCDEFG\x82\xa0\x82\xa0K", "ABCDEFG\x82\xa0"},
+                 {"ABCDEFGH\x82\xa0KL", "ABCDEFGH\x82\xa0"},
+                 {"ABCDEFG\x82\x82\x82\xa0K", "ABCDEFG\x82\x82"}};
+    for (const Case& c : cases) {
+      QELGlobalHandle text = qelGlobalAlloc(static_cast<int32_t>(c.typed.size()) + 1);
+      std::memcpy(QELGlobalLock(text), c.typed.c_str(), c.typed.size() + 1);
+      QELGlobalUnlock(text);
+      ClipEditTextToField(table, 0, text);
+      EXPECT_EQ(std::string(static_cast<const char*>(QELGlobalLock(text))), c.kept) << c.typed;
+      QELGlobalUnlock(text);
+      qelGlobalFree(text);
+    }
+    ASSERT_TRUE(VokaSetCodePage(1252));
+  }
   EXPECT_EQ(StoreCellData(table, 0, &typed), kFieldLot);
   Done();
   ASSERT_EQ(DSEndUpdate(0), 1);

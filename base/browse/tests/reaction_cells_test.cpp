@@ -1,5 +1,6 @@
 // A reaction column's cells show the floating boxes of their row's entry,
 // as a reaction box does.
+#include "base/browse/record_display.h"
 #include "base/browse/table_browse_rows.h"
 #include "base/forms/tests/forms_fixture.h"
 #include "base/forms/tests/reaction_sketches.h"
@@ -55,6 +56,50 @@ TEST_F(ReactionCells, ACellOfAReactionColumnShowsItsFloatingBoxes) {
   EXPECT_EQ(texts[1].text, "gamma");
   EXPECT_EQ(texts[2].text, "stirred");
   EXPECT_TRUE(SketchTexts(cell.data).empty()) << "the stored value stays as it was";
+  QELGlobalUnlock(form);
+}
+
+// A record move below group A reloads a reaction box whose floating box
+// shows A_NAME, though the reaction field itself lies at the root.
+TEST_F(ReactionCells, AMoveUnderAFloatingBoxesFieldReloadsTheReactionBox) {
+  OpenTreeDatabase();
+  ASSERT_EQ(DSSetCursorContext(0), 1);
+  ASSERT_EQ(DSNewEntry(), 1);
+  ASSERT_EQ(PutReactionField(kRxn, ReadTestReaction(1, 1)), 1);
+  ASSERT_EQ(DSSetCursorContext(kA), 1);
+  ASSERT_EQ(DSNewEntry(), 1);
+  ASSERT_EQ(DSPutField(kAName, "alpha", -1), 1);
+  ASSERT_EQ(DSFlushPendingUpdates(nullptr), 1);
+  ASSERT_EQ(DSSetCursorContext(0), 1);
+  ASSERT_EQ(DSSetCursorIndex(1), 1);
+
+  QELGlobalHandle form = NewForm();
+  FormRecord* record = Lock(form);
+  FormObject* plain = AddBox(record);
+  FormObject* floating = AddBox(record, RECT{100, 500, 1000, 900});
+  for (FormObject* box : {plain, floating}) {
+    ASSERT_TRUE(LockFormObj(box));
+    SetDisplayField(&box->box->display, kRxn);
+    box->box->display.fieldType = 10;
+    UnlockFormObj(box);
+  }
+  QELGlobalHandle block = NewFloatingBlock();
+  int32_t field = kAName;
+  SetFloatingBox(block, kFloatAboveReactants, &field, "", nullptr, nullptr, nullptr, nullptr);
+  SetBoxFloatBlock(floating, block);
+  record->current = -1;
+  QELGlobalHandle path = DSGetPath(kAName);
+  ASSERT_NE(path, 0u);
+  FillFormData(record, 0, path, kA, 0, 0, 0, 0);
+  auto holds = [](FormObject* box) {
+    LockFormObj(box);
+    bool data = box->box->sets[0].entry.data != 0;
+    UnlockFormObj(box);
+    return data;
+  };
+  EXPECT_FALSE(holds(plain)) << "a reaction box without floating fields under A is left alone";
+  EXPECT_TRUE(holds(floating));
+  DSDeletePath(path);
   QELGlobalUnlock(form);
 }
 

@@ -45,7 +45,7 @@ TEST(StatusLine, AContextNameCutNeverSplitsADoubleByteCharacter) {
 }
 
 TEST(StatusLine, PushesBeyondTenAreCountedAndKeepTheCurrent) {
-  ResetStatusLineSession();
+  ResetStatusLineSessionForTest();
   StatusRecord records[12] = {};
   for (int i = 0; i < 12; ++i) PushStatusLine(&records[i]);
   EXPECT_EQ(GetStatusLineDepth(), 12);
@@ -60,7 +60,7 @@ TEST(StatusLine, PushesBeyondTenAreCountedAndKeepTheCurrent) {
 }
 
 TEST(StatusLine, FieldsKeepThirtyTwoCharacters) {
-  ResetStatusLineSession();
+  ResetStatusLineSessionForTest();
   StatusRecord record{};
   PushStatusLine(&record);
   LoadStatusTemplates();

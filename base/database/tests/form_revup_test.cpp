@@ -9,8 +9,14 @@
 #include "core/memory/global_handle.h"
 #include "vokalib/ds/ds_objects.h"
 #include "vokalib/ds/ds_session.h"
+#include "vokalib/store/sqlite/sqlite_connection.h"
+#include "core/framework/window_ops.h"
+#include "platform/platform.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -85,6 +91,27 @@ TEST_F(FormScalingProgramTest, CurrentFormsAreStoredAgainWithoutTheDialog) {
   EXPECT_NE(form, 0u);
   if (form != 0) FreeForm(form);
   PopFormWindow(record);
+}
+
+// A database that the open upgrades has its forms stored again with the
+// master and form windows maximised, so the user sees each form whole.
+TEST_F(FormScalingProgramTest, AnUpgradedDatabaseShowsItsFormsMaximised) {
+  std::string path = Database("older.db");
+  {
+    std::unique_ptr<StoreConnection> connection;
+    std::string error;
+    ASSERT_EQ(OpenSqliteConnection(path.c_str(), kSqliteOpenExisting, &connection, &error), kStoreOk) << error;
+    // The MOL field's structures as the layer's version 2 left them.
+    for (const char* sql : {"ALTER TABLE s1 DROP COLUMN fitform", "UPDATE meta SET value='2' WHERE key='schema'",
+                            "PRAGMA user_version=2"})
+      ASSERT_EQ(StoreExecute(connection.get(), sql), kStoreOk) << sql << ": " << connection->ErrorText();
+  }
+  ASSERT_EQ(Start(path), 1);  // the upgrade question takes its default, Yes
+  ASSERT_EQ(Windows().size(), 1u);
+  EXPECT_NE(IsZoomed(QELGetFrameHandle()), 0);
+  EXPECT_NE(IsZoomed(Windows()[0]->window), 0);
+  EXPECT_EQ(IsFormRevupInProgress(), 0);
+  EXPECT_EQ(DSGetOriginalVersion(), 2);
 }
 
 }  // namespace

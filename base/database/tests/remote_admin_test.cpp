@@ -9,6 +9,7 @@
 
 #include "core/framework/window_ops.h"
 #include "core/menus/popup_control.h"
+#include "core/menus/popup_defs.h"
 #include "platform/test_agent.h"
 #include "vokalib/ds/ds_definition.h"
 #include "vokalib/ds/ds_fields.h"
@@ -178,7 +179,7 @@ TEST_F(RemoteAdmin, NewRemoteDatabaseOpensAndConfigureKeepsItsSettings) {
 
   // New Database, Remote: TCP/IP and 512 bytes until the user says else.
   LRESULT entry = 0;
-  std::string button, packet, title;
+  std::string button, packet, title, network;
   asked = 0;
   VokaTestAgentEnable(true);
   VokaAgentWhenWindow("#32770", "New Database", [&](HWND d) {
@@ -188,6 +189,9 @@ TEST_F(RemoteAdmin, NewRemoteDatabaseOpensAndConfigureKeepsItsSettings) {
     SendMessageA(GetParent(remote), WM_COMMAND, 18, 0);
     VokaAgentWhenWindow("#32770", "New Remote Database", [&](HWND r) {
       entry = SendDlgItemMessageA(r, 8960, QELM_POPUPGETCUR, 0, 0);
+      char shown[kQELPopupTextMax + 1] = "";
+      QELPopupGetItemText(QELPopupFindDef(8960), static_cast<int32_t>(entry), shown);
+      network = shown;
       button = Text(r, 23);
       KeepPicture(r, "new-remote-database");
       VokaAgentWhenWindow("#32770", "Connection Options", [&](HWND o) {
@@ -205,6 +209,7 @@ TEST_F(RemoteAdmin, NewRemoteDatabaseOpensAndConfigureKeepsItsSettings) {
   SendMessageA(frame, WM_COMMAND, kNewDatabaseCommand, 0);
   Pump();
   EXPECT_EQ(entry, 2);
+  EXPECT_EQ(network, "TCP/IP") << "the network popup names network types, not units";
   EXPECT_EQ(button, "TCP/IP Config...");
   EXPECT_EQ(packet, "512");
   ASSERT_EQ(Windows().size(), before + 1) << Messages();

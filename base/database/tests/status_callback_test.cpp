@@ -32,10 +32,10 @@ TEST(DSStatusCallbackTest, InterruptFlagIsSetTakenAndInvertedForThirty) {
 
 TEST(DSStatusCallbackTest, CheckFlagOfFortyNine) {
   EXPECT_EQ(DSStatusCallback(49, 0, 0), 1);
-  EXPECT_EQ(GetCheckEmbeddedPLFlag(), 0);
+  EXPECT_EQ(CheckEmbeddedPLFlagForTest(), 0);
   EXPECT_EQ(DSStatusCallback(48, 0, 0), 1);
   EXPECT_EQ(DSStatusCallback(49, 1, 0), 1);
-  EXPECT_EQ(GetCheckEmbeddedPLFlag(), 1);
+  EXPECT_EQ(CheckEmbeddedPLFlagForTest(), 1);
 }
 
 TEST(DSStatusCallbackTest, CancelledTextPromptAnswersZero) {

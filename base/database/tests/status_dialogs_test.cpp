@@ -22,7 +22,7 @@ class StatusReportDialogsTest : public BaseProgramTest {
  protected:
   std::string Line(int32_t id) {
     char text[512] = {};
-    QELWindowRecord* window = GetStatusDialog();
+    QELWindowRecord* window = StatusDialogForTest();
     if (window != nullptr) GetDlgItemTextA(window->window, id, text, sizeof text);
     return text;
   }
@@ -41,16 +41,16 @@ TEST_F(StatusReportDialogsTest, LongHviewNameIsCutToTheLine) {
   SetStatusText(std::string(300, 'h'));
   EXPECT_EQ(DSStatusCallback(2, 0, 0), 1);
   SetStatusText("");
-  ASSERT_NE(GetStatusDialog(), nullptr);
+  ASSERT_NE(StatusDialogForTest(), nullptr);
   std::string line = Line(7);
   EXPECT_LE(line.size(), 120u);
   EXPECT_EQ(line.substr(line.size() - 3), "...");
   EXPECT_EQ(line.rfind("Opening ", 0), 0u) << line;
   // Cancel cannot close the status window; code 32 does.
-  SendMessageA(GetStatusDialog()->window, WM_COMMAND, IDCANCEL, 0);
-  EXPECT_NE(GetStatusDialog(), nullptr);
+  SendMessageA(StatusDialogForTest()->window, WM_COMMAND, IDCANCEL, 0);
+  EXPECT_NE(StatusDialogForTest(), nullptr);
   EXPECT_EQ(DSStatusCallback(32, 0, 0), 0);
-  EXPECT_EQ(GetStatusDialog(), nullptr);
+  EXPECT_EQ(StatusDialogForTest(), nullptr);
 }
 
 TEST_F(StatusReportDialogsTest, PercentageOnlyOnMultiplesOfTen) {
@@ -78,7 +78,7 @@ TEST_F(StatusReportDialogsTest, ExportProgressLines) {
   DSStatusCallback(38, 0, 0);
   DSStatusCallback(39, 0, 0);
   EXPECT_EQ(DSStatusCallback(37, 0, 0), 0);
-  EXPECT_EQ(GetStatusDialog(), nullptr);
+  EXPECT_EQ(StatusDialogForTest(), nullptr);
 }
 
 TEST_F(StatusReportDialogsTest, DuplicateIdChoiceAndDefault) {

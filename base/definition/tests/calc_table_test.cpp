@@ -85,10 +85,10 @@ class CalcTableTest : public DefinitionDatabase {
 TEST_F(CalcTableTest, TheFirstCalculatedFieldGrowsTheTableByThree) {
   Open();
   EXPECT_EQ(CalcEntries().size(), 0u);
-  EXPECT_EQ(CalcTableCapacity(), 0);
+  EXPECT_EQ(CalcTableCapacityForTest(), 0);
   int32_t item = AddCalc("AVE_YIELD", 3, "PREP", "YIELD");
   ASSERT_GE(item, 0);
-  EXPECT_EQ(CalcTableCapacity(), 3);
+  EXPECT_EQ(CalcTableCapacityForTest(), 3);
   ASSERT_EQ(CalcEntries().size(), 1u);
   EXPECT_EQ(CalcEntries()[0].sourceId, 5);
   EXPECT_EQ(CalcEntries()[0].groupIndex, ParentNamed("PREP"));
@@ -96,7 +96,7 @@ TEST_F(CalcTableTest, TheFirstCalculatedFieldGrowsTheTableByThree) {
   EXPECT_EQ(node->current.fieldId, -1);
   EXPECT_EQ(node->current.calcIndex, 0);
   for (int k = 0; k < 3; ++k) AddCalc(("CNT_" + std::to_string(k)).c_str(), 5, "PREP", "YIELD");
-  EXPECT_EQ(CalcTableCapacity(), 6);
+  EXPECT_EQ(CalcTableCapacityForTest(), 6);
 }
 
 TEST_F(CalcTableTest, CompatibilityFollowsTheSourceThroughCalculations) {
@@ -134,9 +134,9 @@ TEST_F(CalcTableTest, DeletingACalculationOthersDependOnDeletesThemToo) {
   EXPECT_EQ(ItemNamed("MAX_T"), -1);
   EXPECT_EQ(ItemNamed("AVE_MAX_T"), -1);
   EXPECT_GE(ItemNamed("CNT_YIELD"), 0);
-  EXPECT_EQ(CalcEntryType(0), 0);
-  EXPECT_EQ(CalcEntryType(1), 0);
-  EXPECT_EQ(CalcEntryType(2), 5);
+  EXPECT_EQ(CalcEntryTypeForTest(0), 0);
+  EXPECT_EQ(CalcEntryTypeForTest(1), 0);
+  EXPECT_EQ(CalcEntryTypeForTest(2), 5);
 }
 
 TEST_F(CalcTableTest, RenamingASourceRenamesTheCalculationsOnIt) {

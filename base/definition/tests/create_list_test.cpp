@@ -18,14 +18,14 @@ class CreateListTest : public ::testing::Test {
   }
   static std::vector<std::string> Names() {
     std::vector<std::string> names;
-    for (const CreateFieldRecord& r : CreateFieldList()) names.push_back(r.name);
+    for (const CreateFieldRecord& r : CreateFieldListForTest()) names.push_back(r.name);
     return names;
   }
 };
 
 TEST_F(CreateListTest, TheDefaultsAreRootAndAnIntegerID) {
   ResetCreateList(nullptr, 1);
-  const std::vector<CreateFieldRecord>& list = CreateFieldList();
+  const std::vector<CreateFieldRecord>& list = CreateFieldListForTest();
   ASSERT_EQ(list.size(), 2u);
   EXPECT_STREQ(list[0].name, "Root");
   EXPECT_EQ(list[0].type, 8);
@@ -44,7 +44,7 @@ TEST_F(CreateListTest, LinksGiveLevelsAndDepthFirstDisplayOrder) {
   ASSERT_EQ(AddCreateField(nullptr, "NOTE", "", 2, 0, 0, -1, nullptr), 1);   // 3
   ASSERT_EQ(AddCreateField(nullptr, "YIELD", "", 4, 0, 2, -1, nullptr), 1);  // 4
   ASSERT_EQ(AddCreateField(nullptr, "CODE", "", 1, 5, 2, -1, nullptr), 1);   // 5
-  const std::vector<CreateFieldRecord>& list = CreateFieldList();
+  const std::vector<CreateFieldRecord>& list = CreateFieldListForTest();
   struct Row {
     int32_t level, display, parentNumber, firstChild, nextSibling;
   } rows[] = {{0, 0, 1, 1, 0}, {1, 1, 0, 0, 2}, {1, 2, 2, 4, 3}, {1, 5, 0, 0, 0}, {2, 3, 0, 0, 5}, {2, 4, 0, 0, 0}};
@@ -71,14 +71,14 @@ TEST_F(CreateListTest, NamesMustBeValidAndUniqueUnderTheirParent) {
   ResetCreateList(nullptr, 1);
   ASSERT_EQ(AddCreateField(nullptr, "PREP", "", 8, 0, 0, -1, nullptr), 1);
   ASSERT_EQ(AddCreateField(nullptr, "YIELD", "", 4, 0, 2, -1, nullptr), 1);
-  SetCreateChoice(0, 1);
+  SetCreateChoiceForTest(0, 1);
   EXPECT_EQ(CheckCreateFieldName(nullptr, "id", 1), 0);
   EXPECT_EQ(CheckCreateFieldName(nullptr, "yield", 1), 1);
   EXPECT_EQ(CheckCreateFieldName(nullptr, "1ABC", 1), 0);
   EXPECT_EQ(CheckCreateFieldName(nullptr, "*HIDDEN", 1), 0);
   // Editing the current record itself keeps its own name.
   EXPECT_EQ(CheckCreateFieldName(nullptr, "id", 0), 1);
-  SetCreateChoice(2, 1);
+  SetCreateChoiceForTest(2, 1);
   EXPECT_EQ(CheckCreateFieldName(nullptr, "Yield", 1), 0);
 }
 

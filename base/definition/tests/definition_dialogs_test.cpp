@@ -94,7 +94,7 @@ TEST_F(DefinitionDialogsTest, CreateDatabaseDefinesAndMakesTheFile) {
   bool idEditable = true;
   size_t startSize = 0;
   VokaAgentWhenWindow("#32770", "Create Database", [&](HWND d) {
-    startSize = CreateFieldList().size();
+    startSize = CreateFieldListForTest().size();
     said.push_back(PressAndAnswer(d, 24));  // the default "ID" again
     Set(d, 17, "NA ME");
     said.push_back(PressAndAnswer(d, 24));

@@ -103,7 +103,7 @@ TEST_F(RemoteCalcTest, ACalculationMadeInTheTreeReachesTheDatabaseAndTheCalcObje
   EXPECT_EQ(IsCalcCompatible(&count, 1), 1);
   ASSERT_GE(AddNode(0, &count, -1, 0), 0);
   ClearNodeCopy(&count);
-  EXPECT_EQ(CalcTableCapacity(), 3);
+  EXPECT_EQ(CalcTableCapacityForTest(), 3);
   ASSERT_EQ(ApplyDefinitionChanges(), 1) << DefinitionErrorText();
   CloseDefinitionTree();  // writes the CALC object
 

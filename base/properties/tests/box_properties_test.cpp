@@ -30,7 +30,7 @@ class BoxProperties : public BaseProgramTest {
     window_ = Windows()[0];
     form_ = NewEmptyForm(6);
     ASSERT_NE(form_, 0u);
-    SetLastBoxPropertiesTab(0);
+    SetLastBoxPropertiesTabForTest(0);
     VokaTestAgentEnable(true);
   }
   void TearDown() override {
@@ -123,6 +123,32 @@ TEST_F(BoxProperties, SeveralBoxesTakeOnlyWhatTheUserDecided) {
   EXPECT_EQ(Box(b, [](FormObject* o) { return o->box->display.field; }), source);
   EXPECT_EQ(Box(a, [](FormObject* o) { return o->box->display.dataColor; }), GetPenColor(3));
   EXPECT_EQ(Box(b, [](FormObject* o) { return o->box->display.dataColor; }), GetPenColor(3));
+}
+
+// "Other..." with the colour chooser cancelled decides nothing: two boxes
+// of different data colours keep their own, and the popup shows no item.
+TEST_F(BoxProperties, ACancelledColourChooserLeavesDifferingColours) {
+  int32_t a = AddBox(DSGetFieldNumber("MOL"), 0x110);
+  int32_t b = AddBox(DSGetFieldNumber("SOURCE"), 0x110);
+  Box(a, [](FormObject* o) { return o->box->display.dataColor = GetPenColor(5); });
+  Box(b, [](FormObject* o) { return o->box->display.dataColor = GetPenColor(4); });
+  bool chooserOpened = false;
+  std::string shown = "?";
+  When([&] {
+    ASSERT_TRUE(GoTo(kBoxPageDataLabel));
+    VokaAgentWhenWindow("#32770", "Color", [&](HWND chooser) {
+      chooserOpened = true;
+      SendMessageA(chooser, WM_COMMAND, IDCANCEL, 0);
+    });
+    Choose(23296, 9);
+    shown = Text(23296);
+    Press(IDOK);
+  });
+  EditSelectedBoxProperties(window_, form_);
+  EXPECT_TRUE(chooserOpened);
+  EXPECT_EQ(shown, "");
+  EXPECT_EQ(Box(a, [](FormObject* o) { return o->box->display.dataColor; }), GetPenColor(5));
+  EXPECT_EQ(Box(b, [](FormObject* o) { return o->box->display.dataColor; }), GetPenColor(4));
 }
 
 TEST_F(BoxProperties, CancelLeavesTheBoxAsItWas) {

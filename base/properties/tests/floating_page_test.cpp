@@ -48,8 +48,8 @@ class FloatingPage : public BaseProgramTest {
     box->box->floatBlock = NewFloatingBlock();
     UnlockFormObj(box);
     QELGlobalUnlock(form_);
-    SetLastBoxPropertiesTab(kBoxPageFloating);
-    SetFloatPosition(0);
+    SetLastBoxPropertiesTabForTest(kBoxPageFloating);
+    SetFloatPositionForTest(0);
     VokaTestAgentEnable(true);
   }
   void TearDown() override {

@@ -7,6 +7,7 @@
 #include "base/properties/structure_display_edit.h"
 #include "base/shell/tests/base_program.h"
 #include "core/fontdialog/font_dialog.h"
+#include "core/fonts/font_cache.h"
 #include "vokalib/ds/ds_fields.h"
 
 #include <cstring>
@@ -64,6 +65,30 @@ TEST(PropertyEditing, OnlyDecidedDisplayPropertiesAreWritten) {
   bits = 0;
   CompareFieldDisplay(&object, &work, &bits);
   EXPECT_EQ(bits, kDiffDataAlign | kDiffDecimals);
+}
+
+// A decided font part releases the object's cached font (the next drawing
+// loads the new one); forgetting it only would keep it in the cache.
+class CachedFonts : public BaseProgramTest {};
+
+TEST_F(CachedFonts, ADecidedFontPartReleasesTheCachedFont) {
+  ASSERT_EQ(Start(), 1);
+  FieldDisplay object = Display("Arial", 100, 0);
+  object.font = QELLoadFontName(object.faceName, object.fontSize, 0);
+  ASSERT_NE(object.font, static_cast<HFONT>(0));
+  QELFontCacheEntry* entry = QELFindFontEntry(object.font);
+  ASSERT_NE(entry, nullptr);
+  int32_t before = entry->ref_count & 0x7FFF;
+  FieldDisplay work = object;
+  work.font = 0;
+  work.fontSize = 140;
+  uint32_t bits = 0;
+  ApplyFieldDisplay(&object, &work, &bits, 0);
+  EXPECT_EQ(object.font, static_cast<HFONT>(0));
+  EXPECT_EQ(object.fontSize, 140);
+  // No font was loaded meanwhile, so the cache entry stands where it stood.
+  int32_t left = entry->font != 0 ? (entry->ref_count & 0x7FFF) : 0;
+  EXPECT_LT(left, before);
 }
 
 TEST(PropertyEditing, FontDialogAlignmentTakesVerticalHighAndHorizontalLow) {

@@ -33,7 +33,7 @@ class TableDialog : public BaseProgramTest {
     window_ = Windows()[0];
     form_ = NewEmptyForm(3);
     ASSERT_NE(form_, 0u);
-    SetLastTablePropertiesTab(0);
+    SetLastTablePropertiesTabForTest(0);
     VokaTestAgentEnable(true);
   }
   void TearDown() override {
@@ -63,6 +63,14 @@ class TableDialog : public BaseProgramTest {
       ASSERT_NE(found, 0u);
       step(found);
     });
+  }
+  // The n-th top item of the Field Name page's tree.
+  static HTREEITEM TreeItem(HWND d, int32_t n) {
+    HWND tree = GetDlgItem(d, 110);
+    auto item = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+    while (item != nullptr && n-- > 0)
+      item = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)));
+    return item;
   }
   std::string Title(HWND d) {
     char t[64] = {};
@@ -126,22 +134,70 @@ TEST_F(TableDialog, AddingTheRootAddsTheMissingColumnsAndDropsTheQueryRows) {
   UnlockFormObj(table);
   Done();
   When([&](HWND d) {
-    HWND tree = GetDlgItem(d, 110);
-    char path[130] = {};
-    DSGetPathName(path, sizeof path, root);
-    LRESULT at = SendMessageA(tree, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(path));
-    ASSERT_GE(at, 0);
-    SendMessageA(tree, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
+    // "Database fields" is the field tree: the root is its second top
+    // item, after "(no field)".
+    HTREEITEM item = TreeItem(d, 1);
+    ASSERT_NE(item, nullptr);
+    SendMessageA(GetDlgItem(d, 110), TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
     SendMessageA(d, WM_COMMAND, 113, 0);
     EXPECT_EQ(SendMessageA(GetDlgItem(d, 111), LB_GETCOUNT, 0, 0), 2);
     SendMessageA(d, WM_COMMAND, IDOK, 0);
   });
   EditTableProperties(window_, form_, 0, 0);
+  (void)root;
   table = Table();
   EXPECT_EQ(GetTableColumnCount(table), 2);
   LockFormObj(table);
   EXPECT_EQ(TableColumn(table->table, 1)->display.field, DSGetFieldNumber("MOL"));
   EXPECT_EQ(table->table->sets[1].firstRow, 0) << "new columns, new rows";
+  UnlockFormObj(table);
+  Done();
+}
+
+// A double click on a field of the tree adds its column, as Add does.
+TEST_F(TableDialog, ADoubleClickOnAFieldAddsItsColumn) {
+  int32_t source = DSGetFieldNumber("SOURCE");
+  int32_t mol = DSGetFieldNumber("MOL");
+  AddTable({source});
+  int32_t columns = 0;
+  When([&](HWND d) {
+    HWND tree = GetDlgItem(d, 110);
+    // Under the root: MOL and SOURCE, in the definition's order.
+    HTREEITEM root = TreeItem(d, 1);
+    ASSERT_NE(root, nullptr);
+    SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(root));
+    HTREEITEM child = reinterpret_cast<HTREEITEM>(
+        SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(root)));
+    HTREEITEM molItem = nullptr;
+    for (HTREEITEM at = child; at != nullptr;
+         at = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(at)))) {
+      char text[64] = {};
+      TVITEMA tv{};
+      tv.mask = TVIF_TEXT;
+      tv.hItem = at;
+      tv.pszText = text;
+      tv.cchTextMax = sizeof text;
+      SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&tv));
+      if (std::string(text).find("mol") != std::string::npos) molItem = at;
+    }
+    ASSERT_NE(molItem, nullptr);
+    RECT r{};
+    *reinterpret_cast<HTREEITEM*>(&r) = molItem;
+    ASSERT_TRUE(SendMessageA(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r)));
+    int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+    VokaAgentAdvanceClock(2000);
+    VokaAgentDoubleClick(tree, x, y, VOKA_BUTTON_LEFT);
+  });
+  When([&](HWND d) {
+    columns = static_cast<int32_t>(SendMessageA(GetDlgItem(d, 111), LB_GETCOUNT, 0, 0));
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  EditTableProperties(window_, form_, 0, 0);
+  EXPECT_EQ(columns, 2);
+  FormObject* table = Table();
+  EXPECT_EQ(GetTableColumnCount(table), 2);
+  LockFormObj(table);
+  EXPECT_EQ(TableColumn(table->table, 1)->display.field, mol);
   UnlockFormObj(table);
   Done();
 }
@@ -406,7 +462,7 @@ TEST_F(TableDialog, TheDialogOpensOnTheLastTabItsModeAndColumnsCanShow) {
     if (form_ != 0) FreeForm(form_);
     form_ = NewEmptyForm(3);
     AddTable(c.fields);
-    SetLastTablePropertiesTab(c.last);
+    SetLastTablePropertiesTabForTest(c.last);
     int32_t shown = -1;
     When([&](HWND d) {
       shown = static_cast<int32_t>(SendDlgItemMessageA(d, kQELTabControl, kQELTabGetCurrent, 0, 0));

@@ -106,11 +106,21 @@ TEST_F(FormSearchTest, SSSOverDamagedStructuresIsNoSuccessWithAShortList) {
   PutQueryIntoMolBox(window, ReferenceQuery("benzene"));
   DoSearchCommand(window, kSearchSSS);
   DSSetStatusCallback(g_programCallback);
+  // The user hears what the layer said: structures it could not read, and
+  // that only the others' hits are listed.
   std::string shown = Messages();
-  EXPECT_NE(shown.find("Error in search query"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("could not read"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("only the hits among the others are listed"), std::string::npos) << shown;
   ASSERT_EQ(g_statusTexts.size(), 1u);
   EXPECT_NE(g_statusTexts[0].find("could not read"), std::string::npos) << g_statusTexts[0];
   EXPECT_NE(g_statusTexts[0].find("the database is damaged"), std::string::npos) << g_statusTexts[0];
+  // Search by form runs the same structure term as a query: it fails with
+  // the layer's word for the damage, not a bare "Search failed.".
+  size_t before = shown.size();
+  PutQueryIntoMolBox(window, ReferenceQuery("benzene"));
+  DoSearchCommand(window, kSearchByForm);
+  std::string byForm = Messages().substr(before);
+  EXPECT_NE(byForm.find("damaged"), std::string::npos) << byForm;
 }
 
 TEST_F(FormSearchTest, ByFormBuildsTheStructureTermAndFindsTheSame) {

@@ -4,6 +4,7 @@
 #include "base/forms/form_record.h"
 #include "base/forms/form_pack.h"
 #include "base/search/tests/form_search_fixture.h"
+#include "core/framework/window_ops.h"
 #include "devtools/basedriver/sample_database.h"
 #include "platform/test_agent.h"
 #include "vokalib/ds/ds_lists.h"
@@ -280,6 +281,28 @@ TEST_F(ImportExportTest, LocalDatabaseExportOfRepeatedIdsSaysTheLastWasKept) {
   DoExportCommand(window, 14);
   EXPECT_NE(Messages().find("Last record exported for records with duplicate ID values."), std::string::npos);
   EXPECT_TRUE(std::filesystem::exists(out));
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+// Export > List on records that have no key value writes no empty file
+// without a word: the user hears that no record could be named.
+TEST_F(ImportExportTest, AListOfRecordsWithoutKeysIsRefusedAloud) {
+  QELWindowRecord* window = StartEmpty(NciFields());
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(DSSetCursorContext(0), 1);
+  ASSERT_EQ(DSNewEntry(), 1);
+  ASSERT_EQ(DSPutField(4, "CCO", -1), 1);
+  ASSERT_EQ(DSFlushPendingUpdates(nullptr), 1);
+  ASSERT_EQ(Records(), 1);
+  SetMode(window, 2);
+  std::string out = Doc("keys.lst");
+  std::string said;
+  AnswerFile("Export", out);
+  AnswerBox(IDOK, &said);
+  SendMessageA(QELGetFrameHandle(), WM_COMMAND, 19 * 256 + 8, 0);  // File > Export > List...
+  Pump();
+  EXPECT_NE(said.find("No record of the list has a key value"), std::string::npos) << said;
+  EXPECT_FALSE(std::filesystem::exists(out));
   EXPECT_EQ(VokaAgentFailures(), 0);
 }
 

@@ -1,9 +1,13 @@
 // The List menu in the running program on the NCI database.
+#include "base/browse/status_line.h"
 #include "base/database/auto_temp_lists.h"
+#include "base/forms/box_record.h"
+#include "base/forms/form_record.h"
 #include "base/search/list_commands.h"
 #include "base/search/list_logic.h"
 #include "base/search/search_commands.h"
 #include "base/search/tests/form_search_fixture.h"
+#include "core/framework/window_ops.h"
 #include "base/shell/form_window_stack.h"
 #include "platform/test_agent.h"
 #include "vokalib/ds/ds_lists.h"
@@ -11,6 +15,7 @@
 #include "vokalib/ds/ds_records.h"
 #include "vokalib/query/q_language.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -36,6 +41,41 @@ class ListCommandTest : public FormSearchTest {
     window_ = StartOnNci();
     ASSERT_NE(window_, nullptr);
     SetMode(window_, 2);
+  }
+  // A menu command as the menu bar sends it.
+  void Menu(int32_t id) { SendMessageA(QELGetFrameHandle(), WM_COMMAND, static_cast<WPARAM>(id), 0); }
+  // What the status line of the window shows as the search domain.
+  std::string DomainShown() {
+    FormWindowRecord record{};
+    Read(window_, &record);
+    return record.statusLine.fields[kStatusDomain].text;
+  }
+  // The text the form's first box (ID) shows.
+  std::string IdShown() {
+    std::string text;
+    FormRecord* form = static_cast<FormRecord*>(QELGlobalLock(FormOf(window_)));
+    FormObject* box = FormObjAt(form, 0);
+    if (LockFormObj(box)) {
+      if (QELGlobalHandle data = box->box->sets[0].entry.data) {
+        text = static_cast<const char*>(QELGlobalLock(data));
+        QELGlobalUnlock(data);
+      }
+      UnlockFormObj(box);
+    }
+    QELGlobalUnlock(FormOf(window_));
+    return text;
+  }
+  // The next Open List (or Select Object) dialog picks the named list with
+  // the domain radio button given (102 the new list, 103 the database).
+  void ChooseListWhenAsked(const char* title, const char* name, int32_t domainButton) {
+    VokaTestAgentEnable(true);
+    VokaAgentWhenWindow("#32770", title, [name, domainButton](HWND d) {
+      HWND list = GetDlgItem(d, 15);
+      LRESULT row = SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(name));
+      SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+      if (domainButton) SendMessageA(d, WM_COMMAND, static_cast<WPARAM>(domainButton), 0);
+      SendMessageA(d, WM_COMMAND, IDOK, 0);
+    });
   }
   std::string Description(int32_t type, const char* name) {
     char text[48] = "";
@@ -139,6 +179,53 @@ TEST_F(ListCommandTest, DeleteTemporaryListsKeepsPermanentOnes) {
   EXPECT_GE(DSGetObjNumberFromName(kListType, "kept"), 0);
   EXPECT_EQ(AnyTemporaryListExists(), 0);
   EXPECT_EQ(AnyListExists(), 1);
+}
+
+// Every command that changes the search domain shows it on the status
+// line at once: a domain that Open List clears reads "All" again.
+TEST_F(ListCommandTest, TheStatusLineFollowsTheSearchDomain) {
+  Begin();
+  Search("ID < 11");
+  ASSERT_TRUE(DSWriteCurrentListToDB("ten", "t", 1));
+  Menu(24 * 256 + 1);  // Set Search Domain to > Current List
+  EXPECT_EQ(DSDomainIsSet(), 1);
+  EXPECT_EQ(DomainShown(), "Subset");
+  ChooseListWhenAsked("Open List", "ten", 103);
+  Menu(8 * 256 + 2);  // List > Open List..., domain: the entire database
+  EXPECT_EQ(DSDomainIsSet(), 0);
+  EXPECT_EQ(DomainShown(), "All");
+  // Set Search Domain to > Other List... reads the chosen list, which
+  // becomes both the hit list and the domain, and names it.
+  Search("ID < 4");
+  ChooseListWhenAsked("Select Object", "ten", 0);
+  Menu(24 * 256 + 2);
+  EXPECT_EQ(Hits(), 10);
+  EXPECT_EQ(DSDomainIsSet(), 1);
+  EXPECT_EQ(DomainShown(), "ten");
+  Menu(24 * 256 + 3);  // Entire Database
+  EXPECT_EQ(DomainShown(), "All");
+}
+
+// Apply shows the new hit list in the form while the dialog stays open.
+TEST_F(ListCommandTest, ApplyRedisplaysTheForm) {
+  Begin();
+  Search("ID < 11");
+  std::string during;
+  bool cancelEnabled = false;
+  VokaTestAgentEnable(true);
+  VokaAgentWhenWindow("#32770", "List Logic", [&](HWND d) {
+    cancelEnabled = IsWindowEnabled(GetDlgItem(d, IDCANCEL));
+    // "Entire Database" NOT "Current": the records from ID 11 on.
+    SendMessageA(d, WM_COMMAND, 23, 0);
+    SendMessageA(GetDlgItem(d, 25), LB_SETCURSEL, 1, 0);
+    SendMessageA(d, WM_COMMAND, 24, 0);
+    during = IdShown();
+    SendMessageA(d, WM_COMMAND, 1, 0);
+  });
+  Menu(8 * 256 + 9);
+  EXPECT_TRUE(cancelEnabled);
+  EXPECT_GE(std::atoi(during.c_str()), 11) << during;
+  EXPECT_EQ(Hits(), 190);
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ TEST_F(QueryBuilderRunTest, TheSelectedStructureIsPreviewed) {
   VokaTestAgentEnable(true);
   VokaAgentWhenWindow("#32770", "Query Builder", [&](HWND d) {
     RedrawWindow(d, nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    previewed = GetPreviewedStructureObject();
+    previewed = PreviewedStructureObjectForTest();
     RECT frame{};
     GetWindowRect(GetDlgItem(d, 15), &frame);
     MapWindowPoints(0, d, reinterpret_cast<POINT*>(&frame), 2);

@@ -277,12 +277,12 @@ TEST_F(FormMouseRun, ABrowsedTableDrawsEachRecordInItsOwnRow) {
   VokaAgentAddStep([&answered] {
     HWND d = VokaAgentFindWindow(nullptr, "Table Properties");
     ASSERT_NE(d, HWND(0));
+    // The field tree: the root is the top item after "(no field)".
     HWND fields = GetDlgItem(d, 110);
-    char path[130] = {};
-    DSGetPathName(path, sizeof path, DSGetFieldParent(DSGetFieldNumber("SOURCE")));
-    LRESULT item = SendMessageA(fields, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(path));
-    ASSERT_GE(item, 0);
-    SendMessageA(fields, LB_SETCURSEL, static_cast<WPARAM>(item), 0);
+    auto item = reinterpret_cast<HTREEITEM>(SendMessageA(fields, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+    item = reinterpret_cast<HTREEITEM>(SendMessageA(fields, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)));
+    ASSERT_NE(item, nullptr);
+    SendMessageA(fields, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
     SendMessageA(d, WM_COMMAND, 113, 0);  // Add: every field of the root
     SendMessageA(d, WM_COMMAND, IDOK, 0);
     answered = true;

@@ -220,6 +220,28 @@ TEST_F(RemoteDatabase, ABlockWithoutAHostIsCompletedByTheUserForTheOpen) {
   DSFreeConnBlock(kept);
 }
 
+// A definition naming an Hview the server does not have, or a schema that
+// is no Hview, says which, not that a file is foreign.
+TEST_F(RemoteDatabase, AnUnknownHviewOrAPlainSchemaIsNamedAsSuch) {
+  VOKA_NEED_POSTGRES(server);
+  UseServer(server);
+  std::string path = CreateHview("named_later");
+  ASSERT_EQ(DSSetRemoteConfig(path.c_str(), "no_such_hview", block_), 1) << ErrorText();
+  g_heard = Heard();
+  g_heard.password = server->password;
+  EXPECT_LT(DSOpen(path.c_str()), 0);
+  EXPECT_NE(ErrorText().find("no Hview named no_such_hview"), std::string::npos) << ErrorText();
+
+  Sql("CREATE SCHEMA plain_schema");
+  ASSERT_EQ(DSSetRemoteConfig(path.c_str(), "plain_schema", block_), 1) << ErrorText();
+  g_heard = Heard();
+  g_heard.password = server->password;
+  EXPECT_LT(DSOpen(path.c_str()), 0);
+  EXPECT_NE(ErrorText().find("plain_schema on the server is no Hview of this program"), std::string::npos)
+      << ErrorText();
+  EXPECT_EQ(ErrorText().find("not a database of this program"), std::string::npos) << ErrorText();
+}
+
 TEST_F(RemoteDatabase, AWrongPasswordGetsTheServersRefusalAndIsNowhereToBeRead) {
   VOKA_NEED_POSTGRES(server);
   UseServer(server);

@@ -1,5 +1,6 @@
 #include "../../search/tests/search_fixture.h"
 
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -32,6 +33,32 @@ TEST_F(ListFiles, AnUnreadableFileKeepsTheHitList) {
   EXPECT_FALSE(ErrorText().empty());
   EXPECT_EQ(HitIds(), (Ids{1, 2}));
   EXPECT_EQ(DSWriteCurrentListToFile(Path("no/such/folder/x.lst").c_str()), 0);
+}
+
+// A record without a key value cannot be named by a line: a list of only
+// such records writes no file, and one with some says how many it left out.
+TEST_F(ListFiles, RecordsWithoutKeyAreReportedNotDroppedSilently) {
+  ASSERT_EQ(DSSetCursorContext(0), 1);
+  ASSERT_EQ(DSNewEntry(), 1);
+  ASSERT_EQ(DSPutField(2, "no key", -1), 1);
+  ASSERT_EQ(DSFlushPendingUpdates(nullptr), 1);
+  QParsed* parsed = QParse("TITLE = \"no key\"", 0);
+  ASSERT_NE(parsed, nullptr);
+  ASSERT_EQ(QSearch(parsed), 1);
+  QFree(parsed);
+  std::string path = Path("keyless.lst");
+  EXPECT_EQ(DSWriteCurrentListToFile(path.c_str()), 0);
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_NE(ErrorText().find("No record of the list has a key value"), std::string::npos) << ErrorText();
+  ASSERT_EQ(DSFindAll(), 1);
+  ASSERT_EQ(DSWriteCurrentListToFile(path.c_str()), 1);
+  EXPECT_EQ(FileBytes(path), "1\n2\n3\n4\n");
+  EXPECT_EQ(DSPeekError(), 1);
+  EXPECT_NE(ErrorText().find("left out of the list file: 1."), std::string::npos) << ErrorText();
+  // A list whose records all have keys clears the report.
+  ASSERT_EQ(Search("ID <= 2"), (Ids{1, 2}));
+  ASSERT_EQ(DSWriteCurrentListToFile(path.c_str()), 1);
+  EXPECT_EQ(DSPeekError(), 0);
 }
 
 }  // namespace

@@ -1,0 +1,183 @@
+// The record buttons of the form window, pressed as the user presses them:
+// each press of Next, Previous or First moves again, however often the same
+// button is pressed in a row.
+#include "base/forms/box_display.h"
+#include "base/forms/box_record.h"
+#include "base/forms/sketch_handles.h"
+#include "base/search/structure_files.h"
+#include "base/browse/tests/browse_database.h"
+#include "base/forms/table_rows.h"
+#include "base/shell/tests/form_window_driver.h"
+#include "core/textedit/in_place_edit.h"
+#include "vokalib/ds/ds_fields.h"
+#include "vokalib/ds/ds_records.h"
+#include "vokalib/ds/ds_session.h"
+#include "vokalib/store/sqlite/sqlite_connection.h"
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+namespace {
+
+class RecordButtons : public FormWindowDriver {
+ protected:
+  int32_t RootIndex() {
+    DSSetCursorContext(0);
+    return DSGetCursorIndex();
+  }
+  // Browse mode's buttons: First 151, Previous 152, Go To 153, Next 154,
+  // Last 155.
+  static constexpr int32_t kFirst = 151, kPrevious = 152, kNext = 154;
+};
+
+TEST_F(RecordButtons, EveryPressOfTheSameButtonMovesAgain) {
+  ASSERT_NE(OpenSample(), nullptr);
+  Mode(kModeBrowse);
+  ASSERT_EQ(Record().mode, kModeBrowse);
+  ASSERT_EQ(RootIndex(), 1);
+  // The sample holds three records.
+  for (int32_t expected : {2, 3}) {
+    ClickButton(kNext);
+    EXPECT_EQ(RootIndex(), expected);
+  }
+  for (int32_t expected : {2, 1}) {
+    ClickButton(kPrevious);
+    EXPECT_EQ(RootIndex(), expected);
+  }
+  ClickButton(kNext);
+  ClickButton(kNext);
+  EXPECT_EQ(RootIndex(), 3);
+  ClickButton(kFirst);
+  EXPECT_EQ(RootIndex(), 1);
+  ClickButton(kNext);
+  EXPECT_EQ(RootIndex(), 2);
+}
+
+// A record another user changed while this one typed into it: the move
+// that writes the typed value says so, not that the file may be read-only.
+TEST_F(RecordButtons, AWriteThatLosesTheRaceNamesTheOtherUser) {
+  ASSERT_NE(OpenSample("race.db"), nullptr);
+  Mode(kModeUpdate);
+  ASSERT_EQ(Record().mode, kModeUpdate);
+  int32_t source = DSGetFieldNumber("SOURCE");
+  RECT box{};
+  WithForm([&](FormRecord* form) {
+    for (int32_t i = 0; i < form->count; ++i) {
+      FormObject* o = FormObjAt(form, i);
+      if (o->kind == kObjBox && GetBoxField(o) == source) box = o->coords;
+    }
+  });
+  ASSERT_GT(box.right, box.left);
+  RECT device = DeviceRect(box);
+  Click(POINT{(device.left + device.right) / 2, (device.top + device.bottom) / 2});
+  VokaAgentTypeText("typed here");
+  Pump();
+  ASSERT_TRUE(QELEditTextActive()) << "typing opened the box's editor";
+  Key(VK_TAB);  // the value is taken over: the record is open for update
+  ASSERT_EQ(DSInUpdate(), 1);
+  // The other user's write, straight into the file.
+  {
+    std::unique_ptr<StoreConnection> other;
+    std::string error;
+    ASSERT_EQ(OpenSqliteConnection(Doc("race.db").c_str(), kSqliteOpenExisting, &other, &error), kStoreOk) << error;
+    ASSERT_EQ(StoreExecute(other.get(), "UPDATE g0 SET chg = chg + 1"), kStoreOk) << other->ErrorText();
+  }
+  std::string said;
+  AnswerBox(IDOK, &said);
+  ClickButton(kNext);
+  EXPECT_NE(said.find("changed or deleted by another user"), std::string::npos) << said;
+  EXPECT_EQ(said.find("read-only"), std::string::npos) << said;
+}
+
+// Update > Abort Update: the box shows the record's structure again, not
+// the one whose entry was aborted.
+TEST_F(RecordButtons, AbortUpdateShowsTheStoredStructureAgain) {
+  ASSERT_NE(OpenSample("abort.db"), nullptr);
+  Mode(kModeUpdate);
+  int32_t mol = DSGetFieldNumber("MOL");
+  int32_t index = -1;
+  WithForm([&](FormRecord* form) {
+    for (int32_t i = 0; i < form->count; ++i)
+      if (FormObjAt(form, i)->kind == kObjBox && GetBoxField(FormObjAt(form, i)) == mol) index = i;
+  });
+  ASSERT_GE(index, 0);
+  // What the box shows, as the counts line of its molfile.
+  int32_t files = 0;
+  auto shown = [&](bool drawn = false) {
+    std::string path = Doc("shown" + std::to_string(files++) + ".mol");
+    WithForm([&](FormRecord* form) {
+      FormObject* box = FormObjAt(form, index);
+      LockFormObj(box);
+      const DataEntry& entry = box->box->sets[0].entry;
+      QELGlobalHandle data = drawn && entry.displayCopy != 0 ? entry.displayCopy : entry.data;
+      if (data != 0) WriteMolFile(data, path.c_str());
+      UnlockFormObj(box);
+    });
+    std::ifstream in(path);
+    std::string line;
+    for (int n = 0; n < 4 && std::getline(in, line); ++n) {
+    }
+    return line.substr(0, 6);
+  };
+  std::string before = shown();
+  ASSERT_FALSE(before.empty());
+  ASSERT_EQ(shown(true), before);
+  std::ifstream file(VOKA_SOURCE_ROOT "/samples/ethanol.mol");
+  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  QELGlobalHandle ethanol = ReadSketchHandleFromText(text.c_str());
+  ASSERT_NE(ethanol, 0u);
+  WithForm([&](FormRecord* form) {
+    form->current = index;
+    EXPECT_GE(StoreBoxData(FormObjAt(form, index), 0, ethanol), 0);
+  });
+  ASSERT_EQ(DSInUpdate(), 1);
+  ASSERT_NE(shown(), before);
+  ASSERT_TRUE(Menu(1546));
+  EXPECT_EQ(DSInUpdate(), 0);
+  EXPECT_EQ(shown(), before);
+  UpdateWindow(window_->window);
+  Pump();
+  EXPECT_EQ(shown(true), before) << "the structure drawn";
+  Mode(kModeBrowse);
+  EXPECT_EQ(shown(true), before) << "the structure drawn in Browse";
+}
+
+// The table of lots follows each press of Next: it shows the lots of the
+// record the form shows.
+TEST_F(RecordButtons, TheTableFollowsEachPressOfNext) {
+  DSInit(10, nullptr);
+  std::string error;
+  std::string path = MakeBrowseDatabase(docs_, &error);
+  DSEnd();
+  ASSERT_FALSE(path.empty()) << error;
+  ASSERT_EQ(Start(path), 1);
+  window_ = Windows().at(0);
+  VokaTestAgentEnable(true);
+  Mode(kModeBrowse);
+  auto firstLot = [&] {
+    std::string text = "<none>";
+    WithForm([&](FormRecord* form) {
+      FormObject* table = FormObjAt(form, kTableLots);
+      if (GetTableRowCount(table, 0) == 0) return;
+      QELGlobalHandle copy = CopyTableCellData(table, 0, 0, 0, 0);
+      if (copy == 0) return;
+      text = static_cast<const char*>(QELGlobalLock(copy));
+      QELGlobalUnlock(copy);
+      qelGlobalFree(copy);
+    });
+    return text;
+  };
+  EXPECT_EQ(firstLot(), "L1-1");
+  // Records 2 and 4 have lots (k % 3), record 3 none.
+  ClickButton(kNext);
+  EXPECT_EQ(RootIndex(), 2);
+  EXPECT_EQ(firstLot(), "L2-1");
+  ClickButton(kNext);
+  ClickButton(kNext);
+  EXPECT_EQ(RootIndex(), 4);
+  EXPECT_EQ(firstLot(), "L4-1");
+}
+
+}  // namespace

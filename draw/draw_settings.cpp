@@ -1,12 +1,15 @@
 #include "draw/draw_settings.h"
 
 #include "core/strings/string_copy.h"
+#include "core/fonts/font_cache.h"
 #include "core/fonts/font_list.h"
+#include "core/framework/display_switches.h"
 #include "core/memory/global_handle.h"
 #include "core/menus/menu_table.h"
 #include "sketch/model/change_tracking.h"
 #include "sketch/model/sketch.h"
 #include "sketch/seams/shell_seam.h"
+#include "sketch/tools/snapping.h"
 #include "sketch/view/default_text_font.h"
 #include "sketch/view/grid.h"
 #include "sketch/view/object_bounds.h"
@@ -286,7 +289,10 @@ void SetDrawSettingsSection(DrawSettings* r, int32_t code, const void* data) {
 void SetDrawSettingsFontMask(int32_t mask) { g_record.font.font.fontStyleMask = mask; }
 
 void ApplyGeneralSettings() {
+  QELSetButtonVisibility(g_record.general.reverseVideo);
   QELCheckMenuItem(1030, g_record.general.snapToObject ? 1 : 0);
+  SetSnapToObject(g_record.general.snapToObject);
+  QELSetPrinterMetrics(g_record.general.wysiwyg);
   SketchWindowData* d = LockSketchWindowData();
   if (d == nullptr) return;
   if (d->sketch != nullptr) CalcSketchBounds(d->sketch);

@@ -637,10 +637,13 @@ void DoImportMenu(int32_t item) {
   // molecules.
   if (GetEffectiveTool() == kToolSelect) NumberMoleculeGroups(d->sketch);
   d->sketch->flags |= kSketchModified;
-  EndSketchDrawing();
-  UnlockSketchWindowData();
   HideReactionLabels();
   FinishSketchEdit();
+  EndSketchDrawing();
+  UnlockSketchWindowData();
+  // What came in is shown now, not at the next event that happens to
+  // repaint the window.
+  InvalidateSketchArea();
 }
 
 void DoExportMenu(int32_t item) {

@@ -1,6 +1,8 @@
 #include "draw/program_entry.h"
 
 #include "core/dialogs/message_boxes.h"
+#include "core/fonts/font_cache.h"
+#include "core/framework/display_switches.h"
 #include "core/framework/input_and_timers.h"
 #include "core/dde/dde_engine.h"
 #include "core/framework/startup.h"
@@ -96,6 +98,9 @@ int StartDrawFramework(HINSTANCE instance, HINSTANCE previous, char* commandLine
 
 int InitDrawApp(const char*) {
   QELWaitCursor();
+  // The settings file read with the first window may turn either off.
+  QELSetButtonVisibility(1);
+  QELSetPrinterMetrics(1);
   std::string path = ProgramPath();
   WriteOle1ServerKeys(path.c_str(), kServerClass, kServerDescription, kServerExtension);
   SetOle1DocumentSource(DrawOle1DocumentName);

@@ -80,10 +80,16 @@ void SetUp(QELWindowRecord* window) {
     ReadDrawConfigFile();
     ReadTemplateConfig();
     PrepareFlipMenuItems();
-  } else if (st.count <= 1 && st.hasSavedPalette) {
-    // The only window gets the palette the last window closed had.
-    if (auto* table = static_cast<PaletteTable*>(QELGlobalLock(d->paletteButtons))) {
-      CopyPaletteCustomization(&st.savedPalette, table);
+  } else {
+    // The only window gets the palette the last window closed had, any
+    // other the palette of the window current when it was made.
+    const PaletteTable* from = nullptr;
+    if (st.count <= 1)
+      from = st.hasSavedPalette ? &st.savedPalette : nullptr;
+    else if (st.captured && st.paletteCaptured)
+      from = &st.palette;
+    if (auto* table = from != nullptr ? static_cast<PaletteTable*>(QELGlobalLock(d->paletteButtons)) : nullptr) {
+      CopyPaletteCustomization(from, table);
       QELGlobalUnlock(d->paletteButtons);
     }
   }
@@ -94,6 +100,8 @@ void SetUp(QELWindowRecord* window) {
     d->ruler = st.ruler;
     if (st.gridCaptured) ApplyGridSettings(&st.grid);
     d->measure3D = st.measure3D;
+    d->rotate3D = st.rotate3D;
+    d->inspectorUse = st.inspectorUse;
   }
   UpdateViewGeometry(d);
   QELSetVirtualOn();

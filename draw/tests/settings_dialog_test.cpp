@@ -15,7 +15,10 @@
 #include "draw/tests/draw_program.h"
 #include "sketch/residues/sequence_format.h"
 #include "platform/test_agent.h"
+#include "sketch/chem/records/atom.h"
+#include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_factory.h"
+#include "sketch/tools/snapping.h"
 #include "sketch/model/sketch.h"
 #include "sketch/view/dialog_values.h"
 #include "sketch/view/window_data_access.h"
@@ -212,6 +215,36 @@ TEST_F(SettingsDialog, AGeneralFlagAloneAsksNothingAndIsApplied) {
   });
   EXPECT_EQ(Messages().find("Apply changes"), std::string::npos);
   EXPECT_EQ(Record().general.snapToObject, before ? 0 : 1);
+  EXPECT_EQ(GetSnapToObject(), before ? 0 : 1) << "the object snap itself follows the box";
+}
+
+// Yes to "Apply changes to sketch?" reaches the atoms inside the molecule
+// groups: the hydrogen labels and the atom number size both change.
+TEST_F(SettingsDialog, YesAppliesTheChemicalPageToEveryAtomOfTheMolecules) {
+  Fill("molecule");
+  Run([this](QELWindowRecord*) {
+    Choose(9728, 4);  // On All
+    Type(1025, "12");
+    Press(IDOK);
+  });
+  EXPECT_NE(Messages().find("Apply changes to sketch?"), std::string::npos);
+  int32_t atoms = 0;
+  PushSketchWindow(Windows()[0]);
+  SketchWindowData* d = LockSketchWindowData();
+  ASSERT_NE(d, nullptr);
+  for (int32_t g = 0; g < d->sketch->itemCount; ++g) {
+    Sketch* child = GetObjChildSketch(d->sketch, g);
+    for (int32_t i = 0; child != nullptr && i < child->itemCount; ++i) {
+      if (child->items[i].type != kObjAtom || child->items[i].rec == nullptr) continue;
+      const SkAtom* a = SkRec<SkAtom>(child, i);
+      EXPECT_EQ(SkAtomField(a->flags, kAtomShiftHShow, 3), 3u);
+      EXPECT_EQ(a->numSize, 12);
+      ++atoms;
+    }
+  }
+  UnlockSketchWindowData();
+  PopSketchWindow();
+  EXPECT_EQ(atoms, 6);
 }
 
 TEST_F(SettingsDialog, ANewBondLengthAsksOnlyWhenTheSketchHoldsMolecules) {

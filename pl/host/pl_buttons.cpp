@@ -164,6 +164,8 @@ bool AddButton(const HostArgs& a, bool bitmap) {
         QELUnionRect(&wb.area, &wb.area, &r);
       }
       InvalidateRect(w.window()->window, &r, FALSE);
+      // The tip's text is asked for when it shows (SetButtonTooltip).
+      QELAddToolTipRect(w.window(), p.id, &r, 0);
       added = true;
     }
   }

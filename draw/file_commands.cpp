@@ -17,6 +17,7 @@
 #include "sketch/chem/dialogs/renumber_atoms.h"
 #include "sketch/chem/perception/query_features.h"
 #include "sketch/view/pl_window_table.h"
+#include "draw/read_failures.h"
 #include "draw/settings_file.h"
 #include "draw/sketch_windows.h"
 #include "draw/sketch_items.h"
@@ -229,7 +230,7 @@ Sketch* ReadFileOfType(const char* name, int32_t type) {
 Sketch* AskAndReadFile(char* name, int32_t type, int32_t titleId) {
   if (!GetFileToOpen(CurrentWindow(), type, name, titleId)) return nullptr;
   Sketch* sketch = ReadFileOfType(name, type);
-  if (sketch == nullptr) QELErrorWindow(CurrentWindow(), kMsgCannotRead, name, nullptr);
+  if (sketch == nullptr) ReportUnreadableFile(CurrentWindow(), name, type);
   return sketch;
 }
 
@@ -266,7 +267,7 @@ QELWindowRecord* OpenFileInWindow(const char* name, int32_t type) {
     if (sketch == nullptr) {
       // The window keeps what it showed: a failed read never leaves it
       // without a sketch.
-      QELErrorWindow(target, kMsgCannotRead, name, nullptr);
+      ReportUnreadableFile(target, name, type);
       EndSketchDrawing();
       PopSketchWindow();
       return nullptr;
@@ -511,13 +512,13 @@ void ImportSequence(char* name) {
   if (!GetFileToOpen(CurrentWindow(), kFileTypeSequence, name, kTitleImport)) return;
   FILE* probe = VokaFileOpen(DocumentPath(name).c_str(), "rb");
   if (probe == nullptr) {
-    QELErrorWindow(CurrentWindow(), kMsgCannotRead, name, nullptr);
+    ReportUnreadableFile(CurrentWindow(), name, kFileTypeSequence);
     return;
   }
   std::fclose(probe);
   int read = ImportSequenceFile(name);
   if (read == kSequenceImportFailed) {
-    QELErrorWindow(CurrentWindow(), kMsgCannotRead, name, nullptr);
+    ReportUnreadableFile(CurrentWindow(), name, kFileTypeSequence);
     // Residues read before the failure stay, as the user saw them come.
     FinishSketchEdit();
     return;

@@ -20,6 +20,7 @@
 #include "sketch/view/default_text_font.h"
 #include "sketch/view/pl_window_table.h"
 #include "draw/sketch_windows.h"
+#include "pl/host/pl_bindings.h"
 #include "pl/host/startup_programs.h"
 #include "pl/host/triggers.h"
 #include "sketch/model/change_tracking.h"
@@ -346,6 +347,10 @@ int32_t SketchWindowEventProc(QELEvent* event) {
       return 0;
     case WM_NOTIFY:
       AnswerToolTipRequest(event);
+      return 0;
+    case QELM_BUTTON:
+      // A button a PL program added to the window runs its routine.
+      pl::RunPLButtonRoutine(static_cast<int32_t>(event->wparam));
       return 0;
     case WM_HSCROLL:
       ScrollSketchHorizontal(event);

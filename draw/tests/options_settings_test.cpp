@@ -9,6 +9,7 @@
 #include "sketch/view/arrow_drawing.h"
 #include "sketch/view/window_stack.h"
 
+#include <fstream>
 #include <string>
 
 namespace {
@@ -76,6 +77,17 @@ TEST_F(OptionsSettings, ReadingOverADrawingAsksWhetherToApplyIt) {
   EXPECT_EQ(GetDrawProgramSettings()->chem.numberSize, 14);
   EXPECT_NE(Messages().find("Apply changes to sketch?"), std::string::npos);
   EXPECT_STREQ(GetDrawSettingsFileName(), path.c_str());
+}
+
+TEST_F(OptionsSettings, AFileThatIsNoSettingsFileIsReportedAndChangesNothing) {
+  std::ofstream(Doc("broken.cfg")) << "$$Version: 5\n$$Zoom: 99\n";
+  int32_t size = GetDrawProgramSettings()->chem.numberSize;
+  Read(Windows()[0], Doc("broken.cfg"));
+  std::string said = Messages();
+  EXPECT_NE(said.find("Unable to read the settings file"), std::string::npos) << said;
+  EXPECT_NE(said.find("broken.cfg: "), std::string::npos) << said;
+  EXPECT_EQ(said.find("are now active"), std::string::npos) << said;
+  EXPECT_EQ(GetDrawProgramSettings()->chem.numberSize, size);
 }
 
 }  // namespace

@@ -64,6 +64,7 @@ TEST_F(ProgramTriggers, AProgramsMenuItemRunsItsRoutine) {
   int32_t log = 0;
   ASSERT_EQ(pl::CallPLIntFunctionByName("ReadLog", &log), 0);
   EXPECT_EQ(log, 7);
+  pl::PLClearBindingsForTest();
 }
 
 }  // namespace

@@ -6,7 +6,12 @@
 #include "core/framework/window_ops.h"
 #include "draw/draw_settings.h"
 #include "draw/sketch_windows.h"
+#include "devtools/plasm/plasm.h"
+#include "pl/core/host_calls.h"
 #include "pl/core/pl_types.h"
+#include "pl/core/program_table.h"
+#include "pl/host/pl_bindings.h"
+#include "platform/test_agent.h"
 #include "platform/controls.h"
 #include "sketch/tools/palette.h"
 #include "core/shell/start_files.h"
@@ -26,6 +31,11 @@ class ToolTips : public DrawProgramTest {
   void SetUp() override {
     DrawProgramTest::SetUp();
     ASSERT_EQ(Start(), 1);
+  }
+  // The bindings of the buttons a test added go with the program.
+  void TearDown() override {
+    pl::PLClearBindingsForTest();
+    DrawProgramTest::TearDown();
   }
   std::string Tip(int32_t tool) {
     char text[51] = {};
@@ -132,6 +142,34 @@ TEST_F(ToolTips, AProgramsButtonShowsTheTipTheProgramGaveIt) {
   GetDrawProgramSettings()->general.toolbarHelp = 0;
   EXPECT_EQ(TipAt(window, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}), "");
   GetDrawProgramSettings()->general.toolbarHelp = 1;
+}
+
+TEST_F(ToolTips, AClickOnAProgramsButtonRunsItsRoutine) {
+  const char* text =
+      "stack 256\nshared LOG int 4\nproc MAIN 0 0\n  ret 0\n"
+      "proc GO 1 1\n  pushi 9\n  useshared 0\n  storei 0 0\n  ret 0\n"
+      "proc READLOG 2 1 result int 4\n  useshared 0\n  loadi 0 0\n  storei 0 -19\n  ret 0\n";
+  std::string path = Doc("button.epl"), error;
+  ASSERT_TRUE(plasm::AssembleToFile(text, path, &error)) << error;
+  ASSERT_EQ(pl::LoadPLProgram(path.c_str()), 1);
+  QELWindowRecord* window = Windows()[0];
+  QELMakeWindowActive(window);
+  Pump();
+  PushSketchWindow(window);
+  AddProgramButton(77, "Go");
+  uint32_t list = QELGetWindowsButtonList(window);
+  RECT r{};
+  QELGetButtonRect(list, QELFindButtonNumberFromId(list, 77), &r);
+  PopSketchWindow();
+  VokaTestAgentEnable(true);
+  int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+  SendMessageA(window->window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+  SendMessageA(window->window, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+  Pump();
+  VokaTestAgentEnable(false);
+  int32_t log = 0;
+  ASSERT_EQ(pl::CallPLIntFunctionByName("ReadLog", &log), 0);
+  EXPECT_EQ(log, 9);
 }
 
 TEST_F(ToolTips, ANewWindowTakesTheViewChoicesAndPaletteOfTheCurrentOne) {

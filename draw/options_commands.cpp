@@ -42,7 +42,9 @@ void ReadJournalSettings() {
   QELGetDirStr(path, kQELDirDocument);
   QELSetDirStr(path, kQELDirSettings);
   std::strncat(path, name, sizeof path - std::strlen(path) - 1);
-  if (!ReadDrawSettingsFile(path, kQELDirSettings)) {
+  // A file that opens but holds no settings leaves the settings in force
+  // and says why, as a file that does not open does.
+  if (!ReadDrawSettingsFile(path, kQELDirSettings) || GetSettingsReadProblem()[0] != '\0') {
     // The settings in force stay; the user learns why the file did not.
     const char* why = GetSettingsReadProblem();
     char fallback[80] = {};

@@ -80,7 +80,7 @@ TEST_F(OptionsSettings, ReadingOverADrawingAsksWhetherToApplyIt) {
 }
 
 TEST_F(OptionsSettings, AFileThatIsNoSettingsFileIsReportedAndChangesNothing) {
-  std::ofstream(Doc("broken.cfg")) << "$$Version: 5\n$$Zoom: 99\n";
+  std::ofstream(Doc("broken.cfg")) << "these are no settings\n";
   int32_t size = GetDrawProgramSettings()->chem.numberSize;
   Read(Windows()[0], Doc("broken.cfg"));
   std::string said = Messages();

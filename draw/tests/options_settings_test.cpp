@@ -5,6 +5,9 @@
 #include "draw/settings_file.h"
 #include "draw/tests/draw_program.h"
 #include "platform/common_dialogs.h"
+#include "sketch/chem/records/atom.h"
+#include "sketch/model/obj_accessors.h"
+#include "sketch/model/sketch.h"
 #include "platform/test_agent.h"
 #include "sketch/view/arrow_drawing.h"
 #include "sketch/view/window_stack.h"
@@ -88,6 +91,34 @@ TEST_F(OptionsSettings, AFileThatIsNoSettingsFileIsReportedAndChangesNothing) {
   EXPECT_NE(said.find("broken.cfg: "), std::string::npos) << said;
   EXPECT_EQ(said.find("are now active"), std::string::npos) << said;
   EXPECT_EQ(GetDrawProgramSettings()->chem.numberSize, size);
+}
+
+// Options > Apply Settings restyles what is drawn, inside the molecule
+// groups too.
+TEST_F(OptionsSettings, ApplySettingsReachesEveryAtomOfTheMolecules) {
+  QELWindowRecord* window = OpenFileInWindow(Fixture("benzene.mol").c_str(), 33);
+  ASSERT_NE(window, nullptr);
+  DrawSettings* r = GetDrawProgramSettings();
+  r->chem.numberSize = 11;
+  r->chem.hydrogenLabels = 3;
+  PushSketchWindow(window);
+  DoMenuCommand(kMenuOptions, 14);
+  SketchWindowData* d = LockSketchWindowData();
+  ASSERT_NE(d, nullptr);
+  int32_t atoms = 0;
+  for (int32_t g = 0; g < d->sketch->itemCount; ++g) {
+    Sketch* child = GetObjChildSketch(d->sketch, g);
+    for (int32_t i = 0; child != nullptr && i < child->itemCount; ++i) {
+      if (child->items[i].type != kObjAtom || child->items[i].rec == nullptr) continue;
+      const SkAtom* a = SkRec<SkAtom>(child, i);
+      EXPECT_EQ(a->numSize, 11);
+      EXPECT_EQ(SkAtomField(a->flags, kAtomShiftHShow, 3), 3u);
+      ++atoms;
+    }
+  }
+  UnlockSketchWindowData();
+  PopSketchWindow();
+  EXPECT_EQ(atoms, 6);
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ SketchWindowState& DrawWindowState() {
   return state;
 }
 
-void ResetSketchWindowState() {
+void ResetSketchWindowStateForTest() {
   DrawWindowState() = SketchWindowState{};
   DrawWindowState().firstInitialisation = 1;
   DrawWindowState().firstTransfer = 1;

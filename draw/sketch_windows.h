@@ -81,4 +81,4 @@ struct SketchWindowState {
 SketchWindowState& DrawWindowState();
 // Forgets the program-wide state (tests run several programs in one
 // process).
-void ResetSketchWindowState();
+void ResetSketchWindowStateForTest();

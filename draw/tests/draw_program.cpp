@@ -20,7 +20,7 @@
 void DrawProgramTest::SetUp() {
   docs_ = home_.path() + "/docs";
   std::filesystem::create_directories(docs_);
-  ResetSketchWindowState();
+  ResetSketchWindowStateForTest();
   testing::internal::CaptureStderr();
 }
 
@@ -43,7 +43,7 @@ void DrawProgramTest::TearDown() {
     QELShutdown(0, 0);
     VokaWindowsShutdown();
   }
-  ResetSketchWindowState();
+  ResetSketchWindowStateForTest();
 }
 
 int DrawProgramTest::Start(const std::string& commandLine) {

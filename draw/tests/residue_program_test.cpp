@@ -445,7 +445,7 @@ TEST_F(ResidueProgram, TheEditMenusObjectItemOpensTheOneSelectedResidue) {
   PushSketchWindow(owner);
   UpdateMenuStates();
   PopSketchWindow();
-  QELCommandId object = Ole1ObjectMenuCommand();
+  QELCommandId object = Ole1ObjectMenuCommandForTest();
   ASSERT_NE(object, 0);
   EXPECT_EQ(MenuText(object), "Open Residue");
   EXPECT_EQ(QELIsMenuItemDisabled(object), 0);
@@ -464,7 +464,7 @@ TEST_F(ResidueProgram, TheEditMenusObjectItemOpensTheOneSelectedResidue) {
   PushSketchWindow(owner);
   UpdateMenuStates();
   PopSketchWindow();
-  object = Ole1ObjectMenuCommand();
+  object = Ole1ObjectMenuCommandForTest();
   EXPECT_EQ(MenuText(object), "&Object");
   EXPECT_NE(QELIsMenuItemDisabled(object), 0);
   before = Windows().size();

@@ -39,7 +39,7 @@ class SettingsDialog : public DrawProgramTest {
     DrawProgramTest::SetUp();
     ASSERT_EQ(Start(), 1);
     SetDefaultDrawSettings(GetDrawProgramSettings());
-    SetLastSettingsPage(0);
+    SetLastSettingsPageForTest(0);
     VokaTestAgentEnable(true);
   }
   void TearDown() override {
@@ -363,7 +363,7 @@ TEST_F(SettingsDialog, EveryPageShowsAndTheLastOneShownReturns) {
     ASSERT_TRUE(GoTo(kSettingsPage3D));
     Press(IDCANCEL);
   });
-  EXPECT_EQ(GetLastSettingsPage(), kSettingsPage3D);
+  EXPECT_EQ(GetLastSettingsPageForTest(), kSettingsPage3D);
   Run([this](QELWindowRecord* d) {
     EXPECT_EQ(QELGetCurrentTabPage(d), kSettingsPage3D);
     Type(1301, "200");

@@ -264,7 +264,7 @@ HFONT CreatePLButtonFont(QELWindowRecord* window) {
                      ANSI_CHARSET, 0, 0, 0, 0, face.c_str());
 }
 
-RECT PLButtonArea(QELWindowRecord* window) {
+RECT PLButtonAreaForTest(QELWindowRecord* window) {
   auto it = Windows().find(window);
   return it != Windows().end() ? it->second.area : RECT{};
 }

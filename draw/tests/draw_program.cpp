@@ -143,3 +143,17 @@ void BenzeneWindowTest::Menu(int32_t id) {
   SendMessageA(QELGetFrameHandle(), WM_COMMAND, static_cast<WPARAM>(id), 0);
   Pump();
 }
+
+int32_t DarkPixelsOf(HWND window) {
+  HDC dc = GetDC(window);
+  RECT client{};
+  GetClientRect(window, &client);
+  int32_t ink = 0;
+  for (int y = 40; y < client.bottom; y += 2)
+    for (int x = 40; x < client.right; x += 2) {
+      COLORREF c = GetPixel(dc, x, y);
+      if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 200) ++ink;
+    }
+  ReleaseDC(window, dc);
+  return ink;
+}

@@ -53,6 +53,10 @@ class BenzeneWindowTest : public DrawProgramTest {
   QELWindowRecord* window_ = nullptr;
 };
 
+// Dark pixels of a window's drawing area as the screen shows it (every
+// second pixel of each second row, right of and below the palettes).
+int32_t DarkPixelsOf(HWND window);
+
 // Runs f with the window current and its record locked.
 template <typename F>
 void WithSketchWindow(QELWindowRecord* window, F f) {

@@ -216,21 +216,6 @@ TEST_F(MenuDispatch, DuplicatedAndPastedCopiesAreNoAlignmentAnchors) {
   EXPECT_EQ(marksOfSelected(), 0) << "the pasted copy";
 }
 
-// Dark pixels of the window's drawing area as the screen shows it.
-int32_t InkOf(HWND window) {
-  HDC dc = GetDC(window);
-  RECT client{};
-  GetClientRect(window, &client);
-  int32_t ink = 0;
-  for (int y = 40; y < client.bottom; y += 2)
-    for (int x = 40; x < client.right; x += 2) {
-      COLORREF c = GetPixel(dc, x, y);
-      if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 200) ++ink;
-    }
-  ReleaseDC(window, dc);
-  return ink;
-}
-
 TEST_F(MenuDispatch, AnImportedMolfileIsShownWithoutAnotherEvent) {
   std::ofstream(Doc("polymer.mol")) << kPolymer;
   for (bool empty : {true, false}) {
@@ -239,13 +224,13 @@ TEST_F(MenuDispatch, AnImportedMolfileIsShownWithoutAnotherEvent) {
     ASSERT_NE(window, nullptr);
     QELMakeWindowActive(window);
     Pump();
-    int32_t before = InkOf(window->window);
+    int32_t before = DarkPixelsOf(window->window);
     VokaAgentWhenWindow(nullptr, "Import", [this](HWND dialog) {
       SetDlgItemTextA(dialog, edt1, Doc("polymer.mol").c_str());
       SendMessageA(dialog, WM_COMMAND, IDOK, 0);
     });
     Menu(kImportMolfile);
-    EXPECT_GT(InkOf(window->window), before) << "the molecule is drawn";
+    EXPECT_GT(DarkPixelsOf(window->window), before) << "the molecule is drawn";
   }
 }
 

@@ -439,6 +439,19 @@ TEST_F(ResidueProgram, TheCursorFollowsThePointer) {
   EXPECT_GT(ToolCursorSetCount(), sets);
 }
 
+// Residue > Expand and Contract show their result at once.
+TEST_F(ResidueProgram, ExpandAndContractAreShownWithoutAnotherEvent) {
+  QELWindowRecord* owner = SequenceWindow();
+  Pump();
+  ASSERT_TRUE(SelectFirstResidue(owner));
+  int32_t contracted = DarkPixelsOf(owner->window);
+  Menu(5125);
+  int32_t expanded = DarkPixelsOf(owner->window);
+  EXPECT_NE(expanded, contracted) << "the expanded residue is drawn";
+  Menu(5126);
+  EXPECT_NE(DarkPixelsOf(owner->window), expanded) << "and contracted again";
+}
+
 TEST_F(ResidueProgram, TheEditMenusObjectItemOpensTheOneSelectedResidue) {
   QELWindowRecord* owner = SequenceWindow();
   ASSERT_TRUE(SelectFirstResidue(owner));

@@ -17,6 +17,7 @@
 #include "platform/test_agent.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/model/obj_accessors.h"
+#include "sketch/model/obj_header.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/tools/snapping.h"
 #include "sketch/model/sketch.h"
@@ -245,6 +246,34 @@ TEST_F(SettingsDialog, YesAppliesTheChemicalPageToEveryAtomOfTheMolecules) {
   UnlockSketchWindowData();
   PopSketchWindow();
   EXPECT_EQ(atoms, 6);
+}
+
+// A new line colour answered with Yes reaches the bonds inside the
+// molecule groups.
+TEST_F(SettingsDialog, YesGivesTheBondsOfTheMoleculesTheNewLineColour) {
+  Fill("molecule");
+  Run([this](QELWindowRecord*) {
+    ASSERT_TRUE(GoTo(kSettingsPageLineFill));
+    Choose(11008, 3);  // Red
+    Press(IDOK);
+  });
+  EXPECT_NE(Messages().find("Apply changes to sketch?"), std::string::npos);
+  uint32_t red = Record().line.lineColour;
+  int32_t bonds = 0;
+  PushSketchWindow(Windows()[0]);
+  SketchWindowData* d = LockSketchWindowData();
+  ASSERT_NE(d, nullptr);
+  for (int32_t g = 0; g < d->sketch->itemCount; ++g) {
+    Sketch* child = GetObjChildSketch(d->sketch, g);
+    for (int32_t i = 0; child != nullptr && i < child->itemCount; ++i) {
+      if (child->items[i].type != kObjBond || child->items[i].rec == nullptr) continue;
+      EXPECT_EQ(SkHeader(child, i)->penColor, red);
+      ++bonds;
+    }
+  }
+  UnlockSketchWindowData();
+  PopSketchWindow();
+  EXPECT_EQ(bonds, 6);
 }
 
 TEST_F(SettingsDialog, ANewBondLengthAsksOnlyWhenTheSketchHoldsMolecules) {

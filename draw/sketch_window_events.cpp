@@ -223,7 +223,12 @@ void Activate(QELWindowRecord* window, int activated) {
   // The program-wide display options follow the active window.
   if (activated) CopyWindowDisplayOptions();
   int32_t measure = d->measure3D;
+  BeginSketchDrawing();
   if (!activated) FlushClipSketch();
+  // A window left ends its text and label edits, its typed sequence and a
+  // modal tool; a window entered takes its editing state up again.
+  ToolChangeCleanup(d->sketch, activated ? 1 : 0, 0, 1);
+  EndSketchDrawing();
   UnlockSketchWindowData();
   if (activated) {
     RegisterSketchToolTips(window);

@@ -153,6 +153,16 @@ TEST_F(MenuDispatch, CleanBracketsIsOfferedForAnSgroupAloneAndLaysOutItsBrackets
   EXPECT_EQ(MenuText(kCleanMolecule), "Cl&ean Molecule\tCtrl+6");
 }
 
+// Another window made active ends the modal tool of the window left.
+TEST_F(MenuDispatch, LeavingAWindowEndsItsModalTool) {
+  SetModalTool(kAlignToLineTool);
+  QELWindowRecord* other = OpenSketchWindow(nullptr, nullptr);
+  ASSERT_NE(other, nullptr);
+  QELMakeWindowActive(other);
+  Pump();
+  EXPECT_EQ(GetModalTool(), 0);
+}
+
 TEST_F(MenuDispatch, InsertAndImportWaitWhileTheBracketToolWorks) {
   MenuText(515);
   EXPECT_EQ(QELIsMenuItemDisabled(515), 0);

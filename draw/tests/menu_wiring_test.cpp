@@ -258,6 +258,17 @@ TEST_F(MenuWiring, ArrowKeysNudgeTheSelectionAndBackspaceClearsIt) {
   EXPECT_EQ(Count().atoms, 0);
 }
 
+TEST_F(MenuWiring, F5AsksForTheReferenceOfTheCompareSketchTest) {
+  bool asked = false;
+  VokaAgentWhenWindow(nullptr, "Compare Sketch", [&asked](HWND dialog) {
+    asked = true;
+    SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  Send(WM_KEYDOWN, VK_F5, 0);
+  EXPECT_TRUE(asked);
+  VokaAgentReset();
+}
+
 TEST_F(MenuWiring, F6TurnsTheDebugNumberingOnAndOff) {
   ASSERT_EQ(GetDebugNumberingMode(), 0);
   Send(WM_KEYDOWN, VK_F6, 0);

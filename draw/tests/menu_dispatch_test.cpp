@@ -6,8 +6,11 @@
 #include "draw/file_commands.h"
 #include "draw/sketch_windows.h"
 #include "draw/tests/draw_program.h"
+#include "core/files/directories.h"
+#include "core/files/resource_strings.h"
 #include "core/framework/window_ops.h"
 #include "core/menus/menu_table.h"
+#include "platform/dialogs.h"
 #include "platform/test_agent.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/sgroup_access.h"
@@ -20,6 +23,7 @@
 #include "sketch/view/window_data_access.h"
 #include "sketch/view/window_stack.h"
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -112,6 +116,34 @@ class MenuDispatch : public BenzeneWindowTest {
     return n;
   }
 };
+
+TEST_F(MenuDispatch, HelpItemsOpenTheirTopicsAndIndexSearchesWithAnEmptyKey) {
+  struct Case {
+    int32_t command;
+    UINT how;
+    ULONG_PTR topic;
+  } cases[] = {{257, HELP_CONTEXT, 773}, {259, HELP_CONTEXT, 768}, {260, HELP_PARTIALKEY, 0},
+               {262, HELP_CONTEXT, 771}, {263, HELP_CONTEXT, 776}, {265, HELP_CONTEXT, 772}};
+  // The help file the program names lies in the help folder.
+  char name[64] = {}, folder[300] = {};
+  ASSERT_GT(QELLoadString(27, name, sizeof name), 0);
+  QELGetDirStr(folder, kQELDirHelp);
+  std::filesystem::create_directories(folder);
+  std::ofstream(std::string(folder) + name) << "help";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    VokaResetHelpRequests();
+    Menu(c.command);
+    VokaHelpRequest r{};
+    ASSERT_TRUE(VokaLastHelpRequest(&r));
+    EXPECT_EQ(r.command, c.how);
+    if (c.how == HELP_CONTEXT) {
+      EXPECT_EQ(r.data, c.topic);
+    } else {
+      EXPECT_STREQ(r.key, "");
+    }
+  }
+}
 
 TEST_F(MenuDispatch, HelpAboutShowsTheAboutBox) {
   std::string shown;

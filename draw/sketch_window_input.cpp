@@ -176,7 +176,7 @@ void UpdateContextMenuItems(HMENU menu, Sketch* sketch) {
     Enable(menu, 3593, false);
   } else {
     Enable(menu, 3585, HasUndoSnapshot());
-    Enable(menu, 3589, tools && CanPasteSketch());
+    Enable(menu, 3589, tools && (IsClipboardFormatAvailable(CF_METAFILEPICT) || CanPasteSketch()));
     Enable(menu, 3592, f.notEmpty && tools);
     Enable(menu, 3593, total && tools && !(s.count3D > 0 && s.count3D == s.visitedCount));
   }
@@ -185,7 +185,8 @@ void UpdateContextMenuItems(HMENU menu, Sketch* sketch) {
   Enable(menu, 3588, (total || f.textSelection) && tools);
   Enable(menu, 3595, s.selectedCount > 1 && (s.hasMolecule || s.hasGraphic || s.hasText ||
                                              ((atoms || s.looseBondCount) && CountSelectedMolecules(sketch) >= 2)));
-  ResidueItems(menu, s, s.hasResidue || s.hasSuperatom);
+  // While a sequence is typed the residue items stay away.
+  ResidueItems(menu, s, (s.hasResidue || s.hasSuperatom) && !IsTypingSequence());
   UpdateEditObjectsCommand(&s, GetActiveTool());
   Enable(menu, 3597, QELIsMenuItemDisabled(1281) == 0);
   UpdateTextMenu(sketch, &s);

@@ -106,7 +106,8 @@ void DoMenuCommand(int32_t group, int32_t item) {
     CloseAttachDataDialog(0, 0);
     if (QELWindowRecord* window = GetSketchWindow(); window != nullptr && window->window) UpdateWindow(window->window);
   }
-  if (d != nullptr) SetSequenceTypingFocus(sketch, 0);
+  bool focusHidden = d != nullptr;
+  if (focusHidden) SetSequenceTypingFocus(sketch, 0);
   // Templates work without the record and the drawing held.
   if (d != nullptr && group == kMenuTemplates) {
     EndSketchDrawing();
@@ -178,8 +179,10 @@ void DoMenuCommand(int32_t group, int32_t item) {
       DoChemistryMenus(sketch, group, item);
       break;
   }
+  // A typed sequence that went on through the command takes its focus
+  // back, also after an import or export, which runs without the record.
+  if (focusHidden && (d != nullptr || group == kMenuImport || group == kMenuExport)) SetSequenceTypingFocus(sketch, 1);
   if (d != nullptr) {
-    SetSequenceTypingFocus(sketch, 1);
     EndSketchDrawing();
     UnlockSketchWindowData();
     // The command may have replaced the sketch.

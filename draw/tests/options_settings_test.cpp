@@ -103,21 +103,12 @@ TEST_F(OptionsSettings, ApplySettingsReachesEveryAtomOfTheMolecules) {
   r->chem.hydrogenLabels = 3;
   PushSketchWindow(window);
   DoMenuCommand(kMenuOptions, 14);
-  SketchWindowData* d = LockSketchWindowData();
-  ASSERT_NE(d, nullptr);
-  int32_t atoms = 0;
-  for (int32_t g = 0; g < d->sketch->itemCount; ++g) {
-    Sketch* child = GetObjChildSketch(d->sketch, g);
-    for (int32_t i = 0; child != nullptr && i < child->itemCount; ++i) {
-      if (child->items[i].type != kObjAtom || child->items[i].rec == nullptr) continue;
-      const SkAtom* a = SkRec<SkAtom>(child, i);
-      EXPECT_EQ(a->numSize, 11);
-      EXPECT_EQ(SkAtomField(a->flags, kAtomShiftHShow, 3), 3u);
-      ++atoms;
-    }
-  }
-  UnlockSketchWindowData();
   PopSketchWindow();
+  int32_t atoms = ForEachInMolecules(window, kObjAtom, [](Sketch* level, int32_t i) {
+    const SkAtom* a = SkRec<SkAtom>(level, i);
+    EXPECT_EQ(a->numSize, 11);
+    EXPECT_EQ(SkAtomField(a->flags, kAtomShiftHShow, 3), 3u);
+  });
   EXPECT_EQ(atoms, 6);
 }
 

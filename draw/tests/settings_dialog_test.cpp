@@ -229,22 +229,11 @@ TEST_F(SettingsDialog, YesAppliesTheChemicalPageToEveryAtomOfTheMolecules) {
     Press(IDOK);
   });
   EXPECT_NE(Messages().find("Apply changes to sketch?"), std::string::npos);
-  int32_t atoms = 0;
-  PushSketchWindow(Windows()[0]);
-  SketchWindowData* d = LockSketchWindowData();
-  ASSERT_NE(d, nullptr);
-  for (int32_t g = 0; g < d->sketch->itemCount; ++g) {
-    Sketch* child = GetObjChildSketch(d->sketch, g);
-    for (int32_t i = 0; child != nullptr && i < child->itemCount; ++i) {
-      if (child->items[i].type != kObjAtom || child->items[i].rec == nullptr) continue;
-      const SkAtom* a = SkRec<SkAtom>(child, i);
-      EXPECT_EQ(SkAtomField(a->flags, kAtomShiftHShow, 3), 3u);
-      EXPECT_EQ(a->numSize, 12);
-      ++atoms;
-    }
-  }
-  UnlockSketchWindowData();
-  PopSketchWindow();
+  int32_t atoms = ForEachInMolecules(Windows()[0], kObjAtom, [](Sketch* level, int32_t i) {
+    const SkAtom* a = SkRec<SkAtom>(level, i);
+    EXPECT_EQ(SkAtomField(a->flags, kAtomShiftHShow, 3), 3u);
+    EXPECT_EQ(a->numSize, 12);
+  });
   EXPECT_EQ(atoms, 6);
 }
 
@@ -259,20 +248,9 @@ TEST_F(SettingsDialog, YesGivesTheBondsOfTheMoleculesTheNewLineColour) {
   });
   EXPECT_NE(Messages().find("Apply changes to sketch?"), std::string::npos);
   uint32_t red = Record().line.lineColour;
-  int32_t bonds = 0;
-  PushSketchWindow(Windows()[0]);
-  SketchWindowData* d = LockSketchWindowData();
-  ASSERT_NE(d, nullptr);
-  for (int32_t g = 0; g < d->sketch->itemCount; ++g) {
-    Sketch* child = GetObjChildSketch(d->sketch, g);
-    for (int32_t i = 0; child != nullptr && i < child->itemCount; ++i) {
-      if (child->items[i].type != kObjBond || child->items[i].rec == nullptr) continue;
-      EXPECT_EQ(SkHeader(child, i)->penColor, red);
-      ++bonds;
-    }
-  }
-  UnlockSketchWindowData();
-  PopSketchWindow();
+  int32_t bonds = ForEachInMolecules(Windows()[0], kObjBond, [red](Sketch* level, int32_t i) {
+    EXPECT_EQ(SkHeader(level, i)->penColor, red);
+  });
   EXPECT_EQ(bonds, 6);
 }
 

@@ -554,16 +554,22 @@ int32_t DoFileMenu(int32_t item) {
       if (read == nullptr) return 0;
       SketchWindowData* d = LockSketchWindowData();
       if (d != nullptr && d->sketch != nullptr) {
+        BeginSketchDrawing();
         SaveUndoSnapshot();
         SketchStructureChanged(d->sketch, GetEffectiveTool());
         PlaceImportedSketch(read);
         DeselectAll(d->sketch);
         MergeSketch(d->sketch, read, 0);
         NumberNewAtoms(d->sketch, 0, 1);
+        d->sketch->flags |= kSketchModified;
+        FinishSketchEdit();
+        EndSketchDrawing();
       }
       if (d != nullptr) UnlockSketchWindowData();
       DisposeSketch(read);
       HideReactionLabels();
+      // What came in is shown now, as after an import.
+      InvalidateSketchArea();
       return 1;
     }
     case 5: {

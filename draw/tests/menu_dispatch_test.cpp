@@ -10,6 +10,7 @@
 #include "core/files/resource_strings.h"
 #include "core/framework/window_ops.h"
 #include "core/menus/menu_table.h"
+#include "core/shell/start_files.h"
 #include "platform/dialogs.h"
 #include "platform/test_agent.h"
 #include "sketch/chem/records/atom_access.h"
@@ -274,6 +275,25 @@ TEST_F(MenuDispatch, AnImportedMolfileIsShownWithoutAnotherEvent) {
     Menu(kImportMolfile);
     EXPECT_GT(DarkPixelsOf(window->window), before) << "the molecule is drawn";
   }
+}
+
+// File > Insert shows what came in as Import does.
+TEST_F(MenuDispatch, AnInsertedSketchIsShownWithoutAnotherEvent) {
+  std::string path = Doc("benzene.skc");
+  WithSketchWindow(window_, [&path](SketchWindowData* d) {
+    ASSERT_EQ(SaveFileOfType(path.data(), d->sketch, kFileTypeSketch), 1);
+  });
+  QELWindowRecord* window = OpenSketchWindow(nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  QELMakeWindowActive(window);
+  Pump();
+  int32_t before = DarkPixelsOf(window->window);
+  VokaAgentWhenWindow(nullptr, "Insert", [path](HWND dialog) {
+    SetDlgItemTextA(dialog, edt1, path.c_str());
+    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+  });
+  Menu(515);
+  EXPECT_GT(DarkPixelsOf(window->window), before) << "the inserted ring is drawn";
 }
 
 }  // namespace

@@ -526,9 +526,13 @@ void ImportSequence(char* name) {
   if (read != 1) return;
   if (SketchWindowData* d = LockSketchWindowData()) {
     if (d->sketch != nullptr) d->sketch->flags |= kSketchModified;
+    BeginSketchDrawing();
+    FinishSketchEdit();
+    EndSketchDrawing();
     UnlockSketchWindowData();
   }
-  FinishSketchEdit();
+  // The sequence read is shown now, not at the next repaint.
+  InvalidateSketchArea();
 }
 
 }  // namespace

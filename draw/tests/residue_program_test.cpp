@@ -439,12 +439,14 @@ TEST_F(ResidueProgram, TheCursorFollowsThePointer) {
   EXPECT_GT(ToolCursorSetCount(), sets);
 }
 
-// Residue > Expand and Contract show their result at once.
+// An imported sequence, and Residue > Expand and Contract, show their
+// result at once.
 TEST_F(ResidueProgram, ExpandAndContractAreShownWithoutAnotherEvent) {
   QELWindowRecord* owner = SequenceWindow();
   Pump();
   ASSERT_TRUE(SelectFirstResidue(owner));
   int32_t contracted = DarkPixelsOf(owner->window);
+  EXPECT_GT(contracted, 0) << "the imported sequence is drawn";
   Menu(5125);
   int32_t expanded = DarkPixelsOf(owner->window);
   EXPECT_NE(expanded, contracted) << "the expanded residue is drawn";

@@ -296,4 +296,17 @@ TEST_F(MenuDispatch, AnInsertedSketchIsShownWithoutAnotherEvent) {
   EXPECT_GT(DarkPixelsOf(window->window), before) << "the inserted ring is drawn";
 }
 
+// Clear and Undo show their result at once.
+TEST_F(MenuDispatch, ClearAndUndoAreShownWithoutAnotherEvent) {
+  QELMakeWindowActive(window_);
+  Pump();
+  int32_t drawn = DarkPixelsOf(window_->window);
+  ASSERT_GT(drawn, 0);
+  Menu(kSelectAll);
+  Menu(774);  // Clear
+  EXPECT_LT(DarkPixelsOf(window_->window), drawn / 2) << "the cleared ring is gone";
+  Menu(769);  // Undo
+  EXPECT_GT(DarkPixelsOf(window_->window), drawn / 2) << "and back";
+}
+
 }  // namespace

@@ -16,6 +16,8 @@
 #include "draw/draw_modules.h"
 #include "sketch/clipboard/clipboard_commands.h"
 #include "sketch/tools/template_config.h"
+#include "sketch/chem/dialogs/bracket_dialog.h"
+#include "sketch/chem/dialogs/attach_data_dialog.h"
 #include "sketch/chem/dialogs/inspector_dialog.h"
 #include "sketch/view/default_text_font.h"
 #include "sketch/view/pl_window_table.h"
@@ -220,8 +222,13 @@ void Activate(QELWindowRecord* window, int activated) {
   }
   SketchWindowData* d = LockSketchWindowData();
   if (d == nullptr) return;
-  // The program-wide display options follow the active window.
-  if (activated) CopyWindowDisplayOptions();
+  // The program-wide display options follow the active window, and the
+  // Create Brackets and Attach Data dialogs serve it.
+  if (activated) {
+    CopyWindowDisplayOptions();
+    SyncBracketDialog(d->toolId, 0);
+    AttachDataToolChanged(d->toolId, 0);
+  }
   int32_t measure = d->measure3D;
   BeginSketchDrawing();
   if (!activated) FlushClipSketch();

@@ -1,12 +1,23 @@
 #include "draw/draw_settings.h"
 
 #include "core/strings/string_copy.h"
+#include "core/fonts/font_cache.h"
 #include "core/fonts/font_list.h"
+#include "core/framework/display_switches.h"
 #include "core/memory/global_handle.h"
 #include "core/menus/menu_table.h"
+#include "pl/host/sketch_display.h"
+#include "sketch/chem/records/atom.h"
+#include "sketch/geometry/scaling.h"
 #include "sketch/model/change_tracking.h"
+#include "sketch/model/obj_accessors.h"
+#include "sketch/model/obj_header.h"
+#include "sketch/model/obj_ops.h"
 #include "sketch/model/sketch.h"
 #include "sketch/seams/shell_seam.h"
+#include "sketch/tools/current_attributes.h"
+#include "sketch/tools/font_attributes.h"
+#include "sketch/tools/snapping.h"
 #include "sketch/view/default_text_font.h"
 #include "sketch/view/grid.h"
 #include "sketch/view/object_bounds.h"
@@ -286,7 +297,10 @@ void SetDrawSettingsSection(DrawSettings* r, int32_t code, const void* data) {
 void SetDrawSettingsFontMask(int32_t mask) { g_record.font.font.fontStyleMask = mask; }
 
 void ApplyGeneralSettings() {
+  QELSetButtonVisibility(g_record.general.reverseVideo);
   QELCheckMenuItem(1030, g_record.general.snapToObject ? 1 : 0);
+  SetSnapToObject(g_record.general.snapToObject);
+  QELSetPrinterMetrics(g_record.general.wysiwyg);
   SketchWindowData* d = LockSketchWindowData();
   if (d == nullptr) return;
   if (d->sketch != nullptr) CalcSketchBounds(d->sketch);
@@ -309,16 +323,62 @@ void ApplyDrawSettings(const DrawSettings* record) {
   ApplyGeneralSettings();
 }
 
+namespace {
+
+// The pen and fill of the settings as an attributes record.
+ObjectAttributes LineAttributes(const DrawLineSection& line) {
+  ObjectAttributes a;
+  InitObjectAttributes(&a);
+  a.mask = kAttrMaskPenWidth | kAttrMaskPenStyle | kAttrMaskPenColor | kAttrMaskFillStyle | kAttrMaskFillColor |
+           kAttrMaskOpaque;
+  a.penWidth = static_cast<int32_t>(line.thickness.value);
+  a.penWidthUnit = line.thickness.unit;
+  a.penStyle = line.lineStyle;
+  a.penColor = line.lineColour;
+  a.fillStyle = line.fillPattern;
+  a.fillColor = line.fillColour;
+  a.arrowWord = (a.arrowWord & ~0xF000u) | (line.opaque ? 0x1000u : 0u);
+  return a;
+}
+
+// Every object of every level takes the settings: atoms their number
+// size, arrowheads their length, everything the pen and fill, texts the
+// default font measured again.
+void RestyleTree(Sketch* s, const DrawSettings& r, const ObjectAttributes& attrs, const FontSpec& font) {
+  for (int32_t i = 0; s != nullptr && i < s->itemCount; ++i) {
+    if (s->items[i].rec == nullptr || (s->items[i].flags & kItemDeleted) != 0) continue;
+    SkObjHeader* h = SkHeader(s, i);
+    if (s->items[i].type == kObjAtom) SkRec<SkAtom>(s, i)->numSize = r.chem.numberSize;
+    if ((h->arrowWord & 0xFF) != 0) h->arrowLength = static_cast<int32_t>(r.line.arrowLength.value);
+    Sketch* child = GetObjChildSketch(s, i);
+    if (child == nullptr) {
+      ApplyAttributesToObj(s, i, &attrs);
+      if (s->items[i].type == kObjText) {
+        ApplyFontCB(s, i, &font);
+        RelayoutTextCB(s, i);
+      }
+    }
+    MarkObjChanged(s, i);
+    RestyleTree(child, r, attrs, font);
+  }
+}
+
+}  // namespace
+
 void ApplySettingsToSketch(int restyle) {
   SetDrawSettingsFontMask(39);
   SetStdBondLength(static_cast<int32_t>(g_record.chem.stdBondLength.value * 65536.0));
   ApplyDrawSettings(&g_record);
+  ObjectAttributes attrs = LineAttributes(g_record.line);
+  MergeCurrentAttributes(&attrs);
   SketchWindowData* d = LockSketchWindowData();
   if (d == nullptr) return;
   if (restyle && d->sketch != nullptr) {
-    for (int32_t i = 0; i < d->sketch->itemCount; ++i) {
-      if (d->sketch->items[i].rec != nullptr) d->sketch->items[i].flags |= kItemChanged;
-    }
+    NormalizeBondLength(d->sketch, 0, 1);
+    SetHydrogenDisplay(d->sketch, 0, g_record.chem.hydrogenLabels);
+    FontSpec font = g_record.font.font;
+    font.fontAlign = g_record.font.alignHor | g_record.font.alignVer;
+    RestyleTree(d->sketch, g_record, attrs, font);
     UpdateChangedObjs(d->sketch);
   }
   UnlockSketchWindowData();

@@ -22,6 +22,7 @@
 #include "sketch/model/undo.h"
 #include "sketch/reactions/reaction_components.h"
 #include "sketch/residues/sequence_typing.h"
+#include "sketch/tools/align_objects.h"
 #include "sketch/tools/edit_objects_frame.h"
 #include "sketch/tools/group_selection.h"
 #include "sketch/tools/select_state.h"
@@ -36,6 +37,8 @@ namespace {
 
 // A duplicate lands this far right of and below what it copies.
 constexpr int32_t kDuplicateOffset = 90;
+constexpr int32_t kCleanMoleculeText = 2202;
+constexpr int32_t kCleanBracketsText = 2303;
 
 
 bool IsMapTool(int32_t tool) { return tool == tid::kMapAtoms || tool == tid::kUnmapAtoms; }
@@ -59,6 +62,8 @@ void Duplicate(Sketch* sketch) {
   MergeSketch(sketch, copy, 0);
   NumberNewAtoms(sketch, 0, 1);
   DisposeSketch(copy);
+  // A copy of aligned objects is no anchor for the next alignment.
+  ClearAlignedMark(sketch, kItemSelected);
   sketch->flags |= kSketchModified;
   HideReactionLabels();
 }
@@ -129,6 +134,7 @@ void DoEditMenu(Sketch* sketch, int32_t item) {
       break;
     case 5:
       EditPaste(sketch, GetZoomIndex());
+      ClearAlignedMark(sketch, kItemSelected);
       break;
     case 8:
       if (QELEditTextActive()) {
@@ -243,6 +249,8 @@ void UpdateEditMenuStatesOf(Sketch* sketch) {
                     ((atoms || bonds) && CountSelectedMolecules(sketch) >= 2)));
   Toggle(1302, total && IsGridOn());
   Toggle(1287, f.selected && (s.hasMolecule || s.wholeOrBranched || s.hasBracketSgroup));
+  // The command cleans what the selection holds; its text says which.
+  QELSetMenuItemString(1287, s.hasMolecule || s.wholeOrBranched ? kCleanMoleculeText : kCleanBracketsText);
   UpdateEditObjectsCommand(&s, GetActiveTool());
   UpdateTextMenu(sketch, &s);
   UpdateChemistryMenuStates(sketch, &s);

@@ -17,6 +17,7 @@
 #include "sketch/chem/dialogs/renumber_atoms.h"
 #include "sketch/chem/perception/query_features.h"
 #include "sketch/view/pl_window_table.h"
+#include "draw/read_failures.h"
 #include "draw/settings_file.h"
 #include "draw/sketch_windows.h"
 #include "draw/sketch_items.h"
@@ -229,7 +230,7 @@ Sketch* ReadFileOfType(const char* name, int32_t type) {
 Sketch* AskAndReadFile(char* name, int32_t type, int32_t titleId) {
   if (!GetFileToOpen(CurrentWindow(), type, name, titleId)) return nullptr;
   Sketch* sketch = ReadFileOfType(name, type);
-  if (sketch == nullptr) QELErrorWindow(CurrentWindow(), kMsgCannotRead, name, nullptr);
+  if (sketch == nullptr) ReportUnreadableFile(CurrentWindow(), name, type);
   return sketch;
 }
 
@@ -266,7 +267,7 @@ QELWindowRecord* OpenFileInWindow(const char* name, int32_t type) {
     if (sketch == nullptr) {
       // The window keeps what it showed: a failed read never leaves it
       // without a sketch.
-      QELErrorWindow(target, kMsgCannotRead, name, nullptr);
+      ReportUnreadableFile(target, name, type);
       EndSketchDrawing();
       PopSketchWindow();
       return nullptr;
@@ -511,13 +512,13 @@ void ImportSequence(char* name) {
   if (!GetFileToOpen(CurrentWindow(), kFileTypeSequence, name, kTitleImport)) return;
   FILE* probe = VokaFileOpen(DocumentPath(name).c_str(), "rb");
   if (probe == nullptr) {
-    QELErrorWindow(CurrentWindow(), kMsgCannotRead, name, nullptr);
+    ReportUnreadableFile(CurrentWindow(), name, kFileTypeSequence);
     return;
   }
   std::fclose(probe);
   int read = ImportSequenceFile(name);
   if (read == kSequenceImportFailed) {
-    QELErrorWindow(CurrentWindow(), kMsgCannotRead, name, nullptr);
+    ReportUnreadableFile(CurrentWindow(), name, kFileTypeSequence);
     // Residues read before the failure stay, as the user saw them come.
     FinishSketchEdit();
     return;
@@ -525,9 +526,13 @@ void ImportSequence(char* name) {
   if (read != 1) return;
   if (SketchWindowData* d = LockSketchWindowData()) {
     if (d->sketch != nullptr) d->sketch->flags |= kSketchModified;
+    BeginSketchDrawing();
+    FinishSketchEdit();
+    EndSketchDrawing();
     UnlockSketchWindowData();
   }
-  FinishSketchEdit();
+  // The sequence read is shown now, not at the next repaint.
+  InvalidateSketchArea();
 }
 
 }  // namespace
@@ -553,16 +558,22 @@ int32_t DoFileMenu(int32_t item) {
       if (read == nullptr) return 0;
       SketchWindowData* d = LockSketchWindowData();
       if (d != nullptr && d->sketch != nullptr) {
+        BeginSketchDrawing();
         SaveUndoSnapshot();
         SketchStructureChanged(d->sketch, GetEffectiveTool());
         PlaceImportedSketch(read);
         DeselectAll(d->sketch);
         MergeSketch(d->sketch, read, 0);
         NumberNewAtoms(d->sketch, 0, 1);
+        d->sketch->flags |= kSketchModified;
+        FinishSketchEdit();
+        EndSketchDrawing();
       }
       if (d != nullptr) UnlockSketchWindowData();
       DisposeSketch(read);
       HideReactionLabels();
+      // What came in is shown now, as after an import.
+      InvalidateSketchArea();
       return 1;
     }
     case 5: {
@@ -637,10 +648,13 @@ void DoImportMenu(int32_t item) {
   // molecules.
   if (GetEffectiveTool() == kToolSelect) NumberMoleculeGroups(d->sketch);
   d->sketch->flags |= kSketchModified;
-  EndSketchDrawing();
-  UnlockSketchWindowData();
   HideReactionLabels();
   FinishSketchEdit();
+  EndSketchDrawing();
+  UnlockSketchWindowData();
+  // What came in is shown now, not at the next event that happens to
+  // repaint the window.
+  InvalidateSketchArea();
 }
 
 void DoExportMenu(int32_t item) {

@@ -2,6 +2,7 @@
 // check box, and the molfile name and comment lines shown or typed through
 // the Name/Comments dialogs.
 #include "draw/file_commands.h"
+#include "draw/read_failures.h"
 
 #include "core/dialogs/dialog_engine.h"
 #include "core/dialogs/message_boxes.h"
@@ -79,7 +80,7 @@ void ReadNameAndComments(QELWindowRecord* hook) {
   ShownFileName(hook->window, name, sizeof name);
   Sketch* sketch = name[0] != '\0' ? ReadFileOfType(name, g_dialogType) : nullptr;
   if (sketch == nullptr) {
-    QELErrorWindow(hook, kMsgCannotRead, name, nullptr);
+    ReportUnreadableFile(hook, name, g_dialogType);
     return;
   }
   DisposeSketch(sketch);

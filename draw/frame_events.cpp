@@ -10,6 +10,7 @@
 #include "draw/sketch_window_input.h"
 #include "sketch/tools/hover.h"
 #include "core/framework/window_ops.h"
+#include "pl/host/pl_bindings.h"
 #include "pl/host/triggers.h"
 #include "sketch/chem/dialogs/bracket_dialog.h"
 #include "sketch/chem/records/atom_label_editor.h"
@@ -53,9 +54,12 @@ void Command(WPARAM wparam) {
     pl::FirePostMenuTrigger(command);
     return;
   }
-  if (pl::FirePreMenuTrigger(command) > 0) return;
-  DoMenuCommand(group, item);
-  pl::FirePostMenuTrigger(command);
+  // A menu item a PL program added runs its own routine, with the menu
+  // triggers around it; the program's menu hook may take any command.
+  if (pl::HandlePLMenuCommand(command) == 0 && pl::FirePreMenuTrigger(command) <= 0) {
+    DoMenuCommand(group, item);
+    pl::FirePostMenuTrigger(command);
+  }
   ApplyPendingUndo();
   UpdateHoverFeedback(1);
   // Customize Menu and Tools may have changed the palette's buttons.

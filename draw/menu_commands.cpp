@@ -1,6 +1,7 @@
 #include "draw/menu_commands.h"
 
 #include "core/dialogs/help.h"
+#include "core/dialogs/message_boxes.h"
 #include "core/framework/input_and_timers.h"
 #include "core/menus/menu_table.h"
 #include "core/ole/ole1_server.h"
@@ -14,16 +15,22 @@
 #include "draw/sketch_windows.h"
 #include "sketch/chem/dialogs/attach_data_dialog.h"
 #include "sketch/chem/dialogs/menu_refresh.h"
+#include "sketch/chem/records/sgroup_access.h"
+#include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/sketch.h"
 #include "sketch/model/undo.h"
 #include "sketch/query3d/menu3d.h"
 #include "sketch/residues/residue_edit_window.h"
 #include "sketch/residues/sequence_menu.h"
+#include "sketch/residues/sequence_typing.h"
 #include "sketch/tools/font_attributes.h"
 #include "sketch/tools/text_tool_edit.h"
 #include "sketch/tools/object_commands.h"
 #include "sketch/tools/object_commands_menu.h"
+#include "sketch/tools/select_state.h"
+#include "sketch/tools/tool_choice.h"
+#include "sketch/tools/tool_ids.h"
 #include "sketch/view/grid.h"
 #include "sketch/view/rulers.h"
 #include "sketch/view/text_menu_commands.h"
@@ -34,12 +41,16 @@
 namespace {
 
 constexpr ULONG_PTR kHelpContexts[] = {0, 773, 0, 768, 0, 0, 771, 776, 0, 772};
+constexpr int32_t kHelpAbout = 17;
+constexpr int32_t k3DEditBasis = 4;
 
 void Help(int32_t item) {
   if (item == 4) {
     QELHelp(HELP_PARTIALKEY, reinterpret_cast<ULONG_PTR>(""));
   } else if (item >= 1 && item <= 9 && kHelpContexts[item] != 0) {
     QELHelp(HELP_CONTEXT, kHelpContexts[item]);
+  } else if (item == kHelpAbout) {
+    QELAbout();
   }
 }
 
@@ -54,6 +65,14 @@ void ReactingCentres(Sketch* sketch, int32_t item) {
     if (sketch != nullptr) MarkRxnMarkedObjs(sketch, 2, 0);
   }
   UnlockSketchWindowData();
+}
+
+// S-groups of every level whose atoms or bonds the command changed are
+// redrawn with them (their brackets follow the atoms).
+void TouchSgroupsInTree(Sketch* s) {
+  TouchSelectedSgroups(s, kItemChanged);
+  for (int32_t i = 0; s != nullptr && i < s->itemCount; ++i)
+    if (Sketch* child = GetObjChildSketch(s, i)) TouchSgroupsInTree(child);
 }
 
 bool EndsEditing(int32_t group) {
@@ -74,13 +93,21 @@ void DoMenuCommand(int32_t group, int32_t item) {
   if (d != nullptr) {
     BeginSketchDrawing();
     sketch = d->sketch;
+    // Edit Basis keeps the basis pick running; every other command ends a
+    // modal tool first.
+    if (!(GetModalTool() == tid::kModal3DPick && group == kMenu3D && item == k3DEditBasis)) SetModalTool(0);
   }
   if (d != nullptr && EndsEditing(group)) {
-    // A command of these groups must not run into an open text edit.
+    // A command of these groups must not run into an open text edit or a
+    // typed sequence, and the window shows the ended edit before it runs.
     EndTextEdit(sketch, group != kMenuTemplates ? 1 : 0);
+    EndSequenceTyping();
     FinishSketchEdit();
     CloseAttachDataDialog(0, 0);
+    if (QELWindowRecord* window = GetSketchWindow(); window != nullptr && window->window) UpdateWindow(window->window);
   }
+  bool focusHidden = d != nullptr;
+  if (focusHidden) SetSequenceTypingFocus(sketch, 0);
   // Templates work without the record and the drawing held.
   if (d != nullptr && group == kMenuTemplates) {
     EndSketchDrawing();
@@ -152,11 +179,19 @@ void DoMenuCommand(int32_t group, int32_t item) {
       DoChemistryMenus(sketch, group, item);
       break;
   }
+  // A typed sequence that went on through the command takes its focus
+  // back, also after an import or export, which runs without the record.
+  if (focusHidden && (d != nullptr || group == kMenuImport || group == kMenuExport)) SetSequenceTypingFocus(sketch, 1);
   if (d != nullptr) {
     EndSketchDrawing();
     UnlockSketchWindowData();
-    if (LockSketchWindowData() != nullptr) {
+    // The command may have replaced the sketch.
+    if (SketchWindowData* after = LockSketchWindowData(); after != nullptr) {
       BeginSketchDrawing();
+      if (after->sketch != nullptr) {
+        if (GetEffectiveTool() == tid::kMoleculeSelect2) PropagateGroupSelection(after->sketch, 1, tid::kMoleculeSelect2);
+        TouchSgroupsInTree(after->sketch);
+      }
       FinishSketchEdit();
       EndSketchDrawing();
       UnlockSketchWindowData();
@@ -170,7 +205,11 @@ void EnableZoomItems(int enable) {
 
 void UpdateFileMenuStates() {
   int windows = GetSketchWindowCount() > 0 ? 1 : 0;
-  for (int32_t id : {517, 522, 525, 519, 524, 526, 520, 515, 521}) QELToggleMenuItem(id, windows);
+  for (int32_t id : {517, 522, 525, 519, 524, 526, 520}) QELToggleMenuItem(id, windows);
+  // Nothing comes in while the map or bracket tool is working.
+  int32_t tool = GetActiveTool();
+  bool busyTool = tool == tid::kMapAtoms || tool == tid::kUnmapAtoms || tool == tid::kBracket;
+  for (int32_t id : {515, 521}) QELToggleMenuItem(id, windows && !busyTool ? 1 : 0);
   SketchWindowData* d = LockSketchWindowDataNoSketch();
   QELCheckMenuItem(526, d != nullptr && d->printPreview ? 1 : 0);
   UnlockSketchWindowData();

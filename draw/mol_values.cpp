@@ -172,7 +172,7 @@ int FormatMolValuesText(const MolValueTexts& v, const MolValueSettings& s, char*
   return text.empty() ? 0 : 1;
 }
 
-int BuildMolValuesText(Sketch* sketch, const MolValueSettings& s, char* out, int32_t size) {
+int BuildMolValuesTextForTest(Sketch* sketch, const MolValueSettings& s, char* out, int32_t size) {
   if (out == nullptr || size <= 0) return 0;
   out[0] = '\0';
   MolValueTexts values;

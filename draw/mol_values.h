@@ -46,7 +46,7 @@ int FormatMolValuesText(const MolValueTexts& values, const MolValueSettings& set
 void QuoteIniValue(char* text, int32_t size);
 void UnquoteIniValue(char* text);
 // The text that pasting would add (labels, values, one line each).
-int BuildMolValuesText(Sketch* sketch, const MolValueSettings& settings, char* out, int32_t size);
+int BuildMolValuesTextForTest(Sketch* sketch, const MolValueSettings& settings, char* out, int32_t size);
 // Calculate: in paste mode the text goes into the sketch at once; in
 // prompt mode the Molecular Values dialog shows the values first and
 // pastes the ones checked there when left with Paste. 1 when a text was

@@ -261,8 +261,8 @@ int IsObjectMenuResidueCommand(int32_t menu, int32_t item) {
   return g_residueMark && menu == kEditMenu && (menu | item) == g_objectCommand;
 }
 
-int32_t Ole1VerbsMenu() { return g_verbsMenu; }
-QELCommandId Ole1ObjectMenuCommand() { return g_verbsMenu != 0 ? 0 : g_objectCommand; }
+int32_t Ole1VerbsMenuForTest() { return g_verbsMenu; }
+QELCommandId Ole1ObjectMenuCommandForTest() { return g_verbsMenu != 0 ? 0 : g_objectCommand; }
 
 int DoOle1VerbCommand(QELWindowRecord* window, int32_t menu, int32_t item) {
   int32_t verb = -1;

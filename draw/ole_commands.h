@@ -37,8 +37,8 @@ void SetObjectMenuText(int32_t stringId);
 int IsObjectMenuResidueCommand(int32_t menu, int32_t item);
 // The verbs submenu's number (0 when there is none) and the single Object
 // item's command (0 while the verbs submenu stands in its place).
-int32_t Ole1VerbsMenu();
-QELCommandId Ole1ObjectMenuCommand();
+int32_t Ole1VerbsMenuForTest();
+QELCommandId Ole1ObjectMenuCommandForTest();
 // 1 when the command is the Object item (or one of its verbs) and was run.
 int DoOle1VerbCommand(QELWindowRecord* window, int32_t menu, int32_t item);
 // The Object item's command in the current window: the selected residue

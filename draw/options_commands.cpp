@@ -5,6 +5,7 @@
 #include "core/dialogs/file_dialogs.h"
 #include "core/dialogs/message_boxes.h"
 #include "core/files/directories.h"
+#include "core/files/resource_strings.h"
 #include "core/textedit/in_place_edit.h"
 #include "draw/display_options.h"
 #include "draw/draw_settings.h"
@@ -27,6 +28,8 @@ namespace {
 constexpr int32_t kCfgFilter = 47;
 constexpr int32_t kApplyQuestion = 1171;
 constexpr int32_t kSettingsActive = 1021;
+constexpr int32_t kSettingsUnreadable = 1048;
+constexpr int32_t kSettingsUnreadableReason = 1049;
 
 }  // namespace
 
@@ -39,7 +42,16 @@ void ReadJournalSettings() {
   QELGetDirStr(path, kQELDirDocument);
   QELSetDirStr(path, kQELDirSettings);
   std::strncat(path, name, sizeof path - std::strlen(path) - 1);
-  if (!ReadDrawSettingsFile(path, kQELDirSettings)) return;
+  // A file that opens but holds no settings leaves the settings in force
+  // and says why, as a file that does not open does.
+  if (!ReadDrawSettingsFile(path, kQELDirSettings) || GetSettingsReadProblem()[0] != '\0') {
+    // The settings in force stay; the user learns why the file did not.
+    const char* why = GetSettingsReadProblem();
+    char fallback[80] = {};
+    if (why[0] == '\0') QELLoadString(kSettingsUnreadableReason, fallback, sizeof fallback);
+    QELErrorWindow(nullptr, kSettingsUnreadable, path, why[0] != '\0' ? why : fallback);
+    return;
+  }
   SetDrawSettingsFileName(path);
   ApplyDrawSettings(GetDrawProgramSettings());
   SketchWindowData* d = LockSketchWindowData();

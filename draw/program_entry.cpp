@@ -1,8 +1,11 @@
 #include "draw/program_entry.h"
 
 #include "core/dialogs/message_boxes.h"
+#include "core/fonts/font_cache.h"
+#include "core/framework/display_switches.h"
 #include "core/framework/input_and_timers.h"
 #include "core/dde/dde_engine.h"
+#include "core/files/directories.h"
 #include "core/framework/startup.h"
 #include "core/memory/global_handle.h"
 #include "core/shell/shell_services.h"
@@ -11,6 +14,8 @@
 #include "draw/draw_settings.h"
 #include "draw/file_commands.h"
 #include "draw/frame_events.h"
+#include "draw/missing_start_files.h"
+#include "draw/read_failures.h"
 #include "draw/pl_shell_table.h"
 #include "draw/sequence_settings.h"
 #include "pl/host/window_context.h"
@@ -40,6 +45,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -90,12 +96,16 @@ int StartDrawFramework(HINSTANCE instance, HINSTANCE previous, char* commandLine
   QELShellServices shell{};
   automation::FillAutomationShellServices(&shell);
   shell.ole1_document_state = Ole1ServerDocState;
+  shell.parse_start_files = ParseDrawStartFiles;
   QELSetShellServices(&shell);
   return QELInitialize(instance, previous, commandLine, show);
 }
 
 int InitDrawApp(const char*) {
   QELWaitCursor();
+  // The settings file read with the first window may turn either off.
+  QELSetButtonVisibility(1);
+  QELSetPrinterMetrics(1);
   std::string path = ProgramPath();
   WriteOle1ServerKeys(path.c_str(), kServerClass, kServerDescription, kServerExtension);
   SetOle1DocumentSource(DrawOle1DocumentName);
@@ -128,7 +138,7 @@ int InitDrawApp(const char*) {
 void OpenStartFiles() {
   if (g_savedPalette == 0) g_savedPalette = qelGlobalAlloc(kPaletteButtons * kPaletteEntryBytes);
   int32_t n = QELGetStartFileCount(nullptr);
-  if (n == 0) return;
+  std::vector<std::string> paths;
   QELSTable list = QELGetStartFileRef(nullptr);
   SketchWindowState& st = DrawWindowState();
   int32_t windows = 1;
@@ -138,6 +148,9 @@ void OpenStartFiles() {
     char name[257] = {};
     int32_t type = 0;
     QELGetStartFileInfo(list, k, name, &type);
+    char dir[262] = {};
+    QELGetDirStr(dir, kDocumentDirCode);
+    paths.push_back(std::string(dir) + name);
     if (pl::FireStartFileTrigger(name, type) > 0) continue;
     if (OpensInWindow(type)) {
       ++files;
@@ -171,7 +184,10 @@ void OpenStartFiles() {
     }
   }
   if (tooMany) QELErrorWindow(GetSketchWindow(), kMsgTooManyStartFiles, nullptr, nullptr);
-  QELDisposStartFileRef(list);
+  if (n > 0) QELDisposStartFileRef(list);
+  // A name that opened nothing is not passed over in silence.
+  for (const std::string& word : FindMissingStartFiles(paths))
+    ReportUnreadableFile(GetSketchWindow(), word.c_str(), kFileTypeAll);
 }
 
 void HandleQuitNotification() {

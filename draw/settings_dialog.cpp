@@ -184,8 +184,8 @@ void Read(QELWindowRecord* d) {
 }  // namespace
 
 SettingsWorkingCopy* GetSettingsWorkingCopy() { return &g_work; }
-int32_t GetLastSettingsPage() { return g_lastPage; }
-void SetLastSettingsPage(int32_t page) { g_lastPage = page >= 0 && page < kSettingsPageCount ? page : 0; }
+int32_t GetLastSettingsPageForTest() { return g_lastPage; }
+void SetLastSettingsPageForTest(int32_t page) { g_lastPage = page >= 0 && page < kSettingsPageCount ? page : 0; }
 
 void LoadSettingsWorkingCopy() {
   DrawSettings* r = GetDrawProgramSettings();

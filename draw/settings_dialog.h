@@ -65,8 +65,8 @@ void SetDrawSettingsDialogTitle(QELWindowRecord* dialog);
 int ApplySettingsPages(int answer);
 void EndDrawSettingsDialog(QELWindowRecord* dialog, int32_t command);
 // The page shown last (kept after the dialog closes).
-int32_t GetLastSettingsPage();
-void SetLastSettingsPage(int32_t page);
+int32_t GetLastSettingsPageForTest();
+void SetLastSettingsPageForTest(int32_t page);
 
 // For the Bracket page.
 void GetLineFillWorkingCopy(DrawLineSection* out);

@@ -642,6 +642,7 @@ void Commit(const ReadState& st) {
 template <typename Open>
 int ReadRun(Open open) {
   InitDrawSettingsOnce();
+  g_problem.clear();
   if (!open()) {
     SetDefaultDrawSettings(GetDrawProgramSettings());
     return 0;

@@ -7,7 +7,10 @@
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/bond.h"
+#include "pl/host/sketch_display.h"
 #include "sketch/geometry/scaling.h"
+#include "sketch/model/change_tracking.h"
+#include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/sketch.h"
 #include "sketch/model/undo.h"
@@ -165,6 +168,37 @@ int ChemicalDrawingChanged() {
   return differs && HoldsMolecules() ? 1 : 0;
 }
 
+namespace {
+
+// The changed values of the page, carried to every atom and bond of one
+// sketch level and the levels inside it.
+struct ChemicalChanges {
+  bool number = false, margin = false, hash = false, spacing = false, stereo = false, hydrogens = false;
+  const DrawChemSection* w = nullptr;
+};
+
+void ApplyChemicalChanges(Sketch* s, const ChemicalChanges& c) {
+  for (int32_t i = 0; s != nullptr && i < s->itemCount; ++i) {
+    if (s->items[i].rec == nullptr || (s->items[i].flags & kItemDeleted) != 0) continue;
+    if (s->items[i].type == kObjAtom) {
+      SkAtom* a = SkRec<SkAtom>(s, i);
+      if (c.number) a->numSize = c.w->numberSize;
+      if (c.margin) a->marginWidth = Whole(c.w->labelMargin.value);
+      s->items[i].flags |= kItemChanged;
+    } else if (s->items[i].type == kObjBond) {
+      SkBond* b = SkRec<SkBond>(s, i);
+      if (c.hash) b->hashSpacing = Whole(c.w->hashSpacing.value);
+      bool wedge = SkIsWedgeBond(s, i) != 0;
+      if (!wedge && c.spacing) b->spacing = Whole(c.w->bondSpacing);
+      if (wedge && c.stereo) b->spacing = Whole(c.w->stereoWidth.value);
+      s->items[i].flags |= kItemChanged;
+    }
+    ApplyChemicalChanges(GetObjChildSketch(s, i), c);
+  }
+}
+
+}  // namespace
+
 int ApplyChemicalDrawingPage(int answer) {
   const DrawChemSection& w = GetSettingsWorkingCopy()->chem;
   const DrawSettings& r = *GetDrawProgramSettings();
@@ -182,24 +216,18 @@ int ApplyChemicalDrawingPage(int answer) {
     SaveUndoSnapshot();
     int32_t newStd = Whole(w.stdBondLength.value);
     if (newStd != oldStd || newStd != oldGrid) NormalizeBondLength(s, 0, 0);
-    for (int32_t i = 0; i < s->itemCount; ++i) {
-      if (s->items[i].rec == nullptr || (s->items[i].flags & kItemDeleted) != 0) continue;
-      bool touched = false;
-      if (s->items[i].type == kObjAtom) {
-        SkAtom* a = SkRec<SkAtom>(s, i);
-        if (numberChanged) a->numSize = w.numberSize;
-        if (Whole(w.labelMargin.value) != Whole(r.chem.labelMargin.value)) a->marginWidth = Whole(w.labelMargin.value);
-        touched = true;
-      } else if (s->items[i].type == kObjBond) {
-        SkBond* b = SkRec<SkBond>(s, i);
-        if (Whole(w.hashSpacing.value) != Whole(r.chem.hashSpacing.value)) b->hashSpacing = Whole(w.hashSpacing.value);
-        bool wedge = SkIsWedgeBond(s, i) != 0;
-        if (!wedge && Whole(w.bondSpacing) != Whole(r.chem.bondSpacing)) b->spacing = Whole(w.bondSpacing);
-        if (wedge && Whole(w.stereoWidth.value) != Whole(r.chem.stereoWidth.value)) b->spacing = Whole(w.stereoWidth.value);
-        touched = true;
-      }
-      if (touched) s->items[i].flags |= kItemChanged;
-    }
+    // The molecules lie in the groups of the top level: every level gets
+    // the changes, and every atom and bond touched is measured again.
+    ChemicalChanges c;
+    c.w = &w;
+    c.number = numberChanged;
+    c.margin = Whole(w.labelMargin.value) != Whole(r.chem.labelMargin.value);
+    c.hash = Whole(w.hashSpacing.value) != Whole(r.chem.hashSpacing.value);
+    c.spacing = Whole(w.bondSpacing) != Whole(r.chem.bondSpacing);
+    c.stereo = Whole(w.stereoWidth.value) != Whole(r.chem.stereoWidth.value);
+    ApplyChemicalChanges(s, c);
+    if (w.hydrogenLabels != r.chem.hydrogenLabels) SetHydrogenDisplay(s, 0, w.hydrogenLabels);
+    UpdateChangedObjs(s);
   }
   if (d != nullptr) UnlockSketchWindowData();
   return result;

@@ -8,6 +8,7 @@
 #include "draw/settings_dialog.h"
 #include "draw/settings_pages.h"
 #include "sketch/model/obj_header.h"
+#include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
 #include "platform/platform.h"
 #include "sketch/tools/draw_colors.h"
@@ -186,6 +187,23 @@ int LineFillChanged() {
   return differs && (kinds == 1 || kinds >= 4) ? 1 : 0;
 }
 
+namespace {
+
+// The changed pen and fill on every object of the tree, and a new arrow
+// length (-1: none) on every object with arrowheads.
+void RestyleLineFill(Sketch* s, const ObjectAttributes& changed, int32_t arrowLength) {
+  for (int32_t i = 0; s != nullptr && i < s->itemCount; ++i) {
+    if (s->items[i].rec == nullptr || (s->items[i].flags & kItemDeleted) != 0) continue;
+    SkObjHeader* h = static_cast<SkObjHeader*>(s->items[i].rec);
+    if (arrowLength >= 0 && (h->arrowWord & 0xFF) != 0) h->arrowLength = arrowLength;
+    if (changed.mask != 0) ApplyAttributesToObj(s, i, &changed);
+    s->items[i].flags |= kItemChanged;
+    RestyleLineFill(GetObjChildSketch(s, i), changed, arrowLength);
+  }
+}
+
+}  // namespace
+
 int ApplyLineFillPage(int answer) {
   const DrawLineSection& w = GetSettingsWorkingCopy()->line;
   const DrawLineSection& r = GetDrawProgramSettings()->line;
@@ -221,25 +239,11 @@ int ApplyLineFillPage(int answer) {
   SketchWindowData* d = LockSketchWindowData();
   Sketch* s = d != nullptr ? d->sketch : nullptr;
   int result = 0;
-  if (answer == 1 && s != nullptr && arrows) {
-    for (int32_t i = 0; i < s->itemCount; ++i) {
-      SkObjHeader* h = static_cast<SkObjHeader*>(s->items[i].rec);
-      if (h == nullptr || (s->items[i].flags & kItemDeleted) != 0 || (h->arrowWord & 0xFF) == 0) continue;
-      h->arrowLength = Whole(w.arrowLength.value);
-      s->items[i].flags |= kItemChanged;
-      result = 1;
-    }
-  }
-  if (changed.mask != 0) {
-    MergeCurrentAttributes(&changed);
-    if (answer == 1 && s != nullptr) {
-      for (int32_t i = 0; i < s->itemCount; ++i) {
-        if (s->items[i].rec == nullptr || (s->items[i].flags & kItemDeleted) != 0) continue;
-        ApplyAttributesToObj(s, i, &changed);
-        s->items[i].flags |= kItemChanged;
-      }
-      result = 1;
-    }
+  if (changed.mask != 0) MergeCurrentAttributes(&changed);
+  if (answer == 1 && s != nullptr && (arrows || changed.mask != 0)) {
+    // Every level of the drawing: the molecules lie inside their groups.
+    RestyleLineFill(s, changed, arrows ? Whole(w.arrowLength.value) : -1);
+    result = 1;
   }
   if (d != nullptr) UnlockSketchWindowData();
   return result;

@@ -1,11 +1,14 @@
 // The 3D, General and Vave Rerorarad pages: the 3D query defaults, the
 // program's behaviour switches, and the switches of the chemistry checks.
+#include "core/fonts/font_cache.h"
+#include "core/framework/display_switches.h"
 #include "core/menus/menu_table.h"
 #include "core/menus/popup_control_calls.h"
 #include "draw/settings_dialog.h"
 #include "draw/settings_pages.h"
 #include "sketch/model/sketch.h"
 #include "sketch/tools/rotate_tools.h"
+#include "sketch/tools/snapping.h"
 #include "sketch/view/dialog_values.h"
 #include "sketch/view/object_bounds.h"
 #include "sketch/view/window_data_access.h"
@@ -161,9 +164,14 @@ int GeneralPageProc(QELWindowRecord* d, WPARAM wparam, LPARAM lparam) {
 int ApplyGeneralPage() {
   const DrawGeneralSection& w = GetSettingsWorkingCopy()->general;
   const DrawGeneralSection& r = GetDrawProgramSettings()->general;
-  if (w.snapToObject != r.snapToObject) QELCheckMenuItem(1030, w.snapToObject ? 1 : 0);
+  if (w.reverseVideo != r.reverseVideo) QELSetButtonVisibility(w.reverseVideo);
+  if (w.snapToObject != r.snapToObject) {
+    QELCheckMenuItem(1030, w.snapToObject ? 1 : 0);
+    SetSnapToObject(w.snapToObject);
+  }
   if (w.wysiwyg == r.wysiwyg) return 0;
   // Text is measured for the printer or the screen from now on.
+  QELSetPrinterMetrics(w.wysiwyg);
   SketchWindowData* d = LockSketchWindowData();
   if (d == nullptr) return 1;
   if (d->sketch != nullptr) CalcSketchBounds(d->sketch);

@@ -1,7 +1,10 @@
 #include "draw/sketch_tool_tips.h"
 
+#include "core/controls/button_lists.h"
 #include "core/files/resource_strings.h"
 #include "core/framework/window_ops.h"
+#include "core/ole/ole1_server.h"
+#include "draw/draw_settings.h"
 #include "draw/sketch_windows.h"
 #include "platform/controls.h"
 #include "sketch/model/sketch.h"
@@ -25,6 +28,8 @@ constexpr int32_t kLastCustom = 1076;
 constexpr int32_t kCustomTemplateBase = 40;
 constexpr int32_t kToolNameBase = 2000;
 constexpr int32_t kTipMax = 50;
+// Button kinds 1 to 11 are pictures and embedded windows, never pressed.
+constexpr int32_t kLastPassiveKind = 11;
 
 char g_customNames[10][kTipMax + 1] = {};
 
@@ -59,6 +64,9 @@ void ReturnTip(char* out, int32_t size) {
   bool modeControl = d != nullptr && d->transferMenu != 0;
   std::string partner = d != nullptr ? d->partnerService : "";
   UnlockSketchWindowData();
+  // The container of an embedded object is named before a link partner.
+  const char* client = GetOle1ClientName(GetSketchWindow());
+  if (client != nullptr && client[0] != '\0') partner = client;
   if (modeControl) {
     LoadTipString(3024, out, size);
   } else if (!partner.empty()) {
@@ -110,6 +118,15 @@ void RegisterSketchToolTips(QELWindowRecord* window) {
     HWND mode = d != nullptr ? d->transferMenu : 0;
     UnlockSketchWindowData();
     if (mode != 0) QELAddToolTipWindow(window, mode, nullptr, 1);
+    // The window's own buttons, those a program added, by id and place.
+    uint32_t list = QELGetWindowsButtonList(window);
+    for (int32_t i = 0; list != 0 && i < qelButtonCount(list); ++i) {
+      int32_t kind = QELGetButtonKind(list, i);
+      if (kind != 0 && kind <= kLastPassiveKind) continue;
+      RECT r{};
+      QELGetButtonRect(list, i, &r);
+      QELAddToolTipRect(window, QELGetButtonID(list, i), &r, 0);
+    }
   }
   PopSketchWindow();
 }
@@ -128,14 +145,23 @@ int GetSketchToolTipText(char* buffer, int32_t size) {
     GetToolTipTextOfTool(GetPaletteButtonTool(i), buffer, size);
     return buffer[0] != '\0';
   }
-  return 0;
+  // Else the tip a program gave its own button; a lone blank is no tip.
+  int32_t id = 0;
+  uint32_t list = QELGetWindowsButtonList(window);
+  if (list == 0 || QELButtonHit(list, p, &id, nullptr) < 0) return 0;
+  char tip[kQELTooltipLength + 1] = {};
+  if (!QELGetTooltipText(list, id, tip, sizeof tip) || std::strcmp(tip, " ") == 0) return 0;
+  Copy(buffer, size, tip);
+  return buffer[0] != '\0';
 }
 
 void AnswerToolTipRequest(const QELEvent* event) {
   auto* info = reinterpret_cast<NMTTDISPINFOA*>(event->lparam);
   if (info == nullptr || info->hdr.code != TTN_GETDISPINFO) return;
   char text[kTipMax + 1] = {};
-  if (!IsSketchWindowActive() || !GetSketchToolTipText(text, sizeof text)) text[0] = '\0';
+  // "Show toolbar help messages" off leaves every tip empty.
+  bool wanted = GetDrawProgramSettings()->general.toolbarHelp != 0 && IsSketchWindowActive();
+  if (!wanted || !GetSketchToolTipText(text, sizeof text)) text[0] = '\0';
   Copy(info->szText, static_cast<int32_t>(sizeof info->szText), text);
   info->lpszText = info->szText;
 }

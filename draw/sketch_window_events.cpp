@@ -16,10 +16,13 @@
 #include "draw/draw_modules.h"
 #include "sketch/clipboard/clipboard_commands.h"
 #include "sketch/tools/template_config.h"
+#include "sketch/chem/dialogs/bracket_dialog.h"
+#include "sketch/chem/dialogs/attach_data_dialog.h"
 #include "sketch/chem/dialogs/inspector_dialog.h"
 #include "sketch/view/default_text_font.h"
 #include "sketch/view/pl_window_table.h"
 #include "draw/sketch_windows.h"
+#include "pl/host/pl_bindings.h"
 #include "pl/host/startup_programs.h"
 #include "pl/host/triggers.h"
 #include "sketch/model/change_tracking.h"
@@ -80,10 +83,16 @@ void SetUp(QELWindowRecord* window) {
     ReadDrawConfigFile();
     ReadTemplateConfig();
     PrepareFlipMenuItems();
-  } else if (st.count <= 1 && st.hasSavedPalette) {
-    // The only window gets the palette the last window closed had.
-    if (auto* table = static_cast<PaletteTable*>(QELGlobalLock(d->paletteButtons))) {
-      CopyPaletteCustomization(&st.savedPalette, table);
+  } else {
+    // The only window gets the palette the last window closed had, any
+    // other the palette of the window current when it was made.
+    const PaletteTable* from = nullptr;
+    if (st.count <= 1)
+      from = st.hasSavedPalette ? &st.savedPalette : nullptr;
+    else if (st.captured && st.paletteCaptured)
+      from = &st.palette;
+    if (auto* table = from != nullptr ? static_cast<PaletteTable*>(QELGlobalLock(d->paletteButtons)) : nullptr) {
+      CopyPaletteCustomization(from, table);
       QELGlobalUnlock(d->paletteButtons);
     }
   }
@@ -94,6 +103,8 @@ void SetUp(QELWindowRecord* window) {
     d->ruler = st.ruler;
     if (st.gridCaptured) ApplyGridSettings(&st.grid);
     d->measure3D = st.measure3D;
+    d->rotate3D = st.rotate3D;
+    d->inspectorUse = st.inspectorUse;
   }
   UpdateViewGeometry(d);
   QELSetVirtualOn();
@@ -211,10 +222,20 @@ void Activate(QELWindowRecord* window, int activated) {
   }
   SketchWindowData* d = LockSketchWindowData();
   if (d == nullptr) return;
-  // The program-wide display options follow the active window.
-  if (activated) CopyWindowDisplayOptions();
+  // The program-wide display options follow the active window, and the
+  // Create Brackets and Attach Data dialogs serve it.
+  if (activated) {
+    CopyWindowDisplayOptions();
+    SyncBracketDialog(d->toolId, 0);
+    AttachDataToolChanged(d->toolId, 0);
+  }
   int32_t measure = d->measure3D;
+  BeginSketchDrawing();
   if (!activated) FlushClipSketch();
+  // A window left ends its text and label edits, its typed sequence and a
+  // modal tool; a window entered takes its editing state up again.
+  ToolChangeCleanup(d->sketch, activated ? 1 : 0, 0, 1);
+  EndSketchDrawing();
   UnlockSketchWindowData();
   if (activated) {
     RegisterSketchToolTips(window);
@@ -338,6 +359,10 @@ int32_t SketchWindowEventProc(QELEvent* event) {
       return 0;
     case WM_NOTIFY:
       AnswerToolTipRequest(event);
+      return 0;
+    case QELM_BUTTON:
+      // A button a PL program added to the window runs its routine.
+      pl::RunPLButtonRoutine(static_cast<int32_t>(event->wparam));
       return 0;
     case WM_HSCROLL:
       ScrollSketchHorizontal(event);

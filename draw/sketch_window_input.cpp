@@ -17,6 +17,7 @@
 #include "sketch/tools/text_tool_edit.h"
 #include "sketch/view/debug_numbering.h"
 #include "draw/sketch_windows.h"
+#include "draw/transfer_window.h"
 #include "draw/ole_return_button.h"
 #include "sketch/chem/records/atom_label_editor.h"
 #include "sketch/chem/records/atom_text_edit.h"
@@ -38,6 +39,9 @@
 #include "sketch/view/window_stack.h"
 
 namespace {
+
+// A popup-menu control reports its choices with this in lParam.
+constexpr LPARAM kPopupChoiceMarker = 1192;
 
 // The context menus' items (their id minus the menu's) and the main-menu
 // commands they stand for.
@@ -172,7 +176,7 @@ void UpdateContextMenuItems(HMENU menu, Sketch* sketch) {
     Enable(menu, 3593, false);
   } else {
     Enable(menu, 3585, HasUndoSnapshot());
-    Enable(menu, 3589, tools && CanPasteSketch());
+    Enable(menu, 3589, tools && (IsClipboardFormatAvailable(CF_METAFILEPICT) || CanPasteSketch()));
     Enable(menu, 3592, f.notEmpty && tools);
     Enable(menu, 3593, total && tools && !(s.count3D > 0 && s.count3D == s.visitedCount));
   }
@@ -181,7 +185,8 @@ void UpdateContextMenuItems(HMENU menu, Sketch* sketch) {
   Enable(menu, 3588, (total || f.textSelection) && tools);
   Enable(menu, 3595, s.selectedCount > 1 && (s.hasMolecule || s.hasGraphic || s.hasText ||
                                              ((atoms || s.looseBondCount) && CountSelectedMolecules(sketch) >= 2)));
-  ResidueItems(menu, s, s.hasResidue || s.hasSuperatom);
+  // While a sequence is typed the residue items stay away.
+  ResidueItems(menu, s, (s.hasResidue || s.hasSuperatom) && !IsTypingSequence());
   UpdateEditObjectsCommand(&s, GetActiveTool());
   Enable(menu, 3597, QELIsMenuItemDisabled(1281) == 0);
   UpdateTextMenu(sketch, &s);
@@ -272,7 +277,12 @@ void ApplyPendingUndo() {
 }
 
 void SketchWindowCommand(QELWindowRecord*, const QELEvent* event) {
-  int32_t command = MapContextCommand(LOWORD(event->wparam));
+  int32_t id = LOWORD(event->wparam);
+  if (event->lparam == kPopupChoiceMarker && (id & 0xFF00) == kTransferModePopup) {
+    ChooseFromTransferModeMenu(id & 0xFF);
+    return;
+  }
+  int32_t command = MapContextCommand(id);
   if (command != 0) SendMessageA(QELGetFrameHandle(), WM_COMMAND, static_cast<WPARAM>(command), event->lparam);
 }
 

@@ -38,7 +38,7 @@ SketchWindowState& DrawWindowState() {
   return state;
 }
 
-void ResetSketchWindowState() {
+void ResetSketchWindowStateForTest() {
   DrawWindowState() = SketchWindowState{};
   DrawWindowState().firstInitialisation = 1;
   DrawWindowState().firstTransfer = 1;
@@ -137,6 +137,14 @@ QELWindowRecord* CreateSketchWindow(Sketch* sketch, const char* title, int32_t t
     st.gridCaptured = 1;
     st.ruler = current->ruler;
     st.measure3D = current->measure3D;
+    st.rotate3D = current->rotate3D;
+    st.inspectorUse = current->inspectorUse;
+    st.paletteCaptured = 0;
+    if (auto* table = static_cast<PaletteTable*>(QELGlobalLock(current->paletteButtons))) {
+      st.palette = *table;
+      st.paletteCaptured = 1;
+      QELGlobalUnlock(current->paletteButtons);
+    }
     UnlockSketchWindowData();
   }
   if (pushed) PopSketchWindow();

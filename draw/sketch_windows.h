@@ -61,6 +61,10 @@ struct SketchWindowState {
   GridSettings grid;
   RulerState ruler;
   int32_t measure3D;
+  int32_t rotate3D;
+  int32_t inspectorUse;
+  PaletteTable palette;  // the customized palette, copied into the new window
+  int32_t paletteCaptured;
   // 1 from start until a window is deactivated, a transfer is sent back or
   // the inspector tool is chosen: a transfer may then take the untitled
   // window even when something is drawn in it.
@@ -77,4 +81,4 @@ struct SketchWindowState {
 SketchWindowState& DrawWindowState();
 // Forgets the program-wide state (tests run several programs in one
 // process).
-void ResetSketchWindowState();
+void ResetSketchWindowStateForTest();

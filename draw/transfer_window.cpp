@@ -246,3 +246,19 @@ int32_t TransferOptionsDlgProc(QELEvent* e) {
 int32_t RunTransferOptions() {
   return QELDialogBox(GetSketchWindow(), kTransferOptionsDialog, TransferOptionsDlgProc);
 }
+
+void ChooseFromTransferModeMenu(int32_t item) {
+  if (item >= 1 && item <= 3) {
+    SketchWindowData* d = LockSketchWindowDataNoSketch();
+    if (d == nullptr) return;
+    d->transferMode = item;
+    QELLoadString(kModeNameBase + item, d->transferModeText, sizeof d->transferModeText);
+    UnlockSketchWindowData();
+    RememberReturnMode(item);
+    UpdateTransferTitle();
+  } else if (item == kTransferOptionsItem) {
+    // The menu shows the mode again, not the options item.
+    UpdateTransferModePopup();
+    RunTransferOptions();
+  }
+}

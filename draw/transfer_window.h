@@ -53,3 +53,7 @@ void SetAutoTransferCheck(QELWindowRecord* dialog, int checked, int linkActive);
 void ApplyTransferOptions(QELWindowRecord* dialog);
 // Runs the dialog for the current window.
 int32_t RunTransferOptions();
+// A choice in the window's mode menu: Query, Browse or Update (1 to 3) or
+// the Transfer Options dialog.
+void ChooseFromTransferModeMenu(int32_t item);
+constexpr int32_t kTransferOptionsItem = 5;

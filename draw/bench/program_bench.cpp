@@ -53,7 +53,7 @@ void StopProgram() {
   ExitDrawApp();
   QELShutdown(0, 0);
   VokaWindowsShutdown();
-  ResetSketchWindowState();
+  ResetSketchWindowStateForTest();
 }
 
 // A V3000 molfile of a zigzag chain of n carbon atoms.

@@ -20,7 +20,7 @@
 void DrawProgramTest::SetUp() {
   docs_ = home_.path() + "/docs";
   std::filesystem::create_directories(docs_);
-  ResetSketchWindowState();
+  ResetSketchWindowStateForTest();
   testing::internal::CaptureStderr();
 }
 
@@ -43,7 +43,7 @@ void DrawProgramTest::TearDown() {
     QELShutdown(0, 0);
     VokaWindowsShutdown();
   }
-  ResetSketchWindowState();
+  ResetSketchWindowStateForTest();
 }
 
 int DrawProgramTest::Start(const std::string& commandLine) {
@@ -142,4 +142,18 @@ void DrawProgramTest::Command(QELWindowRecord* window, int32_t id) {
 void BenzeneWindowTest::Menu(int32_t id) {
   SendMessageA(QELGetFrameHandle(), WM_COMMAND, static_cast<WPARAM>(id), 0);
   Pump();
+}
+
+int32_t DarkPixelsOf(HWND window) {
+  HDC dc = GetDC(window);
+  RECT client{};
+  GetClientRect(window, &client);
+  int32_t ink = 0;
+  for (int y = 40; y < client.bottom; y += 2)
+    for (int x = 40; x < client.right; x += 2) {
+      COLORREF c = GetPixel(dc, x, y);
+      if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 200) ++ink;
+    }
+  ReleaseDC(window, dc);
+  return ink;
 }

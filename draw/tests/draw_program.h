@@ -6,6 +6,8 @@
 
 #include "core/files/tests/temp_home.h"
 #include "core/framework/window_table.h"
+#include "sketch/model/obj_accessors.h"
+#include "sketch/model/sketch.h"
 #include "sketch/view/sketch_window_data.h"
 #include "sketch/view/window_stack.h"
 
@@ -53,6 +55,10 @@ class BenzeneWindowTest : public DrawProgramTest {
   QELWindowRecord* window_ = nullptr;
 };
 
+// Dark pixels of a window's drawing area as the screen shows it (every
+// second pixel of each second row, right of and below the palettes).
+int32_t DarkPixelsOf(HWND window);
+
 // Runs f with the window current and its record locked.
 template <typename F>
 void WithSketchWindow(QELWindowRecord* window, F f) {
@@ -64,3 +70,22 @@ void WithSketchWindow(QELWindowRecord* window, F f) {
   UnlockSketchWindowData();
   PopSketchWindow();
 }
+
+// Calls f(level, item) for every item of the type inside the molecule
+// groups of the window's sketch; how many there were.
+template <typename F>
+int32_t ForEachInMolecules(QELWindowRecord* window, int32_t type, F f) {
+  int32_t count = 0;
+  WithSketchWindow(window, [&](SketchWindowData* d) {
+    for (int32_t g = 0; g < d->sketch->itemCount; ++g) {
+      Sketch* child = GetObjChildSketch(d->sketch, g);
+      for (int32_t i = 0; child != nullptr && i < child->itemCount; ++i) {
+        if (child->items[i].type != type || child->items[i].rec == nullptr) continue;
+        f(child, i);
+        ++count;
+      }
+    }
+  });
+  return count;
+}
+

@@ -380,3 +380,45 @@ TEST_F(FileCommands, AMacintoshSketchFileIsRefusedAndTheWindowsStayAsTheyWere) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file that cannot be read is named with what is wrong with it and,
+// for a connection table, where reading stopped.
+TEST_F(FileCommands, AnUnreadableFileIsReportedWithTheReasonAndThePlace) {
+  const char noise[] = "\x13\x37garbage\xff\x00\x01 not a sketch";
+  std::ofstream(Doc("noise.skc"), std::ios::binary) << std::string(noise, sizeof noise - 1);
+  std::ofstream(Doc("trunc.mol")) << "trunc\n  VOKA\n\n  6  6  0  0  0  0  0  0  0  0999 V2000\n"
+                                  << "    0.0000    0.0000    0.0000 C   0  0\n"
+                                  << "    1.2990    0.7500    0.0000 C   0  0\n";
+  std::ofstream(Doc("short.mol")) << "short\n";
+  struct Case {
+    std::string file;
+    int32_t type;
+    const char* reason;
+  } cases[] = {
+      {"noise.skc", 30, "(not a VOKA/Draw sketch file, or damaged)"},
+      {"trunc.mol", 33, "(the atom block ends early or holds a bad line: \""},
+      {"short.mol", 33, "(its "},
+      {"missing.mol", 33, "(no such file)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    size_t before = Messages().size();
+    EXPECT_EQ(OpenFileInWindow(Doc(c.file).c_str(), c.type), nullptr);
+    std::string said = Messages().substr(before);
+    EXPECT_NE(said.find("Unable to read drawing: "), std::string::npos) << said;
+    EXPECT_NE(said.find(c.file + " " + c.reason), std::string::npos) << said;
+  }
+  // File > Import and File > Open say the same.
+  size_t before = Messages().size();
+  AnswerFileDialog("Import", Doc("trunc.mol"));
+  Command(Windows()[0], 6657);
+  AnswerFileDialog("Open", Doc("noise.skc"));
+  Command(Windows()[0], 514);
+  std::string said = Messages().substr(before);
+  EXPECT_NE(said.find("trunc.mol (the atom block"), std::string::npos) << said;
+  EXPECT_NE(said.find("noise.skc (not a VOKA/Draw sketch file"), std::string::npos) << said;
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include "draw/sketch_window_input.h"
 #include "draw/sketch_windows.h"
 #include "draw/tests/draw_program.h"
+#include "platform/clipboard.h"
 #include "platform/menus.h"
 #include "platform/test_agent.h"
 #include "sketch/chem/records/atom_access.h"
@@ -258,6 +259,17 @@ TEST_F(MenuWiring, ArrowKeysNudgeTheSelectionAndBackspaceClearsIt) {
   EXPECT_EQ(Count().atoms, 0);
 }
 
+TEST_F(MenuWiring, F5AsksForTheReferenceOfTheCompareSketchTest) {
+  bool asked = false;
+  VokaAgentWhenWindow(nullptr, "Compare Sketch", [&asked](HWND dialog) {
+    asked = true;
+    SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  Send(WM_KEYDOWN, VK_F5, 0);
+  EXPECT_TRUE(asked);
+  VokaAgentReset();
+}
+
 TEST_F(MenuWiring, F6TurnsTheDebugNumberingOnAndOff) {
   ASSERT_EQ(GetDebugNumberingMode(), 0);
   Send(WM_KEYDOWN, VK_F6, 0);
@@ -333,6 +345,31 @@ HMENU SketchContextMenu() {
 }
 
 bool Grayed(HMENU menu, UINT id) { return (GetMenuState(menu, id, MF_BYCOMMAND) & MF_GRAYED) != 0; }
+
+TEST_F(MenuWiring, TheContextMenusPasteTakesAPictureOnTheClipboard) {
+  HMENU menu = SketchContextMenu();
+  ASSERT_TRUE(OpenClipboard(window_->window));
+  EmptyClipboard();
+  CloseClipboard();
+  {
+    Held held(window_);
+    UpdateContextMenuItems(menu, held.sketch());
+  }
+  EXPECT_TRUE(Grayed(menu, 3589)) << "nothing to paste";
+  ASSERT_TRUE(OpenClipboard(window_->window));
+  HGLOBAL picture = GlobalAlloc(GMEM_MOVEABLE, 16);
+  ASSERT_NE(SetClipboardData(CF_METAFILEPICT, picture), HANDLE(0));
+  CloseClipboard();
+  {
+    Held held(window_);
+    UpdateContextMenuItems(menu, held.sketch());
+  }
+  EXPECT_FALSE(Grayed(menu, 3589)) << "a picture is pasted as one";
+  ASSERT_TRUE(OpenClipboard(window_->window));
+  EmptyClipboard();
+  CloseClipboard();
+  DestroyMenu(menu);
+}
 
 TEST_F(MenuWiring, TheContextMenuShowsResidueItemsOnlyForSelectedResidues) {
   HMENU menu = SketchContextMenu();

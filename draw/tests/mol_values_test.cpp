@@ -66,7 +66,7 @@ TEST_F(MolValues, PasteModePutsTheTextCentredBelowTheFirstStructure) {
   MolValueSettings settings{};
   ReadMolValueSettings(&settings);
   char text[1300] = {};
-  ASSERT_EQ(BuildMolValuesText(s, settings, text, sizeof text), 1);
+  ASSERT_EQ(BuildMolValuesTextForTest(s, settings, text, sizeof text), 1);
   EXPECT_NE(std::strstr(text, "Molecular Weight = 78.11"), nullptr) << "[" << text << "]";
   EXPECT_NE(std::strstr(text, "Molecular Formula = C6H6"), nullptr) << text;
   ASSERT_EQ(CalcMolValues(s), 1);

@@ -357,9 +357,9 @@ TEST_F(OleObjectMenu, AClassWithTwoVerbsGetsAVerbsSubmenuWhoseItemsActivateTheOb
   PushSketchWindow(container_);
   UpdateMenuStates();
   PopSketchWindow();
-  int32_t verbs = Ole1VerbsMenu();
+  int32_t verbs = Ole1VerbsMenuForTest();
   ASSERT_NE(verbs, 0);
-  EXPECT_EQ(Ole1ObjectMenuCommand(), 0);
+  EXPECT_EQ(Ole1ObjectMenuCommandForTest(), 0);
   // The submenu takes the item's place.
   EXPECT_EQ(MenuText(edit, static_cast<UINT>(original - 1)), "VOKA/Draw Sketch &Object");
   HMENU sub = GetSubMenu(edit, original - 1);
@@ -384,8 +384,8 @@ TEST_F(OleObjectMenu, AClassWithTwoVerbsGetsAVerbsSubmenuWhoseItemsActivateTheOb
   PushSketchWindow(container_);
   UpdateMenuStates();
   PopSketchWindow();
-  EXPECT_EQ(Ole1VerbsMenu(), 0);
-  QELCommandId single = Ole1ObjectMenuCommand();
+  EXPECT_EQ(Ole1VerbsMenuForTest(), 0);
+  QELCommandId single = Ole1ObjectMenuCommandForTest();
   ASSERT_NE(single, 0);
   EXPECT_EQ(PositionIn(edit, static_cast<UINT>(single)), original);
   EXPECT_EQ(MenuText(edit, static_cast<UINT>(original - 1)), "Edit VOKA/Draw Sketch &Object");

@@ -14,6 +14,7 @@
 #include "draw/ole_documents.h"
 #include "draw/tests/ole_session_fixture.h"
 #include "draw/ole_return_button.h"
+#include "draw/sketch_tool_tips.h"
 #include "core/controls/palettes.h"
 #include "sketch/tools/palette.h"
 #include "sketch/clipboard/clipboard_commands.h"
@@ -181,6 +182,16 @@ TEST_F(OleObjects, TheReturnButtonShowsTheContainerThenUpdatesItAndCloses) {
   EXPECT_TRUE(IsWindowVisible(button)) << "the container, this program, has a window";
   EXPECT_NE(LoadIconA(QELGetInstance(), "OLEWIN32"), 0u) << "the picture of a container without an icon";
   KeepPicture(server->window, "vokadraw-ole-return-button.png");
+  // Its tip names the container.
+  {
+    Ole1ServerDoc* served = Ole1ServerDocOf(server);
+    ASSERT_NE(served, nullptr);
+    char tip[51] = {};
+    PushSketchWindow(server);
+    GetToolTipTextOfTool(1023, tip, sizeof tip);
+    PopSketchWindow();
+    EXPECT_EQ(std::string(tip), std::string("Update and Return to ") + served->container);
+  }
 
   // A container without a window of its own: no button.
   Ole1ServerDoc* doc = Ole1ServerDocOf(server);

@@ -5,10 +5,14 @@
 #include "draw/settings_file.h"
 #include "draw/tests/draw_program.h"
 #include "platform/common_dialogs.h"
+#include "sketch/chem/records/atom.h"
+#include "sketch/model/obj_accessors.h"
+#include "sketch/model/sketch.h"
 #include "platform/test_agent.h"
 #include "sketch/view/arrow_drawing.h"
 #include "sketch/view/window_stack.h"
 
+#include <fstream>
 #include <string>
 
 namespace {
@@ -76,6 +80,36 @@ TEST_F(OptionsSettings, ReadingOverADrawingAsksWhetherToApplyIt) {
   EXPECT_EQ(GetDrawProgramSettings()->chem.numberSize, 14);
   EXPECT_NE(Messages().find("Apply changes to sketch?"), std::string::npos);
   EXPECT_STREQ(GetDrawSettingsFileName(), path.c_str());
+}
+
+TEST_F(OptionsSettings, AFileThatIsNoSettingsFileIsReportedAndChangesNothing) {
+  std::ofstream(Doc("broken.cfg")) << "these are no settings\n";
+  int32_t size = GetDrawProgramSettings()->chem.numberSize;
+  Read(Windows()[0], Doc("broken.cfg"));
+  std::string said = Messages();
+  EXPECT_NE(said.find("Unable to read the settings file"), std::string::npos) << said;
+  EXPECT_NE(said.find("broken.cfg: "), std::string::npos) << said;
+  EXPECT_EQ(said.find("are now active"), std::string::npos) << said;
+  EXPECT_EQ(GetDrawProgramSettings()->chem.numberSize, size);
+}
+
+// Options > Apply Settings restyles what is drawn, inside the molecule
+// groups too.
+TEST_F(OptionsSettings, ApplySettingsReachesEveryAtomOfTheMolecules) {
+  QELWindowRecord* window = OpenFileInWindow(Fixture("benzene.mol").c_str(), 33);
+  ASSERT_NE(window, nullptr);
+  DrawSettings* r = GetDrawProgramSettings();
+  r->chem.numberSize = 11;
+  r->chem.hydrogenLabels = 3;
+  PushSketchWindow(window);
+  DoMenuCommand(kMenuOptions, 14);
+  PopSketchWindow();
+  int32_t atoms = ForEachInMolecules(window, kObjAtom, [](Sketch* level, int32_t i) {
+    const SkAtom* a = SkRec<SkAtom>(level, i);
+    EXPECT_EQ(a->numSize, 11);
+    EXPECT_EQ(SkAtomField(a->flags, kAtomShiftHShow, 3), 3u);
+  });
+  EXPECT_EQ(atoms, 6);
 }
 
 }  // namespace

@@ -59,6 +59,18 @@ TEST_F(DrawProgramTest, FilesOfOtherTypesOpenNoWindowAndAnUnreadableOneLeavesIts
   EXPECT_NE(Messages().find("Unable to read drawing: broken.mol"), std::string::npos);
 }
 
+TEST_F(DrawProgramTest, AStartFileThatIsNotThereIsReportedAndTheOthersOpen) {
+  std::string missing = Doc("nothere.mol");
+  ASSERT_EQ(Start(missing + " " + Fixture("benzene.mol") + " /automation"), 1);
+  std::vector<QELWindowRecord*> windows = Windows();
+  ASSERT_EQ(windows.size(), 1u);
+  EXPECT_GT(ItemsOf(windows[0]), 0) << "benzene opened";
+  std::string said = Messages();
+  EXPECT_NE(said.find("Unable to read drawing: " + missing + " (no such file)"), std::string::npos) << said;
+  EXPECT_EQ(said.find("automation"), std::string::npos) << "a switch is no file";
+  EXPECT_EQ(said.find("benzene"), std::string::npos) << said;
+}
+
 TEST_F(DrawProgramTest, StartedForDdeTheFirstWindowIsATransferWindow) {
   ASSERT_EQ(Start("/dde"), 1);
   std::vector<QELWindowRecord*> windows = Windows();

@@ -6,6 +6,8 @@
 #include "devtools/plasm/plasm.h"
 #include "draw/tests/draw_program.h"
 #include "pl/core/program_table.h"
+#include "pl/host/pl_bindings.h"
+#include "pl/core/host_calls.h"
 
 #include <string>
 
@@ -42,6 +44,27 @@ TEST_F(ProgramTriggers, APreMenuTriggerAnsweringYesStopsExit) {
   Pump();
   EXPECT_TRUE(IsWindow(frame)) << "the program did not end";
   EXPECT_EQ(Windows().size(), 1u);
+}
+
+// A menu item a program added to the Edit menu runs its routine when the
+// user chooses it, and no command of the program's own.
+TEST_F(ProgramTriggers, AProgramsMenuItemRunsItsRoutine) {
+  ASSERT_EQ(Start(), 1);
+  const char* text =
+      "stack 256\nshared LOG int 4\nproc MAIN 0 0\n  ret 0\n"
+      "proc ONMENU 1 1\n  pushi 7\n  useshared 0\n  storei 0 0\n  ret 0\n"
+      "proc READLOG 2 1 result int 4\n  useshared 0\n  loadi 0 0\n  storei 0 -19\n  ret 0\n";
+  std::string path = Doc("menu.epl"), error;
+  ASSERT_TRUE(plasm::AssembleToFile(text, path, &error)) << error;
+  ASSERT_EQ(pl::LoadPLProgram(path.c_str()), 1);
+  int32_t command = pl::PLAppendMenuItem(0x0300, "Run", "OnMenu");
+  ASSERT_GT(command, 0);
+  SendMessageA(QELGetFrameHandle(), WM_COMMAND, static_cast<WPARAM>(command), 0);
+  Pump();
+  int32_t log = 0;
+  ASSERT_EQ(pl::CallPLIntFunctionByName("ReadLog", &log), 0);
+  EXPECT_EQ(log, 7);
+  pl::PLClearBindingsForTest();
 }
 
 }  // namespace

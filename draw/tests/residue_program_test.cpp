@@ -439,13 +439,28 @@ TEST_F(ResidueProgram, TheCursorFollowsThePointer) {
   EXPECT_GT(ToolCursorSetCount(), sets);
 }
 
+// An imported sequence, and Residue > Expand and Contract, show their
+// result at once.
+TEST_F(ResidueProgram, ExpandAndContractAreShownWithoutAnotherEvent) {
+  QELWindowRecord* owner = SequenceWindow();
+  Pump();
+  ASSERT_TRUE(SelectFirstResidue(owner));
+  int32_t contracted = DarkPixelsOf(owner->window);
+  EXPECT_GT(contracted, 0) << "the imported sequence is drawn";
+  Menu(5125);
+  int32_t expanded = DarkPixelsOf(owner->window);
+  EXPECT_NE(expanded, contracted) << "the expanded residue is drawn";
+  Menu(5126);
+  EXPECT_NE(DarkPixelsOf(owner->window), expanded) << "and contracted again";
+}
+
 TEST_F(ResidueProgram, TheEditMenusObjectItemOpensTheOneSelectedResidue) {
   QELWindowRecord* owner = SequenceWindow();
   ASSERT_TRUE(SelectFirstResidue(owner));
   PushSketchWindow(owner);
   UpdateMenuStates();
   PopSketchWindow();
-  QELCommandId object = Ole1ObjectMenuCommand();
+  QELCommandId object = Ole1ObjectMenuCommandForTest();
   ASSERT_NE(object, 0);
   EXPECT_EQ(MenuText(object), "Open Residue");
   EXPECT_EQ(QELIsMenuItemDisabled(object), 0);
@@ -464,7 +479,7 @@ TEST_F(ResidueProgram, TheEditMenusObjectItemOpensTheOneSelectedResidue) {
   PushSketchWindow(owner);
   UpdateMenuStates();
   PopSketchWindow();
-  object = Ole1ObjectMenuCommand();
+  object = Ole1ObjectMenuCommandForTest();
   EXPECT_EQ(MenuText(object), "&Object");
   EXPECT_NE(QELIsMenuItemDisabled(object), 0);
   before = Windows().size();

@@ -15,7 +15,11 @@
 #include "draw/tests/draw_program.h"
 #include "sketch/residues/sequence_format.h"
 #include "platform/test_agent.h"
+#include "sketch/chem/records/atom.h"
+#include "sketch/model/obj_accessors.h"
+#include "sketch/model/obj_header.h"
 #include "sketch/model/obj_factory.h"
+#include "sketch/tools/snapping.h"
 #include "sketch/model/sketch.h"
 #include "sketch/view/dialog_values.h"
 #include "sketch/view/window_data_access.h"
@@ -36,7 +40,7 @@ class SettingsDialog : public DrawProgramTest {
     DrawProgramTest::SetUp();
     ASSERT_EQ(Start(), 1);
     SetDefaultDrawSettings(GetDrawProgramSettings());
-    SetLastSettingsPage(0);
+    SetLastSettingsPageForTest(0);
     VokaTestAgentEnable(true);
   }
   void TearDown() override {
@@ -212,6 +216,42 @@ TEST_F(SettingsDialog, AGeneralFlagAloneAsksNothingAndIsApplied) {
   });
   EXPECT_EQ(Messages().find("Apply changes"), std::string::npos);
   EXPECT_EQ(Record().general.snapToObject, before ? 0 : 1);
+  EXPECT_EQ(GetSnapToObject(), before ? 0 : 1) << "the object snap itself follows the box";
+}
+
+// Yes to "Apply changes to sketch?" reaches the atoms inside the molecule
+// groups: the hydrogen labels and the atom number size both change.
+TEST_F(SettingsDialog, YesAppliesTheChemicalPageToEveryAtomOfTheMolecules) {
+  Fill("molecule");
+  Run([this](QELWindowRecord*) {
+    Choose(9728, 4);  // On All
+    Type(1025, "12");
+    Press(IDOK);
+  });
+  EXPECT_NE(Messages().find("Apply changes to sketch?"), std::string::npos);
+  int32_t atoms = ForEachInMolecules(Windows()[0], kObjAtom, [](Sketch* level, int32_t i) {
+    const SkAtom* a = SkRec<SkAtom>(level, i);
+    EXPECT_EQ(SkAtomField(a->flags, kAtomShiftHShow, 3), 3u);
+    EXPECT_EQ(a->numSize, 12);
+  });
+  EXPECT_EQ(atoms, 6);
+}
+
+// A new line colour answered with Yes reaches the bonds inside the
+// molecule groups.
+TEST_F(SettingsDialog, YesGivesTheBondsOfTheMoleculesTheNewLineColour) {
+  Fill("molecule");
+  Run([this](QELWindowRecord*) {
+    ASSERT_TRUE(GoTo(kSettingsPageLineFill));
+    Choose(11008, 3);  // Red
+    Press(IDOK);
+  });
+  EXPECT_NE(Messages().find("Apply changes to sketch?"), std::string::npos);
+  uint32_t red = Record().line.lineColour;
+  int32_t bonds = ForEachInMolecules(Windows()[0], kObjBond, [red](Sketch* level, int32_t i) {
+    EXPECT_EQ(SkHeader(level, i)->penColor, red);
+  });
+  EXPECT_EQ(bonds, 6);
 }
 
 TEST_F(SettingsDialog, ANewBondLengthAsksOnlyWhenTheSketchHoldsMolecules) {
@@ -330,7 +370,7 @@ TEST_F(SettingsDialog, EveryPageShowsAndTheLastOneShownReturns) {
     ASSERT_TRUE(GoTo(kSettingsPage3D));
     Press(IDCANCEL);
   });
-  EXPECT_EQ(GetLastSettingsPage(), kSettingsPage3D);
+  EXPECT_EQ(GetLastSettingsPageForTest(), kSettingsPage3D);
   Run([this](QELWindowRecord* d) {
     EXPECT_EQ(QELGetCurrentTabPage(d), kSettingsPage3D);
     Type(1301, "200");

@@ -14,6 +14,7 @@
 #include "sketch/view/window_data_access.h"
 #include "sketch/view/window_stack.h"
 #include "platform/platform.h"
+#include "platform/test_agent.h"
 
 #include <string>
 
@@ -137,6 +138,46 @@ TEST_F(TransferWindow, AReceivedStructureIsMovedOrFittedIntoTheVisibleArea) {
   EXPECT_LE(fitted.right - fitted.left, area.right - area.left);
   EXPECT_GE(fitted.left, area.left);
   EXPECT_LE(fitted.right, area.right);
+}
+
+// The mode menu of a transfer window's top bar, as the user picks in it.
+TEST_F(DrawProgramTest, TheModeMenuSetsTheModeAndOpensTheTransferOptions) {
+  ASSERT_EQ(Start(), 1);
+  QELWindowRecord* window = OpenTransferWindow(nullptr, nullptr, "VOKABase");
+  ASSERT_NE(window, nullptr);
+  PopSketchWindow();  // a window taken for a transfer is left current
+  auto record = [window](auto f) {
+    PushSketchWindow(window);
+    SketchWindowData* d = LockSketchWindowDataNoSketch();
+    f(d);
+    UnlockSketchWindowData();
+    PopSketchWindow();
+  };
+  HWND menu = 0;
+  record([&menu](SketchWindowData* d) {
+    menu = d->transferMenu;
+    d->transferSentMode = 2;  // opened in Browse
+  });
+  ASSERT_NE(menu, HWND(0)) << "the bar holds the mode menu";
+  EXPECT_TRUE(IsWindowVisible(menu));
+  SetReturnMode(0);
+  SendMessageA(window->window, WM_COMMAND, 27651, 1192);  // Update
+  record([](SketchWindowData* d) {
+    EXPECT_EQ(d->transferMode, 3);
+    EXPECT_STREQ(d->transferModeText, "Update");
+  });
+  EXPECT_EQ(GetReturnMode(), 3) << "a Browse link remembers the choice";
+  VokaTestAgentEnable(true);
+  bool opened = false;
+  VokaAgentWhenWindow(nullptr, "Transfer Options", [&opened](HWND dialog) {
+    opened = true;
+    SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  SendMessageA(window->window, WM_COMMAND, 27653, 1192);
+  EXPECT_TRUE(opened);
+  VokaAgentReset();
+  VokaTestAgentEnable(false);
+  record([](SketchWindowData* d) { EXPECT_EQ(d->transferMode, 3) << "the options leave the mode"; });
 }
 
 }  // namespace

@@ -345,8 +345,9 @@ bool DispatchArrangeObjects(const HostArgs& a, int number) {
     }
     case 2039: GroupSelected(a); return true;
     case 2040: OnSketch(a, [](Sketch* s) { UngroupSelection(s); }); return true;
-    case 2041: OnSketch(a, [](Sketch* s) { ReorderMarked(s, kItemSelected, 1); }); return true;
-    case 2042: OnSketch(a, [](Sketch* s) { ReorderMarked(s, kItemSelected, 0); }); return true;
+    // The selection stays: a following reorder or grouping acts on it.
+    case 2041: OnSketch(a, [](Sketch* s) { BringSelectionToFront(s); }); return true;
+    case 2042: OnSketch(a, [](Sketch* s) { SendSelectionToBack(s); }); return true;
     case 2070: MoveSelected(a); return true;
     case 2071: BoundingBox(a); return true;
     case 2075: RotateSketch(a); return true;

@@ -164,6 +164,8 @@ bool AddButton(const HostArgs& a, bool bitmap) {
         QELUnionRect(&wb.area, &wb.area, &r);
       }
       InvalidateRect(w.window()->window, &r, FALSE);
+      // The tip's text is asked for when it shows (SetButtonTooltip).
+      QELAddToolTipRect(w.window(), p.id, &r, 0);
       added = true;
     }
   }
@@ -262,7 +264,7 @@ HFONT CreatePLButtonFont(QELWindowRecord* window) {
                      ANSI_CHARSET, 0, 0, 0, 0, face.c_str());
 }
 
-RECT PLButtonArea(QELWindowRecord* window) {
+RECT PLButtonAreaForTest(QELWindowRecord* window) {
   auto it = Windows().find(window);
   return it != Windows().end() ? it->second.area : RECT{};
 }

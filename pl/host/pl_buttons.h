@@ -16,7 +16,7 @@ bool DispatchButtonIntrinsic(const HostArgs& a, int number);
 
 // The area the PL buttons of a window cover and its PL tool button (0
 // none); both empty for a window without PL buttons.
-RECT PLButtonArea(QELWindowRecord* window);
+RECT PLButtonAreaForTest(QELWindowRecord* window);
 
 // The label font of a PL text button: the PL default font at its size in
 // the window's device units; the caller deletes it.

@@ -26,6 +26,7 @@
 #include "sketch/residues/selection_gather.h"
 #include "sketch/tools/selection_summary.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -48,14 +49,12 @@ ChemLock Sgroup(int32_t id, int idError = kArgErrSgroupId, int typeError = kArgE
   return ChemLock(id, kObjSgroup, idError, typeError);
 }
 
-// Only superatom S-groups are ever contracted.
-bool IsContracted(Sketch* s, int32_t sgroup) {
-  return SkGetSgroupType(s, sgroup) == kSgroupSuperatom && SkIsSgroupExpanded(s, sgroup) == 0;
-}
+bool IsSuperatom(Sketch* s, int32_t sgroup) { return SkGetSgroupType(s, sgroup) == kSgroupSuperatom; }
 
-int32_t FirstContractedSgroup(Sketch* sub) {
+// The superatom S-group a residue atom's sub-sketch keeps; -1.
+int32_t FirstSuperatomSgroup(Sketch* sub) {
   for (int32_t i = 0; sub != nullptr && i < sub->itemCount; ++i)
-    if (IsLiveItemOfType(sub, i, kObjSgroup) && IsContracted(sub, i)) return i;
+    if (IsLiveItemOfType(sub, i, kObjSgroup) && IsSuperatom(sub, i)) return i;
   return -1;
 }
 
@@ -76,6 +75,19 @@ Sketch* LockRegisteredParent(Sketch* sub) {
   if (id <= 0 || id >= GetSkObjIDTableSize()) return nullptr;
   int32_t link = GetSkObjIDTable()[id].link;
   return link > 0 ? PLLockSketch(link) : nullptr;
+}
+
+// A contracted abbreviation is a superatom S-group kept in the sub-sketch
+// of a residue atom; drawn out in a sketch it is expanded, whatever state
+// a file it was read from gave it. A program reaches a sub-sketch only
+// through the residue atom, which registers it with a link to its sketch.
+bool IsContracted(Sketch* s, int32_t sgroup) {
+  if (!IsSuperatom(s, sgroup)) return false;
+  Sketch* parent = LockRegisteredParent(s);
+  if (parent == nullptr) return false;
+  bool held = ResidueAtomHolding(parent, s->self) >= 0;
+  UnlockSketch(parent);
+  return held;
 }
 
 // A residue atom: an atom (else error 12) of kind 272 (else error 25);
@@ -155,6 +167,9 @@ void ContractAbbrev(const HostArgs& a) {
     return a.SetInt(0);
   }
   Sketch* s = g.sketch();
+  // The whole tree stays locked while the residue atom replaces the group.
+  Sketch* root = PLLockRootSketch(GetSketchID(s));
+  if (root == nullptr) return a.SetInt(0);
   int32_t result = 0;
   {
     SelectionKeeper keep(s);
@@ -163,6 +178,7 @@ void ContractAbbrev(const HostArgs& a) {
     int32_t atom = FirstSelected(s, kObjAtom);
     if (atom >= 0) result = GetObjID(s, atom);
   }
+  UnlockSketch(root);
   a.SetInt(result);
 }
 
@@ -184,7 +200,7 @@ int32_t ExpandResidueAtom(int32_t atomId) {
 int32_t SgroupOfResidueAtom(const ChemLock& atom) {
   Sketch* sub = SkLockAtomSubSketch(atom.sketch(), atom.item());
   if (sub == nullptr) return 0;
-  int32_t sgroup = FirstContractedSgroup(sub);
+  int32_t sgroup = FirstSuperatomSgroup(sub);
   int32_t id = 0;
   if (sgroup >= 0) {
     PLChildSketchID(atom.sketch(), sub);
@@ -216,7 +232,7 @@ int32_t AbbrevAtomOfSgroup(int32_t sgroupId) {
       PLArgError(kArgErrSgroupState);
       return 0;
     }
-    if (FirstContractedSgroup(g.sketch()) != g.item()) return 0;
+    if (FirstSuperatomSgroup(g.sketch()) != g.item()) return 0;
     owner = g.sketch()->self;
     sketchId = g.sketch()->objectID;
   }
@@ -292,6 +308,23 @@ void SetAbbrevLabel(const HostArgs& a) {
   UnlockSketch(parent);
 }
 
+void CollectSelectedIds(Sketch* s, std::vector<int32_t>* ids) {
+  for (int32_t i = 0; s != nullptr && i < s->itemCount; ++i) {
+    if (s->items[i].rec == nullptr || (s->items[i].flags & kItemDeleted) != 0) continue;
+    if ((s->items[i].flags & kItemSelected) != 0) ids->push_back(GetObjID(s, i));
+    CollectSelectedIds(GetObjChildSketch(s, i), ids);
+  }
+}
+
+void SelectByIds(Sketch* s, const std::vector<int32_t>& ids) {
+  for (int32_t i = 0; s != nullptr && i < s->itemCount; ++i) {
+    if (s->items[i].rec == nullptr || (s->items[i].flags & kItemDeleted) != 0) continue;
+    int32_t id = SkHeader(s, i)->objectID;
+    if (id != 0 && std::find(ids.begin(), ids.end(), id) != ids.end()) s->items[i].flags |= kItemSelected;
+    SelectByIds(GetObjChildSketch(s, i), ids);
+  }
+}
+
 void CreateAbbrev(const HostArgs& a) {
   a.SetIntRef(2, 0);
   const char* label = a.Str(1);
@@ -302,10 +335,16 @@ void CreateAbbrev(const HostArgs& a) {
   PLSketchLock mol(a.Int(0));
   if (!mol) return a.SetInt(0);
   Sketch* s = mol.get();
+  // Regrouping moves the atoms into molecule groups and drops their
+  // selection: the selected items are found again by their ids.
+  std::vector<int32_t> selected;
+  CollectSelectedIds(s, &selected);
   SetSketchStructureForm(s, kFormReaction);
+  SelectByIds(s, selected);
   SelectionSummary summary{};
   GetSelectionSummary(s, &summary);
-  if (summary.wholeOrBranched == 0) return a.SetInt(0);
+  // What the Residue menu's Create takes: a molecule or atoms of one.
+  if (summary.hasMolecule == 0 && summary.looseAtomCount == 0) return a.SetInt(0);
   if (CreateResidue(s, label, 0) < 0) return a.SetInt(0);
   Sketch* level = nullptr;
   int32_t atom = FindSelectedObjInTree(s, kObjAtom, &level);

@@ -5,6 +5,7 @@
 #include "core/controls/palettes.h"
 #include "core/drawing/drawing_layer.h"
 #include "core/drawing/drawing_targets.h"
+#include "core/menus/popup_control_calls.h"
 #include "sketch/chem/dialogs/bracket_dialog.h"
 #include "sketch/chem/dialogs/attach_data_dialog.h"
 #include "sketch/tools/template_windows.h"
@@ -131,6 +132,19 @@ void AdvancePlace(RECT* place, int32_t position, int32_t width) {
 
 bool IsForeignVesko(const SketchWindowData* d) { return strcasecmp(d->partnerService, "Vesko") == 0; }
 
+// The transfer window's mode menu (Query, Browse, Update, options) in its
+// place of the bar, made the first time.
+void PlaceTransferModeMenu(QELWindowRecord* w, SketchWindowData* d, const RECT& place) {
+  constexpr int32_t kTransferModeMenu = 27648;
+  int32_t width = place.right - place.left - 4, height = kButtonSize - 2;
+  if (d->transferMenu != 0 && IsWindow(d->transferMenu)) {
+    SetWindowPos(d->transferMenu, 0, place.left, place.top, width, height, SWP_NOZORDER | SWP_SHOWWINDOW);
+    return;
+  }
+  d->transferMenu = QELCreatePopupControl(w, kTransferModeMenu, kQELPopupControlStyle, POINT{place.left, place.top},
+                                          width, height);
+}
+
 }  // namespace
 
 void BuildPaletteTable() {
@@ -206,7 +220,10 @@ void LayoutTopButtonBar(QELWindowRecord* w, SketchWindowData* d, int transfer) {
         }
         tb->buttonWindow = MakeButton(w, tb, place, kTransferPlacement, tb->latching);
       }
-      if (d->transferWindow && !d->notBasePartner) AdvancePlace(&place, 0, kTransferMenuWidth);
+      if (d->transferWindow && !d->notBasePartner) {
+        AdvancePlace(&place, 0, kTransferMenuWidth);
+        PlaceTransferModeMenu(w, d, place);
+      }
     }
     for (int32_t i = 1; i < 15; ++i) {
       PaletteButton* b = &t->buttons[i];

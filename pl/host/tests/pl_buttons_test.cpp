@@ -204,7 +204,7 @@ TEST_F(PLButtonTest, PictureOfAWindowWithBitmapAndTextButtons) {
   Info first = Get(41);
   Info last = Get(44);
   EXPECT_EQ(last.top, first.top);
-  RECT area = PLButtonArea(window_);
+  RECT area = PLButtonAreaForTest(window_);
   EXPECT_EQ(area.left, first.left);
   EXPECT_EQ(area.top, first.top);
   EXPECT_GE(area.right, last.left + last.width - 1);

@@ -174,6 +174,46 @@ TEST_F(SgroupIntrinsicsTest, DeletingAndLabels) {
   EXPECT_EQ(atomId, 0);
 }
 
+// An abbreviation made from two atoms moves between its contracted and
+// expanded forms, and each form answers as what it is.
+TEST_F(SgroupIntrinsicsTest, AnAbbreviationContractsExpandsAndIsDeleted) {
+  Call(2037, {&mol_});
+  Call(2034, {&atoms_[1]});
+  Call(2034, {&atoms_[2]});
+  Call(2034, {&bonds_[1]});
+  char label[] = "Et";
+  int32_t atom = 0;
+  int error = 0;
+  int32_t contracted = CallInt(5131, {&mol_, label, &atom}, &error);
+  ASSERT_GT(contracted, 0) << error;
+  ASSERT_GT(atom, 0);
+  EXPECT_FALSE(CallBool(5141, {&contracted}));
+  EXPECT_EQ(CallInt(5136, {&contracted}), atom);
+  EXPECT_EQ(CallInt(5135, {&atom}), contracted);
+  EXPECT_EQ(CallInt(5133, {&contracted}, &error), 0);
+  EXPECT_EQ(error, kArgErrSgroupState) << "already contracted";
+  // Expanded, it is an S-group of the molecule again.
+  int32_t expanded = CallInt(5134, {&atom}, &error);
+  ASSERT_GT(expanded, 0) << error;
+  EXPECT_TRUE(CallBool(5141, {&expanded}));
+  EXPECT_EQ(StrOf(5139, expanded), "Et");
+  EXPECT_EQ(CallInt(5136, {&expanded}, &error), 0);
+  EXPECT_EQ(error, kArgErrSgroupState);
+  int32_t again = CallInt(5133, {&expanded}, &error);
+  EXPECT_GT(again, 0) << "contracted again into a residue atom; error " << error;
+  int32_t sgroup = CallInt(5135, {&again});
+  ASSERT_GT(sgroup, 0);
+  // Deleting the abbreviation keeps its atoms in the molecule.
+  EXPECT_EQ(Call(5132, {&sgroup}), -1);
+  // The abbreviation made the chain a molecule group of the sketch.
+  int32_t first = 1;
+  int32_t group = CallInt(2027, {&mol_, &first});
+  int32_t molecule = CallInt(2043, {&group});
+  ASSERT_GT(molecule, 0);
+  EXPECT_EQ(CallInt(5017, {&molecule}), 4);
+  EXPECT_EQ(CallInt(5174, {&molecule}), 0);
+}
+
 TEST_F(SgroupIntrinsicsTest, CollectingSgroupBasis) {
   int32_t s = MakeSgroup(3);
   ASSERT_GT(s, 0);

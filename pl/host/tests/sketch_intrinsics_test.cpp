@@ -266,6 +266,23 @@ TEST_F(SketchIntrinsicsTest, SelectionAndCollectionsMirrorEachOther) {
   EXPECT_TRUE(CallBool(2038, {&b}));
 }
 
+TEST_F(SketchIntrinsicsTest, ReorderingKeepsTheSelectionForTheNextCommand) {
+  int32_t a = Line(0, 0, 1, 1), b = Line(2, 2, 3, 3), c = Line(4, 4, 5, 5);
+  Call(2037, {&sk_});
+  Call(2034, {&a});
+  Call(2041, {&sk_});  // a to the front: b, c, a
+  int32_t third = 3, first = 1;
+  EXPECT_EQ(CallInt(2027, {&sk_, &third}), a);
+  EXPECT_TRUE(CallBool(2038, {&a})) << "still selected";
+  EXPECT_FALSE(CallBool(2038, {&b}));
+  Call(2042, {&sk_});  // and back again: a, b, c
+  EXPECT_EQ(CallInt(2027, {&sk_, &first}), a);
+  Call(2034, {&c});
+  int32_t group = CallInt(2039, {&sk_});
+  EXPECT_GT(group, 0) << "the grouping finds the selection the reorders left";
+  EXPECT_EQ(CallInt(2026, {&sk_}), 2);
+}
+
 TEST_F(SketchIntrinsicsTest, PackedSketchFillingTheBufferExactlyIsWritten) {
   Line(0, 0, 100, 100);
   Line(5, 5, 50, 50);

@@ -1,0 +1,72 @@
+#include "draw/read_failures.h"
+
+#include "core/dialogs/message_boxes.h"
+#include "core/files/file_ops.h"
+#include "core/files/resource_strings.h"
+#include "core/shell/start_files.h"
+#include "draw/file_commands.h"
+#include "sketch/molfile/molfile_io_state.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+enum : int32_t {
+  kReasonMissing = 1040,
+  kReasonHeader = 1041,
+  kReasonCounts = 1042,
+  kReasonAtoms = 1043,
+  kReasonBonds = 1044,
+  kReasonLater = 1045,
+  kReasonSketch = 1046,
+  kReasonText = 1047,
+};
+
+// Where a connection-table read stopped.
+int32_t StageReason(int32_t stage) {
+  switch (stage) {
+    case kStageHeader: return kReasonHeader;
+    case kStageCounts:
+    case kStageCountsTaken: return kReasonCounts;
+    case kStageAtoms: return kReasonAtoms;
+    case kStageBonds: return kReasonBonds;
+    default: return kReasonLater;
+  }
+}
+
+// The line the reader stopped at, without its line end and cut short.
+std::string LastLine() {
+  int32_t stage = 0;
+  const char* line = GetMolfileReadState(&stage);
+  std::string text = line != nullptr ? std::string(line, strnlen(line, kMolfileLineSize)) : "";
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  if (text.size() > 40) text = text.substr(0, 40) + "...";
+  return text;
+}
+
+}  // namespace
+
+std::string DescribeReadFailure(const char* name, int32_t type) {
+  const char* shown = name != nullptr ? name : "";
+  int32_t reason = kReasonText;
+  std::string line;
+  if (!QELFileExists(shown, kDocumentDirCode)) {
+    reason = kReasonMissing;
+  } else if (type == kFileTypeMolfile || type == kFileTypeRxnfile) {
+    reason = StageReason(GetMolfileStage());
+    if (reason != kReasonHeader && reason != kReasonCounts) line = LastLine();
+  } else if (type == kFileTypeSketch) {
+    reason = kReasonSketch;
+  }
+  char format[160] = {};
+  QELLoadString(reason, format, sizeof format);
+  char text[512] = {};
+  std::snprintf(text, sizeof text, format, shown, line.c_str());
+  return text;
+}
+
+void ReportUnreadableFile(QELWindowRecord* owner, const char* name, int32_t type) {
+  std::string said = DescribeReadFailure(name, type);
+  QELErrorWindow(owner, kMsgCannotRead, said.c_str(), nullptr);
+}

@@ -6,6 +6,7 @@
 #include "core/framework/window_ops.h"
 #include "core/menus/context_menus.h"
 #include "core/menus/menu_table.h"
+#include "core/menus/popup_control.h"
 #include "core/menus/popup_defs.h"
 #include "core/textedit/in_place_edit.h"
 #include "platform/clipboard.h"
@@ -18,6 +19,7 @@
 #include "sketch/view/debug_numbering.h"
 #include "draw/sketch_windows.h"
 #include "draw/ole_return_button.h"
+#include "draw/transfer_window.h"
 #include "sketch/chem/records/atom_label_editor.h"
 #include "sketch/chem/records/atom_text_edit.h"
 #include "sketch/clipboard/clipboard_commands.h"
@@ -271,7 +273,11 @@ void ApplyPendingUndo() {
   RestoreUndoSnapshot();
 }
 
-void SketchWindowCommand(QELWindowRecord*, const QELEvent* event) {
+void SketchWindowCommand(QELWindowRecord* window, const QELEvent* event) {
+  if (event->lparam == QELM_POPUPNOTIFY && (event->wparam & 0xFF00) == kTransferModePopup) {
+    TransferModeMenuChoice(window, static_cast<int32_t>(event->wparam & 0xFF));
+    return;
+  }
   int32_t command = MapContextCommand(LOWORD(event->wparam));
   if (command != 0) SendMessageA(QELGetFrameHandle(), WM_COMMAND, static_cast<WPARAM>(command), event->lparam);
 }

@@ -3,6 +3,8 @@
 #include "sketch/tools/palette.h"
 
 #include "core/controls/palettes.h"
+#include "core/menus/popup_control_calls.h"
+#include "core/menus/popup_defs.h"
 #include "core/drawing/drawing_layer.h"
 #include "core/drawing/drawing_targets.h"
 #include "sketch/chem/dialogs/bracket_dialog.h"
@@ -25,6 +27,8 @@ constexpr int32_t kFirstColumnButton = 15;
 constexpr int32_t kTopBarPlacement = 65;
 constexpr int32_t kTransferPlacement = 68;
 constexpr int32_t kTransferMenuWidth = 125;
+// The menu resource and control id of the transfer-mode menu.
+constexpr int32_t kTransferModeMenuId = 27648;
 // The procedure-language ids of the open sketch windows.
 constexpr int32_t kSketchWindowIds = 6;
 
@@ -129,6 +133,35 @@ void AdvancePlace(RECT* place, int32_t position, int32_t width) {
   place->right = place->left + width;
 }
 
+// "Draw Previous Template" has nothing to draw until a template was picked
+// in a template window; from then on its button stays enabled.
+void DisableUnpickedTemplateButton(PaletteButton* b, int32_t position) {
+  if (position == kPreviousTemplateButton && b->buttonWindow && !IsPickedTemplateUsed() && !GetPickedTemplate())
+    QELSetPaletteButtonState(b->buttonWindow, kQELPaletteDisable);
+}
+
+// The transfer-mode menu of a transfer window (Query, Browse, Update and
+// Transfer Options), in the place after the transfer button; it reports
+// its choices to the window.
+void CreateTransferModeMenu(QELWindowRecord* w, SketchWindowData* d, const RECT& place) {
+  if (d->transferMenu && IsWindow(d->transferMenu)) {
+    MoveWindow(d->transferMenu, place.left, place.top, place.right - place.left, place.bottom - place.top, TRUE);
+    ShowWindow(d->transferMenu, SW_SHOW);
+  } else {
+    d->transferMenu = QELCreatePopupControl(w, kTransferModeMenuId, kQELPopupControlStyle, POINT{place.left, place.top},
+                                            place.right - place.left, place.bottom - place.top);
+  }
+  if (d->transferMenu && d->transferMode >= 1 && d->transferMode <= 3)
+    QELPopupSetCurrent(d->transferMenu, kTransferModeMenuId + d->transferMode);
+}
+
+void DestroyTransferModeMenu(SketchWindowData* d) {
+  if (!d->transferMenu) return;
+  if (IsWindow(d->transferMenu)) DestroyWindow(d->transferMenu);
+  QELPopupRemoveMenuDef(kTransferModeMenuId);
+  d->transferMenu = 0;
+}
+
 bool IsForeignVesko(const SketchWindowData* d) { return strcasecmp(d->partnerService, "Vesko") == 0; }
 
 }  // namespace
@@ -184,6 +217,7 @@ void LayoutTopButtonBar(QELWindowRecord* w, SketchWindowData* d, int transfer) {
   }
   RECT place{2, 2, 27, 27};
   bool residue = d->residueEditOwner != nullptr;
+  if (!(transfer && d->transferWindow && !d->notBasePartner)) DestroyTransferModeMenu(d);
   if (!transfer && !residue) {
     for (int32_t i = 0; i < 15; ++i) {
       if (i == 1) continue;
@@ -192,6 +226,7 @@ void LayoutTopButtonBar(QELWindowRecord* w, SketchWindowData* d, int transfer) {
       else QELSetPaletteButtonRect(b->buttonWindow, &place, 1);
       if (b->buttonWindow && (i == 0 || b->imageStrip == kEmptyTemplateStrip))
         QELSetPaletteButtonState(b->buttonWindow, kQELPaletteHide);
+      DisableUnpickedTemplateButton(b, i);
       AdvancePlace(&place, i, kButtonSize);
     }
   } else {
@@ -206,7 +241,10 @@ void LayoutTopButtonBar(QELWindowRecord* w, SketchWindowData* d, int transfer) {
         }
         tb->buttonWindow = MakeButton(w, tb, place, kTransferPlacement, tb->latching);
       }
-      if (d->transferWindow && !d->notBasePartner) AdvancePlace(&place, 0, kTransferMenuWidth);
+      if (d->transferWindow && !d->notBasePartner) {
+        AdvancePlace(&place, 0, kTransferMenuWidth);
+        CreateTransferModeMenu(w, d, place);
+      }
     }
     for (int32_t i = 1; i < 15; ++i) {
       PaletteButton* b = &t->buttons[i];
@@ -222,6 +260,7 @@ void LayoutTopButtonBar(QELWindowRecord* w, SketchWindowData* d, int transfer) {
       }
       if (b->buttonWindow && (b->imageStrip == kEmptyTemplateStrip || (i == 1 && transfer)))
         QELSetPaletteButtonState(b->buttonWindow, kQELPaletteHide);
+      DisableUnpickedTemplateButton(b, i);
       AdvancePlace(&place, i, kButtonSize);
     }
   }
@@ -240,6 +279,7 @@ void DestroyPaletteButtons() {
   }
   if (d->paletteButtons) qelGlobalFree(d->paletteButtons);
   d->paletteButtons = 0;
+  DestroyTransferModeMenu(d);
   d->pressedButton = 0;
   UnlockSketchWindowData();
 }
@@ -456,6 +496,16 @@ void ApplySlotsToWindow(QELWindowRecord* w, const CustomizeSlot* block) {
 }
 
 }  // namespace
+
+void EnablePreviousTemplateButtons() {
+  for (int32_t id = kPLFirstWindowID; id < kPLFirstWindowID + kSketchWindowIds; ++id) {
+    QELWindowRecord* w = PLIDToWindow(id);
+    if (!w || !PushSketchWindow(w)) continue;
+    if (HWND button = GetPaletteButtonWindow(kPreviousTemplateButton))
+      QELSetPaletteButtonState(button, kQELPaletteEnable);
+    PopSketchWindow();
+  }
+}
 
 void ApplyTemplateButtonCustomization(const CustomizeSlot* block) {
   if (!block) return;

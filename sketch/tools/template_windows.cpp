@@ -1,6 +1,8 @@
 // Template windows and the Templates menu's commands.
 #include "sketch/tools/template_windows.h"
 
+#include "sketch/tools/palette.h"
+
 #include "core/dialogs/file_dialogs.h"
 #include "core/dialogs/message_boxes.h"
 #include "core/drawing/drawing_layer.h"
@@ -211,6 +213,7 @@ void MouseDown(QELWindowRecord* w) {
   if (item >= 0 && level) CopyPickedTemplate(d->sketch, item, level);
   EndSketchDrawing();
   UnlockSketchWindowData();
+  if (item >= 0) EnablePreviousTemplateButtons();
   if (item >= 0 && !AnyModalDialog()) QELMakeWindowActive(w);
 }
 

@@ -37,7 +37,6 @@ constexpr int32_t kMsgCannotFindTemplate = 1020;
 constexpr int32_t kMsgChooseTemplatePage = 1079;
 constexpr int32_t kMsgEnterSequenceFirst = 2046;
 constexpr int32_t kDefaultButton = 15;
-constexpr int32_t kTemplateButton = 4;
 constexpr int32_t kSequenceButton = 25;
 constexpr int32_t kTemplateDirectory = 93;
 constexpr int32_t kCursorAlign = 1;
@@ -91,7 +90,7 @@ void ApplyTool(int32_t tool, int32_t old) {
   Sketch* s = lock.sketch();
   if (tool == kPickedTemplate) {
     g_pickedUsed = 1;
-    ShowPaletteButtonPushed(kTemplateButton);
+    ShowPaletteButtonPushed(kPreviousTemplateButton);
     CloseAttachDataDialog(0, 0);
     CloseBracketDialog(0);
     tool = kPreviousTemplate;
@@ -103,7 +102,7 @@ void ApplyTool(int32_t tool, int32_t old) {
   SetSequenceTypingFocus(s, 0);
   d->toolId = tool;
   d->toolButton = -1;
-  if (tool == kPreviousTemplate && old != tool) d->toolButton = kTemplateButton;
+  if (tool == kPreviousTemplate && old != tool) d->toolButton = kPreviousTemplateButton;
   switch (tool) {
     case k2DRotate:
       if (d->rotate3D) {

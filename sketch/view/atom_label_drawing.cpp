@@ -254,7 +254,7 @@ int32_t NumberPoints(const SkAtom* a) {
 
 void DrawNumbers(Label& l) {
   SkAtom* a = l.atom;
-  bool showMap = a->aamapNum > 0;
+  bool showMap = SkAtomMapNumberShown(a) != 0;
   bool debug = l.sketch && GetDebugNumberingMode();
   if (!debug && !showMap && !(a->flags & kAtomShowNumber)) return;
   char text[kMaxLabel + 1];
@@ -839,7 +839,7 @@ void UpdateAtomBounds(Sketch* sketch, int32_t atom) {
   if (SkAtomHasAnnotations(a)) {
     uint32_t savedDirection = a->displayInfo & 0xF;
     bool placeNumber = ((a->flags & kAtomShowNumber) && savedDirection == 0) ||
-                       (!(a->flags & kAtomShowNumber) && a->aamapNum > 0) || GetDebugNumberingMode();
+                       (!(a->flags & kAtomShowNumber) && SkAtomMapNumberShown(a)) || GetDebugNumberingMode();
     if (placeNumber) {
       int32_t dir = GetAtomFreeDirection(sketch, atom);
       a = SkAtomItem(sketch, atom);

@@ -2,6 +2,7 @@
 // steps, the standard length and the lock onto it, and the mouse poll.
 #include "sketch/tools/drag_tracking.h"
 
+#include "sketch/seams/shell_seam.h"
 #include "sketch/tools/selection_handles.h"
 #include "sketch/tools/tests/agent_mouse.h"
 #include "sketch/view/grid.h"
@@ -12,6 +13,13 @@
 #include <cmath>
 
 namespace {
+
+// The setting as the Settings dialog leaves it.
+void SetDrawBondsUsing(int32_t mode) {
+  SkDrawSettings s = *GetDrawSettings();
+  s.drawBondsUsing = mode;
+  StoreDrawSettings(&s);
+}
 
 class Constraint : public ::testing::Test {
  protected:

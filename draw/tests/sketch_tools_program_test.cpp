@@ -1,0 +1,108 @@
+// The editing tools as the user reaches them in the drawing program: the
+// palette, the mouse at device pixels in the sketch window, and the
+// drawing settings that steer the tools.
+#include "core/drawing/drawing_layer.h"
+#include "draw/draw_settings.h"
+#include "draw/sketch_window_input.h"
+#include "draw/tests/draw_program.h"
+#include "platform/test_agent.h"
+#include "platform/windows.h"
+#include "sketch/chem/records/atom_access.h"
+#include "sketch/chem/records/bond.h"
+#include "sketch/chem/records/bond_geometry.h"
+#include "sketch/model/obj_accessors.h"
+#include "sketch/model/sketch.h"
+#include "sketch/view/grid.h"
+#include "sketch/view/window_stack.h"
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kSingleBondTool = 1014;
+constexpr UINT kSelectToolQuery = kQueryFirst + 0;
+
+class SketchToolsProgram : public BenzeneWindowTest {
+ protected:
+  void Tool(int32_t tool) {
+    SendMessageA(window_->window, kSelectToolQuery, static_cast<WPARAM>(tool), -1);
+    Pump();
+  }
+  // A place below the benzene ring, in device pixels.
+  POINT Empty(int dx = 0) {
+    RECT c;
+    GetClientRect(window_->window, &c);
+    return {c.right / 2 - 150 + dx, c.bottom - 120};
+  }
+  void Drag(POINT from, POINT to) {
+    HWND w = window_->window;
+    ASSERT_TRUE(VokaAgentMouseDown(w, from.x, from.y, VOKA_BUTTON_LEFT));
+    for (int k = 1; k <= 8; ++k)
+      VokaAgentMouseMove(w, from.x + (to.x - from.x) * k / 8, from.y + (to.y - from.y) * k / 8);
+    ASSERT_TRUE(VokaAgentMouseUp(w, to.x, to.y, VOKA_BUTTON_LEFT));
+    Pump();
+  }
+  // The bonds of the window with their ends, in sketch units.
+  struct SeenBond {
+    SkRealPoint a, b;
+  };
+  std::vector<SeenBond> Bonds() {
+    std::vector<SeenBond> out;
+    WithSketchWindow(window_, [&](SketchWindowData* d) { Collect(d->sketch, &out); });
+    return out;
+  }
+  static void Collect(Sketch* s, std::vector<SeenBond>* out) {
+    for (int32_t i = 0; s != nullptr && i < s->itemCount; ++i) {
+      if (s->items[i].rec == nullptr || (s->items[i].flags & kItemDeleted)) continue;
+      if (SkBond* b = SkBondItem(s, i)) out->push_back({SkGetAtomXY(s, b->atom1), SkGetAtomXY(s, b->atom2)});
+      Collect(GetObjChildSketch(s, i), out);
+    }
+  }
+  // A device point in sketch units.
+  SkRealPoint Sketched(POINT p) {
+    SkRealPoint out{};
+    WithSketchWindow(window_, [&](SketchWindowData*) {
+      BeginSketchDrawing();
+      POINT q = p;
+      QELLocalToVirtualPoint(&q);
+      EndSketchDrawing();
+      out = SkRealPoint{static_cast<double>(q.x), static_cast<double>(q.y)};
+    });
+    return out;
+  }
+};
+
+double Length(SkRealPoint a, SkRealPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+// "Draw bonds using:" as the Settings leave it: with "Standard length" a
+// dragged bond has the standard length whatever the drag; with "Any
+// length/angle" it ends where the mouse was let go.
+TEST_F(SketchToolsProgram, DrawBondsUsingDecidesTheLengthOfADraggedBond) {
+  struct Case {
+    int32_t setting;
+    bool standard;
+  } cases[] = {{0, true}, {2, false}};
+  int dx = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting);
+    GetDrawProgramSettings()->general.bondDrawing = c.setting;
+    Tool(kSingleBondTool);
+    size_t before = Bonds().size();
+    POINT from = Empty(dx), to{from.x + 61, from.y - 23};
+    dx += 160;
+    Drag(from, to);
+    std::vector<SeenBond> bonds = Bonds();
+    ASSERT_EQ(bonds.size(), before + 1);
+    const SeenBond& drawn = bonds.back();
+    double length = Length(drawn.a, drawn.b);
+    if (c.standard) {
+      EXPECT_NEAR(length, GetStdBondLength(), 2.0);
+    } else {
+      EXPECT_NEAR(length, Length(Sketched(from), Sketched(to)), 12.0);
+      EXPECT_GT(std::fabs(length - GetStdBondLength()), 40.0);
+    }
+  }
+}
+
+}  // namespace

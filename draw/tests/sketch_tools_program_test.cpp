@@ -7,12 +7,16 @@
 #include "draw/tests/draw_program.h"
 #include "platform/test_agent.h"
 #include "platform/windows.h"
+#include "core/framework/window_ops.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/bond.h"
 #include "sketch/chem/records/bond_geometry.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
+#include "sketch/tools/palette.h"
+#include "sketch/tools/template_windows.h"
 #include "sketch/view/grid.h"
+#include "sketch/view/window_data_access.h"
 #include "sketch/view/window_stack.h"
 
 #include <cmath>
@@ -103,6 +107,51 @@ TEST_F(SketchToolsProgram, DrawBondsUsingDecidesTheLengthOfADraggedBond) {
       EXPECT_GT(std::fabs(length - GetStdBondLength()), 40.0);
     }
   }
+}
+
+// "Draw Previous Template" stays greyed until a template is picked in a
+// template window; then its button draws the picked template.
+TEST_F(SketchToolsProgram, DrawPreviousTemplateIsEnabledByAPickInATemplateWindow) {
+  auto button = [this] {
+    PushSketchWindow(window_);
+    HWND b = GetPaletteButtonWindow(kPreviousTemplateButton);
+    PopSketchWindow();
+    return b;
+  };
+  ASSERT_NE(button(), HWND(0));
+  EXPECT_FALSE(IsWindowEnabled(button())) << "nothing picked yet";
+  Menu(0x0700 + kTemplatesFirstPage);  // Templates > the first page
+  ASSERT_EQ(GetTemplateWindowCount(), 1);
+  QELWindowRecord* page = GetTemplateWindow(0);
+  // The first atom of the page, in the template window's pixels.
+  POINT at{-1, -1};
+  WithSketchWindow(page, [&](SketchWindowData* d) {
+    BeginSketchDrawing();
+    for (int32_t g = 0; g < d->sketch->itemCount && at.x < 0; ++g) {
+      Sketch* child = GetObjChildSketch(d->sketch, g);
+      for (int32_t i = 0; child != nullptr && i < child->itemCount && at.x < 0; ++i) {
+        if (child->items[i].type != kObjAtom) continue;
+        SkPoint p = VirtualToDevicePoint(SkGetAtomPoint(child, i));
+        at = POINT{p.x, p.y};
+      }
+    }
+    EndSketchDrawing();
+  });
+  ASSERT_GE(at.x, 0);
+  ASSERT_TRUE(VokaAgentClick(page->window, at.x, at.y, VOKA_BUTTON_LEFT));
+  Pump();
+  EXPECT_TRUE(IsWindowEnabled(button())) << "a template was picked";
+  QELMakeWindowActive(window_);
+  Pump();
+  RECT r;
+  GetClientRect(button(), &r);
+  ASSERT_TRUE(VokaAgentClick(button(), r.right / 2, r.bottom / 2, VOKA_BUTTON_LEFT));
+  Pump();
+  WithSketchWindow(window_, [](SketchWindowData* d) {
+    EXPECT_EQ(d->toolId, 1026);
+    EXPECT_EQ(GetToolTemplateNumber(), -2);
+  });
+  EXPECT_TRUE(IsWindowEnabled(button())) << "and stays enabled";
 }
 
 }  // namespace

@@ -142,6 +142,7 @@ void FillSketchSettings(SkDrawSettings* out) {
   out->selectDrawn = r.general.highlightLast;
   out->abbrevTemplate = r.general.abbreviate;
   out->drawBondsUsing = r.general.bondDrawing;
+  out->resetMode = r.general.resetMode;
   // The inspector's switches s0 to s13 in the order of the checks section.
   const int32_t switches[] = {r.checks.overlapped,  r.checks.notElement,     r.checks.molGroups,
                               r.checks.rxnInMol,    r.checks.atomMaps,       r.checks.missingReactants,

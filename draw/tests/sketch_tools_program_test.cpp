@@ -109,6 +109,23 @@ TEST_F(SketchToolsProgram, DrawBondsUsingDecidesTheLengthOfADraggedBond) {
   }
 }
 
+// "Reset to Select tool after using another tool" as the Settings leave
+// it: a rectangle drawn with the reset on gives way to the Select tool;
+// with it off the Rectangle tool stays.
+TEST_F(SketchToolsProgram, ResetModeDecidesTheToolAfterADrawing) {
+  constexpr int32_t kRectangleTool = 1003;
+  int dx = 0;
+  for (int32_t reset : {0, 1}) {
+    SCOPED_TRACE(reset);
+    GetDrawProgramSettings()->general.resetMode = reset;
+    Tool(kRectangleTool);
+    POINT from = Empty(dx), to{from.x + 50, from.y + 30};
+    dx += 160;
+    Drag(from, to);
+    WithSketchWindow(window_, [&](SketchWindowData* d) { EXPECT_EQ(d->toolId, reset ? 1000 : kRectangleTool); });
+  }
+}
+
 // "Draw Previous Template" stays greyed until a template is picked in a
 // template window; then its button draws the picked template.
 TEST_F(SketchToolsProgram, DrawPreviousTemplateIsEnabledByAPickInATemplateWindow) {

@@ -18,6 +18,7 @@
 #include "sketch/chem/dialogs/attach_data_dialog.h"
 #include "sketch/tools/template_windows.h"
 #include "sketch/chem/records/atom_label_editor.h"
+#include "sketch/seams/shell_seam.h"
 #include "sketch/tools/palette.h"
 #include "sketch/tools/rotate_tools.h"
 #include "sketch/tools/rotation_centre.h"
@@ -44,7 +45,6 @@ constexpr int32_t kCursorArrow = 15;
 constexpr int32_t kCursorText = 15;
 
 int32_t g_modalTool = 0;
-int g_resetMode = 0;
 Sketch* g_picked = nullptr;
 Sketch* g_source = nullptr;
 int g_pickedUsed = 0;
@@ -190,8 +190,6 @@ void SetModalTool(int32_t tool) {
 int32_t GetModalTool() { return g_modalTool; }
 int32_t GetActiveTool() { return g_modalTool ? g_modalTool : GetCurrentTool(); }
 
-void SetResetToolMode(int on) { g_resetMode = on ? 1 : 0; }
-int GetResetToolMode() { return g_resetMode; }
 
 void SetPickedTemplate(Sketch* picked, Sketch* source) {
   if (g_picked && g_picked != picked) DisposeSketch(g_picked);
@@ -259,7 +257,8 @@ int EndPendingToolAction(int deselect) {
 }
 
 void ResetToolAfterAction() {
-  if (!g_resetMode || g_modalTool) return;
+  const SkDrawSettings* settings = GetDrawSettings();
+  if (!settings || !settings->resetMode || g_modalTool) return;
   switch (GetCurrentTool()) {
     case kSelect:
     case k2DRotate:

@@ -1,6 +1,7 @@
 // The tool palette of a window and choosing tools through it: the first
 // pressed button, the top bar's places, popup alternatives, dialogs that
 // stay open, template tools, the rotate switch and the modal tool.
+#include "sketch/seams/shell_seam.h"
 #include "sketch/tools/palette.h"
 
 #include "platform/test_agent.h"
@@ -19,6 +20,13 @@
 #include "sketch/view/window_data_access.h"
 
 namespace {
+
+// "Reset to Select tool after using another tool" as the settings leave it.
+void SetResetToolMode(int on) {
+  SkDrawSettings s = *GetDrawSettings();
+  s.resetMode = on;
+  StoreDrawSettings(&s);
+}
 
 class Palette : public CanvasTest {
  protected:

@@ -139,7 +139,7 @@ TEST_F(SketchToolsProgram, DrawPreviousTemplateIsEnabledByAPickInATemplateWindow
   EXPECT_FALSE(IsWindowEnabled(button())) << "nothing picked yet";
   Menu(0x0700 + kTemplatesFirstPage);  // Templates > the first page
   ASSERT_EQ(GetTemplateWindowCount(), 1);
-  QELWindowRecord* page = GetTemplateWindow(0);
+  QELWindowRecord* page = GetTemplateWindowForTest(0);
   // The first atom of the page, in the template window's pixels.
   POINT at{-1, -1};
   WithSketchWindow(page, [&](SketchWindowData* d) {

@@ -137,7 +137,7 @@ void ShowDragHandle(const SkPoint* point) {
   }
 }
 
-int IsDragHandleShown(SkPoint* where) {
+int IsDragHandleShownForTest(SkPoint* where) {
   if (where && g_handleShown) *where = g_handlePoint;
   return g_handleShown;
 }

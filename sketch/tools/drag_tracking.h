@@ -42,4 +42,4 @@ void ConstrainToSquare(SkPoint anchor, SkPoint* point);
 // Erases the shown drag handle, then shows one at the point (null: none).
 void ShowDragHandle(const SkPoint* point);
 // 1 while a drag handle is shown, and where.
-int IsDragHandleShown(SkPoint* where);
+int IsDragHandleShownForTest(SkPoint* where);

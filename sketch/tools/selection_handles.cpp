@@ -144,7 +144,7 @@ void CropFrame(Sketch* s, int32_t item) {
 }  // namespace
 
 int32_t GetHandleUnit() { return g_handleUnit; }
-int32_t GetSmallHandleUnit() { return g_smallHandleUnit; }
+int32_t GetSmallHandleUnitForTest() { return g_smallHandleUnit; }
 
 void RecomputeHandleUnit() {
   int32_t w = QELSysXSize(1);

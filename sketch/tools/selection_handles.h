@@ -12,7 +12,7 @@ constexpr int32_t kInitialHandleUnit = 30;
 
 // H, the half side of a size-1 handle, and five eighths of it for size 0.
 int32_t GetHandleUnit();
-int32_t GetSmallHandleUnit();
+int32_t GetSmallHandleUnitForTest();
 // H = the virtual length of trunc(2 w / 5) device pixels, w the system
 // font's average character width.
 void RecomputeHandleUnit();

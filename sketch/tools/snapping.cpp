@@ -245,7 +245,7 @@ void HideSnapMarker() {
 
 void ForgetSnapMarker() { g_markerShown = 0; }
 
-int IsSnapMarkerShown(SkPoint* where) {
+int IsSnapMarkerShownForTest(SkPoint* where) {
   if (where && g_markerShown) *where = g_markerPoint;
   return g_markerShown;
 }

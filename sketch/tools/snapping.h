@@ -52,7 +52,7 @@ void HideSnapMarker();
 // begins).
 void ForgetSnapMarker();
 // 1 while a marker is on screen, and where.
-int IsSnapMarkerShown(SkPoint* where);
+int IsSnapMarkerShownForTest(SkPoint* where);
 
 // Snaps the direction of start->end to steps of `degrees` from the base
 // angle (degrees), keeping the segment's length.

@@ -407,7 +407,7 @@ int ChooseTemplateDirectory() {
 }
 
 int32_t GetTemplateWindowCount() { return static_cast<int32_t>(g_open.size()); }
-QELWindowRecord* GetTemplateWindow(int32_t index) {
+QELWindowRecord* GetTemplateWindowForTest(int32_t index) {
   return index >= 0 && index < GetTemplateWindowCount() ? g_open[index].window : nullptr;
 }
 

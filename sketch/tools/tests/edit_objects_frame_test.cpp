@@ -61,7 +61,7 @@ class EditObjectsFrame : public FrameworkTest {
     ASSERT_EQ(Start(), kQELInitOk);
     VokaTestAgentEnable(true);
     VokaAgentReset();
-    SetEditObjectsLastPage(-1);
+    SetEditObjectsLastPageForTest(-1);
     window_ = std::make_unique<TestSketchWindow>(NewSketch(8));
   }
   void TearDown() override {
@@ -103,7 +103,7 @@ TEST_F(EditObjectsFrame, OneRectangleShowsTheStylePageAloneAndAColourFillsIt) {
   bool seen = false;
   VokaAgentWhenWindow("#32770", "Edit Rectangle", [&](HWND d) {
     seen = true;
-    EXPECT_EQ(GetEditObjectsShownPages(), 1u << kPageStyle);
+    EXPECT_EQ(GetEditObjectsShownPagesForTest(), 1u << kPageStyle);
     EXPECT_EQ(QELGetCurrentTabPage(qelRecordOfWindow(d)), kPageStyle);
     // A rectangle has a line style, a fill and an opacity setting.
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, kLineStylePopup)));
@@ -209,7 +209,7 @@ TEST_F(EditObjectsFrame, ATextAndARectangleShowFontAndStyleAndTheFontPageAlignsT
   int32_t r = AddRectObj(s(), {0, 1000, 720, 1720});
   SelectOnly({t, r});
   VokaAgentWhenWindow("#32770", "Edit Objects", [&](HWND d) {
-    EXPECT_EQ(GetEditObjectsShownPages(), (1u << kPageFont) | (1u << kPageStyle));
+    EXPECT_EQ(GetEditObjectsShownPagesForTest(), (1u << kPageFont) | (1u << kPageStyle));
     // A text comes first on the Font page.
     EXPECT_EQ(QELGetCurrentTabPage(qelRecordOfWindow(d)), kPageFont);
     UpdateWindow(d);
@@ -262,7 +262,7 @@ TEST_F(EditObjectsFrame, ThePageShownLastComesFirstWhenItIsShownAgain) {
     VokaAgentCommand(d, IDCANCEL);
   });
   OpenEditObjectsDialog();
-  EXPECT_EQ(GetEditObjectsLastPage(), kPageStyle);
+  EXPECT_EQ(GetEditObjectsLastPageForTest(), kPageStyle);
   int32_t opened = -1;
   VokaAgentWhenWindow("#32770", "Edit Objects", [&](HWND d) {
     opened = QELGetCurrentTabPage(qelRecordOfWindow(d));
@@ -293,7 +293,7 @@ TEST_F(EditObjectsFrame, NothingToEditOpensNothing) {
 
 TEST_F(EditObjectsFrame, CreateNoStructureShowsFontAndItsPageAndAddsOne) {
   VokaAgentWhenWindow("#32770", "Create No-Structure", [](HWND d) {
-    EXPECT_EQ(GetEditObjectsShownPages(), (1u << kPageFont) | (1u << kPageNoStructure));
+    EXPECT_EQ(GetEditObjectsShownPagesForTest(), (1u << kPageFont) | (1u << kPageNoStructure));
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, kThicknessField)));
     SetDlgItemTextA(d, 1692, "123");
     VokaAgentCommand(d, IDOK);

@@ -122,7 +122,7 @@ TEST_F(Palette, LassoAndRotateChoicesSetTheirFlags) {
   EXPECT_EQ(window.data()->rotate3D, 1);
   SelectTool(window.record(), 1001, 16);
   EXPECT_EQ(window.data()->rotate3D, 0);
-  EXPECT_EQ(IsRotationCentreShown(), 1);
+  EXPECT_EQ(IsRotationCentreShownForTest(), 1);
 }
 
 TEST_F(Palette, ThreeDRotateDeselectsAndHidesTheMark) {
@@ -131,7 +131,7 @@ TEST_F(Palette, ThreeDRotateDeselectsAndHidesTheMark) {
   SelectSketchObject(sketch(), r);
   Set3DRotateFlag(1);
   EXPECT_FALSE(sketch()->items[r].flags & kItemSelected);
-  EXPECT_EQ(IsRotationCentreShown(), 0);
+  EXPECT_EQ(IsRotationCentreShownForTest(), 0);
   EXPECT_EQ(GetEffectiveTool(), 1004);
   // With another tool only the flag changes.
   SelectTool(window.record(), 1003, 29);

@@ -55,6 +55,24 @@ class AtomLabelOptions : public BenzeneWindowTest {
     });
     return width;
   }
+  // The atom flag set on the first labelled atom with a map number, as an
+  // edit leaves it: measured again and repainted.
+  void FlagFirstLabelledMapped(uint32_t flag) {
+    WithSketchWindow(window_, [&](SketchWindowData* d) {
+      std::vector<Found> atoms;
+      Collect(d->sketch, &atoms);
+      for (const Found& f : atoms) {
+        SkAtom* a = SkRec<SkAtom>(f.sketch, f.item);
+        if (a->element == 6 || a->aamapNum <= 0) continue;
+        a->flags |= flag;
+        MarkObjChanged(f.sketch, f.item);
+        break;
+      }
+      BeginSketchDrawing();
+      FinishSketchEdit();
+      EndSketchDrawing();
+    });
+  }
   std::vector<COLORREF> Pixels() {
     HDC dc = GetDC(window_->window);
     RECT c;
@@ -102,20 +120,7 @@ TEST_F(AtomLabelOptions, WithMapsHiddenAnAtomShowsItsOwnNumber) {
   Open("mapped.rxn");
   Menu(1032);
   int32_t plain = SizeOfFirst(LabelledMapped);
-  WithSketchWindow(window_, [&](SketchWindowData* d) {
-    std::vector<Found> atoms;
-    Collect(d->sketch, &atoms);
-    for (const Found& f : atoms) {
-      SkAtom* a = SkRec<SkAtom>(f.sketch, f.item);
-      if (!LabelledMapped(a)) continue;
-      a->flags |= kAtomShowNumber;
-      MarkObjChanged(f.sketch, f.item);
-      break;
-    }
-    BeginSketchDrawing();
-    FinishSketchEdit();
-    EndSketchDrawing();
-  });
+  FlagFirstLabelledMapped(kAtomShowNumber);
   EXPECT_GT(SizeOfFirst(LabelledMapped), plain) << "the atom number is not shown";
 }
 
@@ -124,20 +129,7 @@ TEST_F(AtomLabelOptions, WithMapsHiddenAnAtomShowsItsOwnNumber) {
 TEST_F(AtomLabelOptions, ShowInvRetMarkTogglesTheReactionFlagText) {
   Open("mapped.rxn");
   auto marked = [](const SkAtom* a) { return (a->flags & kAtomRxnInversion) != 0; };
-  WithSketchWindow(window_, [&](SketchWindowData* d) {
-    std::vector<Found> atoms;
-    Collect(d->sketch, &atoms);
-    for (const Found& f : atoms) {
-      SkAtom* a = SkRec<SkAtom>(f.sketch, f.item);
-      if (!LabelledMapped(a)) continue;
-      a->flags |= kAtomRxnInversion;
-      MarkObjChanged(f.sketch, f.item);
-      break;
-    }
-    BeginSketchDrawing();
-    FinishSketchEdit();
-    EndSketchDrawing();
-  });
+  FlagFirstLabelledMapped(kAtomRxnInversion);
   UpdateWindow(window_->window);
   int32_t withMark = SizeOfFirst(marked);
   ASSERT_GT(withMark, 0);

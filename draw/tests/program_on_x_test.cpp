@@ -117,6 +117,9 @@ class DrawOnX : public DrawProgramTest {
     XTestFakeButtonEvent(dpy_, 1, False, CurrentTime);
     XFlush(dpy_);
   }
+  void Key(KeySym sym, bool down) {
+    XTestFakeKeyEvent(dpy_, XKeysymToKeycode(dpy_, sym), down ? True : False, CurrentTime);
+  }
   int32_t ToolOf(QELWindowRecord* w) {
     PushSketchWindow(w);
     int32_t tool = GetCurrentTool();
@@ -372,21 +375,18 @@ TEST_F(DrawOnX, TheAtomToolsEditorOpensAtTheClickAndEnterMakesTheAtom) {
   GetWindowRect(editor, &e);
   EXPECT_LE(std::abs(e.left - at.x), 30) << "the editor stands at the click";
   EXPECT_LE(std::abs((e.top + e.bottom) / 2 - at.y), 20);
-  auto key = [&](KeySym sym, bool down) {
-    XTestFakeKeyEvent(dpy_, XKeysymToKeycode(dpy_, sym), down ? True : False, CurrentTime);
-  };
-  key(XK_Shift_L, true);
-  key(XK_n, true);
-  key(XK_n, false);
-  key(XK_Shift_L, false);
+  Key(XK_Shift_L, true);
+  Key(XK_n, true);
+  Key(XK_n, false);
+  Key(XK_Shift_L, false);
   XFlush(dpy_);
   char typed[16] = {};
   EXPECT_TRUE(xtest::PumpUntil([&] {
     GetAtomLabelEditorText(typed, sizeof typed);
     return std::strcmp(typed, "N") == 0;
   })) << typed;
-  key(XK_Return, true);
-  key(XK_Return, false);
+  Key(XK_Return, true);
+  Key(XK_Return, false);
   XFlush(dpy_);
   EXPECT_TRUE(xtest::PumpUntil([&] { return IsAtomLabelEditorOpen() == 0 && ItemsOf(w) > items; }));
   xtest::PumpUntil([] { return false; }, 300);
@@ -403,15 +403,12 @@ TEST_F(DrawOnX, AltFThenXEndsTheProgram) {
   XTestFakeMotionEvent(dpy_, 0, x.x + s.cx / 2, x.y + s.cy / 2, CurrentTime);
   XFlush(dpy_);
   ASSERT_TRUE(xtest::PumpUntil([&] { return KeyboardIsInTheFrame(); }, 20000));
-  auto key = [&](KeySym sym, bool down) {
-    XTestFakeKeyEvent(dpy_, XKeysymToKeycode(dpy_, sym), down ? True : False, CurrentTime);
-  };
-  key(XK_Alt_L, true);
-  key(XK_f, true);
-  key(XK_f, false);
-  key(XK_Alt_L, false);
-  key(XK_x, true);
-  key(XK_x, false);
+  Key(XK_Alt_L, true);
+  Key(XK_f, true);
+  Key(XK_f, false);
+  Key(XK_Alt_L, false);
+  Key(XK_x, true);
+  Key(XK_x, false);
   XFlush(dpy_);
   // Should the menu stay open, a click beside it closes it after a while,
   // so that the test fails rather than waits for ever.

@@ -98,6 +98,16 @@ struct PaintedNitrogen {
   double upperRightBond = 0;  // drawn length of the bond to the upper right
 };
 
+// The sketch laid out and painted with nothing selected; the drawing calls.
+std::vector<VokaDrawRecord> PaintLaidOut(Sketch* s, ViewCanvas& canvas) {
+  for (int32_t i = 0; i < s->itemCount; ++i) s->items[i].flags &= ~kItemSelected;
+  LayOutSketchForDrawing(s);
+  canvas.Clear();
+  canvas.Take();
+  PaintSketch(s, kDrawNormal, nullptr);
+  return canvas.Take();
+}
+
 PaintedNitrogen PaintNitrogen(int8_t charge, const char* picture) {
   Sketch* s = NewSketch(8);
   int32_t n = AddAtomObj(s, {1500, 1500});
@@ -109,13 +119,8 @@ PaintedNitrogen PaintNitrogen(int8_t charge, const char* picture) {
   AddBondObj(s, 1, n, down);
   AtomRec(s, n)->element = 7;
   AtomRec(s, n)->chg = charge;
-  for (int32_t i = 0; i < s->itemCount; ++i) s->items[i].flags &= ~kItemSelected;
   ViewCanvas canvas(s, 200, 200, 1.0, 1250, 1250);
-  LayOutSketchForDrawing(s);
-  canvas.Clear();
-  canvas.Take();
-  PaintSketch(s, kDrawNormal, nullptr);
-  std::vector<VokaDrawRecord> log = canvas.Take();
+  std::vector<VokaDrawRecord> log = PaintLaidOut(s, canvas);
   PaintedNitrogen out;
   out.texts = Texts(log);
   for (const LoggedLine& line : LoggedLines(log))
@@ -196,13 +201,8 @@ TEST(AtomLabels, ChargeAndValenceOfACrowdedAtomCoverNoBondAndNoNeighbour) {
     a->element = c.element;
     a->chg = c.charge;
     a->valence = c.valence;
-    for (int32_t i = 0; i < s->itemCount; ++i) s->items[i].flags &= ~kItemSelected;
     ViewCanvas canvas(s, 200, 200, 1.0, 1250, 1250);
-    LayOutSketchForDrawing(s);
-    canvas.Clear();
-    canvas.Take();
-    PaintSketch(s, kDrawNormal, nullptr);
-    std::vector<VokaDrawRecord> log = canvas.Take();
+    std::vector<VokaDrawRecord> log = PaintLaidOut(s, canvas);
     std::map<std::string, Glyph> texts = Texts(log);
     std::vector<LoggedLine> lines = LoggedLines(log);
     int32_t font = SkAtomFontIndex(AtomRec(s, centre));
@@ -239,15 +239,10 @@ TEST(AtomLabels, MapNumbersOfNeighboursDoNotCoverEachOther) {
   for (int k = 0; k + 1 < 4; ++k) AddBondObj(s, 1, chain[k], chain[k + 1]);
   const int32_t maps[] = {116, 110, 112, 111};
   for (int k = 0; k < 4; ++k) AtomRec(s, chain[k])->aamapNum = maps[k];
-  for (int32_t i = 0; i < s->itemCount; ++i) s->items[i].flags &= ~kItemSelected;
   ViewCanvas canvas(s, 300, 200, 1.0, 1200, 1250);
-  LayOutSketchForDrawing(s);
   // A second layout sees the numbers that the first placed.
   LayOutSketchForDrawing(s);
-  canvas.Clear();
-  canvas.Take();
-  PaintSketch(s, kDrawNormal, nullptr);
-  std::map<std::string, Glyph> texts = Texts(canvas.Take());
+  std::map<std::string, Glyph> texts = Texts(PaintLaidOut(s, canvas));
   std::vector<SkRect> boxes;
   for (int32_t m : maps) {
     std::string t = "." + std::to_string(m) + ".";

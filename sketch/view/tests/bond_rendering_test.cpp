@@ -75,12 +75,18 @@ std::vector<int32_t> Ring(Sketch* s, POINT centre, const std::vector<int32_t>& t
   return atoms;
 }
 
-TEST(BondRendering, RingDoubleBondsDrawTheirSecondLineInsideTheRingTrimmedAtBothEnds) {
+// A ring sketch with its rings perceived and its bond ends laid out.
+Sketch* PerceivedRing(POINT centre, const std::vector<int32_t>& types) {
   Sketch* s = NewSketch(16);
-  const POINT centre{1500, 1500};
-  Ring(s, centre, {2, 1, 2, 1, 2, 1});
+  Ring(s, centre, types);
   PerceiveRings(s, kPerceiveFull);
   LayOutBondEnds(s);
+  return s;
+}
+
+TEST(BondRendering, RingDoubleBondsDrawTheirSecondLineInsideTheRingTrimmedAtBothEnds) {
+  const POINT centre{1500, 1500};
+  Sketch* s = PerceivedRing(centre, {2, 1, 2, 1, 2, 1});
   ViewCanvas canvas(s, 400, 400, 1.0);
   PaintSketch(s, kDrawNormal, nullptr);
   std::vector<LoggedLine> lines = LoggedLines(canvas.Take());
@@ -127,11 +133,7 @@ TEST(BondRendering, RingDoubleBondsDrawTheirSecondLineInsideTheRingTrimmedAtBoth
 // dashed: its pen's own pattern is longer than the line, so it is drawn as
 // at least three dashes with visible gaps, the first and last at its ends.
 TEST(BondRendering, AromaticInnerLinesShowAtLeastThreeDashesAtTheStandardLength) {
-  Sketch* s = NewSketch(16);
-  const POINT centre{1500, 1500};
-  Ring(s, centre, {4, 4, 4, 4, 4, 4});
-  PerceiveRings(s, kPerceiveFull);
-  LayOutBondEnds(s);
+  Sketch* s = PerceivedRing({1500, 1500}, {4, 4, 4, 4, 4, 4});
   ViewCanvas canvas(s, 400, 400, 1.0);
   PaintSketch(s, kDrawNormal, nullptr);
   std::vector<LoggedLine> lines = LoggedLines(canvas.Take());

@@ -2,6 +2,7 @@
 // palette, the mouse at device pixels in the sketch window, and the
 // drawing settings that steer the tools.
 #include "core/drawing/drawing_layer.h"
+#include "core/menus/menu_table.h"
 #include "draw/draw_settings.h"
 #include "draw/sketch_window_input.h"
 #include "draw/tests/draw_program.h"
@@ -14,6 +15,7 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
 #include "sketch/tools/palette.h"
+#include "sketch/tools/snapping.h"
 #include "sketch/tools/template_windows.h"
 #include "sketch/view/grid.h"
 #include "sketch/view/window_data_access.h"
@@ -123,6 +125,21 @@ TEST_F(SketchToolsProgram, ResetModeDecidesTheToolAfterADrawing) {
     dx += 160;
     Drag(from, to);
     WithSketchWindow(window_, [&](SketchWindowData* d) { EXPECT_EQ(d->toolId, reset ? 1000 : kRectangleTool); });
+  }
+}
+
+// Snap To Object follows the settings read at start and Options > Snap To
+// Object writes its new state back into them, with its check mark.
+TEST_F(SketchToolsProgram, SnapToObjectIsTheSettingsAndTheMenuWritesIt) {
+  for (int32_t start : {1, 0}) {
+    SCOPED_TRACE(start);
+    GetDrawProgramSettings()->general.snapToObject = start;
+    EXPECT_EQ(GetSnapToObject(), start);
+    QELCheckMenuItem(1030, start);
+    Menu(1030);
+    EXPECT_EQ(GetDrawProgramSettings()->general.snapToObject, 1 - start);
+    EXPECT_EQ(GetSnapToObject(), 1 - start);
+    EXPECT_EQ(QELIsMenuItemChecked(1030) != 0, start == 0);
   }
 }
 

@@ -20,6 +20,7 @@ constexpr int32_t kSnapCtrlPoint = 0x8000;
 // reach of snapping onto outlines.
 int32_t SystemCharWidth();
 
+// The drawing setting Snap To Object (atoms catch points whatever it is).
 void SetSnapToObject(int on);
 int GetSnapToObject();
 

@@ -143,6 +143,25 @@ TEST_F(SketchToolsProgram, SnapToObjectIsTheSettingsAndTheMenuWritesIt) {
   }
 }
 
+// A selected line or arrow shows its handles at its two ends.
+TEST_F(SketchToolsProgram, ASelectedLineShowsHandlesAtItsEnds) {
+  for (int32_t tool : {1005, 1300}) {  // Straight Line, the first arrow
+    SCOPED_TRACE(tool);
+    Menu(776);  // Select All, then Clear: an empty window
+    Menu(774);
+    Tool(tool);
+    POINT a = Empty(), b{a.x + 120, a.y};
+    Drag(a, b);
+    Menu(776);
+    UpdateWindow(window_->window);
+    HDC dc = GetDC(window_->window);
+    // Beside each end, off the line: dark only where a handle stands.
+    for (POINT end : {a, b}) EXPECT_NE(GetPixel(dc, end.x, end.y + 2), RGB(255, 255, 255)) << end.x;
+    EXPECT_EQ(GetPixel(dc, (a.x + b.x) / 2, a.y + 2), RGB(255, 255, 255)) << "no handle mid-line";
+    ReleaseDC(window_->window, dc);
+  }
+}
+
 // "Draw Previous Template" stays greyed until a template is picked in a
 // template window; then its button draws the picked template.
 TEST_F(SketchToolsProgram, DrawPreviousTemplateIsEnabledByAPickInATemplateWindow) {

@@ -86,10 +86,22 @@ void SegmentEndMarks(SkPoint a, SkPoint b) {
   DrawHandle(b.x, b.y, 1);
 }
 
+// A line's handles stand at its two ends, where the hit test finds them:
+// the corners of its geometry rectangle, or a curved arrow's end
+// midpoints.
 void LineMarks(Sketch* s, int32_t item) {
   SkPoint a = {0, 0}, b = {0, 0};
-  GetObjCtrlPoint(s, item, 1, &a);
-  GetObjCtrlPoint(s, item, 2, &b);
+  if (IsCurvedArrow(s, item)) {
+    POINT pa, pb;
+    CurvedArrowEndMidpoints(s, item, &pa, &pb);
+    a = {pa.x, pa.y};
+    b = {pb.x, pb.y};
+  } else {
+    SkRect g{};
+    GetObjBounds(s, item, &g);
+    a = {g.left, g.top};
+    b = {g.right, g.bottom};
+  }
   if (IsCurvedArrow(s, item)) {
     if (!g_hoverMarks) {
       DrawHandle(a.x, a.y, 1);

@@ -162,6 +162,32 @@ TEST_F(SketchToolsProgram, ASelectedLineShowsHandlesAtItsEnds) {
   }
 }
 
+// A bracket drawn with the Bracket tool is still being edited by the
+// Create Brackets dialog; choosing another tool commits it into the sketch
+// (and must find the sketch locked to do so).
+TEST_F(SketchToolsProgram, AnotherToolAfterABracketCommitsIt) {
+  constexpr int32_t kBracketTool = 1115, kUpWedgeTool = 1017;
+  Tool(kBracketTool);
+  // Around the benzene ring in the middle of the window.
+  RECT c;
+  GetClientRect(window_->window, &c);
+  POINT mid{(c.right + 30) / 2, (c.bottom + 30) / 2};
+  Drag(POINT{mid.x - 75, mid.y - 65}, POINT{mid.x + 75, mid.y + 65});
+  Tool(kUpWedgeTool);
+  int32_t sgroups = 0;
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    EXPECT_EQ(d->toolId, kUpWedgeTool);
+    std::vector<Sketch*> levels{d->sketch};
+    for (size_t k = 0; k < levels.size(); ++k)
+      for (int32_t i = 0; i < levels[k]->itemCount; ++i) {
+        if (levels[k]->items[i].rec == nullptr || (levels[k]->items[i].flags & kItemDeleted)) continue;
+        if (levels[k]->items[i].type == kObjSgroup) ++sgroups;
+        if (Sketch* child = GetObjChildSketch(levels[k], i)) levels.push_back(child);
+      }
+  });
+  EXPECT_EQ(sgroups, 1);
+}
+
 // "Draw Previous Template" stays greyed until a template is picked in a
 // template window; then its button draws the picked template.
 TEST_F(SketchToolsProgram, DrawPreviousTemplateIsEnabledByAPickInATemplateWindow) {

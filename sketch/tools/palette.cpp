@@ -298,7 +298,9 @@ void ChooseTool(QELWindowRecord* w, int32_t tool) {
 
 void SelectTool(QELWindowRecord* w, int32_t tool, int32_t index) {
   if (!w || !PushSketchWindow(w)) return;
-  SketchWindowData* d = LockSketchWindowDataNoSketch();
+  // With its sketch: closing the bracket dialog commits its pending edit
+  // into the sketch.
+  SketchWindowData* d = LockSketchWindowData();
   if (!d) {
     PopSketchWindow();
     return;
@@ -334,7 +336,12 @@ void HandlePaletteChoice(QELWindowRecord* w, int32_t tool, HWND button) {
     if (tool == 1023 || tool == tid::kOpenTemplatePage || tool == tid::kInspector) ChooseTool(w, tool);
     return;
   }
-  bool closed = (tool == tid::kBracket || CloseBracketDialog(0)) && (tool == tid::kText || CloseAttachDataDialog(0, 1));
+  // The dialogs' pending edits are committed into the locked sketch.
+  bool closed = true;
+  if (LockSketchWindowData()) {
+    closed = (tool == tid::kBracket || CloseBracketDialog(0)) && (tool == tid::kText || CloseAttachDataDialog(0, 1));
+    UnlockSketchWindowData();
+  }
   SketchWindowData* d = LockSketchWindowDataNoSketch();
   if (!d) {
     PopSketchWindow();

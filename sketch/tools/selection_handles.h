@@ -32,6 +32,9 @@ void DrawHandleAtPoint(SkPoint p);
 void DrawRectHandles(const SkRect& rect, int middles);
 // The selection mark of a small rectangle (a data tag): its corner handles.
 void DrawRectSelectionMark(const SkRect& rect);
+// The two end handles of a line or arrow: the corners of its geometry
+// rectangle, or a curved arrow's end midpoints.
+void GetLineHandlePoints(Sketch* sketch, int32_t item, SkPoint* a, SkPoint* b);
 void DrawSegmentMark(SkPoint a, SkPoint b);
 void DrawLabelMark(Sketch* sketch, int32_t item);
 // 1 for the types whose control points show as handles.

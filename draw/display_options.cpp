@@ -7,15 +7,13 @@
 
 namespace {
 
-int32_t g_showInvRetMarks = 1;
 int32_t g_reactCenterDisplay = 3;
 
 }  // namespace
 
 void SetShowAtomMaps(int32_t on) { *GetShowAtomMapsPtr() = on ? 1 : 0; }
 
-void SetShowInvRetMarks(int32_t on) { g_showInvRetMarks = on ? 1 : 0; }
-int32_t* GetShowInvRetMarksPtr() { return &g_showInvRetMarks; }
+void SetShowInvRetMarks(int32_t on) { *GetShowInvRetMarksPtr() = on ? 1 : 0; }
 
 void SetReactCenterDisplay(int32_t mode) {
   if (mode < 0 || mode > 3) return;

@@ -152,6 +152,9 @@ void FillSketchSettings(SkDrawSettings* out) {
   out->aromAdjust = r.general.aromAdjust;
   out->selectDrawn = r.general.highlightLast;
   out->abbrevTemplate = r.general.abbreviate;
+  out->drawBondsUsing = r.general.bondDrawing;
+  out->resetMode = r.general.resetMode;
+  out->snapToObject = r.general.snapToObject;
   // The inspector's switches s0 to s13 in the order of the checks section.
   const int32_t switches[] = {r.checks.overlapped,  r.checks.notElement,     r.checks.molGroups,
                               r.checks.rxnInMol,    r.checks.atomMaps,       r.checks.missingReactants,
@@ -164,9 +167,11 @@ void FillSketchSettings(SkDrawSettings* out) {
 }
 
 // What the sketch code changes of the settings: the structure clipboard
-// option (a PL built-in) and the default text font's alignment.
+// option (a PL built-in), the default text font's alignment and snapping
+// to objects (the Options menu).
 void StoreSketchSettings(const SkDrawSettings& in) {
   g_record.general.ctfileToClip = in.ctfileToClip;
+  g_record.general.snapToObject = in.snapToObject;
   g_record.font.font = in.defaultTextFont;
 }
 

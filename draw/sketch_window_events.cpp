@@ -148,8 +148,9 @@ void Paint(QELWindowRecord* window) {
     DrawPaletteSeparators(d);
     QELSetVirtualOn();
     DrawPageMargin(d);
-    QELSetVirtualOff();
+    // The ruler's ticks and numbers stand at virtual positions.
     DrawRulers(&area);
+    QELSetVirtualOff();
     QELPaintButtons(window, &area);
     QELSetVirtualOn();
     SkRect clip{d->drawRect.left, d->drawRect.top, d->drawRect.right,

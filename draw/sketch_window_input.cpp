@@ -6,6 +6,7 @@
 #include "core/framework/window_ops.h"
 #include "core/menus/context_menus.h"
 #include "core/menus/menu_table.h"
+#include "core/menus/popup_control.h"
 #include "core/menus/popup_defs.h"
 #include "core/textedit/in_place_edit.h"
 #include "platform/clipboard.h"
@@ -17,8 +18,8 @@
 #include "sketch/tools/text_tool_edit.h"
 #include "sketch/view/debug_numbering.h"
 #include "draw/sketch_windows.h"
-#include "draw/transfer_window.h"
 #include "draw/ole_return_button.h"
+#include "draw/transfer_window.h"
 #include "sketch/chem/records/atom_label_editor.h"
 #include "sketch/chem/records/atom_text_edit.h"
 #include "sketch/clipboard/clipboard_commands.h"
@@ -39,9 +40,6 @@
 #include "sketch/view/window_stack.h"
 
 namespace {
-
-// A popup-menu control reports its choices with this in lParam.
-constexpr LPARAM kPopupChoiceMarker = 1192;
 
 // The context menus' items (their id minus the menu's) and the main-menu
 // commands they stand for.
@@ -276,13 +274,12 @@ void ApplyPendingUndo() {
   RestoreUndoSnapshot();
 }
 
-void SketchWindowCommand(QELWindowRecord*, const QELEvent* event) {
-  int32_t id = LOWORD(event->wparam);
-  if (event->lparam == kPopupChoiceMarker && (id & 0xFF00) == kTransferModePopup) {
-    ChooseFromTransferModeMenu(id & 0xFF);
+void SketchWindowCommand(QELWindowRecord* window, const QELEvent* event) {
+  if (event->lparam == QELM_POPUPNOTIFY && (event->wparam & 0xFF00) == kTransferModePopup) {
+    TransferModeMenuChoice(window, static_cast<int32_t>(event->wparam & 0xFF));
     return;
   }
-  int32_t command = MapContextCommand(id);
+  int32_t command = MapContextCommand(LOWORD(event->wparam));
   if (command != 0) SendMessageA(QELGetFrameHandle(), WM_COMMAND, static_cast<WPARAM>(command), event->lparam);
 }
 

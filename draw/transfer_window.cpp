@@ -123,6 +123,33 @@ void UpdateTransferModePopup() {
   }
 }
 
+void TransferModeMenuChoice(QELWindowRecord* window, int32_t item) {
+  SketchWindowData* d = LockSketchWindowDataNoSketch();
+  if (d == nullptr) return;
+  if (item >= 1 && item <= 3) {
+    if (d->transferMenu != 0) QELPopupSetCurrent(d->transferMenu, kTransferModePopup + item);
+    d->transferMode = item;
+    QELLoadString(kModeNameBase + item, d->transferModeText, sizeof d->transferModeText);
+    UnlockSketchWindowData();
+    RememberReturnMode(item);
+    UpdateTransferTitle();
+    InspectorState* inspector = GetInspectorState();
+    if (inspector != nullptr && IsChemInspectorOpen(inspector)) {
+      if (QELWindowRecord* dialog = GetInspectorDialog(inspector))
+        QELSendMessage(dialog, kInspectorWindowMessage, 0, reinterpret_cast<LPARAM>(window));
+    }
+    return;
+  }
+  if (item != kTransferOptionsChoice - kTransferModePopup) {
+    UnlockSketchWindowData();
+    return;
+  }
+  // The menu shows the mode again, not the command.
+  if (d->transferMenu != 0) QELPopupSetCurrent(d->transferMenu, kTransferModePopup + d->transferMode);
+  UnlockSketchWindowData();
+  RunTransferOptions();
+}
+
 void ActivateTransferWindow() {
   QELMakeWindowActive(QELMasterWindow());
   if (QELWindowRecord* window = GetSketchWindow()) QELMakeWindowActive(window);
@@ -247,18 +274,3 @@ int32_t RunTransferOptions() {
   return QELDialogBox(GetSketchWindow(), kTransferOptionsDialog, TransferOptionsDlgProc);
 }
 
-void ChooseFromTransferModeMenu(int32_t item) {
-  if (item >= 1 && item <= 3) {
-    SketchWindowData* d = LockSketchWindowDataNoSketch();
-    if (d == nullptr) return;
-    d->transferMode = item;
-    QELLoadString(kModeNameBase + item, d->transferModeText, sizeof d->transferModeText);
-    UnlockSketchWindowData();
-    RememberReturnMode(item);
-    UpdateTransferTitle();
-  } else if (item == kTransferOptionsItem) {
-    // The menu shows the mode again, not the options item.
-    UpdateTransferModePopup();
-    RunTransferOptions();
-  }
-}

@@ -40,6 +40,10 @@ void UpdateTransferTitle();
 void FormatTransferTitle(char* buffer, const char* topic, const char* formName, const char* fieldLabel,
                          const char* modeName, int hot);
 void UpdateTransferModePopup();
+// A choice of the window's transfer-mode menu (1-based item): Query,
+// Browse or Update becomes the window's mode; Transfer Options runs its
+// dialog.
+void TransferModeMenuChoice(QELWindowRecord* window, int32_t item);
 void ActivateTransferWindow();
 
 // Fits or moves the window's sketch into the visible part of its page.
@@ -53,7 +57,3 @@ void SetAutoTransferCheck(QELWindowRecord* dialog, int checked, int linkActive);
 void ApplyTransferOptions(QELWindowRecord* dialog);
 // Runs the dialog for the current window.
 int32_t RunTransferOptions();
-// A choice in the window's mode menu: Query, Browse or Update (1 to 3) or
-// the Transfer Options dialog.
-void ChooseFromTransferModeMenu(int32_t item);
-constexpr int32_t kTransferOptionsItem = 5;

@@ -1,12 +1,14 @@
 // The drawing program on a real X server with a reparenting window
 // manager (twm) framing its window, as at a desktop: a palette button
-// clicked where X shows it picks its tool, a drag in the sketch window
+// clicked where X shows it picks its tool, the atom tool's label editor
+// opens at a click and Enter makes the atom, a drag in the sketch window
 // draws a bond, the File menu drops under its title before and after the
 // manager moves and resizes the frame, and Alt+F, X ends the program.
 // Screenshots (xwd and PNG) are kept in VOKA_PNG_DIR for a person.
 #include "core/framework/startup.h"
 #include "core/framework/window_ops.h"
 #include "draw/tests/draw_program.h"
+#include "sketch/chem/records/atom_label_editor.h"
 #include "platform/display.h"
 #include "platform/tests/xvfb_server.h"
 #include "sketch/tools/palette.h"
@@ -28,6 +30,7 @@
 namespace {
 
 constexpr int32_t kSingleBondTool = 1014;
+constexpr int32_t kAtomTool = 1013;
 
 class DrawOnX : public DrawProgramTest {
  protected:
@@ -113,6 +116,9 @@ class DrawOnX : public DrawProgramTest {
     XTestFakeButtonEvent(dpy_, 1, True, CurrentTime);
     XTestFakeButtonEvent(dpy_, 1, False, CurrentTime);
     XFlush(dpy_);
+  }
+  void Key(KeySym sym, bool down) {
+    XTestFakeKeyEvent(dpy_, XKeysymToKeycode(dpy_, sym), down ? True : False, CurrentTime);
   }
   int32_t ToolOf(QELWindowRecord* w) {
     PushSketchWindow(w);
@@ -339,6 +345,55 @@ TEST_F(RepaintOnX, AnUncoveredPartIsShownWithoutAnotherEvent) {
       "vokadraw_on_twm_uncovered"));
 }
 
+// The atom tool ("C" on the palette) at a desktop: a click on the empty
+// canvas opens the label editor there, what is typed shows in it, and
+// Enter makes the atom (no Font dialog takes the key).
+TEST_F(DrawOnX, TheAtomToolsEditorOpensAtTheClickAndEnterMakesTheAtom) {
+  QELWindowRecord* w = Windows()[0];
+  HWND button = ButtonOfTool(w, kAtomTool);
+  ASSERT_NE(button, 0u);
+  RECT b;
+  GetWindowRect(button, &b);
+  Click((b.left + b.right) / 2, (b.top + b.bottom) / 2);
+  ASSERT_TRUE(xtest::PumpUntil([&] { return ToolOf(w) == kAtomTool; })) << ToolOf(w);
+  RECT c;
+  GetClientRect(w->window, &c);
+  POINT at = {c.right / 2 - 100, c.bottom / 2 + 60};
+  ClientToScreen(w->window, &at);
+  int items = ItemsOf(w);
+  Click(at.x, at.y);
+  ASSERT_TRUE(xtest::PumpUntil([] { return IsAtomLabelEditorOpen() != 0; }));
+  HWND editor = 0;
+  for (HWND child = GetWindow(w->window, GW_CHILD); child != 0; child = GetWindow(child, GW_HWNDNEXT)) {
+    char cls[32] = {};
+    GetClassNameA(child, cls, sizeof cls);
+    if (std::strcmp(cls, "ComboBox") == 0) editor = child;
+  }
+  ASSERT_NE(editor, 0u);
+  EXPECT_TRUE(IsWindowVisible(editor));
+  RECT e;
+  GetWindowRect(editor, &e);
+  EXPECT_LE(std::abs(e.left - at.x), 30) << "the editor stands at the click";
+  EXPECT_LE(std::abs((e.top + e.bottom) / 2 - at.y), 20);
+  Key(XK_Shift_L, true);
+  Key(XK_n, true);
+  Key(XK_n, false);
+  Key(XK_Shift_L, false);
+  XFlush(dpy_);
+  char typed[16] = {};
+  EXPECT_TRUE(xtest::PumpUntil([&] {
+    GetAtomLabelEditorText(typed, sizeof typed);
+    return std::strcmp(typed, "N") == 0;
+  })) << typed;
+  Key(XK_Return, true);
+  Key(XK_Return, false);
+  XFlush(dpy_);
+  EXPECT_TRUE(xtest::PumpUntil([&] { return IsAtomLabelEditorOpen() == 0 && ItemsOf(w) > items; }));
+  xtest::PumpUntil([] { return false; }, 300);
+  EXPECT_EQ(FindWindowA("#32770", "Font"), HWND(0)) << "Enter opened the Font dialog";
+  KeepScreen("vokadraw_on_twm_atom_label");
+}
+
 TEST_F(DrawOnX, AltFThenXEndsTheProgram) {
   POINT x = XOrigin();
   SIZE s = XSize();
@@ -348,15 +403,12 @@ TEST_F(DrawOnX, AltFThenXEndsTheProgram) {
   XTestFakeMotionEvent(dpy_, 0, x.x + s.cx / 2, x.y + s.cy / 2, CurrentTime);
   XFlush(dpy_);
   ASSERT_TRUE(xtest::PumpUntil([&] { return KeyboardIsInTheFrame(); }, 20000));
-  auto key = [&](KeySym sym, bool down) {
-    XTestFakeKeyEvent(dpy_, XKeysymToKeycode(dpy_, sym), down ? True : False, CurrentTime);
-  };
-  key(XK_Alt_L, true);
-  key(XK_f, true);
-  key(XK_f, false);
-  key(XK_Alt_L, false);
-  key(XK_x, true);
-  key(XK_x, false);
+  Key(XK_Alt_L, true);
+  Key(XK_f, true);
+  Key(XK_f, false);
+  Key(XK_Alt_L, false);
+  Key(XK_x, true);
+  Key(XK_x, false);
   XFlush(dpy_);
   // Should the menu stay open, a click beside it closes it after a while,
   // so that the test fails rather than waits for ever.

@@ -427,7 +427,7 @@ TEST_F(ResidueProgram, AnUndoAskedForDuringAKeyIsAppliedOnce) {
 TEST_F(ResidueProgram, TheCursorFollowsThePointer) {
   RECT client{};
   GetClientRect(window_->window, &client);
-  int32_t sets = ToolCursorSetCount();
+  int32_t sets = ToolCursorSetCountForTest();
   {
     Held held(window_);
     held.d->toolId = 1002;  // the eraser, which has a cursor of its own
@@ -436,7 +436,7 @@ TEST_F(ResidueProgram, TheCursorFollowsThePointer) {
   EXPECT_EQ(GetCurrentCursorKind(), kCursorEraserTool) << "the tool's cursor over the drawing";
   SendMessageA(window_->window, WM_MOUSEMOVE, 0, MAKELPARAM(4, 4));
   EXPECT_EQ(GetCurrentCursorKind(), kCursorFrameArrow) << "the arrow over the palette";
-  EXPECT_GT(ToolCursorSetCount(), sets);
+  EXPECT_GT(ToolCursorSetCountForTest(), sets);
 }
 
 // An imported sequence, and Residue > Expand and Contract, show their

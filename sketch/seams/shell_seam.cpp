@@ -8,7 +8,7 @@ namespace {
 // answer nobody gives.
 // The default text font changes nothing but the alignment when merged.
 const SkDrawSettings kBuiltIn = {30, 6, 30, 18, 25, 0, 0, 0, 0, 0, 0, 0, {"", 0, 0, -1, 0, 0x11, 0, 0, 0},
-                                 198.4248, 1, 10.0, 1, 0, 1, 0x3FFF, 0, 0};
+                                 198.4248, 1, 10.0, 1, 0, 1, 0x3FFF, 0, 0, 0, 0, 0};
 SkDrawSettings g_settings = kBuiltIn;
 
 void (*g_provider)(SkDrawSettings*) = nullptr;

@@ -34,6 +34,9 @@ struct SkDrawSettings {
   uint32_t inspectorSwitches;  // the chemistry inspector's switches s0 to s13 as bits 0 to 13
   int32_t selectDrawn;      // "$$SelectDrawn:": what a label drew stays selected
   int32_t abbrevTemplate;   // "$$AbbrevTemplate:": inverts keeping a typed fragment contracted
+  int32_t drawBondsUsing;   // "&Draw bonds using:": 0 standard length, 1 snap to standard, 2 any length/angle
+  int32_t resetMode;        // "$$ResetMode:": back to the Select tool after using another tool
+  int32_t snapToObject;     // "$$SnapToObject:": points snap to objects, not only to atoms
 };
 
 // The drawing settings as the sketch code reads them: a copy refreshed at

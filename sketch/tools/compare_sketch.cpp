@@ -264,7 +264,7 @@ int32_t ResultDlgProc(QELEvent* e) {
 
 }  // namespace
 
-void SetCompareTolerance(double tolerance) { g_test.tolerance = tolerance; }
+void SetCompareToleranceForTest(double tolerance) { g_test.tolerance = tolerance; }
 void SetCompareLenientAliases(int flag) { g_test.lenientAliases = flag; }
 double GetCompareTolerance() { return g_test.tolerance; }
 

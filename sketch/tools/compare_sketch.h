@@ -26,7 +26,7 @@ int32_t CompareSketchDlgProc(QELEvent* event);
 // -1 when the file could not be read (nothing is shown then).
 int32_t CompareWithReferenceFile(const char* name);
 // The tolerance in virtual units (0 at start).
-void SetCompareTolerance(double tolerance);
+void SetCompareToleranceForTest(double tolerance);
 double GetCompareTolerance();
 void WriteTestLog(const char* message, int32_t index);
 // While set, atom alias differences are logged but pass (the self-test).

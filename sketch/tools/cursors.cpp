@@ -119,7 +119,7 @@ void SetToolCursor(int32_t kind) {
 
 int32_t GetCurrentCursorKind() { return g_cursors.current; }
 int32_t GetLastToolCursorKind() { return g_cursors.lastTool; }
-int32_t ToolCursorSetCount() { return g_cursors.sets; }
+int32_t ToolCursorSetCountForTest() { return g_cursors.sets; }
 
 int32_t ToolCursorKind(Sketch* s, SkPoint p, int32_t tool) {
   int32_t modal = GetModalTool();

@@ -39,7 +39,7 @@ void SetToolCursor(int32_t kind);
 int32_t GetCurrentCursorKind();
 int32_t GetLastToolCursorKind();
 // How often a cursor was set (the cursor is set only when it changes).
-int32_t ToolCursorSetCount();
+int32_t ToolCursorSetCountForTest();
 // The cursor kind for the tool at the point, after the hover feedback.
 int32_t ToolCursorKind(Sketch* sketch, SkPoint point, int32_t tool);
 // Hover feedback, then the cursor for that tool and point.

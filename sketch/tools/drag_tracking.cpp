@@ -4,6 +4,7 @@
 #include "core/drawing/drawing_layer.h"
 #include "core/framework/framework_messages.h"
 #include "core/framework/input_and_timers.h"
+#include "sketch/seams/shell_seam.h"
 #include "sketch/tools/selection_handles.h"
 #include "sketch/view/geometry_ops.h"
 #include "sketch/view/grid.h"
@@ -30,9 +31,13 @@ bool ButtonHeld() {
          (GetAsyncKeyState(VK_MBUTTON) & 0x8000);
 }
 
-int32_t g_drawBondsUsing = 0;
-
-int32_t DrawBondsUsing() { return g_drawBondsUsing; }
+// The drawing setting "Draw bonds using:" (0 standard length, 1 snap to
+// standard, 2 any length or angle); out-of-range values count as 0.
+int32_t DrawBondsUsing() {
+  const SkDrawSettings* s = GetDrawSettings();
+  int32_t mode = s ? s->drawBondsUsing : 0;
+  return mode >= 0 && mode <= 2 ? mode : 0;
+}
 
 }  // namespace
 
@@ -68,8 +73,6 @@ int IsConstraintActive() {
   return !shift;
 }
 
-void SetDrawBondsUsing(int32_t mode) { g_drawBondsUsing = mode >= 0 && mode <= 2 ? mode : 0; }
-int32_t GetDrawBondsUsing() { return g_drawBondsUsing; }
 
 void SetFreeLengthConstraint(int on) { g_freeLength = on ? 1 : 0; }
 int IsFreeLengthConstraint() { return g_freeLength; }
@@ -134,7 +137,7 @@ void ShowDragHandle(const SkPoint* point) {
   }
 }
 
-int IsDragHandleShown(SkPoint* where) {
+int IsDragHandleShownForTest(SkPoint* where) {
   if (where && g_handleShown) *where = g_handlePoint;
   return g_handleShown;
 }

@@ -29,10 +29,6 @@ uint32_t DragKeyState();
 // length/angle", in free-length mode or with a graphics tool while Shift
 // is held, else (chemistry tools) unless Shift is held.
 int IsConstraintActive();
-// The drawing setting "Draw bonds using:" (0 standard length, 1 snap to
-// standard, 2 any length or angle), which the settings hand on here.
-void SetDrawBondsUsing(int32_t mode);
-int32_t GetDrawBondsUsing();
 void SetFreeLengthConstraint(int on);
 int IsFreeLengthConstraint();
 // Snaps the direction of anchor->point to 15 degrees; the length becomes
@@ -46,4 +42,4 @@ void ConstrainToSquare(SkPoint anchor, SkPoint* point);
 // Erases the shown drag handle, then shows one at the point (null: none).
 void ShowDragHandle(const SkPoint* point);
 // 1 while a drag handle is shown, and where.
-int IsDragHandleShown(SkPoint* where);
+int IsDragHandleShownForTest(SkPoint* where);

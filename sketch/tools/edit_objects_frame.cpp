@@ -307,9 +307,9 @@ void GetStylePagePen(StylePagePen* out) {
 }
 int32_t GetThicknessUnit() { return g_run.pen.unit; }
 ObjectAttributes* GetEditObjectsAttributes() { return &g_run.attrs; }
-uint32_t GetEditObjectsShownPages() { return g_run.shown; }
-int32_t GetEditObjectsLastPage() { return g_lastPage; }
-void SetEditObjectsLastPage(int32_t page) { g_lastPage = page; }
+uint32_t GetEditObjectsShownPagesForTest() { return g_run.shown; }
+int32_t GetEditObjectsLastPageForTest() { return g_lastPage; }
+void SetEditObjectsLastPageForTest(int32_t page) { g_lastPage = page; }
 
 int32_t EditObjectsEvent(QELEvent* event, int32_t variant) {
   if (!event || !event->record) return 0;

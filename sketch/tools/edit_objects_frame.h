@@ -32,10 +32,10 @@ int32_t GetThicknessUnit();
 // The working attributes of the run, which OK applies to the selection.
 ObjectAttributes* GetEditObjectsAttributes();
 // The pages shown in this run (bit n for page n).
-uint32_t GetEditObjectsShownPages();
+uint32_t GetEditObjectsShownPagesForTest();
 // The page shown last, kept from run to run (-1 at start).
-int32_t GetEditObjectsLastPage();
-void SetEditObjectsLastPage(int32_t page);
+int32_t GetEditObjectsLastPageForTest();
+void SetEditObjectsLastPageForTest(int32_t page);
 
 int32_t EditObjectsEvent(QELEvent* event, int32_t variant);
 int32_t EditObjectsDlgProc(QELEvent* event);

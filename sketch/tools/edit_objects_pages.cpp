@@ -36,7 +36,7 @@ constexpr uint32_t Bit(int32_t page) { return 1u << page; }
 
 }  // namespace
 
-void SetEditObjectsPageProc(int32_t page, EditObjectsPageProc proc) {
+void SetEditObjectsPageProcForTest(int32_t page, EditObjectsPageProc proc) {
   if (page >= 0 && page < kEditObjectsPageCount && page != kPageQueryBond) g_pages[page] = proc;
 }
 

@@ -35,7 +35,7 @@ constexpr int32_t kCreateNoStructure = 10;
 
 // A page procedure: non-zero when it handled the event.
 typedef int32_t (*EditObjectsPageProc)(QELEvent* event, int32_t variant);
-void SetEditObjectsPageProc(int32_t page, EditObjectsPageProc proc);
+void SetEditObjectsPageProcForTest(int32_t page, EditObjectsPageProc proc);
 EditObjectsPageProc GetEditObjectsPageProc(int32_t page);
 // The page templates, in tab order.
 int32_t EditObjectsPageTemplate(int32_t page);

@@ -39,6 +39,9 @@ void Init(int32_t variant) {
   }
   QELFontDlgInfo info;
   FontDlgInfoFromSpec(&g_font, &info);
+  // Objects whose faces or sizes differ show those fields empty, and an
+  // empty field then leaves each object its own.
+  info.multiple = g_font.faceName[0] == 0 || g_font.fontSize == -1 ? 1 : 0;
   QELSetFontDlgValues(&info, groups);
 }
 

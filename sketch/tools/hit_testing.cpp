@@ -409,17 +409,7 @@ int32_t ResizeHandleAtPoint(Sketch* s, int32_t i, SkPoint p) {
     case kObjLine:
     case kObjRxnArrow: {
       SkPoint a, b;
-      if (IsCurvedArrow(s, i)) {
-        POINT pa, pb;
-        CurvedArrowEndMidpoints(s, i, &pa, &pb);
-        a = {pa.x, pa.y};
-        b = {pb.x, pb.y};
-      } else {
-        SkRect g{};
-        GetObjBounds(s, i, &g);
-        a = {g.left, g.top};
-        b = {g.right, g.bottom};
-      }
+      GetLineHandlePoints(s, i, &a, &b);
       if (PtInHandle(p, a.x, a.y, 2)) return LineEndHandleCode(a, b);
       if (PtInHandle(p, b.x, b.y, 2)) return LineEndHandleCode(b, a);
       return 0;

@@ -262,7 +262,7 @@ int32_t GetHoverSuppression(Sketch** s) {
   return g_suppressedItem;
 }
 
-int32_t GetHoverItem(Sketch** s, int32_t* handle, int32_t* part) {
+int32_t GetHoverItemForTest(Sketch** s, int32_t* handle, int32_t* part) {
   if (s) *s = g_hover.shown ? g_hover.sketch : nullptr;
   if (handle) *handle = g_hover.handle;
   if (part) *part = g_hover.part;

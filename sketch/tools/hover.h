@@ -37,7 +37,7 @@ void ClearHoverSuppression();
 // The object without a mark (-1 none) and its sketch.
 int32_t GetHoverSuppression(Sketch** sketch);
 // The marked object (-1 none) and its sketch, handle and part.
-int32_t GetHoverItem(Sketch** sketch, int32_t* handle, int32_t* part);
+int32_t GetHoverItemForTest(Sketch** sketch, int32_t* handle, int32_t* part);
 // Grey outlines in exclusive-or, the pen width in device pixels.
 void DrawGreyRect(const SkRect& rect, int32_t penWidth = 1);
 void DrawGreyOutline(const SkPoint* points, int32_t count, int32_t penWidth = 1);

@@ -160,8 +160,8 @@ int PeekBondPathPoint(SkBondPath* p, SkPoint* point) {
 
 int32_t BondPathLength(const SkBondPath* p) { return p ? static_cast<int32_t>(p->points.size()) : 0; }
 SkPoint BondPathPoint(const SkBondPath* p, int32_t i) { return p->points[static_cast<size_t>(i)]; }
-int BondPathFlag(const SkBondPath* p, int32_t i) { return p->flags[static_cast<size_t>(i)]; }
-double BondPathStep(const SkBondPath* p) { return p ? p->step : 0; }
+int BondPathFlagForTest(const SkBondPath* p, int32_t i) { return p->flags[static_cast<size_t>(i)]; }
+double BondPathStepForTest(const SkBondPath* p) { return p ? p->step : 0; }
 
 int PathHasPointAt(const SkBondPath* p, SkPoint q) {
   if (!p) return 0;

@@ -19,8 +19,8 @@ int PopBondPathPoint(SkBondPath* path, SkPoint* point);
 int PeekBondPathPoint(SkBondPath* path, SkPoint* point);
 int32_t BondPathLength(const SkBondPath* path);
 SkPoint BondPathPoint(const SkBondPath* path, int32_t i);
-int BondPathFlag(const SkBondPath* path, int32_t i);
-double BondPathStep(const SkBondPath* path);
+int BondPathFlagForTest(const SkBondPath* path, int32_t i);
+double BondPathStepForTest(const SkBondPath* path);
 // 1 when an unflagged point of the path lies within the selection-handle
 // square of size 2 around the point.
 int PathHasPointAt(const SkBondPath* path, SkPoint point);

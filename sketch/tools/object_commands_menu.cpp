@@ -286,12 +286,16 @@ void DoOptionsMenuCommand(int32_t item) {
       SetWindowShowAtomMaps(on);
       QELCheckMenuItem(command, on);
       *GetShowAtomMapsPtr() = on;
+      // The labels change size: their atoms are measured and repainted.
+      if (Sketch* s = GetWindowSketch(GetSketchWindow())) MarkRxnMarkedObjs(s, 0, 0);
       break;
     }
     case kOptInvRetMarks: {
       int on = GetWindowShowInvRetMarks() ? 0 : 1;
       SetWindowShowInvRetMarks(on);
       QELCheckMenuItem(command, on);
+      *GetShowInvRetMarksPtr() = on;
+      if (Sketch* s = GetWindowSketch(GetSketchWindow())) MarkRxnMarkedObjs(s, 1, 0);
       break;
     }
     case kOptSettings:

@@ -3,9 +3,10 @@
 #include "sketch/tools/palette.h"
 
 #include "core/controls/palettes.h"
+#include "core/menus/popup_control_calls.h"
+#include "core/menus/popup_defs.h"
 #include "core/drawing/drawing_layer.h"
 #include "core/drawing/drawing_targets.h"
-#include "core/menus/popup_control_calls.h"
 #include "sketch/chem/dialogs/bracket_dialog.h"
 #include "sketch/chem/dialogs/attach_data_dialog.h"
 #include "sketch/tools/template_windows.h"
@@ -26,6 +27,8 @@ constexpr int32_t kFirstColumnButton = 15;
 constexpr int32_t kTopBarPlacement = 65;
 constexpr int32_t kTransferPlacement = 68;
 constexpr int32_t kTransferMenuWidth = 125;
+// The menu resource and control id of the transfer-mode menu.
+constexpr int32_t kTransferModeMenuId = 27648;
 // The procedure-language ids of the open sketch windows.
 constexpr int32_t kSketchWindowIds = 6;
 
@@ -130,20 +133,37 @@ void AdvancePlace(RECT* place, int32_t position, int32_t width) {
   place->right = place->left + width;
 }
 
+// "Draw Previous Template" has nothing to draw until a template was picked
+// in a template window; from then on its button stays enabled.
+void DisableUnpickedTemplateButton(PaletteButton* b, int32_t position) {
+  if (position == kPreviousTemplateButton && b->buttonWindow && !IsPickedTemplateUsed() && !GetPickedTemplate())
+    QELSetPaletteButtonState(b->buttonWindow, kQELPaletteDisable);
+}
+
+// The transfer-mode menu of a transfer window (Query, Browse, Update and
+// Transfer Options), in the place after the transfer button; it reports
+// its choices to the window.
+void CreateTransferModeMenu(QELWindowRecord* w, SketchWindowData* d, const RECT& place) {
+  if (d->transferMenu && IsWindow(d->transferMenu)) {
+    MoveWindow(d->transferMenu, place.left, place.top, place.right - place.left, place.bottom - place.top, TRUE);
+    ShowWindow(d->transferMenu, SW_SHOW);
+  } else {
+    d->transferMenu = QELCreatePopupControl(w, kTransferModeMenuId, kQELPopupControlStyle, POINT{place.left, place.top},
+                                            place.right - place.left, place.bottom - place.top);
+  }
+  if (d->transferMenu && d->transferMode >= 1 && d->transferMode <= 3)
+    QELPopupSetCurrent(d->transferMenu, kTransferModeMenuId + d->transferMode);
+}
+
+void DestroyTransferModeMenu(SketchWindowData* d) {
+  if (!d->transferMenu) return;
+  if (IsWindow(d->transferMenu)) DestroyWindow(d->transferMenu);
+  QELPopupRemoveMenuDef(kTransferModeMenuId);
+  d->transferMenu = 0;
+}
+
 bool IsForeignVesko(const SketchWindowData* d) { return strcasecmp(d->partnerService, "Vesko") == 0; }
 
-// The transfer window's mode menu (Query, Browse, Update, options) in its
-// place of the bar, made the first time.
-void PlaceTransferModeMenu(QELWindowRecord* w, SketchWindowData* d, const RECT& place) {
-  constexpr int32_t kTransferModeMenu = 27648;
-  int32_t width = place.right - place.left - 4, height = kButtonSize - 2;
-  if (d->transferMenu != 0 && IsWindow(d->transferMenu)) {
-    SetWindowPos(d->transferMenu, 0, place.left, place.top, width, height, SWP_NOZORDER | SWP_SHOWWINDOW);
-    return;
-  }
-  d->transferMenu = QELCreatePopupControl(w, kTransferModeMenu, kQELPopupControlStyle, POINT{place.left, place.top},
-                                          width, height);
-}
 
 }  // namespace
 
@@ -198,6 +218,7 @@ void LayoutTopButtonBar(QELWindowRecord* w, SketchWindowData* d, int transfer) {
   }
   RECT place{2, 2, 27, 27};
   bool residue = d->residueEditOwner != nullptr;
+  if (!(transfer && d->transferWindow && !d->notBasePartner)) DestroyTransferModeMenu(d);
   if (!transfer && !residue) {
     for (int32_t i = 0; i < 15; ++i) {
       if (i == 1) continue;
@@ -206,6 +227,7 @@ void LayoutTopButtonBar(QELWindowRecord* w, SketchWindowData* d, int transfer) {
       else QELSetPaletteButtonRect(b->buttonWindow, &place, 1);
       if (b->buttonWindow && (i == 0 || b->imageStrip == kEmptyTemplateStrip))
         QELSetPaletteButtonState(b->buttonWindow, kQELPaletteHide);
+      DisableUnpickedTemplateButton(b, i);
       AdvancePlace(&place, i, kButtonSize);
     }
   } else {
@@ -222,7 +244,7 @@ void LayoutTopButtonBar(QELWindowRecord* w, SketchWindowData* d, int transfer) {
       }
       if (d->transferWindow && !d->notBasePartner) {
         AdvancePlace(&place, 0, kTransferMenuWidth);
-        PlaceTransferModeMenu(w, d, place);
+        CreateTransferModeMenu(w, d, place);
       }
     }
     for (int32_t i = 1; i < 15; ++i) {
@@ -239,6 +261,7 @@ void LayoutTopButtonBar(QELWindowRecord* w, SketchWindowData* d, int transfer) {
       }
       if (b->buttonWindow && (b->imageStrip == kEmptyTemplateStrip || (i == 1 && transfer)))
         QELSetPaletteButtonState(b->buttonWindow, kQELPaletteHide);
+      DisableUnpickedTemplateButton(b, i);
       AdvancePlace(&place, i, kButtonSize);
     }
   }
@@ -257,6 +280,7 @@ void DestroyPaletteButtons() {
   }
   if (d->paletteButtons) qelGlobalFree(d->paletteButtons);
   d->paletteButtons = 0;
+  DestroyTransferModeMenu(d);
   d->pressedButton = 0;
   UnlockSketchWindowData();
 }
@@ -275,7 +299,9 @@ void ChooseTool(QELWindowRecord* w, int32_t tool) {
 
 void SelectTool(QELWindowRecord* w, int32_t tool, int32_t index) {
   if (!w || !PushSketchWindow(w)) return;
-  SketchWindowData* d = LockSketchWindowDataNoSketch();
+  // With its sketch: closing the bracket dialog commits its pending edit
+  // into the sketch.
+  SketchWindowData* d = LockSketchWindowData();
   if (!d) {
     PopSketchWindow();
     return;
@@ -311,7 +337,12 @@ void HandlePaletteChoice(QELWindowRecord* w, int32_t tool, HWND button) {
     if (tool == 1023 || tool == tid::kOpenTemplatePage || tool == tid::kInspector) ChooseTool(w, tool);
     return;
   }
-  bool closed = (tool == tid::kBracket || CloseBracketDialog(0)) && (tool == tid::kText || CloseAttachDataDialog(0, 1));
+  // The dialogs' pending edits are committed into the locked sketch.
+  bool closed = true;
+  if (LockSketchWindowData()) {
+    closed = (tool == tid::kBracket || CloseBracketDialog(0)) && (tool == tid::kText || CloseAttachDataDialog(0, 1));
+    UnlockSketchWindowData();
+  }
   SketchWindowData* d = LockSketchWindowDataNoSketch();
   if (!d) {
     PopSketchWindow();
@@ -473,6 +504,16 @@ void ApplySlotsToWindow(QELWindowRecord* w, const CustomizeSlot* block) {
 }
 
 }  // namespace
+
+void EnablePreviousTemplateButtons() {
+  for (int32_t id = kPLFirstWindowID; id < kPLFirstWindowID + kSketchWindowIds; ++id) {
+    QELWindowRecord* w = PLIDToWindow(id);
+    if (!w || !PushSketchWindow(w)) continue;
+    if (HWND button = GetPaletteButtonWindow(kPreviousTemplateButton))
+      QELSetPaletteButtonState(button, kQELPaletteEnable);
+    PopSketchWindow();
+  }
+}
 
 void ApplyTemplateButtonCustomization(const CustomizeSlot* block) {
   if (!block) return;

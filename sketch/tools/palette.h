@@ -14,6 +14,8 @@ constexpr int32_t kPaletteButtonCount = 30;
 constexpr int32_t kPaletteMaxAlternatives = 30;
 // Image strip of an empty template slot, whose button is hidden.
 constexpr int32_t kEmptyTemplateStrip = 225;
+// The top-bar button of "Draw Previous Template".
+constexpr int32_t kPreviousTemplateButton = 4;
 // The help bitmap of a template position.
 constexpr int32_t kTemplateSlotHelp = 530;
 
@@ -60,6 +62,9 @@ int32_t FindPaletteButtonByTool(int32_t tool);
 HWND GetPaletteButtonWindow(int32_t index);
 // Gives a button the pushed look and enables it.
 void ShowPaletteButtonPushed(int32_t index);
+// A template was picked in a template window: "Draw Previous Template"
+// can be chosen in every sketch window.
+void EnablePreviousTemplateButtons();
 
 // One record of the template positions' working block: what a button
 // shows, its image strip and its help bitmap.

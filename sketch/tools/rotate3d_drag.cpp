@@ -18,6 +18,7 @@
 #include "sketch/tools/drag_selection.h"
 #include "sketch/tools/drag_tracking.h"
 #include "sketch/tools/selection_handles.h"
+#include "sketch/view/bond_rendering.h"
 #include "sketch/view/display_units.h"
 #include "sketch/view/object_bounds.h"
 
@@ -61,7 +62,7 @@ class Preview {
       QELBeginBitmapPaint(image_);
       COLORREF black = RGB(0, 0, 0);
       QELSetPenColor(&black);
-      DrawMovingSet(s_, kBitmapMode);
+      Draw(kBitmapMode);
       QELInvertOffscreen(image_);
       QELEndBitmapPaint(image_);
       QELXOR(wasXor);
@@ -85,8 +86,15 @@ class Preview {
       SetTextColor(dc, fg);
       SetBkColor(dc, bk);
     } else
-      DrawMovingSet(s_, kOutlineMode);
+      Draw(kOutlineMode);
     shown_ = !shown_;
+  }
+  // The turning atoms have left their bonds' drawn ends behind: the
+  // preview runs bonds between the atoms and shows whole labels.
+  void Draw(int32_t mode) {
+    Set3DRotateRedraw(1);
+    DrawMovingSet(s_, mode);
+    Set3DRotateRedraw(0);
   }
   Sketch* s_;
   HGLOBAL image_ = 0;

@@ -136,7 +136,7 @@ void SetRotationCentre(SkPoint point) {
 
 void SetRotationCentrePending(int flag) { g_centre.pending = flag ? 1 : 0; }
 int IsRotationCentrePending() { return g_centre.pending; }
-int IsRotationCentreShown() { return g_centre.shown; }
+int IsRotationCentreShownForTest() { return g_centre.shown; }
 
 int PointInRotationCentreMarker(SkPoint p) {
   const SkRect& h = g_centre.hit;

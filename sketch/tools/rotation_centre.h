@@ -20,7 +20,7 @@ SkPoint* GetRotationCentre();
 void SetRotationCentre(SkPoint point);
 void SetRotationCentrePending(int flag);
 int IsRotationCentrePending();
-int IsRotationCentreShown();
+int IsRotationCentreShownForTest();
 // Draws the marker when it is shown (XOR: twice leaves the window as it
 // was).
 void DrawRotationCentreMarker();

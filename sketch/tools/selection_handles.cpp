@@ -86,10 +86,10 @@ void SegmentEndMarks(SkPoint a, SkPoint b) {
   DrawHandle(b.x, b.y, 1);
 }
 
+// A line's handles stand at its two ends, where the hit test finds them.
 void LineMarks(Sketch* s, int32_t item) {
   SkPoint a = {0, 0}, b = {0, 0};
-  GetObjCtrlPoint(s, item, 1, &a);
-  GetObjCtrlPoint(s, item, 2, &b);
+  GetLineHandlePoints(s, item, &a, &b);
   if (IsCurvedArrow(s, item)) {
     if (!g_hoverMarks) {
       DrawHandle(a.x, a.y, 1);
@@ -144,7 +144,7 @@ void CropFrame(Sketch* s, int32_t item) {
 }  // namespace
 
 int32_t GetHandleUnit() { return g_handleUnit; }
-int32_t GetSmallHandleUnit() { return g_smallHandleUnit; }
+int32_t GetSmallHandleUnitForTest() { return g_smallHandleUnit; }
 
 void RecomputeHandleUnit() {
   int32_t w = QELSysXSize(1);
@@ -217,6 +217,20 @@ void DrawRectHandles(const SkRect& r, int middles) {
 }
 
 void DrawRectSelectionMark(const SkRect& rect) { DrawRectHandles(rect, 0); }
+
+void GetLineHandlePoints(Sketch* s, int32_t item, SkPoint* a, SkPoint* b) {
+  if (IsCurvedArrow(s, item)) {
+    POINT pa, pb;
+    CurvedArrowEndMidpoints(s, item, &pa, &pb);
+    *a = {pa.x, pa.y};
+    *b = {pb.x, pb.y};
+  } else {
+    SkRect g{};
+    GetObjBounds(s, item, &g);
+    *a = {g.left, g.top};
+    *b = {g.right, g.bottom};
+  }
+}
 
 void DrawSegmentMark(SkPoint a, SkPoint b) {
   double dx = static_cast<double>(b.x) - a.x, dy = static_cast<double>(b.y) - a.y;

@@ -12,7 +12,7 @@ constexpr int32_t kInitialHandleUnit = 30;
 
 // H, the half side of a size-1 handle, and five eighths of it for size 0.
 int32_t GetHandleUnit();
-int32_t GetSmallHandleUnit();
+int32_t GetSmallHandleUnitForTest();
 // H = the virtual length of trunc(2 w / 5) device pixels, w the system
 // font's average character width.
 void RecomputeHandleUnit();
@@ -32,6 +32,9 @@ void DrawHandleAtPoint(SkPoint p);
 void DrawRectHandles(const SkRect& rect, int middles);
 // The selection mark of a small rectangle (a data tag): its corner handles.
 void DrawRectSelectionMark(const SkRect& rect);
+// The two end handles of a line or arrow: the corners of its geometry
+// rectangle, or a curved arrow's end midpoints.
+void GetLineHandlePoints(Sketch* sketch, int32_t item, SkPoint* a, SkPoint* b);
 void DrawSegmentMark(SkPoint a, SkPoint b);
 void DrawLabelMark(Sketch* sketch, int32_t item);
 // 1 for the types whose control points show as handles.

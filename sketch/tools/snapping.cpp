@@ -1,6 +1,8 @@
 // Snapping points onto objects, and the snap marker.
 #include "sketch/tools/snapping.h"
 
+#include "sketch/seams/shell_seam.h"
+
 #include "core/drawing/drawing_layer.h"
 #include "core/fonts/font_cache.h"
 #include "core/geometry/plane_geometry.h"
@@ -21,7 +23,6 @@
 
 namespace {
 
-int g_snapToObject = 0;
 int g_markerShown = 0;
 SkPoint g_markerPoint{0, 0};
 
@@ -120,8 +121,15 @@ int32_t SystemCharWidth() {
   return w;
 }
 
-void SetSnapToObject(int on) { g_snapToObject = on ? 1 : 0; }
-int GetSnapToObject() { return g_snapToObject; }
+void SetSnapToObject(int on) {
+  SkDrawSettings s = *GetDrawSettings();
+  s.snapToObject = on ? 1 : 0;
+  StoreDrawSettings(&s);
+}
+int GetSnapToObject() {
+  const SkDrawSettings* s = GetDrawSettings();
+  return s && s->snapToObject ? 1 : 0;
+}
 
 int32_t SnapPointToObject(Sketch* s, int32_t i, SkPoint* p) {
   if (!Live(s, i) || !p) return 0;
@@ -182,7 +190,7 @@ int32_t SnapPointToObject(Sketch* s, int32_t i, SkPoint* p) {
 
 int32_t FindSnapObject(Sketch* s, uint32_t filter, int32_t kind, SkPoint* p, Sketch** level) {
   if (!s || !p) return -1;
-  if (!g_snapToObject && kind != kObjAtom) return -1;
+  if (!GetSnapToObject() && kind != kObjAtom) return -1;
   return FindIn(s, filter, kind, p, level);
 }
 
@@ -245,7 +253,7 @@ void HideSnapMarker() {
 
 void ForgetSnapMarker() { g_markerShown = 0; }
 
-int IsSnapMarkerShown(SkPoint* where) {
+int IsSnapMarkerShownForTest(SkPoint* where) {
   if (where && g_markerShown) *where = g_markerPoint;
   return g_markerShown;
 }

@@ -20,6 +20,7 @@ constexpr int32_t kSnapCtrlPoint = 0x8000;
 // reach of snapping onto outlines.
 int32_t SystemCharWidth();
 
+// The drawing setting Snap To Object (atoms catch points whatever it is).
 void SetSnapToObject(int on);
 int GetSnapToObject();
 
@@ -52,7 +53,7 @@ void HideSnapMarker();
 // begins).
 void ForgetSnapMarker();
 // 1 while a marker is on screen, and where.
-int IsSnapMarkerShown(SkPoint* where);
+int IsSnapMarkerShownForTest(SkPoint* where);
 
 // Snaps the direction of start->end to steps of `degrees` from the base
 // angle (degrees), keeping the segment's length.

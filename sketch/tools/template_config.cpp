@@ -314,5 +314,5 @@ int WriteTemplateConfig() {
 }
 
 const uint8_t* GetTemplateConfigReserved() { return g_reserved; }
-void ResetTemplateConfigReserved() { std::memcpy(g_reserved, kDefaultReserved, sizeof g_reserved); }
+void ResetTemplateConfigReservedForTest() { std::memcpy(g_reserved, kDefaultReserved, sizeof g_reserved); }
 int32_t GetTemplateConfigWriteDir() { return g_writeDir; }

@@ -38,6 +38,6 @@ void ReadTemplateConfig();
 int WriteTemplateConfig();
 // The 10 reserved bytes the writer writes back.
 const uint8_t* GetTemplateConfigReserved();
-void ResetTemplateConfigReserved();
+void ResetTemplateConfigReservedForTest();
 // The directory code the file is written to (92 or 90).
 int32_t GetTemplateConfigWriteDir();

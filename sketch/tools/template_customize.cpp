@@ -310,6 +310,6 @@ void EndCustomizeTemplates(QELWindowRecord* dialog, int32_t mode, int32_t page) 
   QELEndDialog(dialog, 0);
 }
 
-int32_t GetCustomizeTemplatesPosition(int32_t k) {
+int32_t GetCustomizeTemplatesPositionForTest(int32_t k) {
   return k >= 0 && k < kTemplatePositions ? g_run.positions[k] : -1;
 }

@@ -19,4 +19,4 @@ void EditTemplatePagesDialog();
 void EndCustomizeTemplates(QELWindowRecord* dialog, int32_t mode, int32_t page);
 // The template number (tool - 1027) a position of the running dialog
 // holds, -1 when empty.
-int32_t GetCustomizeTemplatesPosition(int32_t position);
+int32_t GetCustomizeTemplatesPositionForTest(int32_t position);

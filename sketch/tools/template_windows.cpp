@@ -1,6 +1,8 @@
 // Template windows and the Templates menu's commands.
 #include "sketch/tools/template_windows.h"
 
+#include "sketch/tools/palette.h"
+
 #include "core/dialogs/file_dialogs.h"
 #include "core/dialogs/message_boxes.h"
 #include "core/drawing/drawing_layer.h"
@@ -211,6 +213,7 @@ void MouseDown(QELWindowRecord* w) {
   if (item >= 0 && level) CopyPickedTemplate(d->sketch, item, level);
   EndSketchDrawing();
   UnlockSketchWindowData();
+  if (item >= 0) EnablePreviousTemplateButtons();
   if (item >= 0 && !AnyModalDialog()) QELMakeWindowActive(w);
 }
 
@@ -404,7 +407,7 @@ int ChooseTemplateDirectory() {
 }
 
 int32_t GetTemplateWindowCount() { return static_cast<int32_t>(g_open.size()); }
-QELWindowRecord* GetTemplateWindow(int32_t index) {
+QELWindowRecord* GetTemplateWindowForTest(int32_t index) {
   return index >= 0 && index < GetTemplateWindowCount() ? g_open[index].window : nullptr;
 }
 

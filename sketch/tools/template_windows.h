@@ -33,7 +33,7 @@ int ActivateTemplateWindow();
 int ChooseTemplateDirectory();
 // The open template windows, in opening order.
 int32_t GetTemplateWindowCount();
-QELWindowRecord* GetTemplateWindow(int32_t index);
+QELWindowRecord* GetTemplateWindowForTest(int32_t index);
 // 1 when the current sketch window is a template window.
 int IsTemplateWindow();
 // Whether "tpl<n>" or "tpl<n>.skc" exists in the template directory.

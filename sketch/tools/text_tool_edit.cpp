@@ -152,7 +152,7 @@ void StartNewText(Sketch* s, SkPoint p, uint32_t align) {
 }  // namespace
 
 int IsTextEditOpen() { return g_edit.open && QELEditTextActive() ? 1 : 0; }
-int32_t GetEditedTextItem() { return g_edit.item; }
+int32_t GetEditedTextItemForTest() { return g_edit.item; }
 
 int IsTypableChar(int32_t c) {
   if (c == kEnter) return 1;

@@ -45,4 +45,4 @@ void RestoreDefaultFontSize();
 // 1 while an edit window of this code is open; the text object it edits
 // (-1 a new text or a data value).
 int IsTextEditOpen();
-int32_t GetEditedTextItem();
+int32_t GetEditedTextItemForTest();

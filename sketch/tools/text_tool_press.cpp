@@ -190,7 +190,7 @@ void PickObject(Sketch* s, Sketch* level, int32_t item, int shift, uint32_t bit)
 
 }  // namespace
 
-int IsEmptyClickPending() { return g_emptyClickPending; }
+int IsEmptyClickPendingForTest() { return g_emptyClickPending; }
 
 void ToggleBlinkHighlight(Sketch* s, int32_t item) {
   uint32_t bit = GetBlinkFlag();

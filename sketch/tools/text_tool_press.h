@@ -15,7 +15,7 @@ void TextToolClick(Sketch* sketch, int shift, int ctrl);
 void ToggleBlinkHighlight(Sketch* sketch, int32_t item);
 // 1 after a press on empty space that found the Attach Data dialog open
 // with nothing highlighted; the next such press shows the hint.
-int IsEmptyClickPending();
+int IsEmptyClickPendingForTest();
 // Object > Attach Data to Objects: a selection that is a valid place for
 // data takes the blinking highlight (any other is deselected), the Attach
 // Data dialog opens on it, and the tool of the Text button becomes

@@ -18,6 +18,7 @@
 #include "sketch/chem/dialogs/attach_data_dialog.h"
 #include "sketch/tools/template_windows.h"
 #include "sketch/chem/records/atom_label_editor.h"
+#include "sketch/seams/shell_seam.h"
 #include "sketch/tools/palette.h"
 #include "sketch/tools/rotate_tools.h"
 #include "sketch/tools/rotation_centre.h"
@@ -37,7 +38,6 @@ constexpr int32_t kMsgCannotFindTemplate = 1020;
 constexpr int32_t kMsgChooseTemplatePage = 1079;
 constexpr int32_t kMsgEnterSequenceFirst = 2046;
 constexpr int32_t kDefaultButton = 15;
-constexpr int32_t kTemplateButton = 4;
 constexpr int32_t kSequenceButton = 25;
 constexpr int32_t kTemplateDirectory = 93;
 constexpr int32_t kCursorAlign = 1;
@@ -45,7 +45,6 @@ constexpr int32_t kCursorArrow = 15;
 constexpr int32_t kCursorText = 15;
 
 int32_t g_modalTool = 0;
-int g_resetMode = 0;
 Sketch* g_picked = nullptr;
 Sketch* g_source = nullptr;
 int g_pickedUsed = 0;
@@ -91,7 +90,7 @@ void ApplyTool(int32_t tool, int32_t old) {
   Sketch* s = lock.sketch();
   if (tool == kPickedTemplate) {
     g_pickedUsed = 1;
-    ShowPaletteButtonPushed(kTemplateButton);
+    ShowPaletteButtonPushed(kPreviousTemplateButton);
     CloseAttachDataDialog(0, 0);
     CloseBracketDialog(0);
     tool = kPreviousTemplate;
@@ -103,7 +102,7 @@ void ApplyTool(int32_t tool, int32_t old) {
   SetSequenceTypingFocus(s, 0);
   d->toolId = tool;
   d->toolButton = -1;
-  if (tool == kPreviousTemplate && old != tool) d->toolButton = kTemplateButton;
+  if (tool == kPreviousTemplate && old != tool) d->toolButton = kPreviousTemplateButton;
   switch (tool) {
     case k2DRotate:
       if (d->rotate3D) {
@@ -191,8 +190,6 @@ void SetModalTool(int32_t tool) {
 int32_t GetModalTool() { return g_modalTool; }
 int32_t GetActiveTool() { return g_modalTool ? g_modalTool : GetCurrentTool(); }
 
-void SetResetToolMode(int on) { g_resetMode = on ? 1 : 0; }
-int GetResetToolMode() { return g_resetMode; }
 
 void SetPickedTemplate(Sketch* picked, Sketch* source) {
   if (g_picked && g_picked != picked) DisposeSketch(g_picked);
@@ -260,7 +257,8 @@ int EndPendingToolAction(int deselect) {
 }
 
 void ResetToolAfterAction() {
-  if (!g_resetMode || g_modalTool) return;
+  const SkDrawSettings* settings = GetDrawSettings();
+  if (!settings || !settings->resetMode || g_modalTool) return;
   switch (GetCurrentTool()) {
     case kSelect:
     case k2DRotate:

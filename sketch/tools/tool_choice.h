@@ -17,10 +17,6 @@ void NormaliseToolChoice(SketchWindowData* data, int32_t* tool);
 // After a tool action: with the reset setting on and no modal tool, the
 // tools that are not kept give way to palette button 15's tool.
 void ResetToolAfterAction();
-// "Reset to Select tool after using another tool", which the settings hand
-// on here.
-void SetResetToolMode(int on);
-int GetResetToolMode();
 // Active (a window being activated): handle sizes only. Otherwise ends the
 // text edit (endText), the label editor, the selection (deselect) and the
 // modal tool.

@@ -251,7 +251,7 @@ void FreePreview() {
 
 }  // namespace
 
-ArrowPageState* GetArrowPageState() { return &g_state; }
+ArrowPageState* GetArrowPageStateForTest() { return &g_state; }
 
 void InitArrowPageState(Sketch* sketch) {
   g_state = ArrowPageState{};

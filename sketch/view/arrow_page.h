@@ -54,7 +54,7 @@ struct ArrowPageState {
 
 // The state from the selected arrow-capable items of the sketch tree.
 void InitArrowPageState(Sketch* sketch);
-ArrowPageState* GetArrowPageState();
+ArrowPageState* GetArrowPageStateForTest();
 // Head style of a style popup choice (1 to 11) and back; -1 and 0 outside.
 int32_t ArrowStyleOfChoice(int32_t choice);
 int32_t ArrowChoiceOfStyle(int32_t style);

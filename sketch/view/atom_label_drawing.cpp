@@ -38,6 +38,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -252,26 +253,75 @@ int32_t NumberPoints(const SkAtom* a) {
   return s && s->numberSize > 0 ? s->numberSize : 6;
 }
 
+// The text of an atom's number label: the renderer's debug label, the map
+// number while maps are shown, else the atom number; false when it shows
+// none.
+bool NumberText(Sketch* sketch, int32_t item, const SkAtom* a, char* text, size_t size) {
+  bool showMap = SkAtomMapNumberShown(a) != 0;
+  bool debug = sketch && GetDebugNumberingMode();
+  if (!debug && !showMap && !(a->flags & kAtomShowNumber)) return false;
+  if (debug)
+    FormatItemDebugLabel(sketch, item, text, static_cast<int32_t>(size));
+  else if (showMap)
+    std::snprintf(text, size, ".%d.", a->aamapNum);
+  else
+    std::snprintf(text, size, "%d", a->number);
+  return true;
+}
+
+// What the bonded neighbours show near this label: their symbols and, with
+// numbers, their number labels where they were last placed. Texts of this
+// label keep clear of them. Only stored or recomputed geometry is read, so
+// that measuring and drawing choose the same places. The label's font is
+// selected again afterwards.
+std::vector<SkRect> NeighbourTexts(const Label& l, bool numbers) {
+  std::vector<SkRect> out;
+  if (!l.sketch || l.item < 0) return out;
+  SkAtom* a = SkAtomItem(l.sketch, l.item);
+  if (!a) return out;
+  for (int32_t k = 0; k < a->bondCount; ++k) {
+    int32_t other = SkGetAtomNeighbor(l.sketch, l.item, k);
+    const SkAtom* o = other >= 0 ? SkAtomItem(l.sketch, other) : nullptr;
+    if (!o || (o->flags & kAtomBlankAlias)) continue;
+    SkPoint anchor = LabelAnchor(l.sketch, other);
+    if (AtomRecLabelShown(o)) {
+      char symbol[kMaxLabel + 1];
+      FormatAtomSymbol(o, symbol, sizeof symbol);
+      int32_t len = static_cast<int32_t>(std::strlen(symbol));
+      bool left = GetLabelHydrogenSide(l.sketch, other) == kHydrogenLeft;
+      o = SkAtomItem(l.sketch, other);
+      SelectTableFont(SkAtomFontIndex(o));
+      out.push_back(RectAt(anchor.x, anchor.y, symbol, kTextAlignMiddle, left && len > 0 ? len : 1));
+    }
+    char text[kMaxLabel + 1];
+    if (numbers && NumberText(l.sketch, other, o, text, sizeof text)) {
+      SelectTableFontAtSize(SkAtomFontIndex(o), NumberPoints(o));
+      out.push_back(Offset(RectAt(anchor.x, anchor.y, text, kTextAlignTop), o->numberOffsetX, o->numberOffsetY));
+    }
+  }
+  Normal(l);
+  return out;
+}
+
+
 void DrawNumbers(Label& l) {
   SkAtom* a = l.atom;
-  bool showMap = a->aamapNum > 0;
-  bool debug = l.sketch && GetDebugNumberingMode();
-  if (!debug && !showMap && !(a->flags & kAtomShowNumber)) return;
   char text[kMaxLabel + 1];
-  if (debug)
-    FormatItemDebugLabel(l.sketch, l.item, text, sizeof text);
-  else if (showMap)
-    std::snprintf(text, sizeof text, ".%d.", a->aamapNum);
-  else
-    std::snprintf(text, sizeof text, "%d", a->number);
+  if (!NumberText(l.sketch, l.item, a, text, sizeof text)) return;
+  // Measured before this label's number font is selected.
+  std::vector<SkRect> neighbours = l.mode == 1 ? NeighbourTexts(l, true) : std::vector<SkRect>{};
+  a = l.atom = l.sketch ? SkAtomItem(l.sketch, l.item) : l.atom;
   SelectTableFontAtSize(l.font, NumberPoints(a));
   int32_t pieces = GetLabelPieceCount();
   SkRect box = RectAt(l.anchor.x, l.anchor.y, text, kTextAlignCentre | kTextAlignTop);
   if (l.mode == 1) {
     // Clear of the lines of the atom's bonds too (a triple bond's side
-    // lines lie outside every label piece).
+    // lines lie outside every label piece), and of the neighbours' symbols
+    // and numbers.
     std::vector<BondBand> bands = BondBands(l, nullptr);
-    PlaceNumberLabel(a, &box, [&bands](const SkRect& r) { return MeetsBands(r, bands); });
+    PlaceNumberLabel(a, &box, [&bands, &neighbours](const SkRect& r) {
+      return MeetsBands(r, bands) || MeetsPieces(r, neighbours);
+    });
     a->numberOffsetX = box.left - l.anchor.x;
     a->numberOffsetY = box.top - l.anchor.y;
   } else {
@@ -416,27 +466,95 @@ void LayOutRadical(Label& l, SkRect* R, const SkRect& E) {
   }
 }
 
-enum class ChargeCorner { kUpperRight, kUpperLeft, kLowerRight, kLowerLeft };
-
-// The corner of the label for the charge: the upper right, unless a bond
-// leaves the atom through it (clock positions 1 and 2); then the first
-// corner that no bond, isotope or hydrogens take.
-ChargeCorner FreeChargeCorner(const Label& l, bool hasIsotope) {
-  if (!l.sketch || l.item < 0) return ChargeCorner::kUpperRight;
-  SkAtom* a = SkAtomItem(l.sketch, l.item);
-  if (!a) return ChargeCorner::kUpperRight;
-  bool taken[13] = {};
-  SkPoint here{a->xInt, a->yInt};
-  for (int32_t k = 0; k < a->bondCount; ++k) {
-    int32_t other = SkGetAtomNeighbor(l.sketch, l.item, k);
-    const SkAtom* o = other >= 0 ? SkAtomItem(l.sketch, other) : nullptr;
-    if (o) taken[RadiansToClock(VectorAngle(here, SkPoint{o->xInt, o->yInt}))] = true;
+// A place for a text of size w x h around a crowded label, when the usual
+// places are all taken: its centre on rings around the anchor, beyond the
+// label and growing, at the clock places in the order right, up, down,
+// left, then the diagonals' neighbours; blocked says what a place must not
+// cover. False when none is free.
+bool RingPlace(const Label& l, const SkRect& label, int32_t w, int32_t h,
+               const std::function<bool(const SkRect&)>& blocked, SkRect* out) {
+  static const int32_t kClocks[] = {3, 12, 6, 9, 2, 10, 4, 8, 1, 11, 5, 7};
+  int32_t reach = std::max({label.right - l.anchor.x, l.anchor.x - label.left, label.bottom - l.anchor.y,
+                            l.anchor.y - label.top, int32_t{0}});
+  for (int step = 0; step < 4; ++step) {
+    int32_t r = reach + std::max(w, h) / 2 + step * h / 2;
+    for (int32_t clock : kClocks) {
+      SkPoint c = PolarOffset(l.anchor, ClockToRadians(clock), r);
+      SkRect box{c.x - w / 2, c.y - h / 2, c.x - w / 2 + w, c.y - h / 2 + h};
+      if (!blocked(box)) {
+        *out = box;
+        return true;
+      }
+    }
   }
-  if (!taken[1] && !taken[2]) return ChargeCorner::kUpperRight;
-  if (!hasIsotope && l.side != kHydrogenLeft && !taken[10] && !taken[11]) return ChargeCorner::kUpperLeft;
-  if (!taken[4] && !taken[5]) return ChargeCorner::kLowerRight;
-  if (l.side != kHydrogenLeft && !taken[7] && !taken[8]) return ChargeCorner::kLowerLeft;
-  return ChargeCorner::kUpperRight;
+  return false;
+}
+
+// The place of the charge text beside the label: the upper right (where
+// the text run continues), another corner, or straight above or below.
+enum class ChargePlace { kUpperRight, kUpperLeft, kLowerRight, kLowerLeft, kAbove, kBelow, kAround };
+
+// Where the charge text stands at a place.
+SkRect ChargeRect(const Label& l, ChargePlace place, const SkRect& R, const SkRect& E, int32_t ds, const char* text) {
+  switch (place) {
+    case ChargePlace::kUpperRight:
+      return RectAt(R.right, R.top + ds - l.dn, text, kTextAlignMiddle);
+    case ChargePlace::kAbove:
+    case ChargePlace::kBelow: {
+      SkRect c = RectAt(l.anchor.x, 0, text, kTextAlignCentre | kTextAlignTop);
+      int32_t h = c.bottom - c.top;
+      int32_t top = place == ChargePlace::kAbove ? std::min(R.top, E.top) - h + ds : std::max(R.bottom, E.bottom);
+      return SkRect{c.left, top, c.right, top + h};
+    }
+    default:
+      break;
+  }
+  bool left = place == ChargePlace::kUpperLeft || place == ChargePlace::kLowerLeft;
+  bool upper = place == ChargePlace::kUpperLeft;
+  int32_t x = left ? std::min(R.left, E.left) : std::max(R.right, E.right);
+  int32_t y = upper ? R.top + ds - l.dn : R.bottom - l.hn / 8;
+  return RectAt(x, y, text, (left ? kTextAlignRight : 0) | kTextAlignMiddle);
+}
+
+// The place of the charge: the upper right, unless its text there would
+// cover a bond of the atom, the isotope or a neighbour's label; then the
+// first other corner whose text covers none of them (the upper left not
+// beside an isotope or hydrogens on the left, the lower left not beside
+// such hydrogens), then above or below the label. With every place taken,
+// the upper right.
+// A text rectangle at a place covers something: a piece taken or a bond
+// (bonds end at a piece as it is kept, its bottom raised by the descent).
+bool PlaceBlocked(SkRect c, int32_t ds, const std::vector<BondBand>& bands, int32_t margin,
+                  const std::vector<SkRect>& taken) {
+  if (MeetsPieces(c, taken)) return true;
+  c.bottom -= ds;
+  return MeetsBands(c, bands, margin);
+}
+
+// The place of the charge (its rectangle in *out unless it is the upper
+// right): the upper right, unless its text there would cover a bond of the
+// atom, the isotope or a neighbour's label; then the first other corner
+// whose text covers none of them (the upper left not beside an isotope or
+// hydrogens on the left, the lower left not beside such hydrogens), then
+// above or below the label, then around a crowded label. With every place
+// taken, the upper right.
+ChargePlace FreeChargePlace(const Label& l, const SkRect& R, const SkRect& E, int32_t ds, bool hasIsotope,
+                            const std::vector<BondBand>& bands, int32_t margin, const std::vector<SkRect>& taken,
+                            SkRect* out) {
+  const char* text = FormatChargeText(l.atom->chg);
+  const ChargePlace order[] = {ChargePlace::kUpperRight, ChargePlace::kUpperLeft, ChargePlace::kLowerRight,
+                               ChargePlace::kLowerLeft,  ChargePlace::kAbove,     ChargePlace::kBelow};
+  for (ChargePlace place : order) {
+    if (place == ChargePlace::kUpperLeft && (hasIsotope || l.side == kHydrogenLeft)) continue;
+    if (place == ChargePlace::kLowerLeft && l.side == kHydrogenLeft) continue;
+    *out = ChargeRect(l, place, R, E, ds, text);
+    if (!PlaceBlocked(*out, ds, bands, margin, taken)) return place;
+  }
+  SkRect first = ChargeRect(l, ChargePlace::kUpperRight, R, E, ds, text);
+  auto blocked = [&](const SkRect& c) { return PlaceBlocked(c, ds, bands, margin, taken); };
+  if (RingPlace(l, SkUnionRect(R, E), first.right - first.left, first.bottom - first.top, blocked, out))
+    return ChargePlace::kAround;
+  return ChargePlace::kUpperRight;
 }
 
 void LayOutSymbolLabel(Label& l, bool* symbolDrawn) {
@@ -488,30 +606,41 @@ void LayOutSymbolLabel(Label& l, bool* symbolDrawn) {
   SkRect E = R;
   LayOutHydrogens(l, &R, &E, hasIsotope ? &isotope : nullptr);
   R.top -= l.hn / 8;
+  // The neighbours' symbols, which the superscripts must not cover either.
+  const std::vector<SkRect> neighbours = NeighbourTexts(l, false);
+  a = l.atom = l.sketch ? SkAtomItem(l.sketch, l.item) : l.atom;
   Small(l);
   int32_t ds = QELDescent();
-  ChargeCorner corner = a->chg != 0 ? FreeChargeCorner(l, hasIsotope) : ChargeCorner::kUpperRight;
   // The label's rectangle before the superscripts, and the pieces the
   // valence text must not cover.
   const SkRect symbolBox = SkUnionRect(R, E);
+  // Bonds are drawn from where they leave the symbol's rectangle grown by
+  // the margin they keep from labels.
+  const int32_t margin = std::max(a->marginWidth, 0);
+  const SkRect grownSymbol{symbolBox.left - margin, symbolBox.top - margin, symbolBox.right + margin,
+                           symbolBox.bottom + margin};
+  const std::vector<BondBand> bands = BondBands(l, &grownSymbol);
   std::vector<SkRect> superscripts;
   if (hasIsotope) superscripts.push_back(isotope);
-  if (corner != ChargeCorner::kUpperRight) {
-    // A bond leaves through the upper right: the charge goes to a corner
-    // free of bonds, so that it neither covers a bond nor cuts it short.
+  // What a superscript must not cover: the others and the neighbours.
+  auto covers = [&](const SkRect& r) { return MeetsPieces(r, superscripts) || MeetsPieces(r, neighbours); };
+  std::vector<SkRect> taken = neighbours;
+  if (hasIsotope) taken.push_back(isotope);
+  SkRect c{};
+  ChargePlace place =
+      a->chg != 0 ? FreeChargePlace(l, R, E, ds, hasIsotope, bands, margin, taken, &c) : ChargePlace::kUpperRight;
+  if (place != ChargePlace::kUpperRight) {
+    // Its text would cover a bond or a neighbour in the upper right: the
+    // charge goes to a free place, so that it neither covers a bond nor
+    // cuts it short.
     const char* text = FormatChargeText(a->chg);
-    bool left = corner == ChargeCorner::kUpperLeft || corner == ChargeCorner::kLowerLeft;
-    bool upper = corner == ChargeCorner::kUpperLeft;
-    int32_t x = left ? std::min(R.left, E.left) : std::max(R.right, E.right);
-    int32_t y = upper ? R.top + ds - l.dn : R.bottom - l.hn / 8;
-    SkRect c = RectAt(x, y, text, (left ? kTextAlignRight : 0) | kTextAlignMiddle);
     Piece(l, c, text);
     superscripts.push_back(c);
   } else if (a->chg == -1) {
     MinusBar(l, R.right, R.top, &R, ds - l.dn);
   } else if (a->chg != 0) {
     const char* text = FormatChargeText(a->chg);
-    SkRect c = RectAt(R.right, R.top + ds - l.dn, text, kTextAlignMiddle);
+    c = RectAt(R.right, R.top + ds - l.dn, text, kTextAlignMiddle);
     Piece(l, c, text);
     R.right = c.right;
     superscripts.push_back(c);
@@ -528,13 +657,7 @@ void LayOutSymbolLabel(Label& l, bool* symbolDrawn) {
     // there, at the first other corner (or above, or below the label) whose
     // text covers no bond and no other superscript, as the charge does.
     SkRect v = RectAt(R.right, R.top, text, kTextAlignMiddle);
-    // Bonds are drawn from where they leave the symbol's rectangle grown
-    // by the margin they keep from labels.
-    const int32_t margin = std::max(a->marginWidth, 0);
-    const SkRect grownSymbol{symbolBox.left - margin, symbolBox.top - margin, symbolBox.right + margin,
-                             symbolBox.bottom + margin};
-    std::vector<BondBand> bands = BondBands(l, &grownSymbol);
-    if (MeetsBands(v, bands, margin) || MeetsPieces(v, superscripts)) {
+    if (MeetsBands(v, bands, margin) || covers(v)) {
       int32_t w = v.right - v.left, h = v.bottom - v.top;
       int32_t left = symbolBox.left, right = std::max(symbolBox.right, R.right);
       for (const SkRect& c : superscripts) {
@@ -553,12 +676,17 @@ void LayOutSymbolLabel(Label& l, bool* symbolDrawn) {
           box(sr, y - h / 2),          box(sl - w, y - h / 2),  box(x - w / 2, st - h),
           box(x - w / 2, sb),
       };
+      bool found = false;
       for (const SkRect& c : candidates) {
-        if (!MeetsBands(c, bands, margin) && !MeetsPieces(c, superscripts)) {
+        if (!MeetsBands(c, bands, margin) && !covers(c)) {
           v = c;
+          found = true;
           break;
         }
       }
+      SkRect around;
+      auto blocked = [&](const SkRect& c) { return MeetsBands(c, bands, margin) || covers(c); };
+      if (!found && RingPlace(l, SkUnionRect(symbolBox, R), w, h, blocked, &around)) v = around;
     }
     Piece(l, v, text);
     R.right = std::max(R.right, v.right);
@@ -839,7 +967,7 @@ void UpdateAtomBounds(Sketch* sketch, int32_t atom) {
   if (SkAtomHasAnnotations(a)) {
     uint32_t savedDirection = a->displayInfo & 0xF;
     bool placeNumber = ((a->flags & kAtomShowNumber) && savedDirection == 0) ||
-                       (!(a->flags & kAtomShowNumber) && a->aamapNum > 0) || GetDebugNumberingMode();
+                       (!(a->flags & kAtomShowNumber) && SkAtomMapNumberShown(a)) || GetDebugNumberingMode();
     if (placeNumber) {
       int32_t dir = GetAtomFreeDirection(sketch, atom);
       a = SkAtomItem(sketch, atom);

@@ -47,6 +47,52 @@ void SegmentPieces(Sketch* sketch, int32_t bond, POINT p, POINT q, int depth) {
   QELLineTo(q.x, q.y);
 }
 
+// A dashed or dash-dotted bond line drawn piece by piece, its pattern
+// scaled to the line: a pen's own pattern is longer than a short inner
+// line of an aromatic bond, which then reads as a plain double bond on the
+// screen and on paper. The line starts and ends with a dash and holds at
+// least three dashes (two dash-dot periods); longer lines get more of
+// them, each about 60 units long.
+void PatternedSegment(Sketch* sketch, int32_t bond, POINT p, POINT q, uint32_t style) {
+  // Pattern parts (dash, gap, dot, gap) in relative lengths, and the
+  // nominal length of one part in virtual units.
+  static const int kDash[] = {3, 2};
+  static const int kDashDot[] = {3, 2, 1, 2};
+  const int* parts = style == PS_DASHDOT ? kDashDot : kDash;
+  const int count = style == PS_DASHDOT ? 4 : 2;
+  const int minPeriods = 2;
+  const double nominalPart = 20.0;
+  int period = 0;
+  for (int i = 0; i < count; ++i) period += parts[i];
+  double len = PointDistanceReal(p, q);
+  if (len < 1) return;
+  // n periods and a closing dash.
+  int n = static_cast<int>(std::lround((len + parts[1] * nominalPart) / (period * nominalPart)));
+  n = std::max(n, minPeriods);
+  double unit = len / (n * period + parts[0]);
+  QELPenStyle(PS_SOLID);
+  double at = 0;
+  for (int k = 0; k <= n * count; ++k) {
+    double piece = parts[k % count] * unit;
+    if (k % 2 == 0) {
+      POINT a = AlongLine(p, static_cast<int32_t>(std::lround(at)), q);
+      POINT e = k == n * count ? q : AlongLine(p, static_cast<int32_t>(std::lround(at + piece)), q);
+      SegmentPieces(sketch, bond, a, e, 0);
+    }
+    at += piece;
+  }
+}
+
+// A bond line in the style of its kind.
+void StyledSegment(Sketch* sketch, int32_t bond, POINT p, POINT q, uint32_t style) {
+  if (style == PS_SOLID) {
+    QELPenStyle(PS_SOLID);
+    SegmentPieces(sketch, bond, p, q, 0);
+  } else {
+    PatternedSegment(sketch, bond, p, q, style);
+  }
+}
+
 // The bonds at an atom that stop the inner line of a multiple bond: all but
 // triple and double-line bonds.
 bool StopsInnerLine(const SkBond* other) {
@@ -144,10 +190,9 @@ void DrawDoubleBond(Sketch* sketch, int32_t bond, int32_t kind, POINT start, POI
   }
   POINT is = Add(us, d), ie = Add(ue, d);
   uint32_t mainStyle = kind == 5 ? PS_DASH : (kind == 7 ? PS_DASHDOT : PS_SOLID);
-  QELPenStyle(mainStyle);
   POINT ms = BondFromUnits(us), me = BondFromUnits(ue);
   if (position == 3) FitCentredDoubleBondEnds(sketch, bond, &ms, &me);
-  DrawBondSegment(sketch, bond, ms, me);
+  StyledSegment(sketch, bond, ms, me, mainStyle);
   int32_t ta = 0, tb = 0;
   TrimInnerLineEnds(sketch, bond, &is, &ie, &ta, &tb);
   if (position != 3) {
@@ -157,11 +202,11 @@ void DrawDoubleBond(Sketch* sketch, int32_t bond, int32_t kind, POINT start, POI
     if (b->endTrim1 && ta < m) is = AlongLine(oa, m - ta, ob);
     if (b->endTrim2 && tb < m) ie = AlongLine(ob, m - tb, oa);
   }
-  if (kind == 4) QELPenStyle(PS_DASH);
-  if (kind == 6) QELPenStyle(PS_DASHDOT);
+  // The inner line of kinds 5 and 7 keeps the main line's style.
+  uint32_t innerStyle = kind == 4 ? PS_DASH : (kind == 6 ? PS_DASHDOT : mainStyle);
   POINT vs = BondFromUnits(is), ve = BondFromUnits(ie);
   if (position == 3) FitCentredDoubleBondEnds(sketch, bond, &vs, &ve);
-  DrawBondSegment(sketch, bond, vs, ve);
+  StyledSegment(sketch, bond, vs, ve, innerStyle);
 }
 
 void DrawTripleBond(Sketch* sketch, int32_t bond, POINT start, POINT end, int32_t spacing) {
@@ -269,8 +314,7 @@ void DrawBondLines(Sketch* sketch, int32_t bond, int32_t kind, POINT start, POIN
   } else if (kind == 3) {
     DrawTripleBond(sketch, bond, start, end, GetBondLineSpacing(sketch, bond));
   } else if (kind == 8) {
-    QELPenStyle(PS_DASHDOT);
-    DrawBondSegment(sketch, bond, start, end);
+    StyledSegment(sketch, bond, start, end, PS_DASHDOT);
   } else if (kind == 1) {
     DrawBondSegment(sketch, bond, start, end);
   } else if (kind == 17 || kind == 97) {

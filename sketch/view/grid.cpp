@@ -32,7 +32,7 @@ bool CanSnap() { return g_grid.length >= 1 && g_grid.divisor >= 1; }
 
 }  // namespace
 
-const DerivedGrid& GetDerivedGrid() { return g_grid; }
+const DerivedGrid& GetDerivedGridForTest() { return g_grid; }
 
 void InitDefaultGrid() {
   GridSettings g = {};

@@ -27,7 +27,7 @@ struct DerivedGrid {
   int32_t third;     // L / 3
   int32_t divisor;   // D
 };
-const DerivedGrid& GetDerivedGrid();
+const DerivedGrid& GetDerivedGridForTest();
 
 void InitDefaultGrid();
 void ApplyGridSettings(const GridSettings* grid);

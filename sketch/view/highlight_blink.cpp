@@ -147,7 +147,7 @@ void DrawBlinkHighlight() {
 }
 
 int32_t GetBlinkPhase() { return g_phase; }
-int IsBlinkTimerRunning() { return g_timer ? 1 : 0; }
+int IsBlinkTimerRunningForTest() { return g_timer ? 1 : 0; }
 
 void BlinkTimerTick() {
   if (!g_bit || g_phase == 0) return;

@@ -34,4 +34,4 @@ int NoteBlinkForUndo();
 void SaveUndoSnapshotKeepBlink();
 void SwapBlinkForUndo();
 // 1 while the blink timer exists.
-int IsBlinkTimerRunning();
+int IsBlinkTimerRunningForTest();

@@ -90,7 +90,7 @@ void FreeMoleculeFontTable() {
   g_table = MoleculeFontTable{};
 }
 
-int32_t GetMoleculeFontCount() { return g_table.count; }
+int32_t GetMoleculeFontCountForTest() { return g_table.count; }
 
 int32_t AddFontToTable(FontSpec* font) {
   if (!font || !EnsureTable()) return 0;

@@ -24,7 +24,7 @@ int32_t AddDefaultFont();
 int32_t AddSmallDefaultFont();
 // Copies entry n; 0 and nothing copied when n is out of range.
 int GetTableFont(int32_t index, FontSpec* out);
-int32_t GetMoleculeFontCount();
+int32_t GetMoleculeFontCountForTest();
 // Select an entry's font into the current drawing target; 0 and nothing
 // done unless virtual mapping is on. An index outside the table selects
 // the system font.

@@ -122,7 +122,7 @@ TEST_F(CanvasSessionPictures, TheSessionDrawsEveryShapeAtBothZooms) {
     EXPECT_EQ(CountBelow(s, kObjCircArc), 1) << r.file;
     EXPECT_EQ(CountBelow(s, kObjText), 1) << r.file;
     Sketch* level = nullptr;
-    EXPECT_GE(GetHoverItem(&level, nullptr, nullptr), 0) << r.file;
+    EXPECT_GE(GetHoverItemForTest(&level, nullptr, nullptr), 0) << r.file;
     std::string path = OutputDir() + "/" + r.file;
     EXPECT_TRUE(session.Write(path)) << path;
   }

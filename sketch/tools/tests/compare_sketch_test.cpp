@@ -32,7 +32,7 @@ class CompareSketch : public CanvasTest {
     // As in a window: the molecule in its group, as the file reads it back.
     GroupSketchFragments(sketch());
     Bounds();
-    SetCompareTolerance(5);
+    SetCompareToleranceForTest(5);
     QELGetDirStr(temp_dir_, kQELDirTemp);
     QELGetDirStr(document_dir_, kQELDirDocument);
     // The log goes to the document folder, which an earlier file choice

@@ -52,7 +52,7 @@ class CursorHover : public CanvasTest {
   }
   int32_t Hovered(int32_t* handle = nullptr) {
     Sketch* s = nullptr;
-    return GetHoverItem(&s, handle, nullptr);
+    return GetHoverItemForTest(&s, handle, nullptr);
   }
   // The window's pixels over the area the tests draw in.
   std::vector<COLORREF> Pixels() {
@@ -139,7 +139,7 @@ TEST_F(CursorHover, TheAtomToolMarksAtomsButNotTexts) {
   EXPECT_EQ(Hovered(), -1);
   Move({200, 200}, 1013);
   Sketch* level = nullptr;
-  EXPECT_EQ(GetHoverItem(&level, nullptr, nullptr), a);
+  EXPECT_EQ(GetHoverItemForTest(&level, nullptr, nullptr), a);
   EXPECT_EQ(level, c);
   // The atom whose label is typed gets none.
   Move({600, 600}, 1013);
@@ -217,13 +217,13 @@ TEST_F(CursorHover, AnUndoThatSwapsTheSketchTakesItsMarkAlong) {
   ASSERT_NE(sketch(), marked);
   EXPECT_EQ(IsHoverShownIn(window.record()), 0);
   Sketch* level = nullptr;
-  EXPECT_EQ(GetHoverItem(&level, nullptr, nullptr), -1);
+  EXPECT_EQ(GetHoverItemForTest(&level, nullptr, nullptr), -1);
   // The repaint after the undo shows the window's own sketch unmarked, and
   // the pointer resting on the rectangle of the restored sketch marks it.
   Repaint();
   std::vector<COLORREF> unmarked = Pixels();
   Move({32, 150}, 1000);
-  EXPECT_EQ(GetHoverItem(&level, nullptr, nullptr), 0);
+  EXPECT_EQ(GetHoverItemForTest(&level, nullptr, nullptr), 0);
   EXPECT_EQ(level, sketch());
   EXPECT_NE(Pixels(), unmarked);
   Move({600, 550}, 1000);
@@ -246,13 +246,13 @@ TEST_F(CursorHover, ASketchPutIntoTheWindowAnotherWayIsNotReadEither) {
   window.data()->sketchHandle = fresh->self;
   DisposeSketch(old);
   Repaint();
-  EXPECT_EQ(GetHoverItem(nullptr, nullptr, nullptr), -1);
+  EXPECT_EQ(GetHoverItemForTest(nullptr, nullptr, nullptr), -1);
   BeginSketchDrawing();
   CalcObjectBounds(fresh, rect);
   EndSketchDrawing();
   Move({32, 150}, 1000);
   Sketch* level = nullptr;
-  EXPECT_EQ(GetHoverItem(&level, nullptr, nullptr), rect);
+  EXPECT_EQ(GetHoverItemForTest(&level, nullptr, nullptr), rect);
   EXPECT_EQ(level, fresh);
 }
 
@@ -305,7 +305,7 @@ TEST_F(CursorHover, ACurvedArrowsEndIsMarkedAtTheMiddleOfItsBand) {
     Move({end.x, end.y}, 1000);
     int32_t handle = 0, part = 0;
     ASSERT_EQ(Hovered(&handle), arrow);
-    GetHoverItem(nullptr, nullptr, &part);
+    GetHoverItemForTest(nullptr, nullptr, &part);
     SkPoint q{};
     ASSERT_TRUE(HoverPoint(sketch(), arrow, handle, part, &q));
     EXPECT_EQ(q.x, end.x);

@@ -2,6 +2,7 @@
 // steps, the standard length and the lock onto it, and the mouse poll.
 #include "sketch/tools/drag_tracking.h"
 
+#include "sketch/seams/shell_seam.h"
 #include "sketch/tools/selection_handles.h"
 #include "sketch/tools/tests/agent_mouse.h"
 #include "sketch/view/grid.h"
@@ -12,6 +13,13 @@
 #include <cmath>
 
 namespace {
+
+// The setting as the Settings dialog leaves it.
+void SetDrawBondsUsing(int32_t mode) {
+  SkDrawSettings s = *GetDrawSettings();
+  s.drawBondsUsing = mode;
+  StoreDrawSettings(&s);
+}
 
 class Constraint : public ::testing::Test {
  protected:
@@ -79,7 +87,7 @@ TEST_F(Constraint, SnapToStandardLocksOntoTheLengthNearIt) {
   ConstrainPointAtStdLength({0, 0}, &far);
   EXPECT_EQ(far.y, 0);
   EXPECT_EQ(far.x, 1000);
-  EXPECT_FALSE(IsDragHandleShown(nullptr));
+  EXPECT_FALSE(IsDragHandleShownForTest(nullptr));
   // Near it: the standard length, with the drag handle shown there.
   int32_t len = static_cast<int32_t>(GetStdBondLength());
   SkPoint near{len + 20, 10};
@@ -87,10 +95,10 @@ TEST_F(Constraint, SnapToStandardLocksOntoTheLengthNearIt) {
   EXPECT_EQ(near.x, len);
   EXPECT_EQ(near.y, 0);
   SkPoint at{};
-  EXPECT_TRUE(IsDragHandleShown(&at));
+  EXPECT_TRUE(IsDragHandleShownForTest(&at));
   EXPECT_EQ(at.x, len);
   ShowDragHandle(nullptr);
-  EXPECT_FALSE(IsDragHandleShown(nullptr));
+  EXPECT_FALSE(IsDragHandleShownForTest(nullptr));
 }
 
 TEST(SquareConstraint, BothOffsetsBecomeTheSmallerKeepingSigns) {

@@ -19,6 +19,7 @@
 #include "sketch/model/undo.h"
 #include "sketch/tools/attributes_common.h"
 #include "sketch/tools/draw_colors.h"
+#include "sketch/tools/font_attributes.h"
 #include "sketch/tools/length_fields.h"
 #include "sketch/tools/style_page.h"
 #include "sketch/view/tests/test_sketch_window.h"
@@ -60,7 +61,7 @@ class EditObjectsFrame : public FrameworkTest {
     ASSERT_EQ(Start(), kQELInitOk);
     VokaTestAgentEnable(true);
     VokaAgentReset();
-    SetEditObjectsLastPage(-1);
+    SetEditObjectsLastPageForTest(-1);
     window_ = std::make_unique<TestSketchWindow>(NewSketch(8));
   }
   void TearDown() override {
@@ -75,11 +76,11 @@ class EditObjectsFrame : public FrameworkTest {
     for (int32_t i = 0; i < s()->itemCount; ++i) s()->items[i].flags &= ~kItemSelected;
     for (int32_t i : items) s()->items[i].flags |= kItemSelected;
   }
-  // A text in a face the font list offers.
-  int32_t Text(const char* str) {
+  // A text in a face the font list offers, at a size in decipoints.
+  int32_t Text(const char* str, int32_t size = 120) {
     RECT box{0, 0, 1440, 240};
     EditTextHandle text = QELEditTextFromStr(str, &box, 0, 0);
-    QELEditTextRestyleFromHdl(text, "Arial", 120, 0xFF, 0);
+    QELEditTextRestyleFromHdl(text, "Arial", size, 0xFF, 0);
     return AddTextObj(s(), {0, 0, 1440, 240}, text);
   }
   // Records the messages shown and answers them with OK.
@@ -102,7 +103,7 @@ TEST_F(EditObjectsFrame, OneRectangleShowsTheStylePageAloneAndAColourFillsIt) {
   bool seen = false;
   VokaAgentWhenWindow("#32770", "Edit Rectangle", [&](HWND d) {
     seen = true;
-    EXPECT_EQ(GetEditObjectsShownPages(), 1u << kPageStyle);
+    EXPECT_EQ(GetEditObjectsShownPagesForTest(), 1u << kPageStyle);
     EXPECT_EQ(QELGetCurrentTabPage(qelRecordOfWindow(d)), kPageStyle);
     // A rectangle has a line style, a fill and an opacity setting.
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, kLineStylePopup)));
@@ -208,7 +209,7 @@ TEST_F(EditObjectsFrame, ATextAndARectangleShowFontAndStyleAndTheFontPageAlignsT
   int32_t r = AddRectObj(s(), {0, 1000, 720, 1720});
   SelectOnly({t, r});
   VokaAgentWhenWindow("#32770", "Edit Objects", [&](HWND d) {
-    EXPECT_EQ(GetEditObjectsShownPages(), (1u << kPageFont) | (1u << kPageStyle));
+    EXPECT_EQ(GetEditObjectsShownPagesForTest(), (1u << kPageFont) | (1u << kPageStyle));
     // A text comes first on the Font page.
     EXPECT_EQ(QELGetCurrentTabPage(qelRecordOfWindow(d)), kPageFont);
     UpdateWindow(d);
@@ -219,6 +220,35 @@ TEST_F(EditObjectsFrame, ATextAndARectangleShowFontAndStyleAndTheFontPageAlignsT
   OpenEditObjectsDialog();
   EXPECT_EQ(VokaAgentFailures(), 0);
   EXPECT_EQ(GetTextObjHAlign(s(), t), 4);
+}
+
+// Texts of different sizes show an empty size; OK with it empty is no
+// error, each text keeps its size and takes the style chosen for all.
+TEST_F(EditObjectsFrame, TextsOfDifferentSizesKeepTheirSizesWhenTheSizeIsLeftEmpty) {
+  int32_t small = Text("small", 120);
+  int32_t large = Text("large", 240);
+  SelectOnly({small, large});
+  int before = VokaMessageBoxHeadlessCount();
+  bool shown = false;
+  VokaAgentWhenWindow("#32770", "Edit Text", [&](HWND d) {
+    shown = true;
+    char size[16] = {};
+    GetDlgItemTextA(d, 312, size, sizeof size);
+    EXPECT_STREQ(size, "");
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(300, BN_CLICKED), static_cast<LPARAM>(GetDlgItem(d, 300)));
+    VokaAgentCommand(d, IDOK);
+  });
+  OpenEditObjectsDialog();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(VokaAgentFailures(), 0) << (VokaAgentFailureLog().empty() ? "" : VokaAgentFailureLog().front());
+  EXPECT_EQ(VokaMessageBoxHeadlessCount(), before) << "the size was refused";
+  FontSpec a{}, b{};
+  ASSERT_TRUE(GetObjFontSpec(s(), small, &a));
+  ASSERT_TRUE(GetObjFontSpec(s(), large, &b));
+  EXPECT_EQ(a.fontSize, 120);
+  EXPECT_EQ(b.fontSize, 240);
+  EXPECT_TRUE(a.fontStyle & 1) << "bold for both";
+  EXPECT_TRUE(b.fontStyle & 1);
 }
 
 TEST_F(EditObjectsFrame, ThePageShownLastComesFirstWhenItIsShownAgain) {
@@ -232,7 +262,7 @@ TEST_F(EditObjectsFrame, ThePageShownLastComesFirstWhenItIsShownAgain) {
     VokaAgentCommand(d, IDCANCEL);
   });
   OpenEditObjectsDialog();
-  EXPECT_EQ(GetEditObjectsLastPage(), kPageStyle);
+  EXPECT_EQ(GetEditObjectsLastPageForTest(), kPageStyle);
   int32_t opened = -1;
   VokaAgentWhenWindow("#32770", "Edit Objects", [&](HWND d) {
     opened = QELGetCurrentTabPage(qelRecordOfWindow(d));
@@ -263,7 +293,7 @@ TEST_F(EditObjectsFrame, NothingToEditOpensNothing) {
 
 TEST_F(EditObjectsFrame, CreateNoStructureShowsFontAndItsPageAndAddsOne) {
   VokaAgentWhenWindow("#32770", "Create No-Structure", [](HWND d) {
-    EXPECT_EQ(GetEditObjectsShownPages(), (1u << kPageFont) | (1u << kPageNoStructure));
+    EXPECT_EQ(GetEditObjectsShownPagesForTest(), (1u << kPageFont) | (1u << kPageNoStructure));
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, kThicknessField)));
     SetDlgItemTextA(d, 1692, "123");
     VokaAgentCommand(d, IDOK);

@@ -243,7 +243,7 @@ TEST(BondPath, FirstSegmentConstraint) {
     EXPECT_EQ(ConstrainFirstSegment(p, {0, 0}, &e, d, 0), r.constrained) << r.end.x;
     EXPECT_EQ(e.x, r.want.x) << r.end.x;
     EXPECT_EQ(e.y, r.want.y) << r.end.x;
-    EXPECT_NEAR(BondPathStep(p), r.step, 0.5);
+    EXPECT_NEAR(BondPathStepForTest(p), r.step, 0.5);
     FreeBondPath(p);
   }
 }
@@ -257,7 +257,7 @@ TEST(BondPath, RingClosureBondsTheChainOntoItsOwnPoint) {
                  static_cast<int32_t>(std::lround(1000 + 200 * std::sin(r)))};
     PushBondPathPoint(&p, q, PathHasPointAt(p, q));
   }
-  EXPECT_EQ(BondPathFlag(p, 6), 1);
+  EXPECT_EQ(BondPathFlagForTest(p, 6), 1);
   SketchHolder s(NewSketch(2));
   ASSERT_EQ(BuildBondPathChain(s, -1, nullptr, p), 1);
   Sketch* c = GetObjChildSketch(s, 0);

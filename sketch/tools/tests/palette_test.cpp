@@ -1,6 +1,7 @@
 // The tool palette of a window and choosing tools through it: the first
 // pressed button, the top bar's places, popup alternatives, dialogs that
 // stay open, template tools, the rotate switch and the modal tool.
+#include "sketch/seams/shell_seam.h"
 #include "sketch/tools/palette.h"
 
 #include "platform/test_agent.h"
@@ -19,6 +20,13 @@
 #include "sketch/view/window_data_access.h"
 
 namespace {
+
+// "Reset to Select tool after using another tool" as the settings leave it.
+void SetResetToolMode(int on) {
+  SkDrawSettings s = *GetDrawSettings();
+  s.resetMode = on;
+  StoreDrawSettings(&s);
+}
 
 class Palette : public CanvasTest {
  protected:
@@ -114,7 +122,7 @@ TEST_F(Palette, LassoAndRotateChoicesSetTheirFlags) {
   EXPECT_EQ(window.data()->rotate3D, 1);
   SelectTool(window.record(), 1001, 16);
   EXPECT_EQ(window.data()->rotate3D, 0);
-  EXPECT_EQ(IsRotationCentreShown(), 1);
+  EXPECT_EQ(IsRotationCentreShownForTest(), 1);
 }
 
 TEST_F(Palette, ThreeDRotateDeselectsAndHidesTheMark) {
@@ -123,7 +131,7 @@ TEST_F(Palette, ThreeDRotateDeselectsAndHidesTheMark) {
   SelectSketchObject(sketch(), r);
   Set3DRotateFlag(1);
   EXPECT_FALSE(sketch()->items[r].flags & kItemSelected);
-  EXPECT_EQ(IsRotationCentreShown(), 0);
+  EXPECT_EQ(IsRotationCentreShownForTest(), 0);
   EXPECT_EQ(GetEffectiveTool(), 1004);
   // With another tool only the flag changes.
   SelectTool(window.record(), 1003, 29);

@@ -54,7 +54,7 @@ TEST_F(RotationCentre, TheEndOfAChainTurnsAboutTheAtomJoiningItToTheRest) {
   EXPECT_EQ(p.x, 1200);
   EXPECT_EQ(p.y, 1000);
   EXPECT_EQ(Placed().x, 1200);
-  EXPECT_EQ(IsRotationCentreShown(), 1);
+  EXPECT_EQ(IsRotationCentreShownForTest(), 1);
 }
 
 TEST_F(RotationCentre, ASingleSelectedAtomBetweenBondsIsItsOwnPivot) {
@@ -85,7 +85,7 @@ TEST_F(RotationCentre, NothingSelectedTurnsAboutTheWindowsCentreAndOnlyTheRotate
 
   window.data()->toolId = kToolSelect;
   Placed();
-  EXPECT_EQ(IsRotationCentreShown(), 0);
+  EXPECT_EQ(IsRotationCentreShownForTest(), 0);
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ TEST_F(Handles, UnitKeepsOneScreenSizeAtEveryZoom) {
   RecomputeHandleUnit();
   int32_t at100 = GetHandleUnit();
   EXPECT_GT(at100, 0);
-  EXPECT_EQ(GetSmallHandleUnit(), at100 * 5 / 8);
+  EXPECT_EQ(GetSmallHandleUnitForTest(), at100 * 5 / 8);
   int32_t pixels = QELXLocal(at100);
   target_.Map(1500);  // 50 %: twice the virtual units a pixel
   RecomputeHandleUnit();
@@ -65,7 +65,7 @@ TEST_F(Handles, HandleSquaresAndGrowing) {
   EXPECT_EQ(r.left, 100 - 2 * h);
   EXPECT_EQ(r.bottom, 200 + 2 * h);
   MakeHandleRect(&r, 100, 200, 0);
-  EXPECT_EQ(r.right, 100 + GetSmallHandleUnit());
+  EXPECT_EQ(r.right, 100 + GetSmallHandleUnitForTest());
   EXPECT_TRUE(PtInHandle({100 + h, 200 - h}, 100, 200, 1));
   EXPECT_FALSE(PtInHandle({100 + h + 1, 200}, 100, 200, 1));
   SkRect box = {0, 0, 10, 10};
@@ -141,7 +141,7 @@ TEST_F(Handles, AtomRectangleFollowsItsLabel) {
   EXPECT_EQ(r.top, mid->yInt - 60);
   mid->labelMarginX = 0;
   GetAtomRect(s_, chain[1], &r);
-  EXPECT_EQ(r.right, mid->xInt + GetSmallHandleUnit());
+  EXPECT_EQ(r.right, mid->xInt + GetSmallHandleUnitForTest());
 }
 
 TEST_F(Handles, AStraightCircularArcShowsItsTwoEndsOnly) {
@@ -197,18 +197,18 @@ TEST_F(Handles, TheCursorTurnsToTheTextBeamOverATextWithTheTextTool) {
   int32_t text = AddTextObj(s_, {100, 700, 900, 900}, 0);
   SetToolCursor(3);  // the tool's own cursor
   window.data()->toolId = 1010;
-  int32_t sets = ToolCursorSetCount();
+  int32_t sets = ToolCursorSetCountForTest();
   DrawSelectionMarks(s_, text);
   EXPECT_EQ(GetCurrentCursorKind(), 18);
   DrawSelectionMarks(s_, text);
-  EXPECT_EQ(ToolCursorSetCount(), sets + 1);  // set only when it changes
+  EXPECT_EQ(ToolCursorSetCountForTest(), sets + 1);  // set only when it changes
   DrawSelectionMarks(s_, rect);
   EXPECT_EQ(GetCurrentCursorKind(), 3);
   // Another tool keeps its own cursor over a text.
   window.data()->toolId = 1003;
   DrawSelectionMarks(s_, text);
   EXPECT_EQ(GetCurrentCursorKind(), 3);
-  EXPECT_EQ(ToolCursorSetCount(), sets + 2);
+  EXPECT_EQ(ToolCursorSetCountForTest(), sets + 2);
 }
 
 }  // namespace

@@ -88,16 +88,16 @@ TEST_F(Snapping, MarkerShowsOnceAndHidesWhenLeft) {
   SkPoint where{};
   ShowSnapMarker(1, {10, 10});
   ShowSnapMarker(1, {10, 10});
-  ASSERT_TRUE(IsSnapMarkerShown(&where));
+  ASSERT_TRUE(IsSnapMarkerShownForTest(&where));
   EXPECT_EQ(where.x, 10);
   ShowSnapMarker(1, {20, 20});
-  IsSnapMarkerShown(&where);
+  IsSnapMarkerShownForTest(&where);
   EXPECT_EQ(where.x, 20);
   ShowSnapMarker(0, {20, 20});
-  EXPECT_FALSE(IsSnapMarkerShown(nullptr));
+  EXPECT_FALSE(IsSnapMarkerShownForTest(nullptr));
   ShowSnapMarker(1, {5, 5});
   ForgetSnapMarker();
-  EXPECT_FALSE(IsSnapMarkerShown(nullptr));
+  EXPECT_FALSE(IsSnapMarkerShownForTest(nullptr));
 }
 
 TEST_F(Snapping, NothingCaughtWithoutSketchOrObject) {

@@ -53,7 +53,7 @@ class TemplateConfig : public ::testing::Test {
   void SetUp() override {
     FreeTemplatePages();
     InitTemplatePages();
-    ResetTemplateConfigReserved();
+    ResetTemplateConfigReservedForTest();
     InitSequenceTypes();
     SetInspectorConfig(7169, 0);
     SetReturnMode(0);

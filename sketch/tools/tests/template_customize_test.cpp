@@ -175,11 +175,11 @@ TEST_F(CustomizeTemplatesTest, APlacedTemplateIsGreyedAndReplacingFreesTheOldOne
     Click(d, 1551);
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, 1037)));
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, 1028)));
-    EXPECT_EQ(GetCustomizeTemplatesPosition(1), 10);
+    EXPECT_EQ(GetCustomizeTemplatesPositionForTest(1), 10);
     // A template already placed cannot take a second position.
     Click(d, 1037);
     Click(d, 1553);
-    EXPECT_EQ(GetCustomizeTemplatesPosition(3), before[3] - 1027);
+    EXPECT_EQ(GetCustomizeTemplatesPositionForTest(3), before[3] - 1027);
     UpdateWindow(d);
     KeepWindowPicture(d, "customize-templates-tools.png");
     VokaAgentCommand(d, IDOK);

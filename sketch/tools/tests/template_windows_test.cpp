@@ -65,7 +65,7 @@ class TemplateWindows : public FrameworkTest {
     AddTemplatePage("MISSING.SKC", "Missing", 0, &empty);
   }
   void TearDown() override {
-    while (GetTemplateWindowCount() > 0) QELDestroyWindow(GetTemplateWindow(0));
+    while (GetTemplateWindowCount() > 0) QELDestroyWindow(GetTemplateWindowForTest(0));
     FreeTemplatePages();
     InitTemplatePages();
     SetPickedTemplate(nullptr, nullptr);
@@ -85,7 +85,7 @@ class TemplateWindows : public FrameworkTest {
 TEST_F(TemplateWindows, APageOpensOnceAndKeepsItsRectangleWhenClosed) {
   TemplatesMenuCommand(kTemplatesFirstPage);
   ASSERT_EQ(GetTemplateWindowCount(), 1);
-  QELWindowRecord* w = GetTemplateWindow(0);
+  QELWindowRecord* w = GetTemplateWindowForTest(0);
   EXPECT_EQ(GetTemplatePage(0)->window, w);
   char title[64] = "";
   QELGetWindowTitle(w, title, sizeof title);
@@ -118,7 +118,7 @@ TEST_F(TemplateWindows, TheTemplateWindowIsKnownAsOne) {
   EXPECT_EQ(IsTemplateWindow(), 0);
   TemplatesMenuCommand(kTemplatesFirstPage);
   ASSERT_EQ(GetTemplateWindowCount(), 1);
-  ASSERT_TRUE(PushSketchWindow(GetTemplateWindow(0)));
+  ASSERT_TRUE(PushSketchWindow(GetTemplateWindowForTest(0)));
   EXPECT_EQ(IsTemplateWindow(), 1);
   PopSketchWindow();
   EXPECT_EQ(IsTemplateWindow(), 0);
@@ -133,7 +133,7 @@ TEST_F(TemplateWindows, ATemplateWindowShowsTheCrossHair) {
   ASSERT_NE(GetCursor(), cross);
   TemplatesMenuCommand(kTemplatesFirstPage);
   ASSERT_EQ(GetTemplateWindowCount(), 1);
-  ASSERT_TRUE(PushSketchWindow(GetTemplateWindow(0)));
+  ASSERT_TRUE(PushSketchWindow(GetTemplateWindowForTest(0)));
   SketchWindowData* d = LockSketchWindowData();
   ASSERT_NE(d, nullptr);
   ASSERT_NE(d->sketch, nullptr);
@@ -147,7 +147,7 @@ TEST_F(TemplateWindows, ATemplateWindowShowsTheCrossHair) {
 TEST_F(TemplateWindows, AClickOnAnAtomPicksItsMoleculeWithTheAttachmentMark) {
   TemplatesMenuCommand(kTemplatesFirstPage);
   ASSERT_EQ(GetTemplateWindowCount(), 1);
-  QELWindowRecord* w = GetTemplateWindow(0);
+  QELWindowRecord* w = GetTemplateWindowForTest(0);
   ASSERT_TRUE(PushSketchWindow(w));
   SketchWindowData* d = LockSketchWindowData();
   ASSERT_NE(d, nullptr);
@@ -191,7 +191,7 @@ TEST_F(TemplateWindows, TheShippedRingsPageOpensWithAllItsRings) {
   ASSERT_EQ(page, 0);
   TemplatesMenuCommand(kTemplatesFirstPage);
   ASSERT_EQ(GetTemplateWindowCount(), 1);
-  QELWindowRecord* w = GetTemplateWindow(0);
+  QELWindowRecord* w = GetTemplateWindowForTest(0);
   ASSERT_TRUE(PushSketchWindow(w));
   SketchWindowData* d = LockSketchWindowData();
   ASSERT_NE(d, nullptr);
@@ -224,7 +224,7 @@ TEST_F(TemplateWindows, AnOversizedSavedRectangleReopensAtTheCascade) {
   TemplatesMenuCommand(kTemplatesFirstPage + page);
   ASSERT_EQ(GetTemplateWindowCount(), 1);
   RECT r{};
-  GetWindowRect(GetTemplateWindow(0)->window, &r);
+  GetWindowRect(GetTemplateWindowForTest(0)->window, &r);
   RECT area{};
   QELGetDefaultChildWindowSize(&area);
   EXPECT_LE(r.right - r.left, area.right - area.left);

@@ -103,7 +103,7 @@ class TextTool : public FrameworkTest {
 TEST_F(TextTool, APressOnEmptySpaceCommittedEmptyCreatesNothing) {
   Press({200, 200});
   ASSERT_EQ(QELEditTextActive(), 1);
-  EXPECT_EQ(GetEditedTextItem(), -1);
+  EXPECT_EQ(GetEditedTextItemForTest(), -1);
   EXPECT_EQ(EndTextEdit(S(), 1), 1);
   EXPECT_EQ(QELEditTextActive(), 0);
   EXPECT_EQ(CountBelow(S(), kObjText), 0);
@@ -146,7 +146,7 @@ TEST_F(TextTool, APressOnATextEditsItInPlace) {
   S()->items[t].flags &= ~kItemSelected;
   Press({150, 130});
   ASSERT_EQ(QELEditTextActive(), 1);
-  EXPECT_EQ(GetEditedTextItem(), t);
+  EXPECT_EQ(GetEditedTextItemForTest(), t);
   QELEditTextSelectAll();
   QELEditTextInsStr("new");
   EndTextEdit(S(), 0);
@@ -179,7 +179,7 @@ TEST_F(TextTool, APlusSignEditedIntoAnotherTextLeavesTheReaction) {
   ASSERT_EQ(NumberReactionComponents(S(), arrow), 1);
   ASSERT_EQ(S()->reactantCount, 2);
   Press({150, 130});
-  ASSERT_EQ(GetEditedTextItem(), t);
+  ASSERT_EQ(GetEditedTextItemForTest(), t);
   QELEditTextSelectAll();
   QELEditTextInsStr("and");
   EndTextEdit(S(), 0);
@@ -334,7 +334,7 @@ TEST_F(TextTool, WithTheDialogOpenTheSecondEmptyClickShowsTheHint) {
   AgentMessages().clear();
   Press({300, 300});
   EXPECT_TRUE(AgentMessages().empty());
-  EXPECT_EQ(IsEmptyClickPending(), 1);
+  EXPECT_EQ(IsEmptyClickPendingForTest(), 1);
   EXPECT_EQ(QELEditTextActive(), 0);
   AnswerMessages(1);
   Press({300, 300});

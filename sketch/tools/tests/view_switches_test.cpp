@@ -114,11 +114,11 @@ TEST_F(ViewSwitches, The3DRotateFlagWithAnotherToolChangesNothingVisible) {
   int32_t r = AddRectObj(s, {100, 100, 300, 300});
   SelectSketchObject(s, r);
   window_->data()->toolId = 1000;
-  int shown = IsRotationCentreShown();
+  int shown = IsRotationCentreShownForTest();
   Set3DRotateFlag(1);
   EXPECT_EQ(Is3DRotateMode(), 1);
   EXPECT_TRUE(s->items[r].flags & kItemSelected);
-  EXPECT_EQ(IsRotationCentreShown(), shown);
+  EXPECT_EQ(IsRotationCentreShownForTest(), shown);
   Set3DRotateFlag(0);
   EXPECT_EQ(Is3DRotateMode(), 0);
   EXPECT_TRUE(s->items[r].flags & kItemSelected);

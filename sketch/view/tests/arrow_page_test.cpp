@@ -37,7 +37,7 @@ TEST_F(ArrowPageState_, TwoStylesShowMixedAndOkKeepsBoth) {
   int32_t a = Arrow({0, 0, 500, 0}, 4, 1);
   int32_t b = Arrow({0, 300, 500, 300}, 10, 1);
   InitArrowPageState(s);
-  const ArrowPageState* st = GetArrowPageState();
+  const ArrowPageState* st = GetArrowPageStateForTest();
   EXPECT_EQ(st->kind, 1);
   EXPECT_EQ(st->styleState, kArrowFieldMixed);
   EXPECT_EQ(st->lengthState, kArrowFieldKnown);
@@ -52,8 +52,8 @@ TEST_F(ArrowPageState_, AHeadlessLineTakesTheFirstHeadsAtItsFinish) {
   int32_t l = AddLineObj(s, {0, 0, 500, 0});
   s->items[l].flags |= kItemSelected;
   InitArrowPageState(s);
-  EXPECT_EQ(GetArrowPageState()->kind, 2);
-  EXPECT_EQ(GetArrowPageState()->styleState, kArrowStyleHeadless);
+  EXPECT_EQ(GetArrowPageStateForTest()->kind, 2);
+  EXPECT_EQ(GetArrowPageStateForTest()->styleState, kArrowStyleHeadless);
   ChooseArrowPageStyle(ArrowStyleOfChoice(2));
   ApplyArrowPage(s);
   int32_t length = 0, width = 0;
@@ -69,7 +69,7 @@ TEST_F(ArrowPageState_, NoStyleTakesTheHeadsAwayAndAnEquilibriumKeepsItsPosition
   int32_t e = Arrow({0, 300, 500, 300}, 10, 4);
   SetObjArrowType(s, e, 4);
   InitArrowPageState(s);
-  ArrowPageState* st = GetArrowPageState();
+  ArrowPageState* st = GetArrowPageStateForTest();
   // The first arrow's position is known; the equilibrium's does not apply.
   EXPECT_EQ(st->positionState, kArrowFieldKnown);
   st->position = 3;

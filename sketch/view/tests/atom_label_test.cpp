@@ -31,6 +31,7 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -97,6 +98,16 @@ struct PaintedNitrogen {
   double upperRightBond = 0;  // drawn length of the bond to the upper right
 };
 
+// The sketch laid out and painted with nothing selected; the drawing calls.
+std::vector<VokaDrawRecord> PaintLaidOut(Sketch* s, ViewCanvas& canvas) {
+  for (int32_t i = 0; i < s->itemCount; ++i) s->items[i].flags &= ~kItemSelected;
+  LayOutSketchForDrawing(s);
+  canvas.Clear();
+  canvas.Take();
+  PaintSketch(s, kDrawNormal, nullptr);
+  return canvas.Take();
+}
+
 PaintedNitrogen PaintNitrogen(int8_t charge, const char* picture) {
   Sketch* s = NewSketch(8);
   int32_t n = AddAtomObj(s, {1500, 1500});
@@ -108,13 +119,8 @@ PaintedNitrogen PaintNitrogen(int8_t charge, const char* picture) {
   AddBondObj(s, 1, n, down);
   AtomRec(s, n)->element = 7;
   AtomRec(s, n)->chg = charge;
-  for (int32_t i = 0; i < s->itemCount; ++i) s->items[i].flags &= ~kItemSelected;
   ViewCanvas canvas(s, 200, 200, 1.0, 1250, 1250);
-  LayOutSketchForDrawing(s);
-  canvas.Clear();
-  canvas.Take();
-  PaintSketch(s, kDrawNormal, nullptr);
-  std::vector<VokaDrawRecord> log = canvas.Take();
+  std::vector<VokaDrawRecord> log = PaintLaidOut(s, canvas);
   PaintedNitrogen out;
   out.texts = Texts(log);
   for (const LoggedLine& line : LoggedLines(log))
@@ -135,6 +141,119 @@ TEST(AtomLabels, TheChargeOfANitrogenWithThreeBondsStandsClearOfThem) {
   // The bond to the upper right is as long as without the charge.
   ASSERT_GT(plain.upperRightBond, 0);
   EXPECT_NEAR(charged.upperRightBond, plain.upperRightBond, 2);
+}
+
+// Superscripts and numbers keep clear of the atom's bonds and of each
+// other, on crowded atoms like those of metal complexes and quaternary
+// nitrogens: a charged atom with a valence whose bonds leave at the given
+// clock places (3 is to the right, 12 up). Each neighbour is a carbon,
+// labelled when asked (then its symbol is kept clear of too).
+struct CrowdedAtom {
+  const char* name;
+  int32_t element;
+  int8_t charge;
+  uint8_t valence;
+  std::vector<int> clocks;
+  bool labelledNeighbours;
+};
+
+// The rectangle of a painted small text around its reference point
+// (baseline centre), in virtual units.
+SkRect SmallTextRect(const Glyph& g, const char* text, int32_t font) {
+  SelectTableFontSmall(font);
+  int32_t w = QELStringWidth(text), a = QELAscent();
+  return SkRect{g.at.x - w / 2, g.at.y - a, g.at.x + w / 2, g.at.y};
+}
+
+bool LineCrossesRect(const LoggedLine& line, const SkRect& r) {
+  // Sampled along the line: enough for segments a few hundred units long.
+  for (int k = 0; k <= 200; ++k) {
+    double x = line.a.x + (line.b.x - line.a.x) * k / 200.0, y = line.a.y + (line.b.y - line.a.y) * k / 200.0;
+    if (x > r.left && x < r.right && y > r.top && y < r.bottom) return true;
+  }
+  return false;
+}
+
+bool Overlap(const SkRect& a, const SkRect& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+TEST(AtomLabels, ChargeAndValenceOfACrowdedAtomCoverNoBondAndNoNeighbour) {
+  const CrowdedAtom cases[] = {
+      {"quaternary N, methyl to the right", 7, 1, 4, {3, 7, 11}, false},
+      {"quaternary N, four bonds", 7, 1, 4, {2, 5, 8, 11}, false},
+      {"imine N with a valence", 7, 0, 4, {1, 3, 9}, false},
+      {"zinc between four nitrogens", 30, 2, 0, {2, 4, 8, 10}, true},
+      {"nickel with a valence", 28, 0, 6, {1, 5, 7, 11}, true},
+  };
+  for (const CrowdedAtom& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sketch* s = NewSketch(16);
+    int32_t centre = AddAtomObj(s, {1500, 1500});
+    for (int clock : c.clocks) {
+      double angle = clock * M_PI / 6;
+      int32_t o = AddAtomObj(s, {1500 + int32_t(std::lround(198 * std::sin(angle))),
+                                 1500 - int32_t(std::lround(198 * std::cos(angle)))});
+      if (c.labelledNeighbours) AtomRec(s, o)->element = 7;
+      AddBondObj(s, 1, centre, o);
+    }
+    SkAtom* a = AtomRec(s, centre);
+    a->element = c.element;
+    a->chg = c.charge;
+    a->valence = c.valence;
+    ViewCanvas canvas(s, 200, 200, 1.0, 1250, 1250);
+    std::vector<VokaDrawRecord> log = PaintLaidOut(s, canvas);
+    std::map<std::string, Glyph> texts = Texts(log);
+    std::vector<LoggedLine> lines = LoggedLines(log);
+    int32_t font = SkAtomFontIndex(AtomRec(s, centre));
+    std::vector<SkRect> shown;
+    for (const char* t : {"+", "2+", "(IV)", "(VI)"}) {
+      if (!texts.count(t)) continue;
+      SkRect r = SmallTextRect(texts[t], t, font);
+      for (const LoggedLine& line : lines) EXPECT_FALSE(LineCrossesRect(line, r)) << t << " on a bond";
+      shown.push_back(r);
+    }
+    EXPECT_EQ(shown.size(), size_t((c.charge != 0) + (c.valence != 0)));
+    if (shown.size() == 2) {
+      EXPECT_FALSE(Overlap(shown[0], shown[1])) << "charge and valence on each other";
+    }
+    if (c.labelledNeighbours) {
+      SelectTableFont(font);
+      int32_t w = QELStringWidth("N"), asc = QELAscent();
+      for (const auto& [t, g] : texts) {
+        if (t != "N") continue;
+        SkRect n{g.at.x - w / 2, g.at.y - asc, g.at.x + w / 2, g.at.y};
+        for (const SkRect& r : shown) EXPECT_FALSE(Overlap(r, n)) << "a superscript on a neighbour's N";
+      }
+    }
+  }
+}
+
+// The map numbers of neighbouring atoms stand clear of each other: on a
+// straight chain of short bonds every number would stand above its atom,
+// wider than the bond.
+TEST(AtomLabels, MapNumbersOfNeighboursDoNotCoverEachOther) {
+  Sketch* s = NewSketch(16);
+  std::vector<int32_t> chain;
+  for (int k = 0; k < 4; ++k) chain.push_back(AddAtomObj(s, {1300 + 100 * k, 1500}));
+  for (int k = 0; k + 1 < 4; ++k) AddBondObj(s, 1, chain[k], chain[k + 1]);
+  const int32_t maps[] = {116, 110, 112, 111};
+  for (int k = 0; k < 4; ++k) AtomRec(s, chain[k])->aamapNum = maps[k];
+  ViewCanvas canvas(s, 300, 200, 1.0, 1200, 1250);
+  // A second layout sees the numbers that the first placed.
+  LayOutSketchForDrawing(s);
+  std::map<std::string, Glyph> texts = Texts(PaintLaidOut(s, canvas));
+  std::vector<SkRect> boxes;
+  for (int32_t m : maps) {
+    std::string t = "." + std::to_string(m) + ".";
+    ASSERT_EQ(texts.count(t), 1u) << t;
+    SkAtom* a = AtomRec(s, chain[0]);
+    SelectTableFontAtSize(SkAtomFontIndex(a), GetDrawSettings()->numberSize);
+    int32_t w = QELStringWidth(t.c_str()), asc = QELAscent();
+    boxes.push_back(SkRect{texts[t].at.x - w / 2, texts[t].at.y - asc, texts[t].at.x + w / 2, texts[t].at.y});
+  }
+  for (size_t i = 0; i < boxes.size(); ++i)
+    for (size_t j = i + 1; j < boxes.size(); ++j) EXPECT_FALSE(Overlap(boxes[i], boxes[j])) << i << " " << j;
 }
 
 // An atom with bonds at the given clock places (3 is to the right, 12 up),

@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -74,12 +75,18 @@ std::vector<int32_t> Ring(Sketch* s, POINT centre, const std::vector<int32_t>& t
   return atoms;
 }
 
-TEST(BondRendering, RingDoubleBondsDrawTheirSecondLineInsideTheRingTrimmedAtBothEnds) {
+// A ring sketch with its rings perceived and its bond ends laid out.
+Sketch* PerceivedRing(POINT centre, const std::vector<int32_t>& types) {
   Sketch* s = NewSketch(16);
-  const POINT centre{1500, 1500};
-  Ring(s, centre, {2, 1, 2, 1, 2, 1});
+  Ring(s, centre, types);
   PerceiveRings(s, kPerceiveFull);
   LayOutBondEnds(s);
+  return s;
+}
+
+TEST(BondRendering, RingDoubleBondsDrawTheirSecondLineInsideTheRingTrimmedAtBothEnds) {
+  const POINT centre{1500, 1500};
+  Sketch* s = PerceivedRing(centre, {2, 1, 2, 1, 2, 1});
   ViewCanvas canvas(s, 400, 400, 1.0);
   PaintSketch(s, kDrawNormal, nullptr);
   std::vector<LoggedLine> lines = LoggedLines(canvas.Take());
@@ -120,6 +127,49 @@ TEST(BondRendering, RingDoubleBondsDrawTheirSecondLineInsideTheRingTrimmedAtBoth
     ++checked;
   }
   EXPECT_EQ(checked, 3);
+}
+
+// The inner line of an aromatic bond at the standard length reads as
+// dashed: its pen's own pattern is longer than the line, so it is drawn as
+// at least three dashes with visible gaps, the first and last at its ends.
+TEST(BondRendering, AromaticInnerLinesShowAtLeastThreeDashesAtTheStandardLength) {
+  Sketch* s = PerceivedRing({1500, 1500}, {4, 4, 4, 4, 4, 4});
+  ViewCanvas canvas(s, 400, 400, 1.0);
+  PaintSketch(s, kDrawNormal, nullptr);
+  std::vector<LoggedLine> lines = LoggedLines(canvas.Take());
+  int32_t checked = 0;
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (s->items[i].type != kObjBond) continue;
+    SkBond* b = BondRec(s, i);
+    POINT dp = AtomPoint(s, b->atom1), dq = AtomPoint(s, b->atom2);
+    QELVirtualToLocalPoint(&dp);
+    QELVirtualToLocalPoint(&dq);
+    int32_t spacing = QELXLocal(GetBondLineSpacing(s, i));
+    Vec axis = Sub(V(dq), V(dp));
+    double length = Len(axis);
+    Vec unit{axis.x / length, axis.y / length};
+    // The pieces of the inner line along the bond, in device pixels.
+    std::vector<std::pair<double, double>> dashes;
+    for (const LoggedLine& l : lines) {
+      double d1 = Cross(unit, Sub(V(l.da), V(dp))), d2 = Cross(unit, Sub(V(l.db), V(dp)));
+      if (std::fabs(std::fabs(d1) - spacing) > 1.5 || std::fabs(std::fabs(d2) - spacing) > 1.5 || d1 * d2 <= 0)
+        continue;
+      double t1 = Dot(unit, Sub(V(l.da), V(dp))), t2 = Dot(unit, Sub(V(l.db), V(dp)));
+      if (std::min(t1, t2) < -1 || std::max(t1, t2) > length + 1) continue;
+      dashes.push_back({std::min(t1, t2), std::max(t1, t2)});
+    }
+    std::sort(dashes.begin(), dashes.end());
+    ASSERT_GE(dashes.size(), 3u) << "bond " << i;
+    double span = dashes.back().second - dashes.front().first;
+    for (size_t k = 0; k < dashes.size(); ++k) {
+      EXPECT_LT(dashes[k].second - dashes[k].first, span / 3) << "bond " << i;
+      if (k > 0) {
+        EXPECT_GE(dashes[k].first - dashes[k - 1].second, 1.5) << "bond " << i << " gap " << k;
+      }
+    }
+    ++checked;
+  }
+  EXPECT_EQ(checked, 6);
 }
 
 // Distance of a point from the line through a and b.

@@ -65,7 +65,7 @@ TEST(GridWithoutWindow, NoSketchWindowMeansNoGrid) {
 }
 
 TEST_F(Grid, DefaultGridSnapsNearLatticePointsOnly) {
-  const DerivedGrid& d = GetDerivedGrid();
+  const DerivedGrid& d = GetDerivedGridForTest();
   EXPECT_EQ(d.vx, -171);
   EXPECT_EQ(d.vy, 99);
   EXPECT_EQ(d.length, 198);

@@ -50,7 +50,7 @@ class Blink : public ::testing::Test {
 TEST_F(Blink, EndingOneWindowKeepsTheTimerAndBitForTheOther) {
   ASSERT_EQ(StartIn(a_), 1);
   ASSERT_EQ(StartIn(b_), 1);
-  EXPECT_EQ(IsBlinkTimerRunning(), 1);
+  EXPECT_EQ(IsBlinkTimerRunningForTest(), 1);
   PushSketchWindow(a_.record());
   uint32_t bit = GetBlinkFlag();
   EXPECT_NE(bit, 0u);
@@ -58,7 +58,7 @@ TEST_F(Blink, EndingOneWindowKeepsTheTimerAndBitForTheOther) {
   EXPECT_EQ(IsWindowBlinking(), 0);
   EXPECT_EQ(GetBlinkFlag(), 0u);
   PopSketchWindow();
-  EXPECT_EQ(IsBlinkTimerRunning(), 1);
+  EXPECT_EQ(IsBlinkTimerRunningForTest(), 1);
   EXPECT_NE(GetBlinkPhase(), 0);
   PushSketchWindow(b_.record());
   EXPECT_EQ(IsWindowBlinking(), 1);
@@ -69,7 +69,7 @@ TEST_F(Blink, EndingOneWindowKeepsTheTimerAndBitForTheOther) {
   EXPECT_NE(GetBlinkPhase(), phase);
   EndBlink();
   PopSketchWindow();
-  EXPECT_EQ(IsBlinkTimerRunning(), 0);
+  EXPECT_EQ(IsBlinkTimerRunningForTest(), 0);
   EXPECT_EQ(GetBlinkPhase(), 0);
   // Without a new bit nothing starts.
   PushSketchWindow(a_.record());
@@ -82,7 +82,7 @@ TEST_F(Blink, StoppingOneWindowNeverReleases) {
   PushSketchWindow(a_.record());
   StopWindowBlink();
   EXPECT_EQ(IsWindowBlinking(), 0);
-  EXPECT_EQ(IsBlinkTimerRunning(), 1);
+  EXPECT_EQ(IsBlinkTimerRunningForTest(), 1);
   EXPECT_NE(GetBlinkBit(nullptr, 0), 0u);
   PopSketchWindow();
 }
@@ -91,16 +91,16 @@ TEST_F(Blink, ClosingABlinkingWindowReleasesTheTimerUnlessAnotherBlinks) {
   {
     TestSketchWindow c{MakeSketch()};
     ASSERT_EQ(StartIn(c), 1);
-    EXPECT_EQ(IsBlinkTimerRunning(), 1);
+    EXPECT_EQ(IsBlinkTimerRunningForTest(), 1);
   }
-  EXPECT_EQ(IsBlinkTimerRunning(), 0);
+  EXPECT_EQ(IsBlinkTimerRunningForTest(), 0);
   EXPECT_EQ(GetBlinkPhase(), 0);
   ASSERT_EQ(StartIn(a_), 1);
   {
     TestSketchWindow c{MakeSketch()};
     ASSERT_EQ(StartIn(c), 1);
   }
-  EXPECT_EQ(IsBlinkTimerRunning(), 1);
+  EXPECT_EQ(IsBlinkTimerRunningForTest(), 1);
   PushSketchWindow(a_.record());
   EXPECT_EQ(IsWindowBlinking(), 1);
   PopSketchWindow();

@@ -81,7 +81,7 @@ TEST_F(FontTable, EntryZeroIsTheSystemFontAndBadIndexesCopyNothing) {
   EXPECT_EQ(f.fontNormal, QELSystemFont());
   FontSpec keep = Spec("untouched", 1, 0);
   EXPECT_EQ(GetTableFont(-1, &keep), 0);
-  EXPECT_EQ(GetTableFont(GetMoleculeFontCount(), &keep), 0);
+  EXPECT_EQ(GetTableFont(GetMoleculeFontCountForTest(), &keep), 0);
   EXPECT_STREQ(keep.faceName, "untouched");
   EXPECT_EQ(AddFontToTable(nullptr), 0);
 }
@@ -139,7 +139,7 @@ TEST_F(FontTable, OutOfRangeSelectsTheSystemFont) {
   EXPECT_EQ(SelectTableFont(-1), 1);
   EXPECT_EQ(QELGetFont(), QELSystemFont());
   SelectTableFont(AddFontToTable(&a));
-  EXPECT_EQ(SelectTableFont(GetMoleculeFontCount()), 1);
+  EXPECT_EQ(SelectTableFont(GetMoleculeFontCountForTest()), 1);
   EXPECT_EQ(QELGetFont(), QELSystemFont());
 }
 

@@ -1,0 +1,71 @@
+// The rulers of a sketch window as the program paints them: Options > Show
+// Ruler, and the numbered ticks one ruler unit apart on the screen at every
+// zoom.
+#include "draw/tests/draw_program.h"
+#include "platform/draw_recorder.h"
+#include "platform/windows.h"
+#include "sketch/view/rulers.h"
+#include "sketch/view/window_stack.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+class RulerProgram : public BenzeneWindowTest {
+ protected:
+  // The device x of the full-length ticks of the horizontal ruler, as a
+  // repaint of the whole window draws them.
+  std::vector<int> NumberedTicks() {
+    RECT ruler{};
+    int32_t units = 0;
+    WithSketchWindow(window_, [&](SketchWindowData*) {
+      GetHorizontalRulerRect(&ruler);
+      units = GetSketchRulerUnits();
+    });
+    units_ = units;
+    VokaDrawRecorderStart(window_->window);
+    InvalidateRect(window_->window, nullptr, TRUE);
+    UpdateWindow(window_->window);
+    std::vector<int> xs;
+    int longest = 0;
+    std::vector<VokaDrawRecord> log = VokaDrawRecorderTake();
+    VokaDrawRecorderStop();
+    for (const VokaDrawRecord& r : log) {
+      if (r.kind != VOKA_DRAW_LINE || r.device.size() != 2 || r.device[0].x != r.device[1].x) continue;
+      if (r.device[0].y < ruler.top || r.device[0].y > ruler.bottom) continue;
+      longest = std::max(longest, static_cast<int>(std::abs(r.device[0].y - r.device[1].y)));
+    }
+    for (const VokaDrawRecord& r : log) {
+      if (r.kind != VOKA_DRAW_LINE || r.device.size() != 2 || r.device[0].x != r.device[1].x) continue;
+      if (r.device[0].y < ruler.top || r.device[0].y > ruler.bottom) continue;
+      if (std::abs(r.device[0].y - r.device[1].y) == longest && r.device[0].x > ruler.left &&
+          r.device[0].x < ruler.right)
+        xs.push_back(r.device[0].x);
+    }
+    std::sort(xs.begin(), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    return xs;
+  }
+  int32_t units_ = 0;
+};
+
+TEST_F(RulerProgram, NumberedTicksStandOneUnitApartOnTheScreenAtEveryZoom) {
+  Menu(1028);  // Options > Show Ruler
+  struct Case {
+    int32_t command;
+    double zoom;
+  } cases[] = {{6913, 1.0}, {6918, 2.0}};  // 100 % and 200 % Size
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zoom);
+    Menu(c.command);
+    std::vector<int> xs = NumberedTicks();
+    ASSERT_GE(xs.size(), 2u);
+    // A centimetre or an inch on a 96-dot screen at the zoom.
+    double unit = (units_ == 1 ? 96 / 2.54 : 96.0) * c.zoom;
+    for (size_t k = 1; k < xs.size(); ++k) EXPECT_NEAR(xs[k] - xs[k - 1], unit, 1.5) << k;
+  }
+}
+
+}  // namespace

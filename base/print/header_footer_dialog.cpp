@@ -197,7 +197,9 @@ int32_t HeaderFooterDialogProc(QELEvent* event) {
       // pops again when it is left, the dialog when it ends.
       QELPushWindow(dialog);
       InitAreas(dialog, event->message == WM_INITDIALOG);
-      return 1;
+      // The Left Header's editor has the focus: typing goes there, not to
+      // the first control.
+      return event->message == WM_INITDIALOG ? 0 : 1;
     case QELM_TABCHANGE:
       FinishHeaderFooterEdit();
       if (!g_state.modal) QELPopWindow();

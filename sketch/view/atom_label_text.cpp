@@ -14,6 +14,7 @@
 #include "sketch/view/geometry_ops.h"
 #include "sketch/view/molecule_font_table.h"
 #include "sketch/view/atom_label_internal.h"
+#include "sketch/view/atom_map_display.h"
 #include "sketch/view/clock_positions.h"
 
 #include <cctype>
@@ -99,7 +100,7 @@ void FormatAtomQueryText(const SkAtom* a, char* buffer, int32_t size) {
   if (!a) return;
   FormatAtomQueryCounts(a, buffer, size);
   // The reaction flags follow while the program shows them.
-  if (SkAtomField(a->flags, kAtomShiftRxnStereo, 3) || (a->flags & kAtomExactChange)) {
+  if (*GetShowReactionMarksPtr() && (SkAtomField(a->flags, kAtomShiftRxnStereo, 3) || (a->flags & kAtomExactChange))) {
     char flags[32];
     FormatAtomReactionFlags(a, flags, sizeof flags);
     Append(buffer, size, flags);

@@ -196,6 +196,30 @@ TEST_F(PageLayoutProgram, HeaderFooterDialogRoundTrip) {
   PopFormWindow(record);
 }
 
+TEST_F(PageLayoutProgram, TypingRightAfterTheDialogOpensGoesIntoTheLeftHeader) {
+  FormWindowRecord* record = Begin();
+  ASSERT_NE(record, nullptr);
+  HeaderFooterEntry items[kHeaderFooterCount] = {};
+  VokaAgentWhenWindow("#32770", "Header/Footer", [](HWND d) {
+    // "f" would be the Font button's mnemonic, Tab a move to Apply.
+    VokaAgentTypeText("fig");
+    MSG msg;
+    while (PeekMessageA(&msg, 0, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  LoadHeaderFooterWorkCopy(items);
+  ASSERT_EQ(HeaderFooterDialog(window_), 1);
+  StoreHeaderFooterWorkCopy(items);
+  EXPECT_EQ(Text(items[0].text), "fig");
+  EXPECT_EQ(items[1].text, 0u);
+  DeleteHeaderFooterTexts(items);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  PopFormWindow(record);
+}
+
 // Dark pixels inside a header/footer area (its frame left out), as the
 // dialog shows it after the messages waiting were handled: no forced
 // repaint.

@@ -197,9 +197,12 @@ int32_t HeaderFooterDialogProc(QELEvent* event) {
       // pops again when it is left, the dialog when it ends.
       QELPushWindow(dialog);
       InitAreas(dialog, event->message == WM_INITDIALOG);
-      // The Left Header's editor has the focus: typing goes there, not to
-      // the first control.
-      return event->message == WM_INITDIALOG ? 0 : 1;
+      // The Left Header's editor took the focus; showing the dialog would
+      // give it to the first control, so the editor gets it back once the
+      // dialog shows: typing goes into the Left Header.
+      if (event->message == WM_INITDIALOG && QELEditTextActive())
+        PostMessageA(dialog->window, WM_NEXTDLGCTL, static_cast<WPARAM>(GetFocus()), 1);
+      return 1;
     case QELM_TABCHANGE:
       FinishHeaderFooterEdit();
       if (!g_state.modal) QELPopWindow();

@@ -21,6 +21,7 @@
 #include "pl/core/host_calls.h"
 
 #include "pl/core/program_table.h"
+#include "sketch/view/atom_map_display.h"
 #include "vokalib/ds/ds_fields.h"
 #include "vokalib/ds/ds_records.h"
 #include "vokalib/ds/ds_session.h"
@@ -340,6 +341,24 @@ TEST_F(BoxDataByHand, AFormFileMissingAnObjectIsRefusedByImport) {
   });
   ASSERT_TRUE(Menu(5127));
   EXPECT_EQ(Objects(), objects);
+}
+
+// The structures of a window are drawn with the atom maps and reaction
+// marks of its mode's settings: by default shown in Query mode, not in
+// Browse or Update mode.
+TEST_F(BoxDataByHand, StructuresShowAtomMapsAndMarksByTheModesSettings) {
+  ASSERT_NE(OpenSample(), nullptr);
+  struct Case {
+    int32_t mode, shown;
+  };
+  for (Case c : {Case{kModeBrowse, 0}, Case{kModeQuery, 1}, Case{kModeUpdate, 0}}) {
+    Mode(c.mode);
+    InvalidateRect(window_->window, nullptr, TRUE);
+    UpdateWindow(window_->window);
+    Pump();
+    EXPECT_EQ(*GetShowAtomMapsPtr(), c.shown) << c.mode;
+    EXPECT_EQ(*GetShowReactionMarksPtr(), c.shown) << c.mode;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,71 @@
+// The Object menu as the user pulls it down: every item stays in its place
+// whatever the selection, its texts follow the selection, and outside Forms
+// mode the editing items are grayed.
+#include "base/shell/tests/form_window_driver.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class ObjectMenuByHand : public FormWindowDriver {
+ protected:
+  // The Object menu of the menu bar: the popup whose first item is
+  // Object Properties.
+  HMENU ObjectMenu() {
+    PullDownMenus();
+    HMENU bar = GetMenu(QELGetFrameHandle());
+    for (int i = 0; i < GetMenuItemCount(bar); ++i) {
+      HMENU sub = GetSubMenu(bar, i);
+      if (sub != 0 && GetMenuItemID(sub, 0) == 1281) return sub;
+    }
+    return 0;
+  }
+  // The ids of the menu's items in order; a submenu as -1, a separator 0.
+  std::vector<int32_t> Items() {
+    std::vector<int32_t> ids;
+    HMENU menu = ObjectMenu();
+    for (int i = 0; menu != 0 && i < GetMenuItemCount(menu); ++i) {
+      UINT id = GetMenuItemID(menu, i);
+      ids.push_back(GetSubMenu(menu, i) != 0 ? -1 : static_cast<int32_t>(id));
+    }
+    return ids;
+  }
+  std::string Text(int32_t id) {
+    char text[128] = "";
+    GetMenuStringA(ObjectMenu(), static_cast<UINT>(id), text, sizeof text, MF_BYCOMMAND);
+    return text;
+  }
+};
+
+const std::vector<int32_t> kObjectItems = {1281, 0, 1283, -1, -1, -1, 0, 1288, 1289, 0, 1291, 1292, 1293, 0, 1295, 1296};
+
+TEST_F(ObjectMenuByHand, EveryItemStaysWhateverIsSelected) {
+  ASSERT_NE(OpenSample(), nullptr);
+  EmptyFormInFormsMode();
+  ASSERT_EQ(Objects(), 0);
+  EXPECT_EQ(Items(), kObjectItems) << "nothing selected";
+  EXPECT_EQ(Text(1291), "&Partition Column...");
+  // A box drawn with the box tool is the selection.
+  Tool(1);
+  Drag(POINT{200, 200}, POINT{320, 260});
+  ASSERT_EQ(Objects(kObjBox), 1);
+  ASSERT_TRUE(Selected(kObjBox));
+  EXPECT_EQ(Items(), kObjectItems) << "one box selected";
+  EXPECT_EQ(Text(1291), "&Partition Box...");
+  EXPECT_EQ(Text(1292), "&Multiply Box...");
+  EXPECT_TRUE(MenuEnabled(1291));
+  EXPECT_TRUE(MenuEnabled(1292));
+  EXPECT_FALSE(MenuEnabled(1293)) << "Align needs two objects";
+}
+
+TEST_F(ObjectMenuByHand, OutsideFormsModeTheEditingItemsAreGrayed) {
+  ASSERT_NE(OpenSample(), nullptr);
+  for (int32_t mode : {kModeQuery, kModeBrowse, kModeUpdate}) {
+    Mode(mode);
+    EXPECT_EQ(Items(), kObjectItems) << mode;
+    for (int32_t id : {1283, 1288, 1289, 1291, 1292, 1293, 1295, 1296}) EXPECT_FALSE(MenuEnabled(id)) << mode << ":" << id;
+  }
+}
+
+}  // namespace

@@ -315,6 +315,9 @@ void FinishTextEdit(QELGlobalHandle handle, int32_t mode) {
   RECT clip{};
   QELGetClipBox(&clip);
   EditTextHandle text = QELEditTextBuffer();
+  // A text of the text tool takes the size it was laid out to.
+  int32_t laid[2] = {0, 0};
+  if (mode == kModeForms && IsTextToolEditing()) QELEditTextSize(laid);
   EndInPlaceTextEdit();
   QELEnableMenuItem(kFontCommand);
   auto* form = handle != 0 ? static_cast<FormRecord*>(QELGlobalLock(handle)) : nullptr;
@@ -351,6 +354,14 @@ void FinishTextEdit(QELGlobalHandle handle, int32_t mode) {
     g_lastLabel = g_editedLabel;
     g_editedLabel = -1;
     g_editedColumn = -1;
+  } else if (IsTextToolEditing()) {
+    // The text object takes the text; one left empty is removed.
+    if (text != 0 && !QELEditTextIsEmpty(text)) {
+      FinishTextObject(handle, text, set, mode, laid[0], laid[1]);
+    } else {
+      if (text != 0) QELEditTextDelete(text);
+      DeleteEditedTextObject(handle);
+    }
   }
   QELGlobalUnlock(handle);
 }

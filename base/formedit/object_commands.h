@@ -29,6 +29,8 @@ void TextToolClick(QELWindowRecord* window, POINT point, QELGlobalHandle form);
 void FinishTextObject(QELGlobalHandle form, QELGlobalHandle text, int32_t set, int32_t mode, int32_t width,
                       int32_t height);
 void DeleteEditedTextObject(QELGlobalHandle form);
+// 1 while the in-place editor edits a text object of the text tool.
+int32_t IsTextToolEditing();
 void DoubleClickInForm(QELWindowRecord* window, POINT point, QELGlobalHandle form, int32_t tool);
 
 void AlignCommand(QELWindowRecord* window, QELGlobalHandle form);

@@ -165,6 +165,8 @@ void FinishTextObject(QELGlobalHandle handle, QELGlobalHandle text, int32_t set,
   e.index = -1;
 }
 
+int32_t IsTextToolEditing() { return Edit().index >= 0 ? 1 : 0; }
+
 void DeleteEditedTextObject(QELGlobalHandle handle) {
   TextEdit& e = Edit();
   if (handle == 0 || e.index < 0) return;

@@ -4,6 +4,7 @@
 // mouse trigger on a structure box reads its point in the structure's own
 // units, an empty structure poked back in Update mode empties the record's
 // field, and a search in Browse mode shows the first hit's values.
+#include "base/database/open_database.h"
 #include "base/forms/box_display.h"
 #include "base/forms/box_record.h"
 #include "base/forms/form_pack.h"
@@ -359,6 +360,19 @@ TEST_F(BoxDataByHand, StructuresShowAtomMapsAndMarksByTheModesSettings) {
     EXPECT_EQ(*GetShowAtomMapsPtr(), c.shown) << c.mode;
     EXPECT_EQ(*GetShowReactionMarksPtr(), c.shown) << c.mode;
   }
+}
+
+// A closed window gives its DDE topic name up: the database opened again
+// is served under its own name, not a numbered one.
+TEST_F(BoxDataByHand, AReopenedDatabaseGetsItsTopicNameBack) {
+  ASSERT_NE(OpenSample("topic.db"), nullptr);
+  EXPECT_EQ(std::string(Record().ddeTopic), "topic.db");
+  ASSERT_TRUE(Menu(515));
+  ASSERT_TRUE(Windows().empty());
+  ASSERT_EQ(OpenDatabaseFile(Doc("topic.db").c_str(), 1), 1);
+  ASSERT_FALSE(Windows().empty());
+  window_ = Windows()[0];
+  EXPECT_EQ(std::string(Record().ddeTopic), "topic.db");
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
-// The Object menu as the user pulls it down: every item stays in its place
-// whatever the selection, its texts follow the selection, and outside Forms
-// mode the editing items are grayed.
+// Editing a form by hand: the Object menu as the user pulls it down (every
+// item stays in its place whatever the selection, its texts follow the
+// selection, and outside Forms mode the editing items are grayed), and
+// texts typed with the text tool.
 #include "base/shell/tests/form_window_driver.h"
+#include "core/styledtext/edit_text.h"
 
 #include <string>
 #include <vector>
@@ -66,6 +68,35 @@ TEST_F(ObjectMenuByHand, OutsideFormsModeTheEditingItemsAreGrayed) {
     EXPECT_EQ(Items(), kObjectItems) << mode;
     for (int32_t id : {1283, 1288, 1289, 1291, 1292, 1293, 1295, 1296}) EXPECT_FALSE(MenuEnabled(id)) << mode << ":" << id;
   }
+}
+
+// A text typed with the text tool stays on the form when the next press
+// ends the edit; a text left empty goes.
+TEST_F(ObjectMenuByHand, ATextTypedWithTheTextToolStaysAndAnEmptyOneGoes) {
+  ASSERT_NE(OpenSample(), nullptr);
+  EmptyFormInFormsMode();
+  Tool(4);
+  Click(POINT{200, 200});
+  VokaAgentTypeText("Hello");
+  Pump();
+  Tool(0);
+  Click(POINT{400, 400});
+  ASSERT_EQ(Objects(kObjText), 1);
+  std::string text;
+  WithForm([&](FormRecord* form) {
+    char buffer[64] = "";
+    if (FormObjAt(form, 0)->data != 0) QELEditTextToStr(FormObjAt(form, 0)->data, buffer, sizeof buffer);
+    text = buffer;
+  });
+  EXPECT_EQ(text, "Hello");
+  RECT r = Coords(kObjText);
+  EXPECT_GT(r.right - r.left, 0) << "the text sized itself";
+
+  Tool(4);
+  Click(POINT{200, 400});
+  Tool(0);
+  Click(POINT{400, 500});
+  EXPECT_EQ(Objects(kObjText), 1) << "the empty text is gone";
 }
 
 }  // namespace

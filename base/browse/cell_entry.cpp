@@ -49,6 +49,7 @@ constexpr QELCommandId kFontCommand = 1283;
 int32_t g_editedLabel = -1;
 int32_t g_editedColumn = -1;
 int32_t g_lastLabel = -1;
+int32_t g_lastColumn = -1;
 
 std::string TextOf(QELGlobalHandle h) {
   if (h == 0) return std::string();
@@ -348,10 +349,15 @@ void FinishTextEdit(QELGlobalHandle handle, int32_t mode) {
     if (text != 0) QELEditTextDelete(text);
   } else if (g_editedLabel >= 0 && g_editedLabel < form->count && text != 0) {
     FormObject* object = FormObjAt(form, g_editedLabel);
-    if (object->kind == kObjTable && g_editedColumn >= 0) SetColumnLabel(object, g_editedColumn, text);
-    else if (object->kind == kObjBox) SetBoxLabel(object, text);
+    if (object->kind == kObjTable && g_editedColumn >= 0) {
+      SetTableCurColumn(object, 0, g_editedColumn);
+      SetCurColumnLabel(object, 0, text, nullptr);
+    } else if (object->kind == kObjBox) {
+      SetBoxLabel(object, text);
+    }
     InvalidateFormObj(object, 1);
     g_lastLabel = g_editedLabel;
+    g_lastColumn = g_editedColumn;
     g_editedLabel = -1;
     g_editedColumn = -1;
   } else if (IsTextToolEditing()) {
@@ -372,6 +378,7 @@ void BeginFormObjEdit(FormObject* object, int32_t set, int32_t index, int32_t co
   g_editedLabel = index;
   g_editedColumn = column;
   if (object->kind == kObjBox) EditBoxLabel(object, caret);
+  else if (object->kind == kObjTable && column >= 0) EditColumnLabel(object, set, column, caret);
 }
 
 int32_t EditNextFormObj(QELGlobalHandle handle, int32_t, int32_t, int32_t, int32_t mode, int32_t, int32_t step) {
@@ -379,7 +386,14 @@ int32_t EditNextFormObj(QELGlobalHandle handle, int32_t, int32_t, int32_t, int32
   auto* form = handle != 0 ? static_cast<FormRecord*>(QELGlobalLock(handle)) : nullptr;
   if (form == nullptr) return 0;
   int32_t opened = 0;
-  if (g_lastLabel < form->count) {
+  if (g_lastLabel < form->count && g_lastColumn >= 0 && FormObjAt(form, g_lastLabel)->kind == kObjTable) {
+    // From a column's header the edit moves on to the next column's.
+    FormObject* table = FormObjAt(form, g_lastLabel);
+    g_editedLabel = g_lastLabel;
+    EditNextColumnLabel(table, 0, step);
+    g_editedColumn = GetTableCurColumn(table, 0);
+    opened = QELEditTextActive();
+  } else if (g_lastLabel < form->count) {
     int32_t sequence = FormObjAt(form, g_lastLabel)->sequence;
     for (int32_t tries = 0; tries <= form->count && !opened; ++tries) {
       sequence += step;

@@ -2,8 +2,11 @@
 // item stays in its place whatever the selection, its texts follow the
 // selection, and outside Forms mode the editing items are grayed), and
 // texts typed with the text tool.
+#include "base/forms/table_record.h"
+#include "base/forms/table_rows.h"
 #include "base/shell/tests/form_window_driver.h"
 #include "core/styledtext/edit_text.h"
+#include "core/textedit/in_place_edit.h"
 
 #include <string>
 #include <vector>
@@ -97,6 +100,51 @@ TEST_F(ObjectMenuByHand, ATextTypedWithTheTextToolStaysAndAnEmptyOneGoes) {
   Tool(0);
   Click(POINT{400, 500});
   EXPECT_EQ(Objects(kObjText), 1) << "the empty text is gone";
+}
+
+// The text tool on a table's header edits that column's label; Tab moves
+// the edit on to the next column's, past the last back to the first.
+TEST_F(ObjectMenuByHand, TheTextToolEditsColumnLabelsAndTabMovesOn) {
+  ASSERT_NE(OpenSample(), nullptr);
+  EmptyFormInFormsMode();
+  Tool(2);
+  Drag(POINT{100, 200}, POINT{500, 400});
+  ASSERT_EQ(Objects(kObjTable), 1);
+  RECT header{};
+  WithForm([&](FormRecord* form) {
+    FormObject* table = FormObjAt(form, 0);
+    while (GetTableColumnCount(table) < 2) AppendTableColumn(table, -1, 1440);
+    GetColumnHeaderRect(table, 0, &header);
+  });
+  Tool(4);
+  Click(Device(POINT{(header.left + header.right) / 2, (header.top + header.bottom) / 2}));
+  ASSERT_TRUE(QELEditTextActive());
+  // Typed into the editor, which has the focus.
+  auto tab = [this] {
+    VokaAgentKey(VK_TAB, true);
+    VokaAgentKey(VK_TAB, false);
+    Pump();
+  };
+  VokaAgentTypeText("Name");
+  tab();
+  VokaAgentTypeText("Mol");
+  tab();
+  VokaAgentTypeText("First");
+  Pump();
+  Tool(0);
+  Click(POINT{700, 600});
+  std::string labels[2];
+  WithForm([&](FormRecord* form) {
+    for (int32_t c = 0; c < 2; ++c) {
+      char text[64] = "";
+      EditTextHandle label = GetColumnLabel(FormObjAt(form, 0), c);
+      if (label != 0) QELEditTextToStr(label, text, sizeof text);
+      labels[c] = text;
+    }
+  });
+  // Each edit starts on the label as it stands, the caret at its start.
+  EXPECT_EQ(labels[0], "FirstName") << "past the last column the edit comes back to the first";
+  EXPECT_EQ(labels[1].rfind("Mol", 0), 0u) << labels[1];
 }
 
 }  // namespace

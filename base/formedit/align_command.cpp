@@ -123,7 +123,7 @@ int32_t AlignDlgProc(QELEvent* e) {
 
 }  // namespace
 
-void SetAlignChoices(int32_t horizontal, int32_t vertical) {
+void SetAlignChoicesForTest(int32_t horizontal, int32_t vertical) {
   Choices().horizontal = horizontal;
   Choices().vertical = vertical;
 }

@@ -282,7 +282,7 @@ void StoreHeaderFooterWorkCopy(HeaderFooterEntry* items) {
   DeleteHeaderFooterTexts(g_state.work);
 }
 
-HeaderFooterEntry* HeaderFooterWorkCopy() { return g_state.work; }
+HeaderFooterEntry* HeaderFooterWorkCopyForTest() { return g_state.work; }
 
 void SetHeaderFooterPopups(PopupLists* lists, int32_t fieldPopup, int32_t colorPopup) {
   lists->Set(fieldPopup, kFieldEntries);

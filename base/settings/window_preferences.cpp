@@ -18,6 +18,6 @@ void SetPreferenceByField_WSET_FLAGS_RXNCENTERDISP(int32_t mode) {
   SetRxnCenterDisplayMode(g_rxnCenterDisplay);
 }
 
-int32_t GetPreferenceShowMaps() { return *GetShowAtomMapsPtr(); }
-int32_t GetPreferenceShowMarks() { return *GetShowReactionMarksPtr(); }
-int32_t GetPreferenceRxnCenterDisplay() { return g_rxnCenterDisplay; }
+int32_t GetPreferenceShowMapsForTest() { return *GetShowAtomMapsPtr(); }
+int32_t GetPreferenceShowMarksForTest() { return *GetShowReactionMarksPtr(); }
+int32_t GetPreferenceRxnCenterDisplayForTest() { return g_rxnCenterDisplay; }

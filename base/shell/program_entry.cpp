@@ -222,4 +222,4 @@ void ExitBaseApp() {
   ReleaseElementTable();
 }
 
-void ResetBaseProgramState() { E() = EntryState(); }
+void ResetBaseProgramStateForTest() { E() = EntryState(); }

@@ -190,7 +190,7 @@ TEST_F(PageLayoutProgram, HeaderFooterDialogRoundTrip) {
   LoadHeaderFooterWorkCopy(items);
   EXPECT_EQ(HeaderFooterDialog(window_), 0);
   EXPECT_EQ(Text(items[0].text), "&[Page]&[Database Name]");
-  for (int32_t i = 0; i < kHeaderFooterCount; ++i) EXPECT_EQ(HeaderFooterWorkCopy()[i].text, 0u) << i;
+  for (int32_t i = 0; i < kHeaderFooterCount; ++i) EXPECT_EQ(HeaderFooterWorkCopyForTest()[i].text, 0u) << i;
   DeleteHeaderFooterTexts(items);
   EXPECT_EQ(VokaAgentFailures(), 0);
   PopFormWindow(record);

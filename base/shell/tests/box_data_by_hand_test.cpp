@@ -77,15 +77,7 @@ class BoxDataByHand : public FormWindowDriver {
   // The box's text in a data set, wrap marks and all.
   std::string BoxText(int32_t index, int32_t set = 0) {
     std::string text;
-    WithForm([&](FormRecord* form) {
-      FormObject* o = FormObjAt(form, index);
-      if (LockFormObj(o)) {
-        QELGlobalHandle data = o->box->sets[set].entry.data;
-        if (data != 0) text = static_cast<const char*>(QELGlobalLock(data));
-        if (data != 0) QELGlobalUnlock(data);
-        UnlockFormObj(o);
-      }
-    });
+    WithForm([&](FormRecord* form) { text = BoxTextOf(form, index, set); });
     return text;
   }
   // The connection table of the structure a box shows; empty for none.

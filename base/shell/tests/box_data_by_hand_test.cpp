@@ -9,6 +9,8 @@
 #include "base/forms/box_record.h"
 #include "base/forms/form_pack.h"
 #include "base/forms/sketch_handles.h"
+#include "base/forms/table_record.h"
+#include "base/forms/table_rows.h"
 #include "base/link/box_items.h"
 #include "base/link/dde_sketches.h"
 #include "base/link/form_topics.h"
@@ -79,6 +81,21 @@ class BoxDataByHand : public FormWindowDriver {
     std::string text;
     WithForm([&](FormRecord* form) { text = BoxTextOf(form, index, set); });
     return text;
+  }
+  // A database whose structure is not the record's ID field, which may
+  // not be emptied, open in its window.
+  bool OpenSourceFirst() {
+    std::string path = Doc("source-first.db");
+    std::filesystem::copy_file(std::string(VOKA_SOURCE_ROOT) + "/samples/collection.sdf", Doc("c.sdf"),
+                               std::filesystem::copy_options::overwrite_existing);
+    DSInit(10, nullptr);
+    std::string error;
+    int32_t made = MakeSampleDatabase(path, {{"SOURCE", 2, 0}, {"MOL", 9, 0}}, Doc("c.sdf"), 1, "Sample", &error);
+    DSEnd();
+    if (made != 1 || Start(path) != 1 || Windows().empty()) return false;
+    window_ = Windows()[0];
+    VokaTestAgentEnable(true);
+    return true;
   }
   // The connection table of the structure a box shows; empty for none.
   std::string BoxMolfile(int32_t index) {
@@ -228,20 +245,7 @@ TEST_F(BoxDataByHand, AClickOnAStructureBoxGivesItsTriggerThePointInTheStructure
 // The drawing program pokes back an empty structure in Update mode: the
 // box is emptied, and End Update stores the record without it.
 TEST_F(BoxDataByHand, AnEmptyStructurePokedInUpdateModeEmptiesTheRecordsField) {
-  // The structure is not the record's ID field here, which may not be
-  // emptied.
-  std::string path = Doc("source-first.db");
-  std::filesystem::copy_file(std::string(VOKA_SOURCE_ROOT) + "/samples/collection.sdf", Doc("c.sdf"),
-                             std::filesystem::copy_options::overwrite_existing);
-  DSInit(10, nullptr);
-  std::string error;
-  ASSERT_EQ(MakeSampleDatabase(path, {{"SOURCE", 2, 0}, {"MOL", 9, 0}}, Doc("c.sdf"), 1, "Sample", &error), 1)
-      << error;
-  DSEnd();
-  ASSERT_EQ(Start(path), 1);
-  window_ = Windows().empty() ? nullptr : Windows()[0];
-  ASSERT_NE(window_, nullptr);
-  VokaTestAgentEnable(true);
+  ASSERT_TRUE(OpenSourceFirst());
   int32_t box = BoxOf("MOL");
   ASSERT_GE(box, 0);
   Mode(kModeUpdate);
@@ -365,6 +369,44 @@ TEST_F(BoxDataByHand, AReopenedDatabaseGetsItsTopicNameBack) {
   ASSERT_FALSE(Windows().empty());
   window_ = Windows()[0];
   EXPECT_EQ(std::string(Record().ddeTopic), "topic.db");
+}
+
+// An empty structure poked into a table's structure cell in Update mode
+// says that it is empty and empties the cell and the record's field.
+TEST_F(BoxDataByHand, AnEmptyStructurePokedIntoATableCellEmptiesTheField) {
+  ASSERT_TRUE(OpenSourceFirst());
+  EmptyFormInFormsMode();
+  Tool(2);
+  Drag(POINT{100, 200}, POINT{500, 500});
+  ASSERT_EQ(Objects(kObjTable), 1);
+  int32_t mol = DSGetFieldNumber("MOL");
+  WithForm([&](FormRecord* form) {
+    FormObject* table = FormObjAt(form, 0);
+    while (GetTableColumnCount(table) > 0) DeleteTableColumn(table, 0);
+    AppendTableColumn(table, mol, 2880);
+    SetColumnName(table, 0, "MOLCOL");
+  });
+  Mode(kModeUpdate);
+  std::string topic = Record().ddeTopic;
+  WithForm([&](FormRecord* form) {
+    form->current = 0;
+    AddBoxDDEItem(topic.c_str(), FormObjAt(form, 0), 0, 0);
+  });
+  QELGlobalHandle before = StoredValue("MOL");
+  ASSERT_NE(before, 0u);
+  qelGlobalFree(before);
+  std::string said;
+  AnswerBox(IDOK, &said);
+  HGLOBAL h = PackedEmptySketch();
+  ASSERT_NE(h, 0u);
+  EXPECT_EQ(QELDDEClientPoke(QELDDEServiceName(), topic.c_str(), "MOLCOL", h, kQELDataFormatSketch, nullptr), 1);
+  GlobalFree(h);
+  Pump();
+  EXPECT_NE(said.find("Possibly an empty sketch"), std::string::npos) << said;
+  ASSERT_TRUE(Menu(1545)) << "End Update is offered: the record changed";
+  QELGlobalHandle after = StoredValue("MOL");
+  EXPECT_EQ(after, 0u) << "the record's structure is gone";
+  if (after != 0) qelGlobalFree(after);
 }
 
 }  // namespace

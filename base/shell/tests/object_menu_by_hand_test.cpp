@@ -8,6 +8,7 @@
 #include "core/styledtext/edit_text.h"
 #include "core/textedit/in_place_edit.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,51 @@ TEST_F(ObjectMenuByHand, TheTextToolEditsColumnLabelsAndTabMovesOn) {
   // Each edit starts on the label as it stands, the caret at its start.
   EXPECT_EQ(labels[0], "FirstName") << "past the last column the edit comes back to the first";
   EXPECT_EQ(labels[1].rfind("Mol", 0), 0u) << labels[1];
+}
+
+// The Align dialog's preview shows its three boxes aligned as the choice
+// being made says, each time a choice is clicked.
+TEST_F(ObjectMenuByHand, TheAlignPreviewFollowsTheChoiceBeingMade) {
+  ASSERT_NE(OpenSample(), nullptr);
+  EmptyFormInFormsMode();
+  for (int i = 0; i < 2; ++i) {
+    Tool(1);
+    Drag(POINT{100 + 150 * i, 200 + 60 * i}, POINT{200 + 150 * i, 240 + 60 * i});
+  }
+  ASSERT_EQ(Objects(kObjBox), 2);
+  ASSERT_TRUE(Menu(776));
+  // Whether the preview control is dark at a point of the preview's boxes
+  // (which span 150 x 90 units, shown whole in the control), as the dialog
+  // shows it after its pending paints.
+  auto dark = [](HWND d, int x, int y) {
+    MSG msg;
+    while (PeekMessageA(&msg, 0, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    UpdateWindow(d);
+    HWND preview = GetDlgItem(d, 16);
+    RECT area{};
+    GetClientRect(preview, &area);
+    double scale = std::min((area.right - 2) / 150.0, (area.bottom - 2) / 90.0);
+    HDC dc = GetDC(preview);
+    COLORREF c = GetPixel(dc, static_cast<int>(x * scale + 0.5), static_cast<int>(y * scale + 0.5));
+    ReleaseDC(preview, dc);
+    return GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 128;
+  };
+  bool shown = false, beforeLeft = true, afterLeft = false;
+  VokaAgentWhenWindow("#32770", "Alignment Options", [&](HWND d) {
+    SendMessageA(GetDlgItem(d, 7), BM_CLICK, 0, 0);
+    SendMessageA(GetDlgItem(d, 11), BM_CLICK, 0, 0);
+    // Unaligned: the left side of the first box, none at x 10 in the
+    // second box's rows.
+    shown = dark(d, 10, 75);
+    beforeLeft = dark(d, 10, 52);
+    SendMessageA(GetDlgItem(d, 8), BM_CLICK, 0, 0);
+    afterLeft = dark(d, 10, 52) && dark(d, 10, 25);
+    SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+  });
+  Menu(1293);
+  EXPECT_TRUE(shown) << "the preview shows its boxes";
+  EXPECT_FALSE(beforeLeft);
+  EXPECT_TRUE(afterLeft) << "Left Sides lines the three boxes up on the left";
 }
 
 }  // namespace

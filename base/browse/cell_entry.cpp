@@ -365,8 +365,12 @@ void FinishTextEdit(QELGlobalHandle handle, int32_t mode) {
     if (text != 0) QELEditTextDelete(text);
   } else if (g_editedLabel >= 0 && g_editedLabel < form->count && text != 0) {
     FormObject* object = FormObjAt(form, g_editedLabel);
-    if (object->kind == kObjTable && g_editedColumn >= 0) SetColumnLabel(object, g_editedColumn, text);
-    else if (object->kind == kObjBox) SetBoxLabel(object, text);
+    if (object->kind == kObjTable && g_editedColumn >= 0) {
+      SetTableCurColumn(object, 0, g_editedColumn);
+      SetCurColumnLabel(object, 0, text, nullptr);
+    } else if (object->kind == kObjBox) {
+      SetBoxLabel(object, text);
+    }
     InvalidateFormObj(object, 1);
     g_lastLabel = g_editedLabel;
     g_lastColumn = object->kind == kObjTable ? g_editedColumn : -1;

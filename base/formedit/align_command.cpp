@@ -22,12 +22,15 @@
 #include "core/drawing/drawing_layer.h"
 #include "core/drawing/drawing_targets.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
 
 constexpr int32_t kAlignDialog = 4518;
 constexpr int32_t kPreviewControl = 16;
+constexpr int32_t kPreviewWidth = 150;
+constexpr int32_t kPreviewHeight = 90;
 
 struct AlignChoices {
   int32_t horizontal = 7;
@@ -61,31 +64,73 @@ QELGlobalHandle MakePreviewForm(int32_t x, int32_t y) {
   return handle;
 }
 
-void DrawPreview(QELWindowRecord* dialog) {
-  HWND control = GetDlgItem(dialog->window, kPreviewControl);
-  if (control == 0) return;
+// The radio button checked in a group, or the group's first.
+int32_t CheckedIn(HWND dialog, int32_t first, int32_t last) {
+  for (int32_t b = first; b <= last; ++b)
+    if (IsDlgButtonChecked(dialog, b)) return b;
+  return first;
+}
+
+// Paints the preview into the control: the area erased and framed, the
+// three boxes aligned as the dialog's buttons choose now.
+void PaintPreview(HWND control, HDC dc) {
+  HWND dialog = GetParent(control);
   RECT area;
   GetClientRect(control, &area);
-  HDC dc = GetDC(control);
-  if (dc == 0) return;
   FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
   FrameRect(dc, &area, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
   QELGlobalHandle preview = MakePreviewForm(0, 0);
-  if (preview != 0) {
-    FormRecord* form = Lock(preview);
-    RECT target{};
-    DoFormObjs(form, 5, 0, &target);
-    Choices().previewing = 1;
-    for (int32_t i = 0; i < form->count; ++i) AlignFormObj(FormObjAt(form, i), &target);
-    Choices().previewing = 0;
-    for (int32_t i = 0; i < form->count; ++i) {
-      const RECT& r = FormObjAt(form, i)->coords;
-      Rectangle(dc, r.left, r.top, r.right + 1, r.bottom + 1);
-    }
-    QELGlobalUnlock(preview);
-    FreeForm(preview);
+  if (preview == 0) return;
+  AlignChoices kept = Choices();
+  Choices().horizontal = CheckedIn(dialog, 7, 10);
+  Choices().vertical = CheckedIn(dialog, 11, 14);
+  Choices().previewing = 1;
+  FormRecord* form = Lock(preview);
+  RECT target{};
+  DoFormObjs(form, 5, 0, &target);
+  for (int32_t i = 0; i < form->count; ++i) AlignFormObj(FormObjAt(form, i), &target);
+  Choices() = kept;
+  HRGN clip = CreateRectRgn(area.left, area.top, area.right, area.bottom);
+  SelectClipRgn(dc, clip);
+  HGDIOBJ brush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+  // The preview's boxes span 150 x 90 units; they are shown whole, scaled
+  // into the control, which is lower than that in pixels.
+  double scale = std::min((area.right - area.left - 2) / double(kPreviewWidth),
+                          (area.bottom - area.top - 2) / double(kPreviewHeight));
+  auto at = [scale](int32_t v) { return static_cast<int>(v * scale + 0.5); };
+  for (int32_t i = 0; i < form->count; ++i) {
+    const RECT& r = FormObjAt(form, i)->coords;
+    Rectangle(dc, at(r.left), at(r.top), at(r.right) + 1, at(r.bottom) + 1);
   }
-  ReleaseDC(control, dc);
+  SelectObject(dc, brush);
+  SelectClipRgn(dc, 0);
+  DeleteObject(clip);
+  QELGlobalUnlock(preview);
+  FreeForm(preview);
+}
+
+WNDPROC g_previewBase = nullptr;
+
+// The preview control paints the preview itself, so that no repaint of the
+// control covers it.
+LRESULT CALLBACK PreviewProc(HWND control, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_PAINT) {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(control, &paint);
+    PaintPreview(control, dc);
+    EndPaint(control, &paint);
+    return 0;
+  }
+  if (message == WM_ERASEBKGND) return 1;
+  return g_previewBase != nullptr ? CallWindowProcA(g_previewBase, control, message, wparam, lparam)
+                                  : DefWindowProcA(control, message, wparam, lparam);
+}
+
+void RedrawPreview(QELWindowRecord* dialog) {
+  HWND control = GetDlgItem(dialog->window, kPreviewControl);
+  if (control == 0) return;
+  InvalidateRect(control, nullptr, FALSE);
+  UpdateWindow(control);
 }
 
 int32_t AlignDlgProc(QELEvent* e) {
@@ -93,27 +138,26 @@ int32_t AlignDlgProc(QELEvent* e) {
   if (e->message == WM_INITDIALOG) {
     CheckRadioButton(e->record->window, 7, 10, c.horizontal);
     CheckRadioButton(e->record->window, 11, 14, c.vertical);
-    DrawPreview(e->record);
+    HWND control = GetDlgItem(e->record->window, kPreviewControl);
+    if (control != 0) {
+      g_previewBase = reinterpret_cast<WNDPROC>(
+          SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PreviewProc)));
+    }
+    RedrawPreview(e->record);
     return 1;
-  }
-  if (e->message == WM_PAINT) {
-    DrawPreview(e->record);
-    return 0;
   }
   if (e->message != WM_COMMAND) return 0;
   int32_t id = LOWORD(e->wparam);
   if (id >= 7 && id <= 14) {
     if (id <= 10) CheckRadioButton(e->record->window, 7, 10, id);
     else CheckRadioButton(e->record->window, 11, 14, id);
-    DrawPreview(e->record);
+    RedrawPreview(e->record);
     return 1;
   }
   if (id == IDOK || id == IDCANCEL) {
     if (id == IDOK) {
-      for (int32_t b = 7; b <= 10; ++b)
-        if (IsDlgButtonChecked(e->record->window, b)) c.horizontal = b;
-      for (int32_t b = 11; b <= 14; ++b)
-        if (IsDlgButtonChecked(e->record->window, b)) c.vertical = b;
+      c.horizontal = CheckedIn(e->record->window, 7, 10);
+      c.vertical = CheckedIn(e->record->window, 11, 14);
     }
     QELEndDialog(e->record, id == IDOK ? 1 : 0);
     return 1;
@@ -123,7 +167,7 @@ int32_t AlignDlgProc(QELEvent* e) {
 
 }  // namespace
 
-void SetAlignChoices(int32_t horizontal, int32_t vertical) {
+void SetAlignChoicesForTest(int32_t horizontal, int32_t vertical) {
   Choices().horizontal = horizontal;
   Choices().vertical = vertical;
 }

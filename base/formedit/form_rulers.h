@@ -35,7 +35,7 @@ constexpr int32_t kRulerStackSize = 8;
 int32_t PushRulerState(RulerState* state);
 int32_t PopRulerState();
 RulerState* CurrentRulerState();
-int32_t GetRulerStackDepth();
+int32_t GetRulerStackDepthForTest();
 
 // With no state current the getters answer show 0, snap 0, divisions 0 and
 // units 2; the setters do nothing.

@@ -36,7 +36,7 @@ void DoubleClickInForm(QELWindowRecord* window, POINT point, QELGlobalHandle for
 void AlignCommand(QELWindowRecord* window, QELGlobalHandle form);
 void AlignFormObj(FormObject* object, const RECT* rect);
 // The kept alignment choices: horizontal 7..10, vertical 11..14.
-void SetAlignChoices(int32_t horizontal, int32_t vertical);
+void SetAlignChoicesForTest(int32_t horizontal, int32_t vertical);
 QELGlobalHandle PartitionCommand(QELWindowRecord* window, QELGlobalHandle form);
 // Pieces across x down of the box at index; 1 when every piece was added.
 int32_t PartitionBox(FormRecord* form, int32_t box, int32_t across, int32_t down);

@@ -52,7 +52,7 @@ RulerState* CurrentRulerState() {
   return s.entries[(s.depth < kRulerStackSize ? s.depth : kRulerStackSize) - 1];
 }
 
-int32_t GetRulerStackDepth() { return Rulers().depth; }
+int32_t GetRulerStackDepthForTest() { return Rulers().depth; }
 
 int32_t GetRulerShow() {
   RulerState* r = CurrentRulerState();

@@ -49,6 +49,7 @@
 
 #include <cstdint>
 
+#include "vokalib/corelib/host_callbacks.h"
 #include "vokalib/ds/ds_fields.h"
 #include "vokalib/ds/ds_records.h"
 #include "vokalib/ds/ds_session.h"
@@ -79,6 +80,9 @@ int32_t FloatBorder(QELGlobalHandle floats) {
 }
 
 void ScaleDisplayCopy(const RECT* rect, DataEntry* entry, int32_t border) {
+  // Map numbers and marks change the labels' extents: the window's flags
+  // are in force before the copy is scaled.
+  CallWndoSettings();
   SetDisplayBorder(border);
   ScaleSketch(entry->displayCopy, rect);
   SetDisplayBorder(0);
@@ -213,6 +217,8 @@ void DrawDataEntry(FieldDisplay* display, const RECT* frame, const RECT* dataRec
     POINT origin{0, 0};
     GetWindowOrgEx(QELGetTargetDC(), &origin);
     QELApplyWindowOrigin(origin.x - dx, origin.y - dy);
+    // Each window shows atom maps and marks by its own mode's settings.
+    CallWndoSettings();
     // Labels measured in the mapping drawn with (a printer's differs from
     // the screen's), so that the bonds end at the labels as drawn.
     ReadySketch(entry->displayCopy);
@@ -220,6 +226,22 @@ void DrawDataEntry(FieldDisplay* display, const RECT* frame, const RECT* dataRec
     QELApplyWindowOrigin(origin.x, origin.y);
   }
   QELSetPenColor(&saved);
+}
+
+int32_t GetBoxDataRects(FormObject* object, int32_t set, RECT* display, RECT* data) {
+  if (!object || object->kind != kObjBox || set < 0 || set >= kDataSets || !LockFormObjRows(object, set)) return 0;
+  BoxRecord* box = object->box;
+  int32_t shown = box->sets[set].entry.data ? 1 : 0;
+  if (shown) {
+    // Where DrawBox places the data: the data rectangle aligned in the
+    // inner rectangle.
+    RECT inner;
+    GetObjInnerRect(object, &inner);
+    *data = box->sets[set].rect;
+    AlignRectInRect(display, box->display.dataAlign, &inner, data);
+  }
+  UnlockFormObjRows(object, set);
+  return shown;
 }
 
 int GetBoxDataEntry(FormObject* object, int32_t set, DataEntry* out) {
@@ -274,6 +296,16 @@ int32_t SetBoxData(FormObject* object, int32_t set, QELGlobalHandle data, int32_
       else
         over = w > W || h > H;
       if (over) object->flags |= kObjOverflow;
+    }
+    // A named box is a DDE item: its advise links hear of the new value.
+    // The notice may draw, so the clip area of the caller's drawing is
+    // kept around it.
+    if (box->name[0]) {
+      char name[kObjNameMax + 1];
+      std::memcpy(name, box->name, sizeof name);
+      QELGetClipArea(nullptr);
+      NotifyDDEItem(name);
+      QELSetClipArea(nullptr);
     }
     UnlockFormObjRows(object, set);
   }

@@ -44,6 +44,10 @@ void DrawAlignedText(FieldDisplay* display, const RECT* frame, QELGlobalHandle t
 
 // Placing content in a frame by alignment bits (0x20 centre, 0x40 right,
 // 0x200 middle, 0x400 bottom); the result is clipped to the frame.
+// Where a box shows the data of a set (display, in the box) and the data's
+// own rectangle (for a structure, the drawn sketch's); 0 when the set is
+// empty.
+int32_t GetBoxDataRects(FormObject* object, int32_t set, RECT* display, RECT* data);
 void AlignRectInRect(RECT* out, int32_t alignment, const RECT* frame, const RECT* content);
 void AlignTextInRect(QELGlobalHandle text, int32_t alignment, const RECT* rect, int32_t inset, RECT* out);
 void AlignFieldNameInRect(const FieldDisplay* display, const RECT* rect, int32_t inset, RECT* out);

@@ -124,6 +124,11 @@ int32_t StoreBoxData(FormObject* object, int32_t set, QELGlobalHandle handle) {
       QELGlobalHandle current = object->box->sets[set].entry.data;
       QELGlobalHandle copy = current ? CopyDisplayedData(&object->box->sets[set].entry, &display, 0, 0) : 0;
       UnlockFormObj(object);
+      // The wrap marks are the box's own: the record gets the text as typed.
+      if (copy && display.displayClass != kDisplayStructure) {
+        StripMarkChars(static_cast<char*>(QELGlobalLock(copy)));
+        QELGlobalUnlock(copy);
+      }
       PutFieldValue(display.field, &copy);
       DropValue(display, copy);
     }

@@ -95,6 +95,7 @@ void ReadTotobjs(QELGlobalHandle* form) {
   // A second count in one form has no form of its own to describe.
   if (*form) return;
   if (n < 0) n = 0;
+  st.declaredObjects = n;
   // Every object grows the form before it is added, so the count only
   // sizes the first block; a damaged count must not claim a large one.
   if (n > kFormInitialRoom) n = kFormInitialRoom;

@@ -49,6 +49,8 @@ struct FormPackState {
   uint32_t textFlags = 0;    // flag word of texts read from the symbolic rendering
   bool endformRead = false;  // the outermost form's "$Endform:" was read
   bool strayWord = false;    // a form file held a word where a record's symbol belongs
+  int32_t declaredObjects = -1;  // "$Totobjs:" of the form being read
+  bool countMismatch = false;    // a form held other than the objects it declared
 };
 
 FormPackState& FormPack();

@@ -108,6 +108,8 @@ QELGlobalHandle UnpackFormRecords() {
   FormPackState& st = FormPack();
   QELGlobalHandle form = 0;
   st.curObj = -1;
+  int32_t outerDeclared = st.declaredObjects;
+  st.declaredObjects = -1;
   while (!FormPackAborted()) {
     int32_t code = ReadFormRecordCode();
     if (code == kFormCodeAtEnd) break;
@@ -122,6 +124,11 @@ QELGlobalHandle UnpackFormRecords() {
     DispatchProp(code, &form, st.curObj);
   }
   if (!FormPackAborted()) FinishReadObject(form);
+  if (form) {
+    LockedForm lf(form);
+    if (lf.form && lf.form->count != st.declaredObjects) st.countMismatch = true;
+  }
+  st.declaredObjects = outerDeclared;
   if (FormPackAborted()) {
     FreeForm(form);
     return 0;
@@ -190,8 +197,10 @@ QELGlobalHandle ReadFormFile(const char* fileName) {
     ResetFormPack(false);
     UnpackAsciiFileInit(file);
     form = UnpackFormRecords();
-    // A file cut short or garbled is refused whole, never read in part.
-    if (form && (!FormPack().endformRead || FormPack().strayWord)) {
+    // A file cut short or garbled is refused whole, never read in part;
+    // so is one whose forms hold other than the objects they declare (an
+    // object block lost from the file).
+    if (form && (!FormPack().endformRead || FormPack().strayWord || FormPack().countMismatch)) {
       FreeForm(form);
       form = 0;
     }

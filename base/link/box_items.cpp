@@ -11,6 +11,7 @@
 #include "base/forms/data_transfer.h"
 #include "base/forms/form_drawing.h"
 #include "base/forms/form_record.h"
+#include "base/forms/form_services.h"
 #include "base/forms/sketch_handles.h"
 #include "base/forms/table_rows.h"
 #include "base/forms/table_screen.h"
@@ -39,6 +40,7 @@
 #include "core/dialogs/message_boxes.h"
 #include "core/framework/input_and_timers.h"
 #include "core/framework/window_ops.h"
+#include "vokalib/ds/ds_definition.h"
 #include "vokalib/ds/ds_fields.h"
 #include "vokalib/ds/ds_host.h"
 #include "vokalib/ds/ds_lists.h"
@@ -141,6 +143,54 @@ int32_t StoreDDEValue(FormRecord* form, FormObject* object, int32_t mode, int32_
   return stored;
 }
 
+// An empty structure poked into a box or cell clears it; in Update mode
+// the record's field is emptied as the box's is, or nothing changes.
+int32_t StoreEmptyStructure(QELGlobalHandle handle, FormObject* object, int32_t mode, int32_t set, int32_t row,
+                            int32_t column, int32_t field) {
+  FormRecord* form = static_cast<FormRecord*>(QELGlobalLock(handle));
+  if (form == nullptr) return 0;
+  bool table = object->kind == kObjTable;
+  int32_t stored = 1;
+  if (mode == kModeQuery || mode == kModeUpdate) {
+    PublishLastEntry(0, field, kDisplayStructure);
+    int32_t answer = FireFormObjTrigger(object, table ? row : 0, table ? column : 0, 10);
+    PublishLastEntry(0, 0, 0);
+    if (answer == 1) stored = 0;
+    if (answer == 2) {
+      // The trigger took the value in hand; the box shows what it left.
+      QELGlobalUnlock(handle);
+      InvalidateFormObj(object, 1);
+      return 1;
+    }
+  }
+  if (stored && mode == kModeUpdate && DSValidField(field)) {
+    // As Clear empties a structure field of the record.
+    if (!CanEnterFormObj(form, object, set)) {
+      stored = 0;
+    } else {
+      if (!DSHaveList()) NewFormRecord(form, field, 0);
+      stored = DSDelField(field) == 1 ? 1 : 0;
+    }
+  }
+  if (stored) {
+    if (table) {
+      ShowTableCurCell(object, set, 0);
+      DataEntry empty{};
+      empty.reserved = -1;
+      RECT rect{};
+      GetStoredCellRect(object, set, row, column, &rect);
+      SetTableCell(object, set, row, column, &empty, &rect);
+      ShowTableCurCell(object, set, 1);
+    } else {
+      SetBoxData(object, set, 0, 0);
+    }
+    if (mode == kModeUpdate) RefreshFieldDisplays(form, form->current, set, field);
+    InvalidateFormObj(object, 1);
+  }
+  QELGlobalUnlock(handle);
+  return stored;
+}
+
 }  // namespace
 
 int32_t IsDDEPokeInProgress() { return g_poking; }
@@ -226,15 +276,8 @@ int32_t StoreDDEDataInBox(FormObject* object, int32_t mode, int32_t row, int32_t
     }
     if (IsSketchHandleEmpty(value)) {
       DeleteSketchHandle(value);
-      value = 0;
-      if (object->kind == kObjTable) {
-        QELErrorWindow(QELGetActiveWindow(), kMsgEmptySketch, nullptr, nullptr);
-        return 0;
-      }
-      // An empty structure poked into a box clears it.
-      SetBoxData(object, set, 0, 0);
-      RedrawFormObjData(object, set);
-      return 1;
+      if (object->kind == kObjTable) QELErrorWindow(QELGetActiveWindow(), kMsgEmptySketch, nullptr, nullptr);
+      return StoreEmptyStructure(form, object, mode, set, row, column, field);
     }
   }
   int32_t wanted = format == kDDEFormatSketch ? kDisplayStructure : kDisplayText;

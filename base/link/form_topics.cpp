@@ -221,35 +221,7 @@ int32_t FindTopicName(const char* name) {
 
 int32_t GetTopicNameCount() { return static_cast<int32_t>(TopicNames().size()); }
 
-namespace {
-
-// Names whose windows have closed are free again (the window code does
-// not always say so when a window goes).
-void ReleaseClosedTopicNames() {
-  std::vector<std::string> used;
-  for (int32_t i = 0; GetFormWindowEntryDB(i) != -1; ++i) {
-    QELWindowRecord* window = GetFormWindowEntryWindow(i);
-    if (window == nullptr) continue;
-    FormWindowRecord* record = PushFormWindow(window);
-    if (record != nullptr) used.push_back(record->ddeTopic);
-    PopFormWindow(record);
-  }
-  std::vector<std::string>& names = TopicNames();
-  for (size_t i = 0; i < names.size();) {
-    bool live = false;
-    for (const std::string& u : used) live = live || u == names[i];
-    if (live) {
-      ++i;
-    } else {
-      names.erase(names.begin() + static_cast<std::ptrdiff_t>(i));
-    }
-  }
-}
-
-}  // namespace
-
 void MakeUniqueTopicName(char* out, const char* base) {
-  ReleaseClosedTopicNames();
   std::string name = LinkCommandField(base, kTopicNameMax);
   std::string candidate = name;
   for (int32_t n = 2; FindTopicName(candidate.c_str()) >= 0; ++n) {

@@ -290,11 +290,11 @@ int32_t GetLinkType(const char* topic, const char* alias) {
 }
 
 int32_t GetLinkCount() { return static_cast<int32_t>(Links().links.size()); }
-const TransferLink* GetLink(int32_t index) {
+const TransferLink* GetLinkForTest(int32_t index) {
   if (index < 0 || index >= GetLinkCount()) return nullptr;
   return &Links().links[static_cast<size_t>(index)];
 }
-void ClearLinks() { Links().links.clear(); }
+void ClearLinksForTest() { Links().links.clear(); }
 
 void SetDrawLinkType(int32_t hot) { Links().hot = hot != 0 ? 1 : 0; }
 int32_t IsTransferLinkHot() { return Links().hot; }
@@ -305,4 +305,4 @@ int32_t DrawStartedByBase(int32_t n) {
   return Links().started;
 }
 
-void SetLinkClient(const LinkClient* client) { g_client = client != nullptr ? client : &kDefaultClient; }
+void SetLinkClientForTest(const LinkClient* client) { g_client = client != nullptr ? client : &kDefaultClient; }

@@ -65,8 +65,8 @@ void SetLinkType(const char* topic, const char* alias, int32_t type);
 // The type of the last matching link, 0 when none.
 int32_t GetLinkType(const char* topic, const char* alias);
 int32_t GetLinkCount();
-const TransferLink* GetLink(int32_t index);
-void ClearLinks();
+const TransferLink* GetLinkForTest(int32_t index);
+void ClearLinksForTest();
 
 void SetDrawLinkType(int32_t hot);
 int32_t IsTransferLinkHot();
@@ -83,4 +83,4 @@ struct LinkClient {
   // time-out (0 the default); non-zero on success.
   int (*execute)(const char* command, int32_t timeout);
 };
-void SetLinkClient(const LinkClient* client);
+void SetLinkClientForTest(const LinkClient* client);

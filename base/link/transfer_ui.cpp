@@ -48,7 +48,7 @@ int32_t GetCurObjFieldType(FormWindowRecord* record, int32_t mode) {
   return field >= 0 ? DSGetFieldType(field) : 0;
 }
 
-int32_t GetTransferMenuItem() { return g_transferItem; }
+int32_t GetTransferMenuItemForTest() { return g_transferItem; }
 
 void UpdateTransferMenuItem(FormWindowRecord* record) {
   if (record == nullptr) return;

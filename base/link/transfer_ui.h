@@ -30,7 +30,7 @@ void UpdateTransferButtonState(FormWindowRecord* record);
 void RefreshStructureTransferButton(FormWindowRecord* record);
 int32_t TransferObjToDraw(FormWindowRecord* record, int32_t mode);
 // The item number of the Transfer item, 0 before it was added.
-int32_t GetTransferMenuItem();
+int32_t GetTransferMenuItemForTest();
 
 void AnimateObjTransfer(FormWindowRecord* record, FormObject* object, int32_t column, int32_t direction);
 // Three XOR frames: direction 1 shrinks towards the centre, 0 grows from

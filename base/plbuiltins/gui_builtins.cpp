@@ -339,7 +339,7 @@ void InstallBaseGuiBuiltins() {
   InstallPLMenuItemTable();
 }
 
-RECT GetPLTooltipArea(QELWindowRecord* window) {
+RECT GetPLTooltipAreaForTest(QELWindowRecord* window) {
   auto it = G().tooltipAreas.find(window);
   return it != G().tooltipAreas.end() ? it->second : RECT{};
 }

@@ -16,5 +16,5 @@ void BaseGuiDispatcher(XILArgs* record, int localNumber);
 void InstallBaseGuiBuiltins();
 
 // The area of the buttons PL programs added to a window (empty: none).
-RECT GetPLTooltipArea(QELWindowRecord* window);
+RECT GetPLTooltipAreaForTest(QELWindowRecord* window);
 void ResetBaseGuiBuiltinsForTest();

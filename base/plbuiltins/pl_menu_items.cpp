@@ -172,12 +172,12 @@ void BindPLButtonRoutine(int32_t buttonId, const char* routine) {
 
 void UnbindPLButtonRoutine(int32_t buttonId) { RemovePLMenuItem(buttonId, 1); }
 
-int32_t GetLastPLCommandId() { return pl::PLGetCurrentMenuCommand(); }
-int32_t CountPLMenuItems() { return T().count; }
-QELGlobalHandle GetPLMenuItemBlock() { return T().block; }
-int32_t PLMenuItemsChanged() { return T().changed; }
+int32_t GetLastPLCommandIdForTest() { return pl::PLGetCurrentMenuCommand(); }
+int32_t CountPLMenuItemsForTest() { return T().count; }
+QELGlobalHandle GetPLMenuItemBlockForTest() { return T().block; }
+int32_t PLMenuItemsChangedForTest() { return T().changed; }
 
-bool GetPLMenuItem(int32_t index, PLMenuItem* item) {
+bool GetPLMenuItemForTest(int32_t index, PLMenuItem* item) {
   LockedItems items;
   if (items.get() == nullptr || index < 0 || index >= T().count) return false;
   *item = items.get()[index];

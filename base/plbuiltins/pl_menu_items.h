@@ -34,13 +34,13 @@ void BindPLButtonRoutine(int32_t buttonId, const char* routine);
 void UnbindPLButtonRoutine(int32_t buttonId);
 
 // The command or button id of the most recent PL menu command or button.
-int32_t GetLastPLCommandId();
-int32_t CountPLMenuItems();
+int32_t GetLastPLCommandIdForTest();
+int32_t CountPLMenuItemsForTest();
 // The table's block (0 when empty) and whether it changed since start.
-QELGlobalHandle GetPLMenuItemBlock();
-int32_t PLMenuItemsChanged();
+QELGlobalHandle GetPLMenuItemBlockForTest();
+int32_t PLMenuItemsChangedForTest();
 // A copy of entry i; false outside the table.
-bool GetPLMenuItem(int32_t index, PLMenuItem* item);
+bool GetPLMenuItemForTest(int32_t index, PLMenuItem* item);
 
 // Routes the PL host's menu and button bindings to this table.
 void InstallPLMenuItemTable();

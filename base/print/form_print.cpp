@@ -146,7 +146,7 @@ void PutForm(FormWindowRecord* record, const RECT& bounds, const RECT& device, i
 
 }  // namespace
 
-int32_t LastPrintedPageCount() { return g_pagesPrinted; }
+int32_t LastPrintedPageCountForTest() { return g_pagesPrinted; }
 
 std::string PrintContextName(int32_t field) {
   char name[kPathNameMax + 1] = "";

@@ -40,7 +40,7 @@ int32_t PlaceFormsGrid(FormWindowRecord* record, const RECT* area, int32_t acros
                        int32_t horzGap, int32_t vertGap, int32_t scale, int32_t kind);
 
 // The pages printed by the last PrintForm (tests and the PL layer).
-int32_t LastPrintedPageCount();
+int32_t LastPrintedPageCountForTest();
 // The path name of a print context as the Print dialog and the page texts
 // show it; the root, whose path name is empty, by its own name.
 std::string PrintContextName(int32_t field);

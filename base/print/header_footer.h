@@ -65,7 +65,7 @@ constexpr int32_t kHeaderFooterDialog = 4567;
 // and empties the copy.
 void LoadHeaderFooterWorkCopy(const HeaderFooterEntry* items);
 void StoreHeaderFooterWorkCopy(HeaderFooterEntry* items);
-HeaderFooterEntry* HeaderFooterWorkCopy();
+HeaderFooterEntry* HeaderFooterWorkCopyForTest();
 // Dialog 4567 over the working copy: 1 for OK, 0 for Cancel (the working
 // texts are then gone).
 int32_t HeaderFooterDialog(QELWindowRecord* window);

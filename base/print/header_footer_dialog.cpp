@@ -197,6 +197,11 @@ int32_t HeaderFooterDialogProc(QELEvent* event) {
       // pops again when it is left, the dialog when it ends.
       QELPushWindow(dialog);
       InitAreas(dialog, event->message == WM_INITDIALOG);
+      // The Left Header's editor took the focus; showing the dialog would
+      // give it to the first control, so the editor gets it back once the
+      // dialog shows: typing goes into the Left Header.
+      if (event->message == WM_INITDIALOG && QELEditTextActive())
+        PostMessageA(dialog->window, WM_NEXTDLGCTL, static_cast<WPARAM>(GetFocus()), 1);
       return 1;
     case QELM_TABCHANGE:
       FinishHeaderFooterEdit();
@@ -277,7 +282,7 @@ void StoreHeaderFooterWorkCopy(HeaderFooterEntry* items) {
   DeleteHeaderFooterTexts(g_state.work);
 }
 
-HeaderFooterEntry* HeaderFooterWorkCopy() { return g_state.work; }
+HeaderFooterEntry* HeaderFooterWorkCopyForTest() { return g_state.work; }
 
 void SetHeaderFooterPopups(PopupLists* lists, int32_t fieldPopup, int32_t colorPopup) {
   lists->Set(fieldPopup, kFieldEntries);

@@ -6,6 +6,7 @@
 #include "base/database/auto_temp_lists.h"
 #include "base/database/object_dialogs.h"
 #include "base/forms/form_record.h"
+#include "base/formedit/form_undo.h"
 #include "base/query/query_save.h"
 #include "base/query/query_text.h"
 #include "base/search/search_dialogs.h"
@@ -229,7 +230,7 @@ void DoSearchCommand(QELWindowRecord* window, int32_t item) {
       DoFormObjsByHandle(form, 47, 0, &browse);
       DoFormObjsByHandle(form, 30, 0, &browse);
       if (record->mode == kModeBrowse) {
-        SetFormMode(form, kModeBrowse);
+        SwitchFormDataMode(form, kModeBrowse);
       } else if (Setting(kSetGoToBrowse)) {
         SwitchToBrowseMode(window, record);
       }

@@ -556,7 +556,7 @@ void WorkingCopyToFormDefaults() {
 }  // namespace
 
 int32_t GetLastFormDefaultsPage() { return g_state.lastPage; }
-void SetLastFormDefaultsPage(int32_t page) { g_state.lastPage = page >= 0 && page < kPageCount ? page : 0; }
+void SetLastFormDefaultsPageForTest(int32_t page) { g_state.lastPage = page >= 0 && page < kPageCount ? page : 0; }
 
 int SaveFormDefaults(QELWindowRecord* dialog) {
   if (g_work == nullptr) return 0;

@@ -34,4 +34,4 @@ int ReadFormDefaultsFrom(QELWindowRecord* dialog, int32_t page, const char* name
 int32_t GetLastSettingsDialogPage();
 int32_t GetLastFormDefaultsPage();
 void SetLastSettingsDialogPage(int32_t page);
-void SetLastFormDefaultsPage(int32_t page);
+void SetLastFormDefaultsPageForTest(int32_t page);

@@ -142,20 +142,20 @@ void SetCurrentFormDefaultsFile(const char* name, int32_t dirCode) {
 const char* GetCurrentFormDefaultsFileName() { return g_formDefaultsFile.name.c_str(); }
 int32_t GetCurrentFormDefaultsFileDir() { return g_formDefaultsFile.dir; }
 
-int32_t GetButtonReverseSetting() { return g_store.program != nullptr ? g_store.program->buttonReverse : -1; }
+int32_t GetButtonReverseSettingForTest() { return g_store.program != nullptr ? g_store.program->buttonReverse : -1; }
 int32_t GetGoToBrowseSetting() { return g_store.program != nullptr ? g_store.program->goToBrowse : 0; }
-void SetGoToBrowseSetting(int32_t value) {
+void SetGoToBrowseSettingForTest(int32_t value) {
   if (g_store.program != nullptr) g_store.program->goToBrowse = value;
 }
 int32_t GetGoToRootSetting() { return g_store.program != nullptr ? g_store.program->goToRoot : 0; }
-void SetGoToRootSetting(int32_t value) {
+void SetGoToRootSettingForTest(int32_t value) {
   if (g_store.program != nullptr) g_store.program->goToRoot = value;
 }
 int32_t GetShowHostErrorsSetting() { return g_store.program != nullptr ? g_store.program->showHostErrors : 0; }
 void SetShowHostErrorsSetting(int32_t value) {
   if (g_store.program != nullptr) g_store.program->showHostErrors = value;
 }
-void SetFilterSetting(int32_t value) {
+void SetFilterSettingForTest(int32_t value) {
   if (g_store.program == nullptr) return;
   g_store.program->filter = value;
   DSSetFilterState(value, 0);

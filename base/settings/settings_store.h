@@ -37,12 +37,12 @@ const char* GetCurrentFormDefaultsFileName();
 int32_t GetCurrentFormDefaultsFileDir();
 
 // Small accessors of the program settings, safe without a store.
-int32_t GetButtonReverseSetting();  // 104; -1 without store
+int32_t GetButtonReverseSettingForTest();  // 104; -1 without store
 int32_t GetGoToBrowseSetting();     // 302; 0 without store
-void SetGoToBrowseSetting(int32_t value);
+void SetGoToBrowseSettingForTest(int32_t value);
 int32_t GetGoToRootSetting();       // 310; 0 without store
-void SetGoToRootSetting(int32_t value);
+void SetGoToRootSettingForTest(int32_t value);
 int32_t GetShowHostErrorsSetting();  // 106; 0 without store
 void SetShowHostErrorsSetting(int32_t value);
 // 303, also handed to the data-source layer as its filter state.
-void SetFilterSetting(int32_t value);
+void SetFilterSettingForTest(int32_t value);

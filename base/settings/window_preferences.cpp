@@ -1,27 +1,23 @@
 #include "base/settings/window_preferences.h"
 
+#include "sketch/view/atom_map_display.h"
 #include "sketch/view/bond_rendering.h"
 
 namespace {
 
-struct Preferences {
-  int32_t showMaps = 0;
-  int32_t showMarks = 0;
-  int32_t rxnCenterDisplay = 0;
-};
-
-Preferences g_preferences;
+int32_t g_rxnCenterDisplay = 0;
 
 }  // namespace
 
-void SetPreferenceByField_WSET_FLAGS_SHOWMAPS(int32_t on) { g_preferences.showMaps = on != 0; }
-void SetPreferenceByField_WSET_FLAGS_SHOWMARKS(int32_t on) { g_preferences.showMarks = on != 0; }
+// The structure drawing reads both switches as it labels the atoms.
+void SetPreferenceByField_WSET_FLAGS_SHOWMAPS(int32_t on) { *GetShowAtomMapsPtr() = on != 0; }
+void SetPreferenceByField_WSET_FLAGS_SHOWMARKS(int32_t on) { *GetShowInvRetMarksPtr() = on != 0; }
 
 void SetPreferenceByField_WSET_FLAGS_RXNCENTERDISP(int32_t mode) {
-  g_preferences.rxnCenterDisplay = mode >= 0 && mode <= 3 ? mode : 0;
-  SetRxnCenterDisplayMode(g_preferences.rxnCenterDisplay);
+  g_rxnCenterDisplay = mode >= 0 && mode <= 3 ? mode : 0;
+  SetRxnCenterDisplayMode(g_rxnCenterDisplay);
 }
 
-int32_t GetPreferenceShowMaps() { return g_preferences.showMaps; }
-int32_t GetPreferenceShowMarks() { return g_preferences.showMarks; }
-int32_t GetPreferenceRxnCenterDisplay() { return g_preferences.rxnCenterDisplay; }
+int32_t GetPreferenceShowMapsForTest() { return *GetShowAtomMapsPtr(); }
+int32_t GetPreferenceShowMarksForTest() { return *GetShowInvRetMarksPtr(); }
+int32_t GetPreferenceRxnCenterDisplayForTest() { return g_rxnCenterDisplay; }

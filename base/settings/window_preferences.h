@@ -10,6 +10,6 @@ void SetPreferenceByField_WSET_FLAGS_SHOWMARKS(int32_t on);
 // 0 off, 1 colour, 2 thickened, 3 hash; also the painting's reacting-centre
 // mode.
 void SetPreferenceByField_WSET_FLAGS_RXNCENTERDISP(int32_t mode);
-int32_t GetPreferenceShowMaps();
-int32_t GetPreferenceShowMarks();
-int32_t GetPreferenceRxnCenterDisplay();
+int32_t GetPreferenceShowMapsForTest();
+int32_t GetPreferenceShowMarksForTest();
+int32_t GetPreferenceRxnCenterDisplayForTest();

@@ -85,11 +85,16 @@ void SetWindowAtomMapFlags() {
 }
 
 void WindowSettingsCallback() {
-  WithCurrentRecord([](FormWindowRecord* r) {
-    SetPreferenceByField_WSET_FLAGS_SHOWMAPS(r->showAtomMaps);
-    SetPreferenceByField_WSET_FLAGS_SHOWMARKS(r->showMarks);
-    SetPreferenceByField_WSET_FLAGS_RXNCENTERDISP(r->showReactingCentres);
-  });
+  // Asked while structures are prepared and drawn: the record is only read,
+  // never pushed, so that the drawing's target, mapping and clip stay.
+  QELWindowRecord* window = GetCurFormWindow();
+  QELGlobalHandle handle = window != nullptr ? GetFormWindowRecordHandle(window) : 0;
+  auto* r = handle != 0 ? static_cast<FormWindowRecord*>(QELGlobalLock(handle)) : nullptr;
+  if (r == nullptr) return;
+  SetPreferenceByField_WSET_FLAGS_SHOWMAPS(r->showAtomMaps);
+  SetPreferenceByField_WSET_FLAGS_SHOWMARKS(r->showMarks);
+  SetPreferenceByField_WSET_FLAGS_RXNCENTERDISP(r->showReactingCentres);
+  QELGlobalUnlock(handle);
 }
 
 int32_t GetFormWindowShowAtomMaps() {

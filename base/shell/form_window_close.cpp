@@ -2,6 +2,7 @@
 // say, then the window, its database and its form go together.
 #include "base/forms/form_record.h"
 #include "base/query/query_save.h"
+#include "base/link/form_topics.h"
 #include "base/shell/form_window_hooks.h"
 #include "base/shell/menu_states.h"
 #include "base/shell/zoom_window.h"
@@ -115,6 +116,8 @@ int32_t CloseFormWindow(QELWindowRecord* window) {
   if (pushed) DSPopDB();
   ResetMoveCopyTarget();
   KillFormDDETopic(record->ddeTopic, record->formName);
+  // The window's topic name is free for the next window.
+  ReleaseTopicName(record->ddeTopic);
   RemoveFormWindowEntry(record->databaseId);
   if (record->databaseId >= 0) DSClose(record->databaseId);
   record->databaseId = -1;

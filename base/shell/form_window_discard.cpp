@@ -1,6 +1,7 @@
 // The end of a run that never closed its windows one by one (a headless
 // run ends when nothing is left to do): what each window holds is freed.
 #include "base/forms/form_record.h"
+#include "base/link/form_topics.h"
 #include "base/shell/form_window_hooks.h"
 #include "base/shell/form_window_stack.h"
 #include "base/shell/form_window_state.h"
@@ -18,6 +19,7 @@ void DiscardFormWindows() {
     auto* record = handle != 0 ? static_cast<FormWindowRecord*>(QELGlobalLock(handle)) : nullptr;
     if (record == nullptr) continue;
     if (record->databaseId >= 0) DSClose(record->databaseId);
+    ReleaseTopicName(record->ddeTopic);
     if (record->undoForm != 0) FreeForm(record->undoForm);
     hooks.unregisterTriggerForm(record->form);
     FreeForm(record->form);

@@ -139,8 +139,8 @@ void PLReleaseFormWindow(FormWindowRecord* record) {
   PopFormWindow(record);
 }
 
-int32_t GetPLFormStackDepth() { return S().top + 1; }
-int32_t GetPLFormStackOverflow() { return static_cast<int32_t>(S().overflow.size()); }
+int32_t GetPLFormStackDepthForTest() { return S().top + 1; }
+int32_t GetPLFormStackOverflowForTest() { return static_cast<int32_t>(S().overflow.size()); }
 
 void SetCurFormWindow(QELWindowRecord* window) { S().current = window; }
 QELWindowRecord* GetCurFormWindow() { return S().current; }

@@ -25,8 +25,8 @@ void PLReleaseFormWindow(FormWindowRecord* record);
 // The PL form stack: at most 101 entries. A push onto a full stack is
 // counted, and its pop only takes the count back.
 constexpr int32_t kPLFormStackSize = 101;
-int32_t GetPLFormStackDepth();     // entries held
-int32_t GetPLFormStackOverflow();  // pushes counted beyond the last entry
+int32_t GetPLFormStackDepthForTest();     // entries held
+int32_t GetPLFormStackOverflowForTest();  // pushes counted beyond the last entry
 
 void SetCurFormWindow(QELWindowRecord* window);
 QELWindowRecord* GetCurFormWindow();

@@ -3,6 +3,8 @@
 // form windows, the core library and PL) before anything runs.
 #include "base/shell/program_entry.h"
 
+#include "base/plbuiltins/pl_menu_items.h"
+
 #include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
 #include "base/browse/browse_mouse.h"
@@ -217,9 +219,11 @@ void ExitBaseApp() {
   // As at the frame's quit: the objects last cut or copied in Forms mode
   // end with the program.
   FreeFormClipboardCopy();
+  // The menu items PL programs bound end with the program.
+  FreePLMenuItems();
   CloseBasePLInterpreter();
   pl::PLRemoveDatabaseHost();
   ReleaseElementTable();
 }
 
-void ResetBaseProgramState() { E() = EntryState(); }
+void ResetBaseProgramStateForTest() { E() = EntryState(); }

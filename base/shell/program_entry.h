@@ -40,4 +40,4 @@ int32_t BaseOleObjectCallback(int32_t event, int32_t value);
 int32_t OpenOleObjectOfCurrentData();
 
 // Forgets what a run left behind (tests start the program many times).
-void ResetBaseProgramState();
+void ResetBaseProgramStateForTest();

@@ -256,7 +256,7 @@ int32_t IndexZoomTextLines(const char* text) {
   return z.lines;
 }
 
-const int32_t* GetZoomLineStarts() { return Zoom().lineStarts.data(); }
+const int32_t* GetZoomLineStartsForTest() { return Zoom().lineStarts.data(); }
 
 void DrawZoomText(const char* text, const RECT* paint) {
   ZoomState& z = Zoom();
@@ -368,7 +368,7 @@ int32_t IsZoomWindowActive() {
   return z.window != nullptr && QELGetActiveWindow() == z.window ? 1 : 0;
 }
 
-QELWindowRecord* GetZoomWindow() { return Zoom().window; }
+QELWindowRecord* GetZoomWindowForTest() { return Zoom().window; }
 
 int32_t ZoomWindowProc(QELEvent* event) {
   switch (event->message) {

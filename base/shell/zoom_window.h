@@ -15,7 +15,7 @@ constexpr int32_t kZoomMaxLines = 15000;
 void OpenZoomWindow(FormObject* box, int32_t set);
 void CloseZoomWindow();
 int32_t IsZoomWindowActive();
-QELWindowRecord* GetZoomWindow();
+QELWindowRecord* GetZoomWindowForTest();
 int32_t ZoomWindowProc(QELEvent* event);
 void UpdateZoomScrollBars(QELWindowRecord* window);
 void SetZoomScrollBar(QELWindowRecord* window, int32_t bar, int32_t visible, int32_t total, int32_t minimum,
@@ -23,7 +23,7 @@ void SetZoomScrollBar(QELWindowRecord* window, int32_t bar, int32_t visible, int
 // Indexes the lines of the kept text (or of text when given); the count.
 int32_t IndexZoomTextLines(const char* text);
 // The start offsets of the indexed lines.
-const int32_t* GetZoomLineStarts();
+const int32_t* GetZoomLineStartsForTest();
 void DrawZoomText(const char* text, const RECT* paint);
 void GetZoomStructureRect(QELWindowRecord* window, RECT* rect);
 // Fits the sketch into the rectangle (virtual units) and draws it.

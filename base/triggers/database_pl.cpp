@@ -270,7 +270,7 @@ struct TrustKeeper {
 }  // namespace
 
 namespace base_testing {
-void FailEmbeddedPLPartStore(int32_t part) { g_failStorePart = part; }
+void FailEmbeddedPLPartStoreForTest(int32_t part) { g_failStorePart = part; }
 }  // namespace base_testing
 
 int32_t StartBasePLInterpreter() {
@@ -295,7 +295,7 @@ void CloseBasePLInterpreter() {
   FreeTriggerFormTable();
 }
 
-int32_t BasePLInterpreterRunning() { return g_interpreterRunning ? 1 : 0; }
+int32_t BasePLInterpreterRunningForTest() { return g_interpreterRunning ? 1 : 0; }
 
 int32_t ImportEmbeddedPL(const char* fileName) {
   if (!DSLocalFileIsWriteable()) return 0;

@@ -18,7 +18,7 @@ constexpr int32_t kEmbeddedPLPartSize = 32700;
 // 1 when the interpreter started; otherwise the program goes on without PL.
 int32_t StartBasePLInterpreter();
 void CloseBasePLInterpreter();
-int32_t BasePLInterpreterRunning();
+int32_t BasePLInterpreterRunningForTest();
 
 // The object store's result, 0 when the database is not writable, or the
 // file error.
@@ -58,5 +58,5 @@ void UnloadDatabasePLPrograms();
 namespace base_testing {
 // The next import fails to store its part number `part` (-1: none), as a
 // full disk or a refused write would.
-void FailEmbeddedPLPartStore(int32_t part);
+void FailEmbeddedPLPartStoreForTest(int32_t part);
 }  // namespace base_testing

@@ -157,4 +157,4 @@ void TrustCurrentDatabasePL() {
   Answers().erase(key);
 }
 
-void ForgetDatabasePLAnswers() { Answers().clear(); }
+void ForgetDatabasePLAnswersForTest() { Answers().clear(); }

@@ -22,4 +22,4 @@ int32_t ConfirmDatabasePLTrust();
 // Records the current database's present programs as trusted.
 void TrustCurrentDatabasePL();
 // Forgets the answers given in this run (tests; a new run asks again).
-void ForgetDatabasePLAnswers();
+void ForgetDatabasePLAnswersForTest();

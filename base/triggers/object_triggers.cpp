@@ -3,7 +3,9 @@
 // own box does not fire itself again.
 #include "base/triggers/object_triggers.h"
 
+#include "base/forms/box_display.h"
 #include "base/forms/form_record.h"
+#include "base/forms/form_services.h"
 #include "base/triggers/trigger_form_table.h"
 #include "pl/core/host_calls.h"
 #include "pl/host/trigger_state.h"
@@ -11,8 +13,6 @@
 #include <cstring>
 
 namespace {
-
-BoxRectsProc g_boxRects = nullptr;
 
 // Steps 3 and 4 of every object trigger: the trigger name, the id negated
 // around the firing.
@@ -40,8 +40,6 @@ POINT MapPointToStructure(POINT point, const RECT& display, const RECT& structur
   return mapped;
 }
 
-void SetBoxRectsProc(BoxRectsProc proc) { g_boxRects = proc; }
-
 int32_t MakeObjectRef(int32_t formNumber, int32_t id) {
   return static_cast<int32_t>((static_cast<uint32_t>(formNumber) << 16) |
                               (static_cast<uint32_t>(id) & 0xFFFFu));
@@ -59,9 +57,11 @@ int32_t FireObjTriggerAtPoint(FormObject* object, int32_t row, int32_t column, i
   if (object == nullptr || object->id <= 0) return 0;
   pl::PLSetTriggerValues(0, nullptr, 0, false);
   InvalidateTriggerPoint();
-  RECT display{}, structure{};
-  if (object->kind == kObjBox && g_boxRects != nullptr && g_boxRects(object, &display, &structure))
-    SetTriggerPoint(MapPointToStructure(point, display, structure));
+  // The point in the data's own units: a structure's own coordinates.
+  RECT display{}, data{};
+  int32_t set = CurrentFormMode() == kModeQuery ? 1 : 0;
+  if (object->kind == kObjBox && GetBoxDataRects(object, set, &display, &data))
+    SetTriggerPoint(MapPointToStructure(point, display, data));
   return FireOwnTrigger(object, row, column, event);
 }
 

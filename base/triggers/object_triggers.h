@@ -45,11 +45,6 @@ int32_t FirePLTrigger(const char* name, int32_t event, int32_t reference);
 // A mouse point in a box's display rectangle, mapped to the structure's
 // own rectangle (a side of 0 maps 1:1).
 POINT MapPointToStructure(POINT point, const RECT& display, const RECT& structure);
-// Where a box shows its data and the structure's own rectangle, from the
-// data boxes' code; 0 when the box shows no valid data. Without one
-// installed, mouse triggers of boxes get no valid point.
-typedef int32_t (*BoxRectsProc)(FormObject* object, RECT* display, RECT* structure);
-void SetBoxRectsProc(BoxRectsProc proc);
 
 // Values of the running trigger, for the PL built-ins.
 void GetTriggerRowColumn(int32_t* row, int32_t* column);

@@ -349,9 +349,9 @@ void MoveObjectInOrder(int32_t reference, int32_t toFront) {
   if (GetTriggerFormShown(RefFormNumber(reference))) InvalidateFormObj(FormObjAt(form, to), 0);
 }
 
-int32_t GetPLQueueCount() { return g_queue.count; }
+int32_t GetPLQueueCountForTest() { return g_queue.count; }
 
-const PLQueueItem* GetPLQueueItem(int32_t index) {
+const PLQueueItem* GetPLQueueItemForTest(int32_t index) {
   if (g_queue.items == nullptr || index < 0 || index >= g_queue.count) return nullptr;
   return &g_queue.items[index];
 }

@@ -46,5 +46,5 @@ void RetargetQueueItems(QELWindowRecord* window);
 QELWindowRecord* SetQueueTargetWindow(QELWindowRecord* window);
 QELWindowRecord* GetQueueTargetWindow();
 void MoveObjectInOrder(int32_t reference, int32_t toFront);
-int32_t GetPLQueueCount();
-const PLQueueItem* GetPLQueueItem(int32_t index);
+int32_t GetPLQueueCountForTest();
+const PLQueueItem* GetPLQueueItemForTest(int32_t index);

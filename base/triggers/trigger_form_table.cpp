@@ -98,7 +98,7 @@ int32_t FindTriggerForm(int32_t number) {
 
 int32_t GetCurTriggerFormNumber() { return g_currentNumber; }
 
-const TriggerFormTable& GetTriggerFormTable() { return g_table; }
+const TriggerFormTable& GetTriggerFormTableForTest() { return g_table; }
 
 void FreeTriggerFormTable() {
   free(g_table.entries);

@@ -38,6 +38,6 @@ int32_t GetTriggerFormShown(int32_t number);
 int32_t GetFormNumber(QELGlobalHandle form);  // the header's number, 0 for none
 int32_t FindTriggerForm(int32_t number);      // entry index, -1 when absent
 int32_t GetCurTriggerFormNumber();
-const TriggerFormTable& GetTriggerFormTable();
+const TriggerFormTable& GetTriggerFormTableForTest();
 // Frees the table (with the PL interpreter).
 void FreeTriggerFormTable();

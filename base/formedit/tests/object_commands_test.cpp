@@ -145,10 +145,10 @@ TEST_F(ObjectCommands, AlignWithBothChoicesNoneMovesNothingAndLeftSidesLineUp) {
   Add(form, kObjLine, {300, 70, 350, 90}, kObjSelected);
   FormRecord* f = Lock(form);
   RECT target{100, 0, 350, 90};
-  SetAlignChoices(7, 11);
+  SetAlignChoicesForTest(7, 11);
   AlignFormObj(FormObjAt(f, 1), &target);
   EXPECT_EQ(FormObjAt(f, 1)->coords.left, 300);
-  SetAlignChoices(7, 11);
+  SetAlignChoicesForTest(7, 11);
   QELGlobalUnlock(form);
 }
 

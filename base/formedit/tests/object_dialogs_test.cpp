@@ -109,7 +109,7 @@ TEST_F(ObjectDialogs, AlignmentOptionsAreKeptForTheRun) {
   record = PushFormWindow(window_);
   AlignCommand(window_, form);
   PopFormWindow(record);
-  SetAlignChoices(7, 11);
+  SetAlignChoicesForTest(7, 11);
   EXPECT_EQ(VokaAgentFailures(), 0);
 }
 

@@ -35,12 +35,12 @@ TEST(RulerTicks, ADivisionCountBelowOneCountsAsOne) {
 
 TEST(RulerStack, NinePushesLeaveTheEighthCurrentUntilTheMatchingPop) {
   RulerState states[9] = {};
-  int32_t base = GetRulerStackDepth();
+  int32_t base = GetRulerStackDepthForTest();
   for (int32_t i = 0; i < 9; ++i) {
     states[i].divisions = i + 1;
     PushRulerState(&states[i]);
   }
-  EXPECT_EQ(GetRulerStackDepth(), base + 9);
+  EXPECT_EQ(GetRulerStackDepthForTest(), base + 9);
   EXPECT_EQ(CurrentRulerState(), &states[7]);
   EXPECT_EQ(GetRulerDivisions(), 8);
   PopRulerState();
@@ -48,11 +48,11 @@ TEST(RulerStack, NinePushesLeaveTheEighthCurrentUntilTheMatchingPop) {
   PopRulerState();
   EXPECT_EQ(CurrentRulerState(), &states[6]);
   for (int32_t i = 0; i < 7; ++i) PopRulerState();
-  EXPECT_EQ(GetRulerStackDepth(), base);
+  EXPECT_EQ(GetRulerStackDepthForTest(), base);
 }
 
 TEST(RulerStack, AnEmptyStackAnswersDefaultsAndIgnoresSetters) {
-  ASSERT_EQ(GetRulerStackDepth(), 0);
+  ASSERT_EQ(GetRulerStackDepthForTest(), 0);
   SetRulerUnits(1);
   SetRulerDivisions(4);
   SetRulerShow(1);

@@ -61,7 +61,7 @@ TEST_F(CurrentObjectTest, TheMarkedObjectIsFoundAndTheRecordPathFollowsIt) {
 
 TEST_F(CurrentObjectTest, TheRootJumpExaminesObjectsInTabOrder) {
   ASSERT_EQ(LoadSettingsStore(), 1);
-  SetGoToRootSetting(1);
+  SetGoToRootSettingForTest(1);
   FormObject* first = Box(9);   // array index 0, tab order 1
   FormObject* second = Box(1);  // array index 1, tab order 0
   FormObject* nested = Box(3);  // below the root

@@ -80,7 +80,10 @@ TEST_F(FormPackInput, NewerVersionWarnsOnceAndReadsKnownRecords) {
   text.replace(at, 12, "$Version: 4 \n$Future_record: 1 \"two\" 3 ");
   // A group of the newer form carries its own records too.
   at = text.find("\n$Endform:");
-  text.insert(at, "\n\n$Obj: group \n$Begform: \n$Totobjs: 1 \n$Future_record: 5 \n$Endform: ");
+  text.insert(at, "\n\n$Obj: group \n$Begform: \n$Totobjs: 0 \n$Future_record: 5 \n$Endform: ");
+  at = text.find("$Totobjs: 3 ");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, 12, "$Totobjs: 4 ");
   WriteText(path, text);
   testing::internal::CaptureStderr();
   QELGlobalHandle form = Keep(ReadFormFile(path.c_str()));

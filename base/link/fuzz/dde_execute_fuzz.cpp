@@ -14,9 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SendChangeBoxAlias("t", "a", "label", 1);
   BaseDDEExecuteCallback("System", text.c_str());
   for (int32_t i = 0; i < GetLinkCount(); ++i) {
-    const TransferLink* link = GetLink(i);
+    const TransferLink* link = GetLinkForTest(i);
     if (link == nullptr || (link->type != kLinkHot && link->type != kLinkCold)) __builtin_trap();
   }
-  ClearLinks();
+  ClearLinksForTest();
   return 0;
 }

@@ -26,15 +26,15 @@ const LinkClient kFake = {FakeRunning, FakeStart, FakeExecute};
 class LinkCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ClearLinks();
+    ClearLinksForTest();
     g_sent.clear();
     g_executeResult = 1;
-    SetLinkClient(&kFake);
+    SetLinkClientForTest(&kFake);
     SetDrawLinkType(0);
   }
   void TearDown() override {
-    ClearLinks();
-    SetLinkClient(nullptr);
+    ClearLinksForTest();
+    SetLinkClientForTest(nullptr);
   }
 };
 

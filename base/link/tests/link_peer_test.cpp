@@ -168,7 +168,7 @@ class LinkPeerTest : public BaseProgramTest {
       QELDDEClientExecute("VOKADraw", "System", "Quit", nullptr);
       proctest::Reap(pid_);
     }
-    ClearLinks();
+    ClearLinksForTest();
     BaseProgramTest::TearDown();
   }
   bool StartPeer() {
@@ -364,7 +364,7 @@ TEST_F(LinkPeerTest, FailedExecutesEnterNoLinkAndKeepTheWindowsLinks) {
   QELWindowRecord* window = nullptr;
   int32_t box = OpenSample(&window);
   ASSERT_GE(box, 0);
-  SetLinkClient(&kFakeClient);
+  SetLinkClientForTest(&kFakeClient);
   g_fakeSent.clear();
   g_fakeResult = 0;
   FormWindowRecord* record = PushFormWindow(window);
@@ -396,7 +396,7 @@ TEST_F(LinkPeerTest, FailedExecutesEnterNoLinkAndKeepTheWindowsLinks) {
   EXPECT_EQ(SendKillLink(self), 1);
   EXPECT_EQ(GetLinkCount(), 0);
   EXPECT_EQ(g_fakeSent.back().rfind("KillLink ", 0), 0u);
-  SetLinkClient(nullptr);
+  SetLinkClientForTest(nullptr);
 }
 
 TEST_F(LinkPeerTest, TransferItemFollowsTheCurrentObject) {
@@ -411,7 +411,7 @@ TEST_F(LinkPeerTest, TransferItemFollowsTheCurrentObject) {
     if (FormObjAt(form, i)->kind == kObjBox && i != box) text = i;
   QELGlobalUnlock(record->form);
   UpdateTransferMenuItem(record);
-  int32_t item = GetTransferMenuItem();
+  int32_t item = GetTransferMenuItemForTest();
   ASSERT_NE(item, 0);
   QELCommandId command = (kEditMenuPosition << 8) | item;
   char name[80] = {};
@@ -422,7 +422,7 @@ TEST_F(LinkPeerTest, TransferItemFollowsTheCurrentObject) {
   form->current = text;
   QELGlobalUnlock(record->form);
   UpdateTransferMenuItem(record);
-  EXPECT_EQ(GetTransferMenuItem(), item);  // added once
+  EXPECT_EQ(GetTransferMenuItemForTest(), item);  // added once
   EXPECT_NE(QELIsMenuItemDisabled(command), 0);
   PopFormWindow(record);
 }

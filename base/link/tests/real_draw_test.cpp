@@ -30,7 +30,7 @@ class RealDrawTest : public BaseProgramTest {
  protected:
   void TearDown() override {
     if (pid_ > 0) proctest::Reap(pid_);
-    ClearLinks();
+    ClearLinksForTest();
     VokaSetIdleWait(0);
     BaseProgramTest::TearDown();
   }

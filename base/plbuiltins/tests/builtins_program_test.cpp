@@ -362,7 +362,7 @@ TEST_F(PLBuiltinsProgramTest, AShownFormChangesThroughTheQueue) {
   int32_t first = Call("GetFormObjId", I(shownForm) + I(1), kInt).value;
   // Deleting from a shown form waits for the queue.
   Call("DeleteFormObj", I(first), kNone);
-  EXPECT_EQ(GetPLQueueCount(), 1);
+  EXPECT_EQ(GetPLQueueCountForTest(), 1);
   EXPECT_EQ(Call("GetFormObjCount", I(shownForm), kInt).value, count);
   RunPLQueue(0);
   EXPECT_EQ(Call("GetFormObjCount", I(shownForm), kInt).value, count - 1);
@@ -400,9 +400,9 @@ TEST_F(PLBuiltinsProgramTest, AShownFormChangesThroughTheQueue) {
   EXPECT_EQ(full.error, kBuiltinErrFailed);
   int32_t object = Call("GetFormObjId", I(form) + I(1), kInt).value;
   EXPECT_EQ(Call("BringObjToFront", I(object), kNone).error, kBuiltinErrFailed);
-  EXPECT_EQ(GetPLQueueCount(), kPLQueueSize);
+  EXPECT_EQ(GetPLQueueCountForTest(), kPLQueueSize);
   RunPLQueue(0);
-  EXPECT_EQ(GetPLQueueCount(), 0);
+  EXPECT_EQ(GetPLQueueCountForTest(), 0);
   EXPECT_EQ(GetLockedFormCount(), 0);
   Call("DisposeForm", I(other), kNone);
 }

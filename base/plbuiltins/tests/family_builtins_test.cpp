@@ -367,21 +367,21 @@ TEST_F(FamilyBuiltinsTest, WindowsModesAndProgramSettings) {
   EXPECT_TRUE(std::filesystem::exists(saved));
   EXPECT_TRUE(CallBool(8204, {const_cast<char*>(saved.c_str())}));
   // Queued routine calls: both run with the window current when they run.
-  int32_t queued = GetPLQueueCount();
+  int32_t queued = GetPLQueueCountForTest();
   char routine[] = "LATER";
   CallDirect(8133, {routine}, nullptr);
   CallDirect(8208, {routine}, nullptr);
-  ASSERT_EQ(GetPLQueueCount(), queued + 2);
-  EXPECT_EQ(GetPLQueueItem(queued)->kind, kQueuePLTriggerCallback);
-  EXPECT_STREQ(GetPLQueueItem(queued + 1)->name, "LATER");
+  ASSERT_EQ(GetPLQueueCountForTest(), queued + 2);
+  EXPECT_EQ(GetPLQueueItemForTest(queued)->kind, kQueuePLTriggerCallback);
+  EXPECT_STREQ(GetPLQueueItemForTest(queued + 1)->name, "LATER");
   // A mode change and closing the window wait for the queue too.
   int32_t mode = 2;
   CallDirect(7010, {&mode}, nullptr);
   CallDirect(7001, {}, nullptr);
-  ASSERT_EQ(GetPLQueueCount(), queued + 4);
-  EXPECT_EQ(GetPLQueueItem(queued + 2)->kind, kQueueChangeMode);
-  EXPECT_EQ(GetPLQueueItem(queued + 2)->first, 2);
-  EXPECT_EQ(GetPLQueueItem(queued + 3)->kind, kQueueCloseFormWindow);
+  ASSERT_EQ(GetPLQueueCountForTest(), queued + 4);
+  EXPECT_EQ(GetPLQueueItemForTest(queued + 2)->kind, kQueueChangeMode);
+  EXPECT_EQ(GetPLQueueItemForTest(queued + 2)->first, 2);
+  EXPECT_EQ(GetPLQueueItemForTest(queued + 3)->kind, kQueueCloseFormWindow);
 }
 
 TEST_F(FamilyBuiltinsTest, SixOpenDatabasesAreTheMost) {

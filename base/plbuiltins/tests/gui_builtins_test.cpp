@@ -109,28 +109,28 @@ TEST_F(GuiBuiltinsTest, ToolbarButtonsOfTheFourModes) {
   EXPECT_STREQ(tip, "Runs it");
   RECT button{};
   QELGetButtonRect(browse, index, &button);
-  RECT area = GetPLTooltipArea(window_);
+  RECT area = GetPLTooltipAreaForTest(window_);
   EXPECT_EQ(area.left, button.left);
   EXPECT_EQ(area.right, button.right);
   // The other modes' lists did not get it.
   for (int list : {0, 1}) EXPECT_LT(QELFindButtonNumberFromId(r.buttonLists[list], 300), 0) << list;
 
   // The button's routine is bound in the program's table and runs.
-  ASSERT_EQ(CountPLMenuItems(), 1);
+  ASSERT_EQ(CountPLMenuItemsForTest(), 1);
   PLMenuItem item{};
-  ASSERT_TRUE(GetPLMenuItem(0, &item));
+  ASSERT_TRUE(GetPLMenuItemForTest(0, &item));
   EXPECT_EQ(item.commandId, 300);
   EXPECT_EQ(item.owner, kPLButtonOwner);
   EXPECT_STREQ(item.routine, "ONPRESS");
   QELSendMessage(window_, QELM_BUTTON, 300, 0);  // pressed in the window
   EXPECT_EQ(builtin_test::ReadLog(), 77);
-  EXPECT_EQ(GetLastPLCommandId(), 300);
+  EXPECT_EQ(GetLastPLCommandIdForTest(), 300);
 
   // Deleting the button unbinds its routine.
   builtin_test::RunRows({{"delete", 4068, {2, 300}, Result::kNone, 0, kNone}}, Doc("delete.epl"));
   EXPECT_LT(QELFindButtonNumberFromId(Record().buttonLists[2], 300), 0);
-  EXPECT_EQ(CountPLMenuItems(), 0);
-  EXPECT_EQ(GetPLMenuItemBlock(), 0u);
+  EXPECT_EQ(CountPLMenuItemsForTest(), 0);
+  EXPECT_EQ(GetPLMenuItemBlockForTest(), 0u);
 }
 
 TEST_F(GuiBuiltinsTest, TitleOfTheCurrentFormWindowElseTheFrame) {
@@ -164,15 +164,15 @@ TEST_F(GuiBuiltinsTest, MenuCommandsRunTheirRoutinesOrTheHook) {
   // command reaches the routine through the frame's menu handling.
   SendMessageA(QELGetFrameHandle(), WM_COMMAND, 0x2101, 0);
   EXPECT_EQ(builtin_test::ReadLog(), 5);
-  EXPECT_EQ(GetLastPLCommandId(), 0x2101);
+  EXPECT_EQ(GetLastPLCommandIdForTest(), 0x2101);
   RunPLButtonRoutine(window_, 0x2101);
   EXPECT_EQ(builtin_test::ReadLog(), 6);
   // An unknown command goes to the hook: none is installed.
   EXPECT_EQ(RunPLMenuCommand(0x2102), 0);
-  EXPECT_EQ(GetLastPLCommandId(), 0x2102);
+  EXPECT_EQ(GetLastPLCommandIdForTest(), 0x2102);
   // The host's menu built-ins bind through the same table.
   EXPECT_TRUE(pl::AddPLBinding(0x2103, 0, "SETLOG6"));
-  EXPECT_EQ(CountPLMenuItems(), 3);
+  EXPECT_EQ(CountPLMenuItemsForTest(), 3);
   EXPECT_EQ(pl::HandlePLMenuCommand(0x2103), 1);
 }
 
@@ -184,9 +184,9 @@ class PLMenuItemTableTest : public ::testing::Test {
 TEST_F(PLMenuItemTableTest, RoutineNamesFillAtMostThirtyTwoOfEightyFourBytes) {
   std::string routine(40, 'R');
   AddPLMenuItem(0x2001, 0, routine.c_str());
-  ASSERT_EQ(CountPLMenuItems(), 1);
-  EXPECT_GE(QELGlobalSize(GetPLMenuItemBlock()), 92);
-  const uint8_t* bytes = static_cast<const uint8_t*>(QELGlobalLock(GetPLMenuItemBlock()));
+  ASSERT_EQ(CountPLMenuItemsForTest(), 1);
+  EXPECT_GE(QELGlobalSize(GetPLMenuItemBlockForTest()), 92);
+  const uint8_t* bytes = static_cast<const uint8_t*>(QELGlobalLock(GetPLMenuItemBlockForTest()));
   int32_t id = 0, owner = -1;
   std::memcpy(&id, bytes, 4);
   std::memcpy(&owner, bytes + 4, 4);
@@ -194,8 +194,8 @@ TEST_F(PLMenuItemTableTest, RoutineNamesFillAtMostThirtyTwoOfEightyFourBytes) {
   EXPECT_EQ(owner, 0);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes + 8)), std::string(32, 'R'));
   for (int i = 8 + 32; i < 92; ++i) EXPECT_EQ(bytes[i], 0) << i;
-  QELGlobalUnlock(GetPLMenuItemBlock());
-  EXPECT_EQ(PLMenuItemsChanged(), 1);
+  QELGlobalUnlock(GetPLMenuItemBlockForTest());
+  EXPECT_EQ(PLMenuItemsChangedForTest(), 1);
 }
 
 TEST_F(PLMenuItemTableTest, RemovingASubmenuItemTakesItsSubmenuAlong) {
@@ -204,24 +204,24 @@ TEST_F(PLMenuItemTableTest, RemovingASubmenuItemTakesItsSubmenuAlong) {
   AddPLMenuItem(0x4102, 0, "B");
   AddPLMenuItem(0x2006, 0, "C");
   BindPLButtonRoutine(0x2006, "D");
-  ASSERT_EQ(CountPLMenuItems(), 5);
+  ASSERT_EQ(CountPLMenuItemsForTest(), 5);
   RemovePLMenuItem(0x2005, 0);
-  ASSERT_EQ(CountPLMenuItems(), 2);
+  ASSERT_EQ(CountPLMenuItemsForTest(), 2);
   PLMenuItem item{};
-  ASSERT_TRUE(GetPLMenuItem(0, &item));
+  ASSERT_TRUE(GetPLMenuItemForTest(0, &item));
   EXPECT_EQ(item.commandId, 0x2006);
   EXPECT_EQ(item.owner, 0);
   // Without force a button's entry stays; the menu item goes first.
   RemovePLMenuItem(0x2006, 0);
-  ASSERT_EQ(CountPLMenuItems(), 1);
+  ASSERT_EQ(CountPLMenuItemsForTest(), 1);
   RemovePLMenuItem(0x2006, 0);
-  EXPECT_EQ(CountPLMenuItems(), 1);
-  ASSERT_TRUE(GetPLMenuItem(0, &item));
+  EXPECT_EQ(CountPLMenuItemsForTest(), 1);
+  ASSERT_TRUE(GetPLMenuItemForTest(0, &item));
   EXPECT_EQ(item.owner, kPLButtonOwner);
   // Forced, it goes too, and the block with it.
   UnbindPLButtonRoutine(0x2006);
-  EXPECT_EQ(CountPLMenuItems(), 0);
-  EXPECT_EQ(GetPLMenuItemBlock(), 0u);
+  EXPECT_EQ(CountPLMenuItemsForTest(), 0);
+  EXPECT_EQ(GetPLMenuItemBlockForTest(), 0u);
 }
 
 }  // namespace

@@ -118,7 +118,7 @@ TEST_F(FormPrint, PagesFollowTheLayoutAndTheWindowKeepsItsRecord) {
     EXPECT_EQ(Print(c.across, c.down, c.list, &root), c.pages)
         << c.across << " x " << c.down << (c.list ? " list" : " record");
     EXPECT_EQ(root, 2) << "the window shows the record it showed before";
-    EXPECT_EQ(LastPrintedPageCount(), c.pages);
+    EXPECT_EQ(LastPrintedPageCountForTest(), c.pages);
   }
 }
 

@@ -190,7 +190,31 @@ TEST_F(PageLayoutProgram, HeaderFooterDialogRoundTrip) {
   LoadHeaderFooterWorkCopy(items);
   EXPECT_EQ(HeaderFooterDialog(window_), 0);
   EXPECT_EQ(Text(items[0].text), "&[Page]&[Database Name]");
-  for (int32_t i = 0; i < kHeaderFooterCount; ++i) EXPECT_EQ(HeaderFooterWorkCopy()[i].text, 0u) << i;
+  for (int32_t i = 0; i < kHeaderFooterCount; ++i) EXPECT_EQ(HeaderFooterWorkCopyForTest()[i].text, 0u) << i;
+  DeleteHeaderFooterTexts(items);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  PopFormWindow(record);
+}
+
+TEST_F(PageLayoutProgram, TypingRightAfterTheDialogOpensGoesIntoTheLeftHeader) {
+  FormWindowRecord* record = Begin();
+  ASSERT_NE(record, nullptr);
+  HeaderFooterEntry items[kHeaderFooterCount] = {};
+  VokaAgentWhenWindow("#32770", "Header/Footer", [](HWND d) {
+    // "f" would be the Font button's mnemonic, Tab a move to Apply.
+    VokaAgentTypeText("fig");
+    MSG msg;
+    while (PeekMessageA(&msg, 0, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  LoadHeaderFooterWorkCopy(items);
+  ASSERT_EQ(HeaderFooterDialog(window_), 1);
+  StoreHeaderFooterWorkCopy(items);
+  EXPECT_EQ(Text(items[0].text), "fig");
+  EXPECT_EQ(items[1].text, 0u);
   DeleteHeaderFooterTexts(items);
   EXPECT_EQ(VokaAgentFailures(), 0);
   PopFormWindow(record);

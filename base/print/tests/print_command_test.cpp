@@ -70,7 +70,7 @@ TEST_F(PrintCommandTest, OkPrintsEveryRecordOfTheListAndCancelNothing) {
   EXPECT_NE(description.find("Note: The ending context is set by the currently selected box or table."),
             std::string::npos);
   EXPECT_EQ(Run(IDOK, &description), 1);
-  EXPECT_EQ(LastPrintedPageCount(), 3);
+  EXPECT_EQ(LastPrintedPageCountForTest(), 3);
 }
 
 // Customize (4602) from the Print dialog: its starting contexts are a
@@ -149,7 +149,7 @@ TEST_F(PrintCommandTest, PageLayoutFromThePrintDialogReturnsToIt) {
   EXPECT_EQ(seen, (std::vector<std::string>{"Print", "Page Layout", "Print"}));
   EXPECT_EQ(down, 2);
   // Three records, two a page.
-  EXPECT_EQ(LastPrintedPageCount(), 2);
+  EXPECT_EQ(LastPrintedPageCountForTest(), 2);
   EXPECT_EQ(VokaAgentFailures(), 0);
 }
 

@@ -90,7 +90,7 @@ class TablePrint : public BaseProgramTest {
     SetPrintScope(1, 0);
     QELDisableOpenPrintDialog(1);
     if (PrintForm(window_, record_, 2) != 1) return -1;
-    return LastPrintedPageCount();
+    return LastPrintedPageCountForTest();
   }
   std::string Pdf() {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(home_.path()))

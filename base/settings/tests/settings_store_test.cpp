@@ -160,21 +160,21 @@ TEST_F(SettingsStore, LoadingHandsTheSettingsToTheProgram) {
 }
 
 TEST_F(SettingsStore, TheSmallAccessorsAreSafeWithoutAStore) {
-  EXPECT_EQ(GetButtonReverseSetting(), -1);
+  EXPECT_EQ(GetButtonReverseSettingForTest(), -1);
   EXPECT_EQ(GetGoToBrowseSetting(), 0);
-  SetGoToBrowseSetting(1);
-  SetGoToRootSetting(1);
+  SetGoToBrowseSettingForTest(1);
+  SetGoToRootSettingForTest(1);
   SetShowHostErrorsSetting(1);
-  SetFilterSetting(0);
+  SetFilterSettingForTest(0);
   ASSERT_EQ(LoadSettingsStore(), 1);
-  EXPECT_EQ(GetButtonReverseSetting(), 1);
-  SetGoToBrowseSetting(0);
+  EXPECT_EQ(GetButtonReverseSettingForTest(), 1);
+  SetGoToBrowseSettingForTest(0);
   EXPECT_EQ(GetGoToBrowseSetting(), 0);
-  SetGoToRootSetting(0);
+  SetGoToRootSettingForTest(0);
   EXPECT_EQ(GetGoToRootSetting(), 0);
   SetShowHostErrorsSetting(0);
   EXPECT_EQ(GetShowHostErrorsSetting(), 0);
-  SetFilterSetting(0);
+  SetFilterSettingForTest(0);
   EXPECT_EQ(GetSessionSettings()->filter, 0);
 }
 

@@ -27,7 +27,7 @@ void BaseProgramTest::TearDown() {
     QELShutdown(0, 0);
     VokaWindowsShutdown();
   }
-  ResetBaseProgramState();
+  ResetBaseProgramStateForTest();
   // The interpreter starts once per process unless told otherwise.
   pl::ResetPLInterpreterForTest();
   VokaAgentReset();

@@ -14,6 +14,7 @@
 #include "base/shell/form_window_stack.h"
 #include "base/shell/form_windows.h"
 #include "base/shell/tests/base_program.h"
+#include "base/shell/tests/form_window_driver.h"
 #include "core/controls/button_lists.h"
 #include "core/dialogs/dialog_engine.h"
 #include "core/dialogs/tab_pages.h"
@@ -141,15 +142,7 @@ class DataModesByHand : public BaseProgramTest {
   // The text the box shows in a data set.
   std::string BoxText(int32_t index, int32_t set) {
     std::string text;
-    WithForm([&](FormRecord* form) {
-      FormObject* o = FormObjAt(form, index);
-      if (LockFormObj(o)) {
-        QELGlobalHandle data = o->box->sets[set].entry.data;
-        if (data != 0) text = static_cast<const char*>(QELGlobalLock(data));
-        if (data != 0) QELGlobalUnlock(data);
-        UnlockFormObj(o);
-      }
-    });
+    WithForm([&](FormRecord* form) { text = BoxTextOf(form, index, set); });
     return text;
   }
   bool BoxHasData(int32_t index, int32_t set) {

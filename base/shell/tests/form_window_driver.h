@@ -7,6 +7,7 @@
 // program makes of a press is read back from the form in virtual units.
 #pragma once
 
+#include "base/forms/box_record.h"
 #include "base/forms/form_record.h"
 #include "base/shell/form_window_record.h"
 #include "base/shell/form_window_stack.h"
@@ -21,6 +22,20 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+// The text a box of the form shows in a data set, wrap marks and all;
+// empty when it shows none.
+inline std::string BoxTextOf(FormRecord* form, int32_t index, int32_t set) {
+  std::string text;
+  FormObject* o = FormObjAt(form, index);
+  if (LockFormObj(o)) {
+    QELGlobalHandle data = o->box->sets[set].entry.data;
+    if (data != 0) text = static_cast<const char*>(QELGlobalLock(data));
+    if (data != 0) QELGlobalUnlock(data);
+    UnlockFormObj(o);
+  }
+  return text;
+}
 
 class FormWindowDriver : public BaseProgramTest {
  protected:

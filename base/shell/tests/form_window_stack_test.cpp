@@ -46,8 +46,8 @@ struct Depths {
 };
 
 Depths Now() {
-  return {GetLockedFormCount(), GetPLFormStackDepth(), GetPLFormStackOverflow(),
-          GetRulerStackDepth(),  GetStatusLineDepth(),  DSGetCurDBID()};
+  return {GetLockedFormCount(), GetPLFormStackDepthForTest(), GetPLFormStackOverflowForTest(),
+          GetRulerStackDepthForTest(),  GetStatusLineDepth(),  DSGetCurDBID()};
 }
 
 void PrintTo(const Depths& d, std::ostream* os) {
@@ -75,11 +75,11 @@ TEST_F(FormWindowStack, ABorrowedEntryIsTheSameRecordAndReleasesWithoutUnlocking
   FormWindowRecord* lent = PLGetFormWindow(window_);
   EXPECT_EQ(lent, held);
   EXPECT_EQ(GetLockedFormCount(), locked) << "no second lock";
-  EXPECT_EQ(GetPLFormStackDepth(), before.plStack + 2);
+  EXPECT_EQ(GetPLFormStackDepthForTest(), before.plStack + 2);
   PLReleaseFormWindow(lent);
   EXPECT_EQ(GetLockedFormCount(), locked) << "the host's lock stays";
-  EXPECT_EQ(GetPLFormStackDepth(), before.plStack + 1);
-  EXPECT_EQ(GetRulerStackDepth(), before.rulers + 1) << "only the PL entry was popped";
+  EXPECT_EQ(GetPLFormStackDepthForTest(), before.plStack + 1);
+  EXPECT_EQ(GetRulerStackDepthForTest(), before.rulers + 1) << "only the PL entry was popped";
   // The host's record is still usable.
   EXPECT_STREQ(held->formName, "Sample");
   PopFormWindow(held);
@@ -102,19 +102,19 @@ TEST_F(FormWindowStack, OneHundredAndTwoNestedPushesAndPopsLeaveEverythingAsBefo
   ASSERT_NE(held, nullptr);
   std::vector<FormWindowRecord*> lent;
   for (int i = 0; i < 101; ++i) lent.push_back(PLGetFormWindow(window_));
-  EXPECT_EQ(GetPLFormStackDepth(), kPLFormStackSize);
-  EXPECT_EQ(GetPLFormStackOverflow(), 1) << "the push onto the full stack is counted";
+  EXPECT_EQ(GetPLFormStackDepthForTest(), kPLFormStackSize);
+  EXPECT_EQ(GetPLFormStackOverflowForTest(), 1) << "the push onto the full stack is counted";
   for (FormWindowRecord* r : lent) EXPECT_EQ(r, held);
   // Releasing the counted push takes back only the count.
   PLReleaseFormWindow(lent.back());
   lent.pop_back();
-  EXPECT_EQ(GetPLFormStackDepth(), kPLFormStackSize);
-  EXPECT_EQ(GetPLFormStackOverflow(), 0);
+  EXPECT_EQ(GetPLFormStackDepthForTest(), kPLFormStackSize);
+  EXPECT_EQ(GetPLFormStackOverflowForTest(), 0);
   while (!lent.empty()) {
     PLReleaseFormWindow(lent.back());
     lent.pop_back();
   }
-  EXPECT_EQ(GetPLFormStackDepth(), before.plStack + 1);
+  EXPECT_EQ(GetPLFormStackDepthForTest(), before.plStack + 1);
   EXPECT_EQ(GetLockedFormCount(), before.locked + 1) << "the host still holds its record";
   PopFormWindow(held);
   EXPECT_EQ(Now(), before);

@@ -64,8 +64,8 @@ TEST_F(BaseProgramTest, EightDatabasesOpenSixWindowsAndSayOnceThatNoMoreAreAllow
   EXPECT_EQ(Occurrences(Messages(), "Only 6 active windows are allowed."), 1u) << Messages();
   // Everything the start pushed is popped again.
   EXPECT_EQ(GetLockedFormCount(), 0);
-  EXPECT_EQ(GetPLFormStackDepth(), 0);
-  EXPECT_EQ(GetRulerStackDepth(), 0);
+  EXPECT_EQ(GetPLFormStackDepthForTest(), 0);
+  EXPECT_EQ(GetRulerStackDepthForTest(), 0);
   EXPECT_EQ(GetStatusLineDepth(), 0);
   EXPECT_EQ(DSPopDB(), 0) << "the database stack is empty";
 }

@@ -73,7 +73,7 @@ TEST_F(ZoomWindow, EveryKindOfLineBreakEndsOneLine) {
   for (const Case& c : cases) {
     int32_t n = IndexZoomTextLines(c.text);
     ASSERT_EQ(n, static_cast<int32_t>(c.starts.size())) << c.text;
-    const int32_t* starts = GetZoomLineStarts();
+    const int32_t* starts = GetZoomLineStartsForTest();
     for (int32_t i = 0; i < n; ++i) EXPECT_EQ(starts[i], c.starts[static_cast<size_t>(i)]) << c.text << " " << i;
   }
 }
@@ -87,7 +87,7 @@ TEST_F(ZoomWindow, AtMost15000LinesAreIndexed) {
 TEST_F(ZoomWindow, ADoubleClickFiresTheBoxTriggerWithEvent20AndNoCell) {
   int32_t id = OpenWithText("first\nsecond");
   ASSERT_GT(id, 0);
-  QELWindowRecord* zoom = GetZoomWindow();
+  QELWindowRecord* zoom = GetZoomWindowForTest();
   ASSERT_NE(zoom, nullptr);
   SetTriggerRowColumn(5, 5);
   ASSERT_TRUE(VokaAgentDoubleClick(zoom->window, 20, 20, 0));
@@ -102,7 +102,7 @@ TEST_F(ZoomWindow, ADoubleClickFiresTheBoxTriggerWithEvent20AndNoCell) {
 
 TEST_F(ZoomWindow, WhileActiveTheFormMenusRestAndCloseClosesOnlyIt) {
   ASSERT_GT(OpenWithText("a text\r\nof two lines"), 0);
-  QELWindowRecord* zoom = GetZoomWindow();
+  QELWindowRecord* zoom = GetZoomWindowForTest();
   ASSERT_NE(zoom, nullptr);
   ASSERT_EQ(IsZoomWindowActive(), 1) << QELGetActiveWindow() << " " << zoom;
   HWND frame = QELGetFrameHandle();
@@ -114,15 +114,15 @@ TEST_F(ZoomWindow, WhileActiveTheFormMenusRestAndCloseClosesOnlyIt) {
   for (int32_t menu : {768, 1280, 1536, 1792, 2048}) EXPECT_TRUE(QELIsMenuItemDisabled(menu)) << menu;
   SendMessageA(frame, WM_COMMAND, 515, 0);
   Pump();
-  EXPECT_EQ(GetZoomWindow(), nullptr);
+  EXPECT_EQ(GetZoomWindowForTest(), nullptr);
   EXPECT_EQ(Windows().size(), 1u);
 }
 
 TEST_F(ZoomWindow, ClosingTheFormWindowClosesTheZoomWindow) {
   ASSERT_GT(OpenWithText("text"), 0);
-  ASSERT_NE(GetZoomWindow(), nullptr);
+  ASSERT_NE(GetZoomWindowForTest(), nullptr);
   ASSERT_EQ(CloseFormWindow(window_), 1);
-  EXPECT_EQ(GetZoomWindow(), nullptr);
+  EXPECT_EQ(GetZoomWindowForTest(), nullptr);
 }
 
 }  // namespace

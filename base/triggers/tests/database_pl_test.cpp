@@ -59,7 +59,7 @@ TEST_F(DatabasePLTest, FailedInterpreterStartLeavesTheProgramRunningWithoutPL) {
   ASSERT_TRUE(pl::InitPLInterpreter());  // a second start then fails
   WriteProgram("autobase.epl", kMinimal);
   EXPECT_EQ(StartBasePLInterpreter(), 0);
-  EXPECT_EQ(BasePLInterpreterRunning(), 0);
+  EXPECT_EQ(BasePLInterpreterRunningForTest(), 0);
   EXPECT_EQ(pl::PLProgramCount(), 0);
   // No queue: nothing can be posted, and the database stays open.
   EXPECT_EQ(PostPLQueueItem(kQueuePLTriggerCallback, 0, 0, 0, "X"), 0);
@@ -114,7 +114,7 @@ TEST_F(DatabasePLTest, AFailureAfterTheFirstPartKeepsTheOldProgram) {
   std::string old = ProgramOfSize("old.epl", 900, 1);
   ASSERT_EQ(ImportEmbeddedPL(old.c_str()), 1);
   std::vector<uint8_t> before = ObjectBytes(kEmbeddedPLType, "EmbedEPL0");
-  base_testing::FailEmbeddedPLPartStore(1);
+  base_testing::FailEmbeddedPLPartStoreForTest(1);
   EXPECT_EQ(ImportEmbeddedPL(ProgramOfSize("big.epl", 70000, 3).c_str()), 0);
   EXPECT_EQ(ObjectBytes(kEmbeddedPLType, "EmbedEPL0"), before);
   EXPECT_EQ(PartSize(1), -1);

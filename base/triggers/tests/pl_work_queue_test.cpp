@@ -37,21 +37,21 @@ TEST_F(QueueTest, TheHundredAndFirstItemIsDroppedAndTheHundredRunInOrder) {
   for (int k = 1; k <= 100; ++k)
     ASSERT_EQ(PostPLQueueItem(kQueuePLTriggerCallback, 0, 0, 0, ("R" + std::to_string(k)).c_str()), 1);
   EXPECT_EQ(PostPLQueueItem(kQueuePLTriggerCallback, 0, 0, 0, "R101"), 0);
-  EXPECT_EQ(GetPLQueueCount(), 100);
+  EXPECT_EQ(GetPLQueueCountForTest(), 100);
   RunPLQueue(0);
-  EXPECT_EQ(GetPLQueueCount(), 0);
+  EXPECT_EQ(GetPLQueueCountForTest(), 0);
   EXPECT_EQ(Log(), 100);
 }
 
 TEST_F(QueueTest, KindSixIsStoredAsTheTriggerCallbackWithoutAWindow) {
   ASSERT_EQ(PostPLQueueItem(6, 0, 0, 0, "R1"), 1);
-  const PLQueueItem* item = GetPLQueueItem(0);
+  const PLQueueItem* item = GetPLQueueItemForTest(0);
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->kind, kQueuePLTriggerCallback);
   EXPECT_EQ(item->window, nullptr);
   EXPECT_STREQ(item->name, "R1");
   ASSERT_EQ(PostPLQueueItem(kQueueChangeMode, 0, 2, 0, nullptr), 1);
-  EXPECT_EQ(GetPLQueueItem(1)->name, nullptr);
+  EXPECT_EQ(GetPLQueueItemForTest(1)->name, nullptr);
 }
 
 TEST_F(QueueTest, ItemsRunOnlyAtTheEndOfAnOutermostEvent) {
@@ -61,11 +61,11 @@ TEST_F(QueueTest, ItemsRunOnlyAtTheEndOfAnOutermostEvent) {
   EnterBaseEvent();
   ASSERT_EQ(PostPLQueueItem(kQueuePLTriggerCallback, 0, 0, 0, "R1"), 1);
   RunPLQueue(0);
-  EXPECT_EQ(GetPLQueueCount(), 1);  // two events are being handled
+  EXPECT_EQ(GetPLQueueCountForTest(), 1);  // two events are being handled
   LeaveBaseEvent();
-  EXPECT_EQ(GetPLQueueCount(), 1);
+  EXPECT_EQ(GetPLQueueCountForTest(), 1);
   LeaveBaseEvent();
-  EXPECT_EQ(GetPLQueueCount(), 0);
+  EXPECT_EQ(GetPLQueueCountForTest(), 0);
   EXPECT_EQ(GetBaseEventNesting(), 0);
   EXPECT_EQ(Log(), 1);
   // Forced (the quit path), the queue runs whatever the nesting.
@@ -73,7 +73,7 @@ TEST_F(QueueTest, ItemsRunOnlyAtTheEndOfAnOutermostEvent) {
   EnterBaseEvent();
   ASSERT_EQ(PostPLQueueItem(kQueuePLTriggerCallback, 0, 0, 0, "R2"), 1);
   RunPLQueue(1);
-  EXPECT_EQ(GetPLQueueCount(), 0);
+  EXPECT_EQ(GetPLQueueCountForTest(), 0);
   EXPECT_EQ(Log(), 2);
   LeaveBaseEvent();
   LeaveBaseEvent();
@@ -84,10 +84,10 @@ TEST_F(QueueTest, ItemsOfAClosingWindowActOnTheCurrentOne) {
   QELWindowRecord* previous = SetQueueTargetWindow(window);
   ASSERT_EQ(PostPLQueueItem(kQueueChangeMode, 0, 2, 0, nullptr), 1);
   ASSERT_EQ(PostPLQueueItem(kQueuePLTriggerCallback, 0, 0, 0, "R1"), 1);
-  EXPECT_EQ(GetPLQueueItem(0)->window, window);
-  EXPECT_EQ(GetPLQueueItem(1)->window, nullptr);
+  EXPECT_EQ(GetPLQueueItemForTest(0)->window, window);
+  EXPECT_EQ(GetPLQueueItemForTest(1)->window, nullptr);
   RetargetQueueItems(window);
-  EXPECT_EQ(GetPLQueueItem(0)->window, nullptr);
+  EXPECT_EQ(GetPLQueueItemForTest(0)->window, nullptr);
   EXPECT_EQ(GetQueueTargetWindow(), nullptr);
   SetQueueTargetWindow(previous);
 }

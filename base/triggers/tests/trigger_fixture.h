@@ -42,7 +42,7 @@ class BasePLTest : public ::testing::Test {
     for (int code : {90, 91, 94, 96}) pl::PLSetDirStr(code, dir_);
     pl::PLInstallHostIntrinsicGroups();
     InstallBaseTriggerServices();
-    ForgetDatabasePLAnswers();
+    ForgetDatabasePLAnswersForTest();
     DSInit(10, nullptr);
     if (startInterpreter_) {
       ASSERT_EQ(StartBasePLInterpreter(), 1);
@@ -55,7 +55,7 @@ class BasePLTest : public ::testing::Test {
     CloseBasePLInterpreter();
     pl::ResetPLInterpreterForTest();
     DSEnd();
-    ForgetDatabasePLAnswers();
+    ForgetDatabasePLAnswersForTest();
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
     unsetenv("VOKA_HOME");

@@ -157,9 +157,9 @@ TEST_F(TriggersTest, TheTableRegistersReusesAndForgetsOnlyItsOwnForm) {
   EXPECT_EQ(GetTriggerFormHandle(4), 0u);
   EXPECT_EQ(FindTriggerForm(4), -1);
   // The free entry is reused before the table grows.
-  int32_t entries = GetTriggerFormTable().count;
+  int32_t entries = GetTriggerFormTableForTest().count;
   ASSERT_EQ(RegisterTriggerForm(Form(12)), 1);
-  EXPECT_EQ(GetTriggerFormTable().count, entries);
+  EXPECT_EQ(GetTriggerFormTableForTest().count, entries);
   SetTriggerForm(b);
   EXPECT_EQ(GetCurTriggerFormNumber(), 9);
   ClearTriggerFormShown(9);

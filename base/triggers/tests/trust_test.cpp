@@ -75,7 +75,7 @@ TEST_F(TrustTest, YesIsKeptAndChangedProgramsAskAgain) {
   EXPECT_TRUE(LoadsEmbedded(copy, "copy.epl"));
   EXPECT_EQ(asked_, 1);
   // A new run of the program remembers the answer from the profile.
-  ForgetDatabasePLAnswers();
+  ForgetDatabasePLAnswersForTest();
   EXPECT_TRUE(LoadsEmbedded(copy, "copy.epl"));
   EXPECT_EQ(asked_, 1);
   // Someone else changes the programs in the file: asked again.

@@ -46,7 +46,7 @@ class SettingsDialogs : public BaseProgramTest {
     window_ = Windows()[0];
     SetCurFormWindow(window_);
     SetLastSettingsDialogPage(0);
-    SetLastFormDefaultsPage(0);
+    SetLastFormDefaultsPageForTest(0);
     VokaTestAgentEnable(true);
   }
   // Sets the ruler units of the form window.
@@ -260,7 +260,7 @@ TEST_F(SettingsDialogs, AtomMapChoicesReachTheFormWindowOfTheirMode) {
     EXPECT_EQ(GetFormWindowShowAtomMaps(), 1);
     EXPECT_EQ(GetFormWindowReactingCentres(), 2);
     EXPECT_EQ(GetFormWindowShowInversion(), 0);
-    EXPECT_EQ(GetPreferenceRxnCenterDisplay(), 2) << "the callback handed them on";
+    EXPECT_EQ(GetPreferenceRxnCenterDisplayForTest(), 2) << "the callback handed them on";
   }
 }
 
@@ -283,8 +283,8 @@ TEST_F(SettingsDialogs, WindowFlagsFollowTheModeInTheRecord) {
     EXPECT_EQ(GetFormWindowShowInversion(), c.inversion) << c.mode;
   }
   WindowSettingsCallback();
-  EXPECT_EQ(GetPreferenceShowMaps(), 0);
-  EXPECT_EQ(GetPreferenceShowMarks(), 0);
+  EXPECT_EQ(GetPreferenceShowMapsForTest(), 0);
+  EXPECT_EQ(GetPreferenceShowMarksForTest(), 0);
 }
 
 // Clearly red pixels where the page's frame control was placed, after a
@@ -339,7 +339,7 @@ TEST_F(SettingsDialogs, TheHeaderFooterPageOffersItsFieldsAndColoursAndEditsTheD
   EXPECT_EQ(PlainText(texts[1].text), "X");
   EXPECT_EQ(PlainText(texts[2].text), "&[Starting Context]");
   EXPECT_EQ(texts[2].color, 0xFF0000u);
-  for (int32_t i = 0; i < kHeaderFooterCount; ++i) EXPECT_EQ(HeaderFooterWorkCopy()[i].text, 0u) << i;
+  for (int32_t i = 0; i < kHeaderFooterCount; ++i) EXPECT_EQ(HeaderFooterWorkCopyForTest()[i].text, 0u) << i;
   EXPECT_EQ(VokaAgentFailures(), 0);
 }
 

@@ -25,10 +25,10 @@ TEST_F(QueueInProgramTest, AChangeModeItemChangesItsWindowsMode) {
   ASSERT_EQ(PostPLQueueItem(kQueueChangeMode, 0, 9, 0, nullptr), 1);  // no such mode
   SetQueueTargetWindow(previous);
   RunPLQueue(0);
-  EXPECT_EQ(GetPLQueueCount(), 0);
+  EXPECT_EQ(GetPLQueueCountForTest(), 0);
   EXPECT_EQ(ModeOf(window), kModeQuery);
   EXPECT_EQ(GetLockedFormCount(), 0);
-  EXPECT_EQ(GetPLFormStackDepth(), 0);
+  EXPECT_EQ(GetPLFormStackDepthForTest(), 0);
 }
 
 TEST_F(QueueInProgramTest, AnItemAfterItsWindowClosedActsOnTheCurrentWindow) {
@@ -48,7 +48,7 @@ TEST_F(QueueInProgramTest, AnItemAfterItsWindowClosedActsOnTheCurrentWindow) {
   EXPECT_EQ(Windows()[0], staying);
   EXPECT_EQ(ModeOf(staying), wanted);
   EXPECT_EQ(GetLockedFormCount(), 0);
-  EXPECT_EQ(GetPLFormStackDepth(), 0);
+  EXPECT_EQ(GetPLFormStackDepthForTest(), 0);
 }
 
 }  // namespace

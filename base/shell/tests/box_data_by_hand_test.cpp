@@ -1,0 +1,412 @@
+// What a data box does with its value where its user meets it: a hot DDE
+// link on a named box hears each record shown, a trigger that stores an
+// entry itself gets the text without the box's wrap marks written, a
+// mouse trigger on a structure box reads its point in the structure's own
+// units, an empty structure poked back in Update mode empties the record's
+// field, and a search in Browse mode shows the first hit's values.
+#include "base/database/open_database.h"
+#include "base/forms/box_display.h"
+#include "base/forms/box_record.h"
+#include "base/forms/form_pack.h"
+#include "base/forms/sketch_handles.h"
+#include "base/forms/table_record.h"
+#include "base/forms/table_rows.h"
+#include "base/link/box_items.h"
+#include "base/link/dde_sketches.h"
+#include "base/link/form_topics.h"
+#include "base/plbuiltins/builtin_dispatch.h"
+#include "base/shell/tests/empty_sketch_block.h"
+#include "base/shell/tests/form_window_driver.h"
+#include "core/clipboard/data_formats.h"
+#include "core/dde/dde_engine.h"
+#include "devtools/basedriver/sample_database.h"
+#include "devtools/plasm/plasm.h"
+#include "pl/core/host_calls.h"
+
+#include "pl/core/program_table.h"
+#include "sketch/view/atom_map_display.h"
+#include "vokalib/ds/ds_fields.h"
+#include "vokalib/ds/ds_records.h"
+#include "vokalib/ds/ds_session.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> g_advised;
+
+int Advised(int32_t, const char*, const char*, const char* item, int32_t, HGLOBAL data) {
+  std::string text;
+  if (data != 0) {
+    text = static_cast<const char*>(GlobalLock(data));
+    GlobalUnlock(data);
+    GlobalFree(data);
+  }
+  g_advised.push_back(std::string(item) + "=" + text);
+  return 1;
+}
+
+std::string BlockText(HGLOBAL data) {
+  if (data == 0) return "";
+  std::string text = static_cast<const char*>(GlobalLock(data));
+  GlobalUnlock(data);
+  GlobalFree(data);
+  return text;
+}
+
+class BoxDataByHand : public FormWindowDriver {
+ protected:
+  void TearDown() override {
+    g_advised.clear();
+    FormWindowDriver::TearDown();
+  }
+  // The index of the box bound to the field, or -1.
+  int32_t BoxOf(const char* name) {
+    int32_t found = -1;
+    WithForm([&](FormRecord* form) {
+      int32_t field = DSGetFieldNumber(name);
+      for (int32_t i = 0; i < form->count && found < 0; ++i)
+        if (FormObjAt(form, i)->kind == kObjBox && GetBoxField(FormObjAt(form, i)) == field) found = i;
+    });
+    return found;
+  }
+  // The box's text in a data set, wrap marks and all.
+  std::string BoxText(int32_t index, int32_t set = 0) {
+    std::string text;
+    WithForm([&](FormRecord* form) { text = BoxTextOf(form, index, set); });
+    return text;
+  }
+  // A database whose structure is not the record's ID field, which may
+  // not be emptied, open in its window.
+  bool OpenSourceFirst() {
+    std::string path = Doc("source-first.db");
+    std::filesystem::copy_file(std::string(VOKA_SOURCE_ROOT) + "/samples/collection.sdf", Doc("c.sdf"),
+                               std::filesystem::copy_options::overwrite_existing);
+    DSInit(10, nullptr);
+    std::string error;
+    int32_t made = MakeSampleDatabase(path, {{"SOURCE", 2, 0}, {"MOL", 9, 0}}, Doc("c.sdf"), 1, "Sample", &error);
+    DSEnd();
+    if (made != 1 || Start(path) != 1 || Windows().empty()) return false;
+    window_ = Windows()[0];
+    VokaTestAgentEnable(true);
+    return true;
+  }
+  // The connection table of the structure a box shows; empty for none.
+  std::string BoxMolfile(int32_t index) {
+    QELGlobalHandle sketch = 0;
+    WithForm([&](FormRecord* form) { sketch = CopyBoxSetData(FormObjAt(form, index), 0, 0); });
+    if (sketch == 0) return "";
+    int32_t size = 0;
+    std::string text = BlockText(StructureToDDEBlock(sketch, kDDEFormatCtab, 0, &size));
+    DeleteSketchHandle(sketch);
+    return text;
+  }
+  // Names the box and makes it an item of the window's DDE topic.
+  std::string NameBox(int32_t index, const char* name) {
+    std::string topic = Record().ddeTopic;
+    WithForm([&](FormRecord* form) {
+      SetBoxName(FormObjAt(form, index), name);
+      AddBoxDDEItem(topic.c_str(), FormObjAt(form, index), index, 0);
+    });
+    return topic;
+  }
+  void SetTrigger(int32_t index, const char* name) {
+    WithForm([&](FormRecord* form) { SetBoxTrigger(FormObjAt(form, index), name); });
+  }
+  void LoadProgram(const std::string& source) {
+    std::string error;
+    std::vector<uint8_t> bytes = plasm::Assemble(source, &error);
+    ASSERT_FALSE(bytes.empty()) << error;
+    ASSERT_EQ(pl::LoadPLProgramFromBytes("boxdata", bytes.data(), bytes.size()), 1);
+  }
+  int32_t CallInt(const char* name) {
+    int32_t value = -12345;
+    EXPECT_EQ(pl::CallPLIntFunctionByName(name, &value), 0) << name;
+    return value;
+  }
+  // The middle of a box's data area, in form units.
+  POINT DataCentre(int32_t index, int32_t set = 0) {
+    RECT display{}, data{};
+    WithForm([&](FormRecord* form) { GetBoxDataRects(FormObjAt(form, index), set, &display, &data); });
+    return POINT{(display.left + display.right) / 2, (display.top + display.bottom) / 2};
+  }
+  // The stored value of a field of the current record as text; empty
+  // when the field holds nothing.
+  QELGlobalHandle StoredValue(const char* name) {
+    FormWindowRecord* record = PushFormWindow(window_);
+    QELGlobalHandle value = DSGetFormattedField(DSGetFieldNumber(name), nullptr, 0);
+    PopFormWindow(record);
+    return value;
+  }
+};
+
+TEST_F(BoxDataByHand, AHotLinkOnANamedBoxHearsTheValueOfEachRecordShown) {
+  ASSERT_NE(OpenSample(), nullptr);
+  Mode(kModeBrowse);
+  int32_t box = BoxOf("MOL");
+  ASSERT_GE(box, 0);
+  std::string topic = NameBox(box, "MOLBOX");
+  std::string first = BlockText(QELDDEClientAdvise(QELDDEServiceName(), topic.c_str(), "MOLBOX", kQELDataFormatCtab, Advised));
+  EXPECT_EQ(first, BoxMolfile(box));
+
+  Key(VK_DOWN);
+  std::string second = BoxMolfile(box);
+  ASSERT_NE(second, first) << "the sample's records differ in their structures";
+  ASSERT_FALSE(g_advised.empty()) << "the link heard nothing of the next record";
+  EXPECT_EQ(g_advised.back(), "MOLBOX=" + second);
+  QELDDEClientUnadvise(QELDDEServiceName(), topic.c_str(), "MOLBOX", kQELDataFormatCtab);
+}
+
+// A trigger that answers 2 to an entry has stored the value itself: what
+// the box then shows is written, as text, never with the marks that wrap
+// it in the box.
+TEST_F(BoxDataByHand, ATriggerThatStoresTheEntryItselfGetsNoWrapMarksWritten) {
+  ASSERT_NE(OpenSample(), nullptr);
+  int32_t box = BoxOf("SOURCE");
+  ASSERT_GE(box, 0);
+  Mode(kModeUpdate);
+  std::string words;
+  for (int i = 0; i < 30; ++i) words += "alpha beta ";
+  words += "omega";
+  // Typed into the box and stored by End Update: the box wraps it.
+  Click(Device(DataCentre(box)));
+  VokaAgentTypeText(words.c_str());
+  Key(VK_TAB);
+  ASSERT_TRUE(Menu(1545));
+  ASSERT_NE(BoxText(box).find('\x01'), std::string::npos) << "the long text is wrapped in the box";
+
+  // The text the box shows now, as typed: what the trigger leaves there.
+  std::string shown = BoxText(box);
+  shown.erase(std::remove(shown.begin(), shown.end(), '\x01'), shown.end());
+  LoadProgram(
+      "stack 512\nproc MAIN 0 0\n  ret 0\n"
+      "proc ONENTRY 1 1 result int 4\n  xres GetTriggerEvent\n  xcall GetTriggerEvent\n  pushi 10\n  eqi\n"
+      "  jf no\n  pushi 2\n  storei 0 -19\n  ret 0\nno:\n  pushi 0\n  storei 0 -19\n  ret 0\n");
+  SetTrigger(box, "ONENTRY");
+  Mode(kModeUpdate);
+  Click(Device(DataCentre(box)));
+  VokaAgentTypeText("x");
+  Key(VK_TAB);
+  ASSERT_TRUE(Menu(1545));
+  QELGlobalHandle stored = StoredValue("SOURCE");
+  ASSERT_NE(stored, 0u);
+  std::string text = static_cast<const char*>(QELGlobalLock(stored));
+  QELGlobalUnlock(stored);
+  qelGlobalFree(stored);
+  EXPECT_EQ(text.find('\x01'), std::string::npos);
+  EXPECT_EQ(text, shown);
+  pl::UnloadPLProgram("boxdata");
+}
+
+// A click on a structure box in Browse mode fires its trigger with the
+// point: GetTriggerPoint answers it in the structure's own units, wherever
+// the view is scrolled and zoomed.
+TEST_F(BoxDataByHand, AClickOnAStructureBoxGivesItsTriggerThePointInTheStructure) {
+  ASSERT_NE(OpenSample(), nullptr);
+  int32_t box = BoxOf("MOL");
+  ASSERT_GE(box, 0);
+  LoadProgram(
+      "stack 1024\nshared PX int 4\nshared PY int 4\nshared GOT int 4\nproc MAIN 0 0\n  reserve 64\n  ret 0\n"
+      "proc ONHIT 1 1 result int 4\n  xres GetTriggerPoint\n  lea 1 17\n  lea 1 25\n  xcall GetTriggerPoint\n"
+      "  btoi\n  useshared 2\n  storei 0 0\n  loadr 1 17\n  pushr 100\n  mulr\n  rtoi\n  useshared 0\n"
+      "  storei 0 0\n  loadr 1 25\n  pushr 100\n  mulr\n  rtoi\n  useshared 1\n  storei 0 0\n"
+      "  pushi 0\n  storei 0 -19\n  ret 0\n"
+      "proc GETX 2 1 result int 4\n  useshared 0\n  loadi 0 0\n  storei 0 -19\n  ret 0\n"
+      "proc GETY 3 1 result int 4\n  useshared 1\n  loadi 0 0\n  storei 0 -19\n  ret 0\n"
+      "proc GOT 4 1 result int 4\n  useshared 2\n  loadi 0 0\n  storei 0 -19\n  ret 0\n");
+  SetTrigger(box, "ONHIT");
+  Mode(kModeBrowse);
+  ASSERT_TRUE(Zoom(6));
+  ScrollLines(false, 2);
+  RECT display{}, data{};
+  WithForm([&](FormRecord* form) { GetBoxDataRects(FormObjAt(form, box), 0, &display, &data); });
+  ASSERT_GT(data.right, data.left);
+  // A point a quarter into the data area, as the window maps the pixel.
+  POINT pixel = Device(POINT{display.left + (display.right - display.left) / 4,
+                             display.top + (display.bottom - display.top) / 4});
+  POINT at = FormPoint(pixel);
+  Click(pixel);
+  ASSERT_EQ(CallInt("GOT"), 1) << "the trigger had no point";
+  double sx = display.right != display.left ? double(data.right - data.left) / (display.right - display.left) : 1.0;
+  double sy = display.bottom != display.top ? double(data.bottom - data.top) / (display.bottom - display.top) : 1.0;
+  int32_t x = static_cast<int32_t>(data.left + (at.x - display.left) * sx);
+  int32_t y = static_cast<int32_t>(data.top + (at.y - display.top) * sy);
+  EXPECT_EQ(CallInt("GETX"), static_cast<int32_t>(DeciPointsToPLUnits(x) * 100));
+  EXPECT_EQ(CallInt("GETY"), static_cast<int32_t>(DeciPointsToPLUnits(y) * 100));
+  pl::UnloadPLProgram("boxdata");
+}
+
+// The drawing program pokes back an empty structure in Update mode: the
+// box is emptied, and End Update stores the record without it.
+TEST_F(BoxDataByHand, AnEmptyStructurePokedInUpdateModeEmptiesTheRecordsField) {
+  ASSERT_TRUE(OpenSourceFirst());
+  int32_t box = BoxOf("MOL");
+  ASSERT_GE(box, 0);
+  Mode(kModeUpdate);
+  std::string topic = NameBox(box, "MOLBOX");
+  WithForm([&](FormRecord* form) { form->current = box; });
+  QELGlobalHandle before = StoredValue("MOL");
+  ASSERT_NE(before, 0u) << "the sample's record has a structure";
+  qelGlobalFree(before);
+
+  // What the drawing program sends for a sketch it emptied: a packed
+  // sketch of nothing.
+  HGLOBAL h = PackedEmptySketch();
+  ASSERT_NE(h, 0u);
+  EXPECT_EQ(QELDDEClientPoke(QELDDEServiceName(), topic.c_str(), "MOLBOX", h, kQELDataFormatSketch, nullptr), 1)
+      << Messages();
+  GlobalFree(h);
+  Pump();
+  WithForm([&](FormRecord* form) {
+    FormObject* o = FormObjAt(form, box);
+    ASSERT_TRUE(LockFormObj(o));
+    EXPECT_EQ(o->box->sets[0].entry.data, 0u) << "the box shows nothing; " << Messages();
+    UnlockFormObj(o);
+  });
+  ASSERT_TRUE(Menu(1545)) << "End Update is offered: the record changed";
+  QELGlobalHandle after = StoredValue("MOL");
+  EXPECT_EQ(after, 0u) << "the record's structure is gone";
+  if (after != 0) qelGlobalFree(after);
+}
+
+// Retrieve All with the form already in Browse mode shows the first hit's
+// values again.
+TEST_F(BoxDataByHand, ASearchInBrowseModeShowsTheFirstHitsValues) {
+  ASSERT_NE(OpenSample(), nullptr);
+  Mode(kModeBrowse);
+  int32_t box = BoxOf("MOL");
+  ASSERT_GE(box, 0);
+  std::string first = BoxMolfile(box);
+  Key(VK_DOWN);
+  Key(VK_DOWN);
+  ASSERT_NE(BoxMolfile(box), first);
+  // The menu offers no search in Browse mode; the command still comes
+  // when a program sends it.
+  SendMessageA(QELGetFrameHandle(), WM_COMMAND, 1796, 0);
+  Pump();
+  EXPECT_EQ(Record().mode, kModeBrowse);
+  EXPECT_EQ(BoxMolfile(box), first);
+}
+
+// File > Import > Form refuses a form file that lost an object block (or
+// claims more objects than it holds): the window keeps its form, and the
+// user is told.
+TEST_F(BoxDataByHand, AFormFileMissingAnObjectIsRefusedByImport) {
+  ASSERT_NE(OpenSample(), nullptr);
+  Mode(kModeForms);
+  int32_t objects = Objects();
+  ASSERT_GE(objects, 2);
+  std::string whole = Doc("whole.frm");
+  ASSERT_EQ(WriteFormFile(Record().form, whole.c_str()), 1);
+  std::stringstream in;
+  in << std::ifstream(whole).rdbuf();
+  std::string text = in.str();
+  size_t second = text.find("$Obj:", text.find("$Obj:") + 1);
+  size_t third = text.find("$Obj:", second + 1);
+  ASSERT_NE(second, std::string::npos);
+  if (third == std::string::npos) third = text.find("$Endform:", second);
+  std::string lost = text.substr(0, second) + text.substr(third);
+  std::string claims = text;
+  std::string count = "$Totobjs: " + std::to_string(objects);
+  ASSERT_NE(claims.find(count), std::string::npos);
+  claims.replace(claims.find(count), count.size(), "$Totobjs: " + std::to_string(objects + 2));
+  for (const std::string& bad : {lost, claims}) {
+    std::string path = Doc("bad.frm");
+    std::ofstream(path, std::ios::binary) << bad;
+    QELGlobalHandle form = Record().form;
+    std::string said;
+    VokaAgentWhenWindow("#32770", "Import", [path](HWND d) {
+      SetDlgItemTextA(d, 1152, path.c_str());
+      SendMessageA(d, WM_COMMAND, IDOK, 0);
+    });
+    AnswerBox(IDOK, &said);
+    ASSERT_TRUE(Menu(5127));
+    EXPECT_EQ(Record().form, form);
+    EXPECT_EQ(Objects(), objects);
+    EXPECT_NE(said.find("Unable to read the form"), std::string::npos) << said;
+  }
+  // The whole file still imports.
+  VokaAgentWhenWindow("#32770", "Import", [whole](HWND d) {
+    SetDlgItemTextA(d, 1152, whole.c_str());
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  ASSERT_TRUE(Menu(5127));
+  EXPECT_EQ(Objects(), objects);
+}
+
+// The structures of a window are drawn with the atom maps and reaction
+// marks of its mode's settings: by default shown in Query mode, not in
+// Browse or Update mode.
+TEST_F(BoxDataByHand, StructuresShowAtomMapsAndMarksByTheModesSettings) {
+  ASSERT_NE(OpenSample(), nullptr);
+  struct Case {
+    int32_t mode, shown;
+  };
+  for (Case c : {Case{kModeBrowse, 0}, Case{kModeQuery, 1}, Case{kModeUpdate, 0}}) {
+    Mode(c.mode);
+    InvalidateRect(window_->window, nullptr, TRUE);
+    UpdateWindow(window_->window);
+    Pump();
+    EXPECT_EQ(*GetShowAtomMapsPtr(), c.shown) << c.mode;
+    EXPECT_EQ(*GetShowInvRetMarksPtr(), c.shown) << c.mode;
+  }
+}
+
+// A closed window gives its DDE topic name up: the database opened again
+// is served under its own name, not a numbered one.
+TEST_F(BoxDataByHand, AReopenedDatabaseGetsItsTopicNameBack) {
+  ASSERT_NE(OpenSample("topic.db"), nullptr);
+  EXPECT_EQ(std::string(Record().ddeTopic), "topic.db");
+  ASSERT_TRUE(Menu(515));
+  ASSERT_TRUE(Windows().empty());
+  ASSERT_EQ(OpenDatabaseFile(Doc("topic.db").c_str(), 1), 1);
+  ASSERT_FALSE(Windows().empty());
+  window_ = Windows()[0];
+  EXPECT_EQ(std::string(Record().ddeTopic), "topic.db");
+}
+
+// An empty structure poked into a table's structure cell in Update mode
+// says that it is empty and empties the cell and the record's field.
+TEST_F(BoxDataByHand, AnEmptyStructurePokedIntoATableCellEmptiesTheField) {
+  ASSERT_TRUE(OpenSourceFirst());
+  EmptyFormInFormsMode();
+  Tool(2);
+  Drag(POINT{100, 200}, POINT{500, 500});
+  ASSERT_EQ(Objects(kObjTable), 1);
+  int32_t mol = DSGetFieldNumber("MOL");
+  WithForm([&](FormRecord* form) {
+    FormObject* table = FormObjAt(form, 0);
+    while (GetTableColumnCount(table) > 0) DeleteTableColumn(table, 0);
+    AppendTableColumn(table, mol, 2880);
+    SetColumnName(table, 0, "MOLCOL");
+  });
+  Mode(kModeUpdate);
+  std::string topic = Record().ddeTopic;
+  WithForm([&](FormRecord* form) {
+    form->current = 0;
+    AddBoxDDEItem(topic.c_str(), FormObjAt(form, 0), 0, 0);
+  });
+  QELGlobalHandle before = StoredValue("MOL");
+  ASSERT_NE(before, 0u);
+  qelGlobalFree(before);
+  std::string said;
+  AnswerBox(IDOK, &said);
+  HGLOBAL h = PackedEmptySketch();
+  ASSERT_NE(h, 0u);
+  EXPECT_EQ(QELDDEClientPoke(QELDDEServiceName(), topic.c_str(), "MOLCOL", h, kQELDataFormatSketch, nullptr), 1);
+  GlobalFree(h);
+  Pump();
+  EXPECT_NE(said.find("Possibly an empty sketch"), std::string::npos) << said;
+  ASSERT_TRUE(Menu(1545)) << "End Update is offered: the record changed";
+  QELGlobalHandle after = StoredValue("MOL");
+  EXPECT_EQ(after, 0u) << "the record's structure is gone";
+  if (after != 0) qelGlobalFree(after);
+}
+
+}  // namespace

@@ -17,6 +17,7 @@
 #include "sketch/clipboard/clipboard_commands.h"
 #include "sketch/tools/template_config.h"
 #include "sketch/chem/dialogs/inspector_dialog.h"
+#include "sketch/chem/dialogs/sgroup_field_list.h"
 #include "sketch/view/default_text_font.h"
 #include "sketch/view/pl_window_table.h"
 #include "draw/sketch_windows.h"
@@ -244,6 +245,7 @@ void Destroy(QELWindowRecord* window) {
         QELGlobalUnlock(d->paletteButtons);
       }
     }
+    FreeWindowFieldTable(&d->fieldTable);
     if (d->buttonList != 0) {
       QELSetWindowsButtonList(window, 0);
       QELFreeButtonList(d->buttonList);

@@ -23,11 +23,11 @@ class EditObjectsPages : public ::testing::Test {
   void SetUp() override {
     for (int32_t p = 0; p < kEditObjectsPageCount; ++p) {
       saved_[p] = GetEditObjectsPageProc(p);
-      SetEditObjectsPageProc(p, AnyPage);
+      SetEditObjectsPageProcForTest(p, AnyPage);
     }
   }
   void TearDown() override {
-    for (int32_t p = 0; p < kEditObjectsPageCount; ++p) SetEditObjectsPageProc(p, saved_[p]);
+    for (int32_t p = 0; p < kEditObjectsPageCount; ++p) SetEditObjectsPageProcForTest(p, saved_[p]);
   }
   EditObjectsPageProc saved_[kEditObjectsPageCount];
 };
@@ -121,18 +121,18 @@ TEST_F(EditObjectsPages, CreationVariantsShowTwoPages) {
 }
 
 TEST_F(EditObjectsPages, PagesNotBuiltAreNeverShownOrFirst) {
-  SetEditObjectsPageProc(kPageAtom, nullptr);
-  SetEditObjectsPageProc(kPageQueryAtom, nullptr);
+  SetEditObjectsPageProcForTest(kPageAtom, nullptr);
+  SetEditObjectsPageProcForTest(kPageQueryAtom, nullptr);
   SelectionSummary atoms = Make([](SelectionSummary& s) { s.looseAtomCount = 1; });
   int32_t first = -1;
   EXPECT_EQ(ChooseEditObjectsPages(atoms, 0, kEditObjectsGeneral, -1, &first), B(kPageFont));
   EXPECT_EQ(first, kPageFont);
   // With no page left to show there is no first page: the dialog stays shut.
-  SetEditObjectsPageProc(kPageFont, nullptr);
+  SetEditObjectsPageProcForTest(kPageFont, nullptr);
   EXPECT_EQ(ChooseEditObjectsPages(atoms, 0, kEditObjectsGeneral, -1, &first), 0u);
   EXPECT_EQ(first, -1);
   // The query-bond slot can never be shown.
-  SetEditObjectsPageProc(kPageQueryBond, AnyPage);
+  SetEditObjectsPageProcForTest(kPageQueryBond, AnyPage);
   QELEvent change = {nullptr, 1196, 0, 0};
   EXPECT_EQ(GetEditObjectsPageProc(kPageQueryBond)(&change, -1), 1);
 }

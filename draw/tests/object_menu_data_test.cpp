@@ -3,11 +3,14 @@
 // and the Attach Data dialog's Done, Escape and selection check.
 #include "core/controls/combo_boxes.h"
 #include "core/dialogs/tab_pages.h"
+#include "core/framework/window_ops.h"
+#include "draw/sketch_window_input.h"
 #include "draw/tests/draw_program.h"
 #include "platform/test_agent.h"
 #include "sketch/chem/dialogs/attach_data_dialog.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/atom_access.h"
+#include "sketch/chem/records/atom_label_editor.h"
 #include "sketch/chem/records/sgroup_access.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_factory.h"
@@ -178,6 +181,36 @@ TEST_F(ObjectMenuData, ABracketWithTwoAtomsIsNoPlaceForDataAndSaysSo) {
   Menu(kAttachData);
   EXPECT_EQ(shown_, "");
   EXPECT_EQ(Highlighted(), 1);
+}
+
+TEST_F(ObjectMenuData, MoreInTheAtomLabelListFinishesTheAtomAndOpensEditObjectsOnIt) {
+  constexpr int32_t kAtomTool = 1013;
+  SendMessageA(window_->window, kQueryFirst + 0, kAtomTool, -1);
+  Pump();
+  RECT c;
+  GetClientRect(window_->window, &c);
+  ASSERT_TRUE(VokaAgentClick(window_->window, c.right / 2 - 120, c.bottom - 90, VOKA_BUTTON_LEFT));
+  Pump();
+  VokaAgentTypeText("O");
+  Pump();
+  ASSERT_TRUE(IsAtomLabelEditorOpen());
+  HWND box = FindWindowExA(window_->window, 0, "ComboBox", nullptr);
+  ASSERT_NE(box, HWND(0));
+  LRESULT last = SendMessageA(box, CB_GETCOUNT, 0, 0) - 1;
+  char entry[32] = {};
+  SendMessageA(box, CB_GETLBTEXT, static_cast<WPARAM>(last), reinterpret_cast<LPARAM>(entry));
+  ASSERT_STREQ(entry, "More...");
+  uint32_t shown = 0;
+  VokaAgentWhenWindow("#32770", nullptr, [&](HWND d) {
+    shown = GetEditObjectsShownPages();
+    VokaAgentCommand(d, IDCANCEL);
+  });
+  SendMessageA(box, CB_SETCURSEL, static_cast<WPARAM>(last), 0);
+  SendMessageA(window_->window, WM_COMMAND, MAKEWPARAM(0, CBN_SELENDOK), static_cast<LPARAM>(box));
+  Pump();
+  EXPECT_FALSE(IsAtomLabelEditorOpen());
+  EXPECT_NE(shown & (1u << kPageAtom), 0u) << "Edit Objects opened on the new atom";
+  EXPECT_EQ(VokaAgentFailures(), 0);
 }
 
 }  // namespace

@@ -213,4 +213,16 @@ TEST_F(ObjectMenuData, MoreInTheAtomLabelListFinishesTheAtomAndOpensEditObjectsO
   EXPECT_EQ(VokaAgentFailures(), 0);
 }
 
+TEST_F(ObjectMenuData, ClosingTheWindowEndsTheAttachmentFirst) {
+  Menu(kSelectAll);
+  Menu(kAttachData);
+  ASSERT_NE(AttachDialog(), HWND(0));
+  TypeFieldName("mp");
+  size_t before = Windows().size();
+  SendMessageA(window_->window, QELM_CLOSE, 0, 0);
+  Pump();
+  EXPECT_EQ(GetAttachDataState(), nullptr);
+  EXPECT_EQ(Windows().size(), before - 1);
+}
+
 }  // namespace

@@ -397,7 +397,7 @@ int ConnectedSetHasDeleted(Sketch* s, int32_t item) {
   return found;
 }
 
-int32_t LastDeferredPeak() { return g_lastPeak; }
+int32_t LastDeferredPeakForTest() { return g_lastPeak; }
 
 int32_t MarkFragmentAndGroupItems(Sketch* s, int32_t item, uint32_t b) {
   if (!SkValidItem(s, item)) return -1;

@@ -404,7 +404,7 @@ void GetAttachRecord(SgroupAttributes* r) {
   if (r) *r = g_attach;
 }
 
-SgroupAttributes* GetAttachDataAttributes() { return &g_attach; }
+SgroupAttributes* GetAttachDataAttributesForTest() { return &g_attach; }
 
 void SaveEditedValueText(EditTextHandle text) {
   FreeSavedText();

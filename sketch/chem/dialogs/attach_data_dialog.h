@@ -91,7 +91,7 @@ int RecordDialogFieldName();
 int ValidateDialogFieldName(int interactive);
 void StoreAttachRecord(const SgroupAttributes* record);
 void GetAttachRecord(SgroupAttributes* record);
-SgroupAttributes* GetAttachDataAttributes();
+SgroupAttributes* GetAttachDataAttributesForTest();
 // A copy of the value text of the data S-group taken up for editing, kept
 // for a Cancel; taking it hands the copy over.
 void SaveEditedValueText(EditTextHandle text);

@@ -99,7 +99,7 @@ void SetFieldListText(QELGlobalHandle text) {
   g_text = text;
 }
 
-int HasFieldListText() { return g_text != 0; }
+int HasFieldListTextForTest() { return g_text != 0; }
 
 void BuildFieldListFromText() {
   if (!g_text) {

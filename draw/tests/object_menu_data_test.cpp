@@ -14,6 +14,7 @@
 #include "sketch/chem/records/sgroup_access.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_factory.h"
+#include "sketch/model/obj_links.h"
 #include "sketch/model/sketch.h"
 #include "sketch/tools/edit_objects_frame.h"
 #include "sketch/view/highlight_blink.h"
@@ -223,6 +224,48 @@ TEST_F(ObjectMenuData, ClosingTheWindowEndsTheAttachmentFirst) {
   Pump();
   EXPECT_EQ(GetAttachDataState(), nullptr);
   EXPECT_EQ(Windows().size(), before - 1);
+}
+
+// Every item of the type in the window's tree, with its sketch.
+void FindAll(Sketch* s, int32_t type, std::vector<std::pair<Sketch*, int32_t>>* out) {
+  for (int32_t i = 0; s != nullptr && i < s->itemCount; ++i) {
+    if (s->items[i].rec == nullptr || (s->items[i].flags & kItemDeleted)) continue;
+    if (s->items[i].type == type) out->push_back({s, i});
+    FindAll(GetObjChildSketch(s, i), type, out);
+  }
+}
+
+TEST_F(ObjectMenuData, RQueryRgroupMakesTheRingAnRgroupOfTheChosenNumberAndRLogicListsIt) {
+  constexpr int32_t kRQueryRgroup = 6145, kRQueryRLogic = 6146;
+  Menu(kSelectAll);
+  uint32_t shown = 0;
+  VokaAgentWhenWindow("#32770", nullptr, [&](HWND d) {
+    shown = GetEditObjectsShownPages();
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(1202, BN_CLICKED), static_cast<LPARAM>(GetDlgItem(d, 1202)));  // R3
+    VokaAgentCommand(d, IDOK);
+  });
+  Menu(kRQueryRgroup);
+  EXPECT_EQ(shown, (1u << kPageRGroup) | (1u << kPageFont));
+  std::vector<std::pair<Sketch*, int32_t>> labels, logic;
+  WithSketchWindow(window_, [&](SketchWindowData* d) { FindAll(d->sketch, kObjRGroupLabel, &labels); });
+  ASSERT_EQ(labels.size(), 1u);
+  WithSketchWindow(window_, [&](SketchWindowData*) { EXPECT_EQ(GetRGroupNo(labels[0].first, labels[0].second), 3); });
+  // R-Logic alone offers one empty line with ">0"; the R number typed
+  // there makes the new R-logic item.
+  std::string occurrence;
+  VokaAgentWhenWindow("#32770", nullptr, [&](HWND d) {
+    char t[8] = {};
+    GetDlgItemTextA(d, 1920, t, sizeof t);
+    occurrence = t;
+    SetDlgItemTextA(d, 1910, "3");
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(1910, EN_CHANGE), static_cast<LPARAM>(GetDlgItem(d, 1910)));
+    VokaAgentCommand(d, IDOK);
+  });
+  Menu(kRQueryRLogic);
+  EXPECT_EQ(occurrence, ">0");
+  WithSketchWindow(window_, [&](SketchWindowData* d) { FindAll(d->sketch, kObjRLogic, &logic); });
+  EXPECT_EQ(logic.size(), 1u);
+  EXPECT_EQ(VokaAgentFailures(), 0);
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include "draw/draw_modules.h"
 #include "sketch/clipboard/clipboard_commands.h"
 #include "sketch/tools/template_config.h"
+#include "sketch/chem/dialogs/attach_data_dialog.h"
+#include "sketch/chem/dialogs/bracket_dialog.h"
 #include "sketch/chem/dialogs/inspector_dialog.h"
 #include "sketch/chem/dialogs/sgroup_field_list.h"
 #include "sketch/view/default_text_font.h"
@@ -212,8 +214,14 @@ void Activate(QELWindowRecord* window, int activated) {
   }
   SketchWindowData* d = LockSketchWindowData();
   if (d == nullptr) return;
-  // The program-wide display options follow the active window.
-  if (activated) CopyWindowDisplayOptions();
+  // The program-wide display options follow the active window, and so do
+  // the Create Brackets and Attach Data dialogs.
+  if (activated) {
+    CopyWindowDisplayOptions();
+    int32_t tool = GetCurrentTool();
+    SyncBracketDialog(tool, 0);
+    AttachDataToolChanged(tool, 0);
+  }
   int32_t measure = d->measure3D;
   if (!activated) FlushClipSketch();
   UnlockSketchWindowData();

@@ -4,6 +4,7 @@
 #include "core/controls/combo_boxes.h"
 #include "core/dialogs/tab_pages.h"
 #include "core/framework/window_ops.h"
+#include "draw/file_commands.h"
 #include "draw/sketch_window_input.h"
 #include "draw/tests/draw_program.h"
 #include "platform/test_agent.h"
@@ -266,6 +267,22 @@ TEST_F(ObjectMenuData, RQueryRgroupMakesTheRingAnRgroupOfTheChosenNumberAndRLogi
   WithSketchWindow(window_, [&](SketchWindowData* d) { FindAll(d->sketch, kObjRLogic, &logic); });
   EXPECT_EQ(logic.size(), 1u);
   EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+TEST_F(ObjectMenuData, TheAttachDataDialogOpenedByTheMenuFollowsTheActiveWindow) {
+  QELWindowRecord* other = OpenFileInWindow(Fixture("aspirin.mol").c_str(), 33);
+  ASSERT_NE(other, nullptr);
+  QELMakeWindowActive(window_);
+  Pump();
+  Menu(kSelectAll);
+  Menu(kAttachData);
+  ASSERT_NE(GetAttachDataState(), nullptr);
+  EXPECT_EQ(GetAttachDataState()->servedWindow, window_);
+  QELMakeWindowActive(other);
+  Pump();
+  ASSERT_NE(GetAttachDataState(), nullptr);
+  EXPECT_EQ(GetAttachDataState()->servedWindow, other);
+  EXPECT_EQ(GetAttachStep(), 1) << "no attachment is pending in the new window";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "draw/tests/draw_program.h"
 #include "platform/test_agent.h"
 #include "sketch/chem/dialogs/attach_data_dialog.h"
+#include "sketch/chem/dialogs/bracket_dialog.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/atom_label_editor.h"
@@ -213,6 +214,34 @@ TEST_F(ObjectMenuData, MoreInTheAtomLabelListFinishesTheAtomAndOpensEditObjectsO
   EXPECT_FALSE(IsAtomLabelEditorOpen());
   EXPECT_NE(shown & (1u << kPageAtom), 0u) << "Edit Objects opened on the new atom";
   EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+TEST_F(ObjectMenuData, ClosingTheWindowEndsTheCreateBracketsDialogFirst) {
+  constexpr int32_t kBracketTool = 1115;
+  SendMessageA(window_->window, kQueryFirst + 0, kBracketTool, -1);
+  Pump();
+  // A click on a ring bond puts a bracket across it, with the dialog.
+  POINT a{-1, -1}, b{-1, -1};
+  SendMessageA(window_->window, kQueryFirst + 16, 1, reinterpret_cast<LPARAM>(&a));
+  SendMessageA(window_->window, kQueryFirst + 16, 2, reinterpret_cast<LPARAM>(&b));
+  ASSERT_GE(a.x, 0);
+  ASSERT_TRUE(VokaAgentClick(window_->window, (a.x + b.x) / 2, (a.y + b.y) / 2, VOKA_BUTTON_LEFT));
+  Pump();
+  ASSERT_NE(GetBracketDialogState(), nullptr);
+  // The dialog's own Cancel takes the bracket back.
+  SendMessageA(GetBracketDialogState()->dialogWindow->window, WM_COMMAND, IDCANCEL, 0);
+  Pump();
+  EXPECT_EQ(GetBracketDialogState(), nullptr);
+  // Another bond, so that the click is no double click.
+  SendMessageA(window_->window, kQueryFirst + 16, 3, reinterpret_cast<LPARAM>(&a));
+  ASSERT_TRUE(VokaAgentClick(window_->window, (a.x + b.x) / 2, (a.y + b.y) / 2, VOKA_BUTTON_LEFT));
+  Pump();
+  ASSERT_NE(GetBracketDialogState(), nullptr);
+  size_t before = Windows().size();
+  SendMessageA(window_->window, QELM_CLOSE, 0, 0);
+  Pump();
+  EXPECT_EQ(GetBracketDialogState(), nullptr);
+  EXPECT_EQ(Windows().size(), before - 1);
 }
 
 TEST_F(ObjectMenuData, ClosingTheWindowEndsTheAttachmentFirst) {

@@ -314,4 +314,16 @@ TEST_F(ObjectMenuData, TheAttachDataDialogOpenedByTheMenuFollowsTheActiveWindow)
   EXPECT_EQ(GetAttachStep(), 1) << "no attachment is pending in the new window";
 }
 
+TEST_F(ObjectMenuData, UndoDuringAnAttachmentOnlyEndsItsHighlight) {
+  constexpr int32_t kUndo = 769;
+  Menu(kSelectAll);
+  Menu(kAttachData);
+  ASSERT_EQ(Highlighted(), 12);
+  int32_t before = ItemsOf(window_);
+  Menu(kUndo);
+  EXPECT_EQ(Highlighted(), 0);
+  EXPECT_EQ(GetAttachStep(), 1);
+  EXPECT_EQ(ItemsOf(window_), before) << "the drawing stays as it is";
+}
+
 }  // namespace

@@ -13,6 +13,8 @@
 #include "core/ole/ole1_links.h"
 #include "core/ole/ole1_server.h"
 #include "core/shell/start_files.h"
+#include "sketch/chem/dialogs/attach_data_dialog.h"
+#include "sketch/chem/dialogs/bracket_dialog.h"
 #include "sketch/chem/dialogs/inspector_transfer.h"
 #include "sketch/chem/dialogs/renumber_atoms.h"
 #include "sketch/chem/perception/query_features.h"
@@ -409,6 +411,10 @@ int QueryCloseSketchWindow(int ask) {
   // The residue windows this window owns close first, each with its own
   // question; one that stays open keeps this one open too.
   if (!CloseOwnedResidueWindows(nullptr)) return 0;
+  // The Create Brackets and Attach Data dialogs end first: their pending
+  // S-groups are finished, or one that cannot be keeps its dialog, and the
+  // window, open.
+  if (!CloseBracketDialog(0) || !CloseAttachDataDialog(0, 1)) return 0;
   SketchWindowData* d = LockSketchWindowData();
   if (d == nullptr) return 1;
   BeginSketchDrawing();

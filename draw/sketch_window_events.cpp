@@ -19,6 +19,7 @@
 #include "sketch/chem/dialogs/bracket_dialog.h"
 #include "sketch/chem/dialogs/attach_data_dialog.h"
 #include "sketch/chem/dialogs/inspector_dialog.h"
+#include "sketch/chem/dialogs/sgroup_field_list.h"
 #include "sketch/view/default_text_font.h"
 #include "sketch/view/pl_window_table.h"
 #include "draw/sketch_windows.h"
@@ -266,6 +267,7 @@ void Destroy(QELWindowRecord* window) {
         QELGlobalUnlock(d->paletteButtons);
       }
     }
+    FreeWindowFieldTable(&d->fieldTable);
     if (d->buttonList != 0) {
       QELSetWindowsButtonList(window, 0);
       QELFreeButtonList(d->buttonList);

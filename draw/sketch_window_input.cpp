@@ -9,6 +9,7 @@
 #include "core/menus/popup_control.h"
 #include "core/menus/popup_defs.h"
 #include "core/textedit/in_place_edit.h"
+#include "core/textedit/text_edit.h"
 #include "platform/clipboard.h"
 #include "draw/chemistry_menus.h"
 #include "draw/edit_commands.h"
@@ -279,6 +280,13 @@ void SketchWindowCommand(QELWindowRecord* window, const QELEvent* event) {
     TransferModeMenuChoice(window, static_cast<int32_t>(event->wparam & 0xFF));
     return;
   }
+  // The atom label editor's box reports its typing and its list choices
+  // here, its parent.
+  if (SketchWindowData* d = LockSketchWindowData()) {
+    int handled = AtomLabelEditorEvent(d->sketch, WM_COMMAND, event->wparam, event->lparam);
+    UnlockSketchWindowData();
+    if (handled) return;
+  }
   int32_t command = MapContextCommand(LOWORD(event->wparam));
   if (command != 0) SendMessageA(QELGetFrameHandle(), WM_COMMAND, static_cast<WPARAM>(command), event->lparam);
 }
@@ -321,7 +329,9 @@ void SketchEditorKey(uint32_t message) {
   } else {
     // Enter applies the label of either editor, then takes back what a
     // question during the edit asked to undo.
-    if (!FinishAtomLabelEdit(d->sketch)) FinishAtomTextEdit(d->sketch);
+    // The label editor's Enter on its "More..." entry goes on to Edit
+    // Objects.
+    if (!AtomLabelEditorEvent(d->sketch, QELM_TEXTENTER, 0, 0)) FinishAtomTextEdit(d->sketch);
     ApplyPendingUndo();
   }
   FinishSketchEdit();

@@ -157,6 +157,7 @@ void RemoveLeavingGroupHydrogens(Sketch* s) {
     s->items[atom].flags |= kItemSelected;
     s->items[bond].flags |= kItemSelected;
     s->items[i].flags |= kItemSelected;
+    SetOmittedLeavingGroup(s, i, 1);
     ++counted;
   }
   if (counted == 0) return;

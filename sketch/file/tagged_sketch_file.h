@@ -71,6 +71,6 @@ int GetReadPageSetup();
 const uint8_t* GetPageSetupCode();
 void ClearReadPageSetup();
 // What the last text-form write could not carry (metafile and OLE items).
-int32_t GetSketchTextLostCount();
+int32_t GetSketchTextLostCountForTest();
 // The 3D features the last read dropped because their basis was unusable.
-int32_t GetSketch3DDroppedCount();
+int32_t GetSketch3DDroppedCountForTest();

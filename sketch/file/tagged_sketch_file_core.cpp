@@ -246,8 +246,8 @@ int GetWritePageSetup() { return g_ctx.writePageSetup; }
 int GetReadPageSetup() { return g_ctx.readPageSetup; }
 const uint8_t* GetPageSetupCode() { return g_ctx.pageSetup; }
 void ClearReadPageSetup() { g_ctx.readPageSetup = 0; }
-int32_t GetSketchTextLostCount() { return g_ctx.textLost; }
-int32_t GetSketch3DDroppedCount() { return g_ctx.dropped3D; }
+int32_t GetSketchTextLostCountForTest() { return g_ctx.textLost; }
+int32_t GetSketch3DDroppedCountForTest() { return g_ctx.dropped3D; }
 
 void DropOrphanExtObjs(Sketch* s) {
   if (!s) return;

@@ -79,7 +79,7 @@ int ShowLostCoordsDialog(void* window) {
   return QELDialogBox(static_cast<QELWindowRecord*>(window), kLostCoordsDialog, ModelCoordsEvent) == 1 ? 1 : 0;
 }
 
-void SetLostCoordsQuestion(LostCoordsQuestion ask) { g_lostQuestion = ask; }
+void SetLostCoordsQuestionForTest(LostCoordsQuestion ask) { g_lostQuestion = ask; }
 
 int LostOriginalCoordsDialog(void* window) {
   if (g_lostQuestion != nullptr) return g_lostQuestion(window) ? 1 : 0;

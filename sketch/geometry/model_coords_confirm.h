@@ -42,5 +42,5 @@ int ConfirmSpoiledModels();
 // another answer was installed (tests answer it without a dialog); null
 // brings the dialog back.
 using LostCoordsQuestion = int (*)(void* window);
-void SetLostCoordsQuestion(LostCoordsQuestion ask);
+void SetLostCoordsQuestionForTest(LostCoordsQuestion ask);
 int ShowLostCoordsDialog(void* window);

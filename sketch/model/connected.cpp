@@ -16,6 +16,7 @@
 #include "sketch/model/obj_types.h"
 #include "sketch/query3d/feature3d_basis.h"
 #include "sketch/model/sketch_iter.h"
+#include "sketch/tools/selection_handles.h"
 
 namespace {
 
@@ -315,7 +316,24 @@ int HasUnconnectedItems(Sketch* s) {
   return any;
 }
 
-int ExtendSelectionEx(Sketch* s, int, int includeSgroups, int traverseBasis) {
+namespace {
+
+// The marked items not selected yet become selected, their selection marks
+// drawn first when asked (the marks are drawn by inverting, so items
+// selected already keep theirs); the mark is cleared.
+void SelectMarked(Sketch* s, uint32_t mark, int drawMarks) {
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    uint32_t& f = s->items[i].flags;
+    if (f & kItemSelected) f &= ~mark;
+    if (!(f & mark)) continue;
+    if (drawMarks && !(f & kItemDeleted)) DrawSelectionMarks(s, i);
+    s->items[i].flags = (s->items[i].flags | kItemSelected) & ~mark;
+  }
+}
+
+}  // namespace
+
+int ExtendSelectionEx(Sketch* s, int drawMarks, int includeSgroups, int traverseBasis) {
   if (!s) return 0;
   uint32_t t = AllocClearedTempFlag(s, 0);
   if (!t) return 0;
@@ -343,13 +361,9 @@ int ExtendSelectionEx(Sketch* s, int, int includeSgroups, int traverseBasis) {
       int32_t ty = s->items[i].type;
       if (!(s->items[i].flags & kItemSelected)) continue;
       if (ty == kObjSgroup) {
-        s->items[i].flags |= t;
-        auto* g = SkRec<SkSgroup>(s, i);
-        for (int32_t k = 0; k < EntryCount(g); ++k) {
-          SkSgroupSlot e = SkSgroupSlots(SkRec<SkSgroup>(s, i))[k];
-          if (SkValidItem(s, e.bond)) s->items[e.bond].flags |= t;
-          if (SkValidItem(s, e.atom) && !(s->items[e.atom].flags & t)) MarkConnected(s, e.atom, t);
-        }
+        // The S-group, its crossing bonds, its member groups and what its
+        // member atoms hold together.
+        AddSgroupObjectMarks(s, i, t);
       } else if (ty == kObjDataSgroup) {
         auto* d = SkRec<SkDataSgroup>(s, i);
         if (d->members) {
@@ -361,11 +375,7 @@ int ExtendSelectionEx(Sketch* s, int, int includeSgroups, int traverseBasis) {
       }
     }
   }
-  for (int32_t i = 0; i < s->itemCount; ++i) {
-    uint32_t& f = s->items[i].flags;
-    if (f & kItemSelected) f &= ~t;
-    if (f & t) f = (f | kItemSelected) & ~t;
-  }
+  SelectMarked(s, t, drawMarks);
   FreeTempFlagBit(t);
   g_walk.noBasis = false;
   return 1;
@@ -387,7 +397,7 @@ int ConnectedSetHasDeleted(Sketch* s, int32_t item) {
   return found;
 }
 
-int32_t LastDeferredPeak() { return g_lastPeak; }
+int32_t LastDeferredPeakForTest() { return g_lastPeak; }
 
 int32_t MarkFragmentAndGroupItems(Sketch* s, int32_t item, uint32_t b) {
   if (!SkValidItem(s, item)) return -1;
@@ -415,17 +425,13 @@ int32_t MarkFragmentAndGroupItems(Sketch* s, int32_t item, uint32_t b) {
   return placeholder;
 }
 
-void SelectConnectedOf(Sketch* s, int32_t item, int, int withGroupItems) {
+void SelectConnectedOf(Sketch* s, int32_t item, int drawMarks, int withGroupItems) {
   if (!SkValidItem(s, item)) return;
   if (withGroupItems)
     MarkFragmentAndGroupItems(s, item, kItemScratch10);
   else
     ClearAndMarkConnected(s, item, kItemScratch10);
-  for (int32_t i = 0; i < s->itemCount; ++i) {
-    uint32_t& f = s->items[i].flags;
-    if ((f & kItemScratch10) && !(f & kItemSelected)) f |= kItemSelected;
-    f &= ~kItemScratch10;
-  }
+  SelectMarked(s, kItemScratch10, drawMarks);
 }
 
 int MarkWithNeighbours(Sketch* s, int32_t item) {

@@ -39,4 +39,4 @@ int SelectConnected(Sketch* sketch, int drawMarks, int includeSgroups);
 int ConnectedSetHasDeleted(Sketch* sketch, int32_t item);
 // The largest number of items that waited on the deferred stack during
 // the last marking call (for tests).
-int32_t LastDeferredPeak();
+int32_t LastDeferredPeakForTest();

@@ -164,4 +164,4 @@ int32_t GetObjIndexFromID(Sketch* sketch, int32_t id) {
 
 const SkObjIDEntry* GetSkObjIDTable() { return g_table; }
 int32_t GetSkObjIDTableSize() { return g_size; }
-int32_t GetSkObjIDFreeCount() { return g_free; }
+int32_t GetSkObjIDFreeCountForTest() { return g_free; }

@@ -29,4 +29,4 @@ int32_t GetSketchID(Sketch* sketch);
 int32_t GetObjIndexFromID(Sketch* sketch, int32_t id);
 const SkObjIDEntry* GetSkObjIDTable();
 int32_t GetSkObjIDTableSize();
-int32_t GetSkObjIDFreeCount();
+int32_t GetSkObjIDFreeCountForTest();

@@ -59,7 +59,7 @@ int32_t GetObjRecordSize(int32_t type) {
   return (n + 7) & ~7;
 }
 
-const char* GetObjTypeSymbol(int32_t type) {
+const char* GetObjTypeSymbolForTest(int32_t type) {
   const TypeEntry* e = Find(type);
   return e ? e->symbol : nullptr;
 }

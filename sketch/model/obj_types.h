@@ -8,7 +8,7 @@
 // table's size, never less than the type's record struct.
 int32_t GetObjRecordSize(int32_t type);
 // The symbol of the type in the symbolic sketch file, or null.
-const char* GetObjTypeSymbol(int32_t type);
+const char* GetObjTypeSymbolForTest(int32_t type);
 
 int IsContainerType(int32_t type);
 int IsChemType(int32_t type);  // 32 to 35 and 48 to 65

@@ -469,7 +469,7 @@ void CompactRecordPool(QELGlobalHandle* pool, int32_t percent) {
   UnlockRecordPool(first);
 }
 
-int32_t RecordPoolBlockCount(QELGlobalHandle pool) {
+int32_t RecordPoolBlockCountForTest(QELGlobalHandle pool) {
   int32_t n = 0;
   for (QELGlobalHandle h = pool; h;) {
     auto* b = static_cast<SkPoolBlock*>(QELGlobalLock(h));
@@ -482,7 +482,7 @@ int32_t RecordPoolBlockCount(QELGlobalHandle pool) {
   return n;
 }
 
-int32_t RecordPoolBlockBytes(QELGlobalHandle pool, int32_t i) {
+int32_t RecordPoolBlockBytesForTest(QELGlobalHandle pool, int32_t i) {
   int32_t n = 0;
   for (QELGlobalHandle h = pool; h;) {
     auto* b = static_cast<SkPoolBlock*>(QELGlobalLock(h));

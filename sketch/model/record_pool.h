@@ -81,6 +81,6 @@ int32_t PoolRecordOffset(const SkPoolBlock* block, const void* payload);
 void CompactRecordPool(QELGlobalHandle* pool, int32_t percent);
 
 // Introspection for tests and benchmarks.
-int32_t RecordPoolBlockCount(QELGlobalHandle pool);
+int32_t RecordPoolBlockCountForTest(QELGlobalHandle pool);
 // Record-area capacity of block i (0-based), -1 when there is none.
-int32_t RecordPoolBlockBytes(QELGlobalHandle pool, int32_t i);
+int32_t RecordPoolBlockBytesForTest(QELGlobalHandle pool, int32_t i);

@@ -11,6 +11,7 @@
 #include "sketch/chem/records/sgroup.h"
 #include "sketch/chem/records/sgroup_access.h"
 #include "sketch/file/item_ordering.h"
+#include "sketch/geometry/model_coords.h"
 #include "sketch/model/grouping.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_records.h"
@@ -309,10 +310,24 @@ int WriteCtfileRecord(Sketch* s, FILE* f, int allowV3000) {
   return WriteMolfileRecord(s, f, allowV3000);
 }
 
+namespace {
+
+// A rotated 3D model goes out as it is drawn: its drawn coordinates become
+// its file coordinates before the table takes them.
+void WriteBackRotatedModels(Sketch* s) {
+  if (!s) return;
+  WriteBackModelCoords(s);
+  for (int32_t i = 0; i < s->itemCount; ++i)
+    if (Sketch* c = GetObjChildSketch(s, i)) WriteBackRotatedModels(c);
+}
+
+}  // namespace
+
 Sketch* FlatTableCopy(Sketch* s, int32_t group) {
   Sketch* c = GetObjChildSketch(s, group);
   Sketch* copy = c ? DuplicateSketch(c) : nullptr;
   if (!copy) return nullptr;
+  WriteBackRotatedModels(copy);
   UngroupSketchTree(copy);
   ExpandMulSgroups(copy, 0);
   SortAtomsBondsFirst(copy);
@@ -322,6 +337,7 @@ Sketch* FlatTableCopy(Sketch* s, int32_t group) {
 int WriteMolfileStream(Sketch* s, FILE* f, int prepare) {
   if (!s) return 0;
   if (prepare) RebuildSgroupsFromBrackets(s, 0);
+  WriteBackRotatedModels(s);
   // An R-group query keeps its groups: the RG-file writer takes its root
   // and members from them.
   if (HoldsRGroup(s)) return WriteCtfileRecord(s, f, 1);

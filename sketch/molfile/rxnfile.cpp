@@ -178,6 +178,9 @@ int WriteRxnfileComponents(FILE* f, Sketch* reaction, int32_t reactants, int32_t
     int32_t g = FindComponentByNumber(reaction, n);
     if (g < 0) break;
     Sketch* t = FlatTableCopy(reaction, g);
+    // A hydrogen leaving group is the hydrogen a reaction takes away: the
+    // component is written without it.
+    if (t) RemoveLeavingGroupHydrogens(t);
     if (!t || NeedsExtendedCtab(t)) ok = 0;
     if (t) tables.push_back(t);
   }

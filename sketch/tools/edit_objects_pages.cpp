@@ -1,8 +1,12 @@
 // Page choice and the edit command's text of the Edit Objects dialog.
 #include "sketch/tools/edit_objects_pages.h"
 
+#include "sketch/chem/dialogs/atom_page.h"
+#include "sketch/chem/dialogs/bond_page.h"
 #include "sketch/chem/dialogs/bracket_page.h"
 #include "sketch/chem/dialogs/data_page.h"
+#include "sketch/chem/dialogs/rgroup_dialogs.h"
+#include "sketch/chem/dialogs/rlogic_page.h"
 #include "sketch/query3d/page3d.h"
 #include "sketch/residues/sequence_pages.h"
 #include "sketch/tools/nostruct_page.h"
@@ -15,6 +19,13 @@ namespace {
 // change, with 1.
 int32_t QueryBondPageProc(QELEvent* event, int32_t) { return event && event->message == 1196 ? 1 : 0; }
 
+int32_t AtomPage(QELEvent* event, int32_t) { return AtomPageProc(event); }
+int32_t QueryAtomPage(QELEvent* event, int32_t) { return QueryAtomPageProc(event); }
+int32_t BondPage(QELEvent* event, int32_t) { return BondPageProc(event); }
+// The creation commands show the R-group pages alone: they make a new
+// definition or R-logic item instead of editing the selected one.
+int32_t RGroupPage(QELEvent* event, int32_t variant) { return RGroupPageProc(event, variant == kCreateRGroup); }
+int32_t RLogicPage(QELEvent* event, int32_t variant) { return RLogicPageProc(event, variant == kCreateRLogic); }
 int32_t StylePage(QELEvent* event, int32_t) { return StylePageEvent(event); }
 int32_t Page3D(QELEvent* event, int32_t) { return Edit3DPageProc(event); }
 int32_t NoStructurePage(QELEvent* event, int32_t variant) {
@@ -24,10 +35,9 @@ int32_t BracketPage(QELEvent* event, int32_t) { return BracketPageProc(event); }
 int32_t DataPage(QELEvent* event, int32_t) { return DataPageProc(event); }
 int32_t ArrowPage(QELEvent* event, int32_t) { return ArrowPageProc(event); }
 
-// The pages built so far; the others are plugged in by their owners.
 EditObjectsPageProc g_pages[kEditObjectsPageCount] = {
-    nullptr, nullptr, nullptr,     QueryBondPageProc, FontPageEvent, ArrowPage,   StylePage,
-    Page3D,  nullptr, nullptr,     NoStructurePage,   SequenceObjectPageProc, BracketPage, DataPage};
+    AtomPage, QueryAtomPage, BondPage,   QueryBondPageProc, FontPageEvent,          ArrowPage,   StylePage,
+    Page3D,   RGroupPage,    RLogicPage, NoStructurePage,   SequenceObjectPageProc, BracketPage, DataPage};
 
 constexpr int32_t kTemplates[kEditObjectsPageCount] = {2052, 2053, 2054, 2055, 2056, 2057, 2058,
                                                        2059, 2060, 2061, 2062, 2063, 2082, 2083};

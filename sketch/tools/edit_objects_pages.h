@@ -1,7 +1,7 @@
 // Which pages of the Edit Objects dialog a selection shows, which page
 // comes first, and the text of the edit command. The pages are hosted
 // through one table of page procedures: a slot without a procedure counts
-// as absent, so pages built elsewhere are plugged in here.
+// as absent.
 #pragma once
 
 #include "core/framework/window_table.h"
@@ -35,6 +35,7 @@ constexpr int32_t kCreateNoStructure = 10;
 
 // A page procedure: non-zero when it handled the event.
 typedef int32_t (*EditObjectsPageProc)(QELEvent* event, int32_t variant);
+// Tests empty or replace a slot to see the choice without a page.
 void SetEditObjectsPageProcForTest(int32_t page, EditObjectsPageProc proc);
 EditObjectsPageProc GetEditObjectsPageProc(int32_t page);
 // The page templates, in tab order.

@@ -87,7 +87,7 @@ bool OpenEditWindow(const SkRect& r, EditTextHandle text, uint32_t align, uint32
 // carry the blink highlight.
 bool AttachModeIn(Sketch* s) {
   AttachDataState* st = GetAttachDataState();
-  return st && s && st->targetSketch == s && GetBlinkFlag() && HasAttachTargets(s);
+  return st && s && GetAttachTargetSketch() == s && GetBlinkFlag() && HasAttachTargets(s);
 }
 
 bool HighlightLastDrawn() {

@@ -6,6 +6,7 @@
 #include "core/framework/input_and_timers.h"
 #include "sketch/chem/dialogs/attach_data_dialog.h"
 #include "sketch/chem/dialogs/attach_selection.h"
+#include "sketch/chem/dialogs/sgroup_field_list.h"
 #include "sketch/chem/records/data_sgroup_ops.h"
 #include "sketch/chem/records/sgroup_access.h"
 #include "sketch/geometry/point_array.h"
@@ -94,7 +95,9 @@ void OpenDialogOn(Sketch* s, int32_t mode, WPARAM refresh) {
 // The mode the highlighted objects give the dialog: 0 no valid target, 2
 // exactly one S-group or molecule group, else 1.
 int32_t TargetMode(Sketch* s, uint32_t bit) {
-  if (!HasAttachTargets(s)) return 0;
+  // A mixture that can take no data (two S-groups, an S-group with atoms)
+  // is refused with its message.
+  if (!HasAttachTargets(s) || !CheckAttachSelection(s, bit)) return 0;
   if (CountIfAllOfKind(s, kObjSgroup, bit) == 1 || CountIfAllOfKind(s, kObjMolGroup, bit) == 1) return 2;
   return 1;
 }
@@ -269,7 +272,7 @@ void AttachDataToObjects(Sketch* s) {
     if (uint32_t bit = GetBlinkBit(nullptr, 0)) {
       ClearItemFlagsDeep(s, bit);
       SelectionToBits(s, bit);
-      valid = SelectionHasAttachables(s, bit) != 0;
+      valid = SelectionHasAttachables(s, bit) && CheckAttachSelection(s, bit);
       if (!valid) ClearItemFlagsDeep(s, bit);
     }
     if (!valid) {

@@ -26,6 +26,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -43,12 +44,53 @@ bool g_firstOpen = true;
 EditTextHandle g_savedText = 0;
 SgroupAttributes g_attach{};
 
-// Runs f with the state's window as the current sketch window.
+// Container items from the window's root sketch down to the level of the
+// current data S-group. The sketches are reached only while the window's
+// record is locked (the shell holds a lock for each of its events, the
+// dialog's own events hold none), and a lock may give them other
+// addresses, so the level is found again from the root on each use.
+std::vector<int32_t> g_currentPath;
+
+bool PathTo(Sketch* from, Sketch* level, std::vector<int32_t>* path) {
+  if (from == level) return true;
+  for (int32_t i = 0; from && i < from->itemCount; ++i) {
+    Sketch* child = GetObjChildSketch(from, i);
+    if (!child) continue;
+    path->push_back(i);
+    if (PathTo(child, level, path)) return true;
+    path->pop_back();
+  }
+  return false;
+}
+
+// Points the state at the sketches of its window as they are locked now;
+// nothing changes while the window is not locked.
+void RefreshStateSketches() {
+  if (!g_state || !g_state->servedWindow) return;
+  Sketch* root = GetWindowSketch(g_state->servedWindow);
+  if (!root) return;
+  g_state->targetSketch = root;
+  if (g_state->current.item == -1 || !g_state->current.sketch) return;
+  Sketch* level = root;
+  for (int32_t i : g_currentPath) level = level && i < level->itemCount ? GetObjChildSketch(level, i) : nullptr;
+  if (level && g_state->current.item < level->itemCount) {
+    g_state->current.sketch = level;
+  } else {
+    g_state->current = {nullptr, -1};
+    g_currentPath.clear();
+  }
+}
+
+// Runs f with the state's window as the current sketch window and its
+// sketch locked.
 template <class F>
 void InStateWindow(F f) {
   QELWindowRecord* w = g_state ? g_state->servedWindow : nullptr;
   bool pushed = w && w != GetSketchWindow() && PushSketchWindow(w);
+  SketchWindowData* data = w && GetSketchWindow() == w ? LockSketchWindowData() : nullptr;
+  RefreshStateSketches();
   f();
+  if (data) UnlockSketchWindowData();
   if (pushed) PopSketchWindow();
 }
 
@@ -101,6 +143,7 @@ void OpenAttachDataDialog(QELWindowRecord* window) {
   if (!g_state) {
     g_state = new AttachDataState{};
     g_state->current = {nullptr, -1};
+    g_currentPath.clear();
     g_state->doneEnabled = 1;
     g_state->showInstructions = 1;
   }
@@ -201,12 +244,27 @@ void SetAttachTargetSketch(Sketch* s) {
 }
 
 void SetCurrentDataSgroup(Sketch* s, int32_t item) {
-  if (g_state) g_state->current = {s, item};
+  if (!g_state) return;
+  g_state->current = {s, item};
+  g_currentPath.clear();
+  Sketch* root = g_state->servedWindow ? GetWindowSketch(g_state->servedWindow) : nullptr;
+  if (s && root && !PathTo(root, s, &g_currentPath)) g_currentPath.clear();
 }
 
-DataSgroupRef* GetCurrentDataSgroupRef(AttachDataState* st) { return st ? &st->current : nullptr; }
+DataSgroupRef* GetCurrentDataSgroupRef(AttachDataState* st) {
+  if (st && st == g_state) RefreshStateSketches();
+  return st ? &st->current : nullptr;
+}
 
-int HasCurrentDataSgroup() { return g_state && g_state->current.sketch && g_state->current.item != -1 ? 1 : 0; }
+int HasCurrentDataSgroup() {
+  RefreshStateSketches();
+  return g_state && g_state->current.sketch && g_state->current.item != -1 ? 1 : 0;
+}
+
+Sketch* GetAttachTargetSketch() {
+  RefreshStateSketches();
+  return g_state ? g_state->targetSketch : nullptr;
+}
 
 void SetAttachStep(int32_t step) { g_step = step; }
 int32_t GetAttachStep() { return g_step; }
@@ -223,6 +281,7 @@ void SetAttachTarget(Sketch* s, int32_t step) {
 void ClearCurrentDataSgroup(AttachDataState* st) {
   if (st) {
     st->current = {nullptr, -1};
+    g_currentPath.clear();
     st->editingExisting = 0;
   }
   g_step = 1;
@@ -296,6 +355,7 @@ int CloseAttachDataDialog(int selectDefault, int interactive) {
 
 void CancelPendingDataSgroup() {
   if (!g_state) return;
+  RefreshStateSketches();
   if (HasCurrentDataSgroup()) {
     Sketch* s = g_state->current.sketch;
     int32_t g = g_state->current.item;
@@ -344,7 +404,7 @@ void GetAttachRecord(SgroupAttributes* r) {
   if (r) *r = g_attach;
 }
 
-SgroupAttributes* GetAttachDataAttributes() { return &g_attach; }
+SgroupAttributes* GetAttachDataAttributesForTest() { return &g_attach; }
 
 void SaveEditedValueText(EditTextHandle text) {
   FreeSavedText();
@@ -379,6 +439,7 @@ void AttachDataUndoRestored() {
   if (g_state && g_state->servedWindow == w) {
     g_state->targetSketch = GetWindowSketch(w);
     g_state->current = {nullptr, -1};
+    g_currentPath.clear();
     g_state->editingExisting = 0;
   }
   if (g_modeAtSnapshot) {

@@ -66,6 +66,9 @@ QELWindowRecord* GetAttachDataDialog();
 QELWindowRecord* GetAttachDataWindow();
 void SendAttachDataMessage(uint32_t message, WPARAM wparam, LPARAM lparam);
 void SetAttachTargetSketch(Sketch* sketch);
+// The target sketch as the served window has it locked now (the state
+// keeps the window's sketch, whose address a later lock may change).
+Sketch* GetAttachTargetSketch();
 void SetCurrentDataSgroup(Sketch* sketch, int32_t item);
 DataSgroupRef* GetCurrentDataSgroupRef(AttachDataState* state);
 int HasCurrentDataSgroup();
@@ -88,7 +91,7 @@ int RecordDialogFieldName();
 int ValidateDialogFieldName(int interactive);
 void StoreAttachRecord(const SgroupAttributes* record);
 void GetAttachRecord(SgroupAttributes* record);
-SgroupAttributes* GetAttachDataAttributes();
+SgroupAttributes* GetAttachDataAttributesForTest();
 // A copy of the value text of the data S-group taken up for editing, kept
 // for a Cancel; taking it hands the copy over.
 void SaveEditedValueText(EditTextHandle text);

@@ -199,7 +199,7 @@ void ClickBox(QELWindowRecord* d, int32_t k) {
 
 }  // namespace
 
-BondPageState* GetBondPageState() { return &g; }
+BondPageState* GetBondPageStateForTest() { return &g; }
 
 int32_t StyleListItem(int32_t style) {
   for (int32_t k = 0; k < kBondTypeItems; ++k)

@@ -30,7 +30,7 @@ struct BondPageState {
 };
 
 int32_t BondPageProc(QELEvent* event);
-BondPageState* GetBondPageState();
+BondPageState* GetBondPageStateForTest();
 void ResetBondPageState();
 // Collects the template, the length and the styles present from the
 // selection of the active window.

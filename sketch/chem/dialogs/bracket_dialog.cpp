@@ -52,12 +52,17 @@ TakenUp g_takenUp;
 
 BracketAttributes& Create() { return GetCreateBracketsAttributes()->bracket; }
 
-// Runs f with the served window as the current sketch window.
+// Runs f with the served window as the current sketch window and its
+// sketch locked: the pending edit's sketches are reachable only while the
+// window's record is locked, which the dialog's own events and the shell's
+// close query do not hold.
 template <class F>
 void InServedWindow(F f) {
   QELWindowRecord* w = g_state ? g_state->servedWindow : nullptr;
   bool pushed = w && w != GetSketchWindow() && PushSketchWindow(w);
+  SketchWindowData* data = w && GetSketchWindow() == w ? LockSketchWindowData() : nullptr;
   f();
+  if (data) UnlockSketchWindowData();
   if (pushed) PopSketchWindow();
 }
 
@@ -287,7 +292,8 @@ void SyncBracketDialog(int32_t tool, int activate) {
 int CloseBracketDialog(int selectDefault) {
   if (!g_state) return 1;
   bool failed = false;
-  if (g_state->pendingEdit) {
+  InServedWindow([&] {
+    if (!g_state->pendingEdit) return;
     if (CanCommitBracketEdit()) {
       Sketch* s = nullptr;
       int32_t g = -1;
@@ -295,7 +301,7 @@ int CloseBracketDialog(int selectDefault) {
     } else {
       CancelPendingBracketEdit();
     }
-  }
+  });
   if (failed) {
     QELWindowRecord* d = g_state->dialogWindow;
     if (d && QELGetActiveWindow() != d) {
@@ -313,9 +319,12 @@ int CloseBracketDialog(int selectDefault) {
 int CanCommitBracketEdit() {
   BracketEdit* e = g_state ? g_state->pendingEdit : nullptr;
   if (!e) return 0;
-  if (SkGetSgroupBracketCount(e->sketch, e->sgroup) > 1) return 1;
-  Sketch* ps = nullptr;
-  return FindPartnerSgroup(e, &ps) >= 0 ? 1 : 0;
+  int can = 0;
+  InServedWindow([&] {
+    Sketch* ps = nullptr;
+    can = SkGetSgroupBracketCount(e->sketch, e->sgroup) > 1 || FindPartnerSgroup(e, &ps) >= 0;
+  });
+  return can;
 }
 
 void UpdateApplyButton(QELWindowRecord* d) {
@@ -406,9 +415,9 @@ void DiscardPendingBracketEdit() {
   if (!g_state || !g_state->pendingEdit) return;
   SendBracketDialogMessage(kBracketDialogMessage, 3, 0);
   BracketEdit* e = g_state->pendingEdit;
-  Sketch* s = e->sketch;
-  int32_t g = e->sgroup;
   InServedWindow([&] {
+    Sketch* s = e->sketch;
+    int32_t g = e->sgroup;
     if (IsPendingEditOfExisting()) {
       SetSgroupAttributes(s, g, GetDefaultBracketAttributes(), kAttrBracket);
       RestoreTakenUp(s, g);

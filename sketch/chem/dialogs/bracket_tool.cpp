@@ -93,7 +93,7 @@ int IsPendingBracketSgroup(Sketch* s, int32_t g) {
   return e && e->sketch == s && e->sgroup == g ? 1 : 0;
 }
 
-BracketEdit* GetParkedBracketEdit() { return g_parked; }
+BracketEdit* GetParkedBracketEditForTest() { return g_parked; }
 
 void BracketEditUndoSaved() {
   if (g_parked && !GetPendingBracketEdit()) {

@@ -22,7 +22,7 @@ int IsPendingBracketSgroup(Sketch* sketch, int32_t sgroup);
 // exchanges the pending edit with the parked one.
 void BracketEditUndoSaved();
 void BracketEditUndoRestored();
-BracketEdit* GetParkedBracketEdit();
+BracketEdit* GetParkedBracketEditForTest();
 
 // Star atoms (element 259) at the unlabelled terminal outer atoms of a
 // polymer's crossing bonds, when the drawing settings ask for them.

@@ -306,7 +306,7 @@ int ValidateTagChar(QELWindowRecord* d, const char* tag, int32_t control) {
 
 SgroupAttributes* GetDataPageAttributes() { return &g_page; }
 
-Sketch* GetDataPreview() { return g_preview; }
+Sketch* GetDataPreviewForTest() { return g_preview; }
 
 void FreeDataPreview() {
   if (g_preview) DisposeSketch(g_preview);

@@ -42,5 +42,5 @@ void ApplyDataPage(SgroupAttributes* record, QELWindowRecord* dialog);
 // it is left): the page's tag, position and query operator and the Style
 // page's pen on it, drawn fitted into frame 1824. 0 without a preview.
 int DrawDataPreview(const StylePagePen* pen, QELWindowRecord* dialog);
-Sketch* GetDataPreview();
+Sketch* GetDataPreviewForTest();
 void FreeDataPreview();

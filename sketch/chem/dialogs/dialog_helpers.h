@@ -12,13 +12,15 @@
 void EnableDlgControl(QELWindowRecord* dialog, int32_t id, bool on);
 
 // Calls f(sketch, item) for every selected, undeleted item of the type in
-// the tree, entering child sketches.
+// the tree, entering child sketches: everything inside a selected group
+// counts as selected with it.
 template <class F>
-void ForSelectedOfType(Sketch* s, int32_t type, F f) {
+void ForSelectedOfType(Sketch* s, int32_t type, F f, bool inside = false) {
   for (int32_t i = 0; s && i < s->itemCount; ++i) {
     if (!s->items[i].rec || (s->items[i].flags & kItemDeleted)) continue;
-    if ((s->items[i].flags & kItemSelected) && s->items[i].type == type) f(s, i);
-    if (Sketch* c = GetObjChildSketch(s, i)) ForSelectedOfType(c, type, f);
+    bool selected = inside || (s->items[i].flags & kItemSelected);
+    if (selected && s->items[i].type == type) f(s, i);
+    if (Sketch* c = GetObjChildSketch(s, i)) ForSelectedOfType(c, type, f, selected);
   }
 }
 

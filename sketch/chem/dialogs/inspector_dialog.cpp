@@ -381,14 +381,14 @@ void SetInspectorConfig(int32_t use, int32_t flag) {
   SetExplanationPanelDefault(flag);
 }
 void SetSuppressInspectorDisplay(int flag) { g_suppressDisplay = flag; }
-int32_t GetLastInspectorUse() { return g_lastUse; }
-void ResetInspectorDefaults() {
+int32_t GetLastInspectorUseForTest() { return g_lastUse; }
+void ResetInspectorDefaultsForTest() {
   g_lastUse = 0;
   g_lastCheckSelected = 0;
   g_panelDefault = 0;
   g_suppressDisplay = 0;
 }
-const std::vector<std::string>& GetInspectorResultItems() { return g_items; }
+const std::vector<std::string>& GetInspectorResultItemsForTest() { return g_items; }
 
 void SetInspectorCheckSelected(InspectorState* st, int selected) {
   if (!st) return;

@@ -74,7 +74,7 @@ void ShowInspectorResults(InspectorState* state, QELWindowRecord* dialog);
 void HighlightRuleObjects(InspectorState* state, uint16_t kind, uint32_t mask);
 void FillResultsList(InspectorState* state, QELWindowRecord* dialog);
 // The items of the results popup as last filled.
-const std::vector<std::string>& GetInspectorResultItems();
+const std::vector<std::string>& GetInspectorResultItemsForTest();
 // The use a database link implies, -1 when none.
 int32_t GetLinkedWindowUse(const SketchWindowData* data);
 int GetPopupCurrentText(QELWindowRecord* dialog, int32_t popupId, char* text);
@@ -91,6 +91,6 @@ void SetSuppressInspectorDisplay(int flag);
 // the state, with its radio button.
 void SetInspectorCheckSelected(InspectorState* state, int selected);
 // The use last chosen in the popup and the last radio choice (tests start
-// from a clean process state with ResetInspectorDefaults).
-int32_t GetLastInspectorUse();
-void ResetInspectorDefaults();
+// from a clean process state with ResetInspectorDefaultsForTest).
+int32_t GetLastInspectorUseForTest();
+void ResetInspectorDefaultsForTest();

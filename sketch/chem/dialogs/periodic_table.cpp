@@ -284,8 +284,8 @@ int32_t RunPeriodicTableDialog(QELWindowRecord* parent, SkAtom* atom, int32_t in
   return result;
 }
 
-PeriodicTableRun* GetPeriodicTableRun() { return g_run; }
-int32_t GetPeriodicTablePage() { return g_page; }
-void SetPeriodicTablePage(int32_t page) {
+PeriodicTableRun* GetPeriodicTableRunForTest() { return g_run; }
+int32_t GetPeriodicTablePageForTest() { return g_page; }
+void SetPeriodicTablePageForTest(int32_t page) {
   if (page == kPeriodicStandardPage || page == kPeriodicExtendedPage) g_page = page;
 }

@@ -43,7 +43,7 @@ PeriodicLayout LayoutPeriodicTable(int32_t clientWidth);
 void DrawElementInfo(PeriodicTableRun* run);
 void PressSelectedElementButtons(QELWindowRecord* dialog, PeriodicTableRun* run);
 // The run in progress, null outside the dialog.
-PeriodicTableRun* GetPeriodicTableRun();
+PeriodicTableRun* GetPeriodicTableRunForTest();
 // The page shown when the dialog opens (101 or 102).
-int32_t GetPeriodicTablePage();
-void SetPeriodicTablePage(int32_t page);
+int32_t GetPeriodicTablePageForTest();
+void SetPeriodicTablePageForTest(int32_t page);

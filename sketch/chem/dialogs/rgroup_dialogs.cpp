@@ -124,7 +124,7 @@ Sketch* FindRGroupTarget(int alone, int32_t* item, int32_t* number) {
   return found;
 }
 
-int32_t GetRGroupPageNumber() { return g_number; }
+int32_t GetRGroupPageNumberForTest() { return g_number; }
 
 int32_t RGroupPageProc(QELEvent* ev, int alone) {
   if (!ev || !ev->record) return 0;

@@ -26,4 +26,4 @@ int32_t RGroupAtomDialogProc(QELEvent* event);
 Sketch* FindRGroupTarget(int alone, int32_t* item, int32_t* number);
 int32_t RGroupPageProc(QELEvent* event, int alone);
 // The R number the Rgroup page has pressed.
-int32_t GetRGroupPageNumber();
+int32_t GetRGroupPageNumberForTest();

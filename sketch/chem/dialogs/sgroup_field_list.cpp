@@ -36,12 +36,10 @@ FieldTableBlock* Table(bool make) {
   if (!d) return nullptr;
   if (!d->fieldTable && make) {
     d->fieldTable = qelGlobalAlloc(static_cast<int32_t>(sizeof(FieldTableBlock)));
-    if (auto* b = static_cast<FieldTableBlock*>(QELGlobalLock(d->fieldTable))) {
-      std::memset(b, 0, sizeof *b);
-      QELGlobalUnlock(d->fieldTable);
-    }
+    // The table stays locked for its window's life, so that the entries
+    // handed out stay where they are.
+    if (auto* b = static_cast<FieldTableBlock*>(QELGlobalLock(d->fieldTable))) std::memset(b, 0, sizeof *b);
   }
-  // Movable blocks stay put while the window holds them.
   auto* b = d->fieldTable ? static_cast<FieldTableBlock*>(QELGlobalDereference(d->fieldTable)) : nullptr;
   UnlockSketchWindowData();
   return b;
@@ -99,7 +97,7 @@ void SetFieldListText(QELGlobalHandle text) {
   g_text = text;
 }
 
-int HasFieldListText() { return g_text != 0; }
+int HasFieldListTextForTest() { return g_text != 0; }
 
 void BuildFieldListFromText() {
   if (!g_text) {
@@ -130,6 +128,7 @@ void BuildFieldListFromText() {
 
 void FreeWindowFieldTable(QELGlobalHandle* table) {
   if (table && *table) {
+    QELGlobalUnlock(*table);
     qelGlobalFree(*table);
     *table = 0;
   }

@@ -29,7 +29,7 @@ struct FieldTableEntry {
 // Takes over a block holding the field list text (null: none), freeing the
 // text waiting before; the next build reads it once.
 void SetFieldListText(QELGlobalHandle text);
-int HasFieldListText();
+int HasFieldListTextForTest();
 // Builds the active window's table from a waiting text (at most 100
 // fields, a field whose name begins with the one taken just before it
 // skipped from the third on), then sorts it by name.

@@ -120,7 +120,7 @@ void MarkAtomsIn(Sketch* s, uint32_t bit) {
 }  // namespace
 
 void SetLastLabelText(const char* text) { g_lastLabel = Cut(text ? text : ""); }
-const char* GetLastLabelText() { return g_lastLabel.c_str(); }
+const char* GetLastLabelTextForTest() { return g_lastLabel.c_str(); }
 int IsAtomLabelEditorOpen() { return g_editor.open ? 1 : 0; }
 
 void SetAtomLabelEditorText(const char* text) {

@@ -44,4 +44,4 @@ int GetAtomLabelEditorText(char* dst, int32_t size);
 void ApplyLabelText(Sketch* sketch, int32_t x, int32_t y, const char* text, int defaultCarbon);
 // The last label text typed (the atom page sets it too).
 void SetLastLabelText(const char* text);
-const char* GetLastLabelText();
+const char* GetLastLabelTextForTest();

@@ -132,6 +132,8 @@ void SkSetSgroupCorrespondenceFromTriple(Sketch* sketch, int32_t sgroup, int32_t
 // bonds, member groups, everything connected to the entry atoms inside
 // the crossing bonds, and the S-group.
 void MarkSgroupObjects(Sketch* sketch, int32_t sgroup, uint32_t bits);
+// The same marks added to what is marked already (nothing is cleared).
+void AddSgroupObjectMarks(Sketch* sketch, int32_t sgroup, uint32_t bits);
 // Marks changed an S-group one of whose entries reaches an item passing
 // the filter; 1 when it did.
 int TouchSgroupIfEntriesPass(Sketch* sketch, int32_t sgroup, uint32_t filter);

@@ -36,6 +36,11 @@ bool IsCrossing(Sketch* s, int32_t g, int32_t k) { return k < SkGetSgroupXBondCo
 void MarkSgroupObjects(Sketch* s, int32_t g, uint32_t bits) {
   if (!SkSgroupItem(s, g) || bits == 0) return;
   SketchFlagsOp(s, kOpAndFlags, 0, ~bits);
+  AddSgroupObjectMarks(s, g, bits);
+}
+
+void AddSgroupObjectMarks(Sketch* s, int32_t g, uint32_t bits) {
+  if (!SkSgroupItem(s, g) || bits == 0) return;
   int32_t n = SkGetSgroupEntryCount(s, g);
   for (int32_t k = 0; k < SkGetSgroupXBondCount(s, g) && k < n; ++k) {
     int32_t b = SkGetSgroupEntryBond(s, g, k);

@@ -426,7 +426,7 @@ TEST(SketchFile, MetafilePicturesRoundTripAndAreLostInText) {
   EXPECT_EQ(QELGetMetafileBufSize(copied), QELGetMetafileBufSize(pic));
   std::string tgf = home.path() + "/m.tgf";
   ASSERT_EQ(WriteSketchText(s, tgf.c_str()), 1);
-  EXPECT_EQ(GetSketchTextLostCount(), 1);
+  EXPECT_EQ(GetSketchTextLostCountForTest(), 1);
   SketchHolder t(ReadSketchText(tgf.c_str()));
   ASSERT_NE(t.s, nullptr);
   EXPECT_EQ(FindNextObjOfType(t, kObjMeta, 0), -1);

@@ -18,7 +18,7 @@ inline int Ask(void* window) {
 
 inline void ScriptLostCoordsAnswer(int answer) {
   lost_coords_answer::answer = answer < 0 ? -1 : (answer ? 1 : 0);
-  SetLostCoordsQuestion(lost_coords_answer::Ask);
+  SetLostCoordsQuestionForTest(lost_coords_answer::Ask);
 }
 // How often the question was asked in this process.
 inline int32_t LostCoordsQuestionsAsked() { return lost_coords_answer::asked; }

@@ -61,7 +61,7 @@ TEST(Connected, DeferredStackGrowsPastTwoHundred) {
   }
   ClearAndMarkConnected(s, start, kItemScratch800);
   EXPECT_EQ(Marked(s, kItemScratch800), s->itemCount);
-  EXPECT_GT(LastDeferredPeak(), 200);
+  EXPECT_GT(LastDeferredPeakForTest(), 200);
 }
 
 TEST(Connected, UnselectedBitsStopAtOnce) {

@@ -22,8 +22,8 @@ TEST(Factory, RecordSizesNeverBelowTheTableOrTheStruct) {
   EXPECT_GE(GetObjRecordSize(2), 148);
   EXPECT_GE(GetObjRecordSize(34), 404);
   EXPECT_GE(GetObjRecordSize(34), static_cast<int32_t>(sizeof(SkSgroup)));
-  EXPECT_STREQ(GetObjTypeSymbol(33), "atom");
-  EXPECT_EQ(GetObjTypeSymbol(22), nullptr);
+  EXPECT_STREQ(GetObjTypeSymbolForTest(33), "atom");
+  EXPECT_EQ(GetObjTypeSymbolForTest(22), nullptr);
 }
 
 TEST(Factory, PlusFromASmallRectangle) {

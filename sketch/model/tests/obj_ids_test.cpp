@@ -19,12 +19,12 @@ class ObjIDs : public ::testing::Test {
 TEST_F(ObjIDs, FirstIDIsOneOfFiveHundred) {
   EXPECT_EQ(NewSkObjID(5, 0, 0), 1);
   EXPECT_EQ(GetSkObjIDTableSize(), 500);
-  EXPECT_EQ(GetSkObjIDFreeCount(), 498);
+  EXPECT_EQ(GetSkObjIDFreeCountForTest(), 498);
 }
 
 TEST_F(ObjIDs, ReserveGrowsByTheRequestWhenLarge) {
   ASSERT_EQ(InitSkObjIDTable(), 1);
-  while (GetSkObjIDFreeCount() > 10) NewSkObjID(5, 0, 0);
+  while (GetSkObjIDFreeCountForTest() > 10) NewSkObjID(5, 0, 0);
   EXPECT_EQ(ReserveSkObjIDs(1000), 1);
   EXPECT_EQ(GetSkObjIDTableSize(), 1500);
 }
@@ -50,7 +50,7 @@ TEST_F(ObjIDs, FreedIDsComeBackAfterTheOthers) {
   QELGlobalHandle owner = 0;
   int32_t index = 0;
   EXPECT_EQ(ValidSkObjID(7, &owner, &index), 0);
-  int32_t n = GetSkObjIDFreeCount();
+  int32_t n = GetSkObjIDFreeCountForTest();
   for (int i = 0; i < n - 1; ++i) EXPECT_NE(NewSkObjID(5, 0, 0), 7);
   EXPECT_EQ(NewSkObjID(5, 0, 0), 7);
 }
@@ -59,12 +59,12 @@ TEST_F(ObjIDs, FreeingTwiceOrOutOfRangeDoesNothing) {
   int32_t a = NewSkObjID(5, 0, 0);
   int32_t b = NewSkObjID(5, 1, 1);
   FreeSkObjID(a);
-  int32_t freeCount = GetSkObjIDFreeCount();
+  int32_t freeCount = GetSkObjIDFreeCountForTest();
   FreeSkObjID(a);
   FreeSkObjID(0);
   FreeSkObjID(-1);
   FreeSkObjID(100000);
-  EXPECT_EQ(GetSkObjIDFreeCount(), freeCount);
+  EXPECT_EQ(GetSkObjIDFreeCountForTest(), freeCount);
   // Every ID handed out afterwards is distinct and the in-use one stays.
   std::set<int32_t> seen;
   for (int i = 0; i < freeCount; ++i) EXPECT_TRUE(seen.insert(NewSkObjID(5, 2, 2)).second);

@@ -29,10 +29,10 @@ void* Find(QELGlobalHandle h, uint32_t number, SkPoolBlock** firstOut) {
 TEST(RecordPool, LargePoolIsChainedInBlocksOf32000) {
   Pool p(70000);
   ASSERT_NE(p.h, 0u);
-  EXPECT_EQ(RecordPoolBlockCount(p.h), 3);
-  EXPECT_EQ(RecordPoolBlockBytes(p.h, 0), 32000);
-  EXPECT_EQ(RecordPoolBlockBytes(p.h, 1), 32000);
-  EXPECT_EQ(RecordPoolBlockBytes(p.h, 2), 6000);
+  EXPECT_EQ(RecordPoolBlockCountForTest(p.h), 3);
+  EXPECT_EQ(RecordPoolBlockBytesForTest(p.h, 0), 32000);
+  EXPECT_EQ(RecordPoolBlockBytesForTest(p.h, 1), 32000);
+  EXPECT_EQ(RecordPoolBlockBytesForTest(p.h, 2), 6000);
 }
 
 TEST(RecordPool, RecordsAreAlignedAndHoldTheirBytes) {
@@ -91,7 +91,7 @@ TEST(RecordPool, RecordLargerThanABlockGetsABlockOfItsOwn) {
   ASSERT_NE(rec, nullptr);
   rec[39999] = 7;
   UnlockRecordPool(first);
-  EXPECT_EQ(RecordPoolBlockCount(p.h), 2);
+  EXPECT_EQ(RecordPoolBlockCountForTest(p.h), 2);
 }
 
 TEST(RecordPool, ReleasingTheLastRecordFreesItsSpaceAtOnce) {
@@ -132,7 +132,7 @@ TEST(RecordPool, FreedMiddleSpaceIsSqueezedWhenRoomRunsOut) {
   Pool p(12000);
   std::vector<uint32_t> n;
   for (int i = 0; i < 10; ++i) n.push_back(AddPoolRecord(&p.h, nullptr, 1000, nullptr));
-  ASSERT_EQ(RecordPoolBlockCount(p.h), 1);
+  ASSERT_EQ(RecordPoolBlockCountForTest(p.h), 1);
   for (int i = 1; i < 7; ++i) FreePoolRecord(&p.h, n[i]);
   SkPoolBlock* first = LockRecordPool(p.h);
   first->moved = 0;

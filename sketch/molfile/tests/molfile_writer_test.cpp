@@ -19,9 +19,12 @@
 #include "sketch/molfile/v3000_sketch.h"
 #include "sketch/model/no_structure_items.h"
 #include "sketch/model/item_texts.h"
+#include "sketch/geometry/transforms.h"
+#include "sketch/model/obj_accessors.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -300,6 +303,38 @@ TEST(MolfileWriter, ContainsTravelsAsLike) {
     if (back->items[i].type == kObjDataSgroup) e = i;
   ASSERT_GE(e, 0);
   EXPECT_EQ(value(back, e), "contains benz");
+}
+
+TEST(MolfileWriter, ARotatedModelIsWrittenAsItIsDrawn) {
+  // Three atoms with depth kept as a 3D model (as a sketch file marks
+  // one). Turned by 90 degrees in the drawing, it is written turned.
+  std::string text =
+      "model\n  -VOKA-  3D\n\n  3  2  0  0  0  0  0  0  0  0999 V2000\n"
+      "    0.0000    0.0000    0.5000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+      "    1.5000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+      "    1.5000    1.5000    0.0000 O   0  0  0  0  0  0  0  0  0  0  0  0\n"
+      "  1  2  1  0\n  2  3  1  0\nM  END\n";
+  Sketch* s = ReadText(text, 1);
+  ASSERT_NE(s, nullptr);
+  Sketch* model = nullptr;
+  for (int32_t i = 0; i < s->itemCount && !model; ++i) model = GetObjChildSketch(s, i);
+  ASSERT_NE(model, nullptr);
+  model->modelState = kModel;
+  for (int32_t i = 0; i < s->itemCount; ++i) s->items[i].flags |= kItemScratch8;
+  RotateSketchObjsD(s, SkRealPoint{0, 0}, SkRealPoint{1000, 0}, SkRealPoint{0, 1000}, 0);
+  ASSERT_EQ(model->modelState, kModelRotated);
+  std::string out = WriteText(s);
+  DisposeSketch(s);
+  std::vector<std::string> lines = SplitLines(out);
+  ASSERT_GT(lines.size(), 6u);
+  double x[3], y[3];
+  for (int k = 0; k < 3; ++k) {
+    x[k] = std::stod(lines[static_cast<size_t>(4 + k)].substr(0, 10));
+    y[k] = std::stod(lines[static_cast<size_t>(4 + k)].substr(10, 10));
+  }
+  // The first bond lay along x; turned a quarter it lies along y.
+  EXPECT_NEAR(x[1] - x[0], 0.0, 0.05) << out;
+  EXPECT_NEAR(std::fabs(y[1] - y[0]), 1.5, 0.05) << out;
 }
 
 }  // namespace

@@ -221,4 +221,31 @@ TEST(Rxnfile, MappedReactionsKeepTheirMapsThroughReadingAndWriting) {
   }
 }
 
+TEST(Rxnfile, AHydrogenLeavingGroupIsLeftOutOfItsComponent) {
+  // The reactant's leaving hydrogen comes in as an atom with its
+  // leaving-group superatom; the written component has neither.
+  std::string reactant = Molfile("acid", 2);
+  reactant.insert(reactant.size() - 7, "M  PXA   2    1.5000    0.8000    0.0000 H   LG\n");
+  std::string text = "$RXN\nreaction\n      VOKA     010120261200\n\n  1  1\n$MOL\n" + reactant + "$MOL\n" +
+                     Molfile("product", 2);
+  FILE* f = TextFile(text);
+  Sketch* s = ReadRxnfileStream(f, 1);
+  std::fclose(f);
+  ASSERT_NE(s, nullptr);
+  Sequence read;
+  CollectAtoms(s, &read);
+  ASSERT_EQ(read.size(), 5u) << "the leaving hydrogen is an atom of the drawing";
+  FILE* out = std::tmpfile();
+  ASSERT_EQ(WriteReactionFile(out, s, 0), 1);
+  std::string written = Slurp(out);
+  std::fclose(out);
+  DisposeSketch(s);
+  std::vector<std::string> lines = SplitLines(written);
+  ASSERT_GT(lines.size(), 10u);
+  EXPECT_EQ(lines[9].substr(0, 6), "  2  1") << "two atoms and one bond in the reactant";
+  EXPECT_EQ(written.find(" H   0"), std::string::npos) << written;
+  EXPECT_EQ(written.find("M  STY"), std::string::npos) << written;
+  EXPECT_EQ(written.find("M  PXA"), std::string::npos) << written;
+}
+
 }  // namespace

@@ -48,7 +48,7 @@ TEST(SketchFile3D, ValuesSurviveAWriteAndRead) {
   SkRec<Sk3DObject>(s, p)->distance = SkRec<Sk3DObject>(s, p)->drawDistance = 1.5;
   SketchHolder back(RoundTrip(s));
   ASSERT_NE(back.s, nullptr);
-  EXPECT_EQ(GetSketch3DDroppedCount(), 0);
+  EXPECT_EQ(GetSketch3DDroppedCountForTest(), 0);
   auto f = FeaturesOf(back);
   ASSERT_EQ(f.size(), 2u);
   for (auto [sk, i] : f) {
@@ -106,7 +106,7 @@ TEST(SketchFile3D, FeaturesRestingOnEachOtherAreDroppedAndCounted) {
   ASSERT_GE(keep, 0);
   SketchHolder back(RoundTrip(s));
   ASSERT_NE(back.s, nullptr);
-  EXPECT_EQ(GetSketch3DDroppedCount(), 2);
+  EXPECT_EQ(GetSketch3DDroppedCountForTest(), 2);
   auto f = FeaturesOf(back);
   ASSERT_EQ(f.size(), 1u);
   EXPECT_EQ(Get3DBasisList(f[0].first, f[0].second).size(), 3u);

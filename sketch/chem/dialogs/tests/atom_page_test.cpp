@@ -160,7 +160,7 @@ TEST_F(AtomPage, ValenceTwentyIsValenceZeroAndOffIsNone) {
 void PeriodicTableAnswers(int32_t element, int button) {
   VokaAgentWhenWindow("#32770", "Periodic Table", [element, button](HWND box) {
     if (element > 0) {
-      PeriodicTableRun* run = GetPeriodicTableRun();
+      PeriodicTableRun* run = GetPeriodicTableRunForTest();
       ASSERT_NE(run, nullptr);
       RECT r{};
       QELGetButtonRect(run->lists[0], QELFindButtonNumberFromId(run->lists[0], element), &r);
@@ -236,7 +236,7 @@ TEST_F(AtomPage, ThePeriodicTableEntryChoosesAnElementAndShowsIt) {
   EXPECT_TRUE(Leave());
   Ok();
   EXPECT_EQ(A(c_[1])->element, 7);
-  EXPECT_STREQ(GetLastLabelText(), "N") << "the atom tool labels with the chosen symbol next";
+  EXPECT_STREQ(GetLastLabelTextForTest(), "N") << "the atom tool labels with the chosen symbol next";
 }
 
 TEST_F(AtomPage, CancellingThePeriodicTableKeepsAPlainCarbon) {

@@ -149,7 +149,7 @@ TEST_F(AttachData, TheDataToolOpensTheDialogOnTheFirstSortedField) {
   EXPECT_EQ(GetAttachDataWindow(), window_->record());
   EXPECT_EQ(Text(kAttachNameCombo), "bp");
   EXPECT_EQ(Text(kAttachTypeLabel), "Real Deg c");
-  EXPECT_EQ(GetAttachDataAttributes()->data.fieldType, 1);
+  EXPECT_EQ(GetAttachDataAttributesForTest()->data.fieldType, 1);
   EXPECT_EQ(QELComboBoxGetCurrent(GetAttachDataDialog(), kAttachQueryList), 1);  // "none"
   // The instruction lines are shown by making the dialog 96 pixels taller.
   RECT shown{}, hidden{};
@@ -167,7 +167,7 @@ TEST_F(AttachData, HighlightClickAndDoneAttachTheChosenField) {
   AttachDataToolChanged(kDataTool, 1);
   Choose(kAttachNameCombo, 2);  // "mp"
   Choose(kAttachQueryList, 3);  // ">="
-  EXPECT_EQ(GetAttachDataAttributes()->data.queryOp, 2);
+  EXPECT_EQ(GetAttachDataAttributesForTest()->data.queryOp, 2);
   Highlight({c_[1], c_[2]});
   EXPECT_EQ(GetAttachStep(), 2);
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(Dialog(), IDOK)));
@@ -184,7 +184,7 @@ TEST_F(AttachData, HighlightClickAndDoneAttachTheChosenField) {
   EXPECT_EQ(GetAttachStep(), 1);
   EXPECT_STREQ(GetDefaultDataAttributes()->data.fieldName, "mp");
   EXPECT_EQ(QELComboBoxGetCurrent(GetAttachDataDialog(), kAttachQueryList), 1);
-  EXPECT_EQ(GetAttachDataAttributes()->data.queryOp, 0);
+  EXPECT_EQ(GetAttachDataAttributesForTest()->data.queryOp, 0);
   ASSERT_NE(Dialog(), 0u);
   // Done with targets still highlighted finishes once more and closes.
   Command(IDOK);

@@ -82,7 +82,7 @@ TEST_F(BondPage, UpAndDownShowNoTypeAndSingleMakesBothPlain) {
   int32_t up = Bond(198, 17);
   int32_t down = Bond(198, 97, 300);
   Open({up, down});
-  EXPECT_EQ(SkBondAttrMask(&GetBondPageState()->tpl) & kBondAttrTypeStereo, 0u);
+  EXPECT_EQ(SkBondAttrMask(&GetBondPageStateForTest()->tpl) & kBondAttrTypeStereo, 0u);
   EXPECT_TRUE(Enabled(12291));  // alternate stereo applies to wedges
   Popup(12544, 1);              // Single
   EXPECT_TRUE(Leave());
@@ -99,7 +99,7 @@ TEST_F(BondPage, DifferentLengthsShowNoLengthAndOneInchAppliesToBoth) {
   int32_t b = AddBondObj(m_, 1, y, z);
   Open({a, b});
   EXPECT_EQ(Text(12295), "");
-  EXPECT_EQ(GetBondPageState()->lengthState, 3);
+  EXPECT_EQ(GetBondPageStateForTest()->lengthState, 3);
   Popup(12800, 1);  // in
   TypeLength("1.00");
   EXPECT_TRUE(Leave());
@@ -128,7 +128,7 @@ TEST_F(BondPage, TheStandardLengthShowsInTheSettingsUnit) {
   int32_t a = Bond(198, 1);
   Open({a});
   EXPECT_EQ(Text(12300), "standard = 0.28 in");
-  EXPECT_EQ(GetBondPageState()->defaultUnit, kUnitsInches);
+  EXPECT_EQ(GetBondPageStateForTest()->defaultUnit, kUnitsInches);
   TypeLength("1.00");  // inches now
   EXPECT_TRUE(Leave());
   Ok();
@@ -174,7 +174,7 @@ TEST_F(BondPage, AlternateUpBondsPreviewTheirOwnSample) {
   int32_t a = Bond(198, 17);
   B(a)->typeWord |= kBondAltStereo;
   Open({a});
-  const BondPageState* st = GetBondPageState();
+  const BondPageState* st = GetBondPageStateForTest();
   EXPECT_FALSE(st->present[StyleListItem(17) - 1]);
   EXPECT_TRUE(st->altUp);
   ASSERT_NE(st->preview, nullptr);

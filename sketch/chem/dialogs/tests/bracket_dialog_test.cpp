@@ -197,7 +197,7 @@ TEST_F(BracketTool, UndoParksTheEditAndASecondUndoBringsItBackWithTheDialog) {
   RestoreUndoSnapshot();
   EXPECT_EQ(CountSgroups(S()), 0);
   EXPECT_EQ(HasPendingBracketEdit(), 0);
-  ASSERT_NE(GetParkedBracketEdit(), nullptr);
+  ASSERT_NE(GetParkedBracketEditForTest(), nullptr);
   // Leaving the tool closes the dialog; the parked edit stays.
   SelectTool(window_->record(), 1000, 15);
   EXPECT_EQ(GetBracketDialogState(), nullptr);

@@ -160,16 +160,16 @@ TEST(PendingBracketEdit, UndoParksTheEditAndASecondUndoBringsItBack) {
   EXPECT_EQ(IsPendingBracketSgroup(owner, g + 1), 0);
   BracketEditUndoRestored();
   EXPECT_EQ(GetPendingBracketEdit(), nullptr);
-  EXPECT_EQ(GetParkedBracketEdit(), e);
+  EXPECT_EQ(GetParkedBracketEditForTest(), e);
   EXPECT_EQ(IsPendingBracketSgroup(owner, g), 0);
   BracketEditUndoRestored();
   EXPECT_EQ(GetPendingBracketEdit(), e);
-  EXPECT_EQ(GetParkedBracketEdit(), nullptr);
+  EXPECT_EQ(GetParkedBracketEditForTest(), nullptr);
   EXPECT_EQ(GetCurrentTool(), kBracketTool);
   // A new snapshot with an edit parked and none pending drops the parked one.
   BracketEditUndoRestored();
   BracketEditUndoSaved();
-  EXPECT_EQ(GetParkedBracketEdit(), nullptr);
+  EXPECT_EQ(GetParkedBracketEditForTest(), nullptr);
   EXPECT_EQ(GetPendingBracketEdit(), nullptr);
   // The undo opened the modeless dialog, whose record became the session's
   // bracket defaults: close it and start the defaults afresh.

@@ -130,7 +130,7 @@ Sketch* PreviewLevel(Sketch* s, int32_t type, int32_t* item) {
 TEST_F(DataPage, ThePreviewDrawsTheTagTypedAndIsFreedOnLeaving) {
   int32_t a = Data(c_[0], "mp");
   Open({a});
-  ASSERT_NE(GetDataPreview(), nullptr);
+  ASSERT_NE(GetDataPreviewForTest(), nullptr);
   VokaDrawRecorderStart(0);
   SetDlgItemTextA(record_->window, 1822, "Q");
   Command(1822, 0x300);
@@ -138,11 +138,11 @@ TEST_F(DataPage, ThePreviewDrawsTheTagTypedAndIsFreedOnLeaving) {
   VokaDrawRecorderStop();
   EXPECT_GT(drawn.size(), 5u);
   int32_t g = -1;
-  Sketch* level = PreviewLevel(GetDataPreview(), kObjDataSgroup, &g);
+  Sketch* level = PreviewLevel(GetDataPreviewForTest(), kObjDataSgroup, &g);
   ASSERT_NE(level, nullptr);
   EXPECT_EQ(SkDataSgroupItem(level, g)->tagChar, 'Q');
   EXPECT_TRUE(Leave());
-  EXPECT_EQ(GetDataPreview(), nullptr);
+  EXPECT_EQ(GetDataPreviewForTest(), nullptr);
 }
 
 TEST_F(DataPage, ThePreviewPenGoesToKindsTheSelectionHolds) {

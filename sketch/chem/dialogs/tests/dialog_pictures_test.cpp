@@ -37,11 +37,11 @@ class DialogPictures : public FrameworkTest {
     ASSERT_EQ(Start(), kQELInitOk);
     VokaTestAgentEnable(true);
     VokaAgentReset();
-    ResetInspectorDefaults();
+    ResetInspectorDefaultsForTest();
   }
   void TearDown() override {
     if (GetInspectorState()) CloseChemInspector(GetInspectorState());
-    ResetInspectorDefaults();
+    ResetInspectorDefaultsForTest();
     EXPECT_EQ(VokaAgentFailures(), 0);
     VokaAgentReset();
     VokaTestAgentEnable(false);
@@ -88,7 +88,7 @@ TEST_F(DialogPictures, PeriodicTableWithCarbonChosen) {
 TEST_F(DialogPictures, TwoLetterSymbolsShowWholeInTheirCells) {
   SkAtom atom{};
   atom.element = 6;
-  SetPeriodicTablePage(kPeriodicStandardPage);
+  SetPeriodicTablePageForTest(kPeriodicStandardPage);
   bool checked = false;
   VokaAgentWhenWindow("#32770", "Periodic Table", [&](HWND box) {
     UpdateWindow(box);
@@ -99,7 +99,7 @@ TEST_F(DialogPictures, TwoLetterSymbolsShowWholeInTheirCells) {
     POINT client{0, 0};
     ClientToScreen(box, &client);
     int dx = client.x - frame.left, dy = client.y - frame.top;
-    uint32_t list = GetPeriodicTableRun()->lists[0];
+    uint32_t list = GetPeriodicTableRunForTest()->lists[0];
     for (int element : {17, 35, 11}) {  // Cl, Br, Na
       RECT cell{};
       QELGetButtonRect(list, QELFindButtonNumberFromId(list, element), &cell);

@@ -30,7 +30,7 @@ class InspectorDialog : public ::testing::Test {
   void SetUp() override {
     VokaTestAgentEnable(true);
     VokaAgentReset();
-    ResetInspectorDefaults();
+    ResetInspectorDefaultsForTest();
     saved_ = *GetDrawSettings();
   }
   void TearDown() override {
@@ -38,7 +38,7 @@ class InspectorDialog : public ::testing::Test {
     // Windows leave the window stack last in, first out.
     while (!windows_.empty()) windows_.pop_back();
     SetFakeDrawSettings(&saved_);
-    ResetInspectorDefaults();
+    ResetInspectorDefaultsForTest();
     EXPECT_EQ(VokaAgentFailures(), 0);
     VokaAgentReset();
     VokaTestAgentEnable(false);
@@ -105,7 +105,7 @@ TEST_F(InspectorDialog, OpensForLocalMolQueryAndRemembersTheUse) {
   Choose(kInspectorUsePopup, 12);
   EXPECT_EQ(Target(), 7180);
   EXPECT_EQ(w->data()->inspectorUse, 7180);
-  EXPECT_EQ(GetLastInspectorUse(), 7180);
+  EXPECT_EQ(GetLastInspectorUseForTest(), 7180);
   // Another window is checked for its own use; coming back checks for 7180.
   TestSketchWindow* other = Window(RGroupChain(nullptr));
   Activated(other);
@@ -132,25 +132,25 @@ TEST_F(InspectorDialog, SameUseRunsNoCheckButRecheckDoes) {
   std::vector<int32_t> r;
   TestSketchWindow* w = Window(RGroupChain(&r));
   ASSERT_EQ(RunChemInspector(0), 1);
-  Items before = GetInspectorResultItems();
+  Items before = GetInspectorResultItemsForTest();
   ASSERT_FALSE(before.empty());
   EXPECT_EQ(before[0], "Errors");
   Sketch* s = w->data()->sketch;
   for (int32_t a : r) SkRec<SkAtom>(s, a)->element = 6;
   Command(7169);
-  EXPECT_EQ(GetInspectorResultItems(), before) << "the same use again runs no check";
+  EXPECT_EQ(GetInspectorResultItemsForTest(), before) << "the same use again runs no check";
   Command(kInspectorRecheckButton);
-  EXPECT_NE(GetInspectorResultItems(), before);
-  EXPECT_EQ(GetInspectorResultItems()[0], "Information");
+  EXPECT_NE(GetInspectorResultItemsForTest(), before);
+  EXPECT_EQ(GetInspectorResultItemsForTest()[0], "Information");
   // Either radio button re-checks too.
   for (int32_t a : r) SkRec<SkAtom>(s, a)->element = kElemRGroup;
   Command(kInspectorCheckSelected);
   EXPECT_EQ(St()->checkSelected, 1);
-  EXPECT_EQ(GetInspectorResultItems(), before);
+  EXPECT_EQ(GetInspectorResultItemsForTest(), before);
   // So does a second inspector command.
   for (int32_t a : r) SkRec<SkAtom>(s, a)->element = 6;
   RunChemInspector(0);
-  EXPECT_EQ(GetInspectorResultItems()[0], "Information");
+  EXPECT_EQ(GetInspectorResultItemsForTest()[0], "Information");
 }
 
 TEST_F(InspectorDialog, TitleCountsErrorsAndWarnings) {
@@ -168,7 +168,7 @@ TEST_F(InspectorDialog, TitleCountsErrorsAndWarnings) {
   EXPECT_EQ(Title(), "Results (2 errors, 1 warning):");
   Items expected{"Errors", "   Non-query mol or rxn has query features: 1 instance(s)",
                  "   Rgroup not allowed in rxn or local DB: 1 instance(s)", "Warnings", "   Text labels: 1 instance(s)"};
-  EXPECT_EQ(GetInspectorResultItems(), expected);
+  EXPECT_EQ(GetInspectorResultItemsForTest(), expected);
 }
 
 TEST_F(InspectorDialog, ChoosingALineSelectsExactlyItsObjects) {
@@ -196,7 +196,7 @@ TEST_F(InspectorDialog, WeightLineLeavesTheSelection) {
   s->items[0].flags |= kItemSelected;
   Window(s);
   ASSERT_EQ(RunChemInspector(0), 1);
-  Items items = GetInspectorResultItems();
+  Items items = GetInspectorResultItemsForTest();
   ASSERT_EQ(items.size(), 4u);
   EXPECT_EQ(items[1], "   Molecular weight: 44.10");
   EXPECT_EQ(items[2], "   Molecular formula: C3H8");
@@ -239,7 +239,7 @@ TEST_F(InspectorDialog, ItemsOfAWrappedLineMapToTheirEntry) {
     if (rule.kind == kRuleInfo && rule.mask == 0x2) rule.count = 3;
   }
   FillResultsList(&st, nullptr);
-  const Items& items = GetInspectorResultItems();
+  const Items& items = GetInspectorResultItemsForTest();
   ASSERT_EQ(items.size(), 4u);
   EXPECT_EQ(items[3], "   Residues: 3");
   EXPECT_EQ(st.itemLines, (std::vector<int16_t>{0, 1, 1, 2}));

@@ -24,7 +24,7 @@ class TransferCheck : public ::testing::Test {
   void SetUp() override {
     VokaTestAgentEnable(true);
     VokaAgentReset();
-    ResetInspectorDefaults();
+    ResetInspectorDefaultsForTest();
     saved_ = *GetDrawSettings();
     asked_.clear();
   }
@@ -32,7 +32,7 @@ class TransferCheck : public ::testing::Test {
     if (GetInspectorState()) CloseChemInspector(GetInspectorState());
     window_.reset();
     SetFakeDrawSettings(&saved_);
-    ResetInspectorDefaults();
+    ResetInspectorDefaultsForTest();
     EXPECT_EQ(VokaAgentFailures(), 0);
     EXPECT_EQ(VokaAgentPendingSteps(), 0u);
     VokaAgentReset();
@@ -96,8 +96,8 @@ TEST_F(TransferCheck, AtomListStopsTransferAndOpensTheInspector) {
   ASSERT_NE(st->dialog, nullptr);
   EXPECT_EQ(GetInspectorUse(st), 7170);
   EXPECT_EQ(st->checkSelected, 0) << "Check entire sketch";
-  ASSERT_FALSE(GetInspectorResultItems().empty());
-  EXPECT_EQ(GetInspectorResultItems()[1], "   Non-query mol or rxn has query features: 1 instance(s)");
+  ASSERT_FALSE(GetInspectorResultItemsForTest().empty());
+  EXPECT_EQ(GetInspectorResultItemsForTest()[1], "   Non-query mol or rxn has query features: 1 instance(s)");
 }
 
 TEST_F(TransferCheck, SaveWarningAnswers) {
@@ -176,7 +176,7 @@ TEST_F(TransferCheck, OpenInspectorGetsTheShortQuestionAndTheFindings) {
   InspectorState* st = GetInspectorState();
   ASSERT_NE(st, nullptr);
   EXPECT_EQ(GetInspectorUse(st), 7178);
-  const auto& items = GetInspectorResultItems();
+  const auto& items = GetInspectorResultItemsForTest();
   ASSERT_GE(items.size(), 2u);
   EXPECT_EQ(items[0], "Warnings");
   EXPECT_EQ(items[1], "   Text labels: 1 instance(s)");

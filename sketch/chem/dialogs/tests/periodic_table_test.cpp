@@ -78,11 +78,11 @@ class PeriodicDialog : public ::testing::Test {
   void SetUp() override {
     VokaTestAgentEnable(true);
     VokaAgentReset();
-    SetPeriodicTablePage(kPeriodicStandardPage);
+    SetPeriodicTablePageForTest(kPeriodicStandardPage);
   }
   void TearDown() override {
     SkFreeAtomList(&atom_);
-    SetPeriodicTablePage(kPeriodicStandardPage);
+    SetPeriodicTablePageForTest(kPeriodicStandardPage);
     EXPECT_EQ(VokaAgentFailures(), 0);
     EXPECT_EQ(VokaAgentPendingSteps(), 0u);
     VokaAgentReset();
@@ -96,7 +96,7 @@ class PeriodicDialog : public ::testing::Test {
     });
   }
   static void Click(HWND box, int32_t id) {
-    PeriodicTableRun* run = GetPeriodicTableRun();
+    PeriodicTableRun* run = GetPeriodicTableRunForTest();
     ASSERT_NE(run, nullptr);
     uint32_t list = run->lists[id <= 103 ? 0 : 1];
     RECT r{};
@@ -105,13 +105,13 @@ class PeriodicDialog : public ::testing::Test {
     SendMessageA(box, WM_LBUTTONDOWN, MK_LBUTTON, at);
     SendMessageA(box, WM_LBUTTONUP, 0, at);
   }
-  static int32_t Code() { return GetPeriodicTableRun() ? GetPeriodicTableRun()->code : -1; }
+  static int32_t Code() { return GetPeriodicTableRunForTest() ? GetPeriodicTableRunForTest()->code : -1; }
   SkAtom atom_{};
 };
 
 TEST_F(PeriodicDialog, SelectionFollowsTheShownPage) {
   atom_.element = 6;
-  SetPeriodicTablePage(kPeriodicExtendedPage);
+  SetPeriodicTablePageForTest(kPeriodicExtendedPage);
   int32_t atStart = -1, onStandard = -1;
   While(
       [&](HWND box) {
@@ -156,7 +156,7 @@ TEST_F(PeriodicDialog, ListModeBuildsTheList) {
   int32_t pressed = -1;
   While(
       [&](HWND box) {
-        PeriodicTableRun* run = GetPeriodicTableRun();
+        PeriodicTableRun* run = GetPeriodicTableRunForTest();
         pressed = QELGetButtonState(run->lists[0], QELFindButtonNumberFromId(run->lists[0], 16));
         Click(box, 9);
       },
@@ -170,10 +170,10 @@ TEST_F(PeriodicDialog, CancelPutsThePageBack) {
   atom_.element = 6;
   While([](HWND box) { SendMessageA(box, WM_COMMAND, kPeriodicExtendedPage, 0); }, IDCANCEL);
   EXPECT_EQ(RunPeriodicTableDialog(nullptr, &atom_, 6), 0);
-  EXPECT_EQ(GetPeriodicTablePage(), kPeriodicStandardPage);
+  EXPECT_EQ(GetPeriodicTablePageForTest(), kPeriodicStandardPage);
   While([](HWND box) { SendMessageA(box, WM_COMMAND, kPeriodicExtendedPage, 0); }, IDOK);
   RunPeriodicTableDialog(nullptr, &atom_, 6);
-  EXPECT_EQ(GetPeriodicTablePage(), kPeriodicExtendedPage);
+  EXPECT_EQ(GetPeriodicTablePageForTest(), kPeriodicExtendedPage);
 }
 
 }  // namespace

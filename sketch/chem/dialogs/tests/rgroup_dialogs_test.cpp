@@ -180,7 +180,7 @@ TEST_F(RGroupPages, RgroupPageRenumbersTheSelectedDefinition) {
   s_->items[label].flags |= kItemSelected;
   OpenHost(kRGroupHost, SinglePageHost<kRGroupPageTemplate, RGroupAsPage>);
   EXPECT_EQ(QELIsToggleButtonOn(record_, 1201), 1);
-  EXPECT_EQ(GetRGroupPageNumber(), 2);
+  EXPECT_EQ(GetRGroupPageNumberForTest(), 2);
   Click(1204);  // R5
   EXPECT_EQ(QELIsToggleButtonOn(record_, 1201), 0);
   EXPECT_EQ(QELIsToggleButtonOn(record_, 1204), 1);

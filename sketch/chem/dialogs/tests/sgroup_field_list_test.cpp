@@ -51,7 +51,7 @@ TEST_F(FieldList, SortedAndAPrefixRepeatSkippedFromTheThirdField) {
   EXPECT_EQ(Build(Field("mp") + Field("bp") + Field("bp2")), (std::vector<std::string>{"bp", "mp"}));
   EXPECT_EQ(Build(Field("mp") + Field("mp2")), (std::vector<std::string>{"mp", "mp2"}));
   // The text is read once.
-  EXPECT_FALSE(HasFieldListText());
+  EXPECT_FALSE(HasFieldListTextForTest());
 }
 
 TEST_F(FieldList, KindsAndTypeLabels) {

@@ -114,7 +114,7 @@ TEST_F(LabelEditorKeys, EditingKeysThenEnterApplyTheLabel) {
   EXPECT_FALSE(IsWindow(box_));
   EXPECT_EQ(A(1)->element, 26);
   EXPECT_EQ(A(1)->chg, 2);
-  EXPECT_STREQ(GetLastLabelText(), "Fe2+");
+  EXPECT_STREQ(GetLastLabelTextForTest(), "Fe2+");
 }
 
 // Escape drops the edit: nothing changes, no undo step, the last label
@@ -134,7 +134,7 @@ TEST_F(LabelEditorKeys, EscapeCancelsWithoutATrace) {
   EXPECT_EQ(mol_->items[atoms_[0]].flags & kItemChanged, 0u);
   EXPECT_EQ(top_.s->flags & kSketchModified, 0u);
   EXPECT_EQ(GetHoverSuppression(nullptr), -1);
-  EXPECT_STREQ(GetLastLabelText(), "Br");
+  EXPECT_STREQ(GetLastLabelTextForTest(), "Br");
   EXPECT_EQ(CancelAtomLabelEdit(), 0);  // nothing left to cancel
 }
 

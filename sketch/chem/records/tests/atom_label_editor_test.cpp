@@ -75,7 +75,7 @@ TEST(AtomTool, TypedLabelReplacesTheClickedAtom) {
   EXPECT_EQ(m.A(1)->chg, 3);
   EXPECT_NE(m.mol->items[m.atoms[1]].flags & kItemSelected, 0u);
   EXPECT_EQ(m.mol->items[m.atoms[0]].flags & kItemSelected, 0u);
-  EXPECT_STREQ(GetLastLabelText(), "Fe3+");
+  EXPECT_STREQ(GetLastLabelTextForTest(), "Fe3+");
   EXPECT_EQ(FinishAtomLabelEdit(m.top.s), 0);  // no editor any more
 }
 

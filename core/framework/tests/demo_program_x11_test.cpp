@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -108,3 +109,50 @@ TEST_F(DemoProgramOnX, FrameOpensTakesAClickAndClosesFromX) {
 }
 
 }  // namespace
+
+// The same program with a reparenting window manager (twm) framing it, as
+// at a desktop: Window > Tile lays four children side by side.
+class DemoProgramOnManagedX : public DemoProgramOnX {
+ protected:
+  void SetUp() override {
+    DemoProgramOnX::SetUp();
+    if (IsSkipped()) return;
+    std::string why;
+    if (!wm_.Start(server_.Name(), &why)) GTEST_SKIP() << why;
+  }
+  void TearDown() override {
+    wm_.Stop();
+    DemoProgramOnX::TearDown();
+  }
+  xtest::WindowManager wm_;
+};
+
+TEST_F(DemoProgramOnManagedX, TileLaysFourChildrenSideBySide) {
+  ASSERT_EQ(Start("VOKA/Draw"), kQELInitOk);
+  std::vector<QELWindowRecord*> kids;
+  for (const char* title : {"One", "Two", "Three", "Four"}) kids.push_back(NewChild(AgreeingCallback, title));
+  HWND frame = QELGetFrameHandle();
+  ASSERT_NE(xtest::WaitShown(dpy_, frame), 0u);
+  xtest::PumpUntil([] { return false; }, 500);
+  // Window > Tile, as the menu sends it.
+  SendMessageA(frame, WM_COMMAND, 0xFF00, 0);
+  xtest::PumpUntil([] { return false; }, 500);
+  RECT area;
+  GetClientRect(qelFramework().mdi_client, &area);
+  std::vector<RECT> placed;
+  for (QELWindowRecord* r : kids) {
+    RECT wr;
+    GetWindowRect(r->window, &wr);
+    POINT tl = {wr.left, wr.top};
+    ScreenToClient(qelFramework().mdi_client, &tl);
+    placed.push_back({tl.x, tl.y, tl.x + wr.right - wr.left, tl.y + wr.bottom - wr.top});
+  }
+  for (size_t i = 0; i < placed.size(); ++i) {
+    SCOPED_TRACE(i);
+    int col = static_cast<int>(i % 2), row = static_cast<int>(i / 2);
+    EXPECT_EQ(placed[i].left, area.right * col / 2);
+    EXPECT_EQ(placed[i].top, area.bottom * row / 2);
+    EXPECT_EQ(placed[i].right, area.right * (col + 1) / 2);
+    EXPECT_EQ(placed[i].bottom, area.bottom * (row + 1) / 2);
+  }
+}

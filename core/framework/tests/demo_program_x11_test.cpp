@@ -110,6 +110,37 @@ TEST_F(DemoProgramOnX, FrameOpensTakesAClickAndClosesFromX) {
 
 }  // namespace
 
+// The splash window shows its picture on X while start-up goes on, before
+// any message loop runs, and stays above the frame when X gives the frame
+// the focus.
+TEST_F(DemoProgramOnX, SplashShowsItsPictureBeforeTheLoopRuns) {
+  ASSERT_EQ(Start("VOKA/Draw"), kQELInitOk);
+  HWND splash = qelStartup().splash;
+  ASSERT_NE(splash, 0u);
+  RECT at;
+  GetWindowRect(splash, &at);
+  // What the screen shows inside the splash: the picture's field,
+  // RGB(32, 64, 160).
+  auto field_shown = [&] {
+    if (VokaDisplayXWindow(splash) == 0) return false;  // reads X's events, runs no loop
+    XImage* img = XGetImage(dpy_, DefaultRootWindow(dpy_), at.left + 10, at.top + 10, 1, 1, AllPlanes, ZPixmap);
+    if (img == nullptr) return false;
+    unsigned long pixel = XGetPixel(img, 0, 0) & 0xFFFFFF;
+    XDestroyImage(img);
+    return pixel == 0x2040A0;
+  };
+  bool shown = false;
+  for (int round = 0; round < 100 && !shown; ++round) {
+    shown = field_shown();
+    if (!shown) VokaDisplayWait(50);
+  }
+  EXPECT_TRUE(shown);
+  // The loop runs; X has given the frame the focus by then.
+  xtest::PumpUntil([] { return false; }, 300);
+  EXPECT_TRUE(field_shown());
+  EXPECT_EQ(GetTopWindow(0), splash);
+}
+
 // The same program with a reparenting window manager (twm) framing it, as
 // at a desktop: Window > Tile lays four children side by side.
 class DemoProgramOnManagedX : public DemoProgramOnX {

@@ -6,8 +6,7 @@
 #include "core/dialogs/dialog_engine.h"
 #include "core/dialogs/tests/dialog_test_templates.h"
 #include "core/framework/input_and_timers.h"
-#include "core/framework/tests/framework_fixture.h"
-#include "platform/display.h"
+#include "core/framework/tests/framework_on_x.h"
 #include "platform/tests/xvfb_server.h"
 
 #include <X11/Xlib.h>
@@ -25,24 +24,8 @@ constexpr int32_t kLine = 7;
 
 int32_t KeepOpen(QELEvent*) { return 0; }
 
-class StatusWindowOnX : public FrameworkTest {
+class StatusWindowOnX : public FrameworkOnX {
  protected:
-  void SetUp() override {
-    std::string why;
-    if (!xtest::UseOwnXServer(&server_, &why)) GTEST_SKIP() << why;
-    started_ = true;
-    FrameworkTest::SetUp();
-    ASSERT_TRUE(VokaDisplayIsX11());
-    dpy_ = XOpenDisplay(server_.Name().c_str());
-    ASSERT_NE(dpy_, nullptr);
-  }
-  void TearDown() override {
-    if (!started_) return;  // skipped
-    FrameworkTest::TearDown();
-    xtest::LeaveOwnXServer(&server_, dpy_);
-    dpy_ = nullptr;
-  }
-
   // The colours X shows in a window's rectangle (client coordinates of the
   // platform window), read on the test's own connection.
   std::set<unsigned long> ColoursShown(HWND window, const RECT& r) {
@@ -59,10 +42,6 @@ class StatusWindowOnX : public FrameworkTest {
     XDestroyImage(img);
     return colours;
   }
-
-  xtest::XServer server_;
-  bool started_ = false;
-  Display* dpy_ = nullptr;
 };
 
 // Long work polls for Esc between records (as the database layer does);
@@ -78,7 +57,7 @@ bool WorkUntil(Cond cond) {
 }
 
 TEST_F(StatusWindowOnX, LinesSetDuringLongWorkAreShown) {
-  ASSERT_EQ(Start("VOKA/Base"), kQELInitOk);
+  ASSERT_EQ(Start("VOKA/Draw"), kQELInitOk);
   xtest::PumpUntil([] { return false; }, 300);
   TestDialogResource status(kStatus, "Database Status",
                             {{"STATIC", "", kLine, SS_LEFT, 8, 8, 140, 12},

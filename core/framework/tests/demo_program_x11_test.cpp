@@ -1,10 +1,10 @@
 // The framework's demo program on a real X server (an Xvfb of the test's
 // own): the frame appears with its title, menu bar and client area, a
 // click sent through XTEST reaches a child's callback as a mouse-down at
-// its point, and closing the frame from X ends the program.
-#include "core/framework/tests/framework_fixture.h"
-#include "platform/display.h"
-#include "platform/tests/xvfb_server.h"
+// its point, closing the frame from X ends the program, the splash shows
+// while start-up goes on, and under a window manager Window > Tile lays
+// the children out.
+#include "core/framework/tests/framework_on_x.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -32,28 +32,7 @@ int Field(const std::string& info, const std::string& label) {
   return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + label.size());
 }
 
-class DemoProgramOnX : public FrameworkTest {
- protected:
-  void SetUp() override {
-    std::string why;
-    if (!xtest::UseOwnXServer(&server_, &why)) GTEST_SKIP() << why;
-    started_ = true;
-    FrameworkTest::SetUp();
-    ASSERT_TRUE(VokaDisplayIsX11());
-    dpy_ = XOpenDisplay(server_.Name().c_str());
-    ASSERT_NE(dpy_, nullptr);
-  }
-  void TearDown() override {
-    if (!started_) return;  // skipped
-    FrameworkTest::TearDown();
-    xtest::LeaveOwnXServer(&server_, dpy_);
-    dpy_ = nullptr;
-  }
-
-  xtest::XServer server_;
-  bool started_ = false;
-  Display* dpy_ = nullptr;
-};
+class DemoProgramOnX : public FrameworkOnX {};
 
 TEST_F(DemoProgramOnX, FrameOpensTakesAClickAndClosesFromX) {
   ASSERT_EQ(Start("VOKA/Draw"), kQELInitOk);

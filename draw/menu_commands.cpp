@@ -1,6 +1,7 @@
 #include "draw/menu_commands.h"
 
 #include "core/dialogs/help.h"
+#include "core/dialogs/message_boxes.h"
 #include "core/framework/input_and_timers.h"
 #include "core/menus/menu_table.h"
 #include "core/ole/ole1_server.h"
@@ -36,7 +37,10 @@ namespace {
 constexpr ULONG_PTR kHelpContexts[] = {0, 773, 0, 768, 0, 0, 771, 776, 0, 772};
 
 void Help(int32_t item) {
-  if (item == 4) {
+  constexpr int32_t kAbout = 17;
+  if (item == kAbout) {
+    QELAbout();
+  } else if (item == 4) {
     QELHelp(HELP_PARTIALKEY, reinterpret_cast<ULONG_PTR>(""));
   } else if (item >= 1 && item <= 9 && kHelpContexts[item] != 0) {
     QELHelp(HELP_CONTEXT, kHelpContexts[item]);

@@ -5,6 +5,7 @@
 #include "core/framework/input_and_timers.h"
 #include "core/shell/shell_services.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -260,6 +261,17 @@ TEST_F(WindowEventsTest, WindowMenuCommandsArrangeTheChildren) {
   SendMessageA(QELGetFrameHandle(), WM_COMMAND, SC_RESTORE, 0);
   EXPECT_FALSE(IsZoomed(kids[3]->window));
   EXPECT_EQ(CountEvents(WM_COMMAND), 0);
+
+  // Arrange Icons lines the minimized children up along the bottom.
+  ShowWindow(kids[0]->window, SW_MINIMIZE);
+  ShowWindow(kids[1]->window, SW_MINIMIZE);
+  SetWindowPos(kids[0]->window, 0, 200, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SendMessageA(QELGetFrameHandle(), WM_COMMAND, 0xFF03, 0);
+  RECT a = place(kids[0]), b = place(kids[1]);
+  EXPECT_EQ(a.bottom, area.bottom);
+  EXPECT_EQ(b.bottom, area.bottom);
+  EXPECT_EQ(std::min(a.left, b.left), 0);
+  EXPECT_NE(a.left, b.left);
 }
 
 TEST_F(WindowEventsTest, ActivationIsReportedToTheChildren) {

@@ -16,6 +16,15 @@ HWND Item(QELWindowRecord* record, int32_t id) {
   return dialog != 0 ? GetDlgItem(dialog, id) : 0;
 }
 
+// A modeless dialog's item is painted as soon as its text changes: status
+// windows are updated by long work that runs no message loop, and would
+// otherwise show their lines only when the work is done.
+void SetItemText(QELWindowRecord* record, HWND control, const char* text) {
+  if (control == 0) return;
+  SetWindowTextA(control, text);
+  if ((record->flags & kQELModelessDialog) != 0 && IsWindow(control)) UpdateWindow(control);
+}
+
 LRESULT Send(HWND control, UINT message, WPARAM wparam, LPARAM lparam) {
   return control != 0 ? SendMessageA(control, message, wparam, lparam) : 0;
 }
@@ -77,8 +86,7 @@ int32_t QELGetDlgItemText(QELWindowRecord* record, int32_t id, char* buffer, int
 void QELSetDlgItemText(QELWindowRecord* record, int32_t id, char* text) {
   if (text == nullptr) return;
   QELConvertDecimal(text, 1);
-  HWND control = Item(record, id);
-  if (control != 0) SetWindowTextA(control, text);
+  SetItemText(record, Item(record, id), text);
 }
 
 int32_t QELGetDlgItemText2(QELWindowRecord* record, int32_t id, char* buffer, int32_t max) {
@@ -93,8 +101,7 @@ int32_t QELGetDlgItemText2(QELWindowRecord* record, int32_t id, char* buffer, in
 }
 
 void QELSetDlgItemText2(QELWindowRecord* record, int32_t id, const char* text) {
-  HWND control = Item(record, id);
-  if (control != 0 && text != nullptr) SetWindowTextA(control, text);
+  if (text != nullptr) SetItemText(record, Item(record, id), text);
 }
 
 void QELSetDlgItemLong(QELWindowRecord* record, int32_t id, long value) {

@@ -292,6 +292,10 @@ QELWindowRecord* QELModelessDialogBoxModule(void*, int32_t template_id, QELEvent
     return nullptr;
   }
   PlaceModeless(record);
+  // A modeless dialog is often a status window that long work opens and
+  // then updates without running the message loop: painted now, it does
+  // not wait blank for a loop that comes only when the work is done.
+  if (IsWindow(dialog)) UpdateWindow(dialog);
   return record;
 }
 

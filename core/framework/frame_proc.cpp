@@ -46,9 +46,9 @@ LRESULT FrameCommand(HWND hwnd, WPARAM wparam, LPARAM lparam) {
   QELFrameworkState& st = qelFramework();
   if (HIWORD(wparam) == 1) SendMessageA(hwnd, WM_INITMENU, GetMenu(hwnd), 0);
   UINT command = LOWORD(wparam);
-  if ((command & 0xF00Fu) == 0xF000u) {
-    return DefFrameProcA(hwnd, st.mdi_client, WM_COMMAND, wparam, lparam);
-  }
+  // The Window menu's commands are told apart first: Tile (0xFF00) would
+  // otherwise pass for a maximized child's system command, whose low
+  // nibble is 0 too, and do nothing.
   if ((command & 0xFF00u) == 0xFF00u) {
     switch (command) {
       case 0xFF00:
@@ -68,6 +68,9 @@ LRESULT FrameCommand(HWND hwnd, WPARAM wparam, LPARAM lparam) {
         break;
     }
     return 0;
+  }
+  if ((command & 0xF00Fu) == 0xF000u) {
+    return DefFrameProcA(hwnd, st.mdi_client, WM_COMMAND, wparam, lparam);
   }
   return FrameEvent(WM_COMMAND, wparam, lparam);
 }

@@ -79,7 +79,11 @@ void QELShowSplash() {
   QELStartupState& su = qelStartup();
   su.splash = CreateDialogParamA(QELGetInstance(), MAKEINTRESOURCE(kSplashTemplate),
                                  qelFramework().frame, QELSplashProc, 0);
-  if (su.splash != 0) EnableWindow(su.splash, FALSE);
+  if (su.splash == 0) return;
+  EnableWindow(su.splash, FALSE);
+  // The rest of start-up runs no message loop: painted now, the picture
+  // is seen while the program starts, not only as it closes.
+  UpdateWindow(su.splash);
 }
 
 void QELCloseSplash() {

@@ -35,10 +35,10 @@ void QELYield(int32_t ms) {
   MSG msg{};
   for (;;) {
     if (!IsWindow(frame)) break;
-    if (!PeekMessageA(&msg, 0, WM_CLOSE, 32000, PM_REMOVE)) {
-      WaitMessage();
-      continue;
-    }
+    // Waits for the next message of the range only: a window waiting for
+    // its paint, which stays queued, must not wake the wait again and
+    // again until the timer comes.
+    GetMessageA(&msg, 0, WM_CLOSE, 32000);
     if (msg.message == WM_QUIT) {
       // The program is ending: leave the quit for the loop that waits for it.
       PostQuitMessage(static_cast<int>(msg.wParam));

@@ -222,6 +222,16 @@ TEST_F(MenuWiring, OptionsTogglesAndReactingCentresFollowTheWindowAndTheProgram)
   EXPECT_EQ(*GetReactCenterDisplayPtr(), 3);
 }
 
+TEST_F(MenuWiring, HelpAboutShowsTheAboutBox) {
+  bool shown = false;
+  VokaAgentWhenWindow("#32770", "About", [&](HWND box) {
+    shown = true;
+    VokaAgentCommand(box, IDOK);
+  });
+  Menu(273);
+  EXPECT_TRUE(shown);
+}
+
 TEST_F(MenuWiring, ThePaletteChoiceMakesTheToolCurrentAndTheAgentSeesIt) {
   PushSketchWindow(window_);
   int32_t button = FindPaletteButtonByTool(tid::kEraser);

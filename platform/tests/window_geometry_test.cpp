@@ -194,6 +194,30 @@ TEST_F(WindowGeometry, ADisabledOwnerRaisedTakesItsDialogsAlongAboveIt) {
   EXPECT_EQ(order(), std::vector<HWND>{other});
 }
 
+// A disabled window that a window owns (a splash picture, which takes no
+// input) stays above it when the owner is raised; an enabled modeless one
+// may be covered.
+TEST_F(WindowGeometry, AnEnabledOwnerRaisedTakesOnlyItsDisabledWindowsAlong) {
+  HWND frame = MakeTop("Frame");
+  HWND splash = CreateWindowExA(0, "TestWindow", "Splash", WS_POPUP | WS_VISIBLE, 10, 10, 50, 50, frame, 0, 0, nullptr);
+  HWND tool = CreateWindowExA(0, "TestWindow", "Tool", WS_POPUP | WS_VISIBLE, 70, 10, 50, 50, frame, 0, 0, nullptr);
+  ASSERT_NE(tool, 0u);
+  EnableWindow(splash, FALSE);
+  auto order = [] {
+    std::vector<HWND> seen;
+    for (HWND h = GetTopWindow(0); h != 0; h = GetWindow(h, GW_HWNDNEXT)) seen.push_back(h);
+    return seen;
+  };
+  EXPECT_EQ(order(), (std::vector<HWND>{tool, splash, frame}));
+  SetActiveWindow(frame);
+  BringWindowToTop(frame);
+  EXPECT_EQ(order(), (std::vector<HWND>{splash, frame, tool}));
+  EnableWindow(splash, TRUE);
+  BringWindowToTop(tool);
+  BringWindowToTop(frame);
+  EXPECT_EQ(order(), (std::vector<HWND>{frame, tool, splash}));
+}
+
 TEST_F(WindowGeometry, FocusActivationCaptureAndEnabling) {
   HWND a = MakeTop("A");
   HWND b = MakeTop("B");

@@ -1,10 +1,10 @@
 // The framework's demo program on a real X server (an Xvfb of the test's
 // own): the frame appears with its title, menu bar and client area, a
 // click sent through XTEST reaches a child's callback as a mouse-down at
-// its point, and closing the frame from X ends the program.
-#include "core/framework/tests/framework_fixture.h"
-#include "platform/display.h"
-#include "platform/tests/xvfb_server.h"
+// its point, closing the frame from X ends the program, the splash shows
+// while start-up goes on, and under a window manager Window > Tile lays
+// the children out.
+#include "core/framework/tests/framework_on_x.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -31,28 +32,7 @@ int Field(const std::string& info, const std::string& label) {
   return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + label.size());
 }
 
-class DemoProgramOnX : public FrameworkTest {
- protected:
-  void SetUp() override {
-    std::string why;
-    if (!xtest::UseOwnXServer(&server_, &why)) GTEST_SKIP() << why;
-    started_ = true;
-    FrameworkTest::SetUp();
-    ASSERT_TRUE(VokaDisplayIsX11());
-    dpy_ = XOpenDisplay(server_.Name().c_str());
-    ASSERT_NE(dpy_, nullptr);
-  }
-  void TearDown() override {
-    if (!started_) return;  // skipped
-    FrameworkTest::TearDown();
-    xtest::LeaveOwnXServer(&server_, dpy_);
-    dpy_ = nullptr;
-  }
-
-  xtest::XServer server_;
-  bool started_ = false;
-  Display* dpy_ = nullptr;
-};
+class DemoProgramOnX : public FrameworkOnX {};
 
 TEST_F(DemoProgramOnX, FrameOpensTakesAClickAndClosesFromX) {
   ASSERT_EQ(Start("VOKA/Draw"), kQELInitOk);
@@ -108,3 +88,81 @@ TEST_F(DemoProgramOnX, FrameOpensTakesAClickAndClosesFromX) {
 }
 
 }  // namespace
+
+// The splash window shows its picture on X while start-up goes on, before
+// any message loop runs, and stays above the frame when X gives the frame
+// the focus.
+TEST_F(DemoProgramOnX, SplashShowsItsPictureBeforeTheLoopRuns) {
+  ASSERT_EQ(Start("VOKA/Draw"), kQELInitOk);
+  HWND splash = qelStartup().splash;
+  ASSERT_NE(splash, 0u);
+  RECT at;
+  GetWindowRect(splash, &at);
+  // What the screen shows inside the splash: the picture's field,
+  // RGB(32, 64, 160).
+  auto field_shown = [&] {
+    if (VokaDisplayXWindow(splash) == 0) return false;  // reads X's events, runs no loop
+    XImage* img = XGetImage(dpy_, DefaultRootWindow(dpy_), at.left + 10, at.top + 10, 1, 1, AllPlanes, ZPixmap);
+    if (img == nullptr) return false;
+    unsigned long pixel = XGetPixel(img, 0, 0) & 0xFFFFFF;
+    XDestroyImage(img);
+    return pixel == 0x2040A0;
+  };
+  bool shown = false;
+  for (int round = 0; round < 100 && !shown; ++round) {
+    shown = field_shown();
+    if (!shown) VokaDisplayWait(50);
+  }
+  EXPECT_TRUE(shown);
+  // The loop runs; X has given the frame the focus by then.
+  xtest::PumpUntil([] { return false; }, 300);
+  EXPECT_TRUE(field_shown());
+  EXPECT_EQ(GetTopWindow(0), splash);
+}
+
+// The same program with a reparenting window manager (twm) framing it, as
+// at a desktop: Window > Tile lays four children side by side.
+class DemoProgramOnManagedX : public DemoProgramOnX {
+ protected:
+  void SetUp() override {
+    DemoProgramOnX::SetUp();
+    if (IsSkipped()) return;
+    std::string why;
+    if (!wm_.Start(server_.Name(), &why)) GTEST_SKIP() << why;
+  }
+  void TearDown() override {
+    wm_.Stop();
+    DemoProgramOnX::TearDown();
+  }
+  xtest::WindowManager wm_;
+};
+
+TEST_F(DemoProgramOnManagedX, TileLaysFourChildrenSideBySide) {
+  ASSERT_EQ(Start("VOKA/Draw"), kQELInitOk);
+  std::vector<QELWindowRecord*> kids;
+  for (const char* title : {"One", "Two", "Three", "Four"}) kids.push_back(NewChild(AgreeingCallback, title));
+  HWND frame = QELGetFrameHandle();
+  ASSERT_NE(xtest::WaitShown(dpy_, frame), 0u);
+  xtest::PumpUntil([] { return false; }, 500);
+  // Window > Tile, as the menu sends it.
+  SendMessageA(frame, WM_COMMAND, 0xFF00, 0);
+  xtest::PumpUntil([] { return false; }, 500);
+  RECT area;
+  GetClientRect(qelFramework().mdi_client, &area);
+  std::vector<RECT> placed;
+  for (QELWindowRecord* r : kids) {
+    RECT wr;
+    GetWindowRect(r->window, &wr);
+    POINT tl = {wr.left, wr.top};
+    ScreenToClient(qelFramework().mdi_client, &tl);
+    placed.push_back({tl.x, tl.y, tl.x + wr.right - wr.left, tl.y + wr.bottom - wr.top});
+  }
+  for (size_t i = 0; i < placed.size(); ++i) {
+    SCOPED_TRACE(i);
+    int col = static_cast<int>(i % 2), row = static_cast<int>(i / 2);
+    EXPECT_EQ(placed[i].left, area.right * col / 2);
+    EXPECT_EQ(placed[i].top, area.bottom * row / 2);
+    EXPECT_EQ(placed[i].right, area.right * (col + 1) / 2);
+    EXPECT_EQ(placed[i].bottom, area.bottom * (row + 1) / 2);
+  }
+}

@@ -56,9 +56,13 @@ TEST_F(WaitsTest, YieldEndsOnTheFramesTimerAndSwallowsClicks) {
   PumpMessages();
   RecordedEvents().clear();
   VokaAgentClick(child->window, 10, 10, VOKA_BUTTON_LEFT);
+  // A window waiting for its paint keeps waiting: paints stay queued.
+  InvalidateRect(child->window, nullptr, TRUE);
   DWORD start = GetTickCount();
   QELYield(2000);
   EXPECT_GE(GetTickCount() - start, 2000u);
+  RECT pending;
+  EXPECT_TRUE(GetUpdateRect(child->window, &pending, FALSE));
   const MSG& ended = qelLastYieldMessage();
   EXPECT_EQ(ended.message, static_cast<UINT>(WM_TIMER));
   EXPECT_EQ(ended.hwnd, QELGetFrameHandle());

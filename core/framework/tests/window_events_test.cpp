@@ -5,7 +5,9 @@
 #include "core/framework/input_and_timers.h"
 #include "core/shell/shell_services.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -220,6 +222,56 @@ TEST_F(WindowEventsTest, CommandsCarryTheActiveChildsRecord) {
   RecordedEvents().clear();
   SendMessageA(QELGetFrameHandle(), WM_COMMAND, 0xFF01, 0);
   EXPECT_EQ(CountEvents(WM_COMMAND), 0);
+}
+
+// The Window menu's commands reach the client: Tile lays four children
+// two by two, Cascade steps them; a maximized child's system command
+// (Restore) still goes to the frame's default procedure.
+TEST_F(WindowEventsTest, WindowMenuCommandsArrangeTheChildren) {
+  std::vector<QELWindowRecord*> kids;
+  for (int i = 0; i < 4; ++i) kids.push_back(NewChild());
+  HWND client = qelFramework().mdi_client;
+  RECT area;
+  GetClientRect(client, &area);
+  auto place = [&](QELWindowRecord* r) {
+    RECT wr;
+    GetWindowRect(r->window, &wr);
+    POINT tl = {wr.left, wr.top};
+    ScreenToClient(client, &tl);
+    return RECT{tl.x, tl.y, tl.x + wr.right - wr.left, tl.y + wr.bottom - wr.top};
+  };
+  SendMessageA(QELGetFrameHandle(), WM_COMMAND, 0xFF00, 0);
+  for (size_t i = 0; i < kids.size(); ++i) {
+    SCOPED_TRACE(i);
+    RECT r = place(kids[i]);
+    int col = static_cast<int>(i % 2), row = static_cast<int>(i / 2);
+    EXPECT_EQ(r.left, area.right * col / 2);
+    EXPECT_EQ(r.top, area.bottom * row / 2);
+    EXPECT_EQ(r.right, area.right * (col + 1) / 2);
+    EXPECT_EQ(r.bottom, area.bottom * (row + 1) / 2);
+  }
+  SendMessageA(QELGetFrameHandle(), WM_COMMAND, 0xFF01, 0);
+  RECT first = place(kids[0]), last = place(kids[3]);
+  EXPECT_EQ(first.right - first.left, area.right * 3 / 4);
+  EXPECT_GT(last.top, first.top);  // the active child, made last, is stepped last, on top
+
+  ShowWindow(kids[3]->window, SW_SHOWMAXIMIZED);
+  ASSERT_TRUE(IsZoomed(kids[3]->window));
+  RecordedEvents().clear();
+  SendMessageA(QELGetFrameHandle(), WM_COMMAND, SC_RESTORE, 0);
+  EXPECT_FALSE(IsZoomed(kids[3]->window));
+  EXPECT_EQ(CountEvents(WM_COMMAND), 0);
+
+  // Arrange Icons lines the minimized children up along the bottom.
+  ShowWindow(kids[0]->window, SW_MINIMIZE);
+  ShowWindow(kids[1]->window, SW_MINIMIZE);
+  SetWindowPos(kids[0]->window, 0, 200, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SendMessageA(QELGetFrameHandle(), WM_COMMAND, 0xFF03, 0);
+  RECT a = place(kids[0]), b = place(kids[1]);
+  EXPECT_EQ(a.bottom, area.bottom);
+  EXPECT_EQ(b.bottom, area.bottom);
+  EXPECT_EQ(std::min(a.left, b.left), 0);
+  EXPECT_NE(a.left, b.left);
 }
 
 TEST_F(WindowEventsTest, ActivationIsReportedToTheChildren) {

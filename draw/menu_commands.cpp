@@ -45,15 +45,12 @@ constexpr int32_t kHelpAbout = 17;
 constexpr int32_t k3DEditBasis = 4;
 
 void Help(int32_t item) {
-  constexpr int32_t kAbout = 17;
-  if (item == kAbout) {
+  if (item == kHelpAbout) {
     QELAbout();
   } else if (item == 4) {
     QELHelp(HELP_PARTIALKEY, reinterpret_cast<ULONG_PTR>(""));
   } else if (item >= 1 && item <= 9 && kHelpContexts[item] != 0) {
     QELHelp(HELP_CONTEXT, kHelpContexts[item]);
-  } else if (item == kHelpAbout) {
-    QELAbout();
   }
 }
 

@@ -109,7 +109,7 @@ TEST_F(ObjectMenuData, EditObjectsOnTheRingShowsTheChemistryPagesAndTheAtomPageA
   uint32_t shown = 0;
   int32_t first = -1;
   VokaAgentWhenWindow("#32770", nullptr, [&](HWND d) {
-    shown = GetEditObjectsShownPages();
+    shown = GetEditObjectsShownPagesForTest();
     first = QELGetCurrentTabPage(qelRecordOfWindow(d));
     SetDlgItemTextA(d, kSymbolCombo, "N");
     SendMessageA(d, WM_COMMAND, MAKEWPARAM(kSymbolCombo, 5), static_cast<LPARAM>(GetDlgItem(d, kSymbolCombo)));
@@ -205,7 +205,7 @@ TEST_F(ObjectMenuData, MoreInTheAtomLabelListFinishesTheAtomAndOpensEditObjectsO
   ASSERT_STREQ(entry, "More...");
   uint32_t shown = 0;
   VokaAgentWhenWindow("#32770", nullptr, [&](HWND d) {
-    shown = GetEditObjectsShownPages();
+    shown = GetEditObjectsShownPagesForTest();
     VokaAgentCommand(d, IDCANCEL);
   });
   SendMessageA(box, CB_SETCURSEL, static_cast<WPARAM>(last), 0);
@@ -270,7 +270,7 @@ TEST_F(ObjectMenuData, RQueryRgroupMakesTheRingAnRgroupOfTheChosenNumberAndRLogi
   Menu(kSelectAll);
   uint32_t shown = 0;
   VokaAgentWhenWindow("#32770", nullptr, [&](HWND d) {
-    shown = GetEditObjectsShownPages();
+    shown = GetEditObjectsShownPagesForTest();
     SendMessageA(d, WM_COMMAND, MAKEWPARAM(1202, BN_CLICKED), static_cast<LPARAM>(GetDlgItem(d, 1202)));  // R3
     VokaAgentCommand(d, IDOK);
   });

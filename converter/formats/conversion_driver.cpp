@@ -13,6 +13,7 @@
 #include "converter/formats/output_guard.h"
 #include "converter/formats/output_names.h"
 #include "converter/formats/read_step.h"
+#include "converter/formats/sd_collection.h"
 #include "converter/perception/alias_expansion.h"
 #include "converter/perception/clean.h"
 #include "converter/perception/geometry.h"
@@ -189,7 +190,16 @@ int FyConvertOneFile(const char* input_path, std::string* output_name) {
   return ok;
 }
 
+namespace {
+// A record loop's output stays open between records, never beyond the
+// conversion.
+struct AppendsClosed {
+  ~AppendsClosed() { FyCloseAppends(); }
+};
+}  // namespace
+
 int FyConvertFile() {
+  AppendsClosed appends_closed;
   QvxSetKeepHydrogens(FyConfigGetInt("KEEPH") & 1);
   QvxSetExpandAliases(FyConfigGetInt("EXPALIAS") & 1);
   g_state.records_read = g_state.records_written = g_state.records_left = 0;
@@ -254,7 +264,7 @@ int FyConvertFile() {
             outcome.result == fyfmt::kReadFailed ? "read failed" : g_state.status.c_str());
   }
   if (outcome.result == fyfmt::kReadFailed) {
-    if (g_state.records_read == 0) g_state.records_read = 1;
+    if (g_state.records_read == 0 && !outcome.refused) g_state.records_read = 1;
     g_state.result_ok = false;
     g_state.result = g_state.status;
     return 0;

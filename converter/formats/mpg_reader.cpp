@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "converter/formats/mpg.h"
+#include "converter/formats/post_read.h"
 #include "converter/perception/alias_expansion.h"
 #include "converter/perception/clean.h"
 #include "converter/perception/connections.h"
@@ -288,12 +289,12 @@ int QvxReadMPG(FileBuffer* buffer, int16_t slot) {
     }
     QvxClean(slot, 1);
   }
-  if (QvxAtomCount(slot) > kMaxPerceivedAtoms) return 0;
+  if (fyfmt::TooLarge(slot)) return 0;
   QvxFlipVertical(slot);
   QvxRemoveHydrogens(slot);
   QvxMoveHiddenLast(slot);
   QvxBuildConnections(slot);
   Findring(slot);
   QvxPerceiveAromatic(slot);
-  return QvxPerceptionTooLarge(slot) ? 0 : 1;
+  return fyfmt::PerceptionTooLarge(slot) ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 
 #include "converter/formats/aromatic_kekule.h"
 #include "converter/formats/charge_from_bonds.h"
+#include "converter/formats/read_failure.h"
 #include "converter/perception/alias_expansion.h"
 #include "converter/perception/clean.h"
 #include "converter/perception/connections.h"
@@ -36,7 +37,22 @@ MolHeader* OpenCountedSlot(int16_t slot, long atoms, long bonds) {
   return h;
 }
 
-int TooLarge(int16_t slot) { return QvxAtomCount(slot) > kMaxPerceivedAtoms ? 1 : 0; }
+int TooLarge(int16_t slot) {
+  if (QvxAtomCount(slot) <= kMaxPerceivedAtoms) return 0;
+  NoteReadFailure(ReadFailure::kTooManyAtoms);
+  return 1;
+}
+
+bool NoteTooManyAtoms() {
+  NoteReadFailure(ReadFailure::kTooManyAtoms);
+  return true;
+}
+
+int PerceptionTooLarge(int16_t slot) {
+  if (!QvxPerceptionTooLarge(slot)) return 0;
+  NoteReadFailure(QvxAtomCount(slot) > kMaxPerceivedAtoms ? ReadFailure::kTooManyAtoms : ReadFailure::kTooManyRings);
+  return 1;
+}
 
 void ExpandAliasLabels(int16_t slot, uint16_t cleared_flags) {
   // Expansion appends atoms, so the count is read afresh on every turn but
@@ -84,7 +100,7 @@ int MolPostRead(int16_t slot, int expand_aliases) {
   Findring(slot);
   QvxCountElements(slot);
   QvxPerceiveAromatic(slot);
-  if (QvxPerceptionTooLarge(slot)) return 0;
+  if (PerceptionTooLarge(slot)) return 0;
   int na = QvxAtomCount(slot);
   for (int i = 1; i <= na; ++i) {
     if (QvxHasCumulatedDoubleBonds(slot, i)) QvxAtom(slot, i)->atom_flags |= kAtomTerminalLabel;
@@ -169,7 +185,7 @@ int FinishRead(int16_t slot, unsigned steps) {
   QvxBuildConnections(slot);
   Findring(slot);
   QvxPerceiveAromatic(slot);
-  return QvxPerceptionTooLarge(slot) ? 0 : 1;
+  return PerceptionTooLarge(slot) ? 0 : 1;
 }
 
 }  // namespace fyfmt

@@ -26,8 +26,13 @@ void ExpandAliasLabels(int16_t slot, uint16_t cleared_flags);
 // member; groups then point at their atoms and bonds.
 void SettleAliasAtoms(int16_t slot);
 void SettleGroups(int16_t slot);
-// 1 when the slot is too large for the perception that follows reading.
+// 1 when the slot is too large for the perception that follows reading
+// (noted as the reader's failure, so that the message says why).
 int TooLarge(int16_t slot);
+// 1 when the perception refused the slot as too large; noted likewise.
+int PerceptionTooLarge(int16_t slot);
+// Notes a notation counted beyond the perception's atoms; always true.
+bool NoteTooManyAtoms();
 
 // What the text readers do once a slot is filled: hydrogens folded,
 // connections, rings and aromaticity; 0 when the molecule is beyond what

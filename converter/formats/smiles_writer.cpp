@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "converter/formats/double_bond_config.h"
@@ -347,6 +348,15 @@ std::vector<uint16_t> KekuleForOddAromatics(int16_t slot) {
 
 int QvxWriteSmiles(int16_t slot, const char* path, int multi) {
   std::string text;
+  if (QvxSmilesText(slot, multi, &text) != 0) return -1;
+  fyfmt::OutFile out;
+  if (!out.Open(path, true, multi != 0)) return -1;
+  out.Write(text.data(), text.size());
+  return out.Close();
+}
+
+int QvxSmilesText(int16_t slot, int multi, std::string* out) {
+  std::string text;
   std::vector<uint16_t> saved = QvxHeader(slot) ? KekuleForOddAromatics(slot) : std::vector<uint16_t>();
   // The marks the writer gives from the drawing are its own: the slot keeps
   // those it had.
@@ -357,16 +367,14 @@ int QvxWriteSmiles(int16_t slot, const char* path, int multi) {
   for (size_t i = 0; i < marks.size(); ++i) QvxBond(slot, static_cast<int>(i + 1))->db_marks = marks[i];
   // Nothing is written for a molecule that would come out different.
   if (rc != 0) return -1;
-  fyfmt::OutFile out;
-  if (!out.Open(path, true, multi != 0)) return -1;
-  out.Write(text.data(), text.size());
   if (multi) {
     char name[kMolNameSize + 1] = {0};
     QvxGetName(slot, name);
-    if (static_cast<unsigned char>(name[0]) > ' ') out.Printf(" %s", name);
-    out.Byte('\n');
+    if (static_cast<unsigned char>(name[0]) > ' ') text += std::string(" ") + name;
+    text.push_back('\n');
   } else {
-    out.Byte(0);
+    text.push_back('\0');
   }
-  return out.Close();
+  *out = std::move(text);
+  return 0;
 }

@@ -150,7 +150,10 @@ int WriteStep() {
       // A single conversion names no collection: the line goes to the
       // output file itself.
       const std::string& to = st.collection.empty() ? st.output_name : st.collection;
-      return Written(QvxWriteSmiles(1, to.c_str(), 1), "Error writing the Multi-SMILES file.");
+      std::string line;
+      int rc = QvxSmilesText(1, 1, &line);
+      if (rc == 0 && !FyAppendTo(to, line)) rc = -1;
+      return Written(rc, "Error writing the Multi-SMILES file.");
     }
     default:
       if (FyIsGraphicsFormat(st.output_format)) {

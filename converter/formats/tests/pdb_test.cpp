@@ -106,7 +106,8 @@ TEST_F(PdbTest, MissingDictionaryAndBadLinesFailCleanly) {
   }
 }
 
-// Beyond what the perception holds the file fails whole, never read in part.
+// Beyond what the perception holds the file fails whole, never read in
+// part, and the message names the limit.
 TEST_F(PdbTest, LargeFilesFailAsTooLarge) {
   std::string text = "HEADER\n";
   for (int r = 1; r <= 300; ++r) {
@@ -118,7 +119,7 @@ TEST_F(PdbTest, LargeFilesFailAsTooLarge) {
   FyConfigSetInt("OUTPUT", FY_MOL);
   std::string out;
   EXPECT_EQ(FyConvertOneFile(in.c_str(), &out), 0);
-  EXPECT_EQ(FyState().status, "PDB file too large.");
+  EXPECT_EQ(FyState().status, "PDB file too large (more than 1023 atoms).");
 }
 
 TEST_F(PdbTest, DetectionPutsPdbBeforeMolfiles) {

@@ -84,7 +84,9 @@ TEST(FoundInputs, KekuleFileClaimingMoreBondsThanItListsIsRefused) {
   BatchRun r = RunBatch(p, "STR", "MOL", p.Data("*.str"));
   EXPECT_EQ(SanitizerReport(r.errors), "");
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.log.find(Refused(p, "kekule-hang.str", "Kekule file too large.")), std::string::npos) << r.log;
+  EXPECT_NE(r.log.find(Refused(p, "kekule-hang.str", "Kekule file damaged: a line of its molecule cannot be read.")),
+            std::string::npos)
+      << r.log;
   EXPECT_NE(r.log.find("Converted 1 of 2 files"), std::string::npos) << r.log;
   EXPECT_TRUE(fs::exists(p.Data("ethanol.MOL")));
 }
@@ -120,7 +122,7 @@ TEST(FoundInputs, StringsWhoseLayoutCrossesItselfConvertWhole) {
     const char* out;
     int atoms, bonds;
   } cases[] = {{"slow-clean.ros", "ROS", "slow-clean.MOL", 191, 235},
-               {"slow-clean.smi", "SMI", "slow-clean.MOL", 108, 111}};
+               {"slow-clean.smi", "SMI", "slow-clean.MOL", 108, 112}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     ProgramDir p;

@@ -64,10 +64,13 @@ class Writer {
   }
 
   // The untraversed bonds of the component are written as bond symbols;
-  // its ring closures become digits, which carry no mark.
+  // its ring closures become digits, whose mark stands before the opening
+  // digit (a ring double bond may have no other single bond to carry it).
   void MarkFromLayout() {
     std::vector<char> markable(static_cast<size_t>(QvxBondCount(slot_)) + 1, 0);
-    for (int b = 1; b <= QvxBondCount(slot_); ++b) markable[static_cast<size_t>(b)] = Bond(b)->mark == 0;
+    for (int b = 1; b <= QvxBondCount(slot_); ++b) {
+      markable[static_cast<size_t>(b)] = Bond(b)->mark == 0 || walk_.IsClosure(b);
+    }
     fyfmt::MarksFromLayout(slot_, markable);
   }
 
@@ -285,6 +288,12 @@ class Writer {
         // a bare digit would make it single.
         if (Bond(b)->bond_type == kBondDouble) out->push_back('=');
         if (Bond(b)->bond_type == kBondTriple) out->push_back('#');
+        // A direction mark reads as if the closing atom came next: the
+        // bond's mark as from this atom to the other.
+        uint16_t marks = Bond(b)->db_marks & 3;
+        if (Bond(b)->atom1 != n) marks = static_cast<uint16_t>(((marks & 1) << 1) | ((marks & 2) >> 1));
+        if (marks & 1) out->push_back('\\');
+        if (marks & 2) out->push_back('/');
       }
       out->push_back(static_cast<char>('0' + entry % 10));
     }

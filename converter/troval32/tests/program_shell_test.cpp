@@ -40,7 +40,7 @@ TEST_F(ShellTest, StartsMinimisedAndAnswersItsMenus) {
   bool iconic = false, splash = true;
   std::string pause_before, pause_after, about;
   VokaAgentAddStep([&] {
-    main = QzMainWindow();
+    main = VokaAgentFindWindow("QZMain", nullptr);
     iconic = IsIconic(main);
     splash = FySplashWindow() != 0;
     pause_before = MenuText(main, kQzCmdPause);
@@ -70,7 +70,7 @@ TEST_F(ShellTest, StartsMinimisedAndAnswersItsMenus) {
   EXPECT_EQ(VokaAgentFailures(), 0);
   VokaAgentReset();
   VokaTestAgentEnable(false);
-  EXPECT_EQ(QzMainWindow(), static_cast<HWND>(0));
+  EXPECT_EQ(VokaAgentFindWindow("QZMain", nullptr), static_cast<HWND>(0));
 }
 
 TEST_F(ShellTest, ProgramAddedThroughTheDialogJoinsTheMenuAndTheFile) {
@@ -79,7 +79,7 @@ TEST_F(ShellTest, ProgramAddedThroughTheDialogJoinsTheMenuAndTheFile) {
   bool splash = false;
   std::string caption, menu_item;
   VokaAgentAddStep([&] {
-    main = QzMainWindow();
+    main = VokaAgentFindWindow("QZMain", nullptr);
     splash = FySplashWindow() != 0;
     VokaAgentWhenWindow("#32770", "Define Program Format", [&](HWND dialog) {
       char text[64] = {0};

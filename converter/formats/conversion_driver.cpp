@@ -138,15 +138,29 @@ char* FyLoadText(FILE* file) {
 }
 
 namespace {
+// The clean settings, read once per conversion: a record loop cleans every
+// record with them.
+struct CleanSettings {
+  bool clean3d2d, clean3dchain, cleanall, cleanchain;
+};
+CleanSettings g_clean;
+bool g_clean_read = false;
+
+CleanSettings ReadCleanSettings() {
+  return {(FyConfigGetInt("CLEAN3D2D") & 1) != 0, (FyConfigGetInt("CLEAN3DCHAIN") & 1) != 0,
+          (FyConfigGetInt("CLEANALL") & 1) != 0, (FyConfigGetInt("CLEANCHAIN") & 1) != 0};
+}
+
 int CleanStep(int16_t slot, bool log) {
+  const CleanSettings c = g_clean_read ? g_clean : ReadCleanSettings();
   int option = 0;
-  if (FyConfigGetInt("CLEAN3D2D") & 1) option = 1;
-  if (FyConfigGetInt("CLEAN3DCHAIN") & 1) option = 2;
-  if (FyConfigGetInt("CLEANALL") & 1) {
+  if (c.clean3d2d) option = 1;
+  if (c.clean3dchain) option = 2;
+  if (c.cleanall) {
     option = 0;
     QvxClean(slot, 0);
   }
-  if (FyConfigGetInt("CLEANCHAIN") & 1) {
+  if (c.cleanchain) {
     option = 0;
     QvxClean(slot, 2);
   }
@@ -191,15 +205,22 @@ int FyConvertOneFile(const char* input_path, std::string* output_name) {
 }
 
 namespace {
-// A record loop's output stays open between records, never beyond the
-// conversion.
-struct AppendsClosed {
-  ~AppendsClosed() { FyCloseAppends(); }
+// A record loop's output stays open between records, and the clean
+// settings read, never beyond the conversion.
+struct ConversionScope {
+  ConversionScope() {
+    g_clean = ReadCleanSettings();
+    g_clean_read = true;
+  }
+  ~ConversionScope() {
+    FyCloseAppends();
+    g_clean_read = false;
+  }
 };
 }  // namespace
 
 int FyConvertFile() {
-  AppendsClosed appends_closed;
+  ConversionScope scope;
   QvxSetKeepHydrogens(FyConfigGetInt("KEEPH") & 1);
   QvxSetExpandAliases(FyConfigGetInt("EXPALIAS") & 1);
   g_state.records_read = g_state.records_written = g_state.records_left = 0;

@@ -46,10 +46,10 @@ int LineWalk::Degree(int a) const {
 }
 
 bool LineWalk::AnyUntraversed() const {
-  for (int b : bonds_) {
-    if (QvxBond(slot_, b)->mark == 0) return true;
+  while (untraversed_from_ < bonds_.size() && QvxBond(slot_, bonds_[untraversed_from_])->mark != 0) {
+    ++untraversed_from_;
   }
-  return false;
+  return untraversed_from_ < bonds_.size();
 }
 
 bool LineWalk::Visited(int a) const { return QvxAtom(slot_, a)->ring_flags & kVisited; }
@@ -130,6 +130,7 @@ void LineWalk::ChooseClosures(int start) {
   for (int b : bonds_) {
     if (QvxBond(slot_, b)->mark == kTraversed) QvxBond(slot_, b)->mark = 0;
   }
+  untraversed_from_ = 0;
   QvxMaskAtomRingFlags(slot_, kVisited);
 }
 

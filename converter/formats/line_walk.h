@@ -3,6 +3,7 @@
 // that gives the order of atoms, branches and bond symbols.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -52,6 +53,10 @@ class LineWalk {
   int na_ = 0;
   std::vector<std::vector<int>> at_;
   std::vector<int> bonds_;
+  // Bonds before this index of bonds_ are known to be traversed or closing:
+  // a mark only leaves 0 during a walk, so the search for an untraversed
+  // bond goes on from here (and starts again when the marks are reset).
+  mutable size_t untraversed_from_ = 0;
 };
 
 }  // namespace fyfmt

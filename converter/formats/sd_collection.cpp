@@ -70,6 +70,8 @@ int FyStartCollection(const std::string& name) {
   return 1;
 }
 
+bool FyHoldsAppend(const std::string& name) { return g_append_fd >= 0 && name == g_append_name; }
+
 int FyAppendRecord(const std::string& record) { return FyAppendTo(FyState().collection, record); }
 
 int FyAppendTo(const std::string& name, const std::string& record) {

@@ -17,6 +17,9 @@ int FyAppendRecord(const std::string& record);
 // once per record.
 int FyAppendTo(const std::string& name, const std::string& record);
 void FyCloseAppends();
+// True while `name` is held open by FyAppendTo: its checks were made when
+// it was opened in this conversion.
+bool FyHoldsAppend(const std::string& name);
 
 enum SDRecordResult { kSDRecordWritten = 0, kSDTempFailed = 1, kSDAppendFailed = 2 };
 // The write step of FY_SD: slot 1 appended to the collection file. Tells

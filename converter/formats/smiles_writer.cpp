@@ -315,15 +315,17 @@ class Writer {
 void QvxSmilesSetXStart(int on) { x_start = on != 0; }
 
 namespace {
-bool HasDouble(int16_t slot, int atom) {
+// Per atom: whether a double bond (plain or aromatic) ends there.
+std::vector<char> AtomsWithDouble(int16_t slot) {
+  std::vector<char> has(static_cast<size_t>(QvxAtomCount(slot)) + 1, 0);
   for (int i = 1; i <= QvxBondCount(slot); ++i) {
     const BondRec* b = QvxBond(slot, i);
-    if ((b->atom1 == atom || b->atom2 == atom) &&
-        (b->bond_type == kBondDouble || b->bond_type == kBondAromDouble)) {
-      return true;
+    if (b->bond_type != kBondDouble && b->bond_type != kBondAromDouble) continue;
+    for (int end : {b->atom1, b->atom2}) {
+      if (end >= 1 && static_cast<size_t>(end) < has.size()) has[static_cast<size_t>(end)] = 1;
     }
   }
-  return false;
+  return has;
 }
 
 // Only b, c, n, o, p and s may be written aromatic. A molecule with
@@ -331,6 +333,7 @@ bool HasDouble(int16_t slot, int atom) {
 // aromatic bond types keep the single or double bond they came from.
 std::vector<uint16_t> KekuleForOddAromatics(int16_t slot) {
   std::vector<uint16_t> saved;
+  std::vector<char> has_double;
   bool odd = false;
   for (int i = 1; i <= QvxBondCount(slot) && !odd; ++i) {
     const BondRec* b = QvxBond(slot, i);
@@ -341,7 +344,9 @@ std::vector<uint16_t> KekuleForOddAromatics(int16_t slot) {
       if (c != 0x8005 && c != kCodeC && c != kCodeN && c != kCodeO && c != 0x800F && c != kCodeS) odd = true;
       // A neutral carbon without a double bond (the CH2 of a fluorene or
       // indene read as part of an aromatic system) cannot be aromatic.
-      if (c == kCodeC && QvxGetCharge(a) == 0 && !HasDouble(slot, end)) odd = true;
+      if (c != kCodeC || QvxGetCharge(a) != 0) continue;
+      if (has_double.empty()) has_double = AtomsWithDouble(slot);
+      if (static_cast<size_t>(end) >= has_double.size() || !has_double[static_cast<size_t>(end)]) odd = true;
     }
   }
   if (!odd) return saved;

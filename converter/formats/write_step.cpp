@@ -95,10 +95,13 @@ int FyWriteSlot() {
   bool collects = st.output_format == FY_SD || st.output_format == FY_SMM;
   std::string target = collects && !st.collection.empty() ? st.collection : st.output_name;
   fyfmt::ClearWriteError();
-  if (!FyOutputAllowed(target)) return 0;
+  // A collection this conversion already appends to was allowed when its
+  // first record went in.
+  const bool allowed = collects && FyHoldsAppend(target);
+  if (!allowed && !FyOutputAllowed(target)) return 0;
   int ok = WriteStep();
   if (ok) {
-    FyNoteWritten(collects ? st.collection : target);
+    if (!allowed) FyNoteWritten(collects ? st.collection : target);
     NoteLostUnknownConfigurations(st.output_format);
   }
   return ok;

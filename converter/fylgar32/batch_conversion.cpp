@@ -142,11 +142,6 @@ bool SameFile(const std::string& a, const std::string& b) {
 }
 }  // namespace
 
-void FyBatchCounts(int* tried, int* converted) {
-  *tried = g_summary.tried;
-  *converted = g_summary.converted;
-}
-
 const FyBatchSummary& FyLastBatch() { return g_summary; }
 
 int FyBatchSucceeded() {

@@ -75,6 +75,10 @@ bool AtomLine(const Line& l, int16_t slot) {
   *a = AtomRec{};
   int type = fyfmt::LeadingInt(l.Field(3).c_str());
   a->atom_code = QvxPcmTypeToElement(static_cast<int16_t>(type));
+  // Elements without an MMX type are written by their symbol ("Si", "Cu").
+  if (!l.Digit(3) && l.Field(3).size() <= 2) {
+    if (uint16_t code = QvxElementCode(l.Field(3).c_str())) a->atom_code = code;
+  }
   QvxSetCharge(a, TypeCharge(type));
   a->hydrogens = static_cast<uint8_t>(QvxElementValence(a) & 0x0F);
   a->x = fyfmt::StoreCoord(fyfmt::LeadingReal(l.Field(4).c_str()), 10000);

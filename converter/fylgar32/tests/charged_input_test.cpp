@@ -129,6 +129,15 @@ TEST(ChargedInput, HydrogenFreeFilesGetTheChargesTheirBondsGive) {
   EXPECT_NE(smiles.find("[o+]"), std::string::npos) << smiles;
 }
 
+// An element without an MMX type comes in a PCMODEL file by its symbol.
+TEST(ChargedInput, APcmodelAtomTypedByItsSymbolKeepsItsElement) {
+  ProgramDir p;
+  fs::copy_file(std::string(FYLGAR32_SCRIPT_DIR) + "/data/obabel-silane.pcm", p.Data("si.pcm"));
+  ASSERT_EQ(p.Run({"/I:PCM", "/O:MOL", "/F:" + p.Data("si.pcm")}), 0);
+  const std::string mol = ProgramDir::Read(p.Data("si.MOL"));
+  EXPECT_NE(mol.find(" Si "), std::string::npos) << mol;
+}
+
 TEST(ChargedInput, TheNitrogenOfAnNAlkylPyridiniumInHinIsCharged) {
   // N-methylpyridinium, N-methylquinolinium and N-methylpyrrole (neutral)
   // as Open Babel writes HIN: partial charges only, all hydrogens.

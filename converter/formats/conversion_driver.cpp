@@ -50,7 +50,7 @@ void LoadFormats() {
 }  // namespace
 
 ConversionState& FyState() { return g_state; }
-void FyResetConversionState() { g_state = ConversionState{}; }
+void FyResetConversionStateForTest() { g_state = ConversionState{}; }
 
 void FyStatusLine2(const char* format, ...) {
   char text[4096];

@@ -62,6 +62,6 @@ void NoteWriteError();
 
 // Tests make writes fail after `bytes` more bytes (a full disk); a
 // negative value ends it.
-void SetWriteLimit(long bytes);
+void SetWriteLimitForTest(long bytes);
 
 }  // namespace fyfmt

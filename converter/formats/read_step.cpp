@@ -305,7 +305,8 @@ ReadOutcome SDRecords(FILE* in) {
     st.records_read = n;
     bool ok = QvxReadMolfile(b, 1) != 0;
     if (!ok) {
-      st.status = WhyNotRead({"QEL SDfile molecule too large.", "QEL SDfile record cut short: it ends inside the molecule.",
+      st.status = WhyNotRead({"QEL SDfile molecule too large.",
+                              "QEL SDfile record cut short: it ends inside the molecule.",
                               "QEL SDfile record damaged: its counts line holds no counts."});
     } else {
       ok = WriteRecordOfMany(st, "SD", n);

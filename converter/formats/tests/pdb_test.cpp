@@ -17,11 +17,11 @@ class PdbTest : public FormatsTest {
  protected:
   void SetUp() override {
     FormatsTest::SetUp();
-    QvxFreeResidues();
+    QvxFreeResiduesForTest();
     std::filesystem::copy_file(VOKA_PDBRES, File("pdbres.dat"));
   }
   void TearDown() override {
-    QvxFreeResidues();
+    QvxFreeResiduesForTest();
     FormatsTest::TearDown();
   }
   int ReadText(const std::string& text) {
@@ -97,7 +97,7 @@ TEST_F(PdbTest, ResiduesGetDictionaryBondsInAnyAtomOrderAndPeptideBonds) {
 
 TEST_F(PdbTest, MissingDictionaryAndBadLinesFailCleanly) {
   std::filesystem::remove(File("pdbres.dat"));
-  QvxFreeResidues();
+  QvxFreeResiduesForTest();
   EXPECT_EQ(ReadText("HEADER\n" + Atom(1, "N", "GLY", 1)), 0);
   std::filesystem::copy_file(VOKA_PDBRES, File("pdbres.dat"));
   for (const char* bad : {"HEADER\nATOM \n", "HEADER\nATOM  1 N\n",

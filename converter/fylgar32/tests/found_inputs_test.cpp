@@ -105,14 +105,6 @@ TEST(FoundInputs, RosdalChainsWithDoubledBondsConvert) {
   EXPECT_TRUE(fs::exists(p.Data("benzene.MOL")));
 }
 
-// The counts line of a molfile: atoms and bonds.
-std::pair<int, int> MolfileCounts(const std::string& molfile) {
-  size_t line = 0;
-  for (int k = 0; k < 3 && line != std::string::npos; ++k) line = molfile.find('\n', line) + 1;
-  if (line == 0 || line + 6 > molfile.size()) return {-1, -1};
-  return {std::stoi(molfile.substr(line, 3)), std::stoi(molfile.substr(line + 3, 3))};
-}
-
 // Strings of a few bytes whose 2-D layout crosses itself all over: the
 // untangling after the clean once tried every move for seconds.
 TEST(FoundInputs, StringsWhoseLayoutCrossesItselfConvertWhole) {

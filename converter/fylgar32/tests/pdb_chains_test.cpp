@@ -40,14 +40,6 @@ std::string GlyAla(char chain, int first) {
   return text;
 }
 
-// Atoms and bonds of the counts line of a molfile.
-std::pair<int, int> Counts(const std::string& molfile) {
-  size_t line = 0;
-  for (int k = 0; k < 3 && line != std::string::npos; ++k) line = molfile.find('\n', line) + 1;
-  if (line == 0 || line + 6 > molfile.size()) return {-1, -1};
-  return {std::stoi(molfile.substr(line, 3)), std::stoi(molfile.substr(line + 3, 3))};
-}
-
 TEST(PdbChains, EachChainKeepsItsOwnPeptideBonds) {
   struct Case {
     const char* what;
@@ -67,7 +59,7 @@ TEST(PdbChains, EachChainKeepsItsOwnPeptideBonds) {
     EXPECT_EQ(SanitizerReport(r.errors), "");
     EXPECT_EQ(r.status, 0) << r.log;
     // Ten atoms and nine bonds in each chain; no tenth bond joins them.
-    EXPECT_EQ(Counts(ProgramDir::Read(p.Data("two.MOL"))), std::make_pair(20, 18)) << r.log;
+    EXPECT_EQ(MolfileCounts(ProgramDir::Read(p.Data("two.MOL"))), std::make_pair(20, 18)) << r.log;
   }
 }
 
@@ -80,7 +72,7 @@ TEST(PdbChains, TheFirstModelIsReadAndTheLogCountsTheOthers) {
   // Models left unread make the run's status 1, as other files of more
   // molecules than one read do.
   EXPECT_EQ(r.status, 1) << r.log;
-  EXPECT_EQ(Counts(ProgramDir::Read(p.Data("nmr.MOL"))), std::make_pair(10, 9)) << r.log;
+  EXPECT_EQ(MolfileCounts(ProgramDir::Read(p.Data("nmr.MOL"))), std::make_pair(10, 9)) << r.log;
   EXPECT_NE(r.log.find("2 more models in the file, not read: only the first was converted."), std::string::npos)
       << r.log;
 }

@@ -55,7 +55,7 @@ class ShellTest : public ::testing::Test {
     HConfigCloseAll();
     FySetProgramDir(dir_);
     FyConfigOpen("FY.CFG");
-    FyResetConversionState();
+    FyResetConversionStateForTest();
     g_boxes.clear();
     g_replies.clear();
     g_prompts.clear();

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "converter/formats/format_table.h"
@@ -19,6 +21,7 @@
 #include "converter/store/mem_manager.h"
 #include "converter/store/program_dir.h"
 #include "platform/platform.h"
+#include "program_runner.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -126,6 +129,61 @@ TEST_F(MainWindowTest, OptionsAreAskedAndCheckedAndDefineSetsTheFormat) {
   FyFormatDestDir(FY_WMFILE, dir, sizeof dir);
   EXPECT_EQ(std::string(dir), dir_ + "/pictures");
   EXPECT_EQ(FyConfigGetInt("CLEAN3D2D"), 0);
+}
+
+// The clipboard's text as CF_TEXT, or empty.
+std::string ClipboardText(HWND owner) {
+  std::string text;
+  if (!OpenClipboard(owner)) return text;
+  if (HANDLE h = GetClipboardData(CF_TEXT)) {
+    if (const char* p = static_cast<const char*>(GlobalLock(h))) {
+      text.assign(p, strnlen(p, GlobalSize(h)));
+      GlobalUnlock(h);
+    }
+  }
+  CloseClipboard();
+  return text;
+}
+
+void PutClipboardText(HWND owner, const std::string& text) {
+  ASSERT_TRUE(OpenClipboard(owner));
+  EmptyClipboard();
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+  std::memcpy(GlobalLock(h), text.c_str(), text.size() + 1);
+  GlobalUnlock(h);
+  SetClipboardData(CF_TEXT, h);
+  CloseClipboard();
+}
+
+// File > Clipboard conversion with SMILES chosen in the Input menu and
+// MOL file in the Output menu: the clipboard's SMILES text becomes the
+// molfile's text, and the status names the clipboard.
+TEST_F(MainWindowTest, ClipboardConversionTurnsTheClipboardsTextIntoTheOutputFormat) {
+  VokaTestAgentEnable(true);
+  HWND main = 0;
+  std::string converted, status_file;
+  VokaAgentAddStep([&] {
+    main = VokaAgentFindWindow("FyMain", nullptr);
+    VokaAgentCommand(main, 11104);  // Input format: SMILES
+    VokaAgentCommand(main, 12102);  // Output format: MOL file
+    PutClipboardText(main, "CC(=O)O acetic");
+    VokaAgentCommand(main, kFyCmdClipboard);
+    VokaAgentAddStep([&] {
+      converted = ClipboardText(main);
+      for (const auto& line : FyStatusLines()) {
+        if (line.second.find("Converting:") != std::string::npos) status_file = line.second;
+      }
+      VokaAgentCommand(main, kFyCmdExit);
+    }, "read back");
+  }, "convert");
+  EXPECT_EQ(FyWinMain(GetModuleHandleA(nullptr), {}, SW_SHOWMINNOACTIVE), 1);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  VokaAgentReset();
+  VokaTestAgentEnable(false);
+  // Four atoms and three bonds in the counts line of the molfile text.
+  EXPECT_EQ(MolfileCounts(converted), std::make_pair(4, 3)) << converted;
+  EXPECT_NE(converted.find("acetic"), std::string::npos) << converted;
+  EXPECT_EQ(status_file, "   Converting: Clipboard");
 }
 
 }  // namespace

@@ -4,9 +4,11 @@
 #include "converter/troval32/program_shell.h"
 
 #include <string>
+#include <vector>
 
 #include "converter/formats/format_table.h"
 #include "converter/store/about_box.h"
+#include "converter/store/messages.h"
 #include "converter/troval32/program_defs.h"
 #include "troval_test_env.h"
 
@@ -108,6 +110,69 @@ TEST_F(ShellTest, ProgramAddedThroughTheDialogJoinsTheMenuAndTheFile) {
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->format, FY_CDT);
   EXPECT_EQ(d->kind, kQzKindClipboard);
+}
+
+bool Checked(HWND main, int id) { return (GetMenuState(GetMenu(main), id, MF_BYCOMMAND) & MF_CHECKED) != 0; }
+
+// The Options items toggle their settings, check their items and save the
+// settings at once; a clean option clears the other two. Exit asks first:
+// No keeps the program, Yes ends it.
+TEST_F(ShellTest, OptionsToggleAndExitAsksFirst) {
+  VokaTestAgentEnable(true);
+  HWND main = 0;
+  std::vector<std::vector<bool>> marks;
+  std::string paused_status;
+  int questions = 0;
+  auto record = [&] {
+    marks.push_back({Checked(main, kQzCmdKeepH), Checked(main, kQzCmdClean3D), Checked(main, kQzCmdCleanAll)});
+  };
+  // Menu commands are posted: each step reads what the one before did.
+  VokaAgentAddStep([&] {
+    main = VokaAgentFindWindow("QZMain", nullptr);
+    record();
+    VokaAgentCommand(main, kQzCmdKeepH);
+    VokaAgentCommand(main, kQzCmdCleanAll);
+  }, "keep H, clean all");
+  VokaAgentAddStep([&] {
+    record();
+    VokaAgentCommand(main, kQzCmdClean3D);
+  }, "clean 3-D");
+  VokaAgentAddStep([&] {
+    record();
+    VokaAgentCommand(main, kQzCmdPause);
+  }, "pause");
+  VokaAgentAddStep([&] {
+    paused_status = FyStatusText();
+    VokaAgentWhenWindow("#32770", "Question", [&](HWND box) {
+      ++questions;
+      SendMessageA(box, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED), 0);
+      VokaAgentAddStep([&] {
+        VokaAgentWhenWindow("#32770", "Question", [&](HWND again) {
+          ++questions;
+          SendMessageA(again, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), 0);
+        });
+        VokaAgentCommand(main, kQzCmdExit);
+      }, "exit, yes");
+    });
+    VokaAgentCommand(main, kQzCmdExit);
+  }, "exit, no");
+  EXPECT_EQ(QzWinMain(GetModuleHandleA(nullptr), SW_SHOWMINNOACTIVE), 1);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  VokaAgentReset();
+  VokaTestAgentEnable(false);
+  EXPECT_EQ(questions, 2);
+  ASSERT_EQ(marks.size(), 3u);
+  EXPECT_EQ(marks[0], (std::vector<bool>{false, false, false}));
+  EXPECT_EQ(marks[1], (std::vector<bool>{true, false, true}));
+  EXPECT_EQ(marks[2], (std::vector<bool>{true, true, false}));
+  EXPECT_EQ(paused_status, "Conversions paused.");
+  // Saved as they changed.
+  FyConfigReset();
+  HConfigCloseAll();
+  FyConfigOpen("QZ.CFG");
+  EXPECT_EQ(FyConfigGetInt("KEEPH"), 1);
+  EXPECT_EQ(FyConfigGetInt("CLEAN3D2D"), 1);
+  EXPECT_EQ(FyConfigGetInt("CLEANALL"), 0);
 }
 
 }  // namespace

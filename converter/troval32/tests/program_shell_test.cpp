@@ -3,6 +3,7 @@
 // through the "ProgDef" dialog, and the window's close ending it.
 #include "converter/troval32/program_shell.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,77 @@ TEST_F(ShellTest, OptionsToggleAndExitAsksFirst) {
   EXPECT_EQ(FyConfigGetInt("KEEPH"), 1);
   EXPECT_EQ(FyConfigGetInt("CLEAN3D2D"), 1);
   EXPECT_EQ(FyConfigGetInt("CLEANALL"), 0);
+}
+
+// "File" without a clip file is refused with its message and stores
+// nothing; a defined program chosen from the Programs menu shows its
+// definition, and Delete with Yes to the question takes it off the menu
+// and out of the file.
+TEST_F(ShellTest, ProgramRefusedWithoutClipFileAndDeletedThroughTheDialog) {
+  VokaTestAgentEnable(true);
+  HWND main = 0;
+  std::string error, shown_title, question, item_after_add, item_after_delete;
+  bool delete_enabled = false;
+  // A step runs whenever the queue is empty, inside a modal loop too: each
+  // step is queued by the one before, once its box or dialog is answered.
+  std::function<void()> add, remove;
+  remove = [&] {
+    item_after_add = MenuText(main, kQzFirstProgramId);
+    VokaAgentWhenWindow("#32770", "Define Program Format", [&](HWND dialog) {
+      char text[64] = {0};
+      GetDlgItemTextA(dialog, 103, text, sizeof text);
+      shown_title = text;
+      delete_enabled = IsWindowEnabled(GetDlgItem(dialog, 3));
+      VokaAgentWhenWindow("#32770", "Question", [&](HWND box) {
+        char q[128] = {0};
+        GetDlgItemTextA(box, 0xFFFF, q, sizeof q);
+        question = q;
+        SendMessageA(box, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), 0);
+        VokaAgentAddStep([&] {
+          item_after_delete = MenuText(main, kQzFirstProgramId);
+          PostMessageA(main, WM_CLOSE, 0, 0);
+        }, "close");
+      });
+      SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(3, BN_CLICKED), 0);
+    });
+    VokaAgentCommand(main, kQzFirstProgramId);
+  };
+  add = [&] {
+    VokaAgentWhenWindow("#32770", "Define Program Format", [&](HWND dialog) {
+      SetDlgItemTextA(dialog, 103, "ChemWriter");
+      SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+      VokaAgentAddStep(remove, "delete");
+    });
+    VokaAgentCommand(main, kQzAddProgramId);
+  };
+  VokaAgentAddStep([&] {
+    main = VokaAgentFindWindow("QZMain", nullptr);
+    VokaAgentWhenWindow("#32770", "Define Program Format", [&](HWND dialog) {
+      SetDlgItemTextA(dialog, 103, "ChemWriter");
+      SendMessageA(GetDlgItem(dialog, 102), BM_CLICK, 0, 0);  // File, no clip file
+      VokaAgentWhenWindow("#32770", "Error", [&](HWND box) {
+        char text[128] = {0};
+        GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+        error = text;
+        SendMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        VokaAgentAddStep(add, "add");
+      });
+      SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    });
+    VokaAgentCommand(main, kQzAddProgramId);
+  }, "add with file");
+  EXPECT_EQ(QzWinMain(GetModuleHandleA(nullptr), SW_SHOWMINNOACTIVE), 1);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  VokaAgentReset();
+  VokaTestAgentEnable(false);
+  EXPECT_EQ(error, "When File is chosen a clip file must be entered");
+  EXPECT_EQ(item_after_add, "Chemwriter");
+  EXPECT_EQ(shown_title, "CHEMWRITER");
+  EXPECT_TRUE(delete_enabled);
+  EXPECT_EQ(question, "Delete program CHEMWRITER from the list?");
+  EXPECT_EQ(item_after_delete, "");
+  QzLoadPrograms();
+  EXPECT_EQ(QzFindProgramByTitle("CHEMWRITER"), nullptr);
 }
 
 }  // namespace

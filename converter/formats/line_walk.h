@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <vector>
 
+struct AtomRec;
+struct BondRec;
+
 namespace fyfmt {
 
 enum WalkToken : int {
@@ -49,8 +52,14 @@ class LineWalk {
   void MarkClosures(int a);
   int NextBond(int a);
 
+  // The slot's records, looked up once: the walk adds and removes none.
+  AtomRec* A(int a) const { return atom_[static_cast<size_t>(a)]; }
+  BondRec* B(int b) const { return bond_[static_cast<size_t>(b)]; }
+
   int16_t slot_;
   int na_ = 0;
+  std::vector<AtomRec*> atom_;
+  std::vector<BondRec*> bond_;
   std::vector<std::vector<int>> at_;
   std::vector<int> bonds_;
   // Bonds before this index of bonds_ are known to be traversed or closing:

@@ -70,6 +70,17 @@ bool ParseRaisedLabel(const std::string& text, RaisedLabel* out) {
   return out->mass <= 255;
 }
 
+// The atom of a raised label, when the text is one.
+bool ApplyRaisedLabel(AtomRec* atom, const std::string& text) {
+  RaisedLabel raised;
+  if (!ParseRaisedLabel(text, &raised)) return false;
+  atom->atom_code = raised.code;
+  atom->mass = static_cast<uint8_t>(raised.mass);
+  QvxSetCharge(atom, raised.charge);
+  atom->atom_flags |= kAtomTerminalLabel;
+  return true;
+}
+
 bool Get(FileBuffer* b, int n, uint8_t* out) {
   if (HbLength(b) - HbTell(b) < static_cast<uint32_t>(n)) return false;
   HbRead(b, n, out);
@@ -288,16 +299,11 @@ int QvxReadMPG(FileBuffer* buffer, int16_t slot) {
       if (a && !expand) {
         AtomRec* atom = QvxAtom(slot, a);
         uint16_t code = version >= 50 ? QvxElementCode(it.text.c_str()) : 0;
-        RaisedLabel raised;
         if (code) {
           atom->atom_code = code;
           atom->atom_flags |= kAtomTerminalLabel;
-        } else if (version >= 50 && ParseRaisedLabel(it.text, &raised)) {
+        } else if (version >= 50 && ApplyRaisedLabel(atom, it.text)) {
           // A charged or isotope atom keeps its element, charge and mass.
-          atom->atom_code = raised.code;
-          atom->mass = static_cast<uint8_t>(raised.mass);
-          QvxSetCharge(atom, raised.charge);
-          atom->atom_flags |= kAtomTerminalLabel;
         } else {
           atom->atom_flags |= kAtomAlias;
           std::memset(atom->label, 0, sizeof atom->label);

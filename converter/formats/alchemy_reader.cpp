@@ -6,6 +6,7 @@
 #include "converter/formats/alchemy.h"
 #include "converter/formats/aromatic_kekule.h"
 #include "converter/formats/post_read.h"
+#include "converter/formats/read_failure.h"
 #include "converter/formats/text_columns.h"
 #include "converter/perception/connections.h"
 #include "converter/perception/hydrogens.h"
@@ -83,6 +84,7 @@ int QvxBufferIsAlchemy(FileBuffer* b) {
 }
 
 int QvxReadAlchemy(FileBuffer* b, int16_t slot) {
+  fyfmt::ClearReadFailure();
   HbSeek(b, 0, 0);
   std::string line;
   if (!ReadLine(b, &line)) return 0;
@@ -93,7 +95,7 @@ int QvxReadAlchemy(FileBuffer* b, int16_t slot) {
   h->atom_count = 0;
   h->bond_count = 0;
   for (int i = 0; i < atoms; ++i) {
-    if (!ReadLine(b, &line)) return 0;
+    if (!ReadLine(b, &line)) return fyfmt::FailCutShort();
     AtomRec* a = QvxAtom(slot, ++h->atom_count);
     *a = AtomRec{};
     int type_charge = 0;
@@ -108,10 +110,10 @@ int QvxReadAlchemy(FileBuffer* b, int16_t slot) {
     a->z = fyfmt::StoreCoord(fyfmt::LeadingReal(At(line, 29)), 10000);
   }
   for (int i = 0; i < bonds; ++i) {
-    if (!ReadLine(b, &line)) return 0;
+    if (!ReadLine(b, &line)) return fyfmt::FailCutShort();
     int a1 = fyfmt::LeadingInt(At(line, 7)), a2 = fyfmt::LeadingInt(At(line, 12));
     // A bond to an atom the file does not have is a broken file.
-    if (a1 < 1 || a1 > atoms || a2 < 1 || a2 > atoms || a1 == a2) return 0;
+    if (a1 < 1 || a1 > atoms || a2 < 1 || a2 > atoms || a1 == a2) return fyfmt::FailDamaged();
     BondRec* r = QvxBond(slot, ++h->bond_count);
     *r = BondRec{};
     r->atom1 = static_cast<uint16_t>(a1);

@@ -1,6 +1,7 @@
 // BioCAD TPL writer. The format wants every hydrogen as an atom: implicit
 // hydrogens are added to the slot (and stay there) unless hydrogens were
 // kept on reading.
+#include <algorithm>
 #include <vector>
 
 #include "converter/formats/biocad.h"
@@ -17,7 +18,8 @@ void AddHydrogens(int16_t slot) {
   int n = QvxAtomCount(slot);
   std::vector<int> h(n + 1, 0);
   int total = 0;
-  for (int i = 1; i <= n; ++i) total += h[i] = QvxImplicitHydrogens(slot, i);
+  // A negative count (an atom over its valence) adds no hydrogen.
+  for (int i = 1; i <= n; ++i) total += h[i] = std::max(0, QvxImplicitHydrogens(slot, i));
   // Without room for them the molecule is written as it is.
   if (total <= 0 || !QvxMemGrow(slot, total, total)) return;
   MolHeader* hd = QvxHeader(slot);

@@ -56,10 +56,24 @@ int ChargesFromBonds(int16_t slot) {
   for (int i = 1; i <= na; ++i) {
     AtomRec* a = QvxAtom(slot, i);
     if (QvxGetCharge(a) != 0) continue;
-    if ((a->atom_code == kCodeN && sum[i] == 4) || (a->atom_code == kCodeO && sum[i] == 3)) {
+    // Ammonium, oxonium and sulfonium (three single bonds; a sulfoxide's
+    // S holds four bond orders).
+    if ((a->atom_code == kCodeN && sum[i] == 4) || (a->atom_code == kCodeO && sum[i] == 3) ||
+        (a->atom_code == kCodeS && sum[i] == 3 && count[i] == 3)) {
       QvxSetCharge(a, 1);
       ++charged;
     }
+  }
+  // An N+ of four bond orders balances one terminal O or S: a nitro group
+  // or an N-oxide. Nitric acid written without its hydrogen has two such
+  // oxygens, of which one is the hydroxyl; an N+ that already has its
+  // anion takes none.
+  std::vector<char> balanced(static_cast<std::size_t>(na) + 1, 0);
+  for (int i = 1; i <= QvxBondCount(slot); ++i) {
+    const BondRec* b = QvxBond(slot, i);
+    if (b->atom1 < 1 || b->atom1 > na || b->atom2 < 1 || b->atom2 > na) continue;
+    if (QvxGetCharge(QvxAtom(slot, b->atom1)) < 0) balanced[b->atom2] = 1;
+    if (QvxGetCharge(QvxAtom(slot, b->atom2)) < 0) balanced[b->atom1] = 1;
   }
   for (int i = 1; i <= na; ++i) {
     AtomRec* a = QvxAtom(slot, i);
@@ -67,9 +81,11 @@ int ChargesFromBonds(int16_t slot) {
     if (count[i] != 1 || sum[i] != 1) continue;
     // A hydroxyl (a label "HO", an "OH" group) is not an anion.
     if (a->hydrogens >> 4) continue;
-    const AtomRec* p = QvxAtom(slot, partner[i]);
-    if (p->atom_code == kCodeN && QvxGetCharge(p) == 1 && sum[partner[i]] == 4) {
+    const int n = partner[i];
+    const AtomRec* p = QvxAtom(slot, n);
+    if (p->atom_code == kCodeN && QvxGetCharge(p) == 1 && sum[n] == 4 && !balanced[n]) {
       QvxSetCharge(a, -1);
+      balanced[n] = 1;
       ++charged;
     }
   }

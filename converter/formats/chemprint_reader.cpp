@@ -212,6 +212,9 @@ int ChpRead(FileBuffer* b, int16_t slot) {
     r->bond_stereo = c.stereo;
   }
   if (!ReadTexts(&l, slot)) return 0;
+  // A label the writer gave a heteroatom ("OH", "NH2", "N+") is that atom,
+  // not a carbon carrying a label.
+  fyfmt::SettleOneAtomLabels(slot, true);
   if (QvxGetExpandAliases()) fyfmt::ExpandAliasLabels(slot, 0);
   return fyfmt::FinishRead(slot, fyfmt::kReadMoveHidden);
 }

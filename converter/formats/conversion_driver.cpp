@@ -13,6 +13,7 @@
 #include "converter/formats/output_guard.h"
 #include "converter/formats/output_names.h"
 #include "converter/formats/read_step.h"
+#include "converter/formats/sd_collection.h"
 #include "converter/perception/alias_expansion.h"
 #include "converter/perception/clean.h"
 #include "converter/perception/geometry.h"
@@ -49,7 +50,7 @@ void LoadFormats() {
 }  // namespace
 
 ConversionState& FyState() { return g_state; }
-void FyResetConversionState() { g_state = ConversionState{}; }
+void FyResetConversionStateForTest() { g_state = ConversionState{}; }
 
 void FyStatusLine2(const char* format, ...) {
   char text[4096];
@@ -137,15 +138,29 @@ char* FyLoadText(FILE* file) {
 }
 
 namespace {
+// The clean settings, read once per conversion: a record loop cleans every
+// record with them.
+struct CleanSettings {
+  bool clean3d2d, clean3dchain, cleanall, cleanchain;
+};
+CleanSettings g_clean;
+bool g_clean_read = false;
+
+CleanSettings ReadCleanSettings() {
+  return {(FyConfigGetInt("CLEAN3D2D") & 1) != 0, (FyConfigGetInt("CLEAN3DCHAIN") & 1) != 0,
+          (FyConfigGetInt("CLEANALL") & 1) != 0, (FyConfigGetInt("CLEANCHAIN") & 1) != 0};
+}
+
 int CleanStep(int16_t slot, bool log) {
+  const CleanSettings c = g_clean_read ? g_clean : ReadCleanSettings();
   int option = 0;
-  if (FyConfigGetInt("CLEAN3D2D") & 1) option = 1;
-  if (FyConfigGetInt("CLEAN3DCHAIN") & 1) option = 2;
-  if (FyConfigGetInt("CLEANALL") & 1) {
+  if (c.clean3d2d) option = 1;
+  if (c.clean3dchain) option = 2;
+  if (c.cleanall) {
     option = 0;
     QvxClean(slot, 0);
   }
-  if (FyConfigGetInt("CLEANCHAIN") & 1) {
+  if (c.cleanchain) {
     option = 0;
     QvxClean(slot, 2);
   }
@@ -189,7 +204,23 @@ int FyConvertOneFile(const char* input_path, std::string* output_name) {
   return ok;
 }
 
+namespace {
+// A record loop's output stays open between records, and the clean
+// settings read, never beyond the conversion.
+struct ConversionScope {
+  ConversionScope() {
+    g_clean = ReadCleanSettings();
+    g_clean_read = true;
+  }
+  ~ConversionScope() {
+    FyCloseAppends();
+    g_clean_read = false;
+  }
+};
+}  // namespace
+
 int FyConvertFile() {
+  ConversionScope scope;
   QvxSetKeepHydrogens(FyConfigGetInt("KEEPH") & 1);
   QvxSetExpandAliases(FyConfigGetInt("EXPALIAS") & 1);
   g_state.records_read = g_state.records_written = g_state.records_left = 0;
@@ -254,7 +285,7 @@ int FyConvertFile() {
             outcome.result == fyfmt::kReadFailed ? "read failed" : g_state.status.c_str());
   }
   if (outcome.result == fyfmt::kReadFailed) {
-    if (g_state.records_read == 0) g_state.records_read = 1;
+    if (g_state.records_read == 0 && !outcome.refused) g_state.records_read = 1;
     g_state.result_ok = false;
     g_state.result = g_state.status;
     return 0;

@@ -46,7 +46,7 @@ struct ConversionState {
 
 ConversionState& FyState();
 // Back to a fresh state (tests; the program never needs it).
-void FyResetConversionState();
+void FyResetConversionStateForTest();
 
 int FyConvertOneFile(const char* input_path, std::string* output_name);
 int FyConvertFile();

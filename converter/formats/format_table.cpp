@@ -94,7 +94,7 @@ void Copy(char* out, size_t out_size, const char* text) {
 }
 }  // namespace
 
-const FormatNameRow* FormatNameTable() { return kNames; }
+const FormatNameRow* FormatNameTableForTest() { return kNames; }
 const FormatKeyRow* FormatKeyTable() { return kKeys; }
 
 int FyFormatName(const char* config_key, char* out, size_t out_size) {

@@ -57,7 +57,7 @@ struct FormatKeyRow {
 };
 
 // Both tables end with a row whose code is 0.
-const FormatNameRow* FormatNameTable();
+const FormatNameRow* FormatNameTableForTest();
 const FormatKeyRow* FormatKeyTable();
 
 // Display name of the format stored under "INPUT" or "OUTPUT" with its

@@ -138,12 +138,17 @@ int BondCount(int16_t slot, int atom) {
 // the ring then has no Kekule form, that N is the N+ of a pyridinium or
 // quinolinium (an N-alkyl or N-aryl one; the file gives partial charges
 // only), which holds one: as the ammonium rule gives four bond orders +1.
-void KekulizeChargingRingNitrogens(int16_t slot) {
+// Likewise an aromatic O or S of two bonds is taken for a furan's; where
+// its ring has no Kekule form so, it is the O+ of a pyrylium (S+ of a
+// thiopyrylium), which holds a double bond.
+void KekulizeChargingRingAtoms(int16_t slot) {
   fyfmt::KekulizeAromaticBonds(slot);
   const int na = QvxAtomCount(slot);
   for (int a = 1; a <= na; ++a) {
     AtomRec* r = QvxAtom(slot, a);
-    if (r->atom_code != kCodeN || QvxGetCharge(r) != 0 || BondCount(slot, a) != 3 || !OnAromaticBond(slot, a)) continue;
+    const bool ring_n = r->atom_code == kCodeN && BondCount(slot, a) == 3;
+    const bool ring_o = (r->atom_code == kCodeO || r->atom_code == kCodeS) && BondCount(slot, a) == 2;
+    if (!(ring_n || ring_o) || QvxGetCharge(r) != 0 || !OnAromaticBond(slot, a)) continue;
     QvxSetCharge(r, 1);
     fyfmt::KekulizeAromaticBonds(slot);
     if (OnAromaticBond(slot, a)) QvxSetCharge(QvxAtom(slot, a), 0);
@@ -211,7 +216,7 @@ int QvxReadHIN(FileBuffer* b, int16_t slot) {
   }
   if (fyfmt::TooLarge(slot)) return 0;
   // Aromatic bonds are given as such, without a Kekule pattern.
-  KekulizeChargingRingNitrogens(slot);
+  KekulizeChargingRingAtoms(slot);
   // The charge field is a partial charge, so its truncation gives no
   // formal charge: those that the bonds leave no doubt about are set while
   // the hydrogens are still there, and the log names the atoms in doubt.
@@ -223,5 +228,5 @@ int QvxReadHIN(FileBuffer* b, int16_t slot) {
   HmTrace("QVXRDHIN after FindAllRings() A:%4d B:%4d", QvxAtomCount(slot), QvxBondCount(slot));
   QvxPerceiveAromatic(slot);
   HmTrace("QVXRDHIN after ResolveAromaticity() A:%4d B:%4d", QvxAtomCount(slot), QvxBondCount(slot));
-  return QvxPerceptionTooLarge(slot) ? 0 : 1;
+  return fyfmt::PerceptionTooLarge(slot) ? 0 : 1;
 }

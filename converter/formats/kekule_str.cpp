@@ -13,6 +13,7 @@
 #include "converter/formats/kekule.h"
 #include "converter/formats/out_file.h"
 #include "converter/formats/post_read.h"
+#include "converter/formats/read_failure.h"
 #include "converter/formats/text_columns.h"
 #include "converter/perception/alias_expansion.h"
 #include "converter/perception/connections.h"
@@ -101,17 +102,22 @@ int QvxBufferIsKekule(FileBuffer* b) {
 }
 
 int QvxReadKekule(FileBuffer* b, int16_t slot) {
+  fyfmt::ClearReadFailure();
   int last = 0;
-  if (!ReadHeader(b, &last) || last < 0) return 0;
+  if (!ReadHeader(b, &last)) return fyfmt::FailCutShort();
+  if (last < 0) return fyfmt::FailDamaged();
   Line l;
   long atoms = 0, bonds = 0;
   for (int i = 0; i <= last && ReadLine(b, &l); ++i) {
     ++atoms;
-    // A count that the line does not bear out is not a Kekule file.
+    // A count that the line does not bear out is not a Kekule file: the
+    // last line of a file that ends there was cut.
     int m = ListedBonds(l);
-    if (m < 0) return 0;
+    if (m < 0) return atoms == last + 1 && HbTell(b) >= HbLength(b) ? fyfmt::FailCutShort() : fyfmt::FailDamaged();
     bonds += m;
   }
+  // Fewer atom lines than the header counts: the file ends early.
+  if (atoms < static_cast<long>(last) + 1) return fyfmt::FailCutShort();
   MolHeader* h = fyfmt::OpenCountedSlot(slot, atoms, bonds);
   if (!h) return 0;
   ReadHeader(b, &last);
@@ -140,7 +146,7 @@ int QvxReadKekule(FileBuffer* b, int16_t slot) {
     if (m < 0) return 0;
     for (int k = 0; k < m; ++k) {
       int other = l.Int(9 + 2 * k) + 1;
-      if (other < 1 || other > atoms || other == i) return 0;
+      if (other < 1 || other > atoms || other == i) return fyfmt::FailDamaged();
       // A bond listed on both of its atoms is made once.
       if (!made.insert({std::min<long>(i, other), std::max<long>(i, other)}).second) continue;
       if (h->bond_count >= QvxSlot(slot)->bond_capacity) return 0;

@@ -17,8 +17,12 @@ LineWalk::LineWalk(int16_t slot) : slot_(slot) {
   na_ = QvxAtomCount(slot);
   int nb = QvxBondCount(slot);
   at_.resize(na_ + 1);
+  atom_.assign(static_cast<size_t>(na_) + 1, nullptr);
+  bond_.assign(static_cast<size_t>(nb) + 1, nullptr);
+  for (int a = 1; a <= na_; ++a) atom_[static_cast<size_t>(a)] = QvxAtom(slot, a);
+  for (int i = 1; i <= nb; ++i) bond_[static_cast<size_t>(i)] = QvxBond(slot, i);
   for (int i = 1; i <= nb; ++i) {
-    const BondRec* b = QvxBond(slot, i);
+    const BondRec* b = B(i);
     if (b->atom1 < 1 || b->atom1 > na_ || b->atom2 < 1 || b->atom2 > na_) continue;
     if (b->atom1 == b->atom2) continue;
     at_[b->atom1].push_back(i);
@@ -31,31 +35,31 @@ LineWalk::LineWalk(int16_t slot) : slot_(slot) {
 }
 
 int LineWalk::Other(int b, int a) const {
-  const BondRec* r = QvxBond(slot_, b);
+  const BondRec* r = B(b);
   return r->atom1 == a ? r->atom2 : r->atom1;
 }
 
-bool LineWalk::IsClosure(int b) const { return QvxBond(slot_, b)->mark == kClosure; }
+bool LineWalk::IsClosure(int b) const { return B(b)->mark == kClosure; }
 
-bool LineWalk::Written(int a) const { return QvxAtom(slot_, a)->mark & kWritten; }
+bool LineWalk::Written(int a) const { return A(a)->mark & kWritten; }
 
 int LineWalk::Degree(int a) const {
   int n = 0;
-  for (int b : at_[a]) n += QvxBond(slot_, b)->mark == 0;
+  for (int b : at_[a]) n += B(b)->mark == 0;
   return n;
 }
 
 bool LineWalk::AnyUntraversed() const {
-  for (int b : bonds_) {
-    if (QvxBond(slot_, b)->mark == 0) return true;
+  while (untraversed_from_ < bonds_.size() && B(bonds_[untraversed_from_])->mark != 0) {
+    ++untraversed_from_;
   }
-  return false;
+  return untraversed_from_ < bonds_.size();
 }
 
-bool LineWalk::Visited(int a) const { return QvxAtom(slot_, a)->ring_flags & kVisited; }
+bool LineWalk::Visited(int a) const { return A(a)->ring_flags & kVisited; }
 
 void LineWalk::Visit(int a) {
-  AtomRec* r = QvxAtom(slot_, a);
+  AtomRec* r = A(a);
   r->ring_flags |= kVisited;
   r->mark = static_cast<int16_t>(r->mark | kWritten);
 }
@@ -63,7 +67,7 @@ void LineWalk::Visit(int a) {
 int LineWalk::StartAtom(bool x_rule) const {
   if (x_rule) {
     for (int a = 1; a <= na_; ++a) {
-      if (!Written(a) && QvxAtom(slot_, a)->atom_code == kCodeX) return a;
+      if (!Written(a) && A(a)->atom_code == kCodeX) return a;
     }
   }
   for (int k = 1; k <= 4; ++k) {
@@ -76,27 +80,27 @@ int LineWalk::StartAtom(bool x_rule) const {
 
 void LineWalk::MarkClosures(int a) {
   for (int b : at_[a]) {
-    if (QvxBond(slot_, b)->mark == 0 && Visited(Other(b, a))) QvxBond(slot_, b)->mark = kClosure;
+    if (B(b)->mark == 0 && Visited(Other(b, a))) B(b)->mark = kClosure;
   }
 }
 
 int LineWalk::NextBond(int a) {
   int best = 0, best_score = -1;
   for (int b : at_[a]) {
-    if (QvxBond(slot_, b)->mark != 0) continue;
+    if (B(b)->mark != 0) continue;
     int far = Other(b, a), c = 0;
     for (int f : at_[far]) {
-      uint16_t mark = QvxBond(slot_, f)->mark;
+      uint16_t mark = B(f)->mark;
       if (f == b || mark == kTraversed) continue;
       if (mark == kClosure || Visited(Other(f, far))) ++c;
     }
-    int score = (QvxBond(slot_, b)->bond_type * 8) | c;
+    int score = (B(b)->bond_type * 8) | c;
     if (score > best_score) {
       best = b;
       best_score = score;
     }
   }
-  if (best) QvxBond(slot_, best)->mark = kTraversed;
+  if (best) B(best)->mark = kTraversed;
   return best;
 }
 
@@ -114,7 +118,7 @@ void LineWalk::ChooseClosures(int start) {
     if (!b) break;
     current = Other(b, current);
     Visit(current);
-    QvxAtom(slot_, current)->atom_key = ++counter;
+    A(current)->atom_key = ++counter;
     MarkClosures(current);
     bool done = false;
     while (Degree(current) == 0) {
@@ -128,8 +132,9 @@ void LineWalk::ChooseClosures(int start) {
     if (done) break;
   }
   for (int b : bonds_) {
-    if (QvxBond(slot_, b)->mark == kTraversed) QvxBond(slot_, b)->mark = 0;
+    if (B(b)->mark == kTraversed) B(b)->mark = 0;
   }
+  untraversed_from_ = 0;
   QvxMaskAtomRingFlags(slot_, kVisited);
 }
 
@@ -144,7 +149,7 @@ std::vector<int> LineWalk::Order(int start, bool aromatic_tokens) {
     int b = NextBond(current);
     if (!b) break;
     current = Other(b, current);
-    const BondRec* r = QvxBond(slot_, b);
+    const BondRec* r = B(b);
     if (r->bond_type == kBondDouble) tokens.push_back(kWalkDouble);
     if (r->bond_type == kBondTriple) tokens.push_back(kWalkTriple);
     if (aromatic_tokens && (r->bond_type == kBondAromSingle || r->bond_type == kBondAromDouble)) {

@@ -3,8 +3,12 @@
 // that gives the order of atoms, branches and bond symbols.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
+
+struct AtomRec;
+struct BondRec;
 
 namespace fyfmt {
 
@@ -48,10 +52,20 @@ class LineWalk {
   void MarkClosures(int a);
   int NextBond(int a);
 
+  // The slot's records, looked up once: the walk adds and removes none.
+  AtomRec* A(int a) const { return atom_[static_cast<size_t>(a)]; }
+  BondRec* B(int b) const { return bond_[static_cast<size_t>(b)]; }
+
   int16_t slot_;
   int na_ = 0;
+  std::vector<AtomRec*> atom_;
+  std::vector<BondRec*> bond_;
   std::vector<std::vector<int>> at_;
   std::vector<int> bonds_;
+  // Bonds before this index of bonds_ are known to be traversed or closing:
+  // a mark only leaves 0 during a walk, so the search for an untraversed
+  // bond goes on from here (and starts again when the marks are reset).
+  mutable size_t untraversed_from_ = 0;
 };
 
 }  // namespace fyfmt

@@ -21,6 +21,15 @@ using fyfmt::StartsWith;
 
 namespace {
 int32_t g_record_start = 0;
+// Where the last read of the record at `start` stopped, so that the step
+// to the next record goes on from there instead of reading the record
+// again: `after_end` when the read took the record's "$$$$" line too.
+struct ReadStop {
+  bool valid = false;
+  int32_t start = 0, at = 0;
+  bool after_end = false;
+};
+ReadStop g_stop;
 
 constexpr int kKeptLine = 119;
 
@@ -150,32 +159,42 @@ int QvxBufferIsSDfile(FileBuffer* buffer) {
   return r;
 }
 
-void QvxSDRewind() { g_record_start = 0; }
+void QvxSDRewind() {
+  g_record_start = 0;
+  g_stop = ReadStop{};
+}
 
 int QvxSDNextRecord(FileBuffer* buffer) {
-  HbSeek(buffer, 0, g_record_start);
   std::string line;
-  for (;;) {
-    if (!ReadLine(buffer, &line)) return 0;
-    if (StartsWith(line, "$$$$")) break;
+  const bool resume = g_stop.valid && g_stop.start == g_record_start;
+  g_stop.valid = false;
+  if (resume && g_stop.after_end) {
+    HbSeek(buffer, 0, g_stop.at);
+  } else {
+    HbSeek(buffer, 0, resume ? g_stop.at : g_record_start);
+    for (;;) {
+      if (!ReadLine(buffer, &line)) return 0;
+      if (StartsWith(line, "$$$$")) break;
+    }
   }
   g_record_start = static_cast<int32_t>(HbTell(buffer));
   // A further record follows when another "$$$$" closes it, or when the
   // last record lacks its closing line. Any text after the last "$$$$" is
   // such a record, even one cut off after its header: it is then read and
-  // fails, instead of vanishing from the counts.
-  bool text = false;
+  // fails, instead of vanishing from the counts. The first line that says
+  // which is enough: the record itself is read once, by the reader.
   while (ReadLine(buffer, &line)) {
     if (StartsWith(line, "$$$$")) return 1;
     for (char c : line) {
-      if (static_cast<unsigned char>(c) > ' ') text = true;
+      if (static_cast<unsigned char>(c) > ' ') return 1;
     }
   }
-  return text ? 1 : 0;
+  return 0;
 }
 
 int QvxReadMolfile(FileBuffer* buffer, int16_t slot) {
   fyfmt::ClearReadFailure();
+  g_stop.valid = false;
   int expand = QvxGetExpandAliases();
   HbSeek(buffer, 0, g_record_start);
   std::string line;
@@ -214,6 +233,7 @@ int QvxReadMolfile(FileBuffer* buffer, int16_t slot) {
   bool group_text = false, alias_text = false;
   int alias_atom = 0, skip = 0;
   auto after_bonds = [&]() { return s > 0 ? kTexts : kProps; };
+  bool after_end = false;
   while (ReadLine(buffer, &line)) {
     ++number;
     if (number == 1) {
@@ -221,7 +241,10 @@ int QvxReadMolfile(FileBuffer* buffer, int16_t slot) {
       while (!name.empty() && static_cast<unsigned char>(name.back()) <= ' ') name.pop_back();
       QvxSetName(slot, name.c_str());
     }
-    if (StartsWith(line, "$$$$")) break;
+    if (StartsWith(line, "$$$$")) {
+      after_end = true;
+      break;
+    }
     if (state == kHeader) {
       if (number == 4) state = a > 0 ? kAtoms : b > 0 ? kBonds : after_bonds();
       continue;
@@ -321,6 +344,7 @@ int QvxReadMolfile(FileBuffer* buffer, int16_t slot) {
       if (StartsWith(line, "M  ") && props >= p) break;
     }
   }
+  g_stop = ReadStop{true, g_record_start, static_cast<int32_t>(HbTell(buffer)), after_end};
   // A record whose atom or bond block ends early is a broken record, not a
   // smaller molecule.
   if (state == kHeader || state == kAtoms || state == kBonds) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "converter/formats/mpg.h"
+#include "converter/formats/post_read.h"
 #include "converter/perception/alias_expansion.h"
 #include "converter/perception/clean.h"
 #include "converter/perception/connections.h"
@@ -25,6 +26,61 @@ const char kOldChars[28] = {0,   'a', 'b', 'x', 'D', 'e', 'w', 'c', 0,   0,   0,
                             'v', 'z', 'p', 0,   'r', 's', 't', 'u', 0,   0,   'q', 0,   'f', 0};
 
 // Reads exactly n bytes; false when the data ends first.
+// An atom label as the writer builds it: a raised mass ("\x02" 1 "\x02" 3
+// before "C"), the symbol, and a raised charge ("\x02" 1, or "\x02" "-"
+// "\x02" 1). False when the text is not of that shape or its symbol is no
+// element: it is then a label of its own.
+struct RaisedLabel {
+  uint16_t code = 0;
+  int mass = 0, charge = 0;
+};
+bool ParseRaisedLabel(const std::string& text, RaisedLabel* out) {
+  size_t i = 0;
+  std::string mass;
+  auto digits = [&](std::string* into) {
+    size_t start = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') into->push_back(text[i++]);
+    return i > start;
+  };
+  while (i + 1 < text.size() && text[i] == '\x02' && text[i + 1] >= '0' && text[i + 1] <= '9') {
+    ++i;
+    digits(&mass);
+  }
+  size_t symbol_start = i;
+  while (i < text.size() && text[i] != '\x02') ++i;
+  const std::string symbol = text.substr(symbol_start, i - symbol_start);
+  int charge = 0;
+  if (i < text.size()) {
+    ++i;
+    bool negative = i < text.size() && text[i] == '-';
+    if (negative) {
+      ++i;
+      if (i < text.size() && text[i] == '\x02') ++i;
+    }
+    std::string number;
+    if (!digits(&number) || i != text.size() || number.size() > 2) return false;
+    charge = std::stoi(number) * (negative ? -1 : 1);
+  }
+  if (symbol.empty() || symbol.size() > 3 || mass.size() > 3) return false;
+  uint16_t code = QvxElementCode(symbol.c_str());
+  if (!code) return false;
+  out->code = code;
+  out->mass = mass.empty() ? 0 : std::stoi(mass);
+  out->charge = charge;
+  return out->mass <= 255;
+}
+
+// The atom of a raised label, when the text is one.
+bool ApplyRaisedLabel(AtomRec* atom, const std::string& text) {
+  RaisedLabel raised;
+  if (!ParseRaisedLabel(text, &raised)) return false;
+  atom->atom_code = raised.code;
+  atom->mass = static_cast<uint8_t>(raised.mass);
+  QvxSetCharge(atom, raised.charge);
+  atom->atom_flags |= kAtomTerminalLabel;
+  return true;
+}
+
 bool Get(FileBuffer* b, int n, uint8_t* out) {
   if (HbLength(b) - HbTell(b) < static_cast<uint32_t>(n)) return false;
   HbRead(b, n, out);
@@ -246,6 +302,8 @@ int QvxReadMPG(FileBuffer* buffer, int16_t slot) {
         if (code) {
           atom->atom_code = code;
           atom->atom_flags |= kAtomTerminalLabel;
+        } else if (version >= 50 && ApplyRaisedLabel(atom, it.text)) {
+          // A charged or isotope atom keeps its element, charge and mass.
         } else {
           atom->atom_flags |= kAtomAlias;
           std::memset(atom->label, 0, sizeof atom->label);
@@ -288,12 +346,12 @@ int QvxReadMPG(FileBuffer* buffer, int16_t slot) {
     }
     QvxClean(slot, 1);
   }
-  if (QvxAtomCount(slot) > kMaxPerceivedAtoms) return 0;
+  if (fyfmt::TooLarge(slot)) return 0;
   QvxFlipVertical(slot);
   QvxRemoveHydrogens(slot);
   QvxMoveHiddenLast(slot);
   QvxBuildConnections(slot);
   Findring(slot);
   QvxPerceiveAromatic(slot);
-  return QvxPerceptionTooLarge(slot) ? 0 : 1;
+  return fyfmt::PerceptionTooLarge(slot) ? 0 : 1;
 }

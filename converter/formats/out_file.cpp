@@ -36,8 +36,9 @@ bool Allowed(size_t size) {
 
 }  // namespace
 
-void SetWriteLimit(long bytes) { g_write_limit = bytes; }
+void SetWriteLimitForTest(long bytes) { g_write_limit = bytes; }
 int LastWriteError() { return g_last_error; }
+void NoteWriteError() { NoteError(); }
 void ClearWriteError() { g_last_error = 0; }
 
 OutFile::~OutFile() { Abandon(); }

@@ -57,9 +57,11 @@ bool AppendWhole(int fd, const std::string& data);
 // can give the reason ("Permission denied", "No space left on device").
 int LastWriteError();
 void ClearWriteError();
+// Keeps errno as that reason, for an output opened elsewhere.
+void NoteWriteError();
 
 // Tests make writes fail after `bytes` more bytes (a full disk); a
 // negative value ends it.
-void SetWriteLimit(long bytes);
+void SetWriteLimitForTest(long bytes);
 
 }  // namespace fyfmt

@@ -7,6 +7,7 @@
 
 #include "converter/formats/pcmodel.h"
 #include "converter/formats/post_read.h"
+#include "converter/formats/read_failure.h"
 #include "converter/formats/text_columns.h"
 #include "converter/perception/connections.h"
 #include "converter/perception/hydrogens.h"
@@ -74,6 +75,10 @@ bool AtomLine(const Line& l, int16_t slot) {
   *a = AtomRec{};
   int type = fyfmt::LeadingInt(l.Field(3).c_str());
   a->atom_code = QvxPcmTypeToElement(static_cast<int16_t>(type));
+  // Elements without an MMX type are written by their symbol ("Si", "Cu").
+  if (!l.Digit(3) && l.Field(3).size() <= 2) {
+    if (uint16_t code = QvxElementCode(l.Field(3).c_str())) a->atom_code = code;
+  }
   QvxSetCharge(a, TypeCharge(type));
   a->hydrogens = static_cast<uint8_t>(QvxElementValence(a) & 0x0F);
   a->x = fyfmt::StoreCoord(fyfmt::LeadingReal(l.Field(4).c_str()), 10000);
@@ -117,15 +122,22 @@ int QvxBufferIsPCModel(FileBuffer* b) {
 }
 
 int QvxReadPCModel(FileBuffer* b, int16_t slot) {
+  fyfmt::ClearReadFailure();
   HbSeek(b, 0, 0);
   Line l;
-  long atoms = 0, t = 2;
+  long atoms = 0, t = 2, announced = -1;
+  // A file that ends before its closing "}" was cut short.
+  bool closed = false;
   while (ReadLine(b, &l)) {
+    if (l.Field(1) == "NA") announced = fyfmt::LeadingInt(l.Field(2).c_str());
+    if (l.text[0] == '}') closed = true;
     if (!l.IsAtom()) continue;
     ++atoms;
     for (int k = 8; k <= 14; k += 2) t += l.Digit(k) ? 2 : 0;
   }
-  if (atoms == 0 || atoms > QvxMaxAtoms(1)) return 0;
+  if (!closed && (atoms < announced || atoms == 0)) return fyfmt::FailCutShort();
+  if (atoms == 0) return fyfmt::FailDamaged();
+  if (atoms > QvxMaxAtoms(1)) return 0;
   long bonds = t / 2 > QvxMaxBonds(1) ? QvxMaxBonds(1) : t / 2;
   if (!QvxMem(slot, 1, atoms, bonds)) return 0;
   MolHeader* h = QvxHeader(slot);
@@ -138,7 +150,7 @@ int QvxReadPCModel(FileBuffer* b, int16_t slot) {
   // A partner that names no atom of the file makes the file a broken one.
   for (int i = 1; i <= QvxBondCount(slot); ++i) {
     const BondRec* r = QvxBond(slot, i);
-    if (r->atom2 < 1 || r->atom2 > QvxAtomCount(slot)) return 0;
+    if (r->atom2 < 1 || r->atom2 > QvxAtomCount(slot)) return closed ? fyfmt::FailDamaged() : fyfmt::FailCutShort();
   }
   return fyfmt::FinishRead(slot, fyfmt::kReadChargesFromBonds);
 }

@@ -12,7 +12,7 @@ struct FileBuffer;
 // "pdbres.dat" cannot be opened in the program folder.
 int QvxLoadResidues();
 // Forgets the loaded dictionary, so that the next read loads it again.
-void QvxFreeResidues();
+void QvxFreeResiduesForTest();
 int QvxBufferIsPDB(FileBuffer* buffer);
 int QvxReadPDB(FileBuffer* buffer, int16_t slot);
 // Why a file was refused by the test or the reader, when the file says

@@ -29,6 +29,7 @@ constexpr int kCoordinateColumn = 30;
 
 struct AtomLine {
   char name[4] = {0}, residue[4] = {0};
+  char chain = ' ';
   int32_t number = 0;
   double xyz[3] = {0, 0, 0};
   int coordinates = 0;
@@ -56,6 +57,7 @@ bool ParseAtom(const char* line, AtomLine* out) {
   if (n < 4) return true;
   Name(out->name, f[2]);
   Name(out->residue, f[3]);
+  if (std::strlen(line) > 21) out->chain = line[21];
   int k = 4;
   while (k < n && f[k].offset < kResidueColumn) ++k;
   if (k < n) out->number = fyfmt::LeadingInt(std::string(f[k].begin, f[k].length).c_str());
@@ -73,11 +75,15 @@ class Builder {
   explicit Builder(int16_t slot) : slot_(slot) { std::memset(map_, 0, sizeof map_); }
 
   bool Line(const AtomLine& a) {
+    // A new chain starts without a peptide bond to the last one, even
+    // where its file has no TER line between them.
+    if (started_ && a.chain != chain_ && !EndChain()) return false;
     if (a.number != previous_ && started_) {
       if (!EndResidue()) return false;
       ++residue_index_;
     }
     started_ = true;
+    chain_ = a.chain;
     previous_ = a.number;
     std::memcpy(residue_, a.residue, 4);
     for (const fyfmt::ResidueAtom* e = fyfmt::ResidueAtoms(); std::strcmp(e->residue, "end"); ++e) {
@@ -105,6 +111,15 @@ class Builder {
         last_c_ = 0;
       }
     }
+    return true;
+  }
+
+  // TER: the chain ends; its last C takes no bond to the next chain's N.
+  bool EndChain() {
+    if (started_ && !EndResidue()) return false;
+    started_ = false;
+    last_c_ = 0;
+    ++residue_index_;
     return true;
   }
 
@@ -141,10 +156,13 @@ class Builder {
   uint16_t map_[kMapSize];
   int32_t previous_ = 0;
   bool started_ = false;
+  char chain_ = ' ';
   char residue_[4] = "@@@";
   int last_c_ = 0;
   int residue_index_ = 0, last_c_residue_ = 0;
 };
+
+bool EndOfModel(const char* line) { return std::strncmp(line, "ENDMDL", 6) == 0; }
 
 void Step(const char* text) {
   FySetStatusText(text);
@@ -220,7 +238,7 @@ std::string QvxPDBHeteroAtoms(FileBuffer* b, int* atoms) {
   // Residues in file order, each with its count: name, chain and number
   // from their fixed columns.
   std::vector<std::pair<std::string, int>> residues;
-  while (ReadLine(b, line)) {
+  while (ReadLine(b, line) && !EndOfModel(line)) {
     if (std::strncmp(line, "HETATM", 6) != 0) continue;
     ++*atoms;
     std::string l = line;
@@ -260,7 +278,8 @@ int QvxReadPDB(FileBuffer* b, int16_t slot) {
   HbSeek(b, 0, 0);
   char line[kLineChars + 1];
   int32_t atoms = 0, residues = 0, previous = 0;
-  while (ReadLine(b, line)) {
+  // The models of a file are one molecule each: the first is read.
+  while (ReadLine(b, line) && !EndOfModel(line)) {
     AtomLine a;
     if (!ParseAtom(line, &a)) continue;
     ++atoms;
@@ -281,7 +300,8 @@ int QvxReadPDB(FileBuffer* b, int16_t slot) {
   h->group_count = 0;
   HbSeek(b, 0, 0);
   Builder build(slot);
-  while (ReadLine(b, line)) {
+  while (ReadLine(b, line) && !EndOfModel(line)) {
+    if (std::strncmp(line, "TER", 3) == 0 && !build.EndChain()) return 0;
     AtomLine a;
     if (!ParseAtom(line, &a)) continue;
     if (!build.Line(a)) return 0;
@@ -306,5 +326,5 @@ int QvxReadPDB(FileBuffer* b, int16_t slot) {
   QvxCountElements(slot);
   Step("Resolve aromaticity...");
   QvxPerceiveAromatic(slot);
-  return QvxPerceptionTooLarge(slot) ? 0 : 1;
+  return fyfmt::PerceptionTooLarge(slot) ? 0 : 1;
 }

@@ -85,7 +85,7 @@ int QvxLoadResidues() {
   return static_cast<int>(fyfmt::atoms.size() + fyfmt::bonds.size());
 }
 
-void QvxFreeResidues() {
+void QvxFreeResiduesForTest() {
   fyfmt::atoms.clear();
   fyfmt::bonds.clear();
   fyfmt::loaded = false;

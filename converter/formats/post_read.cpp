@@ -3,14 +3,18 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "converter/formats/aromatic_kekule.h"
 #include "converter/formats/charge_from_bonds.h"
+#include "converter/formats/organic_valences.h"
+#include "converter/formats/read_failure.h"
 #include "converter/perception/alias_expansion.h"
 #include "converter/perception/clean.h"
 #include "converter/perception/connections.h"
 #include "converter/perception/geometry.h"
 #include "converter/perception/hydrogens.h"
+#include "converter/store/element_table.h"
 #include "converter/store/mol_store.h"
 
 constexpr uint16_t kAliasAtomCode = 0x8110;
@@ -36,7 +40,74 @@ MolHeader* OpenCountedSlot(int16_t slot, long atoms, long bonds) {
   return h;
 }
 
-int TooLarge(int16_t slot) { return QvxAtomCount(slot) > kMaxPerceivedAtoms ? 1 : 0; }
+int TooLarge(int16_t slot) {
+  if (QvxAtomCount(slot) <= kMaxPerceivedAtoms) return 0;
+  NoteReadFailure(ReadFailure::kTooManyAtoms);
+  return 1;
+}
+
+bool NoteTooManyAtoms() {
+  NoteReadFailure(ReadFailure::kTooManyAtoms);
+  return true;
+}
+
+int PerceptionTooLarge(int16_t slot) {
+  if (!QvxPerceptionTooLarge(slot)) return 0;
+  NoteReadFailure(QvxAtomCount(slot) > kMaxPerceivedAtoms ? ReadFailure::kTooManyAtoms : ReadFailure::kTooManyRings);
+  return 1;
+}
+
+namespace {
+// The charge of a label's closing signs ("+", "++", "-", "+2", "-3"), taken
+// off the label.
+int TakeClosingCharge(std::string* label) {
+  int charge = 0;
+  for (;;) {
+    std::string& s = *label;
+    const size_t n = s.size();
+    if (n >= 2 && s[n - 1] >= '0' && s[n - 1] <= '9' && (s[n - 2] == '+' || s[n - 2] == '-')) {
+      charge += (s[n - 2] == '+' ? 1 : -1) * (s[n - 1] - '0');
+      s.resize(n - 2);
+    } else if (n >= 1 && (s[n - 1] == '+' || s[n - 1] == '-')) {
+      charge += s[n - 1] == '+' ? 1 : -1;
+      s.resize(n - 1);
+    } else {
+      return charge;
+    }
+  }
+}
+}  // namespace
+
+int SettleOneAtomLabels(int16_t slot, bool take_charge) {
+  int settled = 0;
+  const int na = QvxAtomCount(slot);
+  for (int i = 1; i <= na; ++i) {
+    AtomRec* a = QvxAtom(slot, i);
+    if (!(a->atom_flags & kAtomAlias) || a->group) continue;
+    std::string label(a->label, strnlen(a->label, sizeof a->label));
+    const int charge = TakeClosingCharge(&label);
+    if (label.empty()) continue;
+    QvxAliasParse(label.c_str());
+    QvxAliasOrder(0);
+    if (QvxAliasFlatten() != 1) continue;
+    // Only the elements whose hydrogens follow from their bonds: a metal's
+    // label ("Fe+3") says more than its element and stays.
+    AtomRec probe = *a;
+    QvxAliasInsert(slot, i);
+    a = QvxAtom(slot, i);
+    char symbol[4] = {0};
+    QvxElementSymbol(a, symbol);
+    if (!OrganicValences(symbol)) {
+      *a = probe;
+      continue;
+    }
+    a->atom_flags = static_cast<uint16_t>(a->atom_flags & ~kAtomAlias);
+    std::memset(a->label, 0, sizeof a->label);
+    if (take_charge) QvxSetCharge(a, charge);
+    ++settled;
+  }
+  return settled;
+}
 
 void ExpandAliasLabels(int16_t slot, uint16_t cleared_flags) {
   // Expansion appends atoms, so the count is read afresh on every turn but
@@ -84,7 +155,7 @@ int MolPostRead(int16_t slot, int expand_aliases) {
   Findring(slot);
   QvxCountElements(slot);
   QvxPerceiveAromatic(slot);
-  if (QvxPerceptionTooLarge(slot)) return 0;
+  if (PerceptionTooLarge(slot)) return 0;
   int na = QvxAtomCount(slot);
   for (int i = 1; i <= na; ++i) {
     if (QvxHasCumulatedDoubleBonds(slot, i)) QvxAtom(slot, i)->atom_flags |= kAtomTerminalLabel;
@@ -169,7 +240,7 @@ int FinishRead(int16_t slot, unsigned steps) {
   QvxBuildConnections(slot);
   Findring(slot);
   QvxPerceiveAromatic(slot);
-  return QvxPerceptionTooLarge(slot) ? 0 : 1;
+  return PerceptionTooLarge(slot) ? 0 : 1;
 }
 
 }  // namespace fyfmt

@@ -19,6 +19,13 @@ MolHeader* OpenCountedSlot(int16_t slot, long atoms, long bonds);
 // connections, rings, element counts, aromaticity and cumulated-double-bond
 // marks. 0 when the molecule is beyond what the perception can hold.
 int MolPostRead(int16_t slot, int expand_aliases);
+// Alias labels that stand for one atom of B, C, N, O, P, S or a halogen
+// ("OH", "HO", "NH2", "H2N", "N+", "NH3+") name that atom, whether or not
+// aliases are expanded: its element
+// and hydrogens come from the label and, with `take_charge`, its charge
+// from the label's closing signs; the label goes. Labels of several atoms
+// stay aliases. Returns the atoms settled.
+int SettleOneAtomLabels(int16_t slot, bool take_charge);
 // Expands every alias label of the slot, cleans it and clears the labels;
 // `cleared_flags` is what the alias atoms' flags become.
 void ExpandAliasLabels(int16_t slot, uint16_t cleared_flags);
@@ -26,8 +33,13 @@ void ExpandAliasLabels(int16_t slot, uint16_t cleared_flags);
 // member; groups then point at their atoms and bonds.
 void SettleAliasAtoms(int16_t slot);
 void SettleGroups(int16_t slot);
-// 1 when the slot is too large for the perception that follows reading.
+// 1 when the slot is too large for the perception that follows reading
+// (noted as the reader's failure, so that the message says why).
 int TooLarge(int16_t slot);
+// 1 when the perception refused the slot as too large; noted likewise.
+int PerceptionTooLarge(int16_t slot);
+// Notes a notation counted beyond the perception's atoms; always true.
+bool NoteTooManyAtoms();
 
 // What the text readers do once a slot is filled: hydrogens folded,
 // connections, rings and aromaticity; 0 when the molecule is beyond what

@@ -8,6 +8,8 @@ enum class ReadFailure {
   kTooLarge,  // beyond the store or the perception (the default)
   kCutShort,  // the file ends inside the molecule's tables
   kDamaged,   // a line the tables need cannot be read
+  kTooManyAtoms,  // more atoms than the perception holds
+  kTooManyRings,  // more rings than the ring numbers hold
 };
 
 // Readers call ClearReadFailure when they start and NoteReadFailure where
@@ -15,5 +17,8 @@ enum class ReadFailure {
 void ClearReadFailure();
 void NoteReadFailure(ReadFailure why);
 ReadFailure LastReadFailure();
+// Note the failure and give a reader's 0.
+int FailCutShort();
+int FailDamaged();
 
 }  // namespace fyfmt

@@ -50,6 +50,12 @@ ReadOutcome Failed(const char* message) {
   return {kReadFailed};
 }
 
+// A file the format's test turns away holds no record to count.
+ReadOutcome NotInFormat(const char* message) {
+  FyState().status = message;
+  return {kReadFailed, true};
+}
+
 // What a reader that tells why it gave up (ReadFailure) says: `too_large`
 // unless the file was cut short or damaged.
 struct ReadMessages {
@@ -58,10 +64,19 @@ struct ReadMessages {
   const char* damaged = nullptr;
 };
 
-const char* WhyNotRead(const ReadMessages& m) {
+// A molecule beyond the perception's limits is told so with the limit.
+std::string WhyNotRead(const ReadMessages& m) {
+  static_assert(kMaxPerceivedAtoms == 1023 && kMaxRingNumber == 99, "the messages name the limits");
+  auto beyond = [&](const char* limit) {
+    std::string text = m.too_large;
+    if (!text.empty() && text.back() == '.') text.pop_back();
+    return text + " (" + limit + ").";
+  };
   switch (LastReadFailure()) {
     case ReadFailure::kCutShort: return m.cut_short ? m.cut_short : m.too_large;
     case ReadFailure::kDamaged: return m.damaged ? m.damaged : m.too_large;
+    case ReadFailure::kTooManyAtoms: return beyond("more than 1023 atoms");
+    case ReadFailure::kTooManyRings: return beyond("more than 99 rings");
     default: return m.too_large;
   }
 }
@@ -70,13 +85,13 @@ const char* WhyNotRead(const ReadMessages& m) {
 ReadOutcome BufferFormat(FILE* in, int (*test)(FileBuffer*), int (*read)(FileBuffer*, int16_t),
                          const char* not_format, const ReadMessages& not_read) {
   FileBuffer* b = HbRegisterFileBuffer(in, 1);
-  if (!b) return Failed(not_format);
+  if (!b) return NotInFormat(not_format);
   ClearReadFailure();
   ReadOutcome r{kReadOne};
   if (!test(b)) {
-    r = Failed(not_format);
+    r = NotInFormat(not_format);
   } else if (!read(b, 1)) {
-    r = Failed(WhyNotRead(not_read));
+    r = Failed(WhyNotRead(not_read).c_str());
   }
   HbUnregister(b);
   return r;
@@ -92,6 +107,7 @@ ReadOutcome BufferFormat(FILE* in, int (*test)(FileBuffer*), int (*read)(FileBuf
 ReadOutcome SmilesFailed(const char* text) {
   static_assert(kMaxPerceivedAtoms == 1023, "the message names the limit");
   if (QvxSmilesAtomCount(text) > kMaxPerceivedAtoms) return Failed(kSmilesTooLarge);
+  if (LastReadFailure() == ReadFailure::kCutShort) return Failed(kSmilesCutShort);
   return Failed("SMILES syntax error.");
 }
 
@@ -118,8 +134,17 @@ ReadOutcome TextFormat(FILE* in, int (*test)(const char*), int (*read)(const cha
                        const char* kind, const char* not_format, const char* not_read) {
   std::unique_ptr<char[]> text(WholeText(in, kind));
   if (!text) return {kReadFailed};
-  if (!test(text.get())) return Failed(not_format);
-  if (!read(text.get(), 1)) return Failed(not_read);
+  if (!test(text.get())) return NotInFormat(not_format);
+  ClearReadFailure();
+  if (!read(text.get(), 1)) {
+    // A notation too large for the perception is no syntax error.
+    const ReadFailure why = LastReadFailure();
+    if (why == ReadFailure::kTooManyAtoms || why == ReadFailure::kTooManyRings) {
+      std::string kind_text = std::string(kind) + " molecule too large.";
+      return Failed(WhyNotRead({kind_text.c_str()}).c_str());
+    }
+    return Failed(not_read);
+  }
   return {kReadOne};
 }
 
@@ -150,7 +175,7 @@ bool Blank(const std::string& line) {
 
 // Molecules after the first of a file read as one: further lines of a
 // SMILES file, further "@<TRIPOS>MOLECULE" sections of a MOL2 file,
-// further records of an SD file after "$$$$".
+// further records of an SD file after "$$$$", further models of a PDB file.
 int MoleculesAfterFirst(FILE* in, uint16_t format) {
   int more = 0;
   if (format == FY_SMI) {
@@ -168,6 +193,14 @@ int MoleculesAfterFirst(FILE* in, uint16_t format) {
       return true;
     });
     more = sections > 1 ? sections - 1 : 0;
+  } else if (format == FY_PDB) {
+    // Every model after the first; the reader takes the first.
+    int models = 0;
+    EachLine(in, [&](const std::string& line) {
+      models += line.compare(0, 6, "MODEL ") == 0 || line == "MODEL";
+      return true;
+    });
+    more = models > 1 ? models - 1 : 0;
   } else if (format == FY_MOL) {
     // A record counts once a line of it follows its "$$$$".
     bool after_end = false;
@@ -191,7 +224,8 @@ void NoteMoleculesLeft(FILE* in, uint16_t format) {
   st.records_left = MoleculesAfterFirst(in, format);
   if (!st.records_left) return;
   const char* how = format == FY_SMI ? "; /I:SMM reads every line" : "";
-  FyLogNote("        %d more molecule%s in the file, not read: only the first was converted%s.", st.records_left,
+  const char* what = format == FY_PDB ? "model" : "molecule";
+  FyLogNote("        %d more %s%s in the file, not read: only the first was converted%s.", st.records_left, what,
             st.records_left > 1 ? "s" : "", how);
 }
 
@@ -255,10 +289,10 @@ ReadOutcome SmilesLines(FILE* in) {
 ReadOutcome SDRecords(FILE* in) {
   ConversionState& st = FyState();
   FileBuffer* b = HbRegisterFileBuffer(in, 1);
-  if (!b) return Failed("File is not in QEL SDFile format.");
+  if (!b) return NotInFormat("File is not in QEL SDFile format.");
   if (!QvxBufferIsSDfile(b)) {
     HbUnregister(b);
-    return Failed("File is not in QEL SDFile format.");
+    return NotInFormat("File is not in QEL SDFile format.");
   }
   QvxSDRewind();
   if (st.output_format == FY_SMI) st.output_format = FY_SMM;
@@ -271,7 +305,8 @@ ReadOutcome SDRecords(FILE* in) {
     st.records_read = n;
     bool ok = QvxReadMolfile(b, 1) != 0;
     if (!ok) {
-      st.status = WhyNotRead({"QEL SDfile molecule too large.", "QEL SDfile record cut short: it ends inside the molecule.",
+      st.status = WhyNotRead({"QEL SDfile molecule too large.",
+                              "QEL SDfile record cut short: it ends inside the molecule.",
                               "QEL SDfile record damaged: its counts line holds no counts."});
     } else {
       ok = WriteRecordOfMany(st, "SD", n);
@@ -330,11 +365,11 @@ bool Convert(FileBuffer* in, FILE* out) {
 ReadOutcome Sketch(FILE* in) {
   ConversionState& st = FyState();
   FileBuffer* b = HbRegisterFileBuffer(in, 1);
-  if (!b) return Failed("File is not in SKC format.");
+  if (!b) return NotInFormat("File is not in SKC format.");
   int order = QvxSketchByteOrder(b);
   if (order == 0) {
     HbUnregister(b);
-    return Failed("File is not in SKC format.");
+    return NotInFormat("File is not in SKC format.");
   }
   if (order == 1) {
     ReadOutcome r{kReadOne};
@@ -409,10 +444,10 @@ ReadOutcome Sketch(FILE* in) {
 // Always one molecule, laid out anew.
 ReadOutcome SlotImage(FILE* in) {
   FileBuffer* b = HbRegisterFileBuffer(in, 1);
-  if (!b) return Failed("File is not in QVX format.");
+  if (!b) return NotInFormat("File is not in QVX format.");
   int loaded = QvxLoadSlot(b, 1, 1);
   HbUnregister(b);
-  if (!loaded || !QvxHeader(1)) return Failed("File is not in QVX format.");
+  if (!loaded || !QvxHeader(1)) return NotInFormat("File is not in QVX format.");
   QvxFlipVertical(1);
   QvxBuildConnections(1);
   Findring(1);
@@ -445,7 +480,9 @@ ReadOutcome ReadOne(FILE* in, uint16_t format);
 
 ReadOutcome ReadStep(FILE* in, uint16_t format) {
   ReadOutcome r = ReadOne(in, format);
-  if (r.result == kReadOne && (format == FY_SMI || format == FY_SY2 || format == FY_MOL)) NoteMoleculesLeft(in, format);
+  if (r.result == kReadOne && (format == FY_SMI || format == FY_SY2 || format == FY_MOL || format == FY_PDB)) {
+    NoteMoleculesLeft(in, format);
+  }
   return r;
 }
 
@@ -472,12 +509,26 @@ ReadOutcome ReadOne(FILE* in, uint16_t format) {
       return SDRecords(in);
     case FY_QVX:
       return SlotImage(in);
-    case FY_HIN:
-      return BufferFormat(in, QvxBufferIsHIN, QvxReadHIN, "File is not in HIN format.",
-                          {"HIN file too large.", "HIN file cut short: a molecule has no endmol line."});
+    case FY_HIN: {
+      ReadOutcome r = BufferFormat(in, QvxBufferIsHIN, QvxReadHIN, "File is not in HIN format.",
+                                   {"HIN file too large.", "HIN file cut short: a molecule has no endmol line."});
+      // The molecules of a HIN file (a salt's ions, a solute and its
+      // solvent) make one structure: the log says so where there are more.
+      int molecules = 0;
+      if (r.result == kReadOne) {
+        EachLine(in, [&](const std::string& line) {
+          molecules += line.compare(0, 4, "mol ") == 0;
+          return true;
+        });
+      }
+      if (molecules > 1) FyLogNote("        %d molecules of the file read as one structure.", molecules);
+      return r;
+    }
     case FY_ALC:
       return BufferFormat(in, QvxBufferIsAlchemy, QvxReadAlchemy,
-                          "File is not in Alchemy MOL format.", "Alchemy file too large.");
+                          "File is not in Alchemy MOL format.",
+                          {"Alchemy file too large.", "Alchemy file cut short: it ends inside the molecule.",
+                           "Alchemy file damaged: a bond names an atom the file does not have."});
     case FY_CDT:
       return BufferFormat(in, QvxBufferIsCDT, QvxReadCDT, "File is not in ChemDraw CT format.",
                           "ChemDraw CT file too large.");
@@ -489,7 +540,8 @@ ReadOutcome ReadOne(FILE* in, uint16_t format) {
                           "File is not in ChemDraw clipboard format.", "ChemDraw file too large.");
     case FY_STR:
       return BufferFormat(in, QvxBufferIsKekule, QvxReadKekule, "File is not in Kekule STR format.",
-                          "Kekule file too large.");
+                          {"Kekule file too large.", "Kekule file cut short: it ends inside the molecule.",
+                           "Kekule file damaged: a line of its molecule cannot be read."});
     case FY_CHP:
       return BufferFormat(in, ChpIsChemPrint, ChpRead, "File is not in Chemprint 2.0 format.",
                           "ChemPrint file too large.");
@@ -501,7 +553,8 @@ ReadOutcome ReadOne(FILE* in, uint16_t format) {
                           "TPL file too large.");
     case FY_PCM:
       return BufferFormat(in, QvxBufferIsPCModel, QvxReadPCModel, "File is not in PCMODEL format.",
-                          "PCMODEL file too large.");
+                          {"PCMODEL file too large.", "PCMODEL file cut short: it ends inside the molecule.",
+                           "PCMODEL file damaged: a line of its molecule cannot be read."});
     case FY_SY2:
       return BufferFormat(in, QvxBufferIsSybyl, QvxReadSybyl, "File is not in Sybyl MOL2 format.",
                           {"Sybyl MOL2 file too large.", "Sybyl MOL2 file cut short: it ends inside the molecule.",
@@ -539,7 +592,7 @@ ReadOutcome ReadOne(FILE* in, uint16_t format) {
         FyState().status += " /I:SMM reads a SMILES file line by line.";
         return {kReadFailed};
       }
-      if (!QvxPointerIsSmiles(text.get())) return Failed("File is not in SMILES format.");
+      if (!QvxPointerIsSmiles(text.get())) return NotInFormat("File is not in SMILES format.");
       if (!QvxReadSmiles(text.get(), 1)) return SmilesFailed(text.get());
       return {kReadOne};
     }
@@ -551,7 +604,7 @@ ReadOutcome ReadOne(FILE* in, uint16_t format) {
     case FY_SLN:
       return TextFormat(in, QvxPointerIsSLN, QvxReadSLN, "SLN", "File is not in SLN format.", "SLN syntax error.");
     default:
-      return Failed("Input format not supported.");
+      return NotInFormat("Input format not supported.");
   }
 }
 

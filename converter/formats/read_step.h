@@ -12,6 +12,8 @@ enum ReadResult { kReadFailed = 0, kReadOne = 1, kReadDone = -1 };
 
 struct ReadOutcome {
   int result;
+  // The file is not in the input format: no record of it was met.
+  bool refused = false;
 };
 
 ReadOutcome ReadStep(FILE* input, uint16_t format);
@@ -27,6 +29,8 @@ constexpr size_t kSmilesLineBytes = 1u << 20;
 constexpr const char* kSmilesLineTooLong = "SMILES line of 1048576 characters or more.";
 // A SMILES of more atoms than the perception takes.
 constexpr const char* kSmilesTooLarge = "SMILES molecule too large (more than 1023 atoms).";
+// A SMILES that ends inside a branch, after a bond or with a ring open.
+constexpr const char* kSmilesCutShort = "SMILES cut short: it ends with a branch, bond or ring left open.";
 int NextSmilesLine(FILE* in, std::string* line, bool* too_long);
 
 }  // namespace fyfmt

@@ -7,6 +7,7 @@
 
 #include "converter/formats/double_bond_config.h"
 #include "converter/formats/out_file.h"
+#include "converter/formats/post_read.h"
 #include "converter/formats/rosdal.h"
 #include "converter/formats/text_columns.h"
 #include "converter/perception/clean.h"
@@ -217,7 +218,8 @@ int QvxReadRosdal(const char* text, int16_t slot) {
   if (!r.Count(text, &atoms, &bonds)) return 0;
   // Atoms are addressed by their numbers; beyond what the perception holds
   // the text is refused rather than numbers wrapped onto other atoms.
-  if (atoms < 1 || atoms > kMaxPerceivedAtoms || !QvxMem(slot, 1, atoms, bonds)) return 0;
+  if (atoms < 1 || (atoms > kMaxPerceivedAtoms && fyfmt::NoteTooManyAtoms())) return 0;
+  if (!QvxMem(slot, 1, atoms, bonds)) return 0;
   MolHeader* h = QvxHeader(slot);
   h->atom_count = static_cast<uint16_t>(atoms);
   h->bond_count = 0;
@@ -238,7 +240,7 @@ int QvxReadRosdal(const char* text, int16_t slot) {
     fyfmt::FlagUnmarkedDoubleBonds(slot);
     QvxClean(slot, 0);
   }
-  return QvxPerceptionTooLarge(slot) ? 0 : 1;
+  return fyfmt::PerceptionTooLarge(slot) ? 0 : 1;
 }
 
 int QvxWriteRosdal(int16_t slot, const char* path) {

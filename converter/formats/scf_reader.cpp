@@ -262,6 +262,9 @@ int QvxReadSCF(FileBuffer* b, int16_t slot) {
     if (QvxAtom(slot, i)->atom_code == kPlaceholder) QvxDeleteAtom(slot, i);
     else ++i;
   }
+  // A label written to the left ("HO", "H2N") names its atom as well as one
+  // written to the right; the charge was read from the label already.
+  fyfmt::SettleOneAtomLabels(slot, false);
   if (QvxAtomCount(slot) > 0 && QvxGetExpandAliases()) fyfmt::ExpandAliasLabels(slot, kAtomNoHydrogens);
   QvxFlipVertical(slot);
   return fyfmt::FinishRead(slot, aromatic ? fyfmt::kReadAromaticBonds : 0);

@@ -20,7 +20,16 @@ namespace {
 // is appended through it, without reopening the file per record.
 int g_collection_lock = -1;
 std::string g_collection_name;
+// The output a record loop appends to, held open between its records.
+int g_append_fd = -1;
+std::string g_append_name;
 }  // namespace
+
+void FyCloseAppends() {
+  if (g_append_fd >= 0) close(g_append_fd);
+  g_append_fd = -1;
+  g_append_name.clear();
+}
 
 void FyEndCollection() {
   if (g_collection_lock >= 0) close(g_collection_lock);
@@ -61,15 +70,24 @@ int FyStartCollection(const std::string& name) {
   return 1;
 }
 
-int FyAppendRecord(const std::string& record) {
-  const std::string& name = FyState().collection;
+bool FyHoldsAppend(const std::string& name) { return g_append_fd >= 0 && name == g_append_name; }
+
+int FyAppendRecord(const std::string& record) { return FyAppendTo(FyState().collection, record); }
+
+int FyAppendTo(const std::string& name, const std::string& record) {
   if (g_collection_lock >= 0 && name == g_collection_name) {
     return fyfmt::AppendWhole(g_collection_lock, record) ? 1 : 0;
   }
-  fyfmt::OutFile out;
-  if (!out.Open(name.c_str(), false, true)) return 0;
-  out.Write(record.data(), record.size());
-  return out.Close() == 0 ? 1 : 0;
+  if (g_append_fd < 0 || name != g_append_name) {
+    FyCloseAppends();
+    g_append_fd = open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (g_append_fd < 0) {
+      fyfmt::NoteWriteError();
+      return 0;
+    }
+    g_append_name = name;
+  }
+  return fyfmt::AppendWhole(g_append_fd, record) ? 1 : 0;
 }
 
 SDRecordResult FyWriteSDRecord(const std::string& output_name) {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "converter/formats/post_read.h"
 #include "converter/formats/molfile.h"
+#include "converter/formats/post_read.h"
 #include "converter/formats/sketch_file.h"
 #include "converter/formats/sketch_records.h"
 #include "converter/formats/text_columns.h"
@@ -533,5 +533,5 @@ int QvxReadSketch(FileBuffer* buffer, int16_t slot) {
   Findring(slot);
   QvxCountElements(slot);
   QvxPerceiveAromatic(slot);
-  return QvxPerceptionTooLarge(slot) ? 0 : 1;
+  return fyfmt::PerceptionTooLarge(slot) ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 
 #include "converter/formats/aromatic_kekule.h"
 #include "converter/formats/double_bond_config.h"
+#include "converter/formats/post_read.h"
 #include "converter/formats/sln.h"
 #include "converter/formats/text_columns.h"
 #include "converter/perception/clean.h"
@@ -311,7 +312,7 @@ int QvxReadSLN(const char* text, int16_t slot) {
       bonds += scratch.mark ? 2 : 1;
     }
   }
-  if (atoms > kMaxPerceivedAtoms || !QvxMem(slot, 1, atoms, bonds)) return 0;
+  if ((atoms > kMaxPerceivedAtoms && fyfmt::NoteTooManyAtoms()) || !QvxMem(slot, 1, atoms, bonds)) return 0;
   HmTrace("QvxReadSLN: Storage initialized.");
   reading_slot = slot;
   MolHeader* h = QvxHeader(slot);
@@ -403,5 +404,5 @@ int QvxReadSLN(const char* text, int16_t slot) {
   }
   QvxSetName(slot, name);
   HmTrace("QvxReadSLN: Done.");
-  return QvxPerceptionTooLarge(slot) ? 0 : 1;
+  return fyfmt::PerceptionTooLarge(slot) ? 0 : 1;
 }

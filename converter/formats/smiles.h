@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct AtomRec;
 struct FileBuffer;
@@ -26,6 +27,9 @@ const char* QvxSmilesToken(const char* position, AtomRec* atom, int16_t* code);
 // 0 written, -1 failure. multi 0: the file holds the SMILES and a NUL byte;
 // otherwise one line (SMILES, name) is appended.
 int QvxWriteSmiles(int16_t slot, const char* path, int multi);
+// What QvxWriteSmiles writes, in *text (with its NUL byte in single mode,
+// its name and line end in multi mode): 0, or -1 as there.
+int QvxSmilesText(int16_t slot, int multi, std::string* text);
 // Whether the start atom of a component may be chosen as the first pseudo
 // atom X before any other rule (on by default; troval32 turns it off).
 void QvxSmilesSetXStart(int on);

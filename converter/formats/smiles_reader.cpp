@@ -13,6 +13,7 @@
 #include "converter/formats/double_bond_config.h"
 #include "converter/formats/molfile.h"
 #include "converter/formats/organic_valences.h"
+#include "converter/formats/read_failure.h"
 #include "converter/formats/smiles.h"
 #include "converter/perception/clean.h"
 #include "converter/perception/connections.h"
@@ -473,6 +474,7 @@ int QvxSmilesAtomCount(const char* text) {
 }
 
 int QvxReadSmiles(const char* text, int16_t slot) {
+  fyfmt::ClearReadFailure();
   if (!text) return 0;
   AtomRec scratch{};
   int atoms = 0, bonds = 0;
@@ -615,6 +617,8 @@ int QvxReadSmiles(const char* text, int16_t slot) {
         }
         break;
       case '.':
+        // A branch open across components is no molecule.
+        if (!branches.empty()) return 0;
         previous = 0;
         pending = 0;
         marks = 0;
@@ -623,8 +627,13 @@ int QvxReadSmiles(const char* text, int16_t slot) {
       default: break;
     }
   }
-  // Closure numbers left open make no bond; their bits must not reach the
-  // clean, which keeps its own marks in the same word.
+  // A text that ends inside a branch, after a bond symbol or with a ring
+  // left open was cut: read as it stands it would be another molecule.
+  bool open_ring = false;
+  for (int n = 1; n <= h->atom_count && !open_ring; ++n) {
+    open_ring = (QvxAtom(slot, n)->mark & ((1 << kRingNumbers) - 1)) != 0;
+  }
+  if (!branches.empty() || pending || marks || open_ring) return fyfmt::FailCutShort();
   QvxClearAtomMarks(slot);
   for (int n = 1; n <= h->atom_count; ++n) {
     if (QvxAtom(slot, n)->parity) ParityToAtomOrder(slot, n, written[static_cast<size_t>(n)]);

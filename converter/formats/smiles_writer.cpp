@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "converter/formats/double_bond_config.h"
@@ -63,10 +64,13 @@ class Writer {
   }
 
   // The untraversed bonds of the component are written as bond symbols;
-  // its ring closures become digits, which carry no mark.
+  // its ring closures become digits, whose mark stands before the opening
+  // digit (a ring double bond may have no other single bond to carry it).
   void MarkFromLayout() {
     std::vector<char> markable(static_cast<size_t>(QvxBondCount(slot_)) + 1, 0);
-    for (int b = 1; b <= QvxBondCount(slot_); ++b) markable[static_cast<size_t>(b)] = Bond(b)->mark == 0;
+    for (int b = 1; b <= QvxBondCount(slot_); ++b) {
+      markable[static_cast<size_t>(b)] = Bond(b)->mark == 0 || walk_.IsClosure(b);
+    }
     fyfmt::MarksFromLayout(slot_, markable);
   }
 
@@ -284,6 +288,12 @@ class Writer {
         // a bare digit would make it single.
         if (Bond(b)->bond_type == kBondDouble) out->push_back('=');
         if (Bond(b)->bond_type == kBondTriple) out->push_back('#');
+        // A direction mark reads as if the closing atom came next: the
+        // bond's mark as from this atom to the other.
+        uint16_t marks = Bond(b)->db_marks & 3;
+        if (Bond(b)->atom1 != n) marks = static_cast<uint16_t>(((marks & 1) << 1) | ((marks & 2) >> 1));
+        if (marks & 1) out->push_back('\\');
+        if (marks & 2) out->push_back('/');
       }
       out->push_back(static_cast<char>('0' + entry % 10));
     }
@@ -305,15 +315,17 @@ class Writer {
 void QvxSmilesSetXStart(int on) { x_start = on != 0; }
 
 namespace {
-bool HasDouble(int16_t slot, int atom) {
+// Per atom: whether a double bond (plain or aromatic) ends there.
+std::vector<char> AtomsWithDouble(int16_t slot) {
+  std::vector<char> has(static_cast<size_t>(QvxAtomCount(slot)) + 1, 0);
   for (int i = 1; i <= QvxBondCount(slot); ++i) {
     const BondRec* b = QvxBond(slot, i);
-    if ((b->atom1 == atom || b->atom2 == atom) &&
-        (b->bond_type == kBondDouble || b->bond_type == kBondAromDouble)) {
-      return true;
+    if (b->bond_type != kBondDouble && b->bond_type != kBondAromDouble) continue;
+    for (int end : {b->atom1, b->atom2}) {
+      if (end >= 1 && static_cast<size_t>(end) < has.size()) has[static_cast<size_t>(end)] = 1;
     }
   }
-  return false;
+  return has;
 }
 
 // Only b, c, n, o, p and s may be written aromatic. A molecule with
@@ -321,6 +333,7 @@ bool HasDouble(int16_t slot, int atom) {
 // aromatic bond types keep the single or double bond they came from.
 std::vector<uint16_t> KekuleForOddAromatics(int16_t slot) {
   std::vector<uint16_t> saved;
+  std::vector<char> has_double;
   bool odd = false;
   for (int i = 1; i <= QvxBondCount(slot) && !odd; ++i) {
     const BondRec* b = QvxBond(slot, i);
@@ -331,7 +344,9 @@ std::vector<uint16_t> KekuleForOddAromatics(int16_t slot) {
       if (c != 0x8005 && c != kCodeC && c != kCodeN && c != kCodeO && c != 0x800F && c != kCodeS) odd = true;
       // A neutral carbon without a double bond (the CH2 of a fluorene or
       // indene read as part of an aromatic system) cannot be aromatic.
-      if (c == kCodeC && QvxGetCharge(a) == 0 && !HasDouble(slot, end)) odd = true;
+      if (c != kCodeC || QvxGetCharge(a) != 0) continue;
+      if (has_double.empty()) has_double = AtomsWithDouble(slot);
+      if (static_cast<size_t>(end) >= has_double.size() || !has_double[static_cast<size_t>(end)]) odd = true;
     }
   }
   if (!odd) return saved;
@@ -347,6 +362,15 @@ std::vector<uint16_t> KekuleForOddAromatics(int16_t slot) {
 
 int QvxWriteSmiles(int16_t slot, const char* path, int multi) {
   std::string text;
+  if (QvxSmilesText(slot, multi, &text) != 0) return -1;
+  fyfmt::OutFile out;
+  if (!out.Open(path, true, multi != 0)) return -1;
+  out.Write(text.data(), text.size());
+  return out.Close();
+}
+
+int QvxSmilesText(int16_t slot, int multi, std::string* out) {
+  std::string text;
   std::vector<uint16_t> saved = QvxHeader(slot) ? KekuleForOddAromatics(slot) : std::vector<uint16_t>();
   // The marks the writer gives from the drawing are its own: the slot keeps
   // those it had.
@@ -357,16 +381,14 @@ int QvxWriteSmiles(int16_t slot, const char* path, int multi) {
   for (size_t i = 0; i < marks.size(); ++i) QvxBond(slot, static_cast<int>(i + 1))->db_marks = marks[i];
   // Nothing is written for a molecule that would come out different.
   if (rc != 0) return -1;
-  fyfmt::OutFile out;
-  if (!out.Open(path, true, multi != 0)) return -1;
-  out.Write(text.data(), text.size());
   if (multi) {
     char name[kMolNameSize + 1] = {0};
     QvxGetName(slot, name);
-    if (static_cast<unsigned char>(name[0]) > ' ') out.Printf(" %s", name);
-    out.Byte('\n');
+    if (static_cast<unsigned char>(name[0]) > ' ') text += std::string(" ") + name;
+    text.push_back('\n');
   } else {
-    out.Byte(0);
+    text.push_back('\0');
   }
-  return out.Close();
+  *out = std::move(text);
+  return 0;
 }

@@ -29,13 +29,24 @@ double LeadingReal(const char* p) {
   const char* q = p;
   if (*q == '+' || *q == '-') ++q;
   if (!((*q >= '0' && *q <= '9') || *q == '.')) return 0;
-  std::string number;
-  number.assign(p, q - p);
   while ((*q >= '0' && *q <= '9') || *q == '.' || *q == 'e' || *q == 'E' ||
          ((*q == '-' || *q == '+') && (q[-1] == 'e' || q[-1] == 'E'))) {
-    number.push_back(*q++);
+    ++q;
   }
-  double v = std::strtod(number.c_str(), nullptr);
+  // The number alone, copied where strtod cannot read past it: on the
+  // stack for the short numbers of a coordinate column.
+  const size_t length = static_cast<size_t>(q - p);
+  char small[64];
+  std::string large;
+  const char* number = small;
+  if (length < sizeof small) {
+    std::memcpy(small, p, length);
+    small[length] = 0;
+  } else {
+    large.assign(p, length);
+    number = large.c_str();
+  }
+  double v = std::strtod(number, nullptr);
   if (!(v == v) || v > 1e9 || v < -1e9) return 0;
   return v;
 }
@@ -48,18 +59,30 @@ int32_t StoreCoord(double value, double scale) {
   return static_cast<int32_t>(v);
 }
 
-static std::string Slice(const std::string& line, size_t a, size_t b) {
-  std::string s;
-  for (size_t c = a; c <= b; ++c) s.push_back(Column(line, c));
-  return s;
+namespace {
+// Columns a to b of the line (blanks past its end), handed to `read`.
+template <typename T, typename F>
+T WithSlice(const std::string& line, size_t a, size_t b, F read) {
+  char small[64];
+  std::string large;
+  char* out = small;
+  const size_t n = b >= a ? b - a + 1 : 0;
+  if (n >= sizeof small) {
+    large.resize(n);
+    out = &large[0];
+  }
+  for (size_t k = 0; k < n; ++k) out[k] = Column(line, a + k);
+  out[n] = 0;
+  return read(out);
 }
+}  // namespace
 
 int ColumnInt(const std::string& line, size_t a, size_t b) {
-  return LeadingInt(Slice(line, a, b).c_str());
+  return WithSlice<int>(line, a, b, LeadingInt);
 }
 
 double ColumnReal(const std::string& line, size_t a, size_t b) {
-  return LeadingReal(Slice(line, a, b).c_str());
+  return WithSlice<double>(line, a, b, LeadingReal);
 }
 
 bool StartsWith(const std::string& line, const char* prefix) {

@@ -233,5 +233,5 @@ int QvxReadTGF(FileBuffer* buffer, int16_t slot) {
   QvxBuildConnections(slot);
   Findring(slot);
   QvxPerceiveAromatic(slot);
-  return QvxPerceptionTooLarge(slot) ? 0 : 1;
+  return fyfmt::PerceptionTooLarge(slot) ? 0 : 1;
 }

@@ -95,10 +95,13 @@ int FyWriteSlot() {
   bool collects = st.output_format == FY_SD || st.output_format == FY_SMM;
   std::string target = collects && !st.collection.empty() ? st.collection : st.output_name;
   fyfmt::ClearWriteError();
-  if (!FyOutputAllowed(target)) return 0;
+  // A collection this conversion already appends to was allowed when its
+  // first record went in.
+  const bool allowed = collects && FyHoldsAppend(target);
+  if (!allowed && !FyOutputAllowed(target)) return 0;
   int ok = WriteStep();
   if (ok) {
-    FyNoteWritten(collects ? st.collection : target);
+    if (!allowed) FyNoteWritten(collects ? st.collection : target);
     NoteLostUnknownConfigurations(st.output_format);
   }
   return ok;
@@ -150,7 +153,10 @@ int WriteStep() {
       // A single conversion names no collection: the line goes to the
       // output file itself.
       const std::string& to = st.collection.empty() ? st.output_name : st.collection;
-      return Written(QvxWriteSmiles(1, to.c_str(), 1), "Error writing the Multi-SMILES file.");
+      std::string line;
+      int rc = QvxSmilesText(1, 1, &line);
+      if (rc == 0 && !FyAppendTo(to, line)) rc = -1;
+      return Written(rc, "Error writing the Multi-SMILES file.");
     }
     default:
       if (FyIsGraphicsFormat(st.output_format)) {

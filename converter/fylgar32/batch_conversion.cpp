@@ -71,11 +71,16 @@ std::vector<std::string> MatchedFiles() {
 // first file, unless that name is one of the batch's own inputs to the file
 // search (which ignores case: "a.SDF" is the input a.sdf); then a dashed
 // name, which may be the last run's collection again when the wildcard left
-// it out as that (`skipped`). False when another run is writing it.
-bool StartCollection(ConversionState& st, const std::string& input, const std::string& skipped) {
+// it out as that (`skipped`). False when another run is writing it. *made:
+// the batch made the file anew (and removes it when no record comes).
+bool StartCollection(ConversionState& st, const std::string& input, const std::string& skipped, bool* made) {
   std::string name = FyOutputName(st.output_format, input);
   if (FyNamesBatchInput(name)) name = FyFreeDashedName(name, skipped);
-  if (st.output_format == FY_SD) return FyStartCollection(name) >= 0;
+  if (st.output_format == FY_SD) {
+    int started = FyStartCollection(name);
+    *made = started == 1;
+    return started >= 0;
+  }
   st.collection = name;
   std::remove(name.c_str());
   return true;
@@ -136,11 +141,6 @@ bool SameFile(const std::string& a, const std::string& b) {
   return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 }  // namespace
-
-void FyBatchCounts(int* tried, int* converted) {
-  *tried = g_summary.tried;
-  *converted = g_summary.converted;
-}
 
 const FyBatchSummary& FyLastBatch() { return g_summary; }
 
@@ -249,6 +249,7 @@ int FyConvertBatch(const char* mask, int quiet) {
   Log(log, "  To: %s\r\n\r\n", to);
   if (!skipped.empty()) Log(log, "Not converted, the last conversion's output: %s\r\n\r\n", skipped);
   std::string input;
+  bool made_collection = false;
   while (FyNextFile(&input) == 0) {
     FySetStatusFile(input.c_str());
     FySetStatusText("Converting...");
@@ -256,7 +257,7 @@ int FyConvertBatch(const char* mask, int quiet) {
     ++g_summary.tried;
     if ((st.output_format == FY_SD || st.output_format == FY_SMM) && first) {
       first = false;
-      if (!StartCollection(st, input, skipped)) {
+      if (!StartCollection(st, input, skipped, &made_collection)) {
         g_summary.problem = st.status;
         break;
       }
@@ -281,6 +282,12 @@ int FyConvertBatch(const char* mask, int quiet) {
     g_summary.problem = std::string("No file matches ") + (mask ? mask : "") + ".";
   }
   bool collects = st.output_format == FY_SD || st.output_format == FY_SMM;
+  // A batch that wrote no record leaves no empty collection behind, and
+  // names none.
+  if (collects && g_summary.records_written == 0 && !st.collection.empty()) {
+    if (made_collection) std::remove(st.collection.c_str());
+    if (made_collection || st.output_format == FY_SMM) st.collection.clear();
+  }
   if (log) {
     if (!g_summary.problem.empty()) std::fprintf(log, "%s\r\n", g_summary.problem.c_str());
     if (collects && !st.collection.empty()) {
@@ -308,8 +315,10 @@ int FyConvertBatch(const char* mask, int quiet) {
     if (!g_summary.problem.empty()) FyErrorBox("%s", g_summary.problem.c_str());
     FyNotify("Converted %d of %d files", g_summary.converted, g_summary.tried);
     if (g_summary.records_left) FyNotify("%d more records in the files were not read.", g_summary.records_left);
-    if (st.output_format == FY_SD) FyNotify("SD File: %s", st.collection.c_str());
-    if (st.output_format == FY_SMM) FyNotify("Multi-SMILES File: %s", st.collection.c_str());
+    if (!st.collection.empty()) {
+      if (st.output_format == FY_SD) FyNotify("SD File: %s", st.collection.c_str());
+      if (st.output_format == FY_SMM) FyNotify("Multi-SMILES File: %s", st.collection.c_str());
+    }
   }
   return 1;
 }

@@ -5,8 +5,6 @@
 #include <string>
 
 int FyConvertBatch(const char* mask, int quiet);
-// Files tried and converted by the last batch.
-void FyBatchCounts(int* tried, int* converted);
 // What the last batch did, record by record.
 struct FyBatchSummary {
   int tried = 0;

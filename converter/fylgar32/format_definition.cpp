@@ -10,14 +10,9 @@ constexpr int kExtensionMax = 4;
 // would send output somewhere else, so the whole path is kept.
 constexpr int kDirectoryMax = 4095;
 
-FyFormatDefinitionAnswer g_definition_answer = nullptr;
-
 }  // namespace
 
-void FySetFormatDefinitionAnswer(FyFormatDefinitionAnswer answer) { g_definition_answer = answer; }
-
 int FyFormatDefinitionDialog(HWND main, std::string* extension, std::string* directory) {
-  if (g_definition_answer) return g_definition_answer(extension, directory);
   if (extension == nullptr || directory == nullptr) return 0;
   return FyRunTextDialog("FMTDEF", main,
                          {{101, extension, kExtensionMax}, {102, directory, kDirectoryMax}});

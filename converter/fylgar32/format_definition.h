@@ -9,6 +9,3 @@
 // IDOK with the edited texts (extension at most 4 characters), or 0 for
 // Cancel or when the program has no such template.
 int FyFormatDefinitionDialog(HWND main, std::string* extension, std::string* directory);
-// Tests answer the dialog with this (null = the dialog).
-typedef int (*FyFormatDefinitionAnswer)(std::string* extension, std::string* directory);
-void FySetFormatDefinitionAnswer(FyFormatDefinitionAnswer answer);

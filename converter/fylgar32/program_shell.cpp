@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <map>
 
 #include "converter/depiction/font_metrics.h"
 #include "converter/formats/clipboard.h"
@@ -29,7 +28,6 @@
 
 namespace {
 HWND g_main = 0;
-std::map<int, int> g_marks;
 
 struct MenuFormat {
   int id;
@@ -107,16 +105,9 @@ uint16_t FyMenuFormat(int id) {
   return 0;
 }
 
-int FyOptionMark(int id) {
-  auto it = g_marks.find(id);
-  return it == g_marks.end() ? 0 : it->second;
-}
-
 void FyUpdateOptionMarks() {
   for (const OptionItem& o : kOptions) {
-    int on = FyConfigGetInt(o.key) & 1;
-    g_marks[o.id] = on;
-    FyCheckMenuItem(g_main, o.id, on);
+    FyCheckMenuItem(g_main, o.id, FyConfigGetInt(o.key) & 1);
   }
   FyRedrawMenuBar(g_main);
 }
@@ -183,10 +174,15 @@ int FyMenuCommand(int id) {
     ClipboardConversion();
   } else if (id == kFyCmdInputAuto) {
     FyConfigSetInt("INPUT", FY_AUTO);
+    // A choice made in the menu outlives the run, as the settings file's
+    // other values do.
+    FyConfigSave();
   } else if (id >= 11000 && id < 12000 && FyMenuFormat(id)) {
     FyConfigSetInt("INPUT", FyMenuFormat(id));
+    FyConfigSave();
   } else if (id >= 12000 && id < 13000 && FyMenuFormat(id)) {
     FyConfigSetInt("OUTPUT", FyMenuFormat(id));
+    FyConfigSave();
   } else if (id >= 13000 && id < 14000 && FyMenuFormat(id)) {
     FyDefineFormat(FyMenuFormat(id));
   } else {
@@ -199,6 +195,7 @@ int FyMenuCommand(int id) {
           if (std::string(k) != o.key) FyConfigSetInt(k, 0);
         }
       }
+      FyConfigSave();
       FyUpdateOptionMarks();
     }
   }

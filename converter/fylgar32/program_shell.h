@@ -29,8 +29,6 @@ int FyMenuCommand(int id);
 // Format code of an input (11xxx), output (12xxx) or define (13xxx) item.
 uint16_t FyMenuFormat(int id);
 void FyUpdateOptionMarks();
-// Check mark state of an option item as last set (1 checked).
-int FyOptionMark(int id);
 int FyDefineFormat(uint16_t code);
 void FyShellRepaintStatus();
 // The lines the status window shows, in order, with their line numbers.

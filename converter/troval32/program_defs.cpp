@@ -42,7 +42,7 @@ bool Matches(const char* title, const char* window) {
 }
 }  // namespace
 
-ProgramDef* QzPrograms() { return g_table; }
+ProgramDef* QzProgramsForTest() { return g_table; }
 
 void QzRecordToBytes(const ProgramDef& d, uint8_t b[kQzRecordSize]) {
   std::memset(b, 0, kQzRecordSize);

@@ -27,7 +27,7 @@ struct ProgramDef {
   HGLOBAL cached = 0;
 };
 
-ProgramDef* QzPrograms();  // the table of 20
+ProgramDef* QzProgramsForTest();  // the table of 20
 // The record's 100 bytes as stored, and back (run-time fields cleared).
 void QzRecordToBytes(const ProgramDef& def, uint8_t bytes[kQzRecordSize]);
 void QzRecordFromBytes(const uint8_t bytes[kQzRecordSize], ProgramDef* def);

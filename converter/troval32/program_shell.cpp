@@ -60,8 +60,6 @@ void ToggleOption(const char* key, int id) {
 }
 }  // namespace
 
-HWND QzMainWindow() { return g_main; }
-
 void QzUpdateOptionMarks() {
   Check(kQzCmdClean3D, FyConfigGetInt("CLEAN3D2D") & 1);
   Check(kQzCmdCleanAll, FyConfigGetInt("CLEANALL") & 1);

@@ -19,7 +19,5 @@ LRESULT CALLBACK QzMainWndProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam
 void QzUpdateOptionMarks();
 void QzRepaintStatus();
 void QzPaintStatus(HWND hwnd, HDC dc);
-// The main window (0 before start-up and after the end).
-HWND QzMainWindow();
 // Runs a menu command as the window would.
 LRESULT QzCommand(int id);

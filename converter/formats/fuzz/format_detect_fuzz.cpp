@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint16_t code = FyGuessFileFormat(path);
     // A guess is a format of the table or none at all.
     bool known = code == 0;
-    for (const FormatNameRow* r = FormatNameTable(); r->code != 0; ++r) known |= r->code == code;
+    for (const FormatNameRow* r = FormatNameTableForTest(); r->code != 0; ++r) known |= r->code == code;
     if (!known) __builtin_trap();
   }
   unlink(path);

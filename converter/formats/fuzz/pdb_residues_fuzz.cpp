@@ -51,11 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!f) return 0;
   std::fwrite(data, 1, size, f);
   std::fclose(f);
-  QvxFreeResidues();
+  QvxFreeResiduesForTest();
   QvxLoadResidues();
   FuzzReader(reinterpret_cast<const uint8_t*>(kPeptide), sizeof kPeptide - 1, [](FileBuffer* b) {
     if (QvxBufferIsPDB(b)) QvxReadPDB(b, 1);
   });
-  QvxFreeResidues();
+  QvxFreeResiduesForTest();
   return 0;
 }

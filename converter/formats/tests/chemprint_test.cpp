@@ -102,15 +102,29 @@ TEST_F(ChemPrintTest, VersionThreeTakesLabelCountFromEighthField) {
   EXPECT_EQ(QvxAtom(1, 2)->atom_code, kCodeC);
 }
 
-TEST_F(ChemPrintTest, EscapedLabelBecomesAliasText) {
-  std::string t = std::string(kHead) +
-                  "[V2]\n2\n0 0 0 0 0 1\n0 0\n1\n10\n@GArial@HNH@I2@J\n40 0 0 0 0 0\n1\n0 1 7 0\n0\n";
-  ASSERT_EQ(ReadText(t), 1);
-  int alias = 0;
-  for (int i = 1; i <= QvxAtomCount(1); ++i) {
-    if (std::string(QvxAtom(1, i)->label) == "NH2") ++alias;
+// Escapes are dropped from a label: a group's label stays alias text; a
+// label that stands for one atom (with its hydrogens or its charge signs)
+// is that atom.
+TEST_F(ChemPrintTest, EscapedLabelBecomesAliasTextOrItsAtom) {
+  struct Case {
+    const char* label;
+    const char* alias;
+    uint16_t code;
+    int charge;
+  } cases[] = {{"CO@I2@JH", "CO2H", kCodeC, 0},
+               {"NH@I2@J", "", kCodeN, 0},
+               {"H@I2@JN", "", kCodeN, 0},
+               {"N@K+@L", "", kCodeN, 1},
+               {"O@K--@L", "", kCodeO, -2}};
+  for (const Case& c : cases) {
+    std::string t = std::string(kHead) + "[V2]\n2\n0 0 0 0 0 1\n0 0\n1\n10\n@GArial@H" + c.label +
+                    "\n40 0 0 0 0 0\n1\n0 1 7 0\n0\n";
+    ASSERT_EQ(ReadText(t), 1) << c.label;
+    const AtomRec* a = QvxAtom(1, 1);
+    EXPECT_STREQ(a->label, c.alias) << c.label;
+    EXPECT_EQ(a->atom_code, c.code) << c.label;
+    EXPECT_EQ(QvxGetCharge(a), c.charge) << c.label;
   }
-  EXPECT_EQ(alias, 1);
 }
 
 TEST_F(ChemPrintTest, BondCodesGiveTypeAndStereo) {
@@ -232,10 +246,10 @@ TEST_F(ChemPrintTest, LabelDigitsAndNegativeChargeEscaped) {
 
 TEST_F(ChemPrintTest, AliasLabelDigitsWrittenAsSubscripts) {
   ASSERT_EQ(ReadText(std::string(kHead) +
-                     "[V2]\n2\n0 0 0 0 0 1\n0 0\n1\n10\n@GArial@HNH@I2@J\n40 0 0 0 0 0\n1\n0 1 1 0\n0\n"),
+                     "[V2]\n2\n0 0 0 0 0 1\n0 0\n1\n10\n@GArial@HCO@I2@JH\n40 0 0 0 0 0\n1\n0 1 1 0\n0\n"),
             1);
   std::string out = WriteSlot(File("a.chp"));
-  EXPECT_NE(out.find("\n@GArial@HNH@I2@J\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\n@GArial@HCO@I2@JH\n"), std::string::npos) << out;
 }
 
 TEST_F(ChemPrintTest, TwoLineTextObjectRoundTrips) {

@@ -73,7 +73,7 @@ TEST_F(DriverTest, UnwritableOutputIsReportedAsFailure) {
                // system's reason follows the message.
                {FY_SD, "Error writing the SD file: No such file or directory."}};
   for (const Case& c : cases) {
-    FyResetConversionState();
+    FyResetConversionStateForTest();
     FySetFormatDestDir(c.out, (dir_ + "/no/such/dir").c_str());
     EXPECT_EQ(Convert(FY_MOL, c.out, in), 0);
     EXPECT_EQ(FyState().status, c.message);

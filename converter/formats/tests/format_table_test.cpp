@@ -18,11 +18,11 @@ TEST_F(FormatTableTest, KeysLookUpExactly) {
 
 TEST_F(FormatTableTest, EveryCodeHasOneNameAndOneKey) {
   int names = 0, keys = 0;
-  for (const FormatNameRow* r = FormatNameTable(); r->code; ++r) ++names;
+  for (const FormatNameRow* r = FormatNameTableForTest(); r->code; ++r) ++names;
   for (const FormatKeyRow* r = FormatKeyTable(); r->code; ++r) {
     ++keys;
     int found = 0;
-    for (const FormatNameRow* n = FormatNameTable(); n->code; ++n) found += n->code == r->code;
+    for (const FormatNameRow* n = FormatNameTableForTest(); n->code; ++n) found += n->code == r->code;
     EXPECT_EQ(found, 1) << r->key;
   }
   EXPECT_EQ(names, 38);

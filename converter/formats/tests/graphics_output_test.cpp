@@ -134,9 +134,9 @@ TEST_F(GraphicsTest, MetafileOutputsLeaveNothingAtTheOutputNameThatIsNotTheirs) 
   for (bool older : {true, false}) {
     if (older) Write(std::filesystem::path(disk).filename(), "older\n");
     else std::filesystem::remove(disk);
-    fyfmt::SetWriteLimit(20);
+    fyfmt::SetWriteLimitForTest(20);
     EXPECT_EQ(Convert(FY_WMFILE), "");
-    fyfmt::SetWriteLimit(-1);
+    fyfmt::SetWriteLimitForTest(-1);
     EXPECT_EQ(FyState().status, "Error writing the Windows metafile: No space left on device.");
     if (older) EXPECT_EQ(Read(disk), "older\n");
     else EXPECT_FALSE(Exists(disk));

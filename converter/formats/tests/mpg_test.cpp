@@ -94,6 +94,32 @@ TEST_F(MpgTest, BondEndsMeetInAtomsAndTextsLabelThem) {
   EXPECT_EQ(t[gobj::kTextData + 8], 't');  // the control character was dropped
 }
 
+// The writer raises a mass and a charge with the byte 2 ("\x02" 1 "\x02" 3
+// before C; "\x02" 1 or "\x02" "-" "\x02" 1 after N): read back, the atom
+// keeps its element, mass and charge instead of becoming a labelled carbon.
+TEST_F(MpgTest, RaisedMassAndChargeLabelsGiveTheirAtom) {
+  QvxSetExpandAliases(0);
+  struct Case {
+    std::string text;
+    uint16_t code;
+    int mass, charge;
+    const char* label;
+  } cases[] = {{"N\x02" "1", kCodeN, 0, 1, ""},
+               {"O\x02-\x02" "1", kCodeO, 0, -1, ""},
+               {"\x02" "1\x02" "3C", kCodeC, 13, 0, ""},
+               {"N\x02" "1x", kCodeC, 0, 0, "N1x"}};
+  for (const Case& c : cases) {
+    MpgBytes m;
+    m.Bond(0, 0, 100, 0).Text(100, 0, c.text).End();
+    ASSERT_EQ(ReadBytes(m.str()), 1);
+    const AtomRec* a = QvxAtom(1, 2);
+    EXPECT_EQ(a->atom_code, c.code) << c.label;
+    EXPECT_EQ(a->mass, c.mass) << c.label;
+    EXPECT_EQ(QvxGetCharge(a), c.charge) << c.label;
+    EXPECT_STREQ(a->label, c.label);
+  }
+}
+
 TEST_F(MpgTest, FileCutBeforeItsEndRecordIsNotRead) {
   MpgBytes m;
   m.Bond(0, 0, 100, 0);

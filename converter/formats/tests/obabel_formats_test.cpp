@@ -124,9 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Format{FY_SMI, "SMI", "smi", true, true, true, "", ""},
                       // Copper (48, 78) has no MMX type: written as 58, read as
                       // carbon. Open Babel writes elements without an MMX type
-                      // by symbol (Cu, Si: 48, 78, 107, 118), which reads as the
-                      // pseudo atom of type 0.
-                      Format{FY_PCM, "PCM", "pcm", false, false, false, "48,78", "48,78,107,118"}),
+                      // by symbol (Cu, Si), which reads as that element.
+                      Format{FY_PCM, "PCM", "pcm", false, false, false, "48,78", ""}),
     [](const ::testing::TestParamInfo<Format>& info) { return std::string(info.param.extension); });
 
 }  // namespace

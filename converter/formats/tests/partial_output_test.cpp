@@ -13,7 +13,7 @@ namespace {
 class PartialOutputTest : public FormatsTest {
  protected:
   void TearDown() override {
-    fyfmt::SetWriteLimit(-1);
+    fyfmt::SetWriteLimitForTest(-1);
     FormatsTest::TearDown();
   }
   int Convert(uint16_t in, uint16_t out, const std::string& path) {
@@ -43,16 +43,16 @@ TEST_F(PartialOutputTest, FullDiskLeavesNoPartialFileAndKeepsTheOldOne) {
                {FY_MPG, "e.MPG", "Error writing the MPG file: No space left on device."}};
   for (const Case& c : cases) {
     std::vector<std::string> before = Listing();
-    fyfmt::SetWriteLimit(20);
+    fyfmt::SetWriteLimitForTest(20);
     EXPECT_EQ(Convert(FY_MOL, c.out, in), 0) << c.file;
     EXPECT_EQ(FyState().status, c.message);
     EXPECT_EQ(Listing(), before) << c.file;  // no partial file, no temporary one
     // An older file of that name is kept as it was.
     Write(c.file, "older\n");
-    fyfmt::SetWriteLimit(20);
+    fyfmt::SetWriteLimitForTest(20);
     EXPECT_EQ(Convert(FY_MOL, c.out, in), 0);
     EXPECT_EQ(Read(File(c.file)), "older\n");
-    fyfmt::SetWriteLimit(-1);
+    fyfmt::SetWriteLimitForTest(-1);
     EXPECT_EQ(Convert(FY_MOL, c.out, in), 1);
     EXPECT_NE(Read(File(c.file)), "older\n");
   }
@@ -65,13 +65,13 @@ TEST_F(PartialOutputTest, FailedAppendLeavesTheCollectionAtItsLastWholeRecord) {
   std::string old = "old\n$$$$\n";
   for (size_t limit : {record / 2, record + record / 2, 2 * record + 2}) {
     Write("e.SDF", old);
-    FyResetConversionState();
+    FyResetConversionStateForTest();
     FyState().collection = File("e.SDF");
     FyState().input_name = in;
     FyState().output_format = FY_SD;
     FyState().input_format = FY_MOL;
     FyState().output_ext = ".SDF";
-    fyfmt::SetWriteLimit(static_cast<long>(limit));
+    fyfmt::SetWriteLimitForTest(static_cast<long>(limit));
     EXPECT_EQ(FyConvertFile(), 0);
     EXPECT_EQ(FyState().status, limit < record ? "Error writing the temp file for SD file: No space left on device."
                                                : "Error writing the SD file: No space left on device.");

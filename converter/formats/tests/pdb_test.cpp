@@ -17,11 +17,11 @@ class PdbTest : public FormatsTest {
  protected:
   void SetUp() override {
     FormatsTest::SetUp();
-    QvxFreeResidues();
+    QvxFreeResiduesForTest();
     std::filesystem::copy_file(VOKA_PDBRES, File("pdbres.dat"));
   }
   void TearDown() override {
-    QvxFreeResidues();
+    QvxFreeResiduesForTest();
     FormatsTest::TearDown();
   }
   int ReadText(const std::string& text) {
@@ -97,7 +97,7 @@ TEST_F(PdbTest, ResiduesGetDictionaryBondsInAnyAtomOrderAndPeptideBonds) {
 
 TEST_F(PdbTest, MissingDictionaryAndBadLinesFailCleanly) {
   std::filesystem::remove(File("pdbres.dat"));
-  QvxFreeResidues();
+  QvxFreeResiduesForTest();
   EXPECT_EQ(ReadText("HEADER\n" + Atom(1, "N", "GLY", 1)), 0);
   std::filesystem::copy_file(VOKA_PDBRES, File("pdbres.dat"));
   for (const char* bad : {"HEADER\nATOM \n", "HEADER\nATOM  1 N\n",
@@ -106,7 +106,8 @@ TEST_F(PdbTest, MissingDictionaryAndBadLinesFailCleanly) {
   }
 }
 
-// Beyond what the perception holds the file fails whole, never read in part.
+// Beyond what the perception holds the file fails whole, never read in
+// part, and the message names the limit.
 TEST_F(PdbTest, LargeFilesFailAsTooLarge) {
   std::string text = "HEADER\n";
   for (int r = 1; r <= 300; ++r) {
@@ -118,7 +119,7 @@ TEST_F(PdbTest, LargeFilesFailAsTooLarge) {
   FyConfigSetInt("OUTPUT", FY_MOL);
   std::string out;
   EXPECT_EQ(FyConvertOneFile(in.c_str(), &out), 0);
-  EXPECT_EQ(FyState().status, "PDB file too large.");
+  EXPECT_EQ(FyState().status, "PDB file too large (more than 1023 atoms).");
 }
 
 TEST_F(PdbTest, DetectionPutsPdbBeforeMolfiles) {

@@ -28,11 +28,11 @@ class ReaderRobustnessTest : public FormatsTest {
  protected:
   void SetUp() override {
     FormatsTest::SetUp();
-    QvxFreeResidues();
+    QvxFreeResiduesForTest();
     std::filesystem::copy_file(VOKA_PDBRES, File("pdbres.dat"));
   }
   void TearDown() override {
-    QvxFreeResidues();
+    QvxFreeResiduesForTest();
     FormatsTest::TearDown();
   }
   static std::vector<std::string> Seeds(const std::string& corpus) {

@@ -71,9 +71,12 @@ TEST_F(ScfTest, LabelsGiveElementChargeAndAlias) {
     int charge;
     const char* alias;
   };
+  // A label that stands for one atom is that atom (written to the left as
+  // well, "HO"); a group ("OMe") stays a label on its first atom.
   const Case cases[] = {
-      {"NH2", "N", 0, "NH2"},   {"Cl", "Cl", 0, ""},  {"OMe", "O", 0, "OMe"}, {"Fe+3", "Fe", 3, "Fe+3"},
-      {"NH3+", "N", 1, "NH3+"}, {"N+", "C", 1, "N+"}, {"OH-", "O", -1, "OH-"},
+      {"NH2", "N", 0, ""},   {"Cl", "Cl", 0, ""}, {"OMe", "O", 0, "OMe"}, {"Fe+3", "Fe", 3, "Fe+3"},
+      {"NH3+", "N", 1, ""},  {"N+", "N", 1, ""},  {"OH-", "O", -1, ""},   {"HO", "O", 0, ""},
+      {"H2N", "N", 0, ""},
   };
   for (const Case& c : cases) {
     std::string text = std::string(kHead) + "atom 0 1 1 \"\\f0 \\s10 " + c.label + "\" 0 0 ;\natom 1 2 1 ;\n" +

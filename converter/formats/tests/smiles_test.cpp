@@ -7,6 +7,7 @@
 #include "converter/formats/format_detect.h"
 #include "converter/formats/format_table.h"
 #include "converter/formats/molfile.h"
+#include "converter/formats/read_failure.h"
 #include "converter/perception/connections.h"
 #include "converter/perception/layout_check.h"
 #include "converter/store/element_table.h"
@@ -87,7 +88,6 @@ TEST_F(SmilesTest, ReaderBuildsAtomsBondsRingsAndBranches) {
       {"C=12CCCC1CCC2", 8, 9},
       {"CC=%01.C1", 3, 2},
       {"[NH4+]%01CC1", 3, 3},
-      {"[C]%12CC2", 3, 2},
       // A digit right after ')' starts an implied carbon.
       {"C(C)1CC1", 5, 5},
       {"C1C1", 2, 1},
@@ -99,8 +99,14 @@ TEST_F(SmilesTest, ReaderBuildsAtomsBondsRingsAndBranches) {
     EXPECT_EQ(QvxBondCount(1), c.bonds) << c.text;
     for (int i = 1; i <= QvxBondCount(1); ++i) EXPECT_NE(QvxBond(1, i)->atom1, QvxBond(1, i)->atom2);
   }
-  for (const char* bad : {"C(1CC1", "CC%1", "C[C", "CH", "=1CC1"}) {
+  for (const char* bad : {"C(1CC1", "CC%1", "C[C", "CH", "=1CC1", "C(C.C)C"}) {
     EXPECT_EQ(QvxReadSmiles(bad, 1), 0) << bad;
+  }
+  // Cut short: a branch, a bond or a ring left open at the end would read
+  // as another molecule.
+  for (const char* cut : {"Cn1cnc2c1C(=O", "CC(", "CC=", "CC/", "C1CC", "[C]%12CC2"}) {
+    EXPECT_EQ(QvxReadSmiles(cut, 1), 0) << cut;
+    EXPECT_EQ(fyfmt::LastReadFailure(), fyfmt::ReadFailure::kCutShort) << cut;
   }
 }
 

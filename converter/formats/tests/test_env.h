@@ -36,7 +36,7 @@ class FormatsTest : public ::testing::Test {
     HConfigCloseAll();
     FySetProgramDir(dir_);
     FyConfigOpen("FY.CFG");
-    FyResetConversionState();
+    FyResetConversionStateForTest();
   }
   void TearDown() override {
     for (int s = 1; s <= 4; ++s) QvxMemFree(static_cast<int16_t>(s));

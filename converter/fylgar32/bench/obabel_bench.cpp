@@ -186,8 +186,8 @@ void BM_ObabelBigSdToSd(benchmark::State& state) {
 }
 
 // A 200 MB SD file (the NCI sample 500 times over, 100,000 records) made
-// once in the build folder, converted to one SD file and to one molfile
-// per record, by fylgar32 and by obabel in the same run. The counters give
+// once in the build folder, converted to one SD file, to one molfile per
+// record and to one multi-SMILES file, by fylgar32 and by obabel in the same run. The counters give
 // both wall times, their ratio (ours over obabel's) and fylgar32's peak
 // resident size, which must not grow with the file.
 struct HugeWork {
@@ -272,6 +272,11 @@ void BM_HugeSdToMolfiles(benchmark::State& state) {
   HugeBesideObabel(state, "MOL", {"-omol", "-O", "out.mol", "-m"});
 }
 
+// One multi-SMILES file of every record, name after the string.
+void BM_HugeSdToSmiles(benchmark::State& state) {
+  HugeBesideObabel(state, "SMI", {"-osmi", "-O", "out.smi"});
+}
+
 BENCHMARK(BM_Fylgar32SdToMolfiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_ObabelSdToMolfiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_Fylgar32SdToSmiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
@@ -280,5 +285,6 @@ BENCHMARK(BM_Fylgar32BigSdToSd)->Unit(benchmark::kMillisecond)->UseRealTime()->I
 BENCHMARK(BM_ObabelBigSdToSd)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_HugeSdToSd)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_HugeSdToMolfiles)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_HugeSdToSmiles)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
 
 }  // namespace

@@ -100,6 +100,44 @@ TEST(ChargedInput, AHydroxylBesideAnAmmoniumNitrogenStaysNeutral) {
   EXPECT_EQ(Charges(mol), (std::vector<int>{-1, 1})) << mol;
 }
 
+// Files without hydrogens, as Open Babel writes them: the bonds give the
+// charges. Nitric acid keeps one hydroxyl (net charge 0, not nitrate), a
+// pyrylium's ring O and a sulfonium's S are cations.
+TEST(ChargedInput, HydrogenFreeFilesGetTheChargesTheirBondsGive) {
+  struct Case {
+    const char* file;
+    const char* format;
+    std::vector<int> charges;
+  } cases[] = {{"obabel-nitric-acid.hin", "/I:HIN", {-1, 1}},
+               {"obabel-nitric-acid.alc", "/I:ALC", {-1, 1}},
+               {"obabel-nitric-acid.pcm", "/I:PCM", {-1, 1}},
+               {"obabel-pyrylium.hin", "/I:HIN", {1}},
+               {"obabel-sulfonium.hin", "/I:HIN", {1}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    ProgramDir p;
+    fs::copy_file(std::string(FYLGAR32_SCRIPT_DIR) + "/data/" + c.file, p.Data("in.x"));
+    ASSERT_EQ(p.Run({c.format, "/O:MOL", "/F:" + p.Data("in.x")}), 0);
+    const std::string mol = ProgramDir::Read(p.Data("in.MOL"));
+    EXPECT_EQ(Charges(mol), c.charges) << mol;
+  }
+  // The pyrylium's O+ takes its double bond: no trivalent neutral O.
+  ProgramDir p;
+  fs::copy_file(std::string(FYLGAR32_SCRIPT_DIR) + "/data/obabel-pyrylium.hin", p.Data("p.hin"));
+  ASSERT_EQ(p.Run({"/I:HIN", "/O:SMI", "/F:" + p.Data("p.hin")}), 0);
+  const std::string smiles = ProgramDir::Read(p.Data("p.SMI"));
+  EXPECT_NE(smiles.find("[o+]"), std::string::npos) << smiles;
+}
+
+// An element without an MMX type comes in a PCMODEL file by its symbol.
+TEST(ChargedInput, APcmodelAtomTypedByItsSymbolKeepsItsElement) {
+  ProgramDir p;
+  fs::copy_file(std::string(FYLGAR32_SCRIPT_DIR) + "/data/obabel-silane.pcm", p.Data("si.pcm"));
+  ASSERT_EQ(p.Run({"/I:PCM", "/O:MOL", "/F:" + p.Data("si.pcm")}), 0);
+  const std::string mol = ProgramDir::Read(p.Data("si.MOL"));
+  EXPECT_NE(mol.find(" Si "), std::string::npos) << mol;
+}
+
 TEST(ChargedInput, TheNitrogenOfAnNAlkylPyridiniumInHinIsCharged) {
   // N-methylpyridinium, N-methylquinolinium and N-methylpyrrole (neutral)
   // as Open Babel writes HIN: partial charges only, all hydrogens.

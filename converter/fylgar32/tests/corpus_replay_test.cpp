@@ -113,8 +113,7 @@ TEST_F(CorpusReplay, EveryCorpusFileGoesThroughTheBatch) {
       std::string mask;
       ASSERT_EQ(FyParseCommandLine({"/I:" + in, std::string("/O:") + out, "/F:" + (data / "*").string()}, &mask), 1);
       FyConvertBatch(mask.c_str(), 1);
-      int run = 0, converted = 0;
-      FyBatchCounts(&run, &converted);
+      const int run = FyLastBatch().tried;
       EXPECT_EQ(run, copied);
       tried += run;
       fs::current_path(old_);

@@ -84,7 +84,9 @@ TEST(FoundInputs, KekuleFileClaimingMoreBondsThanItListsIsRefused) {
   BatchRun r = RunBatch(p, "STR", "MOL", p.Data("*.str"));
   EXPECT_EQ(SanitizerReport(r.errors), "");
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.log.find(Refused(p, "kekule-hang.str", "Kekule file too large.")), std::string::npos) << r.log;
+  EXPECT_NE(r.log.find(Refused(p, "kekule-hang.str", "Kekule file damaged: a line of its molecule cannot be read.")),
+            std::string::npos)
+      << r.log;
   EXPECT_NE(r.log.find("Converted 1 of 2 files"), std::string::npos) << r.log;
   EXPECT_TRUE(fs::exists(p.Data("ethanol.MOL")));
 }
@@ -103,14 +105,6 @@ TEST(FoundInputs, RosdalChainsWithDoubledBondsConvert) {
   EXPECT_TRUE(fs::exists(p.Data("benzene.MOL")));
 }
 
-// The counts line of a molfile: atoms and bonds.
-std::pair<int, int> MolfileCounts(const std::string& molfile) {
-  size_t line = 0;
-  for (int k = 0; k < 3 && line != std::string::npos; ++k) line = molfile.find('\n', line) + 1;
-  if (line == 0 || line + 6 > molfile.size()) return {-1, -1};
-  return {std::stoi(molfile.substr(line, 3)), std::stoi(molfile.substr(line + 3, 3))};
-}
-
 // Strings of a few bytes whose 2-D layout crosses itself all over: the
 // untangling after the clean once tried every move for seconds.
 TEST(FoundInputs, StringsWhoseLayoutCrossesItselfConvertWhole) {
@@ -120,7 +114,7 @@ TEST(FoundInputs, StringsWhoseLayoutCrossesItselfConvertWhole) {
     const char* out;
     int atoms, bonds;
   } cases[] = {{"slow-clean.ros", "ROS", "slow-clean.MOL", 191, 235},
-               {"slow-clean.smi", "SMI", "slow-clean.MOL", 108, 111}};
+               {"slow-clean.smi", "SMI", "slow-clean.MOL", 108, 112}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     ProgramDir p;

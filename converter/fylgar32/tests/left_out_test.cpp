@@ -27,6 +27,15 @@ TEST(LeftOut, AHinFileCutInsideAMoleculeIsRefused) {
   EXPECT_FALSE(fs::exists(p.Data("cut.MOL")));
 }
 
+TEST(LeftOut, TheMoleculesOfAHinFileReadAsOneStructureAreCounted) {
+  ProgramDir p;
+  // Three molecules, each a "mol" block of its own.
+  fs::copy_file(Fixture("obabel-pyridinium.hin"), p.Data("three.hin"));
+  BatchRun r = RunBatch(p, "HIN", "SD", p.Data("three.hin"));
+  EXPECT_EQ(r.status, 0) << r.log;
+  EXPECT_NE(r.log.find("        3 molecules of the file read as one structure."), std::string::npos) << r.log;
+}
+
 TEST(LeftOut, HetatmAtomsOfAPdbFileAreNamedAndCounted) {
   ProgramDir p;
   // Gly-Ala as ATOM records and an ethanol as HETATM records.

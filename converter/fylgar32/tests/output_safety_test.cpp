@@ -99,7 +99,7 @@ class BatchTest : public FormatsTest {
     g_answer = 0;
   }
   void TearDown() override {
-    fyfmt::SetWriteLimit(-1);
+    fyfmt::SetWriteLimitForTest(-1);
     FySetBoxAnswer(nullptr);
     FormatsTest::TearDown();
   }
@@ -140,9 +140,9 @@ TEST_F(BatchTest, FullDiskMidBatchLeavesTheCollectionAtItsLastWholeRecord) {
   std::vector<std::string> before = listing();
   // Building a record and appending it each take its length from the
   // limit: the first record fits, the second's append does not.
-  fyfmt::SetWriteLimit(2 * record + record / 2);
+  fyfmt::SetWriteLimitForTest(2 * record + record / 2);
   EXPECT_EQ(Batch(FY_SD, FY_SD, "CS.SDF"), 0);
-  fyfmt::SetWriteLimit(-1);
+  fyfmt::SetWriteLimitForTest(-1);
   EXPECT_EQ(Read("CS-1.SDF"), whole.substr(0, static_cast<size_t>(record)));
   before.push_back("CS-1.SDF");
   std::sort(before.begin(), before.end());
@@ -152,9 +152,9 @@ TEST_F(BatchTest, FullDiskMidBatchLeavesTheCollectionAtItsLastWholeRecord) {
 // A full disk is named as the reason of the failed write.
 TEST_F(BatchTest, FullDiskGivesTheSystemsReason) {
   Write("a.mol", SmallMolfile("a"));
-  fyfmt::SetWriteLimit(20);
+  fyfmt::SetWriteLimitForTest(20);
   EXPECT_EQ(Batch(FY_MOL, FY_SKC, "a.mol"), 0);
-  fyfmt::SetWriteLimit(-1);
+  fyfmt::SetWriteLimitForTest(-1);
   EXPECT_EQ(FyState().status, "Error writing the QEL SKC file: No space left on device.");
   EXPECT_FALSE(fs::exists(File("a.SKC")));
 }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -21,6 +22,14 @@ inline std::string SmallMolfile(const std::string& name, const char* second = "O
          "    1.5000    0.0000    0.0000 C   0  0\n" +
          "    2.2500    1.3000    0.0000 " + second + "   0  0\n" +
          "  1  2  1  0\n  2  3  1  0\nM  END\n";
+}
+
+// The counts line of a molfile: atoms and bonds ({-1, -1} without one).
+inline std::pair<int, int> MolfileCounts(const std::string& molfile) {
+  size_t line = 0;
+  for (int k = 0; k < 3 && line != std::string::npos; ++k) line = molfile.find('\n', line) + 1;
+  if (line == 0 || line + 6 > molfile.size()) return {-1, -1};
+  return {std::stoi(molfile.substr(line, 3)), std::stoi(molfile.substr(line + 3, 3))};
 }
 
 class ProgramDir {

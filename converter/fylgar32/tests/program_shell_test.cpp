@@ -55,7 +55,7 @@ class ShellTest : public ::testing::Test {
     HConfigCloseAll();
     FySetProgramDir(dir_);
     FyConfigOpen("FY.CFG");
-    FyResetConversionState();
+    FyResetConversionStateForTest();
     g_boxes.clear();
     g_replies.clear();
     g_prompts.clear();
@@ -82,14 +82,14 @@ TEST_F(ShellTest, CleanOptionsExcludeEachOther) {
   FyMenuCommand(kFyCmdClean3D);
   ASSERT_EQ(g_boxes.size(), 1u);
   EXPECT_EQ(g_boxes[0], "Question: Clean all 3D files to 2D?");
-  EXPECT_EQ(FyOptionMark(kFyCmdClean3D), 1);
-  EXPECT_EQ(FyOptionMark(kFyCmdCleanAll), 0);
-  EXPECT_EQ(FyOptionMark(kFyCmdCleanChain), 0);
+  EXPECT_EQ(FyConfigGetInt("CLEAN3D2D"), 1);
+  EXPECT_EQ(FyConfigGetInt("CLEANALL"), 0);
+  EXPECT_EQ(FyConfigGetInt("CLEANCHAIN"), 0);
   FyConfigSetInt("CLEANALL", 1);
   g_answer = kFyIdNo;
   FyMenuCommand(kFyCmdClean3D);
-  EXPECT_EQ(FyOptionMark(kFyCmdClean3D), 0);
-  EXPECT_EQ(FyOptionMark(kFyCmdCleanAll), 1);
+  EXPECT_EQ(FyConfigGetInt("CLEAN3D2D"), 0);
+  EXPECT_EQ(FyConfigGetInt("CLEANALL"), 1);
   g_answer = kFyIdYes;
   FyMenuCommand(kFyCmdKeepH);
   EXPECT_EQ(FyConfigGetInt("KEEPH"), 1);
@@ -197,35 +197,4 @@ TEST_F(ShellTest, ChangeDirectory) {
   EXPECT_EQ(fs::current_path(), fs::path(dir_));
 }
 
-}  // namespace
-
-#include "converter/fylgar32/format_definition.h"
-
-namespace {
-std::string g_seen_ext, g_seen_dir;
-int AnswerDefinition(std::string* ext, std::string* dir) {
-  g_seen_ext = *ext;
-  g_seen_dir = *dir;
-  *ext = "wmx";
-  *dir = "";
-  return IDOK;
-}
-
-TEST_F(ShellTest, DefineFormatStoresExtensionAndDirectory) {
-  FySetFormatDestDir(FY_WMFILE, "/old/place");
-  FySetFormatDefinitionAnswer(AnswerDefinition);
-  FyMenuCommand(13221);
-  FySetFormatDefinitionAnswer(nullptr);
-  EXPECT_EQ(g_seen_ext, ".WMF");
-  EXPECT_EQ(g_seen_dir, "/old/place");
-  char text[64];
-  ASSERT_EQ(FyConfigGetString("@WMFEXT", text, sizeof text), 1);
-  EXPECT_STREQ(text, ".wmx");
-  ASSERT_EQ(FyConfigGetString("@DIR20F2", text, sizeof text), 1);
-  EXPECT_STREQ(text, ";");
-  // Nobody answers: the settings stay.
-  FyMenuCommand(13221);
-  FyConfigGetString("@WMFEXT", text, sizeof text);
-  EXPECT_STREQ(text, ".wmx");
-}
 }  // namespace

@@ -37,13 +37,14 @@ void RequireRdkit() {
       << kPython << " is missing; scripts/setup.sh installs python3 and python3-rdkit";
 }
 
-// SD file -> one sketch file per record -> molfiles; the molfiles in
-// record order, named as the converter names records.
+// SD file -> one file per record in `format` (the sketch file unless
+// named) -> molfiles; the molfiles in record order, named as the converter
+// names records.
 std::vector<std::string> RoundTrip(const ProgramDir& p, const std::string& sd,
-                                   const std::vector<std::string>& names) {
+                                   const std::vector<std::string>& names, const std::string& format = "SKC") {
   fs::copy_file(sd, p.Data("input.sdf"));
-  EXPECT_EQ(p.Run({"/I:SD", "/O:SKC", "/F:" + p.Data("*.sdf")}), 0);
-  EXPECT_EQ(p.Run({"/I:SKC", "/O:MOL", "/F:" + p.Data("*.SKC")}), 0);
+  EXPECT_EQ(p.Run({"/I:SD", "/O:" + format, "/F:" + p.Data("*.sdf")}), 0);
+  EXPECT_EQ(p.Run({"/I:" + format, "/O:MOL", "/F:" + p.Data("*." + format)}), 0);
   std::vector<std::string> out;
   for (auto& n : names) out.push_back(p.Data(n + ".MOL"));
   return out;
@@ -93,6 +94,24 @@ TEST(RdkitRoundTrip, TabSeparatedSmilesFromOpenBabelKeepGraphsAndHydrogens) {
   int rc = Compare(p.Data("ten.smi"), {p.Data("ten.SDF")}, &report, "smiles_compare.py");
   ASSERT_NE(rc, 2) << report;
   EXPECT_EQ(rc, 0) << report;
+}
+
+// The drawing formats write a charged atom, and a heteroatom
+// with its hydrogens, as a label ("N" with a raised 1, "@K+@L", "HO",
+// "H2N"): read back, each label is its atom again, not a carbon.
+TEST(RdkitRoundTrip, DrawingFormatsReadTheirOwnAtomLabelsBack) {
+  RequireRdkit();
+  for (const char* format : {"MPG", "SCF", "CHP"}) {
+    SCOPED_TRACE(format);
+    ProgramDir p;
+    auto files = RoundTrip(p, std::string(FYLGAR32_SCRIPT_DIR) + "/data/labels.sdf",
+                           {"nitro", "ammonium", "aminophe", "glycolam", "noxide", "sulfonic", "hydrazon"},
+                           format);
+    std::string report;
+    int rc = Compare(p.Data("input.sdf"), files, &report);
+    ASSERT_NE(rc, 2) << report;
+    EXPECT_EQ(rc, 0) << report;
+  }
 }
 
 }  // namespace

@@ -109,28 +109,60 @@ TEST(SmilesOutput, EveryElementKeepsItsSymbolAndALoneAtomStandsAlone) {
   }
 }
 
+const char* kPython = "/usr/bin/python3";
+
+// Runs a Python script given with -c on the two files; true when it ends
+// with status 0. What it printed goes to *said.
+bool PythonAgrees(const std::string& script, const std::string& a, const std::string& b, std::string* said) {
+  const std::string cmd = std::string(kPython) + " -c '" + script + "' '" + a + "' '" + b + "' 2>&1";
+  FILE* run = popen(cmd.c_str(), "r");
+  if (!run) return false;
+  char buf[512];
+  while (std::fgets(buf, sizeof buf, run)) *said += buf;
+  const int status = pclose(run);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 TEST(SmilesOutput, APorphyrinRingIsWrittenSoThatRdkitReadsTheSameStructure) {
-  const char* python = "/usr/bin/python3";
+  const char* python = kPython;
   ASSERT_EQ(access(python, X_OK), 0) << "scripts/setup.sh installs python3 and python3-rdkit";
   ProgramDir p;
   fs::copy_file(Fixture("porphine.mol"), p.Data("porphine.mol"));
   ASSERT_EQ(p.Run({"/I:MOL", "/O:SMI", "/F:" + p.Data("porphine.mol")}), 0);
   const std::string smiles = SmilesOf(p.Data("porphine.SMI"));
   p.Write(p.Data("porphine.txt"), smiles);
-  const std::string cmd = std::string(python) +
-                          " -c 'import sys\n"
-                          "from rdkit import Chem\n"
-                          "a = Chem.MolFromSmiles(open(sys.argv[1]).read())\n"
-                          "b = Chem.MolFromMolFile(sys.argv[2])\n"
-                          "sys.exit(0 if a and Chem.MolToSmiles(a) == Chem.MolToSmiles(b) else 1)' '" +
-                          p.Data("porphine.txt") + "' '" + p.Data("porphine.mol") + "' 2>&1";
-  FILE* run = popen(cmd.c_str(), "r");
-  ASSERT_NE(run, nullptr);
-  char buf[512];
   std::string said;
-  while (std::fgets(buf, sizeof buf, run)) said += buf;
-  const int status = pclose(run);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << smiles << "\n" << said;
+  EXPECT_TRUE(PythonAgrees("import sys\n"
+                           "from rdkit import Chem\n"
+                           "a = Chem.MolFromSmiles(open(sys.argv[1]).read())\n"
+                           "b = Chem.MolFromMolFile(sys.argv[2])\n"
+                           "sys.exit(0 if a and Chem.MolToSmiles(a) == Chem.MolToSmiles(b) else 1)",
+                           p.Data("porphine.txt"), p.Data("porphine.mol"), &said))
+      << smiles << "\n" << said;
+}
+
+// Ring double bonds whose only single bond to mark at one end is the one
+// closing the ring: the mark stands before the opening digit, and RDKit
+// reads each line with the configuration of its record.
+TEST(SmilesOutput, RingDoubleBondsKeepTheirConfigurationThroughTheClosingDigit) {
+  const char* python = kPython;
+  ASSERT_EQ(access(python, X_OK), 0) << "scripts/setup.sh installs python3 and python3-rdkit";
+  ProgramDir p;
+  fs::copy_file(Fixture("ring-ez.sdf"), p.Data("ring-ez.sdf"));
+  ASSERT_EQ(p.Run({"/I:SD", "/O:SMM", "/F:" + p.Data("ring-ez.sdf")}), 0);
+  // Named after the first record, cut to eight characters.
+  const std::string smiles = p.Data("cyclooct.SMI");
+  ASSERT_TRUE(fs::exists(smiles));
+  std::string said;
+  EXPECT_TRUE(PythonAgrees("import sys\n"
+                           "from rdkit import Chem\n"
+                           "ref = [Chem.MolToSmiles(m) for m in Chem.SDMolSupplier(sys.argv[2])]\n"
+                           "got = [Chem.MolToSmiles(Chem.MolFromSmiles(l.split()[0])) for l in open(sys.argv[1]) "
+                           "if l.strip()]\n"
+                           "print(ref, got)\n"
+                           "sys.exit(0 if ref == got else 1)",
+                           smiles, p.Data("ring-ez.sdf"), &said))
+      << ProgramDir::Read(smiles) << "\n" << said;
 }
 
 }  // namespace

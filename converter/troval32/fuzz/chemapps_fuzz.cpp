@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int n = QzLoadPrograms();
   if (n < 0 || n > kQzPrograms) __builtin_trap();
   for (int i = 0; i < kQzPrograms; ++i) {
-    const ProgramDef& d = QzPrograms()[i];
+    const ProgramDef& d = QzProgramsForTest()[i];
     if (d.title[15] != 0 || d.clip_file[59] != 0) __builtin_trap();
     ProgramDef* hit = QzFindProgramByTitle(d.title);
     (void)hit;

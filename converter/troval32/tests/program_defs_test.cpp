@@ -30,15 +30,15 @@ class ProgramDefsTest : public TrovalTest {
 TEST_F(ProgramDefsTest, LoadGivesMenuIdsAndSavingDropsGaps) {
   WriteFile({Def(FY_MOL, "CHEMDRAW"), Def(FY_TGF, "ISIS"), Def(FY_SMI, ">NOTEPAD")});
   ASSERT_EQ(QzLoadPrograms(), 3);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(QzPrograms()[i].menu_id, kQzFirstProgramId + i);
-  QzPrograms()[1] = ProgramDef{};  // deleted: a gap
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(QzProgramsForTest()[i].menu_id, kQzFirstProgramId + i);
+  QzProgramsForTest()[1] = ProgramDef{};  // deleted: a gap
   ASSERT_EQ(QzSavePrograms(), kQzPrograms);
   std::string file = Read(File("chemapps.fmt"));
   ASSERT_EQ(file.size(), 3u * kQzRecordSize);
   EXPECT_EQ(file.substr(2 * kQzRecordSize), std::string(kQzRecordSize, '\0'));
   ASSERT_EQ(QzLoadPrograms(), 2);
-  EXPECT_STREQ(QzPrograms()[1].title, ">NOTEPAD");
-  EXPECT_EQ(QzPrograms()[1].menu_id, kQzFirstProgramId + 1);
+  EXPECT_STREQ(QzProgramsForTest()[1].title, ">NOTEPAD");
+  EXPECT_EQ(QzProgramsForTest()[1].menu_id, kQzFirstProgramId + 1);
 }
 
 TEST_F(ProgramDefsTest, RecordsKeepTheirLayoutAndNoRunTimeValue) {
@@ -76,9 +76,9 @@ TEST_F(ProgramDefsTest, TitlesMatchAtTheStartOrAnywhereAfterTheMark) {
     ProgramDef* d = QzFindProgramByTitle(c.window);
     EXPECT_EQ(d ? d->format : 0, c.format) << c.window;
   }
-  EXPECT_EQ(QzFindProgramByFormat(FY_SMI), &QzPrograms()[1]);
-  EXPECT_EQ(QzFindProgramByFormat(0), &QzPrograms()[2]);
-  EXPECT_EQ(QzFindProgramByMenuId(20001), &QzPrograms()[1]);
+  EXPECT_EQ(QzFindProgramByFormat(FY_SMI), &QzProgramsForTest()[1]);
+  EXPECT_EQ(QzFindProgramByFormat(0), &QzProgramsForTest()[2]);
+  EXPECT_EQ(QzFindProgramByMenuId(20001), &QzProgramsForTest()[1]);
   EXPECT_EQ(QzFindProgramByMenuId(20002), nullptr);
 }
 

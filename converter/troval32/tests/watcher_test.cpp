@@ -125,9 +125,9 @@ TEST_F(WatcherTest, EachProgramGetsItsFormatAndSwitchingBackUsesTheCache) {
   b.kind = kQzKindClipboard;
   std::snprintf(b.title, sizeof b.title, "PROGRAM B");
   // The table is the process's own: a test run before may have filled it.
-  for (int i = 0; i < kQzPrograms; ++i) QzPrograms()[i] = ProgramDef{};
-  QzPrograms()[0] = a;
-  QzPrograms()[1] = b;
+  for (int i = 0; i < kQzPrograms; ++i) QzProgramsForTest()[i] = ProgramDef{};
+  QzProgramsForTest()[0] = a;
+  QzProgramsForTest()[1] = b;
   ASSERT_EQ(QzSavePrograms(), kQzPrograms);
   ASSERT_EQ(QzLoadPrograms(), 2);
 

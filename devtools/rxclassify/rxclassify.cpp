@@ -14,9 +14,11 @@
 
 namespace {
 
-// Product records in the file: the code texts need room for each.
+// Product records in the file: the code texts need room for each. -1 when
+// the file cannot be opened.
 int CountProducts(const char* path) {
   std::ifstream in(path);
+  if (!in) return -1;
   std::string line;
   int products = 0;
   bool counts = false;
@@ -36,6 +38,10 @@ int CountProducts(const char* path) {
 
 bool Classify(const char* path) {
   int products = CountProducts(path);
+  if (products < 0) {
+    std::fprintf(stderr, "rxclassify: cannot open %s\n", path);
+    return false;
+  }
   if (products < 1) {
     std::fprintf(stderr, "rxclassify: %s holds no reaction\n", path);
     return false;

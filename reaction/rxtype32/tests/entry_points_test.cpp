@@ -8,6 +8,8 @@
 #include "reaction/rxtype32/tests/rx_fixtures.h"
 #include "reaction/rxtype32/work_areas.h"
 
+#include "platform/debug_output.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -120,6 +122,20 @@ TEST(EntryPoints, FileEntriesWriteOneTextPerProduct) {
     EXPECT_EQ(PVTypeV2(path.c_str(), "", v2.error.data(), v2.c0.data(), v2.c1.data(), v2.c2.data()), 0);
     EXPECT_EQ(v2.err(), "Error(s): 0, 0, 0");
     EXPECT_EQ(v2.code(1), kZero + " " + kZero + " " + kZero);
+  });
+}
+
+// The readers' messages reach the caller of the file entry through the
+// debugger output: the fixture names a yield for product 16.
+TEST(EntryPoints, ReaderMessagesGoToTheDebuggerOutput) {
+  RX_IN_CHILD({
+    Texts t(2);
+    VokaDebugCaptureStart();
+    PVType(rxfix::fixture("two-entries.rdf").c_str(), nullptr, t.error.data(), t.c0.data(), t.c1.data(),
+           t.c2.data());
+    EXPECT_EQ(VokaDebugCaptureStop(),
+              "    $DTYPE RXN:VARIATION(1):PRODUCT(16):YIELD\n"
+              "    READ_RDF: illegal product_index\n");
   });
 }
 

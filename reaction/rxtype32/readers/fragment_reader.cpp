@@ -69,7 +69,7 @@ void setFragmentDirectoryForTest(const std::string& dir) {
   g_directory = dir.empty() ? kFixedDirectory : dir;
 }
 
-const std::string& fragmentDirectory() { return g_directory; }
+const std::string& fragmentDirectoryForTest() { return g_directory; }
 
 int32_t readFragment(const char* aliasText, int32_t atom, int32_t& atoms, int32_t& bonds,
                      MolWork& w, bool& invalid) {

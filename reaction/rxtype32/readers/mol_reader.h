@@ -26,6 +26,6 @@ int32_t readFragment(const char* alias, int32_t atom, int32_t& atoms, int32_t& b
 // fixed database folder "y:\\database\\fragment\\" (a path of the platform's
 // path layer). Tests point it elsewhere; empty restores the fixed folder.
 void setFragmentDirectoryForTest(const std::string& dir);
-const std::string& fragmentDirectory();
+const std::string& fragmentDirectoryForTest();
 
 }  // namespace rxtype

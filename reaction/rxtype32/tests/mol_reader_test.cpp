@@ -192,7 +192,7 @@ TEST_F(Fragments, AliasIsExpandedFromItsFile) {
 // drive letter for the root and backslashes as separators.
 TEST_F(Fragments, WindowsFormDirectoryIsTheFixedFolderByDefault) {
   setFragmentDirectoryForTest("");
-  EXPECT_EQ(fragmentDirectory(), "y:\\database\\fragment\\");
+  EXPECT_EQ(fragmentDirectoryForTest(), "y:\\database\\fragment\\");
   std::string windowsForm = "c:" + dir.path() + "/";
   for (char& c : windowsForm)
     if (c == '/') c = '\\';

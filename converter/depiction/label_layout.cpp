@@ -296,5 +296,5 @@ int QvxFreeAllText() {
   return 1;
 }
 
-const LabelCell* QvxLabelCells() { return g_cells; }
-const char* QvxLabelStrings() { return g_strings; }
+const LabelCell* QvxLabelCellsForTest() { return g_cells; }
+const char* QvxLabelStringsForTest() { return g_strings; }

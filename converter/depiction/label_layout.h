@@ -23,6 +23,6 @@ int QvxShouldDrawLabel(AtomRec* atom, int16_t slot, int n);
 int HdDrawAllText();
 int QvxPointInLabel(int32_t x, int32_t y);
 int QvxFreeAllText();
-// The laid-out cells (tests), null when there are none.
-const LabelCell* QvxLabelCells();
-const char* QvxLabelStrings();
+// Tests: the laid-out cells and their strings, null when there are none.
+const LabelCell* QvxLabelCellsForTest();
+const char* QvxLabelStringsForTest();

@@ -119,7 +119,11 @@ void ExpandAliasLabels(int16_t slot, uint16_t cleared_flags) {
     char label[20];
     std::memcpy(label, a->label, sizeof label);
     label[19] = 0;
-    QvxExpandAlias(slot, i, label);
+    // Marked digits, and parenthesised groups written out: (CH2)3CH3.
+    char marked[kAliasTextSize];
+    QvxAliasPrepare(label, marked);
+    QvxAliasExpandGroups(marked);
+    QvxExpandAlias(slot, i, marked);
   }
   QvxClean(slot, 1);
   int now = QvxAtomCount(slot);

@@ -14,9 +14,11 @@
 
 namespace {
 
-// Product records in the file: the code texts need room for each.
+// Product records in the file: the code texts need room for each. -1 when
+// the file cannot be opened.
 int CountProducts(const char* path) {
   std::ifstream in(path);
+  if (!in) return -1;
   std::string line;
   int products = 0;
   bool counts = false;
@@ -36,6 +38,10 @@ int CountProducts(const char* path) {
 
 bool Classify(const char* path) {
   int products = CountProducts(path);
+  if (products < 0) {
+    std::fprintf(stderr, "rxclassify: cannot open %s\n", path);
+    return false;
+  }
   if (products < 1) {
     std::fprintf(stderr, "rxclassify: %s holds no reaction\n", path);
     return false;
@@ -44,6 +50,12 @@ bool Classify(const char* path) {
   std::vector<char> error(RX_ERROR_TEXT_HEAD + RX_ERROR_TEXT_PER_PRODUCT * static_cast<size_t>(products) + 1);
   std::vector<char> c0(codeSize), c1(codeSize), c2(codeSize);
   int32_t status = PVType(path, nullptr, error.data(), c0.data(), c1.data(), c2.data());
+  // The library answers 0 with empty codes when it could read no product
+  // record (a damaged or cut file): nothing was classified.
+  if (status != 9999 && c0[0] == '\0') {
+    std::fprintf(stderr, "rxclassify: %s: no reaction could be read\n", path);
+    return false;
+  }
   std::printf("%s: %d product record(s)\n", path, products);
   std::printf("  first generation: status %d, %s\n", status, error.data());
   std::printf("    level 0: %s\n    level 1: %s\n    level 2: %s\n", c0.data(), c1.data(), c2.data());

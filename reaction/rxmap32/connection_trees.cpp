@@ -286,7 +286,7 @@ void combTre(int d) {
 
 }  // namespace
 
-std::vector<std::string> levelPatterns(int n, int L) {
+std::vector<std::string> levelPatternsForTest(int n, int L) {
   GGSAtomData& g = ggsEduct();
   int32_t running = 0;
   nxtLevCmb(g, n, L, running);

@@ -20,6 +20,6 @@ RxClockReading systemNow() {
 
 RxClockReading rxNow() { return g_clock ? g_clock() : systemNow(); }
 
-void setRxClock(RxClockFn fn) { g_clock = fn; }
+void setRxClockForTest(RxClockFn fn) { g_clock = fn; }
 
 }  // namespace rxmap

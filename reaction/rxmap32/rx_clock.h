@@ -14,7 +14,7 @@ struct RxClockReading {
 using RxClockFn = RxClockReading (*)();
 
 RxClockReading rxNow();
-// nullptr restores the system clock.
-void setRxClock(RxClockFn fn);
+// Tests: a clock of their own; nullptr restores the system clock.
+void setRxClockForTest(RxClockFn fn);
 
 }  // namespace rxmap

@@ -152,8 +152,8 @@ double skeletonAtomValue(int z, int m);
 // Trees taken from one descriptor block of a side in the solution step.
 int32_t skeletonBlockLimit(int32_t roots, int32_t atoms, int32_t solutionTrees, int32_t msizge);
 
-// The n-of-L level patterns one combination tree offers, in order.
-std::vector<std::string> levelPatterns(int n, int L);
+// Tests: the n-of-L level patterns one combination tree offers, in order.
+std::vector<std::string> levelPatternsForTest(int n, int L);
 
 // Parent of atom a in a tree (first atom of its joining row), 0 when none.
 int16_t treeParent(const GGSAtomData& g, const GGSTree& t, int a);

@@ -1,6 +1,8 @@
 // Diagnostic log of the readers.
 #include "reaction/rxtype32/diagnostic_log.h"
 
+#include "platform/debug_output.h"
+
 #include <cstdarg>
 
 namespace rxtype {
@@ -11,18 +13,23 @@ FILE* g_log = nullptr;
 
 int logHook(FILE*) { return 0; }
 
-void setDiagnosticLog(FILE* stream) { g_log = stream; }
+void setDiagnosticLogForTest(FILE* stream) { g_log = stream; }
 
 FILE* diagnosticLog() { return g_log; }
 
 void logMessage(const char* fmt, ...) {
   logHook(g_log);
-  if (!g_log) return;
   va_list ap;
   va_start(ap, fmt);
-  std::vfprintf(g_log, fmt, ap);
+  if (g_log) {
+    std::vfprintf(g_log, fmt, ap);
+    std::fflush(g_log);
+  } else {
+    char text[512];
+    std::vsnprintf(text, sizeof text, fmt, ap);
+    OutputDebugStringA(text);
+  }
   va_end(ap);
-  std::fflush(g_log);
 }
 
 }  // namespace rxtype

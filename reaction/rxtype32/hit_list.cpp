@@ -20,7 +20,7 @@ HitListWarning g_warn = warnOnStderr;
 
 }  // namespace
 
-void setHitListWarning(HitListWarning warn) { g_warn = warn ? warn : warnOnStderr; }
+void setHitListWarningForTest(HitListWarning warn) { g_warn = warn ? warn : warnOnStderr; }
 
 bool createHitList(RxHitList& list) {
   list = RxHitList();

@@ -22,8 +22,9 @@ bool createHitList(RxHitList& list);
 int32_t growHitList(RxHitList& list);
 void freeHitList(RxHitList& list);
 
-// Where the warning of a failed growth goes (the title and the text).
+// Tests: where the warning of a failed growth goes (the title and the
+// text); null restores standard error.
 using HitListWarning = void (*)(const char* title, const char* text);
-void setHitListWarning(HitListWarning warn);
+void setHitListWarningForTest(HitListWarning warn);
 
 }  // namespace rxtype

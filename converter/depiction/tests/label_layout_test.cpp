@@ -53,11 +53,11 @@ class Labels : public ::testing::Test {
   std::vector<LabelCell> Cells() {
     QvxCalcDrawText(1);
     std::vector<LabelCell> out;
-    const LabelCell* c = QvxLabelCells();
+    const LabelCell* c = QvxLabelCellsForTest();
     for (int i = 0; c && i < kLabelCells && c[i].code; ++i) out.push_back(c[i]);
     return out;
   }
-  std::string String(const LabelCell& c) { return QvxLabelStrings() + c.offset; }
+  std::string String(const LabelCell& c) { return QvxLabelStringsForTest() + c.offset; }
   HdGC* gc_ = nullptr;
 };
 
@@ -148,7 +148,7 @@ TEST_F(Labels, ListsStopAtTheirSizes) {
   for (int i = 0; i < n; ++i) atoms.push_back({N, i * 10000, 0});
   Mol(atoms, {});
   QvxCalcDrawText(1);
-  const LabelCell* c = QvxLabelCells();
+  const LabelCell* c = QvxLabelCellsForTest();
   int count = 0;
   while (count < kLabelCells && c[count].code) ++count;
   EXPECT_EQ(count, kLabelCells - 1);
@@ -161,7 +161,7 @@ TEST_F(Labels, ListsStopAtTheirSizes) {
     std::snprintf(a->label, sizeof a->label, "ABCDEFGHIJKLMNOPQRS");
   }
   QvxCalcDrawText(1);
-  c = QvxLabelCells();
+  c = QvxLabelCellsForTest();
   count = 0;
   while (count < kLabelCells && c[count].code) ++count;
   EXPECT_EQ(count, kLabelStrings / 20);

@@ -175,10 +175,10 @@ TEST(SkeletonResults, BlockLimitsFollowTheFreeShare) {
 }
 
 TEST(ConnectionTrees, LevelPatternsInLexicographicOrder) {
-  EXPECT_EQ(rxmap::levelPatterns(2, 4),
+  EXPECT_EQ(rxmap::levelPatternsForTest(2, 4),
             (std::vector<std::string>{"1100", "1010", "1001", "0110", "0101", "0011"}));
-  EXPECT_EQ(rxmap::levelPatterns(3, 3), (std::vector<std::string>{"111"}));
-  EXPECT_EQ(rxmap::levelPatterns(3, 7).size(), 35u);
+  EXPECT_EQ(rxmap::levelPatternsForTest(3, 3), (std::vector<std::string>{"111"}));
+  EXPECT_EQ(rxmap::levelPatternsForTest(3, 7).size(), 35u);
 }
 
 }  // namespace

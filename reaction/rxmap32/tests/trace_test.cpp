@@ -35,7 +35,7 @@ void inTempDir(F body) {
   ASSERT_EQ(chdir(dir), 0);
   setenv("TZ", "UTC0", 1);
   tzset();
-  rxmap::setRxClock(fixedClock);
+  rxmap::setRxClockForTest(fixedClock);
   body();
   std::filesystem::remove_all(dir);
 }

@@ -1,9 +1,12 @@
-// Expansion of atom aliases from fragment files. The fragment directory is a
-// setting with no default: without it every alias stays an "any atom". An
-// alias that could name a file outside the directory never reaches the
-// file system.
+// Expansion of atom aliases from fragment files. The fragment directory is
+// the fixed database folder, a Windows-form path that the platform's path
+// layer turns into a Linux one (the drive letter stands for the root); when
+// it holds no fragment, every alias stays an "any atom". An alias that could
+// name a file outside the directory never reaches the file system.
 #include "reaction/rxtype32/readers/line_input.h"
 #include "reaction/rxtype32/readers/mol_reader.h"
+
+#include "platform/files.h"
 
 #include <cstring>
 #include <string>
@@ -12,7 +15,9 @@ namespace rxtype {
 
 namespace {
 
-std::string g_directory;
+const char kFixedDirectory[] = "y:\\database\\fragment\\";
+
+std::string g_directory = kFixedDirectory;
 FILE* g_list = nullptr;
 bool g_listTried = false;
 
@@ -22,7 +27,7 @@ bool staysInside(const std::string& name) {
 }
 
 std::string joinPath(const std::string& dir, const std::string& name) {
-  if (!dir.empty() && dir.back() == '/') return dir + name;
+  if (!dir.empty() && (dir.back() == '/' || dir.back() == '\\')) return dir + name;
   return dir + "/" + name;
 }
 
@@ -30,7 +35,7 @@ std::string joinPath(const std::string& dir, const std::string& name) {
 std::string listedFile(const std::string& alias) {
   if (!g_listTried) {
     g_listTried = true;
-    g_list = std::fopen(joinPath(g_directory, "FRAGNAME.DAT").c_str(), "r");
+    g_list = VokaFileOpen(joinPath(g_directory, "FRAGNAME.DAT").c_str(), "r");
   }
   if (!g_list) return "";
   std::rewind(g_list);
@@ -57,18 +62,17 @@ int translate(int k, int fragAtoms, int alias, int before) {
 
 }  // namespace
 
-void setFragmentDirectory(const std::string& dir) {
+void setFragmentDirectoryForTest(const std::string& dir) {
   if (g_list) std::fclose(g_list);
   g_list = nullptr;
   g_listTried = false;
-  g_directory = dir;
+  g_directory = dir.empty() ? kFixedDirectory : dir;
 }
 
-const std::string& fragmentDirectory() { return g_directory; }
+const std::string& fragmentDirectoryForTest() { return g_directory; }
 
 int32_t readFragment(const char* aliasText, int32_t atom, int32_t& atoms, int32_t& bonds,
                      MolWork& w, bool& invalid) {
-  if (g_directory.empty()) return 0;
   std::string alias(aliasText);
   while (!alias.empty() && alias.back() == ' ') alias.pop_back();
   for (char& c : alias)
@@ -79,7 +83,7 @@ int32_t readFragment(const char* aliasText, int32_t atom, int32_t& atoms, int32_
     file = alias + ".frg";
   else if (!staysInside(file))
     return 0;
-  FILE* f = std::fopen(joinPath(g_directory, file).c_str(), "r");
+  FILE* f = VokaFileOpen(joinPath(g_directory, file).c_str(), "r");
   if (!f) return 0;
   char line[81];
   int result = 0;

@@ -22,9 +22,10 @@ MolStatus readMolStrict(FILE* f, int32_t& atoms, int32_t& bonds, MolWork& work);
 int32_t readFragment(const char* alias, int32_t atom, int32_t& atoms, int32_t& bonds,
                      MolWork& work, bool& invalid);
 
-// Directory of the fragment list "FRAGNAME.DAT" and the ".frg" files; empty
-// (the default) means there are no fragments.
-void setFragmentDirectory(const std::string& dir);
-const std::string& fragmentDirectory();
+// Directory of the fragment list "FRAGNAME.DAT" and the ".frg" files: the
+// fixed database folder "y:\\database\\fragment\\" (a path of the platform's
+// path layer). Tests point it elsewhere; empty restores the fixed folder.
+void setFragmentDirectoryForTest(const std::string& dir);
+const std::string& fragmentDirectoryForTest();
 
 }  // namespace rxtype

@@ -8,9 +8,12 @@
 #include "reaction/rxtype32/tests/rx_fixtures.h"
 #include "reaction/rxtype32/work_areas.h"
 
+#include "platform/debug_output.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -120,6 +123,46 @@ TEST(EntryPoints, FileEntriesWriteOneTextPerProduct) {
     EXPECT_EQ(PVTypeV2(path.c_str(), "", v2.error.data(), v2.c0.data(), v2.c1.data(), v2.c2.data()), 0);
     EXPECT_EQ(v2.err(), "Error(s): 0, 0, 0");
     EXPECT_EQ(v2.code(1), kZero + " " + kZero + " " + kZero);
+  });
+}
+
+// The second-generation file entry reads the caller's option file at every
+// call: with cluster codes only level 0 is written; a missing option file
+// is not created and the preset writes all three levels.
+TEST(EntryPoints, SecondGenerationReadsTheCallersOptionFile) {
+  RX_IN_CHILD({
+    rxfix::TempDir dir;
+    std::string path = writeRdf(dir, 1);
+    dir.write("options.txt", "CLUSTER_HASHCODES   1\n");
+    Texts cluster(1);
+    EXPECT_EQ(PVTypeV2(path.c_str(), dir.file("options.txt").c_str(), cluster.error.data(), cluster.c0.data(),
+                       cluster.c1.data(), cluster.c2.data()),
+              0);
+    EXPECT_EQ(cluster.err(), "Error(s): 0");
+    EXPECT_EQ(cluster.code(0).size(), 15u);
+    EXPECT_EQ(cluster.code(1), "") << "levels above 0 are not written";
+    EXPECT_EQ(cluster.code(2), "");
+    Texts preset(1);
+    std::string missing = dir.file("missing.txt");
+    EXPECT_EQ(PVTypeV2(path.c_str(), missing.c_str(), preset.error.data(), preset.c0.data(), preset.c1.data(),
+                       preset.c2.data()),
+              0);
+    EXPECT_EQ(preset.code(2), kZero) << "the option file of the earlier call no longer counts";
+    EXPECT_FALSE(std::ifstream(missing).good()) << "no listing for the classification presets";
+  });
+}
+
+// The readers' messages reach the caller of the file entry through the
+// debugger output: the fixture names a yield for product 16.
+TEST(EntryPoints, ReaderMessagesGoToTheDebuggerOutput) {
+  RX_IN_CHILD({
+    Texts t(2);
+    VokaDebugCaptureStart();
+    PVType(rxfix::fixture("two-entries.rdf").c_str(), nullptr, t.error.data(), t.c0.data(), t.c1.data(),
+           t.c2.data());
+    EXPECT_EQ(VokaDebugCaptureStop(),
+              "    $DTYPE RXN:VARIATION(1):PRODUCT(16):YIELD\n"
+              "    READ_RDF: illegal product_index\n");
   });
 }
 

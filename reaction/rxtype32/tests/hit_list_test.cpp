@@ -29,7 +29,7 @@ TEST(HitList, GrowsByAThousandEntriesKeepingThem) {
 }
 
 TEST(HitList, RefusedGrowthWarnsAndKeepsTheList) {
-  setHitListWarning(recordWarning);
+  setHitListWarningForTest(recordWarning);
   RxHitList list;
   ASSERT_TRUE(createHitList(list));
   list.entries[5] = 5;
@@ -41,7 +41,7 @@ TEST(HitList, RefusedGrowthWarnsAndKeepsTheList) {
   EXPECT_EQ(list.entries[5], 5);
   EXPECT_EQ(g_warning, " Hitlist Reallocation Error|Search stopped at Hit #1234");
   freeHitList(list);
-  setHitListWarning(nullptr);
+  setHitListWarningForTest(nullptr);
 }
 
 }  // namespace

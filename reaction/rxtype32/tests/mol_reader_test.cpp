@@ -161,8 +161,8 @@ TEST(MolReader, TruncatedBlocks) {
 
 class Fragments : public ::testing::Test {
  protected:
-  void SetUp() override { setFragmentDirectory(dir.path()); }
-  void TearDown() override { setFragmentDirectory(""); }
+  void SetUp() override { setFragmentDirectoryForTest(dir.path()); }
+  void TearDown() override { setFragmentDirectoryForTest(""); }
   rxfix::TempDir dir;
 };
 
@@ -187,9 +187,29 @@ TEST_F(Fragments, AliasIsExpandedFromItsFile) {
   EXPECT_EQ(r.work->bondB[2], 3);
 }
 
+// The fixed folder is a Windows-form path: the reader opens the list and
+// the fragment files through the platform's path layer, which takes the
+// drive letter for the root and backslashes as separators.
+TEST_F(Fragments, WindowsFormDirectoryIsTheFixedFolderByDefault) {
+  setFragmentDirectoryForTest("");
+  EXPECT_EQ(fragmentDirectoryForTest(), "y:\\database\\fragment\\");
+  std::string windowsForm = "c:" + dir.path() + "/";
+  for (char& c : windowsForm)
+    if (c == '/') c = '\\';
+  setFragmentDirectoryForTest(windowsForm);
+  std::string listLine = "hydroxymethyl";
+  listLine.resize(40, ' ');  // the name fills columns 1-40, the file follows
+  dir.write("FRAGNAME.DAT", listLine + "CH2OH.frg\n");
+  dir.write("CH2OH.frg", kHydroxymethyl);
+  Read r = readText(molBody({{0, 0, "C"}, {1.5, 0, "C"}}, {{1, 2, 1}}, {"A    2", "hydroxymethyl"}));
+  ASSERT_EQ(r.status, MolStatus::Ok);
+  EXPECT_EQ(r.atoms, 3);
+  EXPECT_EQ(r.work->element[3], 8);
+}
+
 TEST_F(Fragments, AliasCannotLeaveTheDirectory) {
   std::filesystem::create_directory(dir.file("inner"));
-  setFragmentDirectory(dir.file("inner"));
+  setFragmentDirectoryForTest(dir.file("inner"));
   dir.write("CH2OH.frg", kHydroxymethyl);
   for (const char* alias : {"../CH2OH", "..", "sub/CH2OH"}) {
     SCOPED_TRACE(alias);

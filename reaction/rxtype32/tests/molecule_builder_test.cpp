@@ -69,7 +69,7 @@ TEST_F(MoleculeBuilder, EthanolRowsAreSortedBothWays) {
 TEST_F(MoleculeBuilder, TooManyRowsFailTheBuild) {
   rxfix::TempDir dir;
   FILE* log = std::fopen(dir.file("log").c_str(), "w");
-  setDiagnosticLog(log);
+  setDiagnosticLogForTest(log);
   std::vector<Atom> atoms(300 - 1, Atom{6});
   std::vector<rxfix::Bond> bonds;
   for (int a = 1; a < 299; ++a) bonds.push_back({a, a + 1, 1});
@@ -77,7 +77,7 @@ TEST_F(MoleculeBuilder, TooManyRowsFailTheBuild) {
   EXPECT_EQ(fill(atoms, bonds), 1);
   bonds.push_back({1, 4, 1});  // 300 bonds: 600 rows do not
   EXPECT_EQ(fill(atoms, bonds), 0);
-  setDiagnosticLog(nullptr);
+  setDiagnosticLogForTest(nullptr);
   std::fclose(log);
   EXPECT_EQ(rxfix::slurp(dir.file("log")), "    FILL_MOLECULE: BLSORT-ERROR \n");
 }

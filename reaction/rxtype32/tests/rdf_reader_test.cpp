@@ -44,7 +44,7 @@ TEST(RdfReader, TwoEntriesProductByProduct) {
   RX_IN_CHILD({
     rxfix::TempDir dir;
     FILE* log = std::fopen(dir.file("log").c_str(), "w");
-    setDiagnosticLog(log);
+    setDiagnosticLogForTest(log);
     rxfix::File f(std::fopen(rxfix::fixture("two-entries.rdf").c_str(), "r"));
     ASSERT_TRUE(f);
     int32_t counter = 0;
@@ -88,7 +88,7 @@ TEST(RdfReader, TwoEntriesProductByProduct) {
     for (int r = 1; r <= 12; ++r) EXPECT_EQ(aromaticOrders.aro_bond[r], 0) << r;
 
     EXPECT_FALSE(readRdf(f.get(), counter, 0));
-    setDiagnosticLog(nullptr);
+    setDiagnosticLogForTest(nullptr);
     std::fclose(log);
     EXPECT_EQ(rxfix::slurp(dir.file("log")),
               "    $DTYPE RXN:VARIATION(1):PRODUCT(16):YIELD\n"
@@ -131,7 +131,7 @@ TEST(RdfReader, EntryBeyondTheLimitsIsSkippedAndReadingGoesOn) {
   RX_IN_CHILD({
     rxfix::TempDir dir;
     FILE* log = std::fopen(dir.file("log").c_str(), "w");
-    setDiagnosticLog(log);
+    setDiagnosticLogForTest(log);
     std::string badMol = molEntry(molBody({{0, 0, "C"}, {1.5, 0, "C"}}, {{1, 2, 1}}, {"M  CHG  1 400   1"}));
     std::string text = "$RFMT $RIREG 10\n" + rxnHeader(1, 1) + badMol + ethanol() +
                        "$RFMT $RIREG 11\n" + rxnHeader(1, 1) + ethane() + ethanol();
@@ -142,7 +142,7 @@ TEST(RdfReader, EntryBeyondTheLimitsIsSkippedAndReadingGoesOn) {
     EXPECT_EQ(component(1).natoms, 2);
     EXPECT_EQ(component(0).natoms, 3);
     EXPECT_FALSE(readRdf(f.get(), counter, 0));
-    setDiagnosticLog(nullptr);
+    setDiagnosticLogForTest(nullptr);
     std::fclose(log);
     EXPECT_NE(rxfix::slurp(dir.file("log")).find("READ_RDF: reaction 10 skipped"), std::string::npos);
   });
@@ -152,7 +152,7 @@ TEST(RdfReader, MoleculeWhoseRowsOverflowIsNotDelivered) {
   RX_IN_CHILD({
     rxfix::TempDir dir;
     FILE* log = std::fopen(dir.file("log").c_str(), "w");
-    setDiagnosticLog(log);
+    setDiagnosticLogForTest(log);
     std::vector<Atom> atoms;
     for (int a = 0; a < 26; ++a) atoms.push_back({a * 1.5, (a % 2) * 1.5, "C"});
     std::vector<Bond> bonds;
@@ -165,7 +165,7 @@ TEST(RdfReader, MoleculeWhoseRowsOverflowIsNotDelivered) {
     ASSERT_TRUE(readRdf(f.get(), counter, 0));
     EXPECT_EQ(current().rxn->rxnno, 21);
     EXPECT_FALSE(readRdf(f.get(), counter, 0));
-    setDiagnosticLog(nullptr);
+    setDiagnosticLogForTest(nullptr);
     std::fclose(log);
     std::string messages = rxfix::slurp(dir.file("log"));
     EXPECT_NE(messages.find("    FILL_MOLECULE: BLSORT-ERROR \n"), std::string::npos) << messages;

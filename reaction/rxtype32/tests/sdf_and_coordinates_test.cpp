@@ -49,13 +49,13 @@ TEST(CoordinateCheck, LimitsAndExtents) {
   EXPECT_FLOAT_EQ(mol->yextent, 0.0f);
   rxfix::TempDir dir;
   FILE* log = std::fopen(dir.file("log").c_str(), "w");
-  setDiagnosticLog(log);
+  setDiagnosticLogForTest(log);
   mol->natoms = 0;
   EXPECT_EQ(genCoord(mol), 4);
   mol->natoms = 3;
   mol->nbonds = 600;
   EXPECT_EQ(genCoord(mol), 3);
-  setDiagnosticLog(nullptr);
+  setDiagnosticLogForTest(nullptr);
   std::fclose(log);
   EXPECT_EQ(rxfix::slurp(dir.file("log")), "    GENCOORD: NATOM > MAXAT \n    GENCOORD: NBOND > MAXBD \n");
 }

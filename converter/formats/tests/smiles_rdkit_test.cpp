@@ -152,22 +152,15 @@ TEST_F(SmilesRdkitTest, SaturatedBridgesStaySaturatedInMolfiles) {
 
 // 536 NCI structures with E/Z double bonds beside rings, on branches and
 // on closure digits, as RDKit writes them: their molfiles (E/Z from the
-// layout) and the SMILES written of them keep every configuration. And 81
-// polyene rings of 21 to 36 atoms (more than the ring perception lists),
-// whose molfiles keep theirs; the SMILES writer puts no mark on a closure
-// digit, so a double bond whose one single bond is the closure loses its
-// configuration there, and the rings go to molfiles only.
-struct DoubleBondCase {
-  const char* file;
-  std::vector<int> outputs;
-};
-
-class DoubleBondFixture : public SmilesRdkitTest, public ::testing::WithParamInterface<DoubleBondCase> {};
+// layout) and the SMILES written of them keep every configuration; so do
+// 81 polyene rings of 21 to 36 atoms (more than the ring perception lists),
+// most with a configuration on their closure digit.
+class DoubleBondFixture : public SmilesRdkitTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(DoubleBondFixture, ConfigurationsSurviveToMolfilesAndSmiles) {
-  std::filesystem::copy_file(std::string(FORMATS_TEST_DATA) + "/" + GetParam().file, File("ez.smi"));
+  std::filesystem::copy_file(std::string(FORMATS_TEST_DATA) + "/" + GetParam(), File("ez.smi"));
   FyConfigSetInt("INPUT", FY_SMM);
-  for (int output : GetParam().outputs) {
+  for (int output : {FY_SD, FY_SMM}) {
     FyConfigSetInt("OUTPUT", output);
     std::string out;
     ASSERT_EQ(FyConvertOneFile(File("ez.smi").c_str(), &out), 1) << FyState().status;
@@ -189,9 +182,7 @@ TEST_P(DoubleBondFixture, ConfigurationsSurviveToMolfilesAndSmiles) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(RdkitSmiles, DoubleBondFixture,
-                         ::testing::Values(DoubleBondCase{"ez_rdkit.smi", {FY_SD, FY_SMM}},
-                                           DoubleBondCase{"macrocycles_rdkit.smi", {FY_SD}}));
+INSTANTIATE_TEST_SUITE_P(RdkitSmiles, DoubleBondFixture, ::testing::Values("ez_rdkit.smi", "macrocycles_rdkit.smi"));
 
 // Tetrahedral centres as RDKit reads them: "@" and "@@" name the turn of the
 // bonds in the order written, a closure digit counting where it stands and

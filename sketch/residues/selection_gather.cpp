@@ -249,8 +249,11 @@ int RebuildSgroupFromSelection(Sketch* root, uint32_t filter, int32_t type, Sket
     if (MakeBracketSgroupFromMarked(level, g, filter, type) < 0) failure = GetSgroupCreateStatus();
   }
   if (!failure) {
-    TidySketchTree(GetRootSketch(level));
-    g = FindObjInTree(GetRootSketch(level), kObjSgroup, own, &found);
+    // Tidying may dispose of the gathered level itself (a group nested in
+    // a group is flattened): only the root stays.
+    Sketch* top = GetRootSketch(level);
+    TidySketchTree(top);
+    g = FindObjInTree(top, kObjSgroup, own, &found);
     if (g < 0) failure = kResidueNoMemory;
   }
   if (found) SketchTreeObjOp(GetRootSketch(found), kOpAndFlags, 0, ~static_cast<intptr_t>(own), 1);

@@ -1,0 +1,97 @@
+// File > Export > Molfile as a chemist repeats it: the data attached to
+// atoms and to an S-group, its query operator and the blanks of its value
+// survive one export, a second, and an export of the exported file opened
+// again.
+#include "core/shell/start_files.h"
+#include "draw/file_commands.h"
+#include "draw/menu_commands.h"
+#include "draw/tests/draw_program.h"
+#include "platform/common_dialogs.h"
+#include "platform/test_agent.h"
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+class MolfileExport : public DrawProgramTest {
+ protected:
+  void SetUp() override {
+    DrawProgramTest::SetUp();
+    VokaTestAgentEnable(true);
+    ASSERT_EQ(Start(), 1);
+  }
+  void TearDown() override {
+    VokaAgentReset();
+    VokaTestAgentEnable(false);
+    DrawProgramTest::TearDown();
+  }
+  // File > Export > Molfile from the window: the warning about what a
+  // molfile cannot hold answered "Continue Saving", the file dialog with
+  // the name.
+  void ExportMolfile(QELWindowRecord* window, const std::string& name) {
+    VokaAgentWhenWindow(nullptr, "Warning", [](HWND question) { SendMessageA(question, WM_COMMAND, 1002, 0); });
+    VokaAgentWhenWindow(nullptr, "Export", [name](HWND dialog) {
+      SetDlgItemTextA(dialog, edt1, name.c_str());
+      SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+    Command(window, kMenuExport + 1);
+    VokaAgentReset();
+  }
+  static std::vector<std::string> LinesStarting(const std::string& path, const std::string& head) {
+    std::ifstream in(path);
+    std::vector<std::string> out;
+    for (std::string line; std::getline(in, line);) {
+      if (line.compare(0, head.size(), head) == 0) out.push_back(line);
+    }
+    return out;
+  }
+};
+
+TEST_F(MolfileExport, DataSgroupsSurviveRepeatedExports) {
+  // A propane chain: a component of a mixture carrying a note, and a
+  // query value on atom 3 whose text ends in blanks.
+  std::ofstream(Doc("noted.mol"))
+      << "noted\n  -VOKA-  0101261200\n\n"
+         "  3  2  0  0  0  0  0  0  0  0999 V2000\n"
+         "    0.0000    0.0000    0.0000 C   0  0\n"
+         "    1.2990    0.7500    0.0000 C   0  0\n"
+         "    2.5981    0.0000    0.0000 C   0  0\n"
+         "  1  2  1  0\n  2  3  1  0\n"
+         "M  STY  3   1 COM   2 DAT   3 DAT\n"
+         "M  SPL  1   2   1\n"
+         "M  SNC  1   1   3\n"
+         "M  SAL   1  3   1   2   3\n"
+         "M  SAL   3  1   3\n"
+         "M  SDT   2 note\n"
+         "M  SDD   2     0.0000    0.0000    DA    ALL  1       5\n"
+         "M  SED   2 on the group\n"
+         "M  SDT   3 name                          T                     IQlike\n"
+         "M  SDD   3     1.0000    1.0000    DA    ALL  1       5\n"
+         "M  SED   3 benz  \n"
+         "M  END\n";
+  QELWindowRecord* window = OpenFileInWindow(Doc("noted.mol").c_str(), kFileTypeMolfile);
+  ASSERT_NE(window, nullptr);
+  ExportMolfile(window, Doc("first.mol"));
+  ExportMolfile(window, Doc("second.mol"));
+  QELWindowRecord* again = OpenFileInWindow(Doc("second.mol").c_str(), kFileTypeMolfile);
+  ASSERT_NE(again, nullptr) << Messages();
+  ExportMolfile(again, Doc("third.mol"));
+  for (const char* name : {"first.mol", "second.mol", "third.mol"}) {
+    std::string path = Doc(name);
+    EXPECT_EQ(LinesStarting(path, "M  SDT").size(), 2u) << name;
+    EXPECT_EQ(LinesStarting(path, "M  SPL"), std::vector<std::string>{"M  SPL  1   2   1"}) << name;
+    EXPECT_EQ(LinesStarting(path, "M  SNC"), std::vector<std::string>{"M  SNC  1   1   3"}) << name;
+    std::vector<std::string> values = LinesStarting(path, "M  SED");
+    ASSERT_EQ(values.size(), 2u) << name;
+    EXPECT_EQ(values[0], "M  SED   2 on the group") << name;
+    EXPECT_EQ(values[1], "M  SED   3 benz  ") << name << ": the value alone, its blanks kept";
+    std::vector<std::string> kinds = LinesStarting(path, "M  SDT   3");
+    ASSERT_EQ(kinds.size(), 1u) << name;
+    EXPECT_EQ(kinds[0].substr(63), "IQlike") << kinds[0];
+  }
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+}  // namespace

@@ -63,6 +63,8 @@ TEST_F(MolfileExport, DataSgroupsSurviveRepeatedExports) {
          "M  SPL  1   2   1\n"
          "M  SNC  1   1   3\n"
          "M  SAL   1  3   1   2   3\n"
+         "M  SDI   1  4   -0.5000   -0.5000   -0.5000    1.2500\n"
+         "M  SDI   1  4    3.1000    1.2500    3.1000   -0.5000\n"
          "M  SAL   3  1   3\n"
          "M  SDT   2 note\n"
          "M  SDD   2     0.0000    0.0000    DA    ALL  1       5\n"
@@ -78,16 +80,24 @@ TEST_F(MolfileExport, DataSgroupsSurviveRepeatedExports) {
   QELWindowRecord* again = OpenFileInWindow(Doc("second.mol").c_str(), kFileTypeMolfile);
   ASSERT_NE(again, nullptr) << Messages();
   ExportMolfile(again, Doc("third.mol"));
+  // Rebuilding the component from its brackets may number the data
+  // S-groups in another order: each is found by its value.
   for (const char* name : {"first.mol", "second.mol", "third.mol"}) {
     std::string path = Doc(name);
-    EXPECT_EQ(LinesStarting(path, "M  SDT").size(), 2u) << name;
-    EXPECT_EQ(LinesStarting(path, "M  SPL"), std::vector<std::string>{"M  SPL  1   2   1"}) << name;
+    EXPECT_EQ(LinesStarting(path, "  3  2  0"), std::vector<std::string>(1, "  3  2  0  0  0  0  0  0  0  0999 V2000"))
+        << name << ": the bonds stay";
     EXPECT_EQ(LinesStarting(path, "M  SNC"), std::vector<std::string>{"M  SNC  1   1   3"}) << name;
-    std::vector<std::string> values = LinesStarting(path, "M  SED");
-    ASSERT_EQ(values.size(), 2u) << name;
-    EXPECT_EQ(values[0], "M  SED   2 on the group") << name;
-    EXPECT_EQ(values[1], "M  SED   3 benz  ") << name << ": the value alone, its blanks kept";
-    std::vector<std::string> kinds = LinesStarting(path, "M  SDT   3");
+    EXPECT_EQ(LinesStarting(path, "M  SAL   1"), std::vector<std::string>{"M  SAL   1  3   1   2   3"}) << name;
+    EXPECT_EQ(LinesStarting(path, "M  SDI   1").size(), 2u) << name;
+    std::string onGroup, onAtom;
+    for (const std::string& line : LinesStarting(path, "M  SED")) {
+      if (line.substr(10) == " on the group") onGroup = line.substr(6, 4);
+      if (line.substr(10) == " benz  ") onAtom = line.substr(6, 4);
+    }
+    ASSERT_FALSE(onGroup.empty()) << name;
+    ASSERT_FALSE(onAtom.empty()) << name << ": the value alone, its blanks kept";
+    EXPECT_EQ(LinesStarting(path, "M  SPL"), std::vector<std::string>{"M  SPL  1" + onGroup + "   1"}) << name;
+    std::vector<std::string> kinds = LinesStarting(path, "M  SDT" + onAtom);
     ASSERT_EQ(kinds.size(), 1u) << name;
     EXPECT_EQ(kinds[0].substr(63), "IQlike") << kinds[0];
   }

@@ -104,4 +104,36 @@ TEST_F(MolfileExport, DataSgroupsSurviveRepeatedExports) {
   EXPECT_EQ(VokaAgentFailures(), 0);
 }
 
+// File > Open of a molfile with what the program cannot represent: the
+// drawing opens, and one message says that features were not kept; a
+// clean file says nothing.
+TEST_F(MolfileExport, OpeningSaysWhenFeaturesAreNotSupported) {
+  struct Case {
+    const char* what;
+    const char* symbol;
+    const char* extra;
+    bool said;
+  } cases[] = {{"clean", "O ", "", false},
+               {"unknown symbol", "Xx", "", true},
+               {"star symbol", "*Q", "", true},
+               {"unknown property line", "O ", "M  ZZZ  1   1\n", true},
+               {"unknown S-group type", "O ", "M  STY  1   1 ABC\n", true}};
+  int k = 0;
+  for (const Case& c : cases) {
+    std::string name = Doc("case" + std::to_string(k++) + ".mol");
+    std::ofstream(name) << "case\n  -VOKA-  0101261200\n\n"
+                           "  2  1  0  0  0  0  0  0  0  0999 V2000\n"
+                           "    0.0000    0.0000    0.0000 C   0  0\n"
+                           "    1.2990    0.7500    0.0000 "
+                        << c.symbol << "  0  0\n  1  2  1  0\n" << c.extra << "M  END\n";
+    size_t before = Messages().size();
+    QELWindowRecord* window = OpenFileInWindow(name.c_str(), kFileTypeMolfile);
+    ASSERT_NE(window, nullptr) << c.what;
+    EXPECT_GT(ItemsOf(window), 0) << c.what;
+    std::string said = Messages().substr(before);
+    EXPECT_EQ(said.find("Molfile contains features that are not supported by VOKA.") != std::string::npos, c.said)
+        << c.what << ": " << said;
+  }
+}
+
 }  // namespace

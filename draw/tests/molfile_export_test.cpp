@@ -6,6 +6,7 @@
 #include "draw/file_commands.h"
 #include "draw/menu_commands.h"
 #include "draw/tests/draw_program.h"
+#include "sketch/chem/dialogs/inspector_dialog.h"
 #include "platform/common_dialogs.h"
 #include "platform/test_agent.h"
 
@@ -14,6 +15,30 @@
 #include <vector>
 
 namespace {
+
+// A propane chain: a component of a mixture carrying a note, and a query
+// value on atom 3 whose text ends in blanks.
+const char* const kNoted =
+    "noted\n  -VOKA-  0101261200\n\n"
+    "  3  2  0  0  0  0  0  0  0  0999 V2000\n"
+    "    0.0000    0.0000    0.0000 C   0  0\n"
+    "    1.2990    0.7500    0.0000 C   0  0\n"
+    "    2.5981    0.0000    0.0000 C   0  0\n"
+    "  1  2  1  0\n  2  3  1  0\n"
+    "M  STY  3   1 COM   2 DAT   3 DAT\n"
+    "M  SPL  1   2   1\n"
+    "M  SNC  1   1   3\n"
+    "M  SAL   1  3   1   2   3\n"
+    "M  SDI   1  4   -0.5000   -0.5000   -0.5000    1.2500\n"
+    "M  SDI   1  4    3.1000    1.2500    3.1000   -0.5000\n"
+    "M  SAL   3  1   3\n"
+    "M  SDT   2 note\n"
+    "M  SDD   2     0.0000    0.0000    DA    ALL  1       5\n"
+    "M  SED   2 on the group\n"
+    "M  SDT   3 name                          T                     IQlike\n"
+    "M  SDD   3     1.0000    1.0000    DA    ALL  1       5\n"
+    "M  SED   3 benz  \n"
+    "M  END\n";
 
 class MolfileExport : public DrawProgramTest {
  protected:
@@ -27,9 +52,9 @@ class MolfileExport : public DrawProgramTest {
     VokaTestAgentEnable(false);
     DrawProgramTest::TearDown();
   }
-  // File > Export > Molfile from the window: the warning about what a
-  // molfile cannot hold answered "Continue Saving", the file dialog with
-  // the name.
+  // File > Export > Molfile from the window: a warning before the export,
+  // should one come, answered "Continue Saving", the file dialog with the
+  // name.
   void ExportMolfile(QELWindowRecord* window, const std::string& name) {
     VokaAgentWhenWindow(nullptr, "Warning", [](HWND question) { SendMessageA(question, WM_COMMAND, 1002, 0); });
     VokaAgentWhenWindow(nullptr, "Export", [name](HWND dialog) {
@@ -50,29 +75,7 @@ class MolfileExport : public DrawProgramTest {
 };
 
 TEST_F(MolfileExport, DataSgroupsSurviveRepeatedExports) {
-  // A propane chain: a component of a mixture carrying a note, and a
-  // query value on atom 3 whose text ends in blanks.
-  std::ofstream(Doc("noted.mol"))
-      << "noted\n  -VOKA-  0101261200\n\n"
-         "  3  2  0  0  0  0  0  0  0  0999 V2000\n"
-         "    0.0000    0.0000    0.0000 C   0  0\n"
-         "    1.2990    0.7500    0.0000 C   0  0\n"
-         "    2.5981    0.0000    0.0000 C   0  0\n"
-         "  1  2  1  0\n  2  3  1  0\n"
-         "M  STY  3   1 COM   2 DAT   3 DAT\n"
-         "M  SPL  1   2   1\n"
-         "M  SNC  1   1   3\n"
-         "M  SAL   1  3   1   2   3\n"
-         "M  SDI   1  4   -0.5000   -0.5000   -0.5000    1.2500\n"
-         "M  SDI   1  4    3.1000    1.2500    3.1000   -0.5000\n"
-         "M  SAL   3  1   3\n"
-         "M  SDT   2 note\n"
-         "M  SDD   2     0.0000    0.0000    DA    ALL  1       5\n"
-         "M  SED   2 on the group\n"
-         "M  SDT   3 name                          T                     IQlike\n"
-         "M  SDD   3     1.0000    1.0000    DA    ALL  1       5\n"
-         "M  SED   3 benz  \n"
-         "M  END\n";
+  std::ofstream(Doc("noted.mol")) << kNoted;
   QELWindowRecord* window = OpenFileInWindow(Doc("noted.mol").c_str(), kFileTypeMolfile);
   ASSERT_NE(window, nullptr);
   ExportMolfile(window, Doc("first.mol"));
@@ -133,6 +136,49 @@ TEST_F(MolfileExport, OpeningSaysWhenFeaturesAreNotSupported) {
     std::string said = Messages().substr(before);
     EXPECT_EQ(said.find("Molfile contains features that are not supported by VOKA.") != std::string::npos, c.said)
         << c.what << ": " << said;
+  }
+}
+
+// The warning before a molfile export, answered each way: "Continue
+// Saving" writes the file; "Cancel" writes nothing and opens nothing;
+// "Show Vave Rerorarad" writes nothing and opens the inspector on the
+// selected objects.
+TEST_F(MolfileExport, TheWarningBeforeAnExportIsAnsweredEachWay) {
+  // Two atoms drawn on one another.
+  std::ofstream(Doc("data.mol")) << "data\n  -VOKA-  0101261200\n\n"
+                                    "  3  1  0  0  0  0  0  0  0  0999 V2000\n"
+                                    "    0.0000    0.0000    0.0000 C   0  0\n"
+                                    "    1.2990    0.7500    0.0000 O   0  0\n"
+                                    "    0.0000    0.0000    0.0000 N   0  0\n"
+                                    "  1  2  1  0\nM  END\n";
+  struct Case {
+    int32_t answer;
+    bool written;
+    bool inspector;
+  } cases[] = {{1002, true, false}, {2, false, false}, {1000, false, true}};
+  int k = 0;
+  for (const Case& c : cases) {
+    QELWindowRecord* window = OpenFileInWindow(Doc("data.mol").c_str(), kFileTypeMolfile);
+    ASSERT_NE(window, nullptr);
+    std::string name = Doc("answer" + std::to_string(k++) + ".mol");
+    bool asked = false, named = false;
+    VokaAgentWhenWindow(nullptr, "Warning", [&asked, &c](HWND question) {
+      asked = true;
+      SendMessageA(question, WM_COMMAND, c.answer, 0);
+    });
+    VokaAgentWhenWindow(nullptr, "Export", [&named, name](HWND dialog) {
+      named = true;
+      SetDlgItemTextA(dialog, edt1, name.c_str());
+      SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+    Command(window, kMenuExport + 1);
+    VokaAgentReset();
+    EXPECT_TRUE(asked) << c.answer;
+    EXPECT_EQ(named, c.written) << c.answer;
+    EXPECT_EQ(std::ifstream(name).good(), c.written) << c.answer;
+    InspectorState* inspector = GetInspectorState();
+    EXPECT_EQ(inspector != nullptr && IsChemInspectorOpen(inspector), c.inspector) << c.answer;
+    if (inspector != nullptr && IsChemInspectorOpen(inspector)) CloseChemInspector(inspector);
   }
 }
 

@@ -6,6 +6,9 @@
 #include "draw/file_commands.h"
 #include "draw/menu_commands.h"
 #include "draw/tests/draw_program.h"
+#include "sketch/model/change_tracking.h"
+#include "sketch/model/obj_accessors.h"
+#include "sketch/view/window_data_access.h"
 #include "sketch/chem/dialogs/inspector_dialog.h"
 #include "platform/common_dialogs.h"
 #include "platform/test_agent.h"
@@ -180,6 +183,36 @@ TEST_F(MolfileExport, TheWarningBeforeAnExportIsAnsweredEachWay) {
     EXPECT_EQ(inspector != nullptr && IsChemInspectorOpen(inspector), c.inspector) << c.answer;
     if (inspector != nullptr && IsChemInspectorOpen(inspector)) CloseChemInspector(inspector);
   }
+}
+
+// A molfile whose atoms lie outside the drawing's range comes in shrunk
+// and placed where the window shows it.
+TEST_F(MolfileExport, AFarMoleculeOpensInsideTheWindow) {
+  std::ofstream(Doc("far.mol")) << "far\n  -VOKA-  0101261200\n\n"
+                                   "  2  1  0  0  0  0  0  0  0  0999 V2000\n"
+                                   "   90.0000  -80.0000    0.0000 C   0  0\n"
+                                   "   91.2990  -79.2500    0.0000 O   0  0\n"
+                                   "  1  2  1  0\nM  END\n";
+  QELWindowRecord* window = OpenFileInWindow(Doc("far.mol").c_str(), kFileTypeMolfile);
+  ASSERT_NE(window, nullptr);
+  WithSketchWindow(window, [](SketchWindowData* d) {
+    SkRect visible{}, bounds{};
+    GetVisibleSketchRect(&visible);
+    RecalcChangedBounds(d->sketch);
+    bool any = false;
+    for (int32_t i = 0; i < d->sketch->itemCount; ++i) {
+      if (!d->sketch->items[i].rec || (d->sketch->items[i].flags & kItemDeleted)) continue;
+      SkRect r{};
+      GetObjBounds(d->sketch, i, &r);
+      bounds = any ? SkUnionRect(bounds, r) : r;
+      any = true;
+    }
+    ASSERT_TRUE(any);
+    EXPECT_GE(bounds.left, visible.left);
+    EXPECT_GE(bounds.top, visible.top);
+    EXPECT_LE(bounds.right, visible.right);
+    EXPECT_LE(bounds.bottom, visible.bottom);
+  });
 }
 
 }  // namespace

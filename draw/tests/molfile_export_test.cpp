@@ -215,4 +215,34 @@ TEST_F(MolfileExport, AFarMoleculeOpensInsideTheWindow) {
   });
 }
 
+// An extended (V3000) molfile opened with File > Open and exported again:
+// its atoms, bonds and data come out in the ordinary form; a broken one
+// opens nothing and says so.
+TEST_F(MolfileExport, AnExtendedMolfileOpensAndExportsAndABrokenOneIsRefused) {
+  const std::string head = "ext\n  -VOKA-  0101261200\n\n  0  0  0     0  0            999 V3000\n";
+  std::ofstream(Doc("ext.mol")) << head
+                                << "M  V30 BEGIN CTAB\nM  V30 COUNTS 3 2 1 0 0\n"
+                                   "M  V30 BEGIN ATOM\nM  V30 1 C 0 0 0 0\nM  V30 2 C 1.3 0.75 0 0\n"
+                                   "M  V30 3 O 2.6 0 0 0 CHG=-1\nM  V30 END ATOM\n"
+                                   "M  V30 BEGIN BOND\nM  V30 1 1 1 2\nM  V30 2 1 2 3\nM  V30 END BOND\n"
+                                   "M  V30 BEGIN SGROUP\nM  V30 1 DAT 0 ATOMS=(1 3) FIELDNAME=note -\n"
+                                   "M  V30 FIELDDISP=\"    3.0000    1.0000    DA    ALL  1       5\" -\n"
+                                   "M  V30 FIELDDATA=\"two  blanks\"\nM  V30 END SGROUP\n"
+                                   "M  V30 END CTAB\nM  END\n";
+  QELWindowRecord* window = OpenFileInWindow(Doc("ext.mol").c_str(), kFileTypeMolfile);
+  ASSERT_NE(window, nullptr) << Messages();
+  ExportMolfile(window, Doc("ext-out.mol"));
+  EXPECT_EQ(LinesStarting(Doc("ext-out.mol"), "  3  2  0"), (std::vector<std::string>{"  3  2  0  0  0  0  0  0  0  0999 V2000"}));
+  EXPECT_EQ(LinesStarting(Doc("ext-out.mol"), "M  CHG"), (std::vector<std::string>{"M  CHG  1   3  -1"}));
+  EXPECT_EQ(LinesStarting(Doc("ext-out.mol"), "M  SED"), (std::vector<std::string>{"M  SED   1 two  blanks"}));
+
+  std::ofstream(Doc("broken.mol")) << head << "M  V30 BEGIN CTAB\nM  V30 COUNTS 1 0 0 0 0\n"
+                                              "M  V30 BEGIN ATOM\nM  V30 1 C 0 0 0 0\nM  V30 END CTAB\nM  END\n";
+  size_t windows = Windows().size();
+  size_t before = Messages().size();
+  EXPECT_EQ(OpenFileInWindow(Doc("broken.mol").c_str(), kFileTypeMolfile), nullptr);
+  EXPECT_EQ(Windows().size(), windows);
+  EXPECT_NE(Messages().substr(before).find("Unable to read drawing"), std::string::npos) << Messages();
+}
+
 }  // namespace

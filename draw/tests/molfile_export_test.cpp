@@ -14,6 +14,7 @@
 #include "platform/test_agent.h"
 
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -243,6 +244,31 @@ TEST_F(MolfileExport, AnExtendedMolfileOpensAndExportsAndABrokenOneIsRefused) {
   EXPECT_EQ(OpenFileInWindow(Doc("broken.mol").c_str(), kFileTypeMolfile), nullptr);
   EXPECT_EQ(Windows().size(), windows);
   EXPECT_NE(Messages().substr(before).find("Unable to read drawing"), std::string::npos) << Messages();
+}
+
+// A chain of 1000 atoms goes out with the extended body, and opens again
+// whole.
+TEST_F(MolfileExport, AThousandAtomsGoOutInTheExtendedFormAndComeBack) {
+  const int n = 1000;
+  std::ostringstream text;
+  text << "long\n  -VOKA-  0101261200\n\n  0  0  0     0  0            999 V3000\n"
+       << "M  V30 BEGIN CTAB\nM  V30 COUNTS " << n << " " << n - 1 << " 0 0 0\nM  V30 BEGIN ATOM\n";
+  for (int k = 0; k < n; ++k)
+    text << "M  V30 " << k + 1 << " C " << (k % 40) * 1.3 << " " << (k / 40) * 1.5 + (k % 2) * 0.75 << " 0 0\n";
+  text << "M  V30 END ATOM\nM  V30 BEGIN BOND\n";
+  for (int k = 1; k < n; ++k) text << "M  V30 " << k << " 1 " << k << " " << k + 1 << "\n";
+  text << "M  V30 END BOND\nM  V30 END CTAB\nM  END\n";
+  std::ofstream(Doc("long.mol")) << text.str();
+  QELWindowRecord* window = OpenFileInWindow(Doc("long.mol").c_str(), kFileTypeMolfile);
+  ASSERT_NE(window, nullptr) << Messages();
+  ExportMolfile(window, Doc("long-out.mol"));
+  std::vector<std::string> counts = LinesStarting(Doc("long-out.mol"), "M  V30 COUNTS");
+  ASSERT_EQ(counts.size(), 1u);
+  EXPECT_EQ(counts[0].rfind("M  V30 COUNTS 1000 999 ", 0), 0u) << counts[0];
+  QELWindowRecord* again = OpenFileInWindow(Doc("long-out.mol").c_str(), kFileTypeMolfile);
+  ASSERT_NE(again, nullptr) << Messages();
+  ExportMolfile(again, Doc("long-again.mol"));
+  EXPECT_EQ(LinesStarting(Doc("long-again.mol"), "M  V30 COUNTS"), counts);
 }
 
 }  // namespace

@@ -159,4 +159,3 @@ uint32_t CollectLostFeatures(Sketch* s, int reaction, uint32_t filter) {
   return Walk(s, reaction, filter, ref);
 }
 
-int ShowConversionWarning(uint32_t, int, int) { return 1; }

@@ -30,6 +30,3 @@ constexpr uint32_t kLostHashSpacing = 0x40000;
 // own bits go to its formatting check mark (kind 2). With the reaction flag the
 // grouping of molecules is kept (a reaction carries its components).
 uint32_t CollectLostFeatures(Sketch* sketch, int reaction, uint32_t filter);
-// 1 to go on with a conversion that loses the features of the mask: the
-// conversion-warning setting enables no bits, so nothing is asked.
-int ShowConversionWarning(uint32_t mask, int clipboard, int reaction);

@@ -27,6 +27,7 @@
 #include "sketch/molfile/molfile_io_state.h"
 #include "sketch/molfile/rgfile.h"
 #include "sketch/chem/perception/edit_geometry.h"
+#include "sketch/clipboard/clipboard_commands.h"
 #include "sketch/chem/records/sgroup_create.h"
 #include "sketch/molfile/sgroup_lines.h"
 #include "sketch/chem/dialogs/bracket_tool.h"
@@ -613,6 +614,9 @@ Sketch* ReadConnectionTable(FILE* file, int reactionFields, int is3D) {
   // Without a window (a procedure-language reader) the sketch stays where
   // it was read.
   if (r.movedIntoRange && GetSketchWindow()) {
+    // Shrunk into range, the structure sits at the range's edge: it is
+    // brought where the window shows it, and fitted when still too large.
+    PlaceImportedSketch(r.s);
     RecalcChangedBounds(r.s);
     SkRect visible, bounds;
     GetVisibleSketchRect(&visible);

@@ -103,6 +103,25 @@ int32_t CheckLevel(Sketch* root, Sketch* level, uint32_t filter, int32_t except)
   return 0;
 }
 
+// An item copied in from another level carries that level's index as its
+// old one; the next re-indexing would take it for the item that had that
+// index here (an atom's bonds went to the S-group, and were lost). Its
+// references are set anew by the caller, so it counts as new here.
+void KeepNewIndex(Sketch* s, int32_t n) {
+  if (SkValidItem(s, n) && s->items[n].rec) SkHeader(s, n)->oldIndex = n;
+}
+
+// A group that passes the filter brings its whole content along: when the
+// gathered level is such a group's sketch, its items are marked as well,
+// so that the S-group made from the marked items gets its atoms.
+void MarkContentOfPassingGroup(Sketch* level, uint32_t filter) {
+  Sketch* parent = GetParentSketch(level);
+  int32_t slot = GetParentSlotIndex(level);
+  if (!parent || filter == 0 || filter == kFilterUnselected || !Passes(parent, slot, filter)) return;
+  for (int32_t i = 0; i < level->itemCount; ++i)
+    if (Live(level, i)) level->items[i].flags |= filter;
+}
+
 }  // namespace
 
 int SelectionHasIllegalObjects(Sketch* s, uint32_t filter) { return s && LevelIllegal(s, filter, false) ? 1 : 0; }
@@ -188,6 +207,7 @@ int32_t MoveDataSgroupsToSketch(Sketch* s, int32_t g, Sketch* target, int32_t ne
     QELGlobalUnlock(d->members);
     if (!attached) continue;
     int32_t n = CopyObjToSketch(target, s, k);
+    KeepNewIndex(target, n);
     SkDataSgroup* nd = n >= 0 ? SkDataSgroupItem(target, n) : nullptr;
     QELGlobalHandle block = nd ? qelGlobalAlloc(4) : 0;
     if (!block) {
@@ -228,12 +248,14 @@ int RebuildSgroupFromSelection(Sketch* root, uint32_t filter, int32_t type, Sket
   }
   s->items[g].flags |= own;
   Sketch* level = GatherSelectionIntoOneSketch(root, filter, s);
+  if (level) MarkContentOfPassingGroup(level, filter);
   Sketch* found = nullptr;
   g = level ? FindObjInTree(GetRootSketch(level), kObjSgroup, own, &found) : -1;
   int32_t failure = !level || g < 0 ? kResidueNoMemory : 0;
   if (!failure && (failure = CheckLevel(root, level, filter, found == level ? g : -1)) == 0 && found != level) {
     // The S-group follows its atoms into the gathered sketch.
     int32_t n = CopyObjToSketch(level, found, g);
+    KeepNewIndex(level, n);
     if (n >= 0) level->items[n].flags |= own;
     failure = n < 0 ? kResidueNoMemory : MoveDataSgroupsToSketch(found, g, level, n);
     if (!failure) {
@@ -249,8 +271,11 @@ int RebuildSgroupFromSelection(Sketch* root, uint32_t filter, int32_t type, Sket
     if (MakeBracketSgroupFromMarked(level, g, filter, type) < 0) failure = GetSgroupCreateStatus();
   }
   if (!failure) {
-    TidySketchTree(GetRootSketch(level));
-    g = FindObjInTree(GetRootSketch(level), kObjSgroup, own, &found);
+    // Tidying may dispose of the gathered level itself (a group nested in
+    // a group is flattened): only the root stays.
+    Sketch* top = GetRootSketch(level);
+    TidySketchTree(top);
+    g = FindObjInTree(top, kObjSgroup, own, &found);
     if (g < 0) failure = kResidueNoMemory;
   }
   if (found) SketchTreeObjOp(GetRootSketch(found), kOpAndFlags, 0, ~static_cast<intptr_t>(own), 1);

@@ -80,7 +80,7 @@ bool ReadAtomList(const std::string& T, size_t bracket, int32_t kind, SkAtom* R,
   for (const std::string& t : tokens) {
     if (t == "R#" || t == "L" || t.empty()) return false;
     int32_t e = SymbolToAtomicNumber(t.c_str());
-    if (e < 0) return false;
+    if (e < 0 || IsRGroupOrListCode(e)) return false;
     for (int32_t m : members)
       if (m == e) return false;
     members.push_back(e);

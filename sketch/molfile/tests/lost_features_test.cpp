@@ -88,7 +88,6 @@ TEST(LostFeatures, TheFilterLeavesOtherItemsOut) {
   EXPECT_EQ(CollectLostFeatures(s, 0, kItemSelected), 0u);
   s->items[kSingle].flags |= kItemSelected;
   EXPECT_EQ(CollectLostFeatures(s, 0, kItemSelected), kLostCrossed);
-  EXPECT_EQ(ShowConversionWarning(kLostCrossed, 1, 0), 1);
   DisposeSketch(s);
 }
 

@@ -180,6 +180,9 @@ TEST(AtomSymbol, SymbolBoxes) {
   EXPECT_EQ(a.flags & kAtomShowCarbon, 0u);
   EXPECT_EQ(ParseAtomSymbol("NOT [O,S]", &a), 271);
   EXPECT_EQ(SkGetAtomRecListCount(&a), 2);
+  // An R-group or a list is no member of a list, however it is spelled.
+  for (const char* bad : {"[C,R#]", "[C,L]", "[C,r#]", "[C,l]", "NOT [R#,N]"})
+    EXPECT_EQ(ParseAtomSymbol(bad, &a), -1) << bad;
   EXPECT_EQ(ParseAtomSymbol("Zz", &a), -1);
   EXPECT_EQ(a.element, 271);  // unchanged
   EXPECT_EQ(SkGetAtomRecListCount(&a), 2);

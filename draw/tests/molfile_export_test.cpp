@@ -1,0 +1,274 @@
+// File > Export > Molfile as a chemist repeats it: the data attached to
+// atoms and to an S-group, its query operator and the blanks of its value
+// survive one export, a second, and an export of the exported file opened
+// again.
+#include "core/shell/start_files.h"
+#include "draw/file_commands.h"
+#include "draw/menu_commands.h"
+#include "draw/tests/draw_program.h"
+#include "sketch/model/change_tracking.h"
+#include "sketch/model/obj_accessors.h"
+#include "sketch/view/window_data_access.h"
+#include "sketch/chem/dialogs/inspector_dialog.h"
+#include "platform/common_dialogs.h"
+#include "platform/test_agent.h"
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A propane chain: a component of a mixture carrying a note, and a query
+// value on atom 3 whose text ends in blanks.
+const char* const kNoted =
+    "noted\n  -VOKA-  0101261200\n\n"
+    "  3  2  0  0  0  0  0  0  0  0999 V2000\n"
+    "    0.0000    0.0000    0.0000 C   0  0\n"
+    "    1.2990    0.7500    0.0000 C   0  0\n"
+    "    2.5981    0.0000    0.0000 C   0  0\n"
+    "  1  2  1  0\n  2  3  1  0\n"
+    "M  STY  3   1 COM   2 DAT   3 DAT\n"
+    "M  SPL  1   2   1\n"
+    "M  SNC  1   1   3\n"
+    "M  SAL   1  3   1   2   3\n"
+    "M  SDI   1  4   -0.5000   -0.5000   -0.5000    1.2500\n"
+    "M  SDI   1  4    3.1000    1.2500    3.1000   -0.5000\n"
+    "M  SAL   3  1   3\n"
+    "M  SDT   2 note\n"
+    "M  SDD   2     0.0000    0.0000    DA    ALL  1       5\n"
+    "M  SED   2 on the group\n"
+    "M  SDT   3 name                          T                     IQlike\n"
+    "M  SDD   3     1.0000    1.0000    DA    ALL  1       5\n"
+    "M  SED   3 benz  \n"
+    "M  END\n";
+
+class MolfileExport : public DrawProgramTest {
+ protected:
+  void SetUp() override {
+    DrawProgramTest::SetUp();
+    VokaTestAgentEnable(true);
+    ASSERT_EQ(Start(), 1);
+  }
+  void TearDown() override {
+    VokaAgentReset();
+    VokaTestAgentEnable(false);
+    DrawProgramTest::TearDown();
+  }
+  // File > Export > Molfile from the window: a warning before the export,
+  // should one come, answered "Continue Saving", the file dialog with the
+  // name.
+  void ExportMolfile(QELWindowRecord* window, const std::string& name) {
+    VokaAgentWhenWindow(nullptr, "Warning", [](HWND question) { SendMessageA(question, WM_COMMAND, 1002, 0); });
+    VokaAgentWhenWindow(nullptr, "Export", [name](HWND dialog) {
+      SetDlgItemTextA(dialog, edt1, name.c_str());
+      SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+    Command(window, kMenuExport + 1);
+    VokaAgentReset();
+  }
+  static std::vector<std::string> LinesStarting(const std::string& path, const std::string& head) {
+    std::ifstream in(path);
+    std::vector<std::string> out;
+    for (std::string line; std::getline(in, line);) {
+      if (line.compare(0, head.size(), head) == 0) out.push_back(line);
+    }
+    return out;
+  }
+};
+
+TEST_F(MolfileExport, DataSgroupsSurviveRepeatedExports) {
+  std::ofstream(Doc("noted.mol")) << kNoted;
+  QELWindowRecord* window = OpenFileInWindow(Doc("noted.mol").c_str(), kFileTypeMolfile);
+  ASSERT_NE(window, nullptr);
+  ExportMolfile(window, Doc("first.mol"));
+  ExportMolfile(window, Doc("second.mol"));
+  QELWindowRecord* again = OpenFileInWindow(Doc("second.mol").c_str(), kFileTypeMolfile);
+  ASSERT_NE(again, nullptr) << Messages();
+  ExportMolfile(again, Doc("third.mol"));
+  // Rebuilding the component from its brackets may number the data
+  // S-groups in another order: each is found by its value.
+  for (const char* name : {"first.mol", "second.mol", "third.mol"}) {
+    std::string path = Doc(name);
+    EXPECT_EQ(LinesStarting(path, "  3  2  0"), std::vector<std::string>(1, "  3  2  0  0  0  0  0  0  0  0999 V2000"))
+        << name << ": the bonds stay";
+    EXPECT_EQ(LinesStarting(path, "M  SNC"), std::vector<std::string>{"M  SNC  1   1   3"}) << name;
+    EXPECT_EQ(LinesStarting(path, "M  SAL   1"), std::vector<std::string>{"M  SAL   1  3   1   2   3"}) << name;
+    EXPECT_EQ(LinesStarting(path, "M  SDI   1").size(), 2u) << name;
+    std::string onGroup, onAtom;
+    for (const std::string& line : LinesStarting(path, "M  SED")) {
+      if (line.substr(10) == " on the group") onGroup = line.substr(6, 4);
+      if (line.substr(10) == " benz  ") onAtom = line.substr(6, 4);
+    }
+    ASSERT_FALSE(onGroup.empty()) << name;
+    ASSERT_FALSE(onAtom.empty()) << name << ": the value alone, its blanks kept";
+    EXPECT_EQ(LinesStarting(path, "M  SPL"), std::vector<std::string>{"M  SPL  1" + onGroup + "   1"}) << name;
+    std::vector<std::string> kinds = LinesStarting(path, "M  SDT" + onAtom);
+    ASSERT_EQ(kinds.size(), 1u) << name;
+    EXPECT_EQ(kinds[0].substr(63), "IQlike") << kinds[0];
+  }
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+// File > Open of a molfile with what the program cannot represent: the
+// drawing opens, and one message says that features were not kept; a
+// clean file says nothing.
+TEST_F(MolfileExport, OpeningSaysWhenFeaturesAreNotSupported) {
+  struct Case {
+    const char* what;
+    const char* symbol;
+    const char* extra;
+    bool said;
+  } cases[] = {{"clean", "O ", "", false},
+               {"unknown symbol", "Xx", "", true},
+               {"star symbol", "*Q", "", true},
+               {"unknown property line", "O ", "M  ZZZ  1   1\n", true},
+               {"unknown S-group type", "O ", "M  STY  1   1 ABC\n", true}};
+  int k = 0;
+  for (const Case& c : cases) {
+    std::string name = Doc("case" + std::to_string(k++) + ".mol");
+    std::ofstream(name) << "case\n  -VOKA-  0101261200\n\n"
+                           "  2  1  0  0  0  0  0  0  0  0999 V2000\n"
+                           "    0.0000    0.0000    0.0000 C   0  0\n"
+                           "    1.2990    0.7500    0.0000 "
+                        << c.symbol << "  0  0\n  1  2  1  0\n" << c.extra << "M  END\n";
+    size_t before = Messages().size();
+    QELWindowRecord* window = OpenFileInWindow(name.c_str(), kFileTypeMolfile);
+    ASSERT_NE(window, nullptr) << c.what;
+    EXPECT_GT(ItemsOf(window), 0) << c.what;
+    std::string said = Messages().substr(before);
+    EXPECT_EQ(said.find("Molfile contains features that are not supported by VOKA.") != std::string::npos, c.said)
+        << c.what << ": " << said;
+  }
+}
+
+// The warning before a molfile export, answered each way: "Continue
+// Saving" writes the file; "Cancel" writes nothing and opens nothing;
+// "Show Vave Rerorarad" writes nothing and opens the inspector on the
+// selected objects.
+TEST_F(MolfileExport, TheWarningBeforeAnExportIsAnsweredEachWay) {
+  // Two atoms drawn on one another.
+  std::ofstream(Doc("data.mol")) << "data\n  -VOKA-  0101261200\n\n"
+                                    "  3  1  0  0  0  0  0  0  0  0999 V2000\n"
+                                    "    0.0000    0.0000    0.0000 C   0  0\n"
+                                    "    1.2990    0.7500    0.0000 O   0  0\n"
+                                    "    0.0000    0.0000    0.0000 N   0  0\n"
+                                    "  1  2  1  0\nM  END\n";
+  struct Case {
+    int32_t answer;
+    bool written;
+    bool inspector;
+  } cases[] = {{1002, true, false}, {2, false, false}, {1000, false, true}};
+  int k = 0;
+  for (const Case& c : cases) {
+    QELWindowRecord* window = OpenFileInWindow(Doc("data.mol").c_str(), kFileTypeMolfile);
+    ASSERT_NE(window, nullptr);
+    std::string name = Doc("answer" + std::to_string(k++) + ".mol");
+    bool asked = false, named = false;
+    VokaAgentWhenWindow(nullptr, "Warning", [&asked, &c](HWND question) {
+      asked = true;
+      SendMessageA(question, WM_COMMAND, c.answer, 0);
+    });
+    VokaAgentWhenWindow(nullptr, "Export", [&named, name](HWND dialog) {
+      named = true;
+      SetDlgItemTextA(dialog, edt1, name.c_str());
+      SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+    Command(window, kMenuExport + 1);
+    VokaAgentReset();
+    EXPECT_TRUE(asked) << c.answer;
+    EXPECT_EQ(named, c.written) << c.answer;
+    EXPECT_EQ(std::ifstream(name).good(), c.written) << c.answer;
+    InspectorState* inspector = GetInspectorState();
+    EXPECT_EQ(inspector != nullptr && IsChemInspectorOpen(inspector), c.inspector) << c.answer;
+    if (inspector != nullptr && IsChemInspectorOpen(inspector)) CloseChemInspector(inspector);
+  }
+}
+
+// A molfile whose atoms lie outside the drawing's range comes in shrunk
+// and placed where the window shows it.
+TEST_F(MolfileExport, AFarMoleculeOpensInsideTheWindow) {
+  std::ofstream(Doc("far.mol")) << "far\n  -VOKA-  0101261200\n\n"
+                                   "  2  1  0  0  0  0  0  0  0  0999 V2000\n"
+                                   "   90.0000  -80.0000    0.0000 C   0  0\n"
+                                   "   91.2990  -79.2500    0.0000 O   0  0\n"
+                                   "  1  2  1  0\nM  END\n";
+  QELWindowRecord* window = OpenFileInWindow(Doc("far.mol").c_str(), kFileTypeMolfile);
+  ASSERT_NE(window, nullptr);
+  WithSketchWindow(window, [](SketchWindowData* d) {
+    SkRect visible{}, bounds{};
+    GetVisibleSketchRect(&visible);
+    RecalcChangedBounds(d->sketch);
+    bool any = false;
+    for (int32_t i = 0; i < d->sketch->itemCount; ++i) {
+      if (!d->sketch->items[i].rec || (d->sketch->items[i].flags & kItemDeleted)) continue;
+      SkRect r{};
+      GetObjBounds(d->sketch, i, &r);
+      bounds = any ? SkUnionRect(bounds, r) : r;
+      any = true;
+    }
+    ASSERT_TRUE(any);
+    EXPECT_GE(bounds.left, visible.left);
+    EXPECT_GE(bounds.top, visible.top);
+    EXPECT_LE(bounds.right, visible.right);
+    EXPECT_LE(bounds.bottom, visible.bottom);
+  });
+}
+
+// An extended (V3000) molfile opened with File > Open and exported again:
+// its atoms, bonds and data come out in the ordinary form; a broken one
+// opens nothing and says so.
+TEST_F(MolfileExport, AnExtendedMolfileOpensAndExportsAndABrokenOneIsRefused) {
+  const std::string head = "ext\n  -VOKA-  0101261200\n\n  0  0  0     0  0            999 V3000\n";
+  std::ofstream(Doc("ext.mol")) << head
+                                << "M  V30 BEGIN CTAB\nM  V30 COUNTS 3 2 1 0 0\n"
+                                   "M  V30 BEGIN ATOM\nM  V30 1 C 0 0 0 0\nM  V30 2 C 1.3 0.75 0 0\n"
+                                   "M  V30 3 O 2.6 0 0 0 CHG=-1\nM  V30 END ATOM\n"
+                                   "M  V30 BEGIN BOND\nM  V30 1 1 1 2\nM  V30 2 1 2 3\nM  V30 END BOND\n"
+                                   "M  V30 BEGIN SGROUP\nM  V30 1 DAT 0 ATOMS=(1 3) FIELDNAME=note -\n"
+                                   "M  V30 FIELDDISP=\"    3.0000    1.0000    DA    ALL  1       5\" -\n"
+                                   "M  V30 FIELDDATA=\"two  blanks\"\nM  V30 END SGROUP\n"
+                                   "M  V30 END CTAB\nM  END\n";
+  QELWindowRecord* window = OpenFileInWindow(Doc("ext.mol").c_str(), kFileTypeMolfile);
+  ASSERT_NE(window, nullptr) << Messages();
+  ExportMolfile(window, Doc("ext-out.mol"));
+  EXPECT_EQ(LinesStarting(Doc("ext-out.mol"), "  3  2  0"), (std::vector<std::string>{"  3  2  0  0  0  0  0  0  0  0999 V2000"}));
+  EXPECT_EQ(LinesStarting(Doc("ext-out.mol"), "M  CHG"), (std::vector<std::string>{"M  CHG  1   3  -1"}));
+  EXPECT_EQ(LinesStarting(Doc("ext-out.mol"), "M  SED"), (std::vector<std::string>{"M  SED   1 two  blanks"}));
+
+  std::ofstream(Doc("broken.mol")) << head << "M  V30 BEGIN CTAB\nM  V30 COUNTS 1 0 0 0 0\n"
+                                              "M  V30 BEGIN ATOM\nM  V30 1 C 0 0 0 0\nM  V30 END CTAB\nM  END\n";
+  size_t windows = Windows().size();
+  size_t before = Messages().size();
+  EXPECT_EQ(OpenFileInWindow(Doc("broken.mol").c_str(), kFileTypeMolfile), nullptr);
+  EXPECT_EQ(Windows().size(), windows);
+  EXPECT_NE(Messages().substr(before).find("Unable to read drawing"), std::string::npos) << Messages();
+}
+
+// A chain of 1000 atoms goes out with the extended body, and opens again
+// whole.
+TEST_F(MolfileExport, AThousandAtomsGoOutInTheExtendedFormAndComeBack) {
+  const int n = 1000;
+  std::ostringstream text;
+  text << "long\n  -VOKA-  0101261200\n\n  0  0  0     0  0            999 V3000\n"
+       << "M  V30 BEGIN CTAB\nM  V30 COUNTS " << n << " " << n - 1 << " 0 0 0\nM  V30 BEGIN ATOM\n";
+  for (int k = 0; k < n; ++k)
+    text << "M  V30 " << k + 1 << " C " << (k % 40) * 1.3 << " " << (k / 40) * 1.5 + (k % 2) * 0.75 << " 0 0\n";
+  text << "M  V30 END ATOM\nM  V30 BEGIN BOND\n";
+  for (int k = 1; k < n; ++k) text << "M  V30 " << k << " 1 " << k << " " << k + 1 << "\n";
+  text << "M  V30 END BOND\nM  V30 END CTAB\nM  END\n";
+  std::ofstream(Doc("long.mol")) << text.str();
+  QELWindowRecord* window = OpenFileInWindow(Doc("long.mol").c_str(), kFileTypeMolfile);
+  ASSERT_NE(window, nullptr) << Messages();
+  ExportMolfile(window, Doc("long-out.mol"));
+  std::vector<std::string> counts = LinesStarting(Doc("long-out.mol"), "M  V30 COUNTS");
+  ASSERT_EQ(counts.size(), 1u);
+  EXPECT_EQ(counts[0].rfind("M  V30 COUNTS 1000 999 ", 0), 0u) << counts[0];
+  QELWindowRecord* again = OpenFileInWindow(Doc("long-out.mol").c_str(), kFileTypeMolfile);
+  ASSERT_NE(again, nullptr) << Messages();
+  ExportMolfile(again, Doc("long-again.mol"));
+  EXPECT_EQ(LinesStarting(Doc("long-again.mol"), "M  V30 COUNTS"), counts);
+}
+
+}  // namespace

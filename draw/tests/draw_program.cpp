@@ -58,6 +58,9 @@ int DrawProgramTest::Start(const std::string& commandLine) {
   int ok = InitDrawApp(command_.c_str());
   if (ok) QELSendStartMessage();
   Pump();
+  // The program's loop takes the splash window down when it starts
+  // running; the tests drive the program without that loop.
+  QELCloseSplash();
   return ok;
 }
 

@@ -15,6 +15,13 @@
 
 namespace {
 
+// The first residue atom of the sketch's top level, -1 when none.
+int32_t FindResidueAtomOfSketch(Sketch* s) {
+  for (int32_t i = 0; s && i < s->itemCount; ++i)
+    if (IsResidueAtom(s, i) && !(s->items[i].flags & kItemDeleted)) return i;
+  return -1;
+}
+
 struct ResidueMap : ::testing::Test {
   void SetUp() override {
     dir = WriteFixtureResidueLibrary();

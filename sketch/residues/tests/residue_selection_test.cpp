@@ -12,6 +12,7 @@
 #include "sketch/residues/residue_record.h"
 #include "sketch/residues/residue_selection.h"
 #include "sketch/residues/tests/residue_fixture.h"
+#include "sketch/tools/select_state.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,28 @@ TEST_F(ResidueSelection, CapsFollowTheirResidue) {
   // A leaving group has no caps of its own.
   SyncCapSelection(s, h, 1);
   EXPECT_FALSE(Selected(ala));
+}
+
+// Deselecting a leaving group or its bond alone leaves them with their
+// selected residue; deselecting the residue takes them along.
+TEST_F(ResidueSelection, CapsStayWithTheirSelectedResidueUntilItGoes) {
+  ASSERT_EQ(ToggleSelection(s, ala), 1);
+  ASSERT_TRUE(Selected(h));
+  ASSERT_TRUE(Selected(right));
+  DeselectObject(s, h);
+  DeselectObject(s, right);
+  EXPECT_TRUE(Selected(h));
+  EXPECT_TRUE(Selected(right));
+  DeselectObject(s, ala);
+  for (int32_t i : {h, ala, oh, left, right}) EXPECT_FALSE(Selected(i)) << i;
+  // The same through Deselect All, whatever the item order.
+  ASSERT_EQ(ToggleSelection(s, ala), 1);
+  DeselectAll(s);
+  for (int32_t i : {h, ala, oh, left, right}) EXPECT_FALSE(Selected(i)) << i;
+  // A leaving group whose residue is not selected deselects on its own.
+  s->items[oh].flags |= kItemSelected;
+  DeselectObject(s, oh);
+  EXPECT_FALSE(Selected(oh));
 }
 
 TEST_F(ResidueSelection, ALeavingGroupJoinsOnlyWhenAllItsBondsPass) {

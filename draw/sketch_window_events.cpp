@@ -27,6 +27,7 @@
 #include "pl/host/startup_programs.h"
 #include "pl/host/triggers.h"
 #include "sketch/model/change_tracking.h"
+#include "sketch/residues/sequence_typing.h"
 #include "sketch/model/sketch.h"
 #include "sketch/tools/palette.h"
 #include "sketch/tools/sketch_menus.h"
@@ -162,6 +163,8 @@ void Paint(QELWindowRecord* window) {
   }
   QELEndPaint(window);
   UnlockSketchWindowData();
+  // The typed code's preview and the drawn caret line went with the repaint.
+  RedrawSequenceTyping();
 }
 
 void MouseDown(QELWindowRecord* window, const QELEvent* event) {

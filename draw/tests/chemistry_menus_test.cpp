@@ -18,9 +18,16 @@
 #include "sketch/model/obj_header.h"
 #include "sketch/tools/nostruct_page.h"
 #include "sketch/view/window_stack.h"
+#include "sketch/chem/records/feature3d.h"
+#include "sketch/model/obj_factory.h"
+#include "sketch/model/obj_links.h"
+#include "sketch/query3d/feature3d_basis.h"
+#include "sketch/query3d/tests/query3d_test_support.h"
+#include "sketch/tools/tool_choice.h"
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -238,3 +245,53 @@ TEST_F(ChemistryMenus, ANewNoStructureLandsAtThePastePoint) {
 }
 
 }  // namespace
+
+// The 3D menu's Edit Basis starts basis editing of the selected feature,
+// the item then reads Set Basis, and choosing it stores the new selection
+// as the feature's basis.
+TEST_F(ChemistryMenus, EditBasisThenSetBasisFromThe3DMenu) {
+  Menu(513);
+  QELWindowRecord* w = Windows().back();
+  QELMakeWindowActive(w);
+  Pump();
+  int32_t centroid = -1;
+  std::vector<int32_t> atoms;
+  WithSketchWindow(w, [&](SketchWindowData* d) {
+    Sketch* s = d->sketch;
+    for (int k = 0; k < 3; ++k) atoms.push_back(AddAtomObj(s, SkPoint{2000 + 240 * k, 2000}));
+    centroid = query3d_test::Feature(s, kObj3DCentroid, {atoms[0], atoms[1]});
+    for (int32_t i = 0; i < s->itemCount; ++i) s->items[i].flags &= ~kItemSelected;
+    s->items[centroid].flags |= kItemSelected;
+  });
+  ASSERT_GE(centroid, 0);
+  auto itemText = [] {
+    char text[100] = {};
+    GetMenuStringA(GetMenu(QELGetFrameHandle()), 5636, text, sizeof text, MF_BYCOMMAND);
+    return std::string(text);
+  };
+  // The menus are brought up to date when the user opens them.
+  auto openMenus = [] {
+    HWND frame = QELGetFrameHandle();
+    SendMessageA(frame, WM_INITMENU, static_cast<WPARAM>(GetMenu(frame)), 0);
+  };
+  Menu(5636);
+  EXPECT_EQ(GetModalTool(), 1134);
+  openMenus();
+  EXPECT_EQ(itemText(), "Set &Basis");
+  WithSketchWindow(w, [&](SketchWindowData* d) {
+    Sketch* s = d->sketch;
+    for (int32_t i = 0; i < s->itemCount; ++i) s->items[i].flags &= ~kItemSelected;
+    int32_t order = 0;
+    for (int32_t a : {atoms[2], atoms[0]}) {
+      s->items[a].flags |= kItemSelected;
+      SetObjSelectOrder(s, a, ++order);
+    }
+  });
+  Menu(5636);
+  EXPECT_EQ(GetModalTool(), 0);
+  WithSketchWindow(w, [&](SketchWindowData* d) {
+    EXPECT_EQ(Get3DBasisList(d->sketch, centroid), (std::vector<int32_t>{atoms[2], atoms[0]}));
+  });
+  openMenus();
+  EXPECT_EQ(itemText(), "Edit &Basis");
+}

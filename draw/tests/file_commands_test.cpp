@@ -422,3 +422,17 @@ TEST_F(FileCommands, AnUnreadableFileIsReportedWithTheReasonAndThePlace) {
 }
 
 }  // namespace
+
+// A drawing without a reaction arrow is not written as a reaction: the
+// user is told so and no file is left behind.
+TEST_F(FileCommands, ExportingAReactionWithoutArrowSaysSoAndWritesNothing) {
+  QELWindowRecord* window = OpenFileInWindow(Fixture("benzene.mol").c_str(), 33);
+  ASSERT_NE(window, nullptr);
+  PushSketchWindow(window);
+  SketchWindowData* d = LockSketchWindowData();
+  EXPECT_EQ(SaveFileOfType(const_cast<char*>(Doc("none.rxn").c_str()), d->sketch, 34), 0);
+  UnlockSketchWindowData();
+  PopSketchWindow();
+  EXPECT_NE(Messages().find("No reaction defined."), std::string::npos) << Messages();
+  EXPECT_FALSE(std::filesystem::exists(Doc("none.rxn")));
+}

@@ -4,6 +4,7 @@
 // the undo an edit asks for.
 #include "core/dialogs/dialog_engine.h"
 #include "core/files/directories.h"
+#include "core/framework/tests/window_pixels.h"
 #include "core/framework/window_ops.h"
 #include "core/menus/menu_table.h"
 #include "draw/draw_settings.h"
@@ -488,3 +489,39 @@ TEST_F(ResidueProgram, TheEditMenusObjectItemOpensTheOneSelectedResidue) {
 }
 
 }  // namespace
+
+// A code typed half way shows in a framed preview; a repaint of the window
+// brings the preview back.
+TEST_F(ResidueProgram, TheTypedCodesPreviewSurvivesARepaint) {
+  Menu(7936 + 9);  // three-letter amino acids: "Al" stays a preview
+  Menu(513);
+  QELWindowRecord* w = Windows().back();
+  QELMakeWindowActive(w);
+  Pump();
+  {
+    Held held(w);
+    held.d->toolId = 1110;
+    StartSequenceTyping(held.sketch(), SkPoint{2000, 2000});
+  }
+  for (char c : std::string("Al")) SendMessageA(w->window, WM_CHAR, static_cast<WPARAM>(c), 0);
+  Pump();
+  ASSERT_STREQ(GetSequenceTypingView().code, "Al");
+  auto dark = [&]() {
+    WindowPixels seen = ReadWindowPixels(w->window);
+    int n = 0;
+    for (int y = 0; y < seen.height; ++y)
+      for (int x = 0; x < seen.width; ++x) {
+        COLORREF c = seen.At(x, y);
+        if (c != CLR_INVALID && GetRValue(c) < 100 && GetGValue(c) < 100 && GetBValue(c) < 100) ++n;
+      }
+    return n;
+  };
+  int before = dark();
+  InvalidateRect(w->window, nullptr, TRUE);
+  UpdateWindow(w->window);
+  Pump();
+  int after = dark();
+  EndSequenceTyping();
+  EXPECT_GT(before, 20);
+  EXPECT_GE(after, before - 4) << "the preview is gone after the repaint";
+}

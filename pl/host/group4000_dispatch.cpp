@@ -6,6 +6,7 @@
 #include "core/drawing/drawing_layer.h"
 #include "core/shell/shell_services.h"
 #include "pl/core/pl_buffers.h"
+#include "pl/core/pl_file_services.h"
 #include "pl/host/group4000_clipboard.h"
 #include "pl/host/group4000_hooks.h"
 #include "pl/host/group4000_menus.h"
@@ -74,8 +75,9 @@ bool DispatchTriggerAndStatus(const HostArgs& a, int number) {
     case 4095: GetTriggerString(a); return true;
     case 4096: GetTriggerData(a); return true;
     case 4097: a.SetInt(PLGetTriggerInteger()); return true;
-    // The modifier-key state is never stored in this program.
-    case 4098: a.SetBool(false); return true;
+    // Only the database program's form windows store the modifier keys;
+    // the drawing program never does and so always answers false.
+    case 4098: a.SetBool(PLRecallMouseModifierState(static_cast<uint32_t>(a.Int(0))) != 0); return true;
     case 4099: a.SetBool(PLCanUpdateTriggerStrBufPtr() != 0); return true;
     case 4100: {
       const char* text = a.Str(0);

@@ -15,6 +15,7 @@
 #include "sketch/model/obj_types.h"
 #include "sketch/model/tree_extract.h"
 #include "sketch/model/tree_utils.h"
+#include "sketch/query3d/rotation3d.h"
 #include "sketch/residues/residue_contract.h"
 #include "sketch/residues/residue_output.h"
 #include "sketch/residues/residue_record.h"
@@ -229,7 +230,11 @@ bool DispatchSketchFiles(const HostArgs& a, int number) {
     case 2047: ExtractSelection(a, false); return true;
     case 2048: PasteSelected(a); return true;
     case 2064: SetSketchMode(a); return true;
-    case 2065: SetRotationDrawOptions(a.Bool(0) ? 1 : 0, a.Bool(1) ? 1 : 0); return true;
+    case 2065:
+      // The same two switches steer the drawing and the 3D rotation steps.
+      SetRotationDrawOptions(a.Bool(0) ? 1 : 0, a.Bool(1) ? 1 : 0);
+      Set3DRotationFlags(a.Bool(0) ? 1 : 0, a.Bool(1) ? 1 : 0);
+      return true;
     case 2072: TouchedObject(a); return true;
     case 2073: ReadFromBuffer(a); return true;
     case 2074: WriteToBuffer(a); return true;

@@ -9,8 +9,10 @@
 #include "dc_internal.h"
 #include "scroll_bar_parts.h"
 #include "window_internal.h"
+#include "platform/fonts.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace voka {
 namespace {
@@ -432,6 +434,16 @@ BOOL RedrawWindow(HWND hWnd, const RECT* lprcUpdate, HRGN, UINT flags) {
   return TRUE;
 }
 
+namespace {
+
+// Windows whose caret BeginPaint took off, until their EndPaint.
+std::vector<HWND>& CaretsHiddenForPaint() {
+  static std::vector<HWND> windows;
+  return windows;
+}
+
+}  // namespace
+
 HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
   Window* w = WinGet(hWnd);
   if (w == nullptr || lpPaint == nullptr) return 0;
@@ -439,6 +451,9 @@ HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
     SendMessageA(hWnd, WM_NCPAINT, 1, 0);
     if ((w = WinGet(hWnd)) == nullptr) return 0;
   }
+  // The caret is taken off while the window paints and put back by
+  // EndPaint; painting over it would leave it wiped yet counted as shown.
+  if (HideCaret(hWnd)) CaretsHiddenForPaint().push_back(hWnd);
   RECT rect = w->has_update ? w->update : RECT{0, 0, 0, 0};
   bool erase = w->has_update && w->update_erase;
   w->has_update = false;
@@ -470,6 +485,12 @@ BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint) {
   if (lpPaint == nullptr) return FALSE;
   DcRecord* rec = DcGet(lpPaint->hdc);
   if (rec == nullptr || rec->hwnd != hWnd) return TRUE;
+  std::vector<HWND>& hidden = CaretsHiddenForPaint();
+  auto caret = std::find(hidden.begin(), hidden.end(), hWnd);
+  if (caret != hidden.end()) {
+    hidden.erase(caret);
+    ShowCaret(hWnd);
+  }
   DisplayFlush(hWnd, false);
   if (rec->own_dc) {
     rec->painting = false;

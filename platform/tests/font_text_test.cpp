@@ -385,6 +385,10 @@ TEST(FontText, CaretInvertsItsBlockAndHidesAgain) {
   SetCaretPos(4, 0);
   ShowCaret(w);
   EXPECT_NE(GetPixel(dc, 5, 5), before);
+  // A repaint of the window keeps the caret on screen.
+  InvalidateRect(w, nullptr, TRUE);
+  UpdateWindow(w);
+  EXPECT_NE(GetPixel(dc, 5, 5), before);
   HideCaret(w);
   EXPECT_EQ(GetPixel(dc, 5, 5), before);
   DestroyCaret();

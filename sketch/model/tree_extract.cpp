@@ -13,6 +13,7 @@
 #include "sketch/model/obj_types.h"
 #include "sketch/model/reindex.h"
 #include "sketch/residues/residue_links.h"
+#include "sketch/residues/residue_selection.h"
 #include "sketch/seams/shell_seam.h"
 #include "sketch/model/tree_utils.h"
 
@@ -43,10 +44,11 @@ void CompleteMarkedSet(Sketch* l, uint32_t filter) {
   uint32_t bits = PassBits(filter);
   if (!bits) return;
   MarkAtomBondsTree(l, bits, bits);
-  for (int32_t i = 0; i < l->itemCount; ++i)
-    if (l->items[i].type == kObjBond && (l->items[i].flags & bits) && SkBondIsStub(SkRec<SkBond>(l, i)))
-      l->items[i].flags &= ~bits;
+  // A stub only stands for a missing neighbour; it stays with its residue.
+  ClearStubBondFlag(l, bits);
   if (GetDrawSettings()->extractAtomsWithAllBonds) MarkAtomsWithAllBonds(l, filter, bits);
+  // A leaving group whose every bond goes along would be left capping nothing.
+  ExtendSelectionToLeavingGroups(l, filter, bits);
   SketchFlagsOp(l, kOpAndFlags, 0, ~kItemScratch10);
   MarkBondAtoms(l, bits, kItemScratch10);
   SketchObjOp(l, kOpMarkChanged, kItemScratch10, 0, 1, 0);

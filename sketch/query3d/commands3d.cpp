@@ -10,7 +10,9 @@
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/sketch_iter.h"
 #include "sketch/model/tree_utils.h"
+#include "sketch/model/undo.h"
 #include "sketch/query3d/feature3d_basis.h"
+#include "sketch/reactions/reaction_components.h"
 #include "sketch/tools/select_state.h"
 #include "sketch/tools/tool_choice.h"
 
@@ -269,10 +271,13 @@ int SetBasisCommand(Sketch* root) {
 }
 
 void EditBasisCommand(Sketch* root) {
-  if (GetModalTool() == kBasisEditTool)
+  if (GetModalTool() == kBasisEditTool) {
     SetBasisCommand(root);
-  else
-    BeginBasisEdit(root);
+    return;
+  }
+  SaveUndoSnapshot();
+  BeginBasisEdit(root);
+  HideReactionLabels();
 }
 
 int32_t GetBasisEditCentre(Sketch* root) {

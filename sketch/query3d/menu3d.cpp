@@ -39,15 +39,7 @@ int Run3DMenuCommand(Sketch* s, int32_t id) {
       FixPositionCommand(s);
       HideReactionLabels();
       return 1;
-    case kCmd3DEditBasis:
-      if (GetModalTool() != kBasisEditTool) {
-        SaveUndoSnapshot();
-        BeginBasisEdit(s);
-        HideReactionLabels();
-      } else {
-        SetBasisCommand(s);
-      }
-      return 1;
+    case kCmd3DEditBasis: EditBasisCommand(s); return 1;
     case kCmd3DSelectBasis: SelectBasisCommand(s); return 1;
     case kCmd3DMeasure:
       // The switch checks the item and marks the features whose labels

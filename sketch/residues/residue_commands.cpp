@@ -90,15 +90,6 @@ void ForEachLevel(Sketch* s, uint32_t filter, const std::function<void(Sketch*, 
   }
 }
 
-bool AnySelectedOpen(Sketch* s, bool all) {
-  for (int32_t i = 0; s && i < s->itemCount; ++i) {
-    if ((all || Selected(s, i)) && IsResidueOpenInWindow(s, i)) return true;
-    if (Sketch* c = GetObjChildSketch(s, i))
-      if (AnySelectedOpen(c, all || Selected(s, i))) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 int32_t CreateResidue(Sketch* s, const char* name, int show) {
@@ -144,7 +135,7 @@ int32_t CreateResidueFromAtoms(Sketch* s, int32_t atom, int32_t other, const cha
 
 int ExpandResidueCommand(Sketch* s) {
   if (!s) return 0;
-  if (AnySelectedOpen(s, false)) {
+  if (AnyResidueOpenInWindow(s, kItemSelected)) {
     Show(kResidueBeingEdited);
     return 0;
   }

@@ -162,12 +162,6 @@ Sketch* MakeLeavingGroup(int32_t klass, int32_t letter) {
   return copy;
 }
 
-int32_t FindResidueAtomOfSketch(Sketch* s) {
-  for (int32_t i = 0; s && i < s->itemCount; ++i)
-    if (IsResidueAtom(s, i) && !(s->items[i].flags & kItemDeleted)) return i;
-  return -1;
-}
-
 void FreeResidueLibrary() {
   if (g_library.sketch) DisposeSketch(g_library.sketch);
   g_library = LibraryCache();

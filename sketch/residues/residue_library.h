@@ -16,7 +16,5 @@ Sketch* MakeResidueFromMapEntry(int32_t n);
 // The leaving group of the class for the attachment letter: its residue
 // atom, class 1, keeps its single bond and the atom at its far end.
 Sketch* MakeLeavingGroup(int32_t klass, int32_t letter);
-// The first residue atom of the sketch's top level, -1 when none.
-int32_t FindResidueAtomOfSketch(Sketch* sketch);
 // Releases the cached library and closes the current map.
 void FreeResidueLibrary();

@@ -9,14 +9,9 @@
 
 #include <cstring>
 
-using voka::GetLE16;
-using voka::GetLE16s;
 using voka::GetLE32;
-using voka::PutLE16;
 
 namespace {
-
-constexpr size_t kPartTypeBytes = 41 + 66 + 2 + 2 + 8;
 
 struct TypeList {
   std::vector<SequenceType> types;
@@ -162,47 +157,3 @@ void FreeSequenceTypes() {
   CloseCurrentResidueMap();
 }
 
-std::vector<uint8_t> PackSequenceTypesPart() {
-  std::vector<uint8_t> out(2 + g_list.types.size() * kPartTypeBytes + (g_list.types.empty() ? 0 : 2) + 2, 0);
-  uint8_t* p = out.data();
-  PutLE16(p, static_cast<uint16_t>(g_list.types.size()));
-  p += 2;
-  for (const SequenceType& t : g_list.types) {
-    std::memcpy(p, t.name, std::strlen(t.name));
-    std::memcpy(p + 41, t.mapFile, std::strlen(t.mapFile));
-    PutLE16(p + 107, static_cast<uint16_t>(t.codeLength));
-    PutLE16(p + 109, static_cast<uint16_t>(t.delimiter));
-    p += kPartTypeBytes;
-  }
-  if (!g_list.types.empty()) {
-    PutLE16(p, static_cast<uint16_t>(g_list.current));
-    p += 2;
-  }
-  PutLE16(p, static_cast<uint16_t>(g_list.residueList));
-  return out;
-}
-
-size_t UnpackSequenceTypesPart(const uint8_t* data, size_t size) {
-  if (!data || size < 2) return 0;
-  size_t count = GetLE16(data);
-  size_t need = 2 + count * kPartTypeBytes + (count ? 2 : 0) + 2;
-  if (size < need) return 0;
-  std::vector<SequenceType> types;
-  const uint8_t* p = data + 2;
-  for (size_t k = 0; k < count; ++k, p += kPartTypeBytes) {
-    SequenceType t{};
-    CopyField(t.name, p, 41, kSequenceTypeNameChars);
-    CopyField(t.mapFile, p + 41, 66, kSequenceTypeMapChars);
-    t.codeLength = CheckedCodeLength(GetLE16s(p + 107));
-    t.delimiter = GetLE16(p + 109);
-    types.push_back(t);
-  }
-  int32_t current = 0;
-  if (count) {
-    current = GetLE16s(p);
-    p += 2;
-  }
-  int32_t flag = GetLE16s(p);
-  if (count) SetSequenceTypes(types.data(), static_cast<int32_t>(count), current, flag);
-  return need;
-}

@@ -55,11 +55,3 @@ void SetResidueListFlag(int32_t on);
 // Puts back a list taken with GetSequenceTypes, even an empty one.
 void RestoreSequenceTypes(const std::vector<SequenceType>& types, int32_t current, int32_t residueList);
 
-// The sequence part of the template configuration file: a 16-bit count,
-// per type the name (41 bytes), map (66), code length and delimiter (16
-// bits each) and 8 reserved bytes, then the current index (only when the
-// count is above 0) and the Residue List flag, all little-endian.
-std::vector<uint8_t> PackSequenceTypesPart();
-// Reads the part from data, replacing the list when it holds types; the
-// bytes it took, or 0 when the part is damaged (nothing changes then).
-size_t UnpackSequenceTypesPart(const uint8_t* data, size_t size);

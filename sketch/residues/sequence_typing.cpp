@@ -302,7 +302,8 @@ void SetSequenceTypingFocus(Sketch*, int active) {
 }
 
 void RedrawSequenceTyping() {
-  if (!g_typing.window) return;
+  // Only the window typed in has them; another window's repaint leaves them.
+  if (!g_typing.window || !InTypingWindow()) return;
   if (g_typing.length > 0) {
     // The repaint took the old frame with it.
     g_typing.previewShown = 0;

@@ -14,10 +14,13 @@
 #include "sketch/model/sketch.h"
 #include "sketch/model/tree_utils.h"
 #include "sketch/reactions/reaction_components.h"
+#include "sketch/residues/residue_attachments.h"
 #include "sketch/residues/residue_contract.h"
 #include "sketch/residues/residue_record.h"
 #include "sketch/residues/residue_selection.h"
+#include "sketch/residues/sequence_steps.h"
 #include "sketch/residues/sequence_typing.h"
+#include "sketch/residues/sequence_walks.h"
 #include "sketch/tools/tool_choice.h"
 #include "sketch/tools/hit_testing.h"
 #include "sketch/tools/selection_handles.h"
@@ -127,11 +130,20 @@ int ToggleSelection(Sketch* s, int32_t i) {
 
 void DeselectObject(Sketch* s, int32_t i) {
   if (!Live(s, i) || !(s->items[i].flags & kItemSelected)) return;
-  if (IsLeavingGroup(s, i)) {
-    // A leaving group stays with its selected residue atom.
-    Sketch* parent = GetParentSketch(s);
-    int32_t slot = GetParentSlotIndex(s);
-    if (parent && slot >= 0 && (parent->items[slot].flags & kItemSelected)) return;
+  // A leaving group and its bond stay with their selected residue atom.
+  if (s->items[i].type == kObjBond && IsCapBondOfSelectedResidue(s, i)) return;
+  if (IsLeavingGroup(s, i) && IsCapOwnerSelected(s, i)) return;
+  if (IsResidueAtom(s, i) && !IsLeavingGroup(s, i)) {
+    // The residue takes its leaving groups and their bonds along first.
+    for (int32_t k = 0, n = GetResidueAttachCount(s, i); k < n; ++k) {
+      int32_t cap = GetAttachedLeavingGroup(s, i, k);
+      if (cap < 0) continue;
+      for (int32_t item : {cap, GetResidueAttachBond(s, i, k)})
+        if (Live(s, item) && (s->items[item].flags & kItemSelected)) {
+          DrawSelectionMarks(s, item);
+          s->items[item].flags &= ~(kItemSelected | kItem3DEdited | kItemCropMode);
+        }
+    }
   }
   DrawSelectionMarks(s, i);
   s->items[i].flags &= ~(kItemSelected | kItem3DEdited | kItemCropMode);

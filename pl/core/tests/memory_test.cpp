@@ -307,7 +307,6 @@ TEST_F(SharedTest, TableAndPoolLimits) {
 }  // namespace
 }  // namespace pl
 
-#include "pl/core/host_pointers.h"
 
 namespace pl {
 namespace {
@@ -325,16 +324,6 @@ TEST_F(MemoryTest, FaultsOutsideARunReturnToTheCaller) {
                               "  pushi 9\n  storei 0 -19\n  ret 0\n"),
             1);
   EXPECT_EQ(Call("F"), 9);
-}
-
-TEST_F(MemoryTest, HostPointersTravelAsHandles) {
-  int object = 5;
-  int32_t h = PLHostPointerHandle(&object);
-  ASSERT_NE(h, 0);
-  EXPECT_EQ(PLHostPointerFromHandle(h), &object);
-  PLReleaseHostPointerHandle(h);
-  EXPECT_EQ(PLHostPointerFromHandle(h), nullptr);
-  EXPECT_EQ(PLHostPointerFromHandle(12), nullptr);
 }
 
 }  // namespace

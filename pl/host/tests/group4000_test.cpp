@@ -395,5 +395,19 @@ TEST_F(Group4000Test, HelpWindowShowsTheContextOfItsFirstArgument) {
   EXPECT_EQ(request.data, 42u);
 }
 
+// The modifier keys of the last stored mouse event answer the mask; with
+// nothing stored (the drawing program) the answer is always false.
+TEST_F(Group4000Test, MouseModifierStateAnswersTheStoredKeys) {
+  int32_t control = 4, shift = 16;
+  PLStoreMouseModifierStates(0);
+  EXPECT_FALSE(BoolCall(4098, {&control}));
+  PLStoreMouseModifierStates(8);  // control held
+  EXPECT_TRUE(BoolCall(4098, {&control}));
+  EXPECT_FALSE(BoolCall(4098, {&shift}));
+  PLStoreMouseModifierStates(4);  // shift held
+  EXPECT_TRUE(BoolCall(4098, {&shift}));
+  PLStoreMouseModifierStates(0);
+}
+
 }  // namespace
 }  // namespace pl

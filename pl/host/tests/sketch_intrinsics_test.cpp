@@ -9,10 +9,13 @@
 #include "sketch/model/obj_ids.h"
 #include "sketch/model/obj_links.h"
 #include "sketch/model/sketch.h"
+#include "sketch/query3d/rotation3d.h"
+#include "sketch/view/pl_window_table.h"
 
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace pl {
 namespace {
@@ -392,6 +395,16 @@ proc COUNT 1 1 result int 4
   EXPECT_EQ(count, 1);
 }
 
+// The two rotation switches reach both the drawing and the 3D rotation.
+TEST_F(SketchIntrinsicsTest, RotationSwitchesReachTheDrawingAndThe3DRotation) {
+  for (auto [first, second] : {std::pair<uint8_t, uint8_t>{1, 0}, {0, 1}, {0, 0}}) {
+    Call(2065, {&first, &second});
+    EXPECT_EQ(Get3DRotationFlag(0), first);
+    EXPECT_EQ(Get3DRotationFlag(1), second);
+    EXPECT_EQ(GetRotationColorByAtoms(), first);
+    EXPECT_EQ(GetRotationStructureOnly(), second);
+  }
+}
+
 }  // namespace
 }  // namespace pl
-

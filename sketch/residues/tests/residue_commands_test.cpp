@@ -305,3 +305,31 @@ TEST_F(ResidueCommands, MolfilesCarryResiduesAtomByAtom) {
   EXPECT_EQ(codes, (std::vector<std::string>{"Ala", "Gly"}));
   EXPECT_EQ(Count(t, kObjAtom), 4);
 }
+
+// A residue open in its own window stays contracted: Expand says why, also
+// when the residue is selected only through its molecule group.
+TEST_F(ResidueCommands, ExpandRefusesAResidueOpenInAWindow) {
+  Holder h(Chain());
+  Sketch* s = h.s;
+  Select(s, {2, 3, 4, 5, 8, 9, 10});
+  int32_t r = CreateResidue(s, "Res", 0);
+  ASSERT_GE(r, 0);
+  r = -1;
+  for (int32_t i = 0; i < s->itemCount; ++i)
+    if (IsResidueAtom(s, i)) r = i;
+  ASSERT_GE(r, 0);
+  int marker = 0;
+  SkAtomItem(s, r)->editWindow = &marker;
+  for (int32_t i = 0; i < s->itemCount; ++i) s->items[i].flags &= ~kItemSelected;
+  Sketch* root = NewSketch(2);
+  int32_t group = AddChildSketchObj(root, s);
+  h.s = root;
+  ASSERT_GE(group, 0);
+  root->items[group].flags |= kItemSelected;
+  AnswerMessages(1);
+  EXPECT_EQ(ExpandResidueCommand(root), 0);
+  ASSERT_EQ(AgentMessages().size(), 1u);
+  EXPECT_EQ(AgentMessages()[0], MessageText(2057));
+  EXPECT_TRUE(IsResidueAtom(s, r));
+  SkAtomItem(s, r)->editWindow = nullptr;
+}

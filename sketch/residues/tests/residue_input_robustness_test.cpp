@@ -103,23 +103,3 @@ TEST(ResidueInput, DamagedMapsAnswerWithoutHarm) {
   FreeSgroupClassTable();
 }
 
-TEST(ResidueInput, DamagedConfigurationPartsAreRefusedOrReadWhole) {
-  Stream stream{3};
-  for (int k = 0; k < 200; ++k) {
-    std::vector<uint8_t> part(stream.Next() % 700);
-    for (uint8_t& b : part) b = static_cast<uint8_t>(stream.Next());
-    if (part.size() >= 2) part[1] = 0;  // counts that may fit
-    size_t used = UnpackSequenceTypesPart(part.data(), part.size());
-    EXPECT_LE(used, part.size());
-    int32_t current = -1;
-    std::vector<SequenceType> types = GetSequenceTypes(&current, nullptr);
-    for (const SequenceType& t : types) {
-      EXPECT_GE(t.codeLength, 0);
-      EXPECT_LE(t.codeLength, 5);
-    }
-    if (!types.empty()) {
-      EXPECT_LT(current, static_cast<int32_t>(types.size()));
-    }
-  }
-  FreeSequenceTypes();
-}

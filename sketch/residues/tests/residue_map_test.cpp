@@ -15,6 +15,13 @@
 
 namespace {
 
+// The first residue atom of the sketch's top level, -1 when none.
+int32_t FindResidueAtomOfSketch(Sketch* s) {
+  for (int32_t i = 0; s && i < s->itemCount; ++i)
+    if (IsResidueAtom(s, i) && !(s->items[i].flags & kItemDeleted)) return i;
+  return -1;
+}
+
 struct ResidueMap : ::testing::Test {
   void SetUp() override {
     dir = WriteFixtureResidueLibrary();
@@ -170,43 +177,3 @@ TEST(SequenceTypes, TheBuiltInListHasFourTypes) {
   FreeSequenceTypes();
 }
 
-TEST(SequenceTypes, TheConfigurationPartRoundTripsAndRefusesDamage) {
-  SequenceType t[2] = {};
-  std::snprintf(t[0].name, sizeof t[0].name, "Peptides");
-  std::snprintf(t[0].mapFile, sizeof t[0].mapFile, "aa.map");
-  t[0].codeLength = 3;
-  t[0].delimiter = ':';
-  std::snprintf(t[1].name, sizeof t[1].name, "%s", std::string(40, 'n').c_str());
-  std::snprintf(t[1].mapFile, sizeof t[1].mapFile, "%s", std::string(65, 'm').c_str());
-  SetSequenceTypes(t, 2, 1, 1);
-  std::vector<uint8_t> part = PackSequenceTypesPart();
-  ASSERT_EQ(part.size(), 2u + 2 * 119 + 2 + 2);
-  FreeSequenceTypes();
-  ASSERT_EQ(UnpackSequenceTypesPart(part.data(), part.size()), part.size());
-  int32_t current, flag;
-  std::vector<SequenceType> back = GetSequenceTypes(&current, &flag);
-  ASSERT_EQ(back.size(), 2u);
-  EXPECT_STREQ(back[0].name, "Peptides");
-  EXPECT_EQ(back[0].codeLength, 3);
-  EXPECT_EQ(back[0].delimiter, ':');
-  EXPECT_EQ(std::string(back[1].mapFile), std::string(65, 'm'));
-  EXPECT_EQ(current, 1);
-  EXPECT_EQ(flag, 1);
-
-  // Damage: too few bytes for the count, names without their end, code
-  // lengths outside 0 to 5.
-  EXPECT_EQ(UnpackSequenceTypesPart(part.data(), part.size() - 1), 0u);
-  std::vector<uint8_t> bad = part;
-  for (size_t k = 2; k < 2 + 41 + 66; ++k) bad[k] = 'x';
-  bad[2 + 107] = 9;
-  ASSERT_EQ(UnpackSequenceTypesPart(bad.data(), bad.size()), bad.size());
-  back = GetSequenceTypes(nullptr, nullptr);
-  EXPECT_EQ(std::string(back[0].name), std::string(40, 'x'));
-  EXPECT_EQ(std::string(back[0].mapFile), std::string(65, 'x'));
-  EXPECT_EQ(back[0].codeLength, 0);
-  // An empty list leaves the current one.
-  uint8_t empty[4] = {0, 0, 0, 0};
-  EXPECT_EQ(UnpackSequenceTypesPart(empty, 4), 4u);
-  EXPECT_EQ(GetSequenceTypes(nullptr, nullptr).size(), 2u);
-  FreeSequenceTypes();
-}

@@ -4,12 +4,15 @@
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/bond.h"
+#include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/sketch.h"
+#include "sketch/model/tree_extract.h"
 #include "sketch/residues/residue_attachments.h"
 #include "sketch/residues/residue_record.h"
 #include "sketch/residues/residue_selection.h"
 #include "sketch/residues/tests/residue_fixture.h"
+#include "sketch/tools/select_state.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +52,28 @@ TEST_F(ResidueSelection, CapsFollowTheirResidue) {
   EXPECT_FALSE(Selected(ala));
 }
 
+// Deselecting a leaving group or its bond alone leaves them with their
+// selected residue; deselecting the residue takes them along.
+TEST_F(ResidueSelection, CapsStayWithTheirSelectedResidueUntilItGoes) {
+  ASSERT_EQ(ToggleSelection(s, ala), 1);
+  ASSERT_TRUE(Selected(h));
+  ASSERT_TRUE(Selected(right));
+  DeselectObject(s, h);
+  DeselectObject(s, right);
+  EXPECT_TRUE(Selected(h));
+  EXPECT_TRUE(Selected(right));
+  DeselectObject(s, ala);
+  for (int32_t i : {h, ala, oh, left, right}) EXPECT_FALSE(Selected(i)) << i;
+  // The same through Deselect All, whatever the item order.
+  ASSERT_EQ(ToggleSelection(s, ala), 1);
+  DeselectAll(s);
+  for (int32_t i : {h, ala, oh, left, right}) EXPECT_FALSE(Selected(i)) << i;
+  // A leaving group whose residue is not selected deselects on its own.
+  s->items[oh].flags |= kItemSelected;
+  DeselectObject(s, oh);
+  EXPECT_FALSE(Selected(oh));
+}
+
 TEST_F(ResidueSelection, ALeavingGroupJoinsOnlyWhenAllItsBondsPass) {
   s->items[left].flags |= kItemSelected;
   ExtendSelectionToLeavingGroups(s, kItemSelected, kItemScratch10);
@@ -81,4 +106,42 @@ TEST_F(ResidueSelection, LevelTests) {
   int32_t f = AddObjWithAttributes(s, kObjFirst3D);
   ASSERT_GE(f, 0);
   EXPECT_EQ(First3DFeatureSlot(s), f);
+}
+
+// Taking a residue out of a molecule group takes the leaving groups whose
+// every bond goes with it; a stub bond stays behind.
+TEST(ResidueExtraction, LeavingGroupsGoWithTheirResidueAndStubsStay) {
+  Sketch* child = NewSketch(8);
+  int32_t h = AddFixtureResidue(child, {760, 1000}, "H", 1, {{1, 'l', true}});
+  int32_t ala = AddFixtureResidue(child, {1000, 1000}, "Ala", 2, {{-1, 'l', true}, {1, 'r', true}});
+  int32_t stub = AddAtomObj(child, {1300, 1000});
+  AddBondObj(child, 1, ala, h);
+  int32_t stubBond = AddBondObj(child, 1, ala, stub);
+  SkRec<SkBond>(child, stubBond)->displayWord |= kBondStubFlag;
+  int32_t x = AddAtomObj(child, {2000, 2000});
+  (void)x;
+  for (int32_t i = 0; i < child->itemCount; ++i) child->items[i].flags &= ~kItemSelected;
+  child->items[ala].flags |= kItemSelected;
+  Sketch* root = NewSketch(2);
+  ASSERT_GE(AddChildSketchObj(root, child), 0);
+
+  Sketch* part = ExtractMarkedToSketch(root, kItemSelected, 1, 1);
+  ASSERT_NE(part, nullptr);
+  auto count = [](Sketch* s, auto&& pick) {
+    int n = 0;
+    for (int32_t i = 0; s && i < s->itemCount; ++i)
+      if (!(s->items[i].flags & kItemDeleted) && pick(s, i)) ++n;
+    for (int32_t i = 0; s && i < s->itemCount; ++i)
+      if (Sketch* c = GetObjChildSketch(s, i)) for (int32_t k = 0; k < c->itemCount; ++k)
+          if (!(c->items[k].flags & kItemDeleted) && pick(c, k)) ++n;
+    return n;
+  };
+  auto leaving = [](Sketch* s, int32_t i) { return IsResidueAtom(s, i) && IsLeavingGroup(s, i); };
+  auto bonds = [](Sketch* s, int32_t i) { return s->items[i].type == kObjBond; };
+  EXPECT_EQ(count(part, leaving), 1);
+  EXPECT_EQ(count(root, leaving), 0);
+  // Only the bond to the leaving group went along.
+  EXPECT_EQ(count(part, bonds), 1);
+  DisposeSketch(part);
+  DisposeSketch(root);
 }

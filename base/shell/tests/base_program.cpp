@@ -46,6 +46,9 @@ int BaseProgramTest::Start(const std::string& commandLine) {
   int ok = InitBaseApp(command_.c_str());
   if (ok) QELSendStartMessage();
   Pump();
+  // The program's loop takes the splash window down when it starts
+  // running; the tests drive the program without that loop.
+  QELCloseSplash();
   return ok;
 }
 

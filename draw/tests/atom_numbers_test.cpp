@@ -41,11 +41,6 @@ class AtomNumbers : public DrawProgramTest {
     VokaTestAgentEnable(false);
     DrawProgramTest::TearDown();
   }
-  static std::string BoxTitle() {
-    char word[64] = {};
-    QELLoadString(261, word, sizeof word);
-    return std::string(QELGetAppName()) + " " + word;
-  }
   // Answers the dialog of that title with each text in turn and OK; each
   // text but the last brings a message, answered before the next text.
   void Answer(const std::string& title, int32_t field, std::vector<std::string> texts, size_t i = 0) {

@@ -1,5 +1,6 @@
 #include "draw/tests/draw_program.h"
 
+#include "core/files/resource_strings.h"
 #include "core/framework/startup.h"
 #include "core/framework/window_ops.h"
 #include "core/ole/ole1_server.h"
@@ -108,6 +109,12 @@ std::string DrawProgramTest::Messages() {
   said_ += testing::internal::GetCapturedStderr();
   testing::internal::CaptureStderr();
   return said_;
+}
+
+std::string DrawProgramTest::BoxTitle() {
+  char word[64] = {};
+  QELLoadString(261, word, sizeof word);
+  return std::string(QELGetAppName()) + " " + word;
 }
 
 void DrawProgramTest::Pump() {

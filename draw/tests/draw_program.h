@@ -33,6 +33,8 @@ class DrawProgramTest : public ::testing::Test {
   int32_t ItemsOf(QELWindowRecord* window);
   // What the message boxes nobody answered said (standard error).
   std::string Messages();
+  // The caption of the program's message boxes.
+  static std::string BoxTitle();
   void Pump();
   // Runs a command through the program's dispatch with the window current,
   // as the menu would.

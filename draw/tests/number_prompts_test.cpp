@@ -24,12 +24,6 @@ class NumberPrompts : public DrawProgramTest {
     VokaTestAgentEnable(false);
     DrawProgramTest::TearDown();
   }
-  // The caption of the program's message boxes.
-  static std::string BoxTitle() {
-    char word[64] = {};
-    QELLoadString(261, word, sizeof word);
-    return std::string(QELGetAppName()) + " " + word;
-  }
   // Answers the dialog of that title with each text in turn, pressing the
   // button; every text but the last is refused with a message, which is
   // answered before the next text is typed.

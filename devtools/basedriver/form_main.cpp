@@ -368,21 +368,18 @@ void TableProperties() {
   bool* answered = new bool(false);
   VokaAgentWhenWindow("#32770", "Table Properties", [answered](HWND d) {
     // The table's one column, which shows no field yet, is given MOL
-    // (Replace); then the root context adds its other fields (Add).
+    // (Replace); then the root context adds its other fields (Add). The
+    // field tree's root is its top item after "(no field)".
     HWND fields = GetDlgItem(d, 110);
-    auto choose = [fields](int32_t field) {
-      char path[130] = {};
-      DSGetPathName(path, sizeof path, field);
-      LRESULT item =
-          SendMessageA(fields, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(path));
-      if (item >= 0) SendMessageA(fields, LB_SETCURSEL, static_cast<WPARAM>(item), 0);
-      return item >= 0;
-    };
-    int32_t mol = DSGetFieldNumber("MOL");
-    *answered = choose(mol);
+    *answered = ChooseTreeItem(fields, "MOL");
     if (*answered) SendMessageA(d, WM_COMMAND, 115, 0);  // Replace
-    *answered = *answered && choose(DSGetFieldParent(mol));
-    if (*answered) SendMessageA(d, WM_COMMAND, 113, 0);  // Add
+    auto root = reinterpret_cast<HTREEITEM>(SendMessageA(fields, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+    root = reinterpret_cast<HTREEITEM>(SendMessageA(fields, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(root)));
+    *answered = *answered && root != nullptr;
+    if (*answered) {
+      SendMessageA(fields, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(root));
+      SendMessageA(d, WM_COMMAND, 113, 0);  // Add
+    }
     SendMessageA(d, WM_COMMAND, IDOK, 0);
   });
   VokaAgentDoubleClick(FormHwnd(), Middle(table).x, Middle(table).y, VOKA_BUTTON_LEFT);

@@ -111,6 +111,18 @@ std::string DrawProgramTest::Messages() {
   return said_;
 }
 
+void AgentProgramTest::SetUp() {
+  DrawProgramTest::SetUp();
+  VokaTestAgentEnable(true);
+  ASSERT_EQ(Start(), 1);
+}
+
+void AgentProgramTest::TearDown() {
+  VokaAgentReset();
+  VokaTestAgentEnable(false);
+  DrawProgramTest::TearDown();
+}
+
 std::string DrawProgramTest::BoxTitle() {
   char word[64] = {};
   QELLoadString(261, word, sizeof word);

@@ -47,6 +47,13 @@ class DrawProgramTest : public ::testing::Test {
   std::string said_;
 };
 
+// The program started with the test agent on, which answers its dialogs.
+class AgentProgramTest : public DrawProgramTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+};
+
 // The program started with the test agent on and benzene open in the
 // active window; Menu sends a command as the menu bar does.
 class BenzeneWindowTest : public DrawProgramTest {

@@ -44,18 +44,8 @@ const char* const kNoted =
     "M  SED   3 benz  \n"
     "M  END\n";
 
-class MolfileExport : public DrawProgramTest {
+class MolfileExport : public AgentProgramTest {
  protected:
-  void SetUp() override {
-    DrawProgramTest::SetUp();
-    VokaTestAgentEnable(true);
-    ASSERT_EQ(Start(), 1);
-  }
-  void TearDown() override {
-    VokaAgentReset();
-    VokaTestAgentEnable(false);
-    DrawProgramTest::TearDown();
-  }
   // File > Export > Molfile from the window: a warning before the export,
   // should one come, answered "Continue Saving", the file dialog with the
   // name.

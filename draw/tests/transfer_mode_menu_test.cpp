@@ -14,18 +14,8 @@
 
 namespace {
 
-class TransferModeMenu : public DrawProgramTest {
+class TransferModeMenu : public AgentProgramTest {
  protected:
-  void SetUp() override {
-    DrawProgramTest::SetUp();
-    VokaTestAgentEnable(true);
-    ASSERT_EQ(Start(), 1);
-  }
-  void TearDown() override {
-    VokaAgentReset();
-    VokaTestAgentEnable(false);
-    DrawProgramTest::TearDown();
-  }
   QELWindowRecord* Open(const char* partner) {
     QELWindowRecord* w = OpenTransferWindow(nullptr, nullptr, partner);
     PopSketchWindow();  // the caller's current window

@@ -21,6 +21,14 @@ std::string Quoted(const std::string& value) {
   return out + "\"";
 }
 
+// A value the query text takes without quotes (numbers, ranges). Anything
+// that is not one plain word (a blank, a parenthesis or a quote in it)
+// would be read as query syntax, so it is quoted instead.
+std::string Bare(const std::string& value) {
+  if (!value.empty() && value.find_first_of(" \t\r\n()\"") == std::string::npos) return value;
+  return Quoted(value);
+}
+
 // The text of a value; false when it has none (absent, or not convertible).
 bool TextOfValue(const VARIANT& v, std::string* out) {
   out->clear();
@@ -76,9 +84,9 @@ bool CVOKACtrl::BuildQueryTerm(int32_t n) {
       state_.queryText = p + " ";
     } else if (hasFirst) {
       const int32_t t = state_.fieldType;
-      p += (t == 1 || t == 2 || t == 11) ? " " + Quoted(firstText) : firstText;
+      p += (t == 1 || t == 2 || t == 11) ? " " + Quoted(firstText) : Bare(firstText);
       std::string v;
-      if (hasSecond) v = " " + ((t == 5 || between) ? secondText : Quoted(secondText));
+      if (hasSecond) v = " " + ((t == 5 || between) ? Bare(secondText) : Quoted(secondText));
       state_.queryText = p + v + tail;
     }
   }

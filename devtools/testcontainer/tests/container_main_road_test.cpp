@@ -140,6 +140,42 @@ TEST_F(ContainerMainRoad, TheDatabaseControlsEventsReachTheContainersSink) {
   EXPECT_EQ(form_->Events()[0].Line(), "DB1.CloseDB()");
 }
 
+// A query form: the first box holds "between" with two values, the box
+// linked to it a text value. The database control builds the query text
+// from the boxes, the core reads it and the search finds those records.
+TEST_F(ContainerMainRoad, AQueryFormBuildsItsTextAndTheCoreFindsItsRecords) {
+  PlaceForm();
+  for (PlacedControl* box : boxes_) ASSERT_EQ(box->PutBool("DataOrQuery", false), S_OK);
+  PlacedControl* db = form_->Find("DB1");
+  auto build = [db]() {
+    VARIANT result;
+    EXPECT_EQ(db->Call("BuildQuery", nullptr, 0, &result), S_OK);
+    int32_t code = result.vt == VT_I4 ? result.lVal : -99;
+    VariantClear(&result);
+    return code;
+  };
+  ASSERT_EQ(boxes_[0]->PutText("QueryOperator", "between"), S_OK);
+  ASSERT_EQ(boxes_[0]->PutLong("Query", 2), S_OK);
+  ASSERT_EQ(boxes_[0]->PutLong("Query2", 3), S_OK);
+  EXPECT_EQ(build(), 0);
+  EXPECT_EQ(db->GetText("QueryString"), "ID between 2 3");
+  VARIANT found;
+  ASSERT_EQ(db->Call("Search", nullptr, 0, &found), S_OK);
+  EXPECT_EQ(found.boolVal, VARIANT_TRUE);
+  EXPECT_EQ(boxes_[0]->GetText("TotRecords"), "2");
+  ASSERT_EQ(boxes_[1]->PutText("QueryOperator", "="), S_OK);
+  ASSERT_EQ(boxes_[1]->PutText("Query", "samples"), S_OK);
+  EXPECT_EQ(build(), 0);
+  EXPECT_EQ(db->GetText("QueryString"), "ID between 2 3 and SOURCE =  \"samples\"");
+
+  // A value written without quotes cannot bring query words of its own:
+  // one that is not a plain word is quoted.
+  ASSERT_EQ(boxes_[1]->PutText("Query", ""), S_OK);
+  ASSERT_EQ(boxes_[0]->PutText("Query2", "3) or (ID exists"), S_OK);
+  build();
+  EXPECT_EQ(db->GetText("QueryString"), "ID between 2 \"3) or (ID exists\"");
+}
+
 // The structures of the samples' database through the core: read as new
 // sketches, looked into with the generated wrappers, written back.
 TEST_F(ContainerMainRoad, StructureFieldsComeAndGoAsSketches) {

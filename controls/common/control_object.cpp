@@ -92,6 +92,8 @@ bool ControlObject::QueryControlInterface(REFIID riid, void** out) {
     *out = static_cast<IViewObject*>(this);
   } else if (IsEqualIID(riid, IID_IOleControl)) {
     *out = static_cast<IOleControl*>(this);
+  } else if (IsEqualIID(riid, IID_IOleInPlaceActiveObject)) {
+    *out = static_cast<IOleInPlaceActiveObject*>(this);
   } else {
     return false;
   }
@@ -139,6 +141,19 @@ HRESULT ControlObject::Close(DWORD) {
 
 HRESULT ControlObject::DoVerb(LONG verb, IOleClientSite*, HWND parent, const RECT* position) {
   return owner_->OwnerDoVerb(verb, parent, position);
+}
+
+HRESULT ControlObject::EnumVerbs(const OLEVERB** verbs, ULONG* count) {
+  static const OLEVERB kVerbs[] = {{0, "&Edit...", 0, 0}, {1, "&Properties...", 0, 0}};
+  if (verbs == nullptr || count == nullptr) return E_POINTER;
+  *verbs = kVerbs;
+  *count = 2;
+  return S_OK;
+}
+
+HRESULT ControlObject::EnableModeless(BOOL enable) {
+  owner_->OwnerEnableModeless(enable != FALSE);
+  return S_OK;
 }
 
 HRESULT ControlObject::GetMiscStatus(DWORD, DWORD* status) {

@@ -43,6 +43,9 @@ class ControlOwner {
   virtual void OwnerDrawMetafile(HDC dc, const RECT& bounds) { OwnerDraw(dc, bounds); }
   // One of the container's ambient properties changed.
   virtual void OwnerAmbientChanged(DISPID) {}
+  // The container shows a modal dialog of its own (false) or has closed it
+  // (true); a control with windows of its own turns them off meanwhile.
+  virtual void OwnerEnableModeless(bool) {}
 
  protected:
   ~ControlOwner() = default;
@@ -69,7 +72,8 @@ class ControlObject final : public IOleObject,
                             public IPersistStreamInit,
                             public IConnectionPointContainer,
                             public IViewObject,
-                            public IOleControl {
+                            public IOleControl,
+                            public IOleInPlaceActiveObject {
  public:
   ControlObject(ControlOwner* owner, REFIID eventsIid);
   ~ControlObject();
@@ -101,6 +105,11 @@ class ControlObject final : public IOleObject,
   HRESULT GetMiscStatus(DWORD aspect, DWORD* status) override;
   HRESULT SetExtent(DWORD aspect, SIZEL* size) override;
   HRESULT GetExtent(DWORD aspect, SIZEL* size) override;
+  // Both controls list the in-place edit verb (0) and the properties verb
+  // (1), which the owner's DoVerb runs.
+  HRESULT EnumVerbs(const OLEVERB** verbs, ULONG* count) override;
+  // IOleInPlaceActiveObject.
+  HRESULT EnableModeless(BOOL enable) override;
   // IViewObject: a metafile device gets the cache's picture, any other the
   // control's drawing.
   HRESULT Draw(DWORD aspect, HDC dc, const RECT* bounds) override;

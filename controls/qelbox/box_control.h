@@ -269,6 +269,10 @@ class CVOKACtrl final : public IDispatch, private voka_controls::ControlOwner {
   void OwnerDraw(HDC dc, const RECT& bounds) override { OnDraw(dc, bounds); }
   void OwnerDrawMetafile(HDC dc, const RECT& bounds) override { OnDrawMetafile(dc, bounds); }
   void OwnerAmbientChanged(DISPID id) override { OnAmbientPropertyChange(id); }
+  void OwnerEnableModeless(bool enable) override { enable ? EndModalState() : BeginModalState(); }
+  // While the container is modal the box's window takes no input.
+  void BeginModalState();
+  void EndModalState();
   void OwnerClearModified() override { modified_ = false; }
   HRESULT GetProperty(DISPID id, VARIANT* result);
   HRESULT PutProperty(DISPID id, const VARIANT& value);

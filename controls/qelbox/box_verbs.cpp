@@ -96,6 +96,14 @@ HRESULT CVOKACtrl::OwnerDoVerb(LONG verb, HWND parent, const RECT* position) {
   return E_NOTIMPL;  // -6 and below -7
 }
 
+void CVOKACtrl::BeginModalState() {
+  if (hwnd_ != 0) EnableWindow(hwnd_, FALSE);
+}
+
+void CVOKACtrl::EndModalState() {
+  if (hwnd_ != 0) EnableWindow(hwnd_, TRUE);
+}
+
 void CVOKACtrl::PrepareInPlaceMenu() {
   if (state_.fieldType <= 0 && EnsureDatabase()) client_->PopDb();
   const bool wanted = EditingEnabled() && state_.fieldType > 0 && !CValueHolder::IsStructureType(state_.fieldType) &&

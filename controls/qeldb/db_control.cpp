@@ -64,8 +64,11 @@ void CDbctl32Ctrl::OnDraw(HDC dc, const RECT& bounds) {
 }
 
 HRESULT CDbctl32Ctrl::OwnerDoVerb(LONG verb, HWND parent, const RECT*) {
-  constexpr LONG kVerbProperties = -7;
-  if (verb != kVerbProperties) return E_NOTIMPL;
+  // The properties verb comes as the standard verb or as the second verb
+  // of the control's list. The control has no window to activate, so the
+  // other verbs are the container's to answer (it draws the control).
+  constexpr LONG kVerbProperties = -7, kListedProperties = 1;
+  if (verb != kVerbProperties && verb != kListedProperties) return E_NOTIMPL;
   OnProperties(parent);
   return S_OK;
 }

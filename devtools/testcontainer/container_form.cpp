@@ -290,6 +290,36 @@ bool ContainerForm::WritePng(const std::string& path) {
   return VokaWriteWindowPng(w, path.c_str()) != 0;
 }
 
+bool ContainerForm::Verbs(PlacedControl* control, std::vector<std::pair<LONG, std::string>>* verbs) {
+  verbs->clear();
+  IOleObject* object = nullptr;
+  if (control == nullptr ||
+      FAILED(control->Dispatch()->QueryInterface(IID_IOleObject, reinterpret_cast<void**>(&object))))
+    return false;
+  const OLEVERB* table = nullptr;
+  ULONG count = 0;
+  const bool ok = SUCCEEDED(object->EnumVerbs(&table, &count));
+  for (ULONG i = 0; ok && i < count; ++i)
+    verbs->emplace_back(table[i].lVerb, table[i].lpszVerbName != nullptr ? table[i].lpszVerbName : "");
+  object->Release();
+  return ok;
+}
+
+HRESULT ContainerForm::RunVerb(PlacedControl* control, LONG verb) {
+  IOleObject* object = nullptr;
+  if (control == nullptr) return E_INVALIDARG;
+  HRESULT hr = control->Dispatch()->QueryInterface(IID_IOleObject, reinterpret_cast<void**>(&object));
+  if (FAILED(hr)) return hr;
+  IOleClientSite* site = nullptr;
+  object->GetClientSite(&site);
+  RECT r = Placement(control);
+  hr = object->DoVerb(verb, site, Window(), r.right > r.left ? &r : nullptr);
+  if (site != nullptr) site->Release();
+  object->Release();
+  Pump();
+  return hr;
+}
+
 bool ContainerForm::Click(PlacedControl* control, int x, int y, bool right) {
   for (const auto& p : Placed()) {
     if (p.first != control) continue;
@@ -350,6 +380,26 @@ bool RunFormCommand(TestContainer* form, const std::vector<std::string>& w, FILE
       if (*ok) fprintf(out, "wrote %s\n", Plain(w[2]).c_str());
     }
     if (!*ok) fprintf(out, "error: %s %s\n", cmd.c_str(), Plain(w[1]).c_str());
+    return true;
+  }
+  if (cmd == "verbs" || cmd == "verb") {
+    const size_t need = cmd == "verbs" ? 2 : 3;
+    PlacedControl* c = w.size() >= need ? form->Find(Plain(w[1])) : nullptr;
+    if (c == nullptr) {
+      fprintf(out, "error: %s needs a placed control%s\n", cmd.c_str(), need == 3 ? " and a verb" : "");
+      return true;
+    }
+    if (cmd == "verb") {
+      const HRESULT hr = TheForm().RunVerb(c, atol(w[2].c_str()));
+      *ok = SUCCEEDED(hr);
+      if (*ok) fprintf(out, "ran verb %s of %s\n", w[2].c_str(), Plain(w[1]).c_str());
+      else fprintf(out, "error: verb %s of %s: 0x%08X\n", w[2].c_str(), Plain(w[1]).c_str(), static_cast<unsigned>(hr));
+      return true;
+    }
+    std::vector<std::pair<LONG, std::string>> verbs;
+    *ok = TheForm().Verbs(c, &verbs);
+    if (!*ok) fprintf(out, "error: %s lists no verbs\n", Plain(w[1]).c_str());
+    for (const auto& v : verbs) fprintf(out, "  %ld %s\n", static_cast<long>(v.first), v.second.c_str());
     return true;
   }
   if (cmd == "click") {

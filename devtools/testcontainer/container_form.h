@@ -33,6 +33,10 @@ class ContainerForm {
   bool WritePng(const std::string& path);
   // A click of the left or right button at x, y of the control's window.
   bool Click(PlacedControl* control, int x, int y, bool right);
+  // The verbs the control lists for the form's object menu (number, text).
+  bool Verbs(PlacedControl* control, std::vector<std::pair<LONG, std::string>>* verbs);
+  // One verb run on the control, in place where the form shows it.
+  HRESULT RunVerb(PlacedControl* control, LONG verb);
 
  private:
   HWND window_ = 0;
@@ -47,6 +51,8 @@ void ShowObjectMenu(HWND form, HMENU menu, HWND activeObject);
 //   show NAME X Y W H        the control's window on the form
 //   png FILE                 the form as a PNG
 //   click NAME X Y [right]   a click in the control's window
+//   verbs NAME               the verbs the control lists
+//   verb NAME N              verb N run on the control
 //   print NAME W H           the control printed in a box of W x H pixels
 //   snapshot NAME FILE W H   the control's cache picture as a metafile file
 // True when the command was one of them (*ok says whether it worked).

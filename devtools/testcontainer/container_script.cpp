@@ -194,6 +194,12 @@ bool ContainerScript::Run(const std::string& line) {
     if (FAILED(form_->Rename(Plain(w[1]), Plain(w[2])))) return Fail("cannot rename " + Plain(w[1]));
     return true;
   }
+  if (cmd == "modal") {
+    if (!need(1)) return false;
+    if (Plain(w[1]) != "on" && Plain(w[1]) != "off") return Fail("modal needs on or off");
+    form_->SetModal(Plain(w[1]) == "on");
+    return true;
+  }
   if (cmd == "usermode") {
     if (!need(1)) return false;
     form_->SetUserMode(Plain(w[1]) != "0");

@@ -11,6 +11,8 @@
 //                                       property browser offers
 //   choose NAME PROPERTY TEXT           the value of one of those texts
 //   usermode 0|1
+//   modal on|off                        the container's own modal dialog
+//                                       shown or closed
 //   set NAME PROPERTY VALUE             a number, True/False or text ("quoted"
 //                                       is always text)
 //   get NAME PROPERTY                   prints NAME.PROPERTY = value

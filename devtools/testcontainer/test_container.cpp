@@ -551,6 +551,16 @@ void TestContainer::Remove(const std::string& name) {
   }
 }
 
+void TestContainer::SetModal(bool modal) {
+  for (const auto& c : controls_) {
+    IOleInPlaceActiveObject* active = nullptr;
+    if (FAILED(c->Dispatch()->QueryInterface(IID_IOleInPlaceActiveObject, reinterpret_cast<void**>(&active))))
+      continue;
+    active->EnableModeless(modal ? FALSE : TRUE);
+    active->Release();
+  }
+}
+
 void TestContainer::RemoveAll() {
   // Last placed first, as a form unloads.
   while (!controls_.empty()) {

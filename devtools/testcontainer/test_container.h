@@ -107,6 +107,10 @@ class TestContainer {
   void Remove(const std::string& name);
   void RemoveAll();
 
+  // The container shows a modal dialog of its own (true) or has closed it:
+  // every control is told, and one with windows takes no input meanwhile.
+  void SetModal(bool modal);
+
   void SetUserMode(bool user) { userMode_ = user; }
   bool UserMode() const { return userMode_; }
 

@@ -527,6 +527,58 @@ TEST_F(ContainerNavigation, AnEditableTextBoxPutsItsEditMenuOnTheFormWhileItIsAc
   EXPECT_EQ(GetMenu(window_->Window()), HMENU(0));
 }
 
+// The form's object menu lists each control's verbs; Properties shows the
+// control's pages, Edit opens a text box's editor. While the form shows a
+// modal dialog of its own the boxes on it take no clicks.
+TEST_F(ContainerNavigation, TheListedVerbsRunAndAModalFormLocksItsBoxes) {
+  UseCollection();
+  PlacedControl* db = PlaceDb();
+  PlacedControl* box = PlaceBox("Box1", "SOURCE");
+  ASSERT_EQ(box->PutBool("EnableDataEdit", true), S_OK);
+  ASSERT_TRUE(Search("ID = 2"));
+  HWND w = Shown(box, RECT{20, 20, 320, 80});
+  using Verb = std::pair<LONG, std::string>;
+  const std::vector<Verb> listed = {{0, "&Edit..."}, {1, "&Properties..."}};
+  for (PlacedControl* c : {db, box}) {
+    std::vector<Verb> verbs;
+    ASSERT_TRUE(window_->Verbs(c, &verbs)) << c->Name();
+    EXPECT_EQ(verbs, listed) << c->Name();
+  }
+
+  ContainerScript script(form_.get(), stderr);
+  ASSERT_TRUE(script.Run("modal on"));
+  EXPECT_FALSE(IsWindowEnabled(w));
+  form_->ClearEvents();
+  VokaAgentClick(w, 20, 10, VOKA_BUTTON_LEFT);
+  Pump();
+  EXPECT_EQ(EventsOf("Box1"), std::vector<std::string>{});
+  ASSERT_TRUE(script.Run("modal off"));
+  EXPECT_TRUE(IsWindowEnabled(w));
+  ASSERT_TRUE(VokaAgentClick(w, 20, 10, VOKA_BUTTON_LEFT));
+  Pump();
+  EXPECT_FALSE(EventsOf("Box1").empty());
+
+  VokaTestAgentEnable(true);
+  std::vector<std::string> frames;
+  for (const char* title : {"QEL Database Control Properties", "QEL Form Box Control Properties"})
+    VokaAgentWhenWindow("#32770", title, [&frames, title](HWND frame) {
+      frames.push_back(title);
+      SendMessageA(frame, WM_COMMAND, IDCANCEL, 0);
+    });
+  EXPECT_TRUE(script.Run("verb DB1 1"));
+  EXPECT_EQ(window_->RunVerb(box, 1), S_OK);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_EQ(frames, (std::vector<std::string>{"QEL Database Control Properties", "QEL Form Box Control Properties"}));
+
+  EXPECT_EQ(GetDlgItem(w, 999), HWND(0));
+  EXPECT_EQ(window_->RunVerb(box, 0), S_OK);
+  HWND editor = GetDlgItem(w, 999);
+  ASSERT_NE(editor, HWND(0)) << "the text editor";
+  char text[64] = {};
+  GetWindowTextA(editor, text, sizeof text);
+  EXPECT_EQ(std::string(text), "samples");
+}
+
 TEST_F(ContainerNavigation, APropertyBrowserListsAndSetsTheEnumeratedValues) {
   ASSERT_NE(form_->Place("QELBox.QelBoxCtrl.1", "Box1"), nullptr);
   char* text = nullptr;

@@ -20,6 +20,7 @@ extern const IID IID_IStream;
 extern const IID IID_IViewObject;
 extern const IID IID_IOleControl;
 extern const IID IID_IOleInPlaceFrame;
+extern const IID IID_IOleInPlaceActiveObject;
 
 // Ambient properties a container answers through its site's IDispatch
 // (DISPATCH_PROPERTYGET); DISP_E_MEMBERNOTFOUND for those it does not keep.
@@ -65,6 +66,15 @@ struct SIZEL {
   LONG cy;
 };
 
+// One verb an object offers its container's object menu: the number
+// DoVerb takes and the menu text.
+struct OLEVERB {
+  LONG lVerb;
+  const char* lpszVerbName;
+  DWORD fuFlags;
+  DWORD grfAttribs;
+};
+
 class IOleObject : public IUnknown {
  public:
   // A null site takes the control off its container.
@@ -85,6 +95,13 @@ class IOleObject : public IUnknown {
   // the object may keep another, which GetExtent then answers.
   virtual HRESULT SetExtent(DWORD, SIZEL*) { return E_NOTIMPL; }
   virtual HRESULT GetExtent(DWORD, SIZEL*) { return E_NOTIMPL; }
+  // The verbs the object lists (the object keeps the table); an object
+  // that lists none keeps this answer.
+  virtual HRESULT EnumVerbs(const OLEVERB** verbs, ULONG* count) {
+    if (verbs != nullptr) *verbs = nullptr;
+    if (count != nullptr) *count = 0;
+    return E_NOTIMPL;
+  }
 
  protected:
   ~IOleObject() = default;
@@ -110,6 +127,17 @@ class IOleInPlaceFrame : public IUnknown {
 
  protected:
   ~IOleInPlaceFrame() = default;
+};
+
+// An object active in place as its container sees it: the container
+// turns the object's own windows off while it shows a modal dialog of its
+// own (false) and on again after it (true).
+class IOleInPlaceActiveObject : public IUnknown {
+ public:
+  virtual HRESULT EnableModeless(BOOL enable) = 0;
+
+ protected:
+  ~IOleInPlaceActiveObject() = default;
 };
 
 // Drawing an object into a device context of the container's: a printer,

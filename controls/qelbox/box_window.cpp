@@ -29,9 +29,9 @@ SIZEL Himetric(SIZE pixels) {
   return SIZEL{MulDiv(pixels.cx, 2540, ppiX), MulDiv(pixels.cy, 2540, ppiY)};
 }
 
-// Whether a menu is open: its window (the system's menu class) exists
-// while it is tracked.
-bool MenuOpen() { return FindWindowA("#32768", nullptr) != 0; }
+// Whether a menu is open or the keyboard works the form's menu bar: the
+// focus is the menu's meanwhile and comes back.
+bool MenuOpen() { return VokaInMenuMode() != FALSE; }
 
 }  // namespace
 

@@ -68,6 +68,8 @@ void RegisterMenuKeysClass();
 // A press on a window's menu bar at item index, or a key (the item of
 // that mnemonic, or 0: select the bar's first item).
 void MenuBarLoop(HWND hwnd, int index, bool keyboard, bool open_now);
+// Whether the keyboard works a menu bar now (its keys window has the focus).
+bool MenuBarSelected();
 
 // What a menu loop does with a mouse message: the usual, drop it, or end
 // the loop leaving it queued.

@@ -251,6 +251,8 @@ bool MenuKeyHook(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
+bool MenuBarSelected() { return g_selection != nullptr; }
+
 bool (*g_menu_key_hook)(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) = MenuKeyHook;
 
 void RegisterMenuKeysClass() {

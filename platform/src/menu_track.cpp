@@ -559,6 +559,8 @@ int MenuMnemonic(const std::string& text) {
 
 using namespace voka;
 
+BOOL VokaInMenuMode(void) { return MenuBarSelected() || FindWindowA("#32768", nullptr) != 0 ? TRUE : FALSE; }
+
 HMENU VokaTrackedMenu(HWND h) {
   Tracking* t = Of(h);
   return t != nullptr ? t->menu : 0;

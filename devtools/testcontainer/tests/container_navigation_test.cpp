@@ -519,6 +519,25 @@ TEST_F(ContainerNavigation, AnEditableTextBoxPutsItsEditMenuOnTheFormWhileItIsAc
   char text[64] = {};
   GetWindowTextA(editor, text, sizeof text);
   EXPECT_EQ(std::string(text), "typedsamples");
+  // F10, or Alt pressed alone, selects the form's menu bar: the edit stays
+  // open, and Enter opens the Edit menu, whose Paste reaches the editor.
+  for (UINT key : {VK_F10, VK_MENU}) {
+    pasted = false;
+    for (UINT step : {key, static_cast<UINT>(VK_RETURN)})
+      VokaAgentAddStep([step] {
+        VokaAgentKey(step, true);
+        VokaAgentKey(step, false);
+      });
+    VokaAgentWhenWindow("#32768", nullptr, [&](HWND t) { pasted = VokaMenuChoose(t, 57637) != 0; });
+    SetFocus(editor);
+    Pump();
+    EXPECT_EQ(VokaAgentPendingSteps(), 0u);
+    ASSERT_TRUE(IsWindow(editor)) << key;
+    EXPECT_TRUE(pasted) << key;
+    EXPECT_EQ(GetFocus(), editor) << key;
+  }
+  GetWindowTextA(editor, text, sizeof text);
+  EXPECT_EQ(std::string(text), "typedtypedtypedsamples");
   // Hidden, the box takes its menu away again.
   IOleObject* object = nullptr;
   ASSERT_EQ(box->Dispatch()->QueryInterface(IID_IOleObject, reinterpret_cast<void**>(&object)), S_OK);

@@ -184,6 +184,9 @@ BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int nReserved, HWND 
 // As TrackPopupMenu; a menu that would cover lptpm->rcExclude moves off
 // it: first up or down with TPM_VERTICAL, first to the side otherwise.
 BOOL TrackPopupMenuEx(HMENU hMenu, UINT uFlags, int x, int y, HWND hWnd, LPTPMPARAMS lptpm);
+// TRUE while the keyboard works a menu bar (F10 or Alt alone selected it)
+// or a menu is open: the focus is the menu's meanwhile, and comes back.
+BOOL VokaInMenuMode(void);
 // The menu a tracking window ("#32768") shows; 0 for another window.
 HMENU VokaTrackedMenu(HWND hwndTracking);
 // Chooses the item with that command (searched in the submenus too) in a

@@ -25,6 +25,18 @@ double SignedArea(const Point& p1, const Point& p2, const Point& p3) {
   return (p1.y - p2.y) * (p3.x - p1.x) + (p1.x - p2.x) * (p1.y - p3.y);
 }
 
+// The molecule the core matches for a sketch: the molecule of its first
+// object; an id that names atoms itself (a molecule) is its own, and a
+// sketch whose first object is no molecule (a reaction) is passed as it is.
+// The core's matching and marking calls take molecules: a whole sketch
+// given to them would be taken apart.
+int32_t MoleculeOf(CVOKADispatch* c, int32_t id) {
+  if (id == 0 || c->GetAtomId(id, 1) != 0) return id;
+  const int32_t object = c->GetSkObjId(id, 1);
+  const int32_t molecule = object != 0 ? c->GetMolIdOfSkObj(object) : 0;
+  return molecule != 0 ? molecule : id;
+}
+
 }  // namespace
 
 // The turn in degrees between two directions. The divisor is 6.28, not two
@@ -35,22 +47,23 @@ double CVOKACtrl::TurnDegrees(double tq, double td) { return (tq - td) * 360.0 /
 int32_t CVOKACtrl::HighlightAndOrient(int32_t d) {
   if (client_ == nullptr || d == 0 || (!state_.queryHighlight && !state_.orientToQuery)) return d;
   CVOKADispatch* c = client_.get();
-  const int32_t q = query_.GetSketch();
+  const int32_t q = MoleculeOf(c, query_.GetSketch());
+  int32_t dm = MoleculeOf(c, d);
   c->SetSSSMarkCollection(1);
-  c->AddMolMultipleQueryInfo(d, q, 1);
+  c->AddMolMultipleQueryInfo(dm, q, 1);
   if (!c->IsServerLevel2() || !state_.orientToQuery) {
-    c->MapMolToMol(0, d, q);
+    c->MapMolToMol(0, dm, q);
   } else if (!c->IsDbLocal()) {
-    int32_t oriented = c->HighlightAndOrientMolecule(state_.fieldNumber, d, q);
+    int32_t oriented = c->HighlightAndOrientMolecule(state_.fieldNumber, d, query_.GetSketch());
     if (oriented != 0 && oriented != d) {
       c->DeleteSketch(d);
       d = oriented;
     }
-  } else if (c->MapMolToMol(state_.fieldNumber, d, q)) {
+  } else if (c->MapMolToMol(state_.fieldNumber, dm, q)) {
     int32_t a[3], b[3];
     for (int i = 0; i < 3; ++i) a[i] = c->GetAtomId(q, i + 1);
     if (a[1] != 0 && a[2] != 0) {
-      for (int i = 0; i < 3; ++i) b[i] = c->GetCorrespondingAtomId(d, q, a[i]);
+      for (int i = 0; i < 3; ++i) b[i] = c->GetCorrespondingAtomId(dm, q, a[i]);
       if (b[1] != 0 && b[2] != 0) {
         const Point centre = Coords(c, b[0]);
         const double tq = Direction(Coords(c, a[0]), Coords(c, a[1]));
@@ -72,5 +85,7 @@ int32_t CVOKACtrl::HighlightAndOrient(int32_t d) {
 
 void CVOKACtrl::HighlightQuery(int32_t q) {
   if (client_ == nullptr || !state_.queryHighlight || q == 0) return;
-  client_->MapMolToMol(0, data_.GetSketch(), q);
+  CVOKADispatch* c = client_.get();
+  const int32_t d = data_.GetSketch();
+  if (d != 0) c->MapMolToMol(0, MoleculeOf(c, d), MoleculeOf(c, q));
 }

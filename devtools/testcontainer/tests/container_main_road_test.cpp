@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -220,6 +221,67 @@ TEST_F(ContainerMainRoad, StructureFieldsComeAndGoAsSketches) {
   core.ReleaseServer();
 }
 
+// A structure box that orients its data to its query: a record drawn
+// turned and mirrored is shown with the matched part as the query lies.
+TEST_F(ContainerMainRoad, AStructureBoxTurnsAndMirrorsItsDataAsTheQueryWasDrawn) {
+  PlaceForm();
+  CVOKADispatch core;
+  core.SetServer("vokabase32", CLSCTX_INPROC_SERVER);
+  ASSERT_EQ(core.ConnectToServer(), 1);
+  const int32_t query = core.ReadSingleMolFile(VOKA_SOURCE_ROOT "/samples/aspirin.mol");
+  ASSERT_GT(query, 0);
+  const int32_t drawn = core.CopySketch(query);
+  core.RotateSketch(drawn, 0, 0, 100);
+  core.FlipSketch(drawn, 0, 0, 1);
+  struct Point {
+    double x = 0, y = 0;
+  };
+  // The first three atoms of a sketch's molecule (a copy keeps the order).
+  auto firstAtoms = [&core](int32_t sketch, Point* p) {
+    const int32_t molecule = core.GetMolIdOfSkObj(core.GetSkObjId(sketch, 1));
+    for (int i = 0; i < 3; ++i) {
+      double z = 0;
+      core.GetAtomCoords(core.GetAtomId(molecule, i + 1), &p[i].x, &p[i].y, &z);
+    }
+  };
+  auto direction = [](const Point& from, const Point& to) { return std::atan2(to.y - from.y, to.x - from.x); };
+  auto area = [](const Point* p) {
+    return (p[0].y - p[1].y) * (p[2].x - p[0].x) + (p[0].x - p[1].x) * (p[0].y - p[2].y);
+  };
+  Point q[3], d[3];
+  firstAtoms(query, q);
+  firstAtoms(drawn, d);
+  ASSERT_LT(area(q) * area(d), 0.0) << "drawn as the mirror image";
+
+  PlacedControl* box = boxes_[0];
+  ASSERT_EQ(box->PutText("FieldName", "MOL"), S_OK);
+  ASSERT_EQ(box->PutBool("QueryHighlight", true), S_OK);
+  ASSERT_EQ(box->PutBool("OrientStructureToQuery", true), S_OK);
+  ASSERT_EQ(box->PutLong("Query", query), S_OK);
+  ASSERT_EQ(box->PutLong("Data", drawn), S_OK);
+  VARIANT shown;
+  ASSERT_EQ(box->Get("Data", &shown), S_OK);
+  ASSERT_EQ(shown.vt, VT_I4);
+  ASSERT_NE(shown.lVal, 0);
+  firstAtoms(shown.lVal, d);
+  EXPECT_NEAR(std::remainder(direction(d[1], d[0]) - direction(q[1], q[0]), 2 * M_PI), 0.0, 0.02);
+  EXPECT_GT(area(q) * area(d), 0.0);
+  // Without orientation the data is kept as it was drawn.
+  ASSERT_EQ(box->PutBool("OrientStructureToQuery", false), S_OK);
+  ASSERT_EQ(box->PutLong("Data", drawn), S_OK);
+  VARIANT kept;
+  ASSERT_EQ(box->Get("Data", &kept), S_OK);
+  Point k[3], original[3];
+  firstAtoms(kept.lVal, k);
+  firstAtoms(drawn, original);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(k[i].x, original[i].x, 1e-9);
+    EXPECT_NEAR(k[i].y, original[i].y, 1e-9);
+  }
+  for (int32_t s : {query, drawn, shown.lVal, kept.lVal}) core.DeleteSketch(s);
+  core.ReleaseServer();
+}
+
 // What a structure box calls to draw its record: its own copy of the
 // record's sketch, laid out, then the picture in a buffer read through the
 // shared block. The picture's bonds lie where the atoms are.
@@ -369,3 +431,4 @@ TEST_F(ContainerMainRoad, TheScriptRunsTheMainJobsForm) {
 
 }  // namespace
 }  // namespace testcontainer
+

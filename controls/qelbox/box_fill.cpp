@@ -334,6 +334,8 @@ void CVOKACtrl::LinkSetDBID(int32_t dbId) {
   ::LinkSetDBID(nextLink_, dbId);
   ::LinkSetDBID(parentLink_, dbId);
   passing_ = false;
+  // No database: no record to number.
+  if (dbId <= 0) nav_.ResetNumbers();
 }
 
 void CVOKACtrl::LinkSetDataOrQuery(int32_t flag) {

@@ -221,7 +221,13 @@ TEST_F(ContainerNavigation, TheButtonsAndTheRecordFieldMoveTheForm) {
 
   // A database that no longer opens: a fetch fails and locks the buttons.
   ASSERT_TRUE(Enabled(w, kFirst));
+  char number[16] = {};
+  GetWindowTextA(field, number, sizeof number);
+  ASSERT_EQ(std::string(number), "3");
   ASSERT_EQ(form_->Find("DB1")->PutText("Database", Scratch("missing.db")), S_OK);
+  // The box hears that its database was closed: the record field empties.
+  GetWindowTextA(field, number, sizeof number);
+  EXPECT_EQ(std::string(number), "");
   VARIANT all;
   VariantInit(&all);
   all.vt = VT_BOOL;

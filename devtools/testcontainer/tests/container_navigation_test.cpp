@@ -604,6 +604,37 @@ TEST_F(ContainerNavigation, TheListedVerbsRunAndAModalFormLocksItsBoxes) {
   EXPECT_EQ(std::string(text), "samples");
 }
 
+// A structure box draws its record's picture, and a press on the picture
+// names the atom under the mouse in the container's events; a press where
+// the picture has nothing names nothing.
+TEST_F(ContainerNavigation, APressOnAStructurePictureNamesTheAtomUnderIt) {
+  UseCollection();
+  PlaceDb();
+  PlacedControl* box = PlaceBox("Box1", "MOL");
+  ASSERT_EQ(box->PutLong("ScaleType", 0), S_OK);
+  ASSERT_TRUE(Search("ID = 2"));
+  HWND w = Shown(box, RECT{20, 20, 220, 140});
+  RECT client{};
+  GetClientRect(w, &client);
+  form_->ClearEvents();
+  std::vector<std::pair<int, int>> named;  // object id and type of each press
+  for (int y = 2; y < client.bottom; y += 4)
+    for (int x = 2; x < client.right; x += 4) {
+      ASSERT_TRUE(VokaAgentClick(w, x, y, VOKA_BUTTON_LEFT));
+      Pump();
+    }
+  for (const EventRecord& e : form_->Events()) {
+    if (e.event != "ButtonDown") continue;
+    ASSERT_EQ(e.args.size(), 6u);
+    named.emplace_back(std::stoi(e.args[4]), std::stoi(e.args[5]));
+  }
+  ASSERT_FALSE(named.empty());
+  const auto atom = std::find_if(named.begin(), named.end(), [](const auto& n) { return n.second == 33; });
+  ASSERT_NE(atom, named.end()) << "some press lands on an atom";
+  EXPECT_GT(atom->first, 0);
+  EXPECT_EQ(named.front(), std::make_pair(0, 0)) << "the top-left corner holds no object";
+}
+
 TEST_F(ContainerNavigation, APropertyBrowserListsAndSetsTheEnumeratedValues) {
   ASSERT_NE(form_->Place("QELBox.QelBoxCtrl.1", "Box1"), nullptr);
   char* text = nullptr;

@@ -635,6 +635,68 @@ TEST_F(ContainerNavigation, APressOnAStructurePictureNamesTheAtomUnderIt) {
   EXPECT_EQ(named.front(), std::make_pair(0, 0)) << "the top-left corner holds no object";
 }
 
+// The General page lists the fields of the database its database control
+// names: indented by level, a cursor field's children under it. A name
+// that finds no control leaves the list empty until it is corrected.
+// Choosing a field shows and applies its shortest path name.
+TEST_F(ContainerNavigation, TheGeneralPageListsTheFieldsOfItsDatabaseControlsDatabase) {
+  database_ = Scratch("levels.db");
+  ASSERT_TRUE(MakeLevelDatabase(database_));
+  form_->SetUserMode(false);  // the form in design
+  PlaceDb();
+  PlacedControl* box = PlaceBox("Box1", "ID");
+  ASSERT_EQ(box->PutText("DBControlName", "Nowhere"), S_OK);
+  auto items = [](HWND combo) {
+    std::vector<std::string> list;
+    const int n = static_cast<int>(SendMessageA(combo, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+      char text[64] = {};
+      SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      list.push_back(text);
+    }
+    return list;
+  };
+  std::vector<std::string> before, after, reopened;
+  std::string shown;
+  int selected = -1;
+  VokaTestAgentEnable(true);
+  VokaAgentWhenWindow("#32770", "QEL Form Box Control Properties", [&](HWND frame) {
+    HWND page = 0;
+    for (HWND c = GetWindow(frame, GW_CHILD); c != 0; c = GetWindow(c, GW_HWNDNEXT))
+      if (GetDlgItem(c, 203) != 0 && GetDlgItem(c, 209) != 0) page = c;
+    ASSERT_NE(page, HWND(0));
+    HWND combo = GetDlgItem(page, 203);
+    before = items(combo);
+    // The user corrects the control's name and leaves the edit.
+    HWND edit = GetDlgItem(page, 209);
+    SetFocus(edit);
+    SetWindowTextA(edit, "DB1");
+    SetFocus(combo);
+    after = items(combo);
+    selected = static_cast<int>(SendMessageA(combo, CB_GETCURSEL, 0, 0));
+    // NAME chosen from the dropped list.
+    SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    SendMessageA(combo, CB_SETCURSEL, 3, 0);
+    SendMessageA(combo, CB_SHOWDROPDOWN, FALSE, 0);
+    char text[64] = {};
+    GetWindowTextA(combo, text, sizeof text);
+    shown = text;
+    SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    reopened = items(combo);
+    SendMessageA(combo, CB_SHOWDROPDOWN, FALSE, 0);
+    SendMessageA(frame, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(box->ShowProperties(), S_OK);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_EQ(before, std::vector<std::string>{});
+  EXPECT_EQ(after, (std::vector<std::string>{"Root", "   ID", "   PREP", "      NAME"}));
+  EXPECT_EQ(selected, 1) << "the box's own field";
+  EXPECT_EQ(shown, "NAME");
+  EXPECT_EQ(reopened, after) << "the chosen item shows its indented name again";
+  EXPECT_EQ(box->GetText("FieldName"), "NAME");
+  EXPECT_EQ(box->GetText("DBControlName"), "DB1");
+}
+
 TEST_F(ContainerNavigation, APropertyBrowserListsAndSetsTheEnumeratedValues) {
   ASSERT_NE(form_->Place("QELBox.QelBoxCtrl.1", "Box1"), nullptr);
   char* text = nullptr;

@@ -697,6 +697,43 @@ TEST_F(ContainerNavigation, TheGeneralPageListsTheFieldsOfItsDatabaseControlsDat
   EXPECT_EQ(box->GetText("DBControlName"), "DB1");
 }
 
+// The database control's login dialog against the real core: the chosen
+// database opens, and the dialog remembers it for the user, so the next
+// time its list offers it.
+TEST_F(ContainerNavigation, TheLoginDialogOpensTheChosenDatabaseAndOffersItNextTime) {
+  UseCollection();
+  PlacedControl* db = form_->Place("QELDB.QELDBControl.1", "DB1");
+  ASSERT_NE(db, nullptr);
+  VokaTestAgentEnable(true);
+  VokaAgentWhenWindow("#32770", nullptr, [this](HWND d) {
+    SetWindowTextA(GetDlgItem(d, 1042), database_.c_str());
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  ASSERT_EQ(db->Call("ShowLoginDialog", nullptr, 0, nullptr), S_OK);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_GE(std::stoi(db->GetText("DBID")), 1);
+
+  std::vector<std::string> offered;
+  std::string shown;
+  VokaAgentWhenWindow("#32770", nullptr, [&](HWND d) {
+    HWND list = GetDlgItem(d, 1042);
+    const int n = static_cast<int>(SendMessageA(list, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+      char text[512] = {};
+      SendMessageA(list, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      offered.push_back(text);
+    }
+    char text[512] = {};
+    GetWindowTextA(list, text, sizeof text);
+    shown = text;
+    SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+  });
+  ASSERT_EQ(db->Call("ShowLoginDialog", nullptr, 0, nullptr), S_OK);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_EQ(offered, std::vector<std::string>{database_});
+  EXPECT_EQ(shown, database_) << "the last database chosen";
+}
+
 TEST_F(ContainerNavigation, APropertyBrowserListsAndSetsTheEnumeratedValues) {
   ASSERT_NE(form_->Place("QELBox.QelBoxCtrl.1", "Box1"), nullptr);
   char* text = nullptr;

@@ -15,6 +15,10 @@
 #include "platform/modules.h"
 #include "platform/windows.h"
 #include "platform/tests/scratch_home.h"
+#include "core/memory/small_alloc.h"
+#include "sketch/file/tagged_sketch_file.h"
+#include "sketch/model/obj_ops.h"
+#include "sketch/model/sketch.h"
 
 #include <gtest/gtest.h>
 
@@ -279,6 +283,40 @@ TEST_F(ContainerMainRoad, AStructureBoxTurnsAndMirrorsItsDataAsTheQueryWasDrawn)
     EXPECT_NEAR(k[i].y, original[i].y, 1e-9);
   }
   for (int32_t s : {query, drawn, shown.lVal, kept.lVal}) core.DeleteSketch(s);
+  core.ReleaseServer();
+}
+
+// A box edits its structure in the drawing program by handing it the
+// core's sketch file as the object's native data, and takes the program's
+// native data back as a sketch file: both programs read the other's bytes.
+TEST_F(ContainerMainRoad, TheCoresSketchFilesAreTheDrawingProgramsNativeData) {
+  CVOKADispatch core;
+  core.SetServer("vokabase32", CLSCTX_INPROC_SERVER);
+  ASSERT_EQ(core.ConnectToServer(), 1);
+  auto atomsOf = [&core](int32_t sketch) {
+    return core.GetTotalAtoms(core.GetMolIdOfSkObj(core.GetSkObjId(sketch, 1)));
+  };
+  const int32_t aspirin = core.ReadSingleMolFile(VOKA_SOURCE_ROOT "/samples/aspirin.mol");
+  ASSERT_GT(aspirin, 0);
+  const std::string file = Scratch("native.skc");
+  ASSERT_TRUE(core.WriteSketchFile(file.c_str(), aspirin));
+  std::string bytes;
+  ASSERT_TRUE(voka::ReadWholeFile(file, &bytes));
+  Sketch* drawn = UnpackSketchFromBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
+  ASSERT_NE(drawn, nullptr) << "the drawing program reads the box's native data";
+  EXPECT_EQ(CountAtomsInTree(drawn, 0, 1), atomsOf(aspirin));
+  int32_t length = 0;
+  uint8_t* packed = PackSketchToBuffer(drawn, &length);
+  ASSERT_NE(packed, nullptr);
+  const std::string back = Scratch("back.skc");
+  ASSERT_TRUE(voka::WriteFileAtomically(back, std::string(reinterpret_cast<const char*>(packed), static_cast<size_t>(length))));
+  const int32_t returned = core.ReadSketchFile(back.c_str());
+  ASSERT_GT(returned, 0) << "the core reads the program's native data";
+  EXPECT_EQ(atomsOf(returned), atomsOf(aspirin));
+  qelfree(packed);
+  DisposeSketch(drawn);
+  core.DeleteSketch(aspirin);
+  core.DeleteSketch(returned);
   core.ReleaseServer();
 }
 

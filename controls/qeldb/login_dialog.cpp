@@ -243,7 +243,6 @@ void CLoginDlg::LoadRecentList(const char* key, List list, std::string* preset, 
 void CLoginDlg::OnInitDialog(HWND w) {
   window_ = w;
   fields = Texts();
-  fields.username = props.username.empty() ? std::string() : std::string();
   expanded_ = false;
   GetWindowRect(w, &full_);
   SetWindowPos(GetDlgItem(w, kSaveDefaults), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);

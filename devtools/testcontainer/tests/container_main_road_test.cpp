@@ -102,6 +102,30 @@ TEST_F(ContainerMainRoad, AnIdAndATextQueryFillTheBoxesOfTheForm) {
   EXPECT_EQ(Shown(2), "");
 }
 
+// Two forms of one process with controls of the same names: each database
+// control fills the box of its own form only.
+TEST_F(ContainerMainRoad, TwoFormsWithTheSameNamesKeepTheirBoxesApart) {
+  PlaceForm();
+  TestContainer other;
+  PlacedControl* db2 = other.Place("QELDB.QELDBControl.1", "DB1");
+  ASSERT_NE(db2, nullptr);
+  ASSERT_EQ(db2->PutText("Database", database_), S_OK);
+  ASSERT_EQ(db2->PutText("DataControlName", "Box1"), S_OK);
+  PlacedControl* box2 = other.Place("QELBox.QelBoxCtrl.1", "Box1");
+  ASSERT_NE(box2, nullptr);
+  ASSERT_EQ(box2->PutText("DBControlName", "DB1"), S_OK);
+  ASSERT_EQ(box2->PutText("FieldName", "SOURCE"), S_OK);
+  ASSERT_TRUE(Search("ID = 2"));
+  EXPECT_EQ(Shown(0), "2");
+  EXPECT_EQ(box2->GetText("DisplayString"), "") << "the other form's box is not filled";
+  ASSERT_EQ(db2->PutText("QueryString", "ID = 3"), S_OK);
+  VARIANT found;
+  ASSERT_EQ(db2->Call("Search", nullptr, 0, &found), S_OK);
+  EXPECT_EQ(found.boolVal, VARIANT_TRUE);
+  EXPECT_EQ(box2->GetText("DisplayString"), "samples");
+  EXPECT_EQ(Shown(0), "2") << "the first form's box stays";
+}
+
 TEST_F(ContainerMainRoad, SavedPropertySetsPlaceTheSameFormAgain) {
   PlaceForm();
   ASSERT_EQ(form_->Find("DB1")->PutBool("Filter", false), S_OK);

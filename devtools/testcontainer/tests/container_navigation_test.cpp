@@ -734,6 +734,25 @@ TEST_F(ContainerNavigation, TheLoginDialogOpensTheChosenDatabaseAndOffersItNextT
   EXPECT_EQ(shown, database_) << "the last database chosen";
 }
 
+// A box loaded with DeferExternalLinking on is found by name only from its
+// first paint: a search before it fills nothing, one after it the box.
+TEST_F(ContainerNavigation, ADeferredBoxLinksAtItsFirstPaint) {
+  UseCollection();
+  PlaceDb();
+  PlacedControl* box = PlaceBox("Box1", "ID");
+  ASSERT_EQ(box->PutBool("DeferExternalLinking", true), S_OK);
+  std::vector<uint8_t> saved;
+  ASSERT_EQ(box->Save(&saved), S_OK);
+  form_->Remove("Box1");
+  box = form_->PlaceSaved("QELBox.QelBoxCtrl.1", "Box1", saved);
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(Search("ID = 2"));
+  EXPECT_EQ(box->GetText("DisplayString"), "") << "not linked before its paint";
+  Shown(box, RECT{20, 20, 220, 60});
+  ASSERT_TRUE(Search("ID = 3"));
+  EXPECT_EQ(box->GetText("DisplayString"), "3");
+}
+
 TEST_F(ContainerNavigation, APropertyBrowserListsAndSetsTheEnumeratedValues) {
   ASSERT_NE(form_->Place("QELBox.QelBoxCtrl.1", "Box1"), nullptr);
   char* text = nullptr;

@@ -4,6 +4,7 @@
 #include "devtools/testcontainer/container_script.h"
 #include "devtools/testcontainer/sample_database.h"
 #include "devtools/testcontainer/test_container.h"
+#include "devtools/testcontainer/tests/form_fixture.h"
 #include "controls/common/vokadispatch.h"
 #include "platform/com_activation.h"
 #include "platform/atomic_file.h"
@@ -107,14 +108,9 @@ TEST_F(ContainerMainRoad, AnIdAndATextQueryFillTheBoxesOfTheForm) {
 TEST_F(ContainerMainRoad, TwoFormsWithTheSameNamesKeepTheirBoxesApart) {
   PlaceForm();
   TestContainer other;
-  PlacedControl* db2 = other.Place("QELDB.QELDBControl.1", "DB1");
-  ASSERT_NE(db2, nullptr);
-  ASSERT_EQ(db2->PutText("Database", database_), S_OK);
-  ASSERT_EQ(db2->PutText("DataControlName", "Box1"), S_OK);
-  PlacedControl* box2 = other.Place("QELBox.QelBoxCtrl.1", "Box1");
+  PlacedControl* box2 = PlaceDbAndFirstBox(&other, database_, "SOURCE");
   ASSERT_NE(box2, nullptr);
-  ASSERT_EQ(box2->PutText("DBControlName", "DB1"), S_OK);
-  ASSERT_EQ(box2->PutText("FieldName", "SOURCE"), S_OK);
+  PlacedControl* db2 = other.Find("DB1");
   ASSERT_TRUE(Search("ID = 2"));
   EXPECT_EQ(Shown(0), "2");
   EXPECT_EQ(box2->GetText("DisplayString"), "") << "the other form's box is not filled";

@@ -76,6 +76,18 @@ bool MakeLevelDatabase(const std::string& path) {
   return ok;
 }
 
+// The entries of a combo box's list.
+std::vector<std::string> ComboItems(HWND combo) {
+  std::vector<std::string> list;
+  const int n = static_cast<int>(SendMessageA(combo, CB_GETCOUNT, 0, 0));
+  for (int i = 0; i < n; ++i) {
+    char text[512] = {};
+    SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    list.push_back(text);
+  }
+  return list;
+}
+
 class ContainerNavigation : public FormWithModules {
  protected:
   void SetUp() override {
@@ -646,16 +658,7 @@ TEST_F(ContainerNavigation, TheGeneralPageListsTheFieldsOfItsDatabaseControlsDat
   PlaceDb();
   PlacedControl* box = PlaceBox("Box1", "ID");
   ASSERT_EQ(box->PutText("DBControlName", "Nowhere"), S_OK);
-  auto items = [](HWND combo) {
-    std::vector<std::string> list;
-    const int n = static_cast<int>(SendMessageA(combo, CB_GETCOUNT, 0, 0));
-    for (int i = 0; i < n; ++i) {
-      char text[64] = {};
-      SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-      list.push_back(text);
-    }
-    return list;
-  };
+  auto items = ComboItems;
   std::vector<std::string> before, after, reopened;
   std::string shown;
   int selected = -1;
@@ -717,12 +720,7 @@ TEST_F(ContainerNavigation, TheLoginDialogOpensTheChosenDatabaseAndOffersItNextT
   std::string shown;
   VokaAgentWhenWindow("#32770", nullptr, [&](HWND d) {
     HWND list = GetDlgItem(d, 1042);
-    const int n = static_cast<int>(SendMessageA(list, CB_GETCOUNT, 0, 0));
-    for (int i = 0; i < n; ++i) {
-      char text[512] = {};
-      SendMessageA(list, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-      offered.push_back(text);
-    }
+    offered = ComboItems(list);
     char text[512] = {};
     GetWindowTextA(list, text, sizeof text);
     shown = text;

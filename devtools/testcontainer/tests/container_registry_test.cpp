@@ -5,6 +5,7 @@
 // core's "vokabase32" that the controls create.
 #include "devtools/testcontainer/sample_database.h"
 #include "devtools/testcontainer/test_container.h"
+#include "devtools/testcontainer/tests/form_fixture.h"
 #include "platform/modules.h"
 #include "platform/registry.h"
 #include "platform/tests/scratch_home.h"
@@ -50,14 +51,9 @@ TEST_F(ContainerAfterRegistration, ClassesRegisteredByAnotherProcessFillTheForm)
   ASSERT_TRUE(MakeDatabaseFromSDFile(database, VOKA_SOURCE_ROOT "/samples/collection.sdf", &error)) << error;
 
   TestContainer form;
-  PlacedControl* db = form.Place("QELDB.QELDBControl.1", "DB1");
-  ASSERT_NE(db, nullptr);
-  ASSERT_EQ(db->PutText("Database", database), S_OK);
-  ASSERT_EQ(db->PutText("DataControlName", "Box1"), S_OK);
-  PlacedControl* box = form.Place("QELBox.QelBoxCtrl.1", "Box1");
+  PlacedControl* box = PlaceDbAndFirstBox(&form, database, "SOURCE");
   ASSERT_NE(box, nullptr);
-  ASSERT_EQ(box->PutText("DBControlName", "DB1"), S_OK);
-  ASSERT_EQ(box->PutText("FieldName", "SOURCE"), S_OK);
+  PlacedControl* db = form.Find("DB1");
   ASSERT_EQ(db->PutText("QueryString", "ID = 2"), S_OK);
   VARIANT found;
   ASSERT_EQ(db->Call("Search", nullptr, 0, &found), S_OK);

@@ -10,8 +10,20 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace testcontainer {
+
+// The database control DB1 on database and its first bound box Box1 on
+// field, placed on form; the box, or null when a step failed.
+inline PlacedControl* PlaceDbAndFirstBox(TestContainer* form, const std::string& database, const char* field) {
+  PlacedControl* db = form->Place("QELDB.QELDBControl.1", "DB1");
+  PlacedControl* box = db != nullptr ? form->Place("QELBox.QelBoxCtrl.1", "Box1") : nullptr;
+  if (box == nullptr || db->PutText("Database", database) != S_OK || db->PutText("DataControlName", "Box1") != S_OK ||
+      box->PutText("DBControlName", "DB1") != S_OK || box->PutText("FieldName", field) != S_OK)
+    return nullptr;
+  return box;
+}
 
 class FormWithModules : public ScratchHome {
  protected:

@@ -340,6 +340,20 @@ TEST_F(ContainerMainRoad, TheCoresSketchFilesAreTheDrawingProgramsNativeData) {
   core.ReleaseServer();
 }
 
+// A structure box tells the formula and weight of the molecule it shows;
+// a text box tells none.
+TEST_F(ContainerMainRoad, AStructureBoxTellsTheFormulaAndWeightOfItsMolecule) {
+  PlaceForm();
+  ASSERT_EQ(boxes_[0]->PutText("FieldName", "MOL"), S_OK);
+  ASSERT_TRUE(Search("ID = 2"));  // acetic acid
+  EXPECT_EQ(boxes_[0]->GetText("Formula"), "C2H4O2");
+  VARIANT weight;
+  ASSERT_EQ(boxes_[0]->Get("MolWt", &weight), S_OK);
+  ASSERT_EQ(weight.vt, VT_R8);
+  EXPECT_NEAR(weight.dblVal, 60.05, 0.01);
+  EXPECT_EQ(boxes_[1]->GetText("Formula"), "");
+}
+
 // What a structure box calls to draw its record: its own copy of the
 // record's sketch, laid out, then the picture in a buffer read through the
 // shared block. The picture's bonds lie where the atoms are.

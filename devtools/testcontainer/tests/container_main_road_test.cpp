@@ -354,6 +354,60 @@ TEST_F(ContainerMainRoad, AStructureBoxTellsTheFormulaAndWeightOfItsMolecule) {
   EXPECT_EQ(boxes_[1]->GetText("Formula"), "");
 }
 
+// A hit list written by the database control comes back as the current
+// list and fills the boxes; so does a molfile read by name.
+TEST_F(ContainerMainRoad, AWrittenHitListAndAMolfileComeBackThroughTheDatabaseControl) {
+  PlaceForm();
+  PlacedControl* db = form_->Find("DB1");
+  auto listCall = [db](const char* method, const std::string& file, bool binary) {
+    VARIANT args[2];
+    VariantInit(&args[0]);
+    VariantInit(&args[1]);
+    args[0].vt = VT_BSTR;
+    args[0].bstrVal = VokaSysAllocStringA(file.c_str());
+    args[1].vt = VT_BOOL;
+    args[1].boolVal = binary ? VARIANT_TRUE : VARIANT_FALSE;
+    VARIANT result;
+    VariantInit(&result);
+    EXPECT_EQ(db->Call(method, args, 2, &result), S_OK) << method;
+    VariantClear(&args[0]);
+    return result.vt == VT_BOOL && result.boolVal != 0;
+  };
+  for (bool binary : {false, true}) {
+    const std::string file = Scratch(binary ? "hits.bin" : "hits.lst");
+    ASSERT_TRUE(Search("ID > 1"));
+    ASSERT_TRUE(listCall("WriteList", file, binary)) << binary;
+    ASSERT_TRUE(Search("ID = 1"));
+    EXPECT_EQ(Shown(0), "1");
+    ASSERT_TRUE(listCall("ReadList", file, binary)) << binary;
+    EXPECT_EQ(boxes_[0]->GetText("TotRecords"), "2") << binary;
+    EXPECT_EQ(Shown(0), "2") << binary;
+    EXPECT_FALSE(listCall("ReadList", Scratch("missing.lst"), binary));
+  }
+
+  BSTR name = nullptr, comments = nullptr;
+  VARIANT args[3];
+  for (VARIANT& a : args) VariantInit(&a);
+  args[0].vt = VT_BSTR;
+  args[0].bstrVal = VokaSysAllocStringA(VOKA_SOURCE_ROOT "/samples/aspirin.mol");
+  args[1].vt = VT_BSTR | VT_BYREF;
+  args[1].pbstrVal = &name;
+  args[2].vt = VT_BSTR | VT_BYREF;
+  args[2].pbstrVal = &comments;
+  VARIANT sketch;
+  VariantInit(&sketch);
+  ASSERT_EQ(db->Call("ReadMolFile", args, 3, &sketch), S_OK);
+  ASSERT_EQ(sketch.vt, VT_I4);
+  EXPECT_GT(sketch.lVal, 0);
+  ASSERT_NE(name, nullptr);
+  char text[256] = {};
+  CVOKADispatch::ToNarrowString(name, text, sizeof text);
+  EXPECT_STREQ(text, "aspirin") << "the molfile's name line";
+  VariantClear(&args[0]);
+  SysFreeString(name);
+  SysFreeString(comments);
+}
+
 // What a structure box calls to draw its record: its own copy of the
 // record's sketch, laid out, then the picture in a buffer read through the
 // shared block. The picture's bonds lie where the atoms are.

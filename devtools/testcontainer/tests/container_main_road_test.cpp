@@ -406,6 +406,20 @@ TEST_F(ContainerMainRoad, AWrittenHitListAndAMolfileComeBackThroughTheDatabaseCo
   VariantClear(&args[0]);
   SysFreeString(name);
   SysFreeString(comments);
+  // A reaction file the same way; a file that is not there gives none.
+  for (const char* file : {VOKA_SOURCE_ROOT "/samples/mapped-reaction.rxn", "/nonexistent/none.rxn"}) {
+    VARIANT path;
+    VariantInit(&path);
+    path.vt = VT_BSTR;
+    path.bstrVal = VokaSysAllocStringA(file);
+    VARIANT reaction;
+    VariantInit(&reaction);
+    ASSERT_EQ(db->Call("ReadRxnFile", &path, 1, &reaction), S_OK);
+    EXPECT_EQ(reaction.vt, VT_I4);
+    if (strstr(file, "none") != nullptr) EXPECT_EQ(reaction.lVal, 0);
+    else EXPECT_GT(reaction.lVal, 0);
+    VariantClear(&path);
+  }
 }
 
 // What a structure box calls to draw its record: its own copy of the

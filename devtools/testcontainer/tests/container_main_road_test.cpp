@@ -199,6 +199,14 @@ TEST_F(ContainerMainRoad, AQueryFormBuildsItsTextAndTheCoreFindsItsRecords) {
   ASSERT_EQ(boxes_[0]->PutText("Query2", "3) or (ID exists"), S_OK);
   build();
   EXPECT_EQ(db->GetText("QueryString"), "ID between 2 \"3) or (ID exists\"");
+  // A long value goes into the query whole.
+  VARIANT none;
+  VariantInit(&none);
+  ASSERT_EQ(boxes_[0]->Put("Query", none), S_OK);
+  const std::string longValue(3000, 'x');
+  ASSERT_EQ(boxes_[1]->PutText("Query", longValue), S_OK);
+  build();
+  EXPECT_EQ(db->GetText("QueryString"), "SOURCE =  \"" + longValue + "\"");
 }
 
 // The structures of the samples' database through the core: read as new

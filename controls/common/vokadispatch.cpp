@@ -193,6 +193,14 @@ char* CVOKADispatch::ToNarrowString(BSTR text, char* buffer, int size) {
   return buffer;
 }
 
+std::string CVOKADispatch::ToNarrowText(BSTR text) {
+  if (text == nullptr) return std::string();
+  // Room for the longest narrow form of every character.
+  std::vector<char> buffer(static_cast<size_t>(SysStringLen(text)) * 4 + 1, '\0');
+  VokaBstrToAnsi(text, buffer.data(), static_cast<UINT>(buffer.size()));
+  return buffer.data();
+}
+
 int32_t CVOKADispatch::VariantToLong(const VARIANT* v, int32_t* out, bool allowReals) {
   if (v == nullptr || out == nullptr) return 0;
   switch (v->vt) {

@@ -94,6 +94,8 @@ class CVOKADispatch {
 
   static BSTR ToWideString(const char* text, int length);
   static char* ToNarrowString(BSTR text, char* buffer, int size);
+  // The whole text of a string, however long.
+  static std::string ToNarrowText(BSTR text);
   static int32_t VariantToLong(const VARIANT* v, int32_t* out, bool allowReals);
   static int32_t VariantToDouble(const VARIANT* v, double* out, bool allowIntegers);
 

@@ -98,11 +98,7 @@ const Property* Find(DISPID id) {
   return nullptr;
 }
 
-std::string TextOf(const VARIANT& v) {
-  char buffer[1024];
-  CVOKADispatch::ToNarrowString(v.bstrVal, buffer, sizeof buffer);
-  return buffer;
-}
+std::string TextOf(const VARIANT& v) { return CVOKADispatch::ToNarrowText(v.bstrVal); }
 
 // Property-set errors of the control framework.
 constexpr HRESULT kSetNotSupported = static_cast<HRESULT>(0x800A017Fu);

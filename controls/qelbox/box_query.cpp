@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <strings.h>
-#include <vector>
 
 namespace {
 
@@ -37,10 +36,7 @@ bool TextOfValue(const VARIANT& v, std::string* out) {
   VARIANT text;
   VariantInit(&text);
   if (FAILED(VariantChangeType(&text, &v, 0, VT_BSTR))) return false;
-  // Room for the longest narrow form of the text, so no value is cut.
-  std::vector<char> buffer(static_cast<size_t>(SysStringLen(text.bstrVal)) * 4 + 1, '\0');
-  CVOKADispatch::ToNarrowString(text.bstrVal, buffer.data(), static_cast<int>(buffer.size()));
-  *out = buffer.data();
+  *out = CVOKADispatch::ToNarrowText(text.bstrVal);
   VariantClear(&text);
   return true;
 }

@@ -28,11 +28,7 @@ const Member kMembers[] = {
 
 constexpr HRESULT kSetNotSupported = static_cast<HRESULT>(0x800A017Fu);
 
-std::string TextOf(const VARIANT& v) {
-  char buffer[1024];
-  CVOKADispatch::ToNarrowString(v.bstrVal, buffer, sizeof buffer);
-  return buffer;
-}
+std::string TextOf(const VARIANT& v) { return CVOKADispatch::ToNarrowText(v.bstrVal); }
 
 void SetText(VARIANT* r, const std::string& s) {
   r->vt = VT_BSTR;

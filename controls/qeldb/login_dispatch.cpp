@@ -26,11 +26,7 @@ constexpr DISPID kFirstMethod = 15;
 // The class library's error for a write to a read-only property.
 constexpr HRESULT kSetNotSupported = static_cast<HRESULT>(0x800A017Fu);
 
-std::string TextOf(const VARIANT& v) {
-  char buffer[1024];
-  CVOKADispatch::ToNarrowString(v.bstrVal, buffer, sizeof buffer);
-  return buffer;
-}
+std::string TextOf(const VARIANT& v) { return CVOKADispatch::ToNarrowText(v.bstrVal); }
 
 bool IsFlag(DISPID id) { return id == 13 || id == 14; }
 bool IsLong(DISPID id) { return id == 5 || id == 10; }

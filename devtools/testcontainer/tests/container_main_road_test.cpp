@@ -207,6 +207,14 @@ TEST_F(ContainerMainRoad, AQueryFormBuildsItsTextAndTheCoreFindsItsRecords) {
   ASSERT_EQ(boxes_[1]->PutText("Query", longValue), S_OK);
   build();
   EXPECT_EQ(db->GetText("QueryString"), "SOURCE =  \"" + longValue + "\"");
+  // A long query given to the database control is kept and run whole: its
+  // last term finds record 3.
+  std::string query = "ID = 9";
+  while (query.size() < 2000) query += " or ID = 9";
+  query += " or ID = 3";
+  ASSERT_TRUE(Search(query.c_str()));
+  EXPECT_EQ(db->GetText("QueryString"), query);
+  EXPECT_EQ(boxes_[0]->GetText("TotRecords"), "1");
 }
 
 // The structures of the samples' database through the core: read as new

@@ -239,7 +239,8 @@ class CRgroupCorePage : public CDefinePage {
   void Replace(int32_t sketch);
   int32_t ImportSketch();
   void Undo();
-  void TakeBondLength();
+  // False, with the class library's message, when the edit holds no number.
+  bool TakeBondLength();
   void DeleteSketches();
 
   int32_t shown_ = 0;

@@ -15,6 +15,7 @@
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
@@ -201,15 +202,22 @@ void CRgroupCorePage::Undo() {
   DrawCore();
 }
 
-void CRgroupCorePage::TakeBondLength() {
+bool CRgroupCorePage::TakeBondLength() {
   std::string text = Text(kBond);
+  const char* start = text.c_str();
+  while (std::isspace(static_cast<unsigned char>(*start))) ++start;
   char* end = nullptr;
-  double value = std::strtod(text.c_str(), &end);
-  if (text.empty() || end == text.c_str()) {
+  double value = std::strtod(start, &end);
+  bool number = end != start;
+  while (number && std::isspace(static_cast<unsigned char>(*end))) ++end;
+  // The whole text must be the number, as the class library reads it.
+  if (!number || *end != '\0') {
     app_.DoMessageBox("Please enter a number.", MB_OK | MB_ICONEXCLAMATION, 0);
-    return;
+    SetFocus(Item(kBond));
+    return false;
   }
   definition_.coreBondLength = value;
+  return true;
 }
 
 bool CRgroupCorePage::OnControl(int id, int code, HWND) {
@@ -275,7 +283,7 @@ bool CRgroupCorePage::OnControl(int id, int code, HWND) {
       return true;
     case kBond:
       if (code == EN_KILLFOCUS) {
-        TakeBondLength();
+        if (!TakeBondLength()) return true;
         if (shown_ != 0) app_.DeleteSketch(shown_);
         BusyScope busy(app_);
         MakeShown();
@@ -289,7 +297,8 @@ bool CRgroupCorePage::OnControl(int id, int code, HWND) {
 
 bool CRgroupCorePage::OnMessage(UINT msg, WPARAM, LPARAM, LRESULT* result) {
   if (msg == SarDlgValidateTextMessage()) {
-    TakeBondLength();
+    *result = 1;
+    if (!TakeBondLength()) return true;
     if (shown_ != 0) app_.DeleteSketch(shown_);
     {
       BusyScope busy(app_);

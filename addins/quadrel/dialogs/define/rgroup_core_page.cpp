@@ -15,9 +15,7 @@
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 
-#include <cctype>
 #include <cstdio>
-#include <cstdlib>
 
 namespace quadrel {
 
@@ -202,23 +200,8 @@ void CRgroupCorePage::Undo() {
   DrawCore();
 }
 
-bool CRgroupCorePage::TakeBondLength() {
-  std::string text = Text(kBond);
-  const char* start = text.c_str();
-  while (std::isspace(static_cast<unsigned char>(*start))) ++start;
-  char* end = nullptr;
-  double value = std::strtod(start, &end);
-  bool number = end != start;
-  while (number && std::isspace(static_cast<unsigned char>(*end))) ++end;
-  // The whole text must be the number, as the class library reads it.
-  if (!number || *end != '\0') {
-    app_.DoMessageBox("Please enter a number.", MB_OK | MB_ICONEXCLAMATION, 0);
-    SetFocus(Item(kBond));
-    return false;
-  }
-  definition_.coreBondLength = value;
-  return true;
-}
+// False, with the class library's message, when the edit holds no number.
+bool CRgroupCorePage::TakeBondLength() { return ReadNumber(kBond, &definition_.coreBondLength); }
 
 bool CRgroupCorePage::OnControl(int id, int code, HWND) {
   switch (id) {

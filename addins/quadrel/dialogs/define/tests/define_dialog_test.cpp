@@ -579,3 +579,32 @@ TEST_F(DefineDialog, AFirstBrowseTakesTheProfilesIfNoAbbreviationChoice) {
 }
 
 }  // namespace
+
+namespace {
+
+// The footnote bond length is read when the Rgroup Options page is left: a
+// text that is not wholly a number keeps the user on the page.
+TEST_F(DefineDialog, AFootnoteBondLengthThatIsNoNumberKeepsTheUserOnThePage) {
+  AddColumns({1});
+  definition->footnoteBondLength = 0.25;
+  bool stayed = false, left = false;
+  double afterBad = 0;
+  Run({[&](CDefineTableDlg& d) { d.SelectPage(kOptionsTab); },
+       [&](CDefineTableDlg& d) {
+         HWND options = d.CurrentPage();
+         SetWindowTextA(PageItem(d, 224), "0.4x");
+         d.SelectPage(kColumnsTab);
+         stayed = d.CurrentPage() == options;
+         afterBad = definition->footnoteBondLength;
+         SetWindowTextA(PageItem(d, 224), "0.4");
+         d.SelectPage(kColumnsTab);
+         left = d.CurrentPage() != options;
+       }});
+  EXPECT_EQ(Boxes("Please enter a number."), 1);
+  EXPECT_TRUE(stayed);
+  EXPECT_DOUBLE_EQ(afterBad, 0.25);
+  EXPECT_TRUE(left);
+  EXPECT_DOUBLE_EQ(definition->footnoteBondLength, 0.4);
+}
+
+}  // namespace

@@ -78,9 +78,10 @@ proc DEMODisable 1 1 result int 4
 )";
 
 // A PL program's atom in the drawing program: a nitrogen with a single and
-// a double bond, then a third bond, then a positive charge. Globals: 1 the
-// molecule, 5 the nitrogen, 9 13 17 its carbon neighbours, 21 a bond.
-const char kValenceProgram[] = R"(
+// a double bond, then a third bond, then a positive charge; and the item
+// counts of the program's menus. Globals: 1 the molecule, 5 the nitrogen,
+// 9 13 17 its carbon neighbours, 21 a bond.
+const char kAtomsAndMenusProgram[] = R"(
 stack 2048
 xil vokaaim.dll 12000 12174
 proc MAIN 0 0
@@ -324,7 +325,7 @@ TEST_F(AddInManagerRun, AProgramAndAUserInstallListAndRemoveADemoAddIn) {
 TEST_F(AddInManagerRun, AProgramAsksTheValenceOfItsAtoms) {
   voka::SetModuleSearchDirForTesting(VOKA_AIM_MODULE_DIR);
   ASSERT_EQ(Start(), 1);
-  Assemble(kValenceProgram, Doc("valence.epl"));
+  Assemble(kAtomsAndMenusProgram, Doc("valence.epl"));
   ASSERT_EQ(pl::LoadPLProgram(Doc("valence.epl").c_str()), 1);
   ASSERT_GT(Call("BUILD"), 0);
   EXPECT_EQ(Call("SUM"), 3);
@@ -343,7 +344,7 @@ TEST_F(AddInManagerRun, AProgramAsksTheValenceOfItsAtoms) {
 TEST_F(AddInManagerRun, AProgramCountsTheItemsOfTheProgramsMenus) {
   voka::SetModuleSearchDirForTesting(VOKA_AIM_MODULE_DIR);
   ASSERT_EQ(Start(), 1);
-  Assemble(kValenceProgram, Doc("menus.epl"));
+  Assemble(kAtomsAndMenusProgram, Doc("menus.epl"));
   ASSERT_EQ(pl::LoadPLProgram(Doc("menus.epl").c_str()), 1);
   HWND top = GetActiveWindow();
   while (top != 0 && GetParent(top) != 0) top = GetParent(top);

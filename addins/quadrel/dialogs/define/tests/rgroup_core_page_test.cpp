@@ -236,7 +236,7 @@ TEST_F(CorePage, ABondLengthThatIsNoNumberIsRefusedAndTheLengthKept) {
   std::vector<std::string> said;
   double afterBad = 0, afterGood = 0;
   Run({[&](CDefineTableDlg& d) {
-         VokaAgentWhenWindow("#32770", app.AppName(), [&](HWND box) {
+         VokaAgentWhenWindow("#32770", "VOKA SAR Table", [&](HWND box) {
            for (const VokaWindowInfo& child : VokaAgentListWindows(box))
              if (child.cls == "Static" && !child.text.empty()) said.push_back(child.text);
            PostMessageA(box, WM_COMMAND, IDOK, 0);

@@ -36,6 +36,18 @@ int CXILAddInApp::ExitInstance() {
   return 0;
 }
 
+void CXILAddInApp::ModuleLoaded(HMODULE module) {
+  if (module != 0) module_ = module;
+  if (!started_) started_ = InitInstance();
+}
+
+void CXILAddInApp::ModuleUnloaded() {
+  if (!started_) return;
+  ExitInstance();
+  started_ = false;
+  module_ = 0;
+}
+
 void CXILAddInApp::SetProfileName(const char* name) { profileName_ = name != nullptr ? name : ""; }
 
 void CXILAddInApp::Dispatch(uint16_t index, XILArgs* args, XILCallbackProc callback) {

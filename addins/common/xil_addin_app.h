@@ -24,6 +24,11 @@ class CXILAddInApp {
   // Start-up and shut-down of the library.
   virtual bool InitInstance();
   virtual int ExitInstance();
+  // The library's load and unload as its module hears of them: start-up
+  // once per load, shut-down once per unload. A reload gives the module a
+  // new handle (0: keep the one set).
+  void ModuleLoaded(HMODULE module = 0);
+  void ModuleUnloaded();
   // Every message box of the add-in: default icon, busy cursor and status
   // window put aside while the box is up.
   virtual int DoMessageBox(const char* text, UINT style, UINT helpId);
@@ -89,4 +94,5 @@ class CXILAddInApp {
   std::string savedProfileName_;
   uint16_t firstCallIndex_;
   HMODULE module_ = 0;
+  bool started_ = false;
 };

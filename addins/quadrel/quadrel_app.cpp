@@ -29,7 +29,7 @@ CQuadrelApp& TheApp() {
   static CQuadrelApp* app = [] {
     auto* a = new CQuadrelApp();
     a->SetModule(GetModuleHandle("quadrel"));
-    a->InitInstance();
+    a->ModuleLoaded();
     InstallApplicationServices();
     return a;
   }();

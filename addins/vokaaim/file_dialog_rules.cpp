@@ -54,6 +54,8 @@ std::string SaveExtensionFor(const std::string& path, const std::string& default
   if (!pattern.empty() && pattern[0] == '*') pattern.erase(0, 1);
   if (!pattern.empty() && pattern[0] == '.') pattern.erase(0, 1);
   if (pattern.size() > 255) pattern.resize(255);
+  // "All Files (*.*)": the name keeps what the dialog gave it, never "name.*".
+  if (pattern.empty() || pattern.find_first_of("*?;") != std::string::npos) return path;
   return path.substr(0, dot + 1) + pattern;
 }
 

@@ -19,7 +19,8 @@ std::string DefaultExtension(const std::string& pattern);
 int InitialFilterIndex(const std::string& pattern, const std::string& filter);
 
 // The chosen path with an extension equal to the default one (ignoring
-// case) replaced by the extension of the chosen pair's pattern.
+// case) replaced by the extension of the chosen pair's pattern; a pair
+// whose pattern has no plain extension ("*.*") leaves the path as it is.
 std::string SaveExtensionFor(const std::string& path, const std::string& defaultExtension,
                              const std::string& filter, int chosenIndex);
 

@@ -267,7 +267,7 @@ CVokaaimApp& TheApp() {
     // program its resources are a module built in, made on loading.
     HMODULE module = GetModuleHandle("vokaaim");
     made->SetModule(module != 0 ? module : LoadLibrary("vokaaim"));
-    made->InitInstance();
+    made->ModuleLoaded();
     return made;
   }();
   return *app;

@@ -12,3 +12,11 @@ extern "C" __attribute__((visibility("default"))) void XILDispatcherProc(uint16_
 extern "C" __attribute__((visibility("default"))) BOOL CALLBACK EnumWindowsCallback(HWND window, LPARAM data) {
   return vokaaim::CloseWindowIfTitled(window, data);
 }
+
+// The library's entry point: the application starts when the library is
+// loaded and shuts down when it is unloaded (reasons 1 and 0).
+extern "C" __attribute__((visibility("default"))) BOOL DllMain(HMODULE module, DWORD reason, void*) {
+  if (reason == 1) vokaaim::TheApp().ModuleLoaded(module);
+  if (reason == 0) vokaaim::TheApp().ModuleUnloaded();
+  return TRUE;
+}

@@ -10,6 +10,7 @@
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/gdi.h"
+#include "platform/menus.h"
 #include "platform/modules.h"
 #include "platform/profile.h"
 #include "platform/test_agent.h"
@@ -72,6 +73,119 @@ proc MAIN 0 0
   ret 0
 proc DEMODisable 1 1 result int 4
   pushi -11
+  storei 0 -19
+  ret 0
+)";
+
+// A PL program's atom in the drawing program: a nitrogen with a single and
+// a double bond, then a third bond, then a positive charge; and the item
+// counts of the program's menus. Globals: 1 the molecule, 5 the nitrogen,
+// 9 13 17 its carbon neighbours, 21 a bond.
+const char kAtomsAndMenusProgram[] = R"(
+stack 2048
+xil vokaaim.dll 12000 12174
+proc MAIN 0 0
+  reserve 32
+  ret 0
+proc BUILD 1 1 result int 4
+  xres CreateMol
+  xcall CreateMol
+  storei 1 1
+  xres CreateAtom
+  loadi 1 1
+  pushr 0
+  pushr 0
+  pushr 0
+  xcall CreateAtom
+  storei 1 5
+  loadi 1 5
+  pushi 7
+  xcall SetAtomType
+  xres CreateAtom
+  loadi 1 1
+  pushr 1
+  pushr 0
+  pushr 0
+  xcall CreateAtom
+  storei 1 9
+  xres CreateAtom
+  loadi 1 1
+  pushr 0
+  pushr 1
+  pushr 0
+  xcall CreateAtom
+  storei 1 13
+  xres CreateAtom
+  loadi 1 1
+  pushr -1
+  pushr 0
+  pushr 0
+  xcall CreateAtom
+  storei 1 17
+  xres CreateBond
+  loadi 1 5
+  loadi 1 9
+  xcall CreateBond
+  storei 1 21
+  xres CreateBond
+  loadi 1 5
+  loadi 1 13
+  xcall CreateBond
+  storei 1 21
+  loadi 1 21
+  pushi 2
+  xcall SetBondType
+  loadi 1 5
+  storei 0 -19
+  ret 0
+proc THIRDBOND 2 1 result int 4
+  xres CreateBond
+  loadi 1 5
+  loadi 1 17
+  xcall CreateBond
+  storei 0 -19
+  ret 0
+proc CHARGE 3 1 result int 4
+  loadi 1 5
+  pushi 1
+  xcall SetAtomCharge
+  pushi 1
+  storei 0 -19
+  ret 0
+proc SUM 4 1 result int 4
+  reserve 4
+  loadi 1 5
+  xcall 12093
+  storei 0 -19
+  ret 0
+proc VALENCE 5 1 result int 4
+  reserve 4
+  loadi 1 5
+  xcall 12094
+  storei 0 -19
+  ret 0
+proc CARBON 6 1 result int 4
+  reserve 4
+  loadi 1 9
+  xcall 12094
+  storei 0 -19
+  ret 0
+proc UNKNOWN 7 1 result int 4
+  reserve 4
+  pushi 999999
+  xcall 12094
+  storei 0 -19
+  ret 0
+proc FILEITEMS 8 1 result int 4
+  reserve 4
+  pushi 512
+  xcall 12071
+  storei 0 -19
+  ret 0
+proc NOMENU 9 1 result int 4
+  reserve 4
+  pushi 1792
+  xcall 12071
   storei 0 -19
   ret 0
 )";
@@ -204,6 +318,49 @@ TEST_F(AddInManagerRun, AProgramAndAUserInstallListAndRemoveADemoAddIn) {
   EXPECT_EQ(Call("INSTALLED"), 0);
   EXPECT_EQ(Call("RUNNING"), 0);
   EXPECT_EQ(pl::FindPLProgram("DEMOPROG"), -1) << "the demo's program was unloaded";
+}
+
+// The valence a PL program should expect for an atom of its sketch, from
+// the atom's element, bonds and charge as the program holds them.
+TEST_F(AddInManagerRun, AProgramAsksTheValenceOfItsAtoms) {
+  voka::SetModuleSearchDirForTesting(VOKA_AIM_MODULE_DIR);
+  ASSERT_EQ(Start(), 1);
+  Assemble(kAtomsAndMenusProgram, Doc("valence.epl"));
+  ASSERT_EQ(pl::LoadPLProgram(Doc("valence.epl").c_str()), 1);
+  ASSERT_GT(Call("BUILD"), 0);
+  EXPECT_EQ(Call("SUM"), 3);
+  EXPECT_EQ(Call("VALENCE"), 3);
+  EXPECT_EQ(Call("CARBON"), 4);
+  ASSERT_GT(Call("THIRDBOND"), 0);
+  EXPECT_EQ(Call("SUM"), 4);
+  EXPECT_EQ(Call("VALENCE"), 5) << "a nitrogen with four bond orders is pentavalent";
+  Call("CHARGE");
+  EXPECT_EQ(Call("VALENCE"), 4) << "an ammonium nitrogen";
+  EXPECT_EQ(Call("UNKNOWN"), 0);
+}
+
+// The program's menus as a PL program counts them: the File menu of the
+// frame's bar, and no menu 1792 in the drawing program.
+TEST_F(AddInManagerRun, AProgramCountsTheItemsOfTheProgramsMenus) {
+  voka::SetModuleSearchDirForTesting(VOKA_AIM_MODULE_DIR);
+  ASSERT_EQ(Start(), 1);
+  Assemble(kAtomsAndMenusProgram, Doc("menus.epl"));
+  ASSERT_EQ(pl::LoadPLProgram(Doc("menus.epl").c_str()), 1);
+  HWND top = GetActiveWindow();
+  while (top != 0 && GetParent(top) != 0) top = GetParent(top);
+  HMENU bar = top != 0 ? GetMenu(top) : 0;
+  ASSERT_NE(bar, HMENU(0));
+  int file = -1;
+  for (int i = 0; i < GetMenuItemCount(bar) && file < 0; ++i) {
+    char text[64] = "";
+    GetMenuStringA(bar, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+    if (std::string(text) == "&File") file = i;
+  }
+  ASSERT_GE(file, 0);
+  int items = GetMenuItemCount(GetSubMenu(bar, file));
+  EXPECT_GT(items, 5);
+  EXPECT_EQ(Call("FILEITEMS"), items);
+  EXPECT_EQ(Call("NOMENU"), -1);
 }
 
 }  // namespace

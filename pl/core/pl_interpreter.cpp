@@ -11,6 +11,7 @@
 #include "pl/core/program_table.h"
 #include "pl/core/shared_vars.h"
 #include "pl/core/vm.h"
+#include "pl/core/xil_libraries.h"
 
 namespace pl {
 namespace {
@@ -40,6 +41,7 @@ void ClosePLInterpreter() {
   ClosePLProgramTable();
   InitPLFileTable(0);
   InitXILTable(0);
+  FreeXILLibraries();
   InitPLMemoryTable(0);
   InitPLBufferTable(0);
   ClosePLSharedMapping();

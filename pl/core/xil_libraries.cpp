@@ -18,6 +18,12 @@
 namespace pl {
 namespace {
 
+// The libraries whose ranges are registered, each loaded once.
+std::vector<HMODULE>& LoadedLibraries() {
+  static std::vector<HMODULE> modules;
+  return modules;
+}
+
 void Info(const char* text) {
   if (PLDebugXILLoadInfo()) DebMesStr(text);
 }
@@ -110,19 +116,28 @@ void LoadXIL(const char* name, int first, int last) {
   if (entry == nullptr) {
     Info("ERROR - XIL ");
     Info("entry proc not found\n");
+    FreeLibrary(module);
     return;
   }
   if (!ReadXILArgs(module, first, entry)) {
     Info("ERROR - XIL ");
     Info("arg info error/or not found\n");
+    FreeLibrary(module);
     return;
   }
+  LoadedLibraries().push_back(module);
   Info("XIL loaded OK!\n");
   // Its methods become callable by automation clients too.
   if (auto add = PLAutomationServices().add_type_lib) {
     char file[MAX_PATH + 1] = {};
     if (GetModuleFileNameA(module, file, MAX_PATH) > 0) add(file);
   }
+}
+
+void FreeXILLibraries() {
+  std::vector<HMODULE> modules;
+  modules.swap(LoadedLibraries());
+  for (auto it = modules.rbegin(); it != modules.rend(); ++it) FreeLibrary(*it);
 }
 
 }  // namespace pl

@@ -20,5 +20,7 @@ XILDispatcherProcType GetXILEntryProc(HMODULE module);
 bool ReadXILArgs(HMODULE module, int first, XILDispatcherProcType entry);
 bool RegisterXIL(int first, int last, std::vector<uint8_t> resource,
                  XILDispatcherProcType entry);
+// Unloads every library LoadXIL loaded (the interpreter is closing).
+void FreeXILLibraries();
 
 }  // namespace pl

@@ -44,6 +44,23 @@ struct Table {
   std::string search_dir;  // tests: where shared libraries are looked for
 };
 
+// A shared library's entry point, when it exports one, hears of its first
+// load and its last unload (reasons 1 and 0), as a library does on the
+// system the programs were written for.
+constexpr DWORD kProcessDetach = 0;
+constexpr DWORD kProcessAttach = 1;
+using EntryPoint = BOOL (*)(HMODULE, DWORD, void*);
+
+BOOL TellEntryPoint(const Module& m, DWORD reason) {
+  if (m.library == nullptr) return TRUE;
+  void* sym = dlsym(m.library, "DllMain");
+  if (sym == nullptr) return TRUE;
+  EntryPoint entry;
+  static_assert(sizeof entry == sizeof sym);
+  std::memcpy(&entry, &sym, sizeof entry);
+  return entry(m.handle, reason, nullptr);
+}
+
 Table& TheTable() {
   static Table* table = [] {
     Table* t = new Table;
@@ -335,6 +352,16 @@ HMODULE LoadLibraryExA(LPCSTR lpLibFileName, HANDLE, DWORD) {
       SetLastError(ERROR_NOT_ENOUGH_MEMORY);
       return 0;
     }
+    m->refs = 1;
+    if (!voka::TellEntryPoint(*m, voka::kProcessAttach)) {
+      // The library refused to start: it is not loaded.
+      m->refs = 0;
+      voka::HandleRelease(m->handle, voka::HandleKind::Module);
+      m->handle = 0;
+      SetLastError(ERROR_MOD_NOT_FOUND);
+      return 0;
+    }
+    return m->handle;
   }
   ++m->refs;
   return m->handle;
@@ -353,6 +380,7 @@ BOOL FreeLibrary(HMODULE hLibModule) {
   }
   if (m->linked && m->refs == 1) return TRUE;  // the program's own reference stays
   if (--m->refs == 0) {
+    voka::TellEntryPoint(*m, voka::kProcessDetach);
     // The shared object stays mapped: code of ours may still hold pointers
     // into it (registered resources, callbacks); only the handle ends.
     voka::HandleRelease(m->handle, voka::HandleKind::Module);

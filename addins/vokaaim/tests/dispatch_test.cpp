@@ -4,6 +4,10 @@
 // small intrinsics served by the dispatch itself.
 #include "addins/vokaaim/vokaaim_app.h"
 
+#include "platform/test_agent.h"
+#include "platform/common_dialogs.h"
+#include "platform/dialogs.h"
+#include "platform/controls.h"
 #include "platform/drives.h"
 #include "platform/modules.h"
 #include "platform/windows.h"
@@ -325,6 +329,42 @@ TEST_F(DispatchTest, FileIntrinsicsReachTheFileUtilities) {
   a.args[0] = const_cast<char*>(missing.c_str());
   Run(41, &a);
   EXPECT_EQ(exists, 0);
+}
+
+// 12112 through the Save dialog: a name typed with the default extension
+// takes the chosen pair's extension, and "All Files (*.*)" keeps the name
+// as typed (never "name.*"); the result is the chosen pair's number.
+TEST_F(DispatchTest, TheSaveDialogGivesThePathWithThePairsExtension) {
+  struct {
+    int pair;
+    const char* typed;
+    const char* expected;
+  } cases[] = {{2, "run.log", "run.log"}, {1, "run.log", "run.txt"}, {3, "run.log", "run.log"}};
+  for (const auto& c : cases) {
+    std::string typed = Scratch(c.typed);
+    VokaTestAgentEnable(true);
+    VokaAgentWhenWindow("#32770", "Save the log", [&](HWND box) {
+      SendDlgItemMessageA(box, cmb1, CB_SETCURSEL, static_cast<WPARAM>(c.pair - 1), 0);
+      SendMessageA(box, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELCHANGE),
+                   static_cast<LPARAM>(GetDlgItem(box, cmb1)));
+      SetDlgItemTextA(box, edt1, typed.c_str());
+      PostMessageA(box, WM_COMMAND, IDOK, 0);
+    });
+    int32_t size = 256, result = 0;
+    char path[256] = "";
+    XILArgs a{};
+    void* args[] = {const_cast<char*>("Save the log"), const_cast<char*>(""), const_cast<char*>("*.log"),
+                    const_cast<char*>("DRAWINFO"),
+                    const_cast<char*>("Text files|*.txt|Log files|*.log|All Files (*.*)|*.*||"), &size, path};
+    for (int i = 0; i < 7; ++i) a.args[i] = args[i];
+    a.result = &result;
+    Run(112, &a);
+    for (const std::string& failure : VokaAgentFailureLog()) ADD_FAILURE() << failure;
+    VokaAgentReset();
+    VokaTestAgentEnable(false);
+    EXPECT_EQ(result, c.pair) << c.pair;
+    EXPECT_EQ(std::string(path), Scratch(c.expected)) << c.pair;
+  }
 }
 
 TEST_F(DispatchTest, SmallTextIntrinsics) {

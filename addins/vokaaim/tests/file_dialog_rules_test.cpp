@@ -29,6 +29,8 @@ TEST(FileDialogRules, InitialIndexDefaultExtensionAndTheChosenPairsExtension) {
   EXPECT_EQ(SaveExtensionFor("/home/u.d/run", "d", two, 1), "/home/u.d/run");
   EXPECT_EQ(SaveExtensionFor("C:\\x\\DRAWINFO.txt", "txt", "Text|*.txt||", 1), "C:\\x\\DRAWINFO.txt");
   EXPECT_EQ(SaveExtensionFor("a.txt", "txt", "Text|*.txt||", 7), "a.txt");
+  // All Files keeps the name the dialog gave: no file named "a.*".
+  EXPECT_EQ(SaveExtensionFor("/home/u/a.txt", "txt", "Text|*.txt|All Files (*.*)|*.*||", 2), "/home/u/a.txt");
 }
 
 }  // namespace

@@ -77,6 +77,48 @@ proc REMOVE 5 1 result int 4
   ret 0
 )";
 
+// Field paths of the open database as a PL program asks for them: SOURCE
+// is unique by its name alone, a name no field has is not, and the unique
+// path of field 2 (SOURCE) is its name. Global 1: the path's variable.
+const char kFieldPathProgram[] = R"(
+stack 2048
+xil vokaaim.dll 12000 12174
+proc MAIN 0 0
+  reserve 256
+  ret 0
+proc UNIQUE 1 1 result int 4
+  reserve 1
+  pushs "SOURCE"
+  xcall 12114
+  btoi
+  storei 0 -19
+  ret 0
+proc NOFIELD 2 1 result int 4
+  reserve 1
+  pushs "NOSUCHFIELD"
+  xcall 12114
+  btoi
+  storei 0 -19
+  ret 0
+proc PATHOF 3 1 result int 4
+  reserve 1
+  pushi 2
+  pushi 255
+  lea 1 1
+  xcall 12113
+  btoi
+  storei 0 -19
+  ret 0
+proc PATHCOMPARED 4 1 result int 4
+  reserve 4
+  lea 1 1
+  pushs "SOURCE"
+  pushi 255
+  xcall 12081
+  storei 0 -19
+  ret 0
+)";
+
 class AddInManagerRun : public BaseProgramTest {
  protected:
   void TearDown() override {
@@ -142,6 +184,20 @@ TEST_F(AddInManagerRun, AProgramRegistersListsAndRemovesADemoAddIn) {
 
   EXPECT_EQ(Call("REMOVE"), 0);
   EXPECT_EQ(Call("INSTALLED"), 0);
+}
+
+// The database program serves the field paths of its open database.
+TEST_F(AddInManagerRun, AProgramAsksForUniqueFieldPaths) {
+  std::string db = Database("samples.db");
+  voka::SetModuleSearchDirForTesting(VOKA_AIM_MODULE_DIR);
+  ASSERT_EQ(Start(db), 1);
+  std::string error;
+  ASSERT_TRUE(plasm::AssembleToFile(kFieldPathProgram, Doc("paths.epl"), &error)) << error;
+  ASSERT_EQ(pl::LoadPLProgram(Doc("paths.epl").c_str()), 1);
+  EXPECT_EQ(Call("UNIQUE"), 1);
+  EXPECT_EQ(Call("NOFIELD"), 0);
+  EXPECT_EQ(Call("PATHOF"), 1);
+  EXPECT_EQ(Call("PATHCOMPARED"), 0) << "the path of field 2 is SOURCE";
 }
 
 }  // namespace

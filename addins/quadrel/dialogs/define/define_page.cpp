@@ -11,6 +11,9 @@
 #include "platform/dialogs.h"
 #include "platform/files.h"
 
+#include <cctype>
+#include <cstdlib>
+
 namespace quadrel {
 
 BusyScope::BusyScope(CQuadrelApp& app) : app_(app) { app_.BeginBusy(); }
@@ -162,6 +165,23 @@ void CDefinePage::SelectListItem(int id, int index) {
 void CDefinePage::FocusEdit(int id) {
   SetFocus(Item(id));
   SendMessageA(Item(id), EM_SETSEL, 0, -1);
+}
+
+bool CDefinePage::ReadNumber(int id, double* value) {
+  std::string text = Text(id);
+  const char* start = text.c_str();
+  while (std::isspace(static_cast<unsigned char>(*start))) ++start;
+  char* end = nullptr;
+  double read = std::strtod(start, &end);
+  bool number = end != start;
+  while (number && std::isspace(static_cast<unsigned char>(*end))) ++end;
+  if (!number || *end != '\0') {
+    app_.DoMessageBox("Please enter a number.", MB_OK | MB_ICONEXCLAMATION, 0);
+    FocusEdit(id);
+    return false;
+  }
+  *value = read;
+  return true;
 }
 
 void CDefinePage::EnableExport() { Enable(IDOK, dialog_.columnCount != 0); }

@@ -67,6 +67,10 @@ class CDefinePage {
   void SelectListItem(int id, int index);
   // Gives the edit the focus with all its text selected.
   void FocusEdit(int id);
+  // The edit's text as a number, as the class library reads it: the whole
+  // text (blanks around it aside) or the message "Please enter a number.",
+  // the edit focused and false.
+  bool ReadNumber(int id, double* value);
   void EnableExport();
   bool AskReset();
 
@@ -239,7 +243,7 @@ class CRgroupCorePage : public CDefinePage {
   void Replace(int32_t sketch);
   int32_t ImportSketch();
   void Undo();
-  void TakeBondLength();
+  bool TakeBondLength();
   void DeleteSketches();
 
   int32_t shown_ = 0;

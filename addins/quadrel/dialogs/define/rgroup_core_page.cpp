@@ -16,7 +16,6 @@
 #include "platform/dialogs.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace quadrel {
 
@@ -201,16 +200,8 @@ void CRgroupCorePage::Undo() {
   DrawCore();
 }
 
-void CRgroupCorePage::TakeBondLength() {
-  std::string text = Text(kBond);
-  char* end = nullptr;
-  double value = std::strtod(text.c_str(), &end);
-  if (text.empty() || end == text.c_str()) {
-    app_.DoMessageBox("Please enter a number.", MB_OK | MB_ICONEXCLAMATION, 0);
-    return;
-  }
-  definition_.coreBondLength = value;
-}
+// False, with the class library's message, when the edit holds no number.
+bool CRgroupCorePage::TakeBondLength() { return ReadNumber(kBond, &definition_.coreBondLength); }
 
 bool CRgroupCorePage::OnControl(int id, int code, HWND) {
   switch (id) {
@@ -275,7 +266,7 @@ bool CRgroupCorePage::OnControl(int id, int code, HWND) {
       return true;
     case kBond:
       if (code == EN_KILLFOCUS) {
-        TakeBondLength();
+        if (!TakeBondLength()) return true;
         if (shown_ != 0) app_.DeleteSketch(shown_);
         BusyScope busy(app_);
         MakeShown();
@@ -289,7 +280,8 @@ bool CRgroupCorePage::OnControl(int id, int code, HWND) {
 
 bool CRgroupCorePage::OnMessage(UINT msg, WPARAM, LPARAM, LRESULT* result) {
   if (msg == SarDlgValidateTextMessage()) {
-    TakeBondLength();
+    *result = 1;
+    if (!TakeBondLength()) return true;
     if (shown_ != 0) app_.DeleteSketch(shown_);
     {
       BusyScope busy(app_);

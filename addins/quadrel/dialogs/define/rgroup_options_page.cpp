@@ -18,7 +18,6 @@
 #include "platform/profile.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <strings.h>
 
 namespace quadrel {
@@ -155,6 +154,8 @@ void CRgroupOptionsPage::Load() {
 bool CRgroupOptionsPage::Store() {
   if (Text(kPath) != definition_.substituentDatabase) PathEdited();
   std::string path = Text(kPath);
+  double bondLength = definition_.footnoteBondLength;
+  if (!ReadNumber(kBond, &bondLength)) return false;
   int mappings = ListSelection(kMappings);
   if (mappings < 0) mappings = definition_.includeMappings;
   char linkedName[256] = {0};
@@ -191,8 +192,7 @@ bool CRgroupOptionsPage::Store() {
   if (ifNo >= 0) definition_.ifNoAbbreviation = static_cast<uint16_t>(ifNo);
   definition_.addNewSubstituents = Checked(kAddNew);
   definition_.promptMissingValues = Checked(kPrompt);
-  std::string bond = Text(kBond);
-  if (!bond.empty()) definition_.footnoteBondLength = std::atof(bond.c_str());
+  definition_.footnoteBondLength = bondLength;
   int h = ListSelection(kHydrogen);
   if (h >= 0) definition_.footnoteHydrogenLabels = static_cast<uint16_t>(h);
   return true;

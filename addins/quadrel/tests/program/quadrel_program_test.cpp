@@ -37,6 +37,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -403,6 +404,84 @@ TEST_F(QuadrelInTheProgram, TheValuePromptIsAnsweredInTheExport) {
   // (the cell itself is blank under the picture).
   EXPECT_NE(cells.find("\n2 1 blank"), std::string::npos) << cells;
   EXPECT_EQ(rows, kHits);
+}
+
+// A search program's R-group query in the program over a local database:
+// 13004 shows the Modified Query Structure dialog with its reasons and
+// answers a modified copy, or -1 when the user cancels the query; "Do not
+// display this dialog again" is kept in the profile, and afterwards 13004
+// answers without the dialog; 13005 changes the query itself.
+TEST_F(QuadrelInTheProgram, TheModifiedQueryIsConfirmedInItsDialog) {
+  std::string sd = Doc("benzenes.sdf");
+  std::ofstream(sd) << BenzeneRecords(5);
+  std::string db = Doc("benzenes.db");
+  DSInit(10, nullptr);
+  std::string error;
+  ASSERT_EQ(MakeSampleDatabase(db, NciFields(), sd, 1, "Sample", &error), 1) << error;
+  DSEnd();
+  std::string core = Doc("query.mol");
+  std::ofstream(core, std::ios::binary) << kBenzeneR1;
+  ASSERT_EQ(Start(db), 1);
+  // READ reads the query (5169); CONFIRM runs 13004 and QUIET 13005 on it,
+  // both without hydrogen R-groups and with substitution only at R-groups.
+  std::string program = "stack 4096\nxil QUADREL.DLL 13000 13018\nproc MAIN 0 0\n  reserve 64\n  ret 0\n"
+                        "proc READ 1 1 result int 4\n"
+                        "  reserve 4\n  pushs \"" + core + "\"\n  xcall 5169\n  storei 1 1\n"
+                        "  loadi 1 1\n  storei 0 -19\n  ret 0\n"
+                        "proc CONFIRM 2 1 result int 4\n"
+                        "  reserve 4\n  loadi 1 1\n  pushb 0\n  pushb 1\n  xcall 13004\n  storei 0 -19\n  ret 0\n"
+                        "proc QUIET 3 1 result int 4\n"
+                        "  reserve 1\n  loadi 1 1\n  pushb 0\n  pushb 1\n  xcall 13005\n  storeb 1 5\n"
+                        "  loadb 1 5\n  btoi\n  storei 0 -19\n  ret 0\n";
+  std::vector<uint8_t> bytes = plasm::Assemble(program, &error);
+  ASSERT_FALSE(bytes.empty()) << error << "\n" << program;
+  ASSERT_EQ(pl::LoadPLProgramFromBytes("sarquery", bytes.data(), bytes.size()), 1);
+  int32_t id = DSAlreadyOpen(db.c_str());
+  ASSERT_GE(id, 1);
+  ASSERT_EQ(DSPushDB(id), 1);
+  int32_t query = Run("READ");
+  ASSERT_GT(query, 0);
+
+  VokaTestAgentEnable(true);
+  std::string reasons;
+  int shown = 0;
+  VokaAgentWhenWindow("#32770", "Modified Query Structure", [&](HWND dlg) {
+    ++shown;
+    char text[2048] = "";
+    GetDlgItemTextA(dlg, 236, text, sizeof text);
+    reasons = text;
+    SendMessageA(dlg, WM_COMMAND, IDOK, 0);
+  });
+  int32_t copy = Run("CONFIRM");
+  EXPECT_EQ(shown, 1);
+  EXPECT_GT(copy, 0);
+  EXPECT_NE(copy, query) << "a modified copy";
+  EXPECT_NE(reasons.find("Explicit hydrogens have been added"), std::string::npos) << reasons;
+  EXPECT_NE(reasons.find("replaced with A atoms"), std::string::npos) << reasons;
+
+  // Not again, and cancel the query: -1, and the choice is kept.
+  VokaAgentWhenWindow("#32770", "Modified Query Structure", [&](HWND dlg) {
+    ++shown;
+    CheckDlgButton(dlg, 238, BST_CHECKED);
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(238, BN_CLICKED), static_cast<LPARAM>(GetDlgItem(dlg, 238)));
+    SendMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(Run("CONFIRM"), -1);
+  EXPECT_EQ(shown, 2);
+  EXPECT_EQ(GetPrivateProfileInt("VOKA SAR Table 2.0", "DisplayModifiedQuery", 1, "VOKASAR.INI"), 0u);
+  VokaAgentReset();
+  EXPECT_GT(Run("CONFIRM"), 0) << "no dialog any more";
+  EXPECT_EQ(shown, 2);
+  for (const std::string& failure : VokaAgentFailureLog()) ADD_FAILURE() << failure;
+  VokaTestAgentEnable(false);
+
+  EXPECT_EQ(Run("QUIET"), 1);
+  std::string written;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(home_.path()))
+    if (entry.path().filename() == "query.skc") written = entry.path().string();
+  EXPECT_FALSE(written.empty()) << "the changed query is written as the sketch file \"query\"";
+  DSPopDB();
+  EXPECT_EQ(pl::UnloadPLProgram("sarquery"), 1);
 }
 
 // ---- The fixture of rgroup_cases.sdf: para and fused rings, substituents

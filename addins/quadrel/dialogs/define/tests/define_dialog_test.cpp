@@ -579,3 +579,65 @@ TEST_F(DefineDialog, AFirstBrowseTakesTheProfilesIfNoAbbreviationChoice) {
 }
 
 }  // namespace
+
+namespace {
+
+// The footnote bond length is read when the Rgroup Options page is left: a
+// text that is not wholly a number keeps the user on the page.
+TEST_F(DefineDialog, AFootnoteBondLengthThatIsNoNumberKeepsTheUserOnThePage) {
+  AddColumns({1});
+  definition->footnoteBondLength = 0.25;
+  bool stayed = false, left = false;
+  double afterBad = 0;
+  Run({[&](CDefineTableDlg& d) { d.SelectPage(kOptionsTab); },
+       [&](CDefineTableDlg& d) {
+         HWND options = d.CurrentPage();
+         SetWindowTextA(PageItem(d, 224), "0.4x");
+         d.SelectPage(kColumnsTab);
+         stayed = d.CurrentPage() == options;
+         afterBad = definition->footnoteBondLength;
+         SetWindowTextA(PageItem(d, 224), "0.4");
+         d.SelectPage(kColumnsTab);
+         left = d.CurrentPage() != options;
+       }});
+  EXPECT_EQ(Boxes("Please enter a number."), 1);
+  EXPECT_TRUE(stayed);
+  EXPECT_DOUBLE_EQ(afterBad, 0.25);
+  EXPECT_TRUE(left);
+  EXPECT_DOUBLE_EQ(definition->footnoteBondLength, 0.4);
+}
+
+}  // namespace
+
+namespace {
+
+// Move Up with the first column among the selection moves nothing and
+// leaves the busy count where it was; switching the hierarchy display
+// keeps the selected fields selected where they are still shown.
+TEST_F(DefineDialog, MoveUpFromTheTopChangesNothingAndTheHierarchyKeepsTheSelection) {
+  AddColumns({1, 2, 3});
+  std::vector<int> afterMove;
+  int busy = -1;
+  std::vector<std::string> selectedAfter;
+  Run({[&](CDefineTableDlg& d) {
+    SelectOnly(d, 201, {0, 2});
+    int before = app.busyCount;
+    Click(d, 140);
+    busy = app.busyCount - before;
+    afterMove = Selected(d, 201);
+    SelectOnly(d, 200, {AvailableIndex(d, "Name"), AvailableIndex(d, "IC50")});
+    CheckDlgButton(d.CurrentPage(), 104, BST_CHECKED);
+    Click(d, 104);
+    for (int i : Selected(d, 200)) {
+      char text[128] = "";
+      SendMessageA(PageItem(d, 200), LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      selectedAfter.emplace_back(text);
+    }
+  }});
+  EXPECT_EQ(ColumnFields(), (std::vector<int32_t>{1, 2, 3}));
+  EXPECT_EQ(afterMove, (std::vector<int>{0, 2}));
+  EXPECT_EQ(busy, 0);
+  EXPECT_EQ(selectedAfter, (std::vector<std::string>{"\tName", "\t\tIC50"}));
+}
+
+}  // namespace

@@ -229,4 +229,29 @@ TEST_F(CorePage, ThePastedCoreIsDrawnInItsFrame) {
   EXPECT_EQ(CoreAtoms(), 7);
 }
 
+// The bond length is read when its edit loses the focus: a text that is
+// not wholly a number gets the class library's message and the length stays.
+TEST_F(CorePage, ABondLengthThatIsNoNumberIsRefusedAndTheLengthKept) {
+  definition->coreBondLength = 0.3;
+  std::vector<std::string> said;
+  double afterBad = 0, afterGood = 0;
+  Run({[&](CDefineTableDlg& d) {
+         VokaAgentWhenWindow("#32770", "VOKA SAR Table", [&](HWND box) {
+           for (const VokaWindowInfo& child : VokaAgentListWindows(box))
+             if (child.cls == "Static" && !child.text.empty()) said.push_back(child.text);
+           PostMessageA(box, WM_COMMAND, IDOK, 0);
+         });
+         HWND edit = GetDlgItem(d.CurrentPage(), 225);
+         SetWindowTextA(edit, "0.5 inch");
+         SendMessageA(d.CurrentPage(), WM_COMMAND, MAKEWPARAM(225, EN_KILLFOCUS), static_cast<LPARAM>(edit));
+         afterBad = definition->coreBondLength;
+         SetWindowTextA(edit, " 0.75 ");
+         SendMessageA(d.CurrentPage(), WM_COMMAND, MAKEWPARAM(225, EN_KILLFOCUS), static_cast<LPARAM>(edit));
+         afterGood = definition->coreBondLength;
+       }});
+  EXPECT_EQ(said, std::vector<std::string>{"Please enter a number."});
+  EXPECT_DOUBLE_EQ(afterBad, 0.3);
+  EXPECT_DOUBLE_EQ(afterGood, 0.75);
+}
+
 }  // namespace

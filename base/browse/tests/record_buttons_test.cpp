@@ -181,3 +181,34 @@ TEST_F(RecordButtons, TheTableFollowsEachPressOfNext) {
 }
 
 }  // namespace
+
+// A record whose stored structure no longer reads (a damaged file): moving
+// onto it says so, names the record and the field, and the move still
+// happens (the other fields show).
+TEST_F(RecordButtons, ARecordWhoseStructureDoesNotReadIsNamedWhenShown) {
+  std::string path = Database("damaged.db");
+  {
+    std::unique_ptr<StoreConnection> file;
+    std::string error;
+    ASSERT_EQ(OpenSqliteConnection(path.c_str(), kSqliteOpenExisting, &file, &error), kStoreOk) << error;
+    ASSERT_EQ(StoreExecute(file.get(), "UPDATE s1 SET sketch = X'0102030405060708090a' WHERE entry = 2"), kStoreOk)
+        << file->ErrorText();
+  }
+  ASSERT_EQ(Start(path), 1);
+  window_ = Windows().empty() ? nullptr : Windows()[0];
+  ASSERT_NE(window_, nullptr);
+  VokaTestAgentEnable(true);
+  Mode(kModeBrowse);
+  std::string said;
+  AnswerBox(IDOK, &said);
+  ClickButton(kNext);
+  EXPECT_EQ(RootIndex(), 2);
+  EXPECT_NE(said.find("cannot be read"), std::string::npos) << said << "|" << Messages();
+  EXPECT_NE(said.find("damaged"), std::string::npos) << said;
+  // Moving on to a whole record says nothing more.
+  said.clear();
+  AnswerBox(IDOK, &said);
+  ClickButton(kNext);
+  EXPECT_EQ(RootIndex(), 3);
+  EXPECT_EQ(said, "");
+}

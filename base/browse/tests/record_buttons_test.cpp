@@ -212,3 +212,55 @@ TEST_F(RecordButtons, ARecordWhoseStructureDoesNotReadIsNamedWhenShown) {
   EXPECT_EQ(RootIndex(), 3);
   EXPECT_EQ(said, "");
 }
+
+// Edit > Delete Record in Update mode asks "Delete the record at ...?":
+// No keeps every record; Yes deletes the one shown, and the form shows the
+// record the data source stands on then.
+TEST_F(RecordButtons, DeleteRecordAsksAndDeletesTheShownRecord) {
+  ASSERT_NE(OpenSample("delete.db"), nullptr);
+  Mode(kModeUpdate);
+  ClickButton(kNext);
+  ASSERT_EQ(RootIndex(), 2);
+  int32_t source = DSGetFieldNumber("SOURCE");
+  auto shownSource = [&]() {
+    std::string text;
+    WithForm([&](FormRecord* form) {
+      for (int32_t i = 0; i < form->count; ++i) {
+        FormObject* o = FormObjAt(form, i);
+        if (o->kind != kObjBox || GetBoxField(o) != source || !LockFormObj(o)) continue;
+        if (QELGlobalHandle data = o->box->sets[0].entry.data) {
+          text = static_cast<const char*>(QELGlobalLock(data));
+          QELGlobalUnlock(data);
+        }
+        UnlockFormObj(o);
+      }
+    });
+    return text;
+  };
+  // Make the SOURCE box current: Delete Record works on its record.
+  WithForm([&](FormRecord* form) {
+    for (int32_t i = 0; i < form->count; ++i)
+      if (FormObjAt(form, i)->kind == kObjBox && GetBoxField(FormObjAt(form, i)) == source) form->current = i;
+  });
+  DSSetCursorContext(0);
+  int32_t total = DSGetCursorTot(1);
+  std::string second = shownSource();
+  std::string asked;
+  AnswerBox(IDNO, &asked);
+  ASSERT_TRUE(Menu(781));
+  EXPECT_EQ(asked.rfind("Delete the record at", 0), 0u) << asked;
+  DSSetCursorContext(0);
+  EXPECT_EQ(DSGetCursorTot(1), total);
+  asked.clear();
+  AnswerBox(IDYES, &asked);
+  ASSERT_TRUE(Menu(781));
+  EXPECT_EQ(asked.rfind("Delete the record at", 0), 0u) << asked;
+  DSSetCursorContext(0);
+  EXPECT_EQ(DSGetCursorTot(1), total - 1);
+  // The form stands on a record that is still there, and shows it.
+  int32_t now = RootIndex();
+  EXPECT_GE(now, 1);
+  EXPECT_LE(now, total - 1);
+  EXPECT_EQ(shownSource(), second);  // every sample record comes from "samples"
+  EXPECT_EQ(Messages().find("Update failed"), std::string::npos) << Messages();
+}

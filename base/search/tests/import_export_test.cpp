@@ -170,6 +170,27 @@ TEST_F(ImportExportTest, NoKeyFieldAsksAndImportsWithoutDuplicateChecks) {
   EXPECT_EQ(VokaAgentFailures(), 0);
 }
 
+// A file that is no SD file: its one record is left out, and the user is
+// told so and where the load log lies.
+TEST_F(ImportExportTest, AFileThatIsNoSdFileIsNamedAndAddsNothing) {
+  QELWindowRecord* window = StartEmpty(CollectionFields());
+  ASSERT_NE(window, nullptr);
+  std::string in = Doc("notes.sdf");
+  {
+    std::ofstream out(in, std::ios::binary);
+    out << "\x01\x02\x03 these are no records\n";
+  }
+  SetMode(window, 3);
+  VokaAgentWhenWindow("#32770", "VOKA/Base", [](HWND d) { SendMessageA(d, WM_COMMAND, 1, 0); });
+  AnswerFile("Import", in);
+  VokaAgentWhenWindow("#32770", "Import SDFile", [](HWND d) { SendMessageA(d, WM_COMMAND, IDOK, 0); });
+  DoImportCommand(window, 4);
+  EXPECT_EQ(Records(), 0);
+  std::string said = Messages();
+  EXPECT_NE(said.find("1 problem was met; see " + in + ".log"), std::string::npos) << said;
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
 TEST_F(ImportExportTest, SortFileWithUnknownFieldsKeepsTheRest) {
   QELWindowRecord* window = StartOnNci();
   ASSERT_NE(window, nullptr);

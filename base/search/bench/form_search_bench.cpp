@@ -38,21 +38,9 @@ std::string Folder() {
   return folder;
 }
 
-// Made once and kept beside the benchmark (it takes long).
 std::string LargeDatabase() {
-  std::string db = Folder() + "/nci-search-" + std::to_string(Copies()) + ".db";
-  if (std::filesystem::exists(db)) return db;
-  std::string sd = Folder() + "/nci-200.sdf";
-  std::filesystem::copy_file(std::string(VOKA_TEST_DATA_DIR) + "/molecules/nci-200.sdf", sd,
-                             std::filesystem::copy_options::overwrite_existing);
-  DSInit(10, nullptr);
-  std::string error;
-  std::string building = db + ".part";
-  std::filesystem::remove(building);
-  if (MakeSampleDatabase(building, NciFields(), sd, Copies(), "Sample", &error))
-    std::filesystem::rename(building, db);
-  DSEnd();
-  return db;
+  return KeptNciDatabase(Folder(), "nci-search-" + std::to_string(Copies()) + ".db",
+                         std::string(VOKA_TEST_DATA_DIR) + "/molecules/nci-200.sdf", Copies());
 }
 
 // Written beside the database: the query the Search menu's SSS is given.

@@ -571,6 +571,25 @@ TEST_F(BrowseProgramTest, NewRecordKeepingOldDataCopiesTheShownEntry) {
   qelGlobalFree(qty);
 }
 
+// Page Up on the first shown row of the table at the first record falls
+// back to a one-record step, which says the form is on the first record.
+TEST_F(BrowseProgramTest, PageUpOnTheFirstRowOfTheFirstRecordSaysSo) {
+  OpenFixture(kModeBrowse);
+  MakeCurrent(kTableLots);
+  ASSERT_EQ(GoToRecord(form_, 0, 1, kGoToFirst), 1);
+  FormRecord* form = Form();
+  SelectTableRow(form, 0, 0, 0);
+  Done();
+  size_t before = Messages().size();
+  VokaTestAgentEnable(true);
+  VokaAgentKey(VK_PRIOR, true);
+  VokaAgentKey(VK_PRIOR, false);
+  Pump();
+  std::string said = Messages().substr(before);
+  EXPECT_NE(said.find("You are already on the 1st record."), std::string::npos) << said;
+  EXPECT_EQ(RootIndex(), 1);
+}
+
 TEST_F(BrowseProgramTest, BoxReadsANamedBoxInAnyCase) {
   OpenFixture(kModeBrowse);
   MakeCurrent(kBoxAmw);

@@ -640,6 +640,30 @@ TEST_F(BrowseProgramTest, BranchedTableTakesTheLongestBranch) {
   EXPECT_EQ(roots[3], 2);
 }
 
+// Go to Last with the branched table current goes to the last entry of
+// its longest branch within the record shown (record 1 has 3 LOTS and 1
+// SPECTRA): the table is refilled from that tree, whose row is current.
+TEST_F(BrowseProgramTest, GoToLastInTheBranchedTableCountsTheBranchesFirst) {
+  OpenFixture(kModeBrowse);
+  MakeCurrent(kTableBranched);
+  ASSERT_EQ(GoToRecord(form_, 0, 0, kGoToLast), 1);
+  EXPECT_EQ(RootIndex(), 1);
+  FormRecord* form = Form();
+  FormObject* table = FormObjAt(form, kTableBranched);
+  ASSERT_GT(GetTableRowCount(table, 0), 0);
+  int32_t current = GetTableCurRow(table, 0);
+  QELGlobalHandle tree = GetTableRowPath(table, 0, current);
+  ASSERT_NE(tree, 0u);
+  int32_t lots = -1;
+  const UncoupledMapEntry* e = static_cast<const UncoupledMapEntry*>(QELGlobalLock(tree));
+  int32_t nodes = QELGlobalSize(tree) / static_cast<int32_t>(sizeof(UncoupledMapEntry));
+  for (int32_t k = 0; k < nodes; ++k)
+    if (e[k].element == kFieldLots) lots = e[k].recordIndex;
+  QELGlobalUnlock(tree);
+  Done();
+  EXPECT_EQ(lots, LotsOfRecord(1));
+}
+
 TEST_F(BrowseProgramTest, ASecondPressAtTheSamePlaceReachesTheObjectBehind) {
   OpenFixture(kModeBrowse);
   FormRecord* form = Form();

@@ -15,6 +15,8 @@
 #include "vokalib/store/sqlite/sqlite_connection.h"
 
 #include <fstream>
+#include <functional>
+#include <vector>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -263,4 +265,40 @@ TEST_F(RecordButtons, DeleteRecordAsksAndDeletesTheShownRecord) {
   EXPECT_LE(now, total - 1);
   EXPECT_EQ(shownSource(), second);  // every sample record comes from "samples"
   EXPECT_EQ(Messages().find("Update failed"), std::string::npos) << Messages();
+}
+
+// Go To asks "Record Number": 0 and a text are refused with "Invalid record
+// number" and asked again; a good number moves there.
+TEST_F(RecordButtons, GoToRefusesZeroAndTextThenMoves) {
+  ASSERT_NE(OpenSample("goto.db"), nullptr);
+  Mode(kModeBrowse);
+  static std::vector<std::string> refused;
+  static int prompts = 0;
+  refused.clear();
+  prompts = 0;
+  // Each answer is posted: the refusal then comes from the program's loop.
+  static std::function<void(std::vector<std::string>)> type;
+  type = [](std::vector<std::string> entries) {
+    VokaAgentWhenWindow("#32770", nullptr, [entries](HWND prompt) {
+      char text[200] = "";
+      GetDlgItemTextA(prompt, 0xFFFF, text, sizeof text);
+      if (std::string(text) == "Invalid record number") {
+        refused.push_back(text);
+        SendMessageA(prompt, WM_COMMAND, IDOK, 0);
+        type(entries);
+        return;
+      }
+      ++prompts;
+      SetDlgItemTextA(prompt, 102, entries.front().c_str());
+      std::vector<std::string> rest(entries.begin() + 1, entries.end());
+      if (!rest.empty()) type(rest);
+      PostMessageA(prompt, WM_COMMAND, IDOK, 0);
+    });
+  };
+  type({"0", "two", "2"});
+  ClickButton(153);
+  Pump();
+  EXPECT_EQ(prompts, 3);
+  EXPECT_EQ(refused.size(), 2u);
+  EXPECT_EQ(RootIndex(), 2);
 }

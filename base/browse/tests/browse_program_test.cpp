@@ -605,6 +605,29 @@ TEST_F(BrowseProgramTest, BoxReadsANamedBoxInAnyCase) {
   Done();
 }
 
+// Box on a named table column reads the cell of the table's current row.
+TEST_F(BrowseProgramTest, BoxOnATableColumnReadsTheCurrentRowsCell) {
+  OpenFixture(kModeBrowse);
+  FormRecord* form = Form();
+  FormObject* table = FormObjAt(form, kTableLots);
+  ASSERT_EQ(GetColumnField(table, 0), kFieldLot);
+  SetColumnName(table, 0, "LotName");
+  Done();
+  MakeCurrent(kTableLots);
+  form = Form();
+  SetTableCurColumn(FormObjAt(form, kTableLots), 0, 0);
+  SelectTableRow(form, 0, 1, 0);  // the second entry, "L1-2"
+  SetExpressionForm(form);
+  const char* name = "LOTNAME";
+  QData result{};
+  int32_t type = Box(&name, &result);
+  Done();
+  ASSERT_EQ(type, 1);
+  ASSERT_NE(result.text, nullptr);
+  EXPECT_STREQ(result.text, "L1-2");
+  QFreeData(&result, type);
+}
+
 // A picture for a person: the Browse-mode window on record 1 with its
 // boxes, the inner table and the branched table (kept in VOKA_PNG_DIR).
 TEST_F(BrowseProgramTest, BrowseModePicture) {

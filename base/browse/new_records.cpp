@@ -8,6 +8,7 @@
 #include "base/browse/record_display.h"
 #include "base/browse/status_line.h"
 #include "base/browse/table_browse_rows.h"
+#include "base/query/query_save.h"
 #include "base/forms/box_record.h"
 #include "base/forms/form_record.h"
 #include "base/forms/sketch_handles.h"
@@ -52,7 +53,7 @@ namespace {
 std::vector<int32_t> g_slots;
 
 constexpr int32_t kKeyField = 1;
-constexpr int32_t kYes = 6;
+constexpr int32_t kMsgUpdateFailed = 5047;
 
 int32_t ClearOldData() {
   int32_t flag = 1;
@@ -297,14 +298,15 @@ void DeleteFormRecord(QELWindowRecord* window, QELGlobalHandle handle) {
   if (context < 0) context = 0;
   char name[40] = {};
   DSGetFieldName(name, context);
-  if (QELYesNo(window, kMsgDeleteRecordAt, name, nullptr) != kYes) {
+  if (!QELYesNo(window, kMsgDeleteRecordAt, name, nullptr)) {
     QELGlobalUnlock(handle);
     return;
   }
   QELWaitCursor();
   DSSetPath(form->path);
   DSSetCursorContext(context);
-  DSDelRecord(context);
+  // A delete the file refuses says why (the form then shows what stands).
+  if (!DSDelRecord(context)) ReportDSFailure(window, kMsgUpdateFailed);
   if (DSSetPath(form->path) != context) ReplacePath(form, DSGetPath(context));
   QELGlobalUnlock(handle);
   DoFormObjsByHandle(handle, 50, 0, nullptr);

@@ -35,6 +35,10 @@
 #include "base/browse/sketch_values.h"
 #include "vokalib/ds/ds_fields.h"
 #include "vokalib/ds/ds_records.h"
+#include "vokalib/ds/ds_session.h"
+#include "vokalib/ds/ds_types.h"
+#include "core/dialogs/message_boxes.h"
+#include "base/shell/form_window_stack.h"
 #include "vokalib/query/q_language.h"
 
 #include <cstdint>
@@ -48,6 +52,7 @@
 namespace {
 
 bool g_showing = false;
+constexpr int32_t kMsgLayerText = 5239;  // "%Fs"
 bool g_cellFrame = true;
 
 QELGlobalHandle TextHandle(const char* text) {
@@ -424,10 +429,31 @@ void FillUnfilledBoxes(FormRecord* form, int32_t set, int32_t redraw) {
   for (int32_t sequence = 0; sequence <= form->count; ++sequence) DefaultsOfSequence(form, set, sequence, redraw);
 }
 
+namespace {
+
+// A stored value that does not read leaves its box empty; an empty box must
+// not pass for an empty value, so the layer's word for it (which field, and
+// that the file is damaged) is shown once the record stands.
+void ForgetPendingError() {
+  char text[261];
+  int32_t major = 0, minor = 0;
+  if (DSPeekError()) DSGetErrorText(text, sizeof text, &major, &minor);
+}
+
+void ReportUnreadableValues() {
+  char text[261] = "";
+  int32_t major = 0, minor = 0;
+  if (!DSPeekError() || !DSGetErrorText(text, sizeof text, &major, &minor)) return;
+  if (major == kDSErrFile && text[0] != '\0') QELErrorWindow(GetCurFormWindow(), kMsgLayerText, text, nullptr);
+}
+
+}  // namespace
+
 void ShowFormRecord(FormRecord* form, int32_t set, int32_t context, int32_t redraw, int32_t resetRows,
                     int32_t rebuildRows, int32_t object) {
   if (g_showing || form == nullptr) return;
   g_showing = true;
+  ForgetPendingError();
   ToggleCurObjMark(form);
   RECT clip{};
   QELGetClipBox(&clip);
@@ -437,6 +463,7 @@ void ShowFormRecord(FormRecord* form, int32_t set, int32_t context, int32_t redr
   ToggleCurObjMark(form);
   UpdateRecordCounter();
   g_showing = false;
+  ReportUnreadableValues();
 }
 
 int32_t RedisplayFormRecord(QELGlobalHandle handle, int32_t set, int32_t context, int32_t redraw) {

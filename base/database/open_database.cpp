@@ -8,6 +8,7 @@
 #include "base/database/form_revup.h"
 #include "base/database/status_callback.h"
 #include "base/forms/form_record.h"
+#include "base/settings/cfs_settings.h"
 #include "base/shell/form_store.h"
 #include "base/shell/form_window_hooks.h"
 #include "base/shell/form_window_stack.h"
@@ -138,6 +139,9 @@ QELWindowRecord* OpenDatabase(char* name, int32_t checkEmbeddedPL) {
     return nullptr;
   }
   DSSetCFSAvailability(id);
+  // A host that searches in three dimensions gets the program's settings
+  // for them at once (this database only).
+  SendCFSSettings(0);
   RevupObjectNames();
   DSPopDB();
   if (FormWindowRecord* record = PushFormWindow(window)) {

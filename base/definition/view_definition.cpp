@@ -54,6 +54,7 @@ enum : int32_t {
   kTxtExtension = 49,
   kDocumentDir = 91,
   kExternalMax = 30,
+  kMsgWriteFailed = 5518,  // "Failed to complete writing file %s, disk may be full."
 };
 
 struct ViewState {
@@ -170,7 +171,8 @@ void SaveAsTextCommand(QELWindowRecord* d) {
   if (!QELSaveFile(d, 0, kTxtExtension, kDocumentDir, name, explorer ? kSaveAsTextTitle : 0,
                    explorer ? kExplorerTemplate : kClassicTemplate, SaveAsTextHookProc))
     return;
-  SaveDefinitionAsText(name, g_includeVocabulary, g_includeExternal);
+  if (!SaveDefinitionAsText(name, g_includeVocabulary, g_includeExternal))
+    QELErrorWindow(d, kMsgWriteFailed, name, nullptr);
 }
 
 void ModifyExternalName(QELWindowRecord* d) {

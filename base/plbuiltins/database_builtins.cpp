@@ -174,10 +174,8 @@ bool RunStoredQuery(const BuiltinArgs& a) {
   CurrentFormWindow w;
   if (w.form() == 0) return false;
   FinishTextEdit(w.form(), w.record()->mode);
-  if (FlushFormUpdates(w.window(), w.form(), 0) == kFlushFailed) {
-    QELErrorWindow(w.window(), kMsgUpdateFailed, nullptr, nullptr);
-    return false;
-  }
+  // A failed flush has said why (another user's change, a read-only file).
+  if (FlushFormUpdates(w.window(), w.form(), 0) == kFlushFailed) return false;
   EnableCellFrame(1);
   int32_t flag = 0, value = 0;
   if (AccessSetting(0, kAutoTempListSetting, &flag, &value, nullptr, nullptr, nullptr, nullptr, nullptr) &&
@@ -358,7 +356,7 @@ bool CommitFormUpdate() {
   }
   FinishTextEdit(w.form(), w.record()->mode);
   if (!DSEndUpdate(0)) {
-    QELErrorWindow(w.window(), kMsgUpdateFailed, nullptr, nullptr);
+    ReportDSFailure(w.window(), kMsgUpdateFailed);  // the layer says why
     return false;
   }
   RedisplayFormRecord(w.form(), IsQueryMode(w.record()->mode) ? 1 : 0, 0, 1);

@@ -5,6 +5,7 @@
 #include "base/properties/box_navigation.h"
 #include "base/properties/box_pages.h"
 #include "base/properties/box_properties.h"
+#include "base/properties/box_parts.h"
 #include "base/properties/property_differences.h"
 #include "base/shell/form_window_events.h"
 #include "base/shell/menu_commands.h"
@@ -109,7 +110,8 @@ void MoveToBox(QELWindowRecord* d, int32_t step) {
     int32_t next = FindNextBox(E().form, E().index, step, AcceptForTab);
     if (next >= 0) {
       FormObject* left = FormObjAt(E().form, E().index);
-      left->flags &= ~(kObjSelected | kObjLabelSelected | kObjDataSelected | kObjFrameSelected);
+      // The window repaints both boxes below, which draws their handles.
+      left->flags &= ~(kObjSelected | kBoxPartBits);
       InvalidateFormObj(left, 1);
       ApplyBoxProperties(E(), left);
       DropCopy();
@@ -119,7 +121,8 @@ void MoveToBox(QELWindowRecord* d, int32_t step) {
       FormObject* reached = FormObjAt(E().form, next);
       TakeCopy(reached);
       AddFieldKind(E().copy.box->display.fieldType, &E().kinds);
-      reached->flags |= kObjSelected;
+      // Selected as a whole: frame, label and data, as a click selects it.
+      reached->flags |= kObjSelected | kBoxPartBits;
       InvalidateFormObj(reached, 1);
       ShowCurrent(d);
     }

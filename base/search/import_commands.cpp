@@ -11,6 +11,8 @@
 #include "base/browse/status_line.h"
 #include "base/database/auto_temp_lists.h"
 #include "base/database/form_revup.h"
+#include "base/database/status_callback.h"
+#include "base/query/query_save.h"
 #include "base/formedit/form_helpers.h"
 #include "base/forms/current_object.h"
 #include "base/forms/data_transfer.h"
@@ -63,6 +65,7 @@ enum : int32_t {
   kMsgCannotReadMolfile = 5151,
   kMsgCannotReadForm = 5152,
   kMsgCannotReadRxnfile = 5171,
+  kMsgUnexpectedLayerError = 5240,
 };
 
 // The molfile reader shows nothing itself: the import reports a file it
@@ -106,8 +109,16 @@ void ImportTransferFile(QELWindowRecord* window, FormWindowRecord* record, int32
   QELWaitCursor();
   DSSetDateFormat(options->dateFormat);
   int32_t all = options->externalNamesOnly ? 0 : 1;
-  if (options->rdfile) DSLoadRDFile(path, options->structureOption, options->idOption, all);
-  else DSLoadSDFile(path, options->structureOption, options->idOption, all);
+  int32_t loaded = options->rdfile ? DSLoadRDFile(path, options->structureOption, options->idOption, all)
+                                   : DSLoadSDFile(path, options->structureOption, options->idOption, all);
+  // The layer's word reaches the user: why a file could not be taken (not
+  // readable, a database that refuses the records), where a stopped import
+  // stands, or how many records it left out and which log names them.
+  TakeUserInterrupt();
+  if (!loaded || DSPeekError()) {
+    QELResetCursor();
+    ReportDSFailure(window, kMsgUnexpectedLayerError);
+  }
   RefreshCursorRecord(record->form, 1, 0);
   RedisplayFormRecord(record->form, 0, 0, 1);
   QELResetCursor();

@@ -264,7 +264,7 @@ void SetLevelMark(QELWindowRecord* dialog, int32_t level, char mark) {
   line[0] = mark;
   if (dialog == nullptr) return;
   int32_t current = QELComboBoxGetCurrent(dialog, kSortLevelBox);
-  QELComboBoxReplaceItem(dialog, kSortLevelBox, level, line.c_str());
+  QELComboBoxReplaceItem(dialog, kSortLevelBox, level + 1, line.c_str());  // items count from 1
   QELComboBoxSetCurrent(dialog, kSortLevelBox, current);
 }
 

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -203,4 +204,22 @@ int32_t MakeSampleDatabase(const std::string& path, const std::vector<SampleFiel
   }
   DSClose(id);
   return ok;
+}
+
+std::string KeptNciDatabase(const std::string& folder, const std::string& name, const std::string& sdfile,
+                            int32_t copies) {
+  std::filesystem::create_directories(folder);
+  std::string db = folder + "/" + name;
+  if (std::filesystem::exists(db)) return db;
+  std::string sd = folder + "/nci-200.sdf";
+  std::filesystem::copy_file(sdfile, sd, std::filesystem::copy_options::overwrite_existing);
+  DSInit(10, nullptr);
+  std::string error;
+  std::string building = db + ".part";
+  std::filesystem::remove(building);
+  bool made = MakeSampleDatabase(building, NciFields(), sd, copies, "Sample", &error) != 0;
+  DSEnd();
+  if (!made) return "";
+  std::filesystem::rename(building, db);
+  return db;
 }

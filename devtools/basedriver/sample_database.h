@@ -35,3 +35,11 @@ std::vector<SampleField> SdFileFields(const std::string& sdfile);
 int32_t MakeSampleDatabase(const std::string& path, const std::vector<SampleField>& fields,
                            const std::string& sdfile, int32_t copies, const std::string& formName,
                            std::string* error);
+
+// For benchmarks: the NCI sample (the SD file `sdfile`) `copies` times over
+// in folder/name with the form "Sample", made once and kept for later runs
+// (loading takes minutes). The data-source layer must not be running; it is
+// started and ended around the load. The database's path, made or found;
+// empty when it could not be made.
+std::string KeptNciDatabase(const std::string& folder, const std::string& name, const std::string& sdfile,
+                            int32_t copies);

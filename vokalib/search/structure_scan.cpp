@@ -1,8 +1,12 @@
 // Screening stored structures in SQL and confirming the candidates. The
 // keys are compared word by word with bound values ("(k & ?) = ?"); a row
 // whose keys were never made passes. The status callback hears code 22
-// before each candidate and is polled with code 30; an answer of 1 stops
-// the search with the hits found so far.
+// (with the candidates tested so far) and is polled with code 30 before
+// the first candidate and every kPollEvery after it; an answer of 1 stops
+// the search with the hits found so far. A host's answer costs far more
+// than testing a candidate (it turns the wait cursor and reads the
+// keyboard), so asking before each one made a search through the program
+// many times slower than the test itself.
 #include "vokalib/search/structure_scan.h"
 
 #include "sketch/chem/perception/structure_match.h"
@@ -22,11 +26,13 @@ namespace {
 constexpr int32_t kStatusSearching = 22;
 constexpr int32_t kStatusPoll = 30;
 constexpr size_t kFetchBatch = 64;
+constexpr int32_t kPollEvery = 64;
 
 int32_t g_unreadable = 0;
+int32_t g_candidates = 0;
 
 bool Interrupted(int32_t done) {
-  if (!DSGetStatusCallback()) return false;
+  if (done % kPollEvery != 0 || !DSGetStatusCallback()) return false;
   DSReportStatus(kStatusSearching, done, 0);
   return DSReportStatus(kStatusPoll, 0, 0) == 1;
 }
@@ -63,6 +69,7 @@ ScanEnd ScanStructures(Session* session, int32_t field, const StructureScreen& s
   if (screen.useExactKey) statement->BindInt(next, screen.exactKey);
   std::vector<int64_t> candidates;
   g_unreadable = 0;
+  g_candidates = 0;
   StoreResult step;
   while ((step = statement->Step()) == kStoreRow) {
     int64_t entry = statement->ColumnInt(0);
@@ -98,6 +105,7 @@ ScanEnd ScanStructures(Session* session, int32_t field, const StructureScreen& s
     row.database = session->file.get();
     row.entry = from->ColumnInt(0);
     if (Interrupted(done++)) return 0;
+    g_candidates = done;
     row.sketch = static_cast<const unsigned char*>(from->ColumnBlob(1, &row.sketchSize));
     row.formula = static_cast<const unsigned char*>(from->ColumnBlob(2, &row.formulaSize));
     for (int k = 0; k < 4; ++k) row.keys[k] = static_cast<uint64_t>(from->ColumnInt(3 + k));
@@ -143,6 +151,8 @@ ScanEnd ScanStructures(Session* session, int32_t field, const StructureScreen& s
 }
 
 int32_t LastScanUnreadable() { return g_unreadable; }
+
+int32_t LastScanCandidatesForTest() { return g_candidates; }
 
 int32_t ReportIncompleteScan(Session* session, int32_t minor) {
   DamageError(session->file->connection.get(), minor,

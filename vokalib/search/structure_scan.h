@@ -51,6 +51,9 @@ ScanEnd ScanStructures(Session* session, int32_t field, const StructureScreen& s
 // The candidates the last scan could not read.
 int32_t LastScanUnreadable();
 
+// The candidates the last scan tested (those its screen let through).
+int32_t LastScanCandidatesForTest();
+
 // The end of a scan that could not read every candidate: the error and the
 // status callback say so (with the engine's check of the file). Answers 0.
 int32_t ReportIncompleteScan(Session* session, int32_t minor);

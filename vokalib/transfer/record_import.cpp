@@ -640,7 +640,8 @@ int32_t Importer::Run(const char* path) {
   }
   if (failed) return 0;
   if (log_.Count() > 0)
-    SetDSError(kDSErrFile, 24, std::to_string(log_.Count()) + " problems were met; see " +
+    SetDSError(kDSErrFile, 24, std::to_string(log_.Count()) + (log_.Count() == 1 ? " problem was" : " problems were") +
+                                   " met; see " +
                                    (logged ? log_.Path() : std::string("the load log (it could not be written)")) + ".");
   return 1;
 }

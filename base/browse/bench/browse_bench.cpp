@@ -35,22 +35,10 @@ int32_t Copies() {
 // Made once and kept beside the benchmark (it takes long).
 const std::string& LargeDatabase() {
   static std::string path;
-  if (!path.empty()) return path;
-  std::string folder = std::filesystem::current_path().string() + "/bench-data";
-  std::filesystem::create_directories(folder);
-  std::string db = folder + "/nci-browse-" + std::to_string(Copies()) + ".db";
-  if (!std::filesystem::exists(db)) {
-    std::string sd = folder + "/nci-200.sdf";
-    std::filesystem::copy_file(std::string(VOKA_TEST_DATA_DIR) + "/molecules/nci-200.sdf", sd,
-                               std::filesystem::copy_options::overwrite_existing);
-    std::string error;
-    std::string building = db + ".part";
-    std::filesystem::remove(building);
-    if (MakeSampleDatabase(building, NciFields(), sd, Copies(), "Sample", &error)) {
-      std::filesystem::rename(building, db);
-    }
-  }
-  path = db;
+  if (path.empty())
+    path = KeptNciDatabase(std::filesystem::current_path().string() + "/bench-data",
+                           "nci-browse-" + std::to_string(Copies()) + ".db",
+                           std::string(VOKA_TEST_DATA_DIR) + "/molecules/nci-200.sdf", Copies());
   return path;
 }
 
@@ -93,8 +81,8 @@ class DataSource {
 };
 
 void BM_OpenWithFormAtFirstRecord(benchmark::State& state) {
+  LargeDatabase();  // made before the layer starts: the making starts and ends it
   DataSource ds;
-  LargeDatabase();
   for (auto _ : state) {
     OpenBrowse open;
     if (open.form() == 0) state.SkipWithError("the database or its form did not open");
@@ -103,6 +91,7 @@ void BM_OpenWithFormAtFirstRecord(benchmark::State& state) {
 BENCHMARK(BM_OpenWithFormAtFirstRecord)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_NextThousandTimes(benchmark::State& state) {
+  LargeDatabase();
   DataSource ds;
   OpenBrowse open;
   if (open.form() == 0) {
@@ -122,6 +111,7 @@ void BM_NextThousandTimes(benchmark::State& state) {
 BENCHMARK(BM_NextThousandTimes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_GoToLastWithItsCount(benchmark::State& state) {
+  LargeDatabase();
   DataSource ds;
   OpenBrowse open;
   if (open.form() == 0) {
@@ -156,10 +146,7 @@ void BM_Sqlite3ThousandRecords(benchmark::State& state) {
     state.SkipWithError("sqlite3 is not installed");
     return;
   }
-  {
-    DataSource ds;
-    LargeDatabase();
-  }
+  LargeDatabase();
   for (auto _ : state) {
     if (Run({"sh", "-c", "sqlite3 '" + LargeDatabase() + "' 'SELECT * FROM g0 LIMIT 1000;' >/dev/null"}) != 0)
       state.SkipWithError("sqlite3 failed");

@@ -571,6 +571,25 @@ TEST_F(BrowseProgramTest, NewRecordKeepingOldDataCopiesTheShownEntry) {
   qelGlobalFree(qty);
 }
 
+// Page Up on the first shown row of the table at the first record falls
+// back to a one-record step, which says the form is on the first record.
+TEST_F(BrowseProgramTest, PageUpOnTheFirstRowOfTheFirstRecordSaysSo) {
+  OpenFixture(kModeBrowse);
+  MakeCurrent(kTableLots);
+  ASSERT_EQ(GoToRecord(form_, 0, 1, kGoToFirst), 1);
+  FormRecord* form = Form();
+  SelectTableRow(form, 0, 0, 0);
+  Done();
+  size_t before = Messages().size();
+  VokaTestAgentEnable(true);
+  VokaAgentKey(VK_PRIOR, true);
+  VokaAgentKey(VK_PRIOR, false);
+  Pump();
+  std::string said = Messages().substr(before);
+  EXPECT_NE(said.find("You are already on the 1st record."), std::string::npos) << said;
+  EXPECT_EQ(RootIndex(), 1);
+}
+
 TEST_F(BrowseProgramTest, BoxReadsANamedBoxInAnyCase) {
   OpenFixture(kModeBrowse);
   MakeCurrent(kBoxAmw);
@@ -584,6 +603,29 @@ TEST_F(BrowseProgramTest, BoxReadsANamedBoxInAnyCase) {
   const char* none = "NOSUCH";
   EXPECT_EQ(Box(&none, &result), 0);
   Done();
+}
+
+// Box on a named table column reads the cell of the table's current row.
+TEST_F(BrowseProgramTest, BoxOnATableColumnReadsTheCurrentRowsCell) {
+  OpenFixture(kModeBrowse);
+  FormRecord* form = Form();
+  FormObject* table = FormObjAt(form, kTableLots);
+  ASSERT_EQ(GetColumnField(table, 0), kFieldLot);
+  SetColumnName(table, 0, "LotName");
+  Done();
+  MakeCurrent(kTableLots);
+  form = Form();
+  SetTableCurColumn(FormObjAt(form, kTableLots), 0, 0);
+  SelectTableRow(form, 0, 1, 0);  // the second entry, "L1-2"
+  SetExpressionForm(form);
+  const char* name = "LOTNAME";
+  QData result{};
+  int32_t type = Box(&name, &result);
+  Done();
+  ASSERT_EQ(type, 1);
+  ASSERT_NE(result.text, nullptr);
+  EXPECT_STREQ(result.text, "L1-2");
+  QFreeData(&result, type);
 }
 
 // A picture for a person: the Browse-mode window on record 1 with its
@@ -619,6 +661,30 @@ TEST_F(BrowseProgramTest, BranchedTableTakesTheLongestBranch) {
   EXPECT_EQ(roots[0], 1);
   EXPECT_EQ(roots[2], 1);
   EXPECT_EQ(roots[3], 2);
+}
+
+// Go to Last with the branched table current goes to the last entry of
+// its longest branch within the record shown (record 1 has 3 LOTS and 1
+// SPECTRA): the table is refilled from that tree, whose row is current.
+TEST_F(BrowseProgramTest, GoToLastInTheBranchedTableCountsTheBranchesFirst) {
+  OpenFixture(kModeBrowse);
+  MakeCurrent(kTableBranched);
+  ASSERT_EQ(GoToRecord(form_, 0, 0, kGoToLast), 1);
+  EXPECT_EQ(RootIndex(), 1);
+  FormRecord* form = Form();
+  FormObject* table = FormObjAt(form, kTableBranched);
+  ASSERT_GT(GetTableRowCount(table, 0), 0);
+  int32_t current = GetTableCurRow(table, 0);
+  QELGlobalHandle tree = GetTableRowPath(table, 0, current);
+  ASSERT_NE(tree, 0u);
+  int32_t lots = -1;
+  const UncoupledMapEntry* e = static_cast<const UncoupledMapEntry*>(QELGlobalLock(tree));
+  int32_t nodes = QELGlobalSize(tree) / static_cast<int32_t>(sizeof(UncoupledMapEntry));
+  for (int32_t k = 0; k < nodes; ++k)
+    if (e[k].element == kFieldLots) lots = e[k].recordIndex;
+  QELGlobalUnlock(tree);
+  Done();
+  EXPECT_EQ(lots, LotsOfRecord(1));
 }
 
 TEST_F(BrowseProgramTest, ASecondPressAtTheSamePlaceReachesTheObjectBehind) {

@@ -15,6 +15,8 @@
 #include "vokalib/store/sqlite/sqlite_connection.h"
 
 #include <fstream>
+#include <functional>
+#include <vector>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -181,3 +183,122 @@ TEST_F(RecordButtons, TheTableFollowsEachPressOfNext) {
 }
 
 }  // namespace
+
+// A record whose stored structure no longer reads (a damaged file): moving
+// onto it says so, names the record and the field, and the move still
+// happens (the other fields show).
+TEST_F(RecordButtons, ARecordWhoseStructureDoesNotReadIsNamedWhenShown) {
+  std::string path = Database("damaged.db");
+  {
+    std::unique_ptr<StoreConnection> file;
+    std::string error;
+    ASSERT_EQ(OpenSqliteConnection(path.c_str(), kSqliteOpenExisting, &file, &error), kStoreOk) << error;
+    ASSERT_EQ(StoreExecute(file.get(), "UPDATE s1 SET sketch = X'0102030405060708090a' WHERE entry = 2"), kStoreOk)
+        << file->ErrorText();
+  }
+  ASSERT_EQ(Start(path), 1);
+  window_ = Windows().empty() ? nullptr : Windows()[0];
+  ASSERT_NE(window_, nullptr);
+  VokaTestAgentEnable(true);
+  Mode(kModeBrowse);
+  std::string said;
+  AnswerBox(IDOK, &said);
+  ClickButton(kNext);
+  EXPECT_EQ(RootIndex(), 2);
+  EXPECT_NE(said.find("cannot be read"), std::string::npos) << said << "|" << Messages();
+  EXPECT_NE(said.find("damaged"), std::string::npos) << said;
+  // Moving on to a whole record says nothing more.
+  said.clear();
+  AnswerBox(IDOK, &said);
+  ClickButton(kNext);
+  EXPECT_EQ(RootIndex(), 3);
+  EXPECT_EQ(said, "");
+}
+
+// Edit > Delete Record in Update mode asks "Delete the record at ...?":
+// No keeps every record; Yes deletes the one shown, and the form shows the
+// record the data source stands on then.
+TEST_F(RecordButtons, DeleteRecordAsksAndDeletesTheShownRecord) {
+  ASSERT_NE(OpenSample("delete.db"), nullptr);
+  Mode(kModeUpdate);
+  ClickButton(kNext);
+  ASSERT_EQ(RootIndex(), 2);
+  int32_t source = DSGetFieldNumber("SOURCE");
+  auto shownSource = [&]() {
+    std::string text;
+    WithForm([&](FormRecord* form) {
+      for (int32_t i = 0; i < form->count; ++i) {
+        FormObject* o = FormObjAt(form, i);
+        if (o->kind != kObjBox || GetBoxField(o) != source || !LockFormObj(o)) continue;
+        if (QELGlobalHandle data = o->box->sets[0].entry.data) {
+          text = static_cast<const char*>(QELGlobalLock(data));
+          QELGlobalUnlock(data);
+        }
+        UnlockFormObj(o);
+      }
+    });
+    return text;
+  };
+  // Make the SOURCE box current: Delete Record works on its record.
+  WithForm([&](FormRecord* form) {
+    for (int32_t i = 0; i < form->count; ++i)
+      if (FormObjAt(form, i)->kind == kObjBox && GetBoxField(FormObjAt(form, i)) == source) form->current = i;
+  });
+  DSSetCursorContext(0);
+  int32_t total = DSGetCursorTot(1);
+  std::string second = shownSource();
+  std::string asked;
+  AnswerBox(IDNO, &asked);
+  ASSERT_TRUE(Menu(781));
+  EXPECT_EQ(asked.rfind("Delete the record at", 0), 0u) << asked;
+  DSSetCursorContext(0);
+  EXPECT_EQ(DSGetCursorTot(1), total);
+  asked.clear();
+  AnswerBox(IDYES, &asked);
+  ASSERT_TRUE(Menu(781));
+  EXPECT_EQ(asked.rfind("Delete the record at", 0), 0u) << asked;
+  DSSetCursorContext(0);
+  EXPECT_EQ(DSGetCursorTot(1), total - 1);
+  // The form stands on a record that is still there, and shows it.
+  int32_t now = RootIndex();
+  EXPECT_GE(now, 1);
+  EXPECT_LE(now, total - 1);
+  EXPECT_EQ(shownSource(), second);  // every sample record comes from "samples"
+  EXPECT_EQ(Messages().find("Update failed"), std::string::npos) << Messages();
+}
+
+// Go To asks "Record Number": 0 and a text are refused with "Invalid record
+// number" and asked again; a good number moves there.
+TEST_F(RecordButtons, GoToRefusesZeroAndTextThenMoves) {
+  ASSERT_NE(OpenSample("goto.db"), nullptr);
+  Mode(kModeBrowse);
+  static std::vector<std::string> refused;
+  static int prompts = 0;
+  refused.clear();
+  prompts = 0;
+  // Each answer is posted: the refusal then comes from the program's loop.
+  static std::function<void(std::vector<std::string>)> type;
+  type = [](std::vector<std::string> entries) {
+    VokaAgentWhenWindow("#32770", nullptr, [entries](HWND prompt) {
+      char text[200] = "";
+      GetDlgItemTextA(prompt, 0xFFFF, text, sizeof text);
+      if (std::string(text) == "Invalid record number") {
+        refused.push_back(text);
+        SendMessageA(prompt, WM_COMMAND, IDOK, 0);
+        type(entries);
+        return;
+      }
+      ++prompts;
+      SetDlgItemTextA(prompt, 102, entries.front().c_str());
+      std::vector<std::string> rest(entries.begin() + 1, entries.end());
+      if (!rest.empty()) type(rest);
+      PostMessageA(prompt, WM_COMMAND, IDOK, 0);
+    });
+  };
+  type({"0", "two", "2"});
+  ClickButton(153);
+  Pump();
+  EXPECT_EQ(prompts, 3);
+  EXPECT_EQ(refused.size(), 2u);
+  EXPECT_EQ(RootIndex(), 2);
+}

@@ -4,6 +4,9 @@
 #include "base/database/status_callback.h"
 #include "base/database/status_dialogs.h"
 #include "base/forms/form_record.h"
+#include "base/query/query_record.h"
+#include "base/query/query_save.h"
+#include "base/query/tests/old_query_bytes.h"
 #include "base/settings/settings_records.h"
 #include "base/shell/form_window_hooks.h"
 #include "core/framework/window_ops.h"
@@ -67,10 +70,15 @@ TEST_F(OpenDatabaseProgramTest, AFileOfANewerVersionIsNamedAsIncompatible) {
 
 // A database of the earlier version: the layer asks (Upgrade Database),
 // upgrades it while it opens, and the program offers its form of the old
-// pack for revup (Form Upgrade), stores it again and drops "PREF".
+// pack for revup (Form Upgrade), stores it again and drops "PREF"; a query
+// stored in the old raw layout is stored again in the current one.
 TEST_F(OpenDatabaseProgramTest, AnOlderDatabaseIsUpgradedAndItsFormsAreOfferedForRevup) {
   std::string path = Database("older.db");
   PutObject(path, 999, "PREF", "old preferences");
+  std::string queryText = "SOURCE = \"bench\" ";
+  std::string value = "bench";
+  oldquery::Bytes old = oldquery::Record(&queryText, 2, 2, {oldquery::Box("SOURCE", 2, &value)});
+  PutObject(path, kQueryObjectType, "oldq", std::string(old.begin(), old.end()));
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
   auto formVersion = [&]() {
@@ -109,6 +117,20 @@ TEST_F(OpenDatabaseProgramTest, AnOlderDatabaseIsUpgradedAndItsFormsAreOfferedFo
   EXPECT_EQ(VokaAgentPendingSteps(), 0u);
   EXPECT_EQ(Windows().size(), 1u);
   EXPECT_EQ(formVersion(), 3);
+  int32_t size = 0;
+  QELGlobalHandle stored = DSGetObjHandle(DSGetObjNumberFromName(kQueryObjectType, "oldq"), &size);
+  ASSERT_NE(stored, 0u);
+  QueryRecord* query = UnpackQueryRecord(QELGlobalLock(stored), size, 0);
+  QELGlobalUnlock(stored);
+  qelGlobalFree(stored);
+  ASSERT_NE(query, nullptr) << "the old query is stored in the current layout";
+  EXPECT_EQ(query->searchType, 1);  // By Form
+  ASSERT_EQ(query->count, 1);
+  ASSERT_NE(query->items[0].box, nullptr);
+  EXPECT_STREQ(query->items[0].box->path, "SOURCE");
+  EXPECT_STREQ(static_cast<const char*>(QELGlobalLock(query->text)), queryText.c_str());
+  QELGlobalUnlock(query->text);
+  FreeQueryRecord(query);
   sqlite3_stmt* pref = nullptr;
   ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM objects WHERE type=999", -1, &pref, nullptr), SQLITE_OK);
   ASSERT_EQ(sqlite3_step(pref), SQLITE_ROW);

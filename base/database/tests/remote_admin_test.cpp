@@ -3,11 +3,13 @@
 // the dialogs and the password prompts.
 #include "base/database/connection_dialogs.h"
 #include "base/database/open_database.h"
+#include "base/database/status_callback.h"
 #include "base/database/tests/keep_picture.h"
 #include "base/search/import_export.h"
 #include "base/shell/tests/base_program.h"
 
 #include "core/framework/window_ops.h"
+#include "core/memory/global_handle.h"
 #include "core/menus/popup_control.h"
 #include "core/menus/popup_defs.h"
 #include "platform/test_agent.h"
@@ -96,6 +98,51 @@ class RemoteAdmin : public BaseProgramTest {
     DSSetConnBlockTCPPort(GetCurrentConnBlock(), std::to_string(server.port).c_str());
   }
 };
+
+// The Network Connection dialog the layer asks for (status code 19): the
+// TCP/IP parameters of the block survive a switch of the popup to DECnet
+// and back; DECnet disables the configuration button; an empty user name
+// keeps the dialog open on OK.
+TEST_F(RemoteAdmin, NetworkPopupKeepsTheTcpipParametersAcrossASwitch) {
+  ASSERT_EQ(Start(Database("net.db")), 1);
+  VokaTestAgentEnable(true);
+  // The layer hands the block over in a movable block of its bytes.
+  QELGlobalHandle handle = qelGlobalAlloc(260);
+  ASSERT_NE(handle, 0u);
+  DSConnBlock block = QELGlobalLock(handle);
+  DSInitConnBlock(block);
+  int32_t status = 0;
+  DSSetConnBlock(block, 3, "node", "service", "", &status);
+  DSSetConnBlockTCPIPAddress(block, "10.0.0.7");
+  DSSetConnBlockTCPPort(block, "5433");
+  QELGlobalUnlock(handle);
+  bool decnetButtonOff = false, tcpButtonOn = false, stayedWithoutUser = false;
+  VokaAgentWhenWindow("#32770", "Network Connection", [&](HWND d) {
+    Command(d, 8960 + 1);  // DECnet
+    decnetButtonOff = !IsWindowEnabled(GetDlgItem(d, 23));
+    Command(d, 8960 + 2);  // TCP/IP again
+    tcpButtonOn = IsWindowEnabled(GetDlgItem(d, 23)) != 0;
+    Command(d, IDOK);  // no user name yet
+    stayedWithoutUser = IsWindow(d) && IsWindowVisible(d);
+    SetDlgItemTextA(d, 22, "someone");
+    Command(d, IDOK);
+  });
+  EXPECT_EQ(DSStatusCallback(19, static_cast<int32_t>(handle), 0), 1);
+  block = QELGlobalLock(handle);
+  EXPECT_TRUE(decnetButtonOff);
+  EXPECT_TRUE(tcpButtonOn);
+  EXPECT_TRUE(stayedWithoutUser);
+  char address[64] = "", port[64] = "", node[64] = "", service[64] = "", user[64] = "";
+  DSGetConnBlockTCPIPAddress(block, address);
+  DSGetConnBlockTCPPort(block, port);
+  EXPECT_EQ(DSGetConnBlock(block, node, service, user, 0), 3);
+  EXPECT_STREQ(address, "10.0.0.7");
+  EXPECT_STREQ(port, "5433");
+  EXPECT_STREQ(user, "someone");
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  QELGlobalUnlock(handle);
+  qelGlobalFree(handle);
+}
 
 // A remote database whose file does not name the host: the layer asks for
 // the connection, the Network Connection dialog edits the layer's own

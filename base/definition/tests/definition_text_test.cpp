@@ -20,6 +20,12 @@ class DefinitionTextTest : public DefinitionDatabase {
   }
 };
 
+// A file that cannot be made: the save says it failed (and the dialog
+// names the file).
+TEST_F(DefinitionTextTest, AFileThatCannotBeMadeIsNoSuccess) {
+  EXPECT_EQ(SaveDefinitionAsText((folder_ + "/no-such-folder/definition.txt").c_str(), 0, 0), 0);
+}
+
 TEST_F(DefinitionTextTest, OneLinePerFieldWithTheTypesInOneColumn) {
   EXPECT_EQ(Dump(0, 0),
             "0  Root                                 Parent\n"

@@ -24,11 +24,14 @@
 #include "pl/host/intrinsic_args.h"
 #include "vokalib/ds/ds_fields.h"
 #include "vokalib/ds/ds_objects.h"
+#include "vokalib/ds/ds_records.h"
 #include "vokalib/ds/ds_session.h"
+#include "vokalib/store/sqlite/sqlite_connection.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -635,6 +638,30 @@ TEST_F(PLBuiltinsProgramTest, AFormHeldLockedIsNotMovedByABuiltIn) {
   EXPECT_NE(Call("CreateFormObj", I(form) + I(kObjLine) + rect, kInt).value, 0);
   EXPECT_EQ(Call("GetFormObjCount", I(form), kInt).value, made + 1);
   Call("DisposeForm", I(form), kNone);
+}
+
+
+// A PL program ending the update of a record another user changed in the
+// meantime: the built-in fails and the user hears that another user changed
+// the record, not that the file may be read-only.
+TEST_F(PLBuiltinsProgramTest, CommitFormUpdateNamesTheOtherUserWhenItLosesTheRace) {
+  std::string path = Database("race.db");
+  ASSERT_EQ(Start(path), 1);
+  ASSERT_FALSE(Windows().empty());
+  DSSetCursorContext(0);
+  ASSERT_EQ(DSPutField(DSGetFieldNumber("SOURCE"), "typed here", -1), 1);
+  ASSERT_EQ(DSInUpdate(), 1);
+  {
+    std::unique_ptr<StoreConnection> other;
+    std::string error;
+    ASSERT_EQ(OpenSqliteConnection(path.c_str(), kSqliteOpenExisting, &other, &error), kStoreOk) << error;
+    ASSERT_EQ(StoreExecute(other.get(), "UPDATE g0 SET chg = chg + 1"), kStoreOk) << other->ErrorText();
+  }
+  std::string said;
+  AnswerBox(IDOK, &said);
+  EXPECT_EQ(Call("CommitFormUpdate", "  pushb 1\n", kBool).value, 0);
+  EXPECT_NE(said.find("changed or deleted by another user"), std::string::npos) << said << "|" << Messages();
+  EXPECT_EQ(said.find("read-only"), std::string::npos) << said;
 }
 
 }  // namespace

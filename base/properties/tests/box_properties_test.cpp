@@ -4,6 +4,7 @@
 // the boxes in sequence order.
 #include "base/forms/box_record.h"
 #include "base/properties/box_navigation.h"
+#include "base/properties/box_parts.h"
 #include "base/properties/box_properties.h"
 #include "base/properties/property_differences.h"
 #include "base/settings/pen_tables.h"
@@ -265,6 +266,27 @@ TEST_F(BoxProperties, NextGoesRoundBySequenceAndPassesOverOtherObjects) {
   EXPECT_EQ(FormObjAt(form, last)->sequence, 1);
   EXPECT_EQ(FindNextBox(form, last, 1, nullptr), first);
   Unlock();
+}
+
+// Next in the dialog: the box left is deselected whole, the box reached is
+// selected whole (frame, label and data), as a click selects a box.
+TEST_F(BoxProperties, NextSelectsTheReachedBoxWhole) {
+  int32_t source = DSGetFieldNumber("SOURCE");
+  int32_t a = AddBox(source, 0x110);
+  int32_t b = AddBox(source, 0x110);
+  FormRecord* form = Lock();
+  FormObjAt(form, a)->flags |= kObjSelected | kBoxPartBits;
+  Unlock();
+  When([&] {
+    Press(1000);  // Next
+    Press(IDOK);
+  });
+  EditBoxProperties(window_, form_, a, 0);
+  form = Lock();
+  uint32_t left = FormObjAt(form, a)->flags, reached = FormObjAt(form, b)->flags;
+  Unlock();
+  EXPECT_EQ(left & (kObjSelected | kBoxPartBits), 0u);
+  EXPECT_EQ(reached & (kObjSelected | kBoxPartBits), kObjSelected | kBoxPartBits);
 }
 
 // Pictures of the pages for a person to look at, kept when the harness

@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace {
 
@@ -157,6 +158,59 @@ TEST_F(FormSearchTest, ASavedQueryRestoredIntoANewFormFindsTheSameHits) {
   PopFormWindow(record);
   DoSearchCommand(window, kSearchByForm);
   EXPECT_EQ(HitIds(), first);
+}
+
+// Search > Save Query through its dialog: a name beginning with an
+// underscore is refused and the dialog stays; a good name stores the
+// current query, locked when Read-Only was checked; saving over a
+// read-only query is refused with its name.
+TEST_F(FormSearchTest, TheSaveQueryDialogRefusesReservedAndReadOnlyNames) {
+  QELWindowRecord* window = StartOnNci();
+  ASSERT_NE(window, nullptr);
+  PutQueryIntoMolBox(window, ReferenceQuery("carbon-chlorine"));
+  VokaTestAgentEnable(true);
+  static std::vector<std::string> said;
+  said.clear();
+  // Each OK is posted, so the message it shows is answered from the
+  // program's loop while the dialog stays open.
+  auto answerNextBox = [](HWND dialog) {
+    VokaAgentWhenWindow("#32770", nullptr, [dialog](HWND box) {
+      if (box == dialog) return;
+      char text[512] = "";
+      GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+      said.push_back(text);
+      SendMessageA(box, WM_COMMAND, IDOK, 0);
+    });
+  };
+  VokaAgentWhenWindow("#32770", "Save Query", [answerNextBox](HWND d) {
+    SetDlgItemTextA(d, 20, "_mine");
+    answerNextBox(d);
+    PostMessageA(d, WM_COMMAND, IDOK, 0);
+    VokaAgentAddStep([d] {
+      SetDlgItemTextA(d, 20, "ccl");
+      SetDlgItemTextA(d, 16, "C-Cl");
+      SendMessageA(d, WM_COMMAND, 24, 0);  // Read-Only
+      SendMessageA(d, WM_COMMAND, IDOK, 0);
+    });
+  });
+  DoSearchCommand(window, kSearchSaveQuery);
+  int32_t number = DSGetObjNumberFromName(kQueryObjectType, "ccl");
+  ASSERT_GE(number, 0) << Messages();
+  EXPECT_EQ(DSGetObjLock(number), 1);
+  EXPECT_LT(DSGetObjNumberFromName(kQueryObjectType, "_mine"), 0);
+
+  VokaAgentWhenWindow("#32770", "Save Query", [answerNextBox](HWND d) {
+    SetDlgItemTextA(d, 20, "ccl");
+    answerNextBox(d);
+    PostMessageA(d, WM_COMMAND, IDOK, 0);
+    VokaAgentAddStep([d] { SendMessageA(d, WM_COMMAND, IDCANCEL, 0); });
+  });
+  DoSearchCommand(window, kSearchSaveQuery);
+  ASSERT_EQ(said.size(), 2u);
+  EXPECT_EQ(said[0].rfind("Invalid name specified.", 0), 0u) << said[0];
+  EXPECT_EQ(said[1], "The query, <ccl>, is read-only. Unable to save it.");
+  EXPECT_EQ(DSGetObjNumberFromName(kQueryObjectType, "ccl"), number);
+  EXPECT_EQ(VokaAgentFailures(), 0);
 }
 
 TEST_F(FormSearchTest, AutomaticListsKeepTheHitsAndTheQuery) {

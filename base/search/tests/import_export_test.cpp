@@ -170,6 +170,85 @@ TEST_F(ImportExportTest, NoKeyFieldAsksAndImportsWithoutDuplicateChecks) {
   EXPECT_EQ(VokaAgentFailures(), 0);
 }
 
+// A file that is no SD file: its one record is left out, and the user is
+// told so and where the load log lies.
+TEST_F(ImportExportTest, AFileThatIsNoSdFileIsNamedAndAddsNothing) {
+  QELWindowRecord* window = StartEmpty(CollectionFields());
+  ASSERT_NE(window, nullptr);
+  std::string in = Doc("notes.sdf");
+  {
+    std::ofstream out(in, std::ios::binary);
+    out << "\x01\x02\x03 these are no records\n";
+  }
+  SetMode(window, 3);
+  VokaAgentWhenWindow("#32770", "VOKA/Base", [](HWND d) { SendMessageA(d, WM_COMMAND, 1, 0); });
+  AnswerFile("Import", in);
+  VokaAgentWhenWindow("#32770", "Import SDFile", [](HWND d) { SendMessageA(d, WM_COMMAND, IDOK, 0); });
+  DoImportCommand(window, 4);
+  EXPECT_EQ(Records(), 0);
+  std::string said = Messages();
+  EXPECT_NE(said.find("1 problem was met; see " + in + ".log"), std::string::npos) << said;
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+// Import SDFile with "Prompt" for duplicate IDs, into a database holding
+// the same records: the first Duplicate ID question names the ID; "Auto"
+// with "Skip" answers every later duplicate without asking, and nothing is
+// added. A second import answered "Abort" stops after that record.
+TEST_F(ImportExportTest, AutoAnswersEveryLaterDuplicateAndAbortStops) {
+  QELWindowRecord* window = StartEmpty(NciFields());
+  ASSERT_NE(window, nullptr);
+  std::string in = FirstRecords(Doc("five.sdf"), 5);
+  SetMode(window, 3);
+  AnswerFile("Import", in);
+  VokaAgentWhenWindow("#32770", "Import SDFile", [](HWND d) { SendMessageA(d, WM_COMMAND, IDOK, 0); });
+  DoImportCommand(window, 4);
+  ASSERT_EQ(Records(), 5);
+
+  static int asked = 0;
+  static std::string first;
+  asked = 0;
+  first.clear();
+  AnswerFile("Import", in);
+  VokaAgentWhenWindow("#32770", "Import SDFile", [](HWND d) {
+    SendMessageA(d, WM_COMMAND, 26, 0);  // duplicate IDs: Prompt
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+    VokaAgentWhenWindow("#32770", "Duplicate ID", [](HWND q) {
+      ++asked;
+      char text[200] = "";
+      GetDlgItemTextA(q, 42, text, sizeof text);
+      first = text;
+      SendMessageA(q, WM_COMMAND, 24, 0);  // Skip
+      SendMessageA(q, WM_COMMAND, 40, 0);  // Auto
+    });
+  });
+  DoImportCommand(window, 4);
+  EXPECT_EQ(asked, 1);
+  EXPECT_NE(first.find("is a duplicate ID value."), std::string::npos) << first;
+  EXPECT_EQ(Records(), 5);
+
+  // Abort: this record gets the chosen answer, the import stops after it
+  // and the user is told where it stopped.
+  asked = 0;
+  size_t before = Messages().size();
+  AnswerFile("Import", in);
+  VokaAgentWhenWindow("#32770", "Import SDFile", [](HWND d) {
+    SendMessageA(d, WM_COMMAND, 26, 0);
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+    VokaAgentWhenWindow("#32770", "Duplicate ID", [](HWND q) {
+      ++asked;
+      SendMessageA(q, WM_COMMAND, 24, 0);
+      SendMessageA(q, WM_COMMAND, 39, 0);  // Abort
+    });
+  });
+  DoImportCommand(window, 4);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(Records(), 5);
+  std::string said = Messages().substr(before);
+  EXPECT_NE(said.find("The import was stopped at record 1"), std::string::npos) << said;
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
 TEST_F(ImportExportTest, SortFileWithUnknownFieldsKeepsTheRest) {
   QELWindowRecord* window = StartOnNci();
   ASSERT_NE(window, nullptr);

@@ -1,8 +1,10 @@
 // The Query Builder in the running program.
+#include "base/browse/status_line.h"
 #include "base/database/structure_object_data.h"
 #include "base/query/query_builder.h"
 #include "base/search/search_commands.h"
 #include "base/search/tests/form_search_fixture.h"
+#include "base/shell/form_window_stack.h"
 #include "platform/test_agent.h"
 #include "vokalib/ds/ds_lists.h"
 #include "vokalib/ds/ds_objects.h"
@@ -36,6 +38,28 @@ TEST_F(QueryBuilderRunTest, AllRetrievesEveryRecord) {
   EXPECT_EQ(QueryTextOf(window), "all");
   EXPECT_EQ(HitIds().size(), 200u);
   EXPECT_GT(std::filesystem::file_size(picture), 1000u);
+}
+
+// A query that finds nothing: the user is told, and the status line shows
+// 0 for the record and for the total.
+TEST_F(QueryBuilderRunTest, AQueryWithoutHitsShowsZeroOfZero) {
+  QELWindowRecord* window = StartOnNci();
+  ASSERT_NE(window, nullptr);
+  VokaTestAgentEnable(true);
+  VokaAgentWhenWindow("#32770", "Query Builder", [](HWND d) {
+    SetDlgItemTextA(d, 9, "ID = 99999");
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  size_t before = Messages().size();
+  DoSearchCommand(window, kSearchQueryBuilder);
+  EXPECT_NE(Messages().substr(before), "");
+  FormWindowRecord* pushed = PushFormWindow(window);
+  ASSERT_NE(pushed, nullptr);
+  std::string index = CurrentStatusLine()->fields[kStatusIndex].text;
+  std::string total = CurrentStatusLine()->fields[kStatusTotal].text;
+  PopFormWindow(pushed);
+  EXPECT_EQ(index, "0");
+  EXPECT_EQ(total, "0");
 }
 
 // The Structures list's selected object is drawn in the preview frame: dark

@@ -5,6 +5,7 @@
 // its orientation of hits to the server.
 #include "base/forms/current_object.h"
 #include "base/forms/sketch_handles.h"
+#include "base/search/search_dialogs.h"
 #include "base/search/search_structures.h"
 #include "base/search/tests/remote_search_database.h"
 #include "base/search/search_commands.h"
@@ -216,6 +217,47 @@ TEST_F(RemoteSearchTest, AutoMapMenuItemsAndOrientationOnARemoteDatabase) {
   record = PushFormWindow(window);
   EXPECT_EQ(DSGetCFSOrient(), now.orientation);
   PopFormWindow(record);
+  VokaAgentReset();
+}
+
+// Search > Current Mol on a remote database: the Current Mol dialog's
+// Flexmatch button opens Flexmatch Parameters on the switches it shows
+// (the session's initial text: every switch, bond type and atom charges);
+// the user's choices there come back into the dialog as a new text, which
+// the search then uses.
+TEST_F(RemoteSearchTest, CurrentMolTakesTheFlexmatchParametersTheUserChose) {
+  VOKA_NEED_POSTGRES(server);
+  QELWindowRecord* window = StartOnRemote(*server);
+  ASSERT_NE(window, nullptr) << Messages();
+  PutQueryIntoMolBox(window, ReferenceQuery("carbon-chlorine"));
+  static std::vector<int> opened;
+  static std::string shownBack;
+  opened.clear();
+  shownBack.clear();
+  // Each dialog is answered from the program's own loop: the Flexmatch
+  // button is posted, as a click would be.
+  VokaAgentWhenWindow("#32770", "Current Mol", [](HWND) {
+    VokaAgentWhenWindow("#32770", "Flexmatch Parameters", [](HWND d) {
+      for (int id = 101; id <= 114; ++id)
+        if (IsDlgButtonChecked(d, id) == BST_CHECKED) opened.push_back(id);
+      for (int id : {102, 107, 105}) SendMessageA(d, WM_COMMAND, static_cast<WPARAM>(id), 0);
+      SendMessageA(d, WM_COMMAND, IDOK, 0);
+      VokaAgentWhenWindow("#32770", "Current Mol", [](HWND mol) {
+        char text[100] = "";
+        GetDlgItemTextA(mol, 15, text, sizeof text);
+        shownBack = text;
+        SendMessageA(mol, WM_COMMAND, IDOK, 0);
+      });
+    });
+  });
+  VokaAgentAddStep([] {
+    for (const VokaWindowInfo& w : VokaAgentListWindows(0))
+      if (w.text == "Current Mol") PostMessageA(w.hwnd, WM_COMMAND, 17, 0);
+  });
+  DoSearchCommand(window, kSearchCurrentMol);
+  EXPECT_EQ(opened, (std::vector<int>{101, 104, 107, 108, 109, 110, 111, 112, 113, 114}));
+  EXPECT_EQ(shownBack, "/HYD/MAS/MET/RAD/SAL/STE/VAL/TAU/ION");
+  EXPECT_STREQ(FlexmatchSwitches(), "/HYD/MAS/MET/RAD/SAL/STE/VAL/TAU/ION");
   VokaAgentReset();
 }
 

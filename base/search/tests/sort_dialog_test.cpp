@@ -155,4 +155,66 @@ TEST_F(SortDialogTest, MovingTheSecondUpMakesItFirst) {
   EXPECT_EQ(SrtKeyCnt(SrtGetSrtForNextList()), 0);
 }
 
+// Replace, a double click on an instruction, Delete and Clear All: the
+// root level is marked "!" while it has an instruction, Replace changes
+// the selected instruction in place, a double click loads one back into
+// the editor, Delete selects the one above, and an emptied sort leaves
+// Delete, Replace and Sort off.
+TEST_F(SortDialogTest, ReplaceDeleteAndClearAllEditTheInstructions) {
+  Begin();
+  std::string levelBefore, levelMarked, replaced, afterDelete, levelCleared;
+  int32_t loadedField = -1;
+  bool highAfterLoad = false, offWhenEmpty = false;
+  int32_t countAfterDelete = -1;
+  VokaAgentWhenWindow("#32770", "<untitled>", [&](HWND d) {
+    auto levelLine = [d]() {
+      char text[300] = "";
+      SendMessageA(GetDlgItem(d, kSortLevelBox), CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(text));
+      return std::string(text);
+    };
+    levelBefore = levelLine();
+    ChooseField(d, "AMW");
+    SendMessageA(d, WM_COMMAND, kSortHighToLow, 0);
+    SendMessageA(d, WM_COMMAND, kSortAdd, 0);
+    levelMarked = levelLine();
+    ChooseField(d, "ID");
+    SendMessageA(d, WM_COMMAND, kSortLowToHigh, 0);
+    SendMessageA(d, WM_COMMAND, kSortAdd, 0);
+    // The first instruction chosen, then replaced by SMILES (low to high,
+    // the order chosen last).
+    SendMessageA(GetDlgItem(d, kSortInstructionBox), LB_SETCURSEL, 0, 0);
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(kSortInstructionBox, LBN_SELCHANGE), 0);
+    ChooseField(d, "SMILES");
+    SendMessageA(d, WM_COMMAND, kSortReplace, 0);
+    replaced = Line(d, kSortInstructionBox, 0);
+    // A double click on the second loads ID low to high into the editor.
+    SendMessageA(GetDlgItem(d, kSortInstructionBox), LB_SETCURSEL, 1, 0);
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(kSortInstructionBox, LBN_DBLCLK), 0);
+    char field[64] = "";
+    LRESULT at = SendMessageA(GetDlgItem(d, kSortFieldBox), LB_GETCURSEL, 0, 0);
+    SendMessageA(GetDlgItem(d, kSortFieldBox), LB_GETTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(field));
+    loadedField = std::string(field) == "ID" ? 1 : 0;
+    highAfterLoad = IsDlgButtonChecked(d, kSortHighToLow) == BST_CHECKED;
+    SendMessageA(d, WM_COMMAND, kSortDelete, 0);
+    countAfterDelete = static_cast<int32_t>(SendMessageA(GetDlgItem(d, kSortInstructionBox), LB_GETCOUNT, 0, 0));
+    afterDelete = Line(d, kSortInstructionBox, 0);
+    SendMessageA(d, WM_COMMAND, kSortClearAll, 0);
+    levelCleared = levelLine();
+    offWhenEmpty = !Enabled(d, kSortDelete) && !Enabled(d, kSortReplace) && !Enabled(d, kSortSort) &&
+                   SendMessageA(GetDlgItem(d, kSortInstructionBox), LB_GETCOUNT, 0, 0) == 0;
+    SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+  });
+  DoListCommand(window_, 10);
+  EXPECT_EQ(levelBefore.substr(0, 1), " ") << levelBefore;
+  EXPECT_EQ(levelMarked.substr(0, 1), "!") << levelMarked;
+  EXPECT_EQ(replaced, "Sort each  by SMILES low to high");
+  EXPECT_EQ(loadedField, 1);
+  EXPECT_FALSE(highAfterLoad);
+  EXPECT_EQ(countAfterDelete, 1);
+  EXPECT_EQ(afterDelete, "Sort each  by SMILES low to high");
+  EXPECT_EQ(levelCleared.substr(0, 1), " ") << levelCleared;
+  EXPECT_TRUE(offWhenEmpty);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
 }  // namespace

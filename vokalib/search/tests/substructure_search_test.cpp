@@ -1,4 +1,5 @@
 #include "nci_database.h"
+#include "vokalib/search/structure_scan.h"
 
 #include "sketch/chem/perception/match_perception.h"
 #include "sketch/chem/perception/ring_perception.h"
@@ -33,25 +34,18 @@ std::set<int32_t> Unscreened(const std::vector<Sketch*>& targets, Sketch* query)
   return hits;
 }
 
-int32_t g_candidates = 0;
-int32_t CountCandidates(int32_t code, int32_t, int32_t) {
-  if (code == 22) ++g_candidates;
-  return 0;
-}
 
 TEST_F(NciSearch, TenQueriesFindTheReferenceHits) {
   int32_t total = 0;
   for (const SubstructureReference& ref : ReadSubstructureReference()) {
     SketchOwner query(ReadQueryMolfile(ref.name));
     ASSERT_NE(query.s, nullptr) << ref.name;
-    g_candidates = 0;
-    DSSetStatusCallback(CountCandidates);
     ASSERT_EQ(DSSubStructureSearch(query.s, kNciMol, 0), 1) << ref.name << ": " << ErrorText();
     EXPECT_EQ(HitSet(), ref.hits) << ref.name;
-    // Each candidate the keys let through is reported once: the screen
-    // lets every hit through and keeps most others out.
-    EXPECT_GE(g_candidates, static_cast<int32_t>(ref.hits.size())) << ref.name;
-    total += g_candidates;
+    // The screen lets every hit through and keeps most others out.
+    int32_t candidates = LastScanCandidatesForTest();
+    EXPECT_GE(candidates, static_cast<int32_t>(ref.hits.size())) << ref.name;
+    total += candidates;
   }
   // Of the 2,000 rows the ten searches look at, 401 pass their keys today
   // (640 on the match keys alone; hydroxyl, acid and amine fall to their
@@ -141,14 +135,11 @@ TEST_F(NciSearch, RingKeysKeepAromaticRingsOutAndRowsWithoutThemStillPass) {
   std::set<int32_t> expected = Unscreened(targets, query.s);
   for (Sketch* t : targets) DisposeSketch(t);
   ASSERT_FALSE(expected.empty());
-  g_candidates = 0;
-  DSSetStatusCallback(CountCandidates);
   ASSERT_EQ(DSSubStructureSearch(query.s, kNciMol, 0), 1) << ErrorText();
   EXPECT_EQ(HitSet(), expected);
-  int32_t screened = g_candidates;
+  int32_t screened = LastScanCandidatesForTest();
   EXPECT_LE(screened, 2 * static_cast<int32_t>(expected.size()));
   // The same rows as an earlier version stored them: no ring keys.
-  DSSetStatusCallback(nullptr);
   ASSERT_EQ(DSClose(db_), 1);
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(Path("nci.db").c_str(), &db), SQLITE_OK);
@@ -157,12 +148,9 @@ TEST_F(NciSearch, RingKeysKeepAromaticRingsOutAndRowsWithoutThemStillPass) {
   sqlite3_close(db);
   ASSERT_GE(db_ = DSOpen(Path("nci.db").c_str()), 0);
   ASSERT_EQ(DSFindAll(), 1);
-  g_candidates = 0;
-  DSSetStatusCallback(CountCandidates);
   ASSERT_EQ(DSSubStructureSearch(query.s, kNciMol, 0), 1) << ErrorText();
-  DSSetStatusCallback(nullptr);
   EXPECT_EQ(HitSet(), expected);
-  EXPECT_GT(g_candidates, 10 * screened);
+  EXPECT_GT(LastScanCandidatesForTest(), 10 * screened);
 }
 
 // The molecules a search keeps for the next one are tested in place: a test
@@ -255,13 +243,20 @@ TEST(QueryScreenKeys, ACutKeyPassLosesItsFourBondKeys) {
   EXPECT_EQ(std::memcmp(some, all, sizeof some), 0);
 }
 
+// The host is asked before the first candidate and every 64 after it (its
+// answer costs far more than a test); the third answer stops the search.
 TEST_F(NciSearch, StoppedSearchKeepsTheHitsFoundSoFar) {
   static int32_t polls = 0, searching = 0;
+  static std::vector<int32_t> reported;
   polls = searching = 0;
-  DSSetStatusCallback([](int32_t code, int32_t, int32_t) -> int32_t {
-    if (code == 22) ++searching;
+  reported.clear();
+  DSSetStatusCallback([](int32_t code, int32_t value, int32_t) -> int32_t {
+    if (code == 22) {
+      ++searching;
+      reported.push_back(value);
+    }
     if (code != 30) return 0;
-    return ++polls >= 60 ? 1 : 0;
+    return ++polls >= 3 ? 1 : 0;
   });
   SketchOwner query(ReadQueryMolfile("benzene"));
   std::set<int32_t> all;
@@ -272,8 +267,10 @@ TEST_F(NciSearch, StoppedSearchKeepsTheHitsFoundSoFar) {
   char text[200];
   DSGetErrorText(text, sizeof text, &major, &minor);
   EXPECT_EQ(major, kDSErrInterrupted);
-  EXPECT_EQ(polls, 60);
-  EXPECT_EQ(searching, 60);
+  EXPECT_EQ(polls, 3);
+  EXPECT_EQ(searching, 3);
+  EXPECT_EQ(reported, (std::vector<int32_t>{0, 64, 128}));
+  EXPECT_EQ(LastScanCandidatesForTest(), 128);
   std::set<int32_t> found = HitSet();
   EXPECT_FALSE(found.empty());
   EXPECT_LT(found.size(), all.size());

@@ -409,4 +409,40 @@ TEST_F(BoxDataByHand, AnEmptyStructurePokedIntoATableCellEmptiesTheField) {
   if (after != 0) qelGlobalFree(after);
 }
 
+// Ctrl+Up in a data mode draws the labels of every structure larger, step
+// by step, until the largest size; Ctrl+Down brings them back; in Forms
+// mode the keys change nothing.
+TEST_F(BoxDataByHand, CtrlUpAndDownStepTheStructureLabelSizeInDataModes) {
+  ASSERT_NE(OpenSample(), nullptr);
+  Mode(2);
+  int32_t box = BoxOf("MOL");
+  ASSERT_GE(box, 0);
+  RECT area{};
+  WithForm([&](FormRecord* form) { area = DeviceRect(FormObjAt(form, box)->coords); });
+  auto ctrlKey = [&](UINT vk) {
+    SetFocus(window_->window);
+    VokaAgentKey(VK_CONTROL, true);
+    VokaAgentKey(vk, true);
+    VokaAgentKey(vk, false);
+    Pump();  // the program reads the key held as it handles the arrow
+    VokaAgentKey(VK_CONTROL, false);
+    Pump();
+    return DarkPixels(area);
+  };
+  int32_t plain = DarkPixels(area);
+  ASSERT_GT(plain, 50) << "caffeine is drawn";
+  std::vector<int32_t> up;
+  for (int i = 0; i < 5; ++i) up.push_back(ctrlKey(VK_UP));
+  EXPECT_GT(up[0], plain) << "the labels grow at the first step";
+  EXPECT_GT(up[3], up[0]) << "and at the last";
+  EXPECT_EQ(up[4], up[3]) << "the largest size stays";
+  int32_t down = 0;
+  for (int i = 0; i < 5; ++i) down = ctrlKey(VK_DOWN);
+  EXPECT_EQ(down, plain) << "back to the structures' own fonts";
+  Mode(0);
+  WithForm([&](FormRecord* form) { area = DeviceRect(FormObjAt(form, box)->coords); });
+  int32_t forms = DarkPixels(area);
+  EXPECT_EQ(ctrlKey(VK_UP), forms) << "Forms mode keeps the size";
+}
+
 }  // namespace

@@ -14,8 +14,10 @@
 #include "base/triggers/pl_work_queue.h"
 #include "base/database/tests/read_only_file.h"
 #include "core/files/resource_strings.h"
+#include "core/printing/printing.h"
 #include "pl/core/pl_buffers.h"
 #include "vokalib/ds/ds_fields.h"
+#include "vokalib/ds/ds_lists.h"
 #include "vokalib/ds/ds_objects.h"
 #include "vokalib/ds/ds_records.h"
 #include "vokalib/ds/ds_session.h"
@@ -25,6 +27,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -463,6 +467,48 @@ TEST_F(FamilyBuiltinsTest, PageSetUpAndHeadersAndFootersOfAForm) {
   EXPECT_TRUE(CallBool(7048, {&form, &item, &bufLen, got, &gotAlign, &r, &g, &b}));
   EXPECT_STREQ(got, "");
   EXPECT_EQ(gotAlign, 0);
+}
+
+// A PL program prints the record a window shows and the current list: the
+// print runs from the work queue, one form per page as 7004 set it, and
+// writes one page for the record and one per record of the list.
+TEST_F(FamilyBuiltinsTest, PrintRecordAndPrintListRunFromTheQueue) {
+  StartWithForm();
+  int32_t form = CallInt(8000, {});
+  ASSERT_NE(form, 0);
+  int32_t layout = 3, across = 0, down = 0, orientation = 1;
+  uint8_t enlarge = 0;
+  ASSERT_EQ(CallDirect(7004, {&form, &layout, &across, &down, &enlarge, &orientation}, nullptr).error, kNone);
+  QELDisableOpenPrintDialog(1);
+  auto pages = [&](int number, std::initializer_list<void*> args) {
+    std::filesystem::remove_all(home_.path() + "/print");
+    CallDirect(number, args, nullptr);
+    // The queue runs as the next event of the window ends.
+    SendMessageA(window_->window, WM_MOUSEMOVE, 0, MAKELPARAM(1, 1));
+    Pump();
+    QELClosePrinter();
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home_.path())) {
+      if (entry.path().extension() != ".pdf") continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      int n = 0;
+      for (size_t at = s.find("/Type /Page"); at != std::string::npos; at = s.find("/Type /Page", at + 1))
+        if (s.compare(at, 12, "/Type /Pages") != 0) ++n;
+      std::filesystem::remove(entry.path());
+      return n;
+    }
+    return 0;
+  };
+  FormWindowRecord* record = Push();
+  SetFormWindowModeAndButtons(window_, record, kModeBrowse);
+  PopFormWindow(record);
+  EXPECT_EQ(pages(7006, {}), 1) << Messages();
+  ASSERT_EQ(DSFindAll(), 1);
+  const int32_t records = 3;  // the sample collection
+  int32_t context = 0, object = 0;
+  EXPECT_EQ(pages(7005, {&context, &object}), records) << Messages();
+  QELDisableOpenPrintDialog(0);
+  QELResetPrinter();
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <utility>
 #include <string>
 
 namespace {
@@ -467,6 +468,49 @@ TEST_F(FamilyBuiltinsTest, PageSetUpAndHeadersAndFootersOfAForm) {
   EXPECT_TRUE(CallBool(7048, {&form, &item, &bufLen, got, &gotAlign, &r, &g, &b}));
   EXPECT_STREQ(got, "");
   EXPECT_EQ(gotAlign, 0);
+}
+
+// A PL program writes a table box of its form into a file it opened: one
+// RTF row per record of the list, the column's text in its cell; any other
+// object is refused.
+TEST_F(FamilyBuiltinsTest, AProgramWritesATableBoxAsAnRtfTableIntoItsFile) {
+  StartWithForm();
+  int32_t form = CallInt(8000, {});
+  ASSERT_NE(form, 0);
+  int32_t table = NewObject(form, kObjTable, 0, 4, 4, 6);
+  int32_t box = NewObject(form, kObjBox, 0, 0, 2, 1);
+  int32_t one = 1, source = DSGetFieldNumber("SOURCE");
+  double width = 1.0;
+  CallDirect(8054, {&table, &one, &source, &width}, nullptr);
+  ASSERT_EQ(DSFindAll(), 1);
+  std::string out = Doc("table.rtf");
+  auto program = [&](int32_t object) {
+    return "stack 1024\nproc MAIN 0 0\n  ret 0\nproc RTF 1 1 result int 4\n  reserve 8\n"
+           "  pushi 0\n  storei 0 -19\n  pushs \"" + out + "\"\n  pushs \"w\"\n  lea 1 5\n  opentext\n"
+           "  xres 8146\n  lea 1 5\n  pushi " + std::to_string(object) + "\n  xcall 8146\n  storeb 0 -19\n"
+           "  lea 1 5\n  close\n  ret 0\n";
+  };
+  auto run = [&](int32_t object) {
+    std::string error;
+    std::vector<uint8_t> bytes = plasm::Assemble(program(object), &error);
+    EXPECT_FALSE(bytes.empty()) << error;
+    EXPECT_EQ(pl::LoadPLProgramFromBytes("rtf", bytes.data(), bytes.size()), 1);
+    int32_t result = -1;
+    EXPECT_EQ(pl::CallPLIntFunctionByName("RTF", &result), 0);
+    pl::UnloadPLProgram("rtf");
+    std::ifstream in(out, std::ios::binary);
+    std::string rtf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return std::make_pair(result, rtf);
+  };
+  auto [written, rtf] = run(table);
+  EXPECT_EQ(written, 1);
+  size_t rows = 0;
+  for (size_t at = rtf.find("\\row"); at != std::string::npos; at = rtf.find("\\row", at + 1)) ++rows;
+  EXPECT_EQ(rows, 3u) << rtf;
+  EXPECT_NE(rtf.find("\\pard\\plain\\s1\\intbl  samples\\cell"), std::string::npos) << rtf;
+  auto [refused, empty] = run(box);
+  EXPECT_EQ(refused, 0);
+  EXPECT_EQ(empty, "");
 }
 
 // A PL program prints the record a window shows and the current list: the

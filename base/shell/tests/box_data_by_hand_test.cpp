@@ -17,6 +17,7 @@
 #include "base/plbuiltins/builtin_dispatch.h"
 #include "base/shell/tests/empty_sketch_block.h"
 #include "base/shell/tests/form_window_driver.h"
+#include "base/shell/zoom_window.h"
 #include "core/clipboard/data_formats.h"
 #include "core/dde/dde_engine.h"
 #include "devtools/basedriver/sample_database.h"
@@ -443,6 +444,51 @@ TEST_F(BoxDataByHand, CtrlUpAndDownStepTheStructureLabelSizeInDataModes) {
   WithForm([&](FormRecord* form) { area = DeviceRect(FormObjAt(form, box)->coords); });
   int32_t forms = DarkPixels(area);
   EXPECT_EQ(ctrlKey(VK_UP), forms) << "Forms mode keeps the size";
+}
+
+// A text longer than its box shows the zoom box at the box's lower right
+// corner in Browse mode; a click there, zoomed and scrolled, opens the
+// zoom window titled with the field's name, whose bar scrolls the text a
+// line at a time; a mode change closes it.
+TEST_F(BoxDataByHand, AClickOnTheZoomBoxOfALongTextOpensItsZoomWindow) {
+  ASSERT_NE(OpenSample(), nullptr);
+  int32_t box = BoxOf("SOURCE");
+  ASSERT_GE(box, 0);
+  Mode(kModeUpdate);
+  std::string words;
+  for (int i = 0; i < 40; ++i) words += "line" + std::to_string(i) + " of the note ";
+  Click(Device(DataCentre(box)));
+  VokaAgentTypeText(words.c_str());
+  Key(VK_TAB);
+  ASSERT_TRUE(Menu(1545));
+  Mode(kModeBrowse);
+  ASSERT_TRUE(Zoom(4));  // 75 %: the box's corner comes into view
+  ScrollLines(true, 2);
+  RECT coords{};
+  uint32_t flags = 0;
+  WithForm([&](FormRecord* form) {
+    coords = FormObjAt(form, box)->coords;
+    flags = FormObjAt(form, box)->flags;
+  });
+  ASSERT_TRUE(flags & kObjOverflow) << "the text overflows its box";
+  ASSERT_EQ(GetZoomWindowForTest(), nullptr);
+  // Inside the zoom box, a few pixels in from the corner.
+  POINT corner = Device(coords.right, coords.bottom);
+  Click(POINT{corner.x - 3, corner.y - 3});
+  QELWindowRecord* zoom = GetZoomWindowForTest();
+  ASSERT_NE(zoom, nullptr) << "the zoom box opens the zoom window";
+  char title[64] = "";
+  GetWindowTextA(zoom->window, title, sizeof title);
+  EXPECT_STREQ(title, "SOURCE");
+  int before = GetScrollPos(zoom->window, SB_VERT);
+  SendMessageA(zoom->window, WM_VSCROLL, SB_LINEDOWN, 0);
+  Pump();
+  EXPECT_EQ(GetScrollPos(zoom->window, SB_VERT), before + 1) << "one line down";
+  // Moved off the mode buttons, then a mode change closes it.
+  MoveWindow(zoom->window, 400, 300, 200, 150, TRUE);
+  Pump();
+  Mode(kModeForms);
+  EXPECT_EQ(GetZoomWindowForTest(), nullptr) << "a mode change closes it";
 }
 
 }  // namespace

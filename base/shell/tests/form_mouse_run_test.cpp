@@ -490,4 +490,44 @@ TEST_F(RulerRun, TheRulersStayInPlaceAndTheirScalesFollowTheForm) {
   EXPECT_GT(down, 0.6) << "after a box was drawn";
 }
 
+// File > Page Layout lays a page out at 100 % for its preview; closing it
+// leaves the window's page where it was, under shown rulers and at the
+// window's zoom, so a scroll afterwards moves the form as before.
+TEST_F(RulerRun, PageLayoutLeavesThePageUnderTheRulersAtTheWindowsZoom) {
+  POINT at = Corner();
+  DrawWithTool(1, FormPoint(POINT{at.x + 40, at.y + 40}), FormPoint(POINT{at.x + 240, at.y + 140}));
+  ASSERT_EQ(Objects(kObjBox), 1);
+  if (MenuText(1027).find("Show") != std::string::npos) {
+    ASSERT_TRUE(Menu(1027));
+  }
+  ASSERT_TRUE(Zoom(6));
+  const POINT p{1440, 1440};
+  POINT shown = Device(p);
+  ScrollLines(false, 2);
+  POINT scrolled = Device(p);
+  int32_t scrolledY = Record().scrollY;
+  SendMessageA(window_->window, WM_VSCROLL, SB_LINEUP, 0);
+  SendMessageA(window_->window, WM_VSCROLL, SB_LINEUP, 0);
+  Pump();
+  ASSERT_EQ(Device(p).y, shown.y);
+  FormWindowRecord was = Record();
+  RECT page = was.pageRectPixels;
+  VokaAgentWhenWindow("#32770", "Page Layout", [](HWND d) { SendMessageA(d, WM_COMMAND, 101, 0); });
+  ASSERT_TRUE(Menu(526));
+  RECT after = Record().pageRectPixels;
+  EXPECT_EQ(after.left, page.left) << "the page keeps the rulers' strips";
+  EXPECT_EQ(after.top, page.top);
+  EXPECT_EQ(after.right, page.right) << "and the window's zoom";
+  EXPECT_EQ(Device(p).y, shown.y) << "shown where it was";
+  EXPECT_EQ(Record().visibleHeight, was.visibleHeight) << "the part in view limits scrolling as before";
+  ScrollLines(false, 2);
+  EXPECT_EQ(Record().scrollY, scrolledY);
+  EXPECT_EQ(Device(p).x, scrolled.x);
+  EXPECT_EQ(Device(p).y, scrolled.y);
+  double across = 0, down = 0;
+  TwoInchTicks(&across, &down);
+  EXPECT_GT(across, 0.6) << "the scales still follow the form";
+  EXPECT_GT(down, 0.6);
+}
+
 }  // namespace

@@ -530,4 +530,36 @@ TEST_F(RulerRun, PageLayoutLeavesThePageUnderTheRulersAtTheWindowsZoom) {
   EXPECT_GT(down, 0.6);
 }
 
+// The rulers' scales run the page's length: scrolled down and across at
+// any zoom, nothing of them is painted over the mode strip or the tool
+// palette, which look as they did before the scroll.
+TEST_F(RulerRun, ScrolledRulersStayOffTheModeStripAndThePalette) {
+  if (MenuText(1027).find("Show") != std::string::npos) {
+    ASSERT_TRUE(Menu(1027));
+  }
+  auto pixels = [this](RECT r) {
+    UpdateWindow(window_->window);
+    Pump();
+    HDC dc = GetDC(window_->window);
+    std::vector<COLORREF> out;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) out.push_back(GetPixel(dc, x, y));
+    ReleaseDC(window_->window, dc);
+    return out;
+  };
+  for (int zoom : {6, 5, 1}) {
+    SCOPED_TRACE(zoom);
+    ASSERT_TRUE(Zoom(zoom));
+    FormWindowRecord r = Record();
+    RECT strip{0, r.modeButtonRect.top, r.rulers.horizontal.right, r.modeButtonRect.bottom};
+    RECT palette{r.toolPaletteRect.left, r.rulers.vertical.top, r.toolPaletteRect.right, r.rulers.vertical.bottom};
+    std::vector<COLORREF> stripBefore = pixels(strip), paletteBefore = pixels(palette);
+    ScrollLines(false, 2);
+    ScrollLines(true, 2);
+    KeepPicture("rulers_scrolled_" + std::to_string(zoom));
+    EXPECT_TRUE(pixels(strip) == stripBefore) << "the mode strip";
+    EXPECT_TRUE(pixels(palette) == paletteBefore) << "the palette";
+  }
+}
+
 }  // namespace

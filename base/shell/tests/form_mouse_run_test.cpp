@@ -562,4 +562,28 @@ TEST_F(RulerRun, ScrolledRulersStayOffTheModeStripAndThePalette) {
   }
 }
 
+// Show Ruler and Hide Ruler, scrolled at 200 %, lay the page out as a new
+// zoom would: the part in view (which limits scrolling) follows the
+// rulers' strips, and a scroll afterwards reaches as far as before.
+TEST_F(RulerRun, ShowAndHideRulerKeepThePartInViewForScrolling) {
+  if (MenuText(1027).find("Hide") != std::string::npos) {
+    ASSERT_TRUE(Menu(1027));
+  }
+  ASSERT_TRUE(Zoom(6));
+  ScrollLines(false, 3);
+  for (const char* step : {"shown", "hidden"}) {
+    SCOPED_TRACE(step);
+    ASSERT_TRUE(Menu(1027));
+    FormWindowRecord toggled = Record();
+    ASSERT_TRUE(Zoom(6));
+    FormWindowRecord fresh = Record();
+    EXPECT_EQ(toggled.visibleHeight, fresh.visibleHeight);
+    EXPECT_EQ(toggled.visibleWidth, fresh.visibleWidth);
+    EXPECT_EQ(toggled.formArea.top, fresh.formArea.top);
+    EXPECT_EQ(toggled.formArea.bottom, fresh.formArea.bottom);
+    EXPECT_EQ(toggled.pageRectPixels.top, fresh.pageRectPixels.top);
+    EXPECT_EQ(toggled.scrollY, fresh.scrollY);
+  }
+}
+
 }  // namespace

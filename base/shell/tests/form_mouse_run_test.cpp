@@ -12,6 +12,9 @@
 #include "base/formedit/table_editing.h"
 #include "base/properties/box_parts.h"
 #include "base/shell/tests/form_window_driver.h"
+#include "base/browse/selection_handles.h"
+#include "base/settings/pen_tables.h"
+#include "core/metafile_pictures/metafile_pictures.h"
 #include "vokalib/ds/ds_fields.h"
 #include "vokalib/ds/ds_records.h"
 
@@ -584,6 +587,78 @@ TEST_F(RulerRun, ShowAndHideRulerKeepThePartInViewForScrolling) {
     EXPECT_EQ(toggled.pageRectPixels.top, fresh.pageRectPixels.top);
     EXPECT_EQ(toggled.scrollY, fresh.scrollY);
   }
+}
+
+// The Edit and pen menus on the sample form in Forms mode, chosen by their
+// commands: Duplicate copies the selection 90 units down and right and
+// Paste steps on from there; a pen width with nothing selected becomes the
+// default and takes the check mark, with a box selected it goes to the
+// box; Copy Form to Clipboard leaves a picture there.
+class EditMenuRun : public FormWindowDriver {
+ protected:
+  void SetUp() override {
+    FormWindowDriver::SetUp();
+    ASSERT_NE(OpenSample(), nullptr);
+    Mode(kModeForms);
+  }
+  // A click with the select tool on the object's middle.
+  void SelectOnly(int32_t index) {
+    RECT r = CoordsAt(index);
+    Click(Device((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+  }
+  RECT CoordsAt(int32_t index) {
+    RECT r{};
+    WithForm([&](FormRecord* form) { r = FormObjAt(form, index)->coords; });
+    return r;
+  }
+};
+
+TEST_F(EditMenuRun, DuplicateAndPasteStepNinetyUnitsAndUndoNamesThem) {
+  int32_t objects = Objects();
+  ASSERT_GE(objects, 1);
+  RECT first = CoordsAt(0);
+  SelectOnly(0);
+  ASSERT_TRUE(Menu(778));
+  ASSERT_EQ(Objects(), objects + 1);
+  RECT copy = CoordsAt(objects);
+  int32_t step = copy.left - first.left;
+  EXPECT_NEAR(step, 90, 10) << "the copy steps down and right";
+  EXPECT_EQ(copy.top - first.top, step);
+  EXPECT_EQ(std::string(Record().undoLabel).find("Duplicate") != std::string::npos, true) << Record().undoLabel;
+  ASSERT_TRUE(Menu(773));
+  ASSERT_EQ(Objects(), objects + 2);
+  EXPECT_NEAR(CoordsAt(objects + 1).left - copy.left, step, 1) << "a paste steps on again";
+  EXPECT_NE(std::string(Record().undoLabel).find("Paste"), std::string::npos) << Record().undoLabel;
+  ASSERT_TRUE(Menu(769));
+  EXPECT_EQ(Objects(), objects + 1) << "Undo takes the paste back";
+}
+
+TEST_F(EditMenuRun, APenWidthGoesToTheSelectionOrBecomesTheDefault) {
+  Click(Device(10, 10));  // nothing selected
+  ASSERT_FALSE(Selected(kObjBox, 0));
+  ASSERT_TRUE(Menu(4099));  // width 3
+  int32_t width = 0, style = 0;
+  COLORREF color = 0;
+  GetDefaultPen(&width, &style, &color);
+  EXPECT_EQ(width, GetPenWidth(3));
+  PullDownMenus();
+  EXPECT_TRUE(GetMenuState(GetMenu(QELGetFrameHandle()), 4099, MF_BYCOMMAND) & MF_CHECKED);
+  SelectOnly(0);
+  int32_t before = 0;
+  WithForm([&](FormRecord* form) { before = GetObjPenWidth(FormObjAt(form, 0)); });
+  ASSERT_TRUE(Menu(4101));  // width 5 on the selected box
+  WithForm([&](FormRecord* form) { EXPECT_EQ(GetObjPenWidth(FormObjAt(form, 0)), GetPenWidth(5)); });
+  EXPECT_NE(before, GetPenWidth(5));
+  GetDefaultPen(&width, &style, &color);
+  EXPECT_EQ(width, GetPenWidth(3)) << "the default stays";
+}
+
+TEST_F(EditMenuRun, CopyFormToClipboardLeavesAPicture) {
+  OpenClipboard(0);
+  EmptyClipboard();
+  CloseClipboard();
+  ASSERT_TRUE(Menu(784));
+  EXPECT_TRUE(QELClipboardHasMetafile());
 }
 
 }  // namespace

@@ -470,6 +470,86 @@ TEST_F(FamilyBuiltinsTest, PageSetUpAndHeadersAndFootersOfAForm) {
   EXPECT_EQ(gotAlign, 0);
 }
 
+// The clipboard built-ins on the boxes of the window's form: copying is
+// refused in Forms mode and gives the shown text in Browse mode; pasting
+// in Query mode puts the clipboard's text into the box's query and leaves
+// the form's current object where it was.
+TEST_F(FamilyBuiltinsTest, ClipboardBuiltinsCopyWhatABoxShowsAndPasteIntoIt) {
+  StartWithForm();
+  int32_t form = CallInt(7015, {});
+  ASSERT_NE(form, 0);
+  int32_t source = -1, mol = -1, current = -1;
+  {
+    FormWindowRecord* record = Push();
+    auto* f = static_cast<FormRecord*>(QELGlobalLock(record->form));
+    for (int32_t i = 0; i < f->count; ++i) {
+      FormObject* o = FormObjAt(f, i);
+      if (o->kind != kObjBox) continue;
+      if (GetBoxField(o) == DSGetFieldNumber("SOURCE")) source = MakePLObjectId(PLFormNumberOf(form), std::abs(o->id));
+      if (GetBoxField(o) == DSGetFieldNumber("MOL")) mol = MakePLObjectId(PLFormNumberOf(form), std::abs(o->id));
+    }
+    QELGlobalUnlock(record->form);
+    PopFormWindow(record);
+  }
+  ASSERT_NE(source, -1);
+  ASSERT_NE(mol, -1);
+  auto clipboardText = [] {
+    std::string text;
+    if (!OpenClipboard(0)) return text;
+    HANDLE h = GetClipboardData(CF_TEXT);
+    if (h != 0) {
+      text = static_cast<const char*>(GlobalLock(h));
+      GlobalUnlock(h);
+    }
+    CloseClipboard();
+    return text;
+  };
+  auto putClipboardText = [](const char* text) {
+    OpenClipboard(0);
+    EmptyClipboard();
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, std::strlen(text) + 1);
+    std::memcpy(GlobalLock(h), text, std::strlen(text) + 1);
+    GlobalUnlock(h);
+    SetClipboardData(CF_TEXT, h);
+    CloseClipboard();
+  };
+  auto mode = [this](int32_t m) {
+    FormWindowRecord* record = Push();
+    SetFormWindowModeAndButtons(window_, record, m);
+    PopFormWindow(record);
+  };
+  int32_t zero = 0;
+  putClipboardText("before");
+  mode(kModeForms);
+  CallDirect(7008, {&source, &zero, &zero}, nullptr);
+  EXPECT_EQ(clipboardText(), "before") << "nothing is copied in Forms mode";
+  mode(kModeBrowse);
+  CallDirect(7008, {&source, &zero, &zero}, nullptr);
+  EXPECT_EQ(clipboardText(), "samples");
+  CallDirect(7008, {&mol, &zero, &zero}, nullptr);
+  EXPECT_NE(clipboardText(), "samples") << "a structure replaces the text";
+  EXPECT_NE(CountClipboardFormats(), 0);
+
+  mode(kModeQuery);
+  {
+    FormWindowRecord* record = Push();
+    auto* f = static_cast<FormRecord*>(QELGlobalLock(record->form));
+    current = f->current;
+    QELGlobalUnlock(record->form);
+    PopFormWindow(record);
+  }
+  putClipboardText("caff*");
+  CallDirect(7009, {&source}, nullptr);
+  SetDataSet(1);
+  EXPECT_EQ(Text(source), "caff*") << "the query of the box";
+  SetDataSet(-1);
+  FormWindowRecord* record = Push();
+  auto* f = static_cast<FormRecord*>(QELGlobalLock(record->form));
+  EXPECT_EQ(f->current, current) << "the current object is put back";
+  QELGlobalUnlock(record->form);
+  PopFormWindow(record);
+}
+
 // A PL program writes a table box of its form into a file it opened: one
 // RTF row per record of the list, the column's text in its cell; any other
 // object is refused.

@@ -373,6 +373,8 @@ void AbortFormUpdate() {
   if (!DSInUpdate() && !DSUpdateNeedsCommit()) return;
   DSAbortUpdate();
   RefreshCursorRecord(w.form(), 1, 0);
+  // The boxes still hold what was entered: the first record is shown again.
+  RedisplayFormRecord(w.form(), w.record()->mode == kModeQuery ? 1 : 0, 0, 1);
 }
 
 // The library's backgrounding switch, kept for the PL programs that ask.

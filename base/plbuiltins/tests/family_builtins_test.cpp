@@ -550,6 +550,60 @@ TEST_F(FamilyBuiltinsTest, ClipboardBuiltinsCopyWhatABoxShowsAndPasteIntoIt) {
   PopFormWindow(record);
 }
 
+// Record and query built-ins on the window's form: an entry typed in
+// Update mode is abandoned by AbortFormUpdate, which shows the first record
+// again with its stored value; the query put into a box in Query mode is
+// what GetFormQueryBuffer hands back.
+TEST_F(FamilyBuiltinsTest, AbortFormUpdateAndTheFormsQueryBuffer) {
+  StartWithForm();
+  int32_t form = CallInt(7015, {});
+  ASSERT_NE(form, 0);
+  int32_t source = -1;
+  {
+    FormWindowRecord* record = Push();
+    auto* f = static_cast<FormRecord*>(QELGlobalLock(record->form));
+    for (int32_t i = 0; i < f->count; ++i)
+      if (FormObjAt(f, i)->kind == kObjBox && GetBoxField(FormObjAt(f, i)) == DSGetFieldNumber("SOURCE"))
+        source = MakePLObjectId(PLFormNumberOf(form), std::abs(FormObjAt(f, i)->id));
+    QELGlobalUnlock(record->form);
+    PopFormWindow(record);
+  }
+  ASSERT_NE(source, -1);
+  auto mode = [this](int32_t m) {
+    FormWindowRecord* record = Push();
+    SetFormWindowModeAndButtons(window_, record, m);
+    PopFormWindow(record);
+  };
+  mode(kModeUpdate);
+  std::string stored = Text(source);
+  SetDataSet(100);  // entries, as typed
+  EXPECT_EQ(PutText(source, "changed"), kNone);
+  SetDataSet(-1);
+  ASSERT_EQ(DSInUpdate(), 1);
+  CallDirect(8144, {}, nullptr);
+  EXPECT_EQ(DSInUpdate(), 0) << "the update is abandoned";
+  EXPECT_EQ(Text(source), stored) << "the record shows its stored value again";
+
+  mode(kModeQuery);
+  SetDataSet(1);
+  EXPECT_EQ(PutText(source, "caff*"), kNone);
+  SetDataSet(-1);
+  uint8_t levelAware = 0;
+  int32_t size = -1, buffer = 0;
+  CallDirect(8181, {&form, &levelAware, &size}, &buffer);
+  ASSERT_NE(buffer, 0);
+  int32_t n = 0;
+  const uint8_t* bytes = pl::PLBufferBytes(buffer, 0, &n);
+  ASSERT_NE(bytes, nullptr);
+  std::string query(reinterpret_cast<const char*>(bytes));
+  EXPECT_NE(query.find("caff*"), std::string::npos) << query;
+  EXPECT_EQ(size, static_cast<int32_t>(query.size()) + 1);
+  int32_t unknown = MakePLObjectId(PLFormNumberOf(form) + 40, 0);
+  size = -1;
+  EXPECT_EQ(CallDirect(8181, {&unknown, &levelAware, &size}, &buffer).error, kBuiltinErrFormId);
+  EXPECT_EQ(size, 0);
+}
+
 // A PL program writes a table box of its form into a file it opened: one
 // RTF row per record of the list, the column's text in its cell; any other
 // object is refused.

@@ -604,6 +604,44 @@ TEST_F(FamilyBuiltinsTest, AbortFormUpdateAndTheFormsQueryBuffer) {
   EXPECT_EQ(size, 0);
 }
 
+// SetLastSearch keeps a PL buffer's text as the window's query text, and
+// GetLastSearch hands the search kind, field and text back.
+TEST_F(FamilyBuiltinsTest, TheLastSearchSetFromABufferComesBackWhole) {
+  StartWithForm();
+  int32_t form = CallInt(7015, {});
+  int32_t source = -1;
+  {
+    FormWindowRecord* record = Push();
+    auto* f = static_cast<FormRecord*>(QELGlobalLock(record->form));
+    for (int32_t i = 0; i < f->count; ++i)
+      if (FormObjAt(f, i)->kind == kObjBox && GetBoxField(FormObjAt(f, i)) == DSGetFieldNumber("SOURCE"))
+        source = MakePLObjectId(PLFormNumberOf(form), std::abs(FormObjAt(f, i)->id));
+    QELGlobalUnlock(record->form);
+    PopFormWindow(record);
+  }
+  ASSERT_NE(source, -1);
+  FormWindowRecord* shown = Push();
+  SetFormWindowModeAndButtons(window_, shown, kModeBrowse);
+  PopFormWindow(shown);
+  int32_t row = 0, column = 0, size = 0;
+  int32_t buffer = CallInt(8044, {&source, &row, &column, &size});  // "samples" and its terminator
+  ASSERT_NE(buffer, 0);
+  int32_t command = 1792 + 3, field = DSGetFieldNumber("SOURCE"), unused = 0;
+  EXPECT_TRUE(CallBool(7050, {&command, &field, &buffer, &unused}));
+  int32_t gotCommand = 0, gotField = 0, gotBuffer = 0, gotSize = 0;
+  CallDirect(7019, {&gotCommand, &gotField, &gotBuffer, &gotSize}, nullptr);
+  EXPECT_EQ(gotCommand, command);
+  EXPECT_EQ(gotField, field);
+  ASSERT_NE(gotBuffer, 0);
+  int32_t n = 0;
+  const uint8_t* bytes = pl::PLBufferBytes(gotBuffer, 0, &n);
+  ASSERT_NE(bytes, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), static_cast<size_t>(gotSize)),
+            std::string("samples\0", 8));
+  int32_t missing = buffer + 1000;
+  EXPECT_FALSE(CallBool(7050, {&command, &field, &missing, &unused}));
+}
+
 // A PL program writes a table box of its form into a file it opened: one
 // RTF row per record of the list, the column's text in its cell; any other
 // object is refused.

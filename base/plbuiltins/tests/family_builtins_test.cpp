@@ -642,6 +642,59 @@ TEST_F(FamilyBuiltinsTest, TheLastSearchSetFromABufferComesBackWhole) {
   EXPECT_FALSE(CallBool(7050, {&command, &field, &missing, &unused}));
 }
 
+// Attributes of a box and of a table column that a PL program sets come
+// back through their getters: data, line and label colours, line style,
+// label font and fill pattern; a column out of range reports its error.
+TEST_F(FamilyBuiltinsTest, AttributesSetOnABoxAndAColumnReadBack) {
+  StartWithForm();
+  int32_t form = CallInt(8000, {});
+  ASSERT_NE(form, 0);
+  int32_t box = NewObject(form, kObjBox, 0, 0, 2, 1);
+  int32_t table = NewObject(form, kObjTable, 0, 4, 4, 6);
+  int32_t one = 1, field = DSGetFieldNumber("SOURCE");
+  double width = 1.0;
+  CallDirect(8054, {&table, &one, &field, &width}, nullptr);
+  struct Target {
+    const char* what;
+    int32_t id, column;
+  } targets[] = {{"box", box, 0}, {"column", table, 1}};
+  for (const Target& t : targets) {
+    SCOPED_TRACE(t.what);
+    int32_t id = t.id, column = t.column;
+    for (int number : {8009, 8013, 8031}) {
+      int32_t r = 10 + number % 7, g = 20, b = 200;
+      EXPECT_EQ(CallDirect(number, {&id, &column, &r, &g, &b}, nullptr).error, kNone) << number;
+      int32_t gr = -1, gg = -1, gb = -1;
+      CallDirect(number + 1, {&id, &column, &gr, &gg, &gb}, nullptr);
+      EXPECT_EQ(gr, r) << number;
+      EXPECT_EQ(gg, g) << number;
+      EXPECT_EQ(gb, b) << number;
+    }
+    int32_t style = 2;
+    CallDirect(8015, {&id, &column, &style}, nullptr);
+    EXPECT_EQ(CallInt(8016, {&id, &column}), 2);
+    char label[] = "Label", arial[] = "Arial";
+    int32_t ten = 10, plain = 0;
+    CallDirect(8029, {&id, &column, label, arial, &ten, &plain}, nullptr);
+    char face[] = "Courier New";
+    int32_t size = 14, bold = 1;
+    CallDirect(8147, {&id, &column, face, &size, &bold}, nullptr);
+    int32_t bufLen = 32, gotSize = -1, gotStyle = -1;
+    char gotFace[32] = "";
+    CallDirect(8148, {&id, &column, &bufLen, gotFace, &gotSize, &gotStyle}, nullptr);
+    EXPECT_STREQ(gotFace, "Courier New");
+    EXPECT_EQ(gotSize, 14);
+    EXPECT_EQ(gotStyle & 1, 1);
+    int32_t pattern = 3, extra = 0;
+    EXPECT_TRUE(CallBool(8212, {&id, &column, &pattern}));
+    EXPECT_EQ(CallInt(8211, {&id, &column, &extra}), 3);
+  }
+  int32_t id = table, beyond = 9, r = 1, g = 2, b = 3;
+  EXPECT_EQ(CallDirect(8009, {&id, &beyond, &r, &g, &b}, nullptr).error, kNone) << "silently nothing";
+  EXPECT_EQ(CallDirect(8010, {&id, &beyond, &r, &g, &b}, nullptr).error, kBuiltinErrRowColumn);
+  EXPECT_EQ(r, 0) << "the colour of nothing";
+}
+
 // A PL program writes a table box of its form into a file it opened: one
 // RTF row per record of the list, the column's text in its cell; any other
 // object is refused.

@@ -539,6 +539,40 @@ TEST_F(DataModesByHand, TypedTextAfterAClickOrADoubleClickOnABoxEntersIt) {
   }
 }
 
+// Edit > Paste into the current text box in Query mode, whose entry is
+// open: line ends come in as line feeds, and a text too long for the
+// entry is refused with a message while the box keeps what it had.
+TEST_F(DataModesByHand, PastedTextHasLineFeedsAndTooMuchIsRefused) {
+  ASSERT_NE(Open(), nullptr);
+  int32_t source = BoxOf("SOURCE");
+  ASSERT_GE(source, 0);
+  ClickMode(1);
+  auto clipboard = [](const std::string& text) {
+    OpenClipboard(0);
+    EmptyClipboard();
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    std::memcpy(GlobalLock(h), text.c_str(), text.size() + 1);
+    GlobalUnlock(h);
+    SetClipboardData(CF_TEXT, h);
+    CloseClipboard();
+  };
+  // Pasted into the current box, the entry then ended with Tab.
+  auto paste = [&](const std::string& text) {
+    clipboard(text);
+    MakeCurrent(source);
+    Menu(773);
+    Key(VK_TAB);
+  };
+  paste("a\r\nb\rc");
+  EXPECT_EQ(BoxText(source, 1), "a\nb\nc");
+  std::string kept = BoxText(source, 1);
+  std::string said;
+  AnswerBox(IDOK, &said);
+  paste(std::string(40000, 'y'));
+  EXPECT_NE(said.find("Too much text to paste"), std::string::npos) << said;
+  EXPECT_TRUE(BoxText(source, 1) == kept) << "the box keeps what it had";
+}
+
 // --- Menus of the data modes ------------------------------------------------
 
 TEST_F(DataModesByHand, ListExportsAreOfferedOnlyInBrowseMode) {

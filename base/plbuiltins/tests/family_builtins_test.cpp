@@ -15,6 +15,8 @@
 #include "base/database/tests/read_only_file.h"
 #include "core/files/resource_strings.h"
 #include "core/printing/printing.h"
+#include "core/memory/mem_convert.h"
+#include "core/textedit/clipboard_text.h"
 #include "pl/core/pl_buffers.h"
 #include "vokalib/ds/ds_fields.h"
 #include "vokalib/ds/ds_lists.h"
@@ -69,6 +71,23 @@ class FamilyBuiltinsTest : public BaseProgramTest {
     return CallDirect(8041, {&object, &row, &column, const_cast<char*>(text)}, nullptr).error;
   }
   void SetDataSet(int32_t set) { CallDirect(8160, {&set}, nullptr); }
+  // The PL id of the window form's box bound to the field; -1 when none.
+  int32_t WindowBoxId(int32_t form, const char* field) {
+    int32_t id = -1;
+    FormWindowRecord* record = Push();
+    auto* f = static_cast<FormRecord*>(QELGlobalLock(record->form));
+    for (int32_t i = 0; i < f->count; ++i)
+      if (FormObjAt(f, i)->kind == kObjBox && GetBoxField(FormObjAt(f, i)) == DSGetFieldNumber(field))
+        id = MakePLObjectId(PLFormNumberOf(form), std::abs(FormObjAt(f, i)->id));
+    QELGlobalUnlock(record->form);
+    PopFormWindow(record);
+    return id;
+  }
+  void WindowMode(int32_t mode) {
+    FormWindowRecord* record = Push();
+    SetFormWindowModeAndButtons(window_, record, mode);
+    PopFormWindow(record);
+  }
   FormWindowRecord* Push() { return PushFormWindow(window_); }
 
   std::string path_;
@@ -478,19 +497,7 @@ TEST_F(FamilyBuiltinsTest, ClipboardBuiltinsCopyWhatABoxShowsAndPasteIntoIt) {
   StartWithForm();
   int32_t form = CallInt(7015, {});
   ASSERT_NE(form, 0);
-  int32_t source = -1, mol = -1, current = -1;
-  {
-    FormWindowRecord* record = Push();
-    auto* f = static_cast<FormRecord*>(QELGlobalLock(record->form));
-    for (int32_t i = 0; i < f->count; ++i) {
-      FormObject* o = FormObjAt(f, i);
-      if (o->kind != kObjBox) continue;
-      if (GetBoxField(o) == DSGetFieldNumber("SOURCE")) source = MakePLObjectId(PLFormNumberOf(form), std::abs(o->id));
-      if (GetBoxField(o) == DSGetFieldNumber("MOL")) mol = MakePLObjectId(PLFormNumberOf(form), std::abs(o->id));
-    }
-    QELGlobalUnlock(record->form);
-    PopFormWindow(record);
-  }
+  int32_t source = WindowBoxId(form, "SOURCE"), mol = WindowBoxId(form, "MOL"), current = -1;
   ASSERT_NE(source, -1);
   ASSERT_NE(mol, -1);
   auto clipboardText = [] {
@@ -505,19 +512,11 @@ TEST_F(FamilyBuiltinsTest, ClipboardBuiltinsCopyWhatABoxShowsAndPasteIntoIt) {
     return text;
   };
   auto putClipboardText = [](const char* text) {
-    OpenClipboard(0);
-    EmptyClipboard();
-    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, std::strlen(text) + 1);
-    std::memcpy(GlobalLock(h), text, std::strlen(text) + 1);
-    GlobalUnlock(h);
-    SetClipboardData(CF_TEXT, h);
-    CloseClipboard();
+    QELGlobalHandle h = qelStrToGlobalHandle(text);
+    QELCopyTextToClipboard(h);
+    qelGlobalFree(h);
   };
-  auto mode = [this](int32_t m) {
-    FormWindowRecord* record = Push();
-    SetFormWindowModeAndButtons(window_, record, m);
-    PopFormWindow(record);
-  };
+  auto mode = [this](int32_t m) { WindowMode(m); };
   int32_t zero = 0;
   putClipboardText("before");
   mode(kModeForms);
@@ -558,22 +557,9 @@ TEST_F(FamilyBuiltinsTest, AbortFormUpdateAndTheFormsQueryBuffer) {
   StartWithForm();
   int32_t form = CallInt(7015, {});
   ASSERT_NE(form, 0);
-  int32_t source = -1;
-  {
-    FormWindowRecord* record = Push();
-    auto* f = static_cast<FormRecord*>(QELGlobalLock(record->form));
-    for (int32_t i = 0; i < f->count; ++i)
-      if (FormObjAt(f, i)->kind == kObjBox && GetBoxField(FormObjAt(f, i)) == DSGetFieldNumber("SOURCE"))
-        source = MakePLObjectId(PLFormNumberOf(form), std::abs(FormObjAt(f, i)->id));
-    QELGlobalUnlock(record->form);
-    PopFormWindow(record);
-  }
+  int32_t source = WindowBoxId(form, "SOURCE");
   ASSERT_NE(source, -1);
-  auto mode = [this](int32_t m) {
-    FormWindowRecord* record = Push();
-    SetFormWindowModeAndButtons(window_, record, m);
-    PopFormWindow(record);
-  };
+  auto mode = [this](int32_t m) { WindowMode(m); };
   mode(kModeUpdate);
   std::string stored = Text(source);
   SetDataSet(100);  // entries, as typed
@@ -609,20 +595,9 @@ TEST_F(FamilyBuiltinsTest, AbortFormUpdateAndTheFormsQueryBuffer) {
 TEST_F(FamilyBuiltinsTest, TheLastSearchSetFromABufferComesBackWhole) {
   StartWithForm();
   int32_t form = CallInt(7015, {});
-  int32_t source = -1;
-  {
-    FormWindowRecord* record = Push();
-    auto* f = static_cast<FormRecord*>(QELGlobalLock(record->form));
-    for (int32_t i = 0; i < f->count; ++i)
-      if (FormObjAt(f, i)->kind == kObjBox && GetBoxField(FormObjAt(f, i)) == DSGetFieldNumber("SOURCE"))
-        source = MakePLObjectId(PLFormNumberOf(form), std::abs(FormObjAt(f, i)->id));
-    QELGlobalUnlock(record->form);
-    PopFormWindow(record);
-  }
+  int32_t source = WindowBoxId(form, "SOURCE");
   ASSERT_NE(source, -1);
-  FormWindowRecord* shown = Push();
-  SetFormWindowModeAndButtons(window_, shown, kModeBrowse);
-  PopFormWindow(shown);
+  WindowMode(kModeBrowse);
   int32_t row = 0, column = 0, size = 0;
   int32_t buffer = CallInt(8044, {&source, &row, &column, &size});  // "samples" and its terminator
   ASSERT_NE(buffer, 0);
@@ -768,9 +743,7 @@ TEST_F(FamilyBuiltinsTest, PrintRecordAndPrintListRunFromTheQueue) {
     }
     return 0;
   };
-  FormWindowRecord* record = Push();
-  SetFormWindowModeAndButtons(window_, record, kModeBrowse);
-  PopFormWindow(record);
+  WindowMode(kModeBrowse);
   EXPECT_EQ(pages(7006, {}), 1) << Messages();
   ASSERT_EQ(DSFindAll(), 1);
   const int32_t records = 3;  // the sample collection

@@ -23,6 +23,8 @@
 #include "core/framework/window_ops.h"
 #include "core/menus/menu_table.h"
 #include "core/styledtext/edit_text.h"
+#include "core/memory/mem_convert.h"
+#include "core/textedit/clipboard_text.h"
 #include "core/textedit/in_place_edit.h"
 #include "devtools/basedriver/sample_database.h"
 #include "platform/test_agent.h"
@@ -548,13 +550,9 @@ TEST_F(DataModesByHand, PastedTextHasLineFeedsAndTooMuchIsRefused) {
   ASSERT_GE(source, 0);
   ClickMode(1);
   auto clipboard = [](const std::string& text) {
-    OpenClipboard(0);
-    EmptyClipboard();
-    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
-    std::memcpy(GlobalLock(h), text.c_str(), text.size() + 1);
-    GlobalUnlock(h);
-    SetClipboardData(CF_TEXT, h);
-    CloseClipboard();
+    QELGlobalHandle h = qelStrToGlobalHandle(text.c_str());
+    QELCopyTextToClipboard(h);
+    qelGlobalFree(h);
   };
   // Pasted into the current box, the entry then ended with Tab.
   auto paste = [&](const std::string& text) {

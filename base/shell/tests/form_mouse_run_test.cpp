@@ -661,4 +661,22 @@ TEST_F(EditMenuRun, CopyFormToClipboardLeavesAPicture) {
   EXPECT_TRUE(QELClipboardHasMetafile());
 }
 
+// Object > Font on a selected box: cancelled, the undo copy is dropped and
+// Undo cannot be chosen; confirmed, Undo names the font change.
+TEST_F(EditMenuRun, ACancelledFontLeavesNothingToUndo) {
+  SelectOnly(0);
+  bool opened = false;
+  VokaAgentWhenWindow(nullptr, "Font", [&opened](HWND d) {
+    opened = true;
+    SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+  });
+  ASSERT_TRUE(Menu(1283));
+  EXPECT_TRUE(opened) << "the font dialog";
+  EXPECT_EQ(MenuText(769), "Can't Undo\tCtrl+Z");
+  EXPECT_FALSE(MenuEnabled(769));
+  VokaAgentWhenWindow(nullptr, "Font", [](HWND d) { SendMessageA(d, WM_COMMAND, IDOK, 0); });
+  ASSERT_TRUE(Menu(1283));
+  EXPECT_NE(MenuText(769).find("Font"), std::string::npos) << MenuText(769);
+}
+
 }  // namespace

@@ -491,4 +491,27 @@ TEST_F(BoxDataByHand, AClickOnTheZoomBoxOfALongTextOpensItsZoomWindow) {
   EXPECT_EQ(GetZoomWindowForTest(), nullptr) << "a mode change closes it";
 }
 
+// The record keys of Browse mode: End shows the last record, Home the
+// first, Down and Up step one record.
+TEST_F(BoxDataByHand, HomeEndUpAndDownStepThroughTheRecords) {
+  ASSERT_NE(OpenSample(), nullptr);
+  Mode(kModeBrowse);
+  auto shown = [this] {
+    int32_t index = 0;
+    FormWindowRecord* record = PushFormWindow(window_);
+    if (record != nullptr) index = DSGetCursorIndex();
+    PopFormWindow(record);
+    return index;
+  };
+  ASSERT_EQ(shown(), 1);
+  Key(VK_END);
+  EXPECT_EQ(shown(), 3);
+  Key(VK_UP);
+  EXPECT_EQ(shown(), 2);
+  Key(VK_HOME);
+  EXPECT_EQ(shown(), 1);
+  Key(VK_DOWN);
+  EXPECT_EQ(shown(), 2);
+}
+
 }  // namespace

@@ -670,6 +670,33 @@ TEST_F(FamilyBuiltinsTest, AttributesSetOnABoxAndAColumnReadBack) {
   EXPECT_EQ(r, 0) << "the colour of nothing";
 }
 
+// A query saved from the window's form is run again by name: the query
+// box gets it back; a missing name runs nothing; deleting the stored query
+// by its index leaves nothing to run.
+TEST_F(FamilyBuiltinsTest, AStoredQueryRunsAgainByNameUntilItIsDeleted) {
+  StartWithForm();
+  int32_t form = CallInt(7015, {});
+  int32_t source = WindowBoxId(form, "SOURCE");
+  ASSERT_NE(source, -1);
+  WindowMode(kModeQuery);
+  SetDataSet(1);
+  ASSERT_EQ(PutText(source, "caff*"), kNone);
+  char name[] = "Mine", description[] = "mine";
+  uint8_t fromContents = 1, permanent = 1;
+  ASSERT_TRUE(CallBool(7034, {name, description, &fromContents, &permanent}));
+  ASSERT_EQ(PutText(source, ""), kNone);
+  EXPECT_TRUE(CallBool(7035, {name}));
+  EXPECT_EQ(Text(source), "caff*") << "the query box gets the stored query";
+  char missing[] = "None";
+  EXPECT_FALSE(CallBool(7035, {missing}));
+  int32_t beyond = 99, error = kNone;
+  EXPECT_EQ(CallDirect(8131, {&beyond}, nullptr).error, kBuiltinErrIndex);
+  int32_t first = 1;
+  EXPECT_EQ(CallDirect(8131, {&first}, nullptr).error, kNone);
+  EXPECT_FALSE(CallBool(7035, {name}, &error)) << "deleted";
+  SetDataSet(-1);
+}
+
 // A PL program writes a table box of its form into a file it opened: one
 // RTF row per record of the list, the column's text in its cell; any other
 // object is refused.

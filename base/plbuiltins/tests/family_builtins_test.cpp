@@ -17,6 +17,7 @@
 #include "core/printing/printing.h"
 #include "core/memory/mem_convert.h"
 #include "core/textedit/clipboard_text.h"
+#include "core/textedit/in_place_edit.h"
 #include "pl/core/pl_buffers.h"
 #include "vokalib/ds/ds_fields.h"
 #include "vokalib/ds/ds_lists.h"
@@ -695,6 +696,32 @@ TEST_F(FamilyBuiltinsTest, AStoredQueryRunsAgainByNameUntilItIsDeleted) {
   EXPECT_EQ(CallDirect(8131, {&first}, nullptr).error, kNone);
   EXPECT_FALSE(CallBool(7035, {name}, &error)) << "deleted";
   SetDataSet(-1);
+}
+
+// AddNewRecord in Update mode starts a new record without opening an
+// entry; a value put as an entry and CommitFormUpdate store it as a fourth
+// record of the sample.
+TEST_F(FamilyBuiltinsTest, AddNewRecordThenCommitStoresAFourthRecord) {
+  StartWithForm();
+  int32_t form = CallInt(7015, {});
+  int32_t source = WindowBoxId(form, "SOURCE");
+  ASSERT_NE(source, -1);
+  WindowMode(kModeUpdate);
+  FormWindowRecord* record = Push();
+  int32_t before = DSGetCursorTot(0);
+  PopFormWindow(record);
+  ASSERT_EQ(before, 3);
+  CallDirect(8135, {}, nullptr);
+  EXPECT_EQ(pl::PLLastArgError(), kNone);
+  EXPECT_FALSE(QELEditTextActive()) << "no entry is opened";
+  SetDataSet(100);
+  EXPECT_EQ(PutText(source, "added"), kNone);
+  SetDataSet(-1);
+  EXPECT_TRUE(CallBool(8134, {nullptr}));
+  record = Push();
+  EXPECT_EQ(DSGetCursorTot(0), 4);
+  PopFormWindow(record);
+  EXPECT_EQ(Text(source), "added");
 }
 
 // A PL program writes a table box of its form into a file it opened: one

@@ -724,6 +724,23 @@ TEST_F(FamilyBuiltinsTest, AddNewRecordThenCommitStoresAFourthRecord) {
   EXPECT_EQ(Text(source), "added");
 }
 
+// RefreshObjData empties what a box shows in the query and record data
+// sets, so that the next display fetches it again.
+TEST_F(FamilyBuiltinsTest, RefreshObjDataEmptiesWhatABoxShows) {
+  StartWithForm();
+  int32_t form = CallInt(7015, {});
+  int32_t source = WindowBoxId(form, "SOURCE");
+  ASSERT_NE(source, -1);
+  WindowMode(kModeBrowse);
+  ASSERT_EQ(Text(source), "samples");
+  int32_t zero = 0;
+  CallDirect(8109, {&source, &zero, &zero}, nullptr);
+  EXPECT_EQ(Text(source), "");
+  SetDataSet(1);
+  EXPECT_EQ(Text(source), "");
+  SetDataSet(-1);
+}
+
 // A PL program writes a table box of its form into a file it opened: one
 // RTF row per record of the list, the column's text in its cell; any other
 // object is refused.

@@ -13,6 +13,7 @@
 #include "base/triggers/database_pl.h"
 #include "base/triggers/pl_work_queue.h"
 #include "base/database/tests/read_only_file.h"
+#include "core/controls/button_lists.h"
 #include "core/files/resource_strings.h"
 #include "core/printing/printing.h"
 #include "core/memory/mem_convert.h"
@@ -739,6 +740,47 @@ TEST_F(FamilyBuiltinsTest, RefreshObjDataEmptiesWhatABoxShows) {
   SetDataSet(1);
   EXPECT_EQ(Text(source), "");
   SetDataSet(-1);
+}
+
+// Window built-ins: EnableModeButtons disables a mode's button in all four
+// toolbars and presses each toolbar's own; the window's form name; the two
+// real program settings; hiding, showing and activating a database's
+// window by its id.
+TEST_F(FamilyBuiltinsTest, ModeButtonsFormNameRealSettingsAndDatabaseWindows) {
+  StartWithForm();
+  uint8_t on = 1, off = 0;
+  CallDirect(7012, {&on, &on, &off, &on}, nullptr);
+  FormWindowRecord r{};
+  ASSERT_TRUE(Read(window_, &r));
+  for (int32_t list = 0; list < 4; ++list) {
+    uint32_t buttons = r.buttonLists[list];
+    for (int32_t mode = 0; mode < 4; ++mode) {
+      int32_t index = QELFindButtonNumberFromId(buttons, 100 + mode);
+      ASSERT_GE(index, 0) << list << " " << mode;
+      int32_t wanted = mode == 2 ? 2 : (mode == list ? 1 : 0);
+      EXPECT_EQ(QELGetButtonState(buttons, index), wanted) << "toolbar " << list << ", mode " << mode;
+    }
+  }
+  EXPECT_EQ(CallString(8149, {}), "Sample");
+
+  int32_t id = 308;
+  double value = 0.75, got = -1;
+  EXPECT_TRUE(CallBool(8202, {&id, &value}));
+  EXPECT_TRUE(CallBool(8201, {&id, &got}));
+  EXPECT_DOUBLE_EQ(got, 0.75);
+  id = 307;
+  EXPECT_FALSE(CallBool(8202, {&id, &value}));
+
+  int32_t position = 1;
+  int32_t db = CallInt(7041, {&position});
+  ASSERT_GT(db, 0);
+  EXPECT_TRUE(CallBool(7043, {&db, &off}));
+  EXPECT_FALSE(IsWindowVisible(window_->window));
+  EXPECT_TRUE(CallBool(7043, {&db, &on}));
+  EXPECT_TRUE(IsWindowVisible(window_->window));
+  EXPECT_TRUE(CallBool(7044, {&db}));
+  int32_t none = db + 77;
+  EXPECT_FALSE(CallBool(7044, {&none}));
 }
 
 // A PL program writes a table box of its form into a file it opened: one

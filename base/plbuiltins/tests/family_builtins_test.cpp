@@ -17,6 +17,7 @@
 #include "core/files/resource_strings.h"
 #include "core/printing/printing.h"
 #include "core/memory/mem_convert.h"
+#include "core/metafile_pictures/metafile_pictures.h"
 #include "core/textedit/clipboard_text.h"
 #include "core/textedit/in_place_edit.h"
 #include "pl/core/pl_buffers.h"
@@ -745,7 +746,7 @@ TEST_F(FamilyBuiltinsTest, RefreshObjDataEmptiesWhatABoxShows) {
 // Window built-ins: EnableModeButtons disables a mode's button in all four
 // toolbars and presses each toolbar's own; the window's form name; the two
 // real program settings; hiding, showing and activating a database's
-// window by its id.
+// window by its id; the form copied to the clipboard as a picture.
 TEST_F(FamilyBuiltinsTest, ModeButtonsFormNameRealSettingsAndDatabaseWindows) {
   StartWithForm();
   uint8_t on = 1, off = 0;
@@ -781,6 +782,18 @@ TEST_F(FamilyBuiltinsTest, ModeButtonsFormNameRealSettingsAndDatabaseWindows) {
   EXPECT_TRUE(CallBool(7044, {&db}));
   int32_t none = db + 77;
   EXPECT_FALSE(CallBool(7044, {&none}));
+
+  // The window's form drawn onto the clipboard; an unknown form puts
+  // nothing there.
+  QELGlobalHandle text = qelStrToGlobalHandle("kept");
+  QELCopyTextToClipboard(text);
+  qelGlobalFree(text);
+  int32_t unknown = MakePLObjectId(PLFormNumberOf(CallInt(7015, {})) + 40, 0);
+  CallDirect(7007, {&unknown}, nullptr);
+  EXPECT_FALSE(QELClipboardHasMetafile());
+  int32_t form = CallInt(7015, {});
+  CallDirect(7007, {&form}, nullptr);
+  EXPECT_TRUE(QELClipboardHasMetafile());
 }
 
 // A PL program writes a table box of its form into a file it opened: one

@@ -540,28 +540,18 @@ TEST_F(RulerRun, ScrolledRulersStayOffTheModeStripAndThePalette) {
   if (MenuText(1027).find("Show") != std::string::npos) {
     ASSERT_TRUE(Menu(1027));
   }
-  auto pixels = [this](RECT r) {
-    UpdateWindow(window_->window);
-    Pump();
-    HDC dc = GetDC(window_->window);
-    std::vector<COLORREF> out;
-    for (int y = r.top; y < r.bottom; ++y)
-      for (int x = r.left; x < r.right; ++x) out.push_back(GetPixel(dc, x, y));
-    ReleaseDC(window_->window, dc);
-    return out;
-  };
   for (int zoom : {6, 5, 1}) {
     SCOPED_TRACE(zoom);
     ASSERT_TRUE(Zoom(zoom));
     FormWindowRecord r = Record();
     RECT strip{0, r.modeButtonRect.top, r.rulers.horizontal.right, r.modeButtonRect.bottom};
     RECT palette{r.toolPaletteRect.left, r.rulers.vertical.top, r.toolPaletteRect.right, r.rulers.vertical.bottom};
-    std::vector<COLORREF> stripBefore = pixels(strip), paletteBefore = pixels(palette);
+    std::vector<COLORREF> stripBefore = Pixels(strip), paletteBefore = Pixels(palette);
     ScrollLines(false, 2);
     ScrollLines(true, 2);
     KeepPicture("rulers_scrolled_" + std::to_string(zoom));
-    EXPECT_TRUE(pixels(strip) == stripBefore) << "the mode strip";
-    EXPECT_TRUE(pixels(palette) == paletteBefore) << "the palette";
+    EXPECT_TRUE(Pixels(strip) == stripBefore) << "the mode strip";
+    EXPECT_TRUE(Pixels(palette) == paletteBefore) << "the palette";
   }
 }
 
@@ -677,6 +667,24 @@ TEST_F(EditMenuRun, ACancelledFontLeavesNothingToUndo) {
   VokaAgentWhenWindow(nullptr, "Font", [](HWND d) { SendMessageA(d, WM_COMMAND, IDOK, 0); });
   ASSERT_TRUE(Menu(1283));
   EXPECT_NE(MenuText(769).find("Font"), std::string::npos) << MenuText(769);
+}
+
+// In Browse mode, zoomed in and out and scrolled, the form never paints
+// over the mode strip or the record buttons beside it.
+TEST_F(EditMenuRun, ZoomedAndScrolledTheFormStaysOffTheModeStripInBrowseMode) {
+  Mode(kModeBrowse);
+  for (int zoom : {6, 2, 5}) {
+    SCOPED_TRACE(zoom);
+    ASSERT_TRUE(Zoom(zoom));
+    FormWindowRecord r = Record();
+    RECT strip{0, r.modeButtonRect.top, r.modeButtonRect.right, r.modeButtonRect.bottom};
+    RECT palette{r.toolPaletteRect.left, r.modeButtonRect.bottom, r.toolPaletteRect.right, r.workRect.bottom};
+    std::vector<COLORREF> stripBefore = Pixels(strip), paletteBefore = Pixels(palette);
+    ScrollLines(false, 3);
+    ScrollLines(true, 3);
+    EXPECT_TRUE(Pixels(strip) == stripBefore) << "the mode strip";
+    EXPECT_TRUE(Pixels(palette) == paletteBefore) << "the record buttons";
+  }
 }
 
 }  // namespace

@@ -86,6 +86,15 @@ class FamilyBuiltinsTest : public BaseProgramTest {
     PopFormWindow(record);
     return id;
   }
+  // A new table box on the form whose first column shows SOURCE, inserted
+  // as a PL program inserts a column (so the table gets its context).
+  int32_t TableOfSource(int32_t form) {
+    int32_t table = NewObject(form, kObjTable, 0, 4, 4, 6);
+    int32_t one = 1, source = DSGetFieldNumber("SOURCE");
+    double width = 1.0;
+    CallDirect(8054, {&table, &one, &source, &width}, nullptr);
+    return table;
+  }
   void WindowMode(int32_t mode) {
     FormWindowRecord* record = Push();
     SetFormWindowModeAndButtons(window_, record, mode);
@@ -628,10 +637,7 @@ TEST_F(FamilyBuiltinsTest, AttributesSetOnABoxAndAColumnReadBack) {
   int32_t form = CallInt(8000, {});
   ASSERT_NE(form, 0);
   int32_t box = NewObject(form, kObjBox, 0, 0, 2, 1);
-  int32_t table = NewObject(form, kObjTable, 0, 4, 4, 6);
-  int32_t one = 1, field = DSGetFieldNumber("SOURCE");
-  double width = 1.0;
-  CallDirect(8054, {&table, &one, &field, &width}, nullptr);
+  int32_t table = TableOfSource(form);
   struct Target {
     const char* what;
     int32_t id, column;
@@ -803,11 +809,8 @@ TEST_F(FamilyBuiltinsTest, AProgramWritesATableBoxAsAnRtfTableIntoItsFile) {
   StartWithForm();
   int32_t form = CallInt(8000, {});
   ASSERT_NE(form, 0);
-  int32_t table = NewObject(form, kObjTable, 0, 4, 4, 6);
+  int32_t table = TableOfSource(form);
   int32_t box = NewObject(form, kObjBox, 0, 0, 2, 1);
-  int32_t one = 1, source = DSGetFieldNumber("SOURCE");
-  double width = 1.0;
-  CallDirect(8054, {&table, &one, &source, &width}, nullptr);
   ASSERT_EQ(DSFindAll(), 1);
   std::string out = Doc("table.rtf");
   auto program = [&](int32_t object) {

@@ -371,6 +371,8 @@ TEST_F(FamilyBuiltinsTest, WindowsModesAndProgramSettings) {
       {"405 with 1", 8200, {405, 1}, Result::kBool, 1, kNone},
       {"103", 8200, {103, 1}, Result::kBool, 0, kNone},
       {"toolbar height -1", 7026, {-1}, Result::kInt, GetToolbarHeight(), kNone},
+      {"toolbar height 40", 7026, {40}, Result::kInt, 40, kNone},
+      {"the height read back", 7046, {}, Result::kInt, 40, kNone},
       {"mode of the window", 7011, {}, Result::kInt, Windows().empty() ? 1 : GetWindowFormMode(window_), kNone},
   };
   builtin_test::RunRows(rows, Doc("window.epl"));

@@ -37,6 +37,7 @@
 #include "base/forms/table_screen.h"
 #include "vokalib/corelib/structure_display.h"
 #include "base/settings/settings_store.h"
+#include "base/settings/settings_tables.h"
 #include "base/shell/form_window_stack.h"
 #include "base/shell/form_windows.h"
 #include "base/triggers/pl_work_queue.h"
@@ -92,8 +93,11 @@ void ClearDirtyListFlag(QELWindowRecord*, QELGlobalHandle) {
 
 void StepMoleculeFonts(QELWindowRecord*, int32_t, int32_t direction) {
   if (QELIsPrintingOn()) return;
+  int16_t steps[16] = {};
+  int32_t count = LoadMolFontSteps(steps, 16);
+  if (count <= 0) return;
   QELWaitCursor();
-  int32_t changed = MolFontUpOrDown(direction > 0 ? 1 : 0);
+  int32_t changed = MolFontUpOrDown(steps, count, direction > 0 ? 1 : 0);
   QELResetCursor();
   if (!changed) return;
   for (int32_t i = 0; GetFormWindowEntryDB(i) != -1; ++i) {

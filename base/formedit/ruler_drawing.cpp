@@ -60,10 +60,18 @@ void DrawFormRulerTicks(int32_t origin, int32_t from, int32_t to, int32_t baseli
   if (dc != 0) SetTextAlign(dc, TA_BASELINE);
 }
 
-void DrawFormRuler(const RECT& virtualRuler, const RECT& area, int32_t from, int32_t to, int vertical) {
+void DrawFormRuler(const RECT& virtualRuler, const RECT& onScreen, const RECT& area, int32_t from, int32_t to,
+                   int vertical) {
   HDC dc = qelGetDrawingDC();
   int saved = dc != 0 ? SaveDC(dc) : 0;
-  QELClipRect(&virtualRuler);
+  // The scale runs the page's length; once the form is scrolled its start
+  // lies above or left of the strip the window gives the ruler, over the
+  // mode strip and the palette, where nothing of it may be drawn.
+  RECT strip = onScreen;
+  QELLocalToVirtualRect(&strip);
+  RECT clip{};
+  if (!IntersectRect(&clip, &virtualRuler, &strip)) clip = RECT{0, 0, 0, 0};
+  QELClipRect(&clip);
   QELEraseRect(&area);
   int32_t units = GetRulerUnits();
   int32_t major = GetUnitScale(units) * RulerMajorStep(units);
@@ -91,14 +99,14 @@ void DrawFormRulers(const RECT* update) {
     RECT area = meet;
     QELLocalToVirtualRect(&area);
     RECT ruler = r->horizontalVirtual;
-    DrawFormRuler(ruler, area, area.left - 1, area.right + 1, 0);
+    DrawFormRuler(ruler, r->horizontal, area, area.left - 1, area.right + 1, 0);
   }
   if (IntersectRect(&meet, update, &r->vertical)) {
     InflateRect(&meet, 1, 1);
     RECT area = meet;
     QELLocalToVirtualRect(&area);
     RECT ruler = r->verticalVirtual;
-    DrawFormRuler(ruler, area, area.top - 1, area.bottom + 1, 1);
+    DrawFormRuler(ruler, r->vertical, area, area.top - 1, area.bottom + 1, 1);
   }
   QELSetPen(&pen);
   RedrawRulerMarks();

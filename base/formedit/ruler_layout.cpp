@@ -128,6 +128,9 @@ void ShowRulerLayout(QELWindowRecord* window, FormWindowRecord* record, const RE
   RECT view = record->pageRectPixels;
   LayoutRulers(&view, 0, 1);
   record->pageRectPixels = view;
+  // The page moved by the rulers' strips: the part in view, which limits
+  // scrolling, and the scroll bars follow it.
+  UpdatePageViewScroll(window, record);
   if (window != nullptr) {
     QELSetVirtualCoords(window, &record->pageRectPixels, &record->pageRectVirtual);
     RulersToWindow(window, record->scrollX, record->scrollY);

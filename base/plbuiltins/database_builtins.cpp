@@ -240,9 +240,13 @@ bool SetLastSearchBuiltin(const BuiltinArgs& a) {
   const uint8_t* bytes = pl::PLBufferBytes(a.Int(2), 0, &n);
   if (bytes == nullptr) return false;
   size_t length = strnlen(reinterpret_cast<const char*>(bytes), static_cast<size_t>(n));
-  QELGlobalHandle text = qelGlobalAlloc(static_cast<int32_t>(length));
+  // The form's query text is read as a C string: it keeps its terminator
+  // even when the buffer's text runs to the buffer's end.
+  QELGlobalHandle text = qelGlobalAlloc(static_cast<int32_t>(length + 1));
   if (text == 0) return false;
-  std::memcpy(QELGlobalLock(text), bytes, length);
+  auto* copy = static_cast<char*>(QELGlobalLock(text));
+  std::memcpy(copy, bytes, length);
+  copy[length] = '\0';
   QELGlobalUnlock(text);
   SetFormQueryText(w.form(), text);
   return true;
@@ -371,6 +375,8 @@ void AbortFormUpdate() {
   if (!DSInUpdate() && !DSUpdateNeedsCommit()) return;
   DSAbortUpdate();
   RefreshCursorRecord(w.form(), 1, 0);
+  // The boxes still hold what was entered: the first record is shown again.
+  RedisplayFormRecord(w.form(), w.record()->mode == kModeQuery ? 1 : 0, 0, 1);
 }
 
 // The library's backgrounding switch, kept for the PL programs that ask.

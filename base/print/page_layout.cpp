@@ -378,6 +378,37 @@ int32_t PageLayoutDialogProc(QELEvent* event) {
   }
 }
 
+namespace {
+
+// The page view fields of a window's record that laying out the preview
+// overwrites.
+class SavedPageView {
+ public:
+  explicit SavedPageView(const FormWindowRecord* record)
+      : pixels_(record->pageRectPixels),
+        virtual_(record->pageRectVirtual),
+        area_(record->formArea),
+        width_(record->visibleWidth),
+        height_(record->visibleHeight),
+        paperWidth_(record->paperWidth),
+        paperHeight_(record->paperHeight) {}
+  void Restore(FormWindowRecord* record) const {
+    record->pageRectPixels = pixels_;
+    record->pageRectVirtual = virtual_;
+    record->formArea = area_;
+    record->visibleWidth = width_;
+    record->visibleHeight = height_;
+    record->paperWidth = paperWidth_;
+    record->paperHeight = paperHeight_;
+  }
+
+ private:
+  RECT pixels_, virtual_, area_;
+  int32_t width_, height_, paperWidth_, paperHeight_;
+};
+
+}  // namespace
+
 void PageLayoutCommand(QELWindowRecord* window, FormWindowRecord* record, int32_t fromPrint) {
   if (record == nullptr || record->form == 0) return;
   auto* form = static_cast<FormRecord*>(QELGlobalLock(record->form));
@@ -397,6 +428,7 @@ void PageLayoutCommand(QELWindowRecord* window, FormWindowRecord* record, int32_
   g_run.record = record;
   g_run.form = form;
   int32_t zoom = record->zoomIndex;
+  SavedPageView view(record);
   SetObjMarking(0);
   int32_t result = 0;
   {
@@ -411,8 +443,10 @@ void PageLayoutCommand(QELWindowRecord* window, FormWindowRecord* record, int32_
   QELGlobalUnlock(record->form);
   if (QELGetPrinterIsDirty()) LayoutPageView(window, record, zoom, &record->toolPaletteRect);
   else {
-    // The preview laid the page out at 100 %; the window keeps its zoom.
-    CalcPageViewRect(record, zoom, &record->toolPaletteRect);
+    // The preview laid a page out at 100 % in the window's record; the
+    // paper is the same, so the window's own view (zoom, rulers' strips,
+    // visible part that scrolling is limited by) comes back as it was.
+    view.Restore(record);
     DoFormObjsByHandle(record->form, kOpForgetFonts, 0, nullptr);
   }
   if (fromPrint || result == kLayoutPrint) {

@@ -1,6 +1,7 @@
 // RTF export of a table box.
 #include "base/print/rtf_table.h"
 
+#include "base/browse/status_line.h"
 #include "base/forms/box_display.h"
 #include "base/forms/box_record.h"
 #include "base/forms/form_record.h"
@@ -10,6 +11,7 @@
 #include "base/print/rtf_structure_cell.h"
 #include "core/metafile_pictures/metafile_pictures.h"
 #include "core/files/text_files.h"
+#include "core/framework/input_and_timers.h"
 #include "core/memory/global_handle.h"
 #include "core/strings/string_search.h"
 #include "vokalib/ds/ds_fields.h"
@@ -135,7 +137,10 @@ std::string RtfTextCell(int32_t column, const char* text) {
 }
 
 void WriteRTFTable(FILE* file, FormObject* table, int32_t dataSet) {
-  if (file == nullptr || table == nullptr || table->kind != kObjTable) return;
+  if (file == nullptr || table == nullptr || table->kind != kObjTable) {
+    QELResetCursor();
+    return;
+  }
   std::vector<RtfColumn> columns = ColumnsOf(table);
   QELPutString(file, RtfTableHead(columns).c_str());
   int32_t repeats = GetTableRepeats(table);
@@ -147,6 +152,7 @@ void WriteRTFTable(FILE* file, FormObject* table, int32_t dataSet) {
   int32_t row = 1;
   DSStatus(kStatusRtfStart, 0);
   for (;;) {
+    AnimateWaitCursor();
     if (path != 0) DSSetPath(path);
     int32_t repeating = path != 0 ? DSRepeatingDataContext(path) : 0;
     for (int32_t i = 0; i < static_cast<int32_t>(columns.size()); ++i) {
@@ -173,4 +179,7 @@ void WriteRTFTable(FILE* file, FormObject* table, int32_t dataSet) {
   if (kept != 0) DSSetPath(kept);
   if (kept != 0) DSDeletePath(kept);
   if (path != 0) DSDeletePath(path);
+  // The rows stepped the record the window shows; its counter follows.
+  UpdateRecordCounter();
+  QELResetCursor();
 }

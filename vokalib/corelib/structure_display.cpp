@@ -17,6 +17,8 @@
 #include "sketch/residues/residue_contract.h"
 #include "sketch/view/default_text_font.h"
 #include "sketch/view/object_bounds.h"
+#include "sketch/model/obj_accessors.h"
+#include "sketch/view/molecule_font_table.h"
 #include "sketch/view/object_drawing.h"
 
 #include <algorithm>
@@ -33,7 +35,8 @@ struct DisplayState {
   int32_t residueBrackets = 0, leavingGroups = 0, sequenceBonds = 0, crosslinkBonds = 0;
   COLORREF penColor = 0;
   int penColorSet = 0;
-  int32_t fontStep = 0;
+  int32_t fontStep = 0;     // index into the caller's table of sizes
+  int32_t fontPoints = 0;   // points added to every atom label
 };
 
 DisplayState& State() {
@@ -90,6 +93,27 @@ int ApplyAtomLabelOptions(Sketch* s, const DisplayState& state) {
   return changed;
 }
 
+// Every atom's label font, and with it its label, grows by the given
+// tenths of a point (the default font where an atom names none).
+void GrowAtomFonts(Sketch* s, int32_t tenths) {
+  SkIterator* it = CreateSkIterator(s, 0, 0);
+  if (!it) return;
+  Sketch* level = nullptr;
+  for (int32_t i = SkIterNextDeep(it, &level); i >= 0; i = SkIterNextDeep(it, &level)) {
+    if (level->items[i].type != kObjAtom || !level->items[i].rec || (level->items[i].flags & kItemDeleted)) continue;
+    int32_t index = GetObjFontIndex(level, i);
+    if (index < 0) continue;
+    FontSpec font{};
+    if (index == 0 || !GetTableFont(index, &font)) GetDefaultFontSpec(&font);
+    font.fontSize += tenths;
+    int32_t grown = AddFontToTable(&font);
+    if (grown <= 0) continue;  // a full table keeps the atom's font
+    SetObjFontIndex(level, i, grown);
+    MarkObjChanged(level, i);
+  }
+  FreeSkIterator(it);
+}
+
 }  // namespace
 
 void SetStructureDisplayOptions(int32_t bondScale, int32_t bondLength, int32_t hydrogenLabels, int32_t atomNumbers,
@@ -139,7 +163,15 @@ void DrawSketch(QELGlobalHandle handle) {
   COLORREF saved = 0;
   QELGetPenColor(&saved);
   if (State().penColorSet) QELSetPenColor(&State().penColor);
-  DrawSketchObjects(s, kDrawNormal, nullptr);
+  // The larger labels are drawn from a throw-away copy: the structure the
+  // box keeps (and may store) stays as it was.
+  Sketch* larger = State().fontPoints > 0 ? DuplicateSketch(s) : nullptr;
+  if (larger) {
+    GrowAtomFonts(larger, State().fontPoints * 10);
+    RecalcChangedBounds(larger);
+  }
+  DrawSketchObjects(larger ? larger : s, kDrawNormal, nullptr);
+  if (larger) DisposeSketch(larger);
   QELSetPenColor(&saved);
 }
 
@@ -201,10 +233,15 @@ void SetDefaultFontMetrics() {
   QELEditTextStyle(font.faceName[0] != '\0' ? font.faceName : "Arial", kDefaultMetricsSize, 0);
 }
 
-int32_t MolFontUpOrDown(int32_t up) {
-  int32_t& step = State().fontStep;
-  step = std::clamp(step + (up ? 1 : -1), -8, 8);
-  return step;
+int32_t MolFontUpOrDown(const int16_t* steps, int32_t count, int32_t up) {
+  if (steps == nullptr || count <= 0) return 0;
+  DisplayState& state = State();
+  int32_t step = std::clamp(state.fontStep + (up ? 1 : -1), 0, count - 1);
+  int32_t points = std::max<int32_t>(steps[step], 0);
+  bool changed = step != state.fontStep || points != state.fontPoints;
+  state.fontStep = step;
+  state.fontPoints = points;
+  return changed ? 1 : 0;
 }
 
-int32_t GetMolFontStep() { return State().fontStep; }
+int32_t GetMolFontPoints() { return State().fontPoints; }

@@ -48,7 +48,9 @@ int CheckMolForChemistry(int32_t flag, int32_t type, QELGlobalHandle sketch);
 // form's styled texts leaves the style of the last text behind.
 constexpr int32_t kDefaultMetricsSize = 100;
 void SetDefaultFontMetrics();
-// Steps the molecule fonts of structure drawing up (1) or down (0); the
-// current step, within -8 .. 8.
-int32_t MolFontUpOrDown(int32_t up);
-int32_t GetMolFontStep();
+// Steps the label size of every structure drawn up (1) or down (0)
+// through a table of sizes: each entry is the points added to the atom
+// labels, the first usually 0 (the structures' own fonts). 1 when the size
+// changed, 0 at either end of the table.
+int32_t MolFontUpOrDown(const int16_t* steps, int32_t count, int32_t up);
+int32_t GetMolFontPoints();

@@ -206,6 +206,14 @@ TEST_F(PLBuiltinsProgramTest, FormsObjectsAttributesAndTablesFromPLPrograms) {
       {"GetFormRxnFloatField", I(form) + I(-1), kInt, "", -1, kBuiltinErrIndex},
       {"GetFormRxnFloatField", I(unknownForm) + I(0), kInt, "", -1, -1},
       {"GetRxnFloatField", I(line) + I(0) + I(0) + I(0) + Ref(1), kInt, "", -1, kBuiltinErrObjectType},
+      {"SetRxnFloatFormat", I(lineBox) + I(0) + I(2) + S("%5.2f"), kBool, "", 1, -1},
+      {"SetRxnFloatFormat", I(box) + I(0) + I(2) + S("%5.2f"), kBool, "", 0, -1},
+      {"SetRxnFloatFont", I(lineBox) + I(0) + I(2) + S("Courier") + I(9) + I(1), kBool, "", 1, -1},
+      {"SetRxnFloatFont", I(lineBox) + I(0) + I(7) + S("Courier") + I(9) + I(1), kBool, "", 0, kBuiltinErrIndex},
+      // Form-wide: every reaction box of the form takes the position.
+      {"SetFormRxnFloatField", I(form) + I(1) + I(source) + S("Temp"), kNone, "", 0, -1},
+      {"GetRxnFloatField", I(lineBox) + I(0) + I(1) + I(0) + Ref(1), kInt, "", source, -1},
+      {"GetFormRxnFloatField", I(form) + I(1), kInt, "", source, -1},
       // Tables.
       {"InsertTableBoxRow", I(table) + I(0), kBool, "", 0, -1},
       {"InsertTableBoxRow", I(table) + I(1), kBool, "", 1, -1},

@@ -13,9 +13,16 @@
 #include "base/triggers/database_pl.h"
 #include "base/triggers/pl_work_queue.h"
 #include "base/database/tests/read_only_file.h"
+#include "core/controls/button_lists.h"
 #include "core/files/resource_strings.h"
+#include "core/printing/printing.h"
+#include "core/memory/mem_convert.h"
+#include "core/metafile_pictures/metafile_pictures.h"
+#include "core/textedit/clipboard_text.h"
+#include "core/textedit/in_place_edit.h"
 #include "pl/core/pl_buffers.h"
 #include "vokalib/ds/ds_fields.h"
+#include "vokalib/ds/ds_lists.h"
 #include "vokalib/ds/ds_objects.h"
 #include "vokalib/ds/ds_records.h"
 #include "vokalib/ds/ds_session.h"
@@ -25,6 +32,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <utility>
 #include <string>
 
 namespace {
@@ -64,6 +74,32 @@ class FamilyBuiltinsTest : public BaseProgramTest {
     return CallDirect(8041, {&object, &row, &column, const_cast<char*>(text)}, nullptr).error;
   }
   void SetDataSet(int32_t set) { CallDirect(8160, {&set}, nullptr); }
+  // The PL id of the window form's box bound to the field; -1 when none.
+  int32_t WindowBoxId(int32_t form, const char* field) {
+    int32_t id = -1;
+    FormWindowRecord* record = Push();
+    auto* f = static_cast<FormRecord*>(QELGlobalLock(record->form));
+    for (int32_t i = 0; i < f->count; ++i)
+      if (FormObjAt(f, i)->kind == kObjBox && GetBoxField(FormObjAt(f, i)) == DSGetFieldNumber(field))
+        id = MakePLObjectId(PLFormNumberOf(form), std::abs(FormObjAt(f, i)->id));
+    QELGlobalUnlock(record->form);
+    PopFormWindow(record);
+    return id;
+  }
+  // A new table box on the form whose first column shows SOURCE, inserted
+  // as a PL program inserts a column (so the table gets its context).
+  int32_t TableOfSource(int32_t form) {
+    int32_t table = NewObject(form, kObjTable, 0, 4, 4, 6);
+    int32_t one = 1, source = DSGetFieldNumber("SOURCE");
+    double width = 1.0;
+    CallDirect(8054, {&table, &one, &source, &width}, nullptr);
+    return table;
+  }
+  void WindowMode(int32_t mode) {
+    FormWindowRecord* record = Push();
+    SetFormWindowModeAndButtons(window_, record, mode);
+    PopFormWindow(record);
+  }
   FormWindowRecord* Push() { return PushFormWindow(window_); }
 
   std::string path_;
@@ -335,6 +371,8 @@ TEST_F(FamilyBuiltinsTest, WindowsModesAndProgramSettings) {
       {"405 with 1", 8200, {405, 1}, Result::kBool, 1, kNone},
       {"103", 8200, {103, 1}, Result::kBool, 0, kNone},
       {"toolbar height -1", 7026, {-1}, Result::kInt, GetToolbarHeight(), kNone},
+      {"toolbar height 40", 7026, {40}, Result::kInt, 40, kNone},
+      {"the height read back", 7046, {}, Result::kInt, 40, kNone},
       {"mode of the window", 7011, {}, Result::kInt, Windows().empty() ? 1 : GetWindowFormMode(window_), kNone},
   };
   builtin_test::RunRows(rows, Doc("window.epl"));
@@ -463,6 +501,387 @@ TEST_F(FamilyBuiltinsTest, PageSetUpAndHeadersAndFootersOfAForm) {
   EXPECT_TRUE(CallBool(7048, {&form, &item, &bufLen, got, &gotAlign, &r, &g, &b}));
   EXPECT_STREQ(got, "");
   EXPECT_EQ(gotAlign, 0);
+}
+
+// The clipboard built-ins on the boxes of the window's form: copying is
+// refused in Forms mode and gives the shown text in Browse mode; pasting
+// in Query mode puts the clipboard's text into the box's query and leaves
+// the form's current object where it was.
+TEST_F(FamilyBuiltinsTest, ClipboardBuiltinsCopyWhatABoxShowsAndPasteIntoIt) {
+  StartWithForm();
+  int32_t form = CallInt(7015, {});
+  ASSERT_NE(form, 0);
+  int32_t source = WindowBoxId(form, "SOURCE"), mol = WindowBoxId(form, "MOL"), current = -1;
+  ASSERT_NE(source, -1);
+  ASSERT_NE(mol, -1);
+  auto clipboardText = [] {
+    std::string text;
+    if (!OpenClipboard(0)) return text;
+    HANDLE h = GetClipboardData(CF_TEXT);
+    if (h != 0) {
+      text = static_cast<const char*>(GlobalLock(h));
+      GlobalUnlock(h);
+    }
+    CloseClipboard();
+    return text;
+  };
+  auto putClipboardText = [](const char* text) {
+    QELGlobalHandle h = qelStrToGlobalHandle(text);
+    QELCopyTextToClipboard(h);
+    qelGlobalFree(h);
+  };
+  auto mode = [this](int32_t m) { WindowMode(m); };
+  int32_t zero = 0;
+  putClipboardText("before");
+  mode(kModeForms);
+  CallDirect(7008, {&source, &zero, &zero}, nullptr);
+  EXPECT_EQ(clipboardText(), "before") << "nothing is copied in Forms mode";
+  mode(kModeBrowse);
+  CallDirect(7008, {&source, &zero, &zero}, nullptr);
+  EXPECT_EQ(clipboardText(), "samples");
+  CallDirect(7008, {&mol, &zero, &zero}, nullptr);
+  EXPECT_NE(clipboardText(), "samples") << "a structure replaces the text";
+  EXPECT_NE(CountClipboardFormats(), 0);
+
+  mode(kModeQuery);
+  {
+    FormWindowRecord* record = Push();
+    auto* f = static_cast<FormRecord*>(QELGlobalLock(record->form));
+    current = f->current;
+    QELGlobalUnlock(record->form);
+    PopFormWindow(record);
+  }
+  putClipboardText("caff*");
+  CallDirect(7009, {&source}, nullptr);
+  SetDataSet(1);
+  EXPECT_EQ(Text(source), "caff*") << "the query of the box";
+  SetDataSet(-1);
+  FormWindowRecord* record = Push();
+  auto* f = static_cast<FormRecord*>(QELGlobalLock(record->form));
+  EXPECT_EQ(f->current, current) << "the current object is put back";
+  QELGlobalUnlock(record->form);
+  PopFormWindow(record);
+}
+
+// Record and query built-ins on the window's form: an entry typed in
+// Update mode is abandoned by AbortFormUpdate, which shows the first record
+// again with its stored value; the query put into a box in Query mode is
+// what GetFormQueryBuffer hands back.
+TEST_F(FamilyBuiltinsTest, AbortFormUpdateAndTheFormsQueryBuffer) {
+  StartWithForm();
+  int32_t form = CallInt(7015, {});
+  ASSERT_NE(form, 0);
+  int32_t source = WindowBoxId(form, "SOURCE");
+  ASSERT_NE(source, -1);
+  auto mode = [this](int32_t m) { WindowMode(m); };
+  mode(kModeUpdate);
+  std::string stored = Text(source);
+  SetDataSet(100);  // entries, as typed
+  EXPECT_EQ(PutText(source, "changed"), kNone);
+  SetDataSet(-1);
+  ASSERT_EQ(DSInUpdate(), 1);
+  CallDirect(8144, {}, nullptr);
+  EXPECT_EQ(DSInUpdate(), 0) << "the update is abandoned";
+  EXPECT_EQ(Text(source), stored) << "the record shows its stored value again";
+
+  mode(kModeQuery);
+  SetDataSet(1);
+  EXPECT_EQ(PutText(source, "caff*"), kNone);
+  SetDataSet(-1);
+  uint8_t levelAware = 0;
+  int32_t size = -1, buffer = 0;
+  CallDirect(8181, {&form, &levelAware, &size}, &buffer);
+  ASSERT_NE(buffer, 0);
+  int32_t n = 0;
+  const uint8_t* bytes = pl::PLBufferBytes(buffer, 0, &n);
+  ASSERT_NE(bytes, nullptr);
+  std::string query(reinterpret_cast<const char*>(bytes));
+  EXPECT_NE(query.find("caff*"), std::string::npos) << query;
+  EXPECT_EQ(size, static_cast<int32_t>(query.size()) + 1);
+  int32_t unknown = MakePLObjectId(PLFormNumberOf(form) + 40, 0);
+  size = -1;
+  EXPECT_EQ(CallDirect(8181, {&unknown, &levelAware, &size}, &buffer).error, kBuiltinErrFormId);
+  EXPECT_EQ(size, 0);
+}
+
+// SetLastSearch keeps a PL buffer's text as the window's query text, and
+// GetLastSearch hands the search kind, field and text back.
+TEST_F(FamilyBuiltinsTest, TheLastSearchSetFromABufferComesBackWhole) {
+  StartWithForm();
+  int32_t form = CallInt(7015, {});
+  int32_t source = WindowBoxId(form, "SOURCE");
+  ASSERT_NE(source, -1);
+  WindowMode(kModeBrowse);
+  int32_t row = 0, column = 0, size = 0;
+  int32_t buffer = CallInt(8044, {&source, &row, &column, &size});  // "samples" and its terminator
+  ASSERT_NE(buffer, 0);
+  int32_t command = 1792 + 3, field = DSGetFieldNumber("SOURCE"), unused = 0;
+  EXPECT_TRUE(CallBool(7050, {&command, &field, &buffer, &unused}));
+  int32_t gotCommand = 0, gotField = 0, gotBuffer = 0, gotSize = 0;
+  CallDirect(7019, {&gotCommand, &gotField, &gotBuffer, &gotSize}, nullptr);
+  EXPECT_EQ(gotCommand, command);
+  EXPECT_EQ(gotField, field);
+  ASSERT_NE(gotBuffer, 0);
+  int32_t n = 0;
+  const uint8_t* bytes = pl::PLBufferBytes(gotBuffer, 0, &n);
+  ASSERT_NE(bytes, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), static_cast<size_t>(gotSize)),
+            std::string("samples\0", 8));
+  int32_t missing = buffer + 1000;
+  EXPECT_FALSE(CallBool(7050, {&command, &field, &missing, &unused}));
+}
+
+// Attributes of a box and of a table column that a PL program sets come
+// back through their getters: data, line and label colours, line style,
+// label font and fill pattern; a column out of range reports its error.
+TEST_F(FamilyBuiltinsTest, AttributesSetOnABoxAndAColumnReadBack) {
+  StartWithForm();
+  int32_t form = CallInt(8000, {});
+  ASSERT_NE(form, 0);
+  int32_t box = NewObject(form, kObjBox, 0, 0, 2, 1);
+  int32_t table = TableOfSource(form);
+  struct Target {
+    const char* what;
+    int32_t id, column;
+  } targets[] = {{"box", box, 0}, {"column", table, 1}};
+  for (const Target& t : targets) {
+    SCOPED_TRACE(t.what);
+    int32_t id = t.id, column = t.column;
+    for (int number : {8009, 8013, 8031}) {
+      int32_t r = 10 + number % 7, g = 20, b = 200;
+      EXPECT_EQ(CallDirect(number, {&id, &column, &r, &g, &b}, nullptr).error, kNone) << number;
+      int32_t gr = -1, gg = -1, gb = -1;
+      CallDirect(number + 1, {&id, &column, &gr, &gg, &gb}, nullptr);
+      EXPECT_EQ(gr, r) << number;
+      EXPECT_EQ(gg, g) << number;
+      EXPECT_EQ(gb, b) << number;
+    }
+    int32_t style = 2;
+    CallDirect(8015, {&id, &column, &style}, nullptr);
+    EXPECT_EQ(CallInt(8016, {&id, &column}), 2);
+    char label[] = "Label", arial[] = "Arial";
+    int32_t ten = 10, plain = 0;
+    CallDirect(8029, {&id, &column, label, arial, &ten, &plain}, nullptr);
+    char face[] = "Courier New";
+    int32_t size = 14, bold = 1;
+    CallDirect(8147, {&id, &column, face, &size, &bold}, nullptr);
+    int32_t bufLen = 32, gotSize = -1, gotStyle = -1;
+    char gotFace[32] = "";
+    CallDirect(8148, {&id, &column, &bufLen, gotFace, &gotSize, &gotStyle}, nullptr);
+    EXPECT_STREQ(gotFace, "Courier New");
+    EXPECT_EQ(gotSize, 14);
+    EXPECT_EQ(gotStyle & 1, 1);
+    int32_t pattern = 3, extra = 0;
+    EXPECT_TRUE(CallBool(8212, {&id, &column, &pattern}));
+    EXPECT_EQ(CallInt(8211, {&id, &column, &extra}), 3);
+  }
+  int32_t id = table, beyond = 9, r = 1, g = 2, b = 3;
+  EXPECT_EQ(CallDirect(8009, {&id, &beyond, &r, &g, &b}, nullptr).error, kNone) << "silently nothing";
+  EXPECT_EQ(CallDirect(8010, {&id, &beyond, &r, &g, &b}, nullptr).error, kBuiltinErrRowColumn);
+  EXPECT_EQ(r, 0) << "the colour of nothing";
+}
+
+// A query saved from the window's form is run again by name: the query
+// box gets it back; a missing name runs nothing; deleting the stored query
+// by its index leaves nothing to run.
+TEST_F(FamilyBuiltinsTest, AStoredQueryRunsAgainByNameUntilItIsDeleted) {
+  StartWithForm();
+  int32_t form = CallInt(7015, {});
+  int32_t source = WindowBoxId(form, "SOURCE");
+  ASSERT_NE(source, -1);
+  WindowMode(kModeQuery);
+  SetDataSet(1);
+  ASSERT_EQ(PutText(source, "caff*"), kNone);
+  char name[] = "Mine", description[] = "mine";
+  uint8_t fromContents = 1, permanent = 1;
+  ASSERT_TRUE(CallBool(7034, {name, description, &fromContents, &permanent}));
+  ASSERT_EQ(PutText(source, ""), kNone);
+  EXPECT_TRUE(CallBool(7035, {name}));
+  EXPECT_EQ(Text(source), "caff*") << "the query box gets the stored query";
+  char missing[] = "None";
+  EXPECT_FALSE(CallBool(7035, {missing}));
+  int32_t beyond = 99, error = kNone;
+  EXPECT_EQ(CallDirect(8131, {&beyond}, nullptr).error, kBuiltinErrIndex);
+  int32_t first = 1;
+  EXPECT_EQ(CallDirect(8131, {&first}, nullptr).error, kNone);
+  EXPECT_FALSE(CallBool(7035, {name}, &error)) << "deleted";
+  SetDataSet(-1);
+}
+
+// AddNewRecord in Update mode starts a new record without opening an
+// entry; a value put as an entry and CommitFormUpdate store it as a fourth
+// record of the sample.
+TEST_F(FamilyBuiltinsTest, AddNewRecordThenCommitStoresAFourthRecord) {
+  StartWithForm();
+  int32_t form = CallInt(7015, {});
+  int32_t source = WindowBoxId(form, "SOURCE");
+  ASSERT_NE(source, -1);
+  WindowMode(kModeUpdate);
+  FormWindowRecord* record = Push();
+  int32_t before = DSGetCursorTot(0);
+  PopFormWindow(record);
+  ASSERT_EQ(before, 3);
+  CallDirect(8135, {}, nullptr);
+  EXPECT_EQ(pl::PLLastArgError(), kNone);
+  EXPECT_FALSE(QELEditTextActive()) << "no entry is opened";
+  SetDataSet(100);
+  EXPECT_EQ(PutText(source, "added"), kNone);
+  SetDataSet(-1);
+  EXPECT_TRUE(CallBool(8134, {nullptr}));
+  record = Push();
+  EXPECT_EQ(DSGetCursorTot(0), 4);
+  PopFormWindow(record);
+  EXPECT_EQ(Text(source), "added");
+}
+
+// RefreshObjData empties what a box shows in the query and record data
+// sets, so that the next display fetches it again.
+TEST_F(FamilyBuiltinsTest, RefreshObjDataEmptiesWhatABoxShows) {
+  StartWithForm();
+  int32_t form = CallInt(7015, {});
+  int32_t source = WindowBoxId(form, "SOURCE");
+  ASSERT_NE(source, -1);
+  WindowMode(kModeBrowse);
+  ASSERT_EQ(Text(source), "samples");
+  int32_t zero = 0;
+  CallDirect(8109, {&source, &zero, &zero}, nullptr);
+  EXPECT_EQ(Text(source), "");
+  SetDataSet(1);
+  EXPECT_EQ(Text(source), "");
+  SetDataSet(-1);
+}
+
+// Window built-ins: EnableModeButtons disables a mode's button in all four
+// toolbars and presses each toolbar's own; the window's form name; the two
+// real program settings; hiding, showing and activating a database's
+// window by its id; the form copied to the clipboard as a picture.
+TEST_F(FamilyBuiltinsTest, ModeButtonsFormNameRealSettingsAndDatabaseWindows) {
+  StartWithForm();
+  uint8_t on = 1, off = 0;
+  CallDirect(7012, {&on, &on, &off, &on}, nullptr);
+  FormWindowRecord r{};
+  ASSERT_TRUE(Read(window_, &r));
+  for (int32_t list = 0; list < 4; ++list) {
+    uint32_t buttons = r.buttonLists[list];
+    for (int32_t mode = 0; mode < 4; ++mode) {
+      int32_t index = QELFindButtonNumberFromId(buttons, 100 + mode);
+      ASSERT_GE(index, 0) << list << " " << mode;
+      int32_t wanted = mode == 2 ? 2 : (mode == list ? 1 : 0);
+      EXPECT_EQ(QELGetButtonState(buttons, index), wanted) << "toolbar " << list << ", mode " << mode;
+    }
+  }
+  EXPECT_EQ(CallString(8149, {}), "Sample");
+
+  int32_t id = 308;
+  double value = 0.75, got = -1;
+  EXPECT_TRUE(CallBool(8202, {&id, &value}));
+  EXPECT_TRUE(CallBool(8201, {&id, &got}));
+  EXPECT_DOUBLE_EQ(got, 0.75);
+  id = 307;
+  EXPECT_FALSE(CallBool(8202, {&id, &value}));
+
+  int32_t position = 1;
+  int32_t db = CallInt(7041, {&position});
+  ASSERT_GT(db, 0);
+  EXPECT_TRUE(CallBool(7043, {&db, &off}));
+  EXPECT_FALSE(IsWindowVisible(window_->window));
+  EXPECT_TRUE(CallBool(7043, {&db, &on}));
+  EXPECT_TRUE(IsWindowVisible(window_->window));
+  EXPECT_TRUE(CallBool(7044, {&db}));
+  int32_t none = db + 77;
+  EXPECT_FALSE(CallBool(7044, {&none}));
+
+  // The window's form drawn onto the clipboard; an unknown form puts
+  // nothing there.
+  QELGlobalHandle text = qelStrToGlobalHandle("kept");
+  QELCopyTextToClipboard(text);
+  qelGlobalFree(text);
+  int32_t unknown = MakePLObjectId(PLFormNumberOf(CallInt(7015, {})) + 40, 0);
+  CallDirect(7007, {&unknown}, nullptr);
+  EXPECT_FALSE(QELClipboardHasMetafile());
+  int32_t form = CallInt(7015, {});
+  CallDirect(7007, {&form}, nullptr);
+  EXPECT_TRUE(QELClipboardHasMetafile());
+}
+
+// A PL program writes a table box of its form into a file it opened: one
+// RTF row per record of the list, the column's text in its cell; any other
+// object is refused.
+TEST_F(FamilyBuiltinsTest, AProgramWritesATableBoxAsAnRtfTableIntoItsFile) {
+  StartWithForm();
+  int32_t form = CallInt(8000, {});
+  ASSERT_NE(form, 0);
+  int32_t table = TableOfSource(form);
+  int32_t box = NewObject(form, kObjBox, 0, 0, 2, 1);
+  ASSERT_EQ(DSFindAll(), 1);
+  std::string out = Doc("table.rtf");
+  auto program = [&](int32_t object) {
+    return "stack 1024\nproc MAIN 0 0\n  ret 0\nproc RTF 1 1 result int 4\n  reserve 8\n"
+           "  pushi 0\n  storei 0 -19\n  pushs \"" + out + "\"\n  pushs \"w\"\n  lea 1 5\n  opentext\n"
+           "  xres 8146\n  lea 1 5\n  pushi " + std::to_string(object) + "\n  xcall 8146\n  storeb 0 -19\n"
+           "  lea 1 5\n  close\n  ret 0\n";
+  };
+  auto run = [&](int32_t object) {
+    std::string error;
+    std::vector<uint8_t> bytes = plasm::Assemble(program(object), &error);
+    EXPECT_FALSE(bytes.empty()) << error;
+    EXPECT_EQ(pl::LoadPLProgramFromBytes("rtf", bytes.data(), bytes.size()), 1);
+    int32_t result = -1;
+    EXPECT_EQ(pl::CallPLIntFunctionByName("RTF", &result), 0);
+    pl::UnloadPLProgram("rtf");
+    std::ifstream in(out, std::ios::binary);
+    std::string rtf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return std::make_pair(result, rtf);
+  };
+  auto [written, rtf] = run(table);
+  EXPECT_EQ(written, 1);
+  size_t rows = 0;
+  for (size_t at = rtf.find("\\row"); at != std::string::npos; at = rtf.find("\\row", at + 1)) ++rows;
+  EXPECT_EQ(rows, 3u) << rtf;
+  EXPECT_NE(rtf.find("\\pard\\plain\\s1\\intbl  samples\\cell"), std::string::npos) << rtf;
+  auto [refused, empty] = run(box);
+  EXPECT_EQ(refused, 0);
+  EXPECT_EQ(empty, "");
+}
+
+// A PL program prints the record a window shows and the current list: the
+// print runs from the work queue, one form per page as 7004 set it, and
+// writes one page for the record and one per record of the list.
+TEST_F(FamilyBuiltinsTest, PrintRecordAndPrintListRunFromTheQueue) {
+  StartWithForm();
+  int32_t form = CallInt(8000, {});
+  ASSERT_NE(form, 0);
+  int32_t layout = 3, across = 0, down = 0, orientation = 1;
+  uint8_t enlarge = 0;
+  ASSERT_EQ(CallDirect(7004, {&form, &layout, &across, &down, &enlarge, &orientation}, nullptr).error, kNone);
+  QELDisableOpenPrintDialog(1);
+  auto pages = [&](int number, std::initializer_list<void*> args) {
+    std::filesystem::remove_all(home_.path() + "/print");
+    CallDirect(number, args, nullptr);
+    // The queue runs as the next event of the window ends.
+    SendMessageA(window_->window, WM_MOUSEMOVE, 0, MAKELPARAM(1, 1));
+    Pump();
+    QELClosePrinter();
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home_.path())) {
+      if (entry.path().extension() != ".pdf") continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      int n = 0;
+      for (size_t at = s.find("/Type /Page"); at != std::string::npos; at = s.find("/Type /Page", at + 1))
+        if (s.compare(at, 12, "/Type /Pages") != 0) ++n;
+      std::filesystem::remove(entry.path());
+      return n;
+    }
+    return 0;
+  };
+  WindowMode(kModeBrowse);
+  EXPECT_EQ(pages(7006, {}), 1) << Messages();
+  ASSERT_EQ(DSFindAll(), 1);
+  const int32_t records = 3;  // the sample collection
+  int32_t context = 0, object = 0;
+  EXPECT_EQ(pages(7005, {&context, &object}), records) << Messages();
+  QELDisableOpenPrintDialog(0);
+  QELResetPrinter();
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "base/plbuiltins/builtin_dispatch.h"
 #include "base/shell/tests/empty_sketch_block.h"
 #include "base/shell/tests/form_window_driver.h"
+#include "base/shell/zoom_window.h"
 #include "core/clipboard/data_formats.h"
 #include "core/dde/dde_engine.h"
 #include "devtools/basedriver/sample_database.h"
@@ -407,6 +408,110 @@ TEST_F(BoxDataByHand, AnEmptyStructurePokedIntoATableCellEmptiesTheField) {
   QELGlobalHandle after = StoredValue("MOL");
   EXPECT_EQ(after, 0u) << "the record's structure is gone";
   if (after != 0) qelGlobalFree(after);
+}
+
+// Ctrl+Up in a data mode draws the labels of every structure larger, step
+// by step, until the largest size; Ctrl+Down brings them back; in Forms
+// mode the keys change nothing.
+TEST_F(BoxDataByHand, CtrlUpAndDownStepTheStructureLabelSizeInDataModes) {
+  ASSERT_NE(OpenSample(), nullptr);
+  Mode(2);
+  int32_t box = BoxOf("MOL");
+  ASSERT_GE(box, 0);
+  RECT area{};
+  WithForm([&](FormRecord* form) { area = DeviceRect(FormObjAt(form, box)->coords); });
+  auto ctrlKey = [&](UINT vk) {
+    SetFocus(window_->window);
+    VokaAgentKey(VK_CONTROL, true);
+    VokaAgentKey(vk, true);
+    VokaAgentKey(vk, false);
+    Pump();  // the program reads the key held as it handles the arrow
+    VokaAgentKey(VK_CONTROL, false);
+    Pump();
+    return DarkPixels(area);
+  };
+  int32_t plain = DarkPixels(area);
+  ASSERT_GT(plain, 50) << "caffeine is drawn";
+  std::vector<int32_t> up;
+  for (int i = 0; i < 5; ++i) up.push_back(ctrlKey(VK_UP));
+  EXPECT_GT(up[0], plain) << "the labels grow at the first step";
+  EXPECT_GT(up[3], up[0]) << "and at the last";
+  EXPECT_EQ(up[4], up[3]) << "the largest size stays";
+  int32_t down = 0;
+  for (int i = 0; i < 5; ++i) down = ctrlKey(VK_DOWN);
+  EXPECT_EQ(down, plain) << "back to the structures' own fonts";
+  Mode(0);
+  WithForm([&](FormRecord* form) { area = DeviceRect(FormObjAt(form, box)->coords); });
+  int32_t forms = DarkPixels(area);
+  EXPECT_EQ(ctrlKey(VK_UP), forms) << "Forms mode keeps the size";
+}
+
+// A text longer than its box shows the zoom box at the box's lower right
+// corner in Browse mode; a click there, zoomed and scrolled, opens the
+// zoom window titled with the field's name, whose bar scrolls the text a
+// line at a time; a mode change closes it.
+TEST_F(BoxDataByHand, AClickOnTheZoomBoxOfALongTextOpensItsZoomWindow) {
+  ASSERT_NE(OpenSample(), nullptr);
+  int32_t box = BoxOf("SOURCE");
+  ASSERT_GE(box, 0);
+  Mode(kModeUpdate);
+  std::string words;
+  for (int i = 0; i < 40; ++i) words += "line" + std::to_string(i) + " of the note ";
+  Click(Device(DataCentre(box)));
+  VokaAgentTypeText(words.c_str());
+  Key(VK_TAB);
+  ASSERT_TRUE(Menu(1545));
+  Mode(kModeBrowse);
+  ASSERT_TRUE(Zoom(4));  // 75 %: the box's corner comes into view
+  ScrollLines(true, 2);
+  RECT coords{};
+  uint32_t flags = 0;
+  WithForm([&](FormRecord* form) {
+    coords = FormObjAt(form, box)->coords;
+    flags = FormObjAt(form, box)->flags;
+  });
+  ASSERT_TRUE(flags & kObjOverflow) << "the text overflows its box";
+  ASSERT_EQ(GetZoomWindowForTest(), nullptr);
+  // Inside the zoom box, a few pixels in from the corner.
+  POINT corner = Device(coords.right, coords.bottom);
+  Click(POINT{corner.x - 3, corner.y - 3});
+  QELWindowRecord* zoom = GetZoomWindowForTest();
+  ASSERT_NE(zoom, nullptr) << "the zoom box opens the zoom window";
+  char title[64] = "";
+  GetWindowTextA(zoom->window, title, sizeof title);
+  EXPECT_STREQ(title, "SOURCE");
+  int before = GetScrollPos(zoom->window, SB_VERT);
+  SendMessageA(zoom->window, WM_VSCROLL, SB_LINEDOWN, 0);
+  Pump();
+  EXPECT_EQ(GetScrollPos(zoom->window, SB_VERT), before + 1) << "one line down";
+  // Moved off the mode buttons, then a mode change closes it.
+  MoveWindow(zoom->window, 400, 300, 200, 150, TRUE);
+  Pump();
+  Mode(kModeForms);
+  EXPECT_EQ(GetZoomWindowForTest(), nullptr) << "a mode change closes it";
+}
+
+// The record keys of Browse mode: End shows the last record, Home the
+// first, Down and Up step one record.
+TEST_F(BoxDataByHand, HomeEndUpAndDownStepThroughTheRecords) {
+  ASSERT_NE(OpenSample(), nullptr);
+  Mode(kModeBrowse);
+  auto shown = [this] {
+    int32_t index = 0;
+    FormWindowRecord* record = PushFormWindow(window_);
+    if (record != nullptr) index = DSGetCursorIndex();
+    PopFormWindow(record);
+    return index;
+  };
+  ASSERT_EQ(shown(), 1);
+  Key(VK_END);
+  EXPECT_EQ(shown(), 3);
+  Key(VK_UP);
+  EXPECT_EQ(shown(), 2);
+  Key(VK_HOME);
+  EXPECT_EQ(shown(), 1);
+  Key(VK_DOWN);
+  EXPECT_EQ(shown(), 2);
 }
 
 }  // namespace

@@ -23,6 +23,8 @@
 #include "core/framework/window_ops.h"
 #include "core/menus/menu_table.h"
 #include "core/styledtext/edit_text.h"
+#include "core/memory/mem_convert.h"
+#include "core/textedit/clipboard_text.h"
 #include "core/textedit/in_place_edit.h"
 #include "devtools/basedriver/sample_database.h"
 #include "platform/test_agent.h"
@@ -537,6 +539,36 @@ TEST_F(DataModesByHand, TypedTextAfterAClickOrADoubleClickOnABoxEntersIt) {
         << (twice ? "double click" : "click") << ": the query holds \"" << BoxText(source, 1) << "\", before \""
         << before << "\"";
   }
+}
+
+// Edit > Paste into the current text box in Query mode, whose entry is
+// open: line ends come in as line feeds, and a text too long for the
+// entry is refused with a message while the box keeps what it had.
+TEST_F(DataModesByHand, PastedTextHasLineFeedsAndTooMuchIsRefused) {
+  ASSERT_NE(Open(), nullptr);
+  int32_t source = BoxOf("SOURCE");
+  ASSERT_GE(source, 0);
+  ClickMode(1);
+  auto clipboard = [](const std::string& text) {
+    QELGlobalHandle h = qelStrToGlobalHandle(text.c_str());
+    QELCopyTextToClipboard(h);
+    qelGlobalFree(h);
+  };
+  // Pasted into the current box, the entry then ended with Tab.
+  auto paste = [&](const std::string& text) {
+    clipboard(text);
+    MakeCurrent(source);
+    Menu(773);
+    Key(VK_TAB);
+  };
+  paste("a\r\nb\rc");
+  EXPECT_EQ(BoxText(source, 1), "a\nb\nc");
+  std::string kept = BoxText(source, 1);
+  std::string said;
+  AnswerBox(IDOK, &said);
+  paste(std::string(40000, 'y'));
+  EXPECT_NE(said.find("Too much text to paste"), std::string::npos) << said;
+  EXPECT_TRUE(BoxText(source, 1) == kept) << "the box keeps what it had";
 }
 
 // --- Menus of the data modes ------------------------------------------------

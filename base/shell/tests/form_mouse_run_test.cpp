@@ -12,6 +12,9 @@
 #include "base/formedit/table_editing.h"
 #include "base/properties/box_parts.h"
 #include "base/shell/tests/form_window_driver.h"
+#include "base/browse/selection_handles.h"
+#include "base/settings/pen_tables.h"
+#include "core/metafile_pictures/metafile_pictures.h"
 #include "vokalib/ds/ds_fields.h"
 #include "vokalib/ds/ds_records.h"
 
@@ -488,6 +491,200 @@ TEST_F(RulerRun, TheRulersStayInPlaceAndTheirScalesFollowTheForm) {
   TwoInchTicks(&across, &down);
   EXPECT_GT(across, 0.6) << "after a box was drawn";
   EXPECT_GT(down, 0.6) << "after a box was drawn";
+}
+
+// File > Page Layout lays a page out at 100 % for its preview; closing it
+// leaves the window's page where it was, under shown rulers and at the
+// window's zoom, so a scroll afterwards moves the form as before.
+TEST_F(RulerRun, PageLayoutLeavesThePageUnderTheRulersAtTheWindowsZoom) {
+  POINT at = Corner();
+  DrawWithTool(1, FormPoint(POINT{at.x + 40, at.y + 40}), FormPoint(POINT{at.x + 240, at.y + 140}));
+  ASSERT_EQ(Objects(kObjBox), 1);
+  if (MenuText(1027).find("Show") != std::string::npos) {
+    ASSERT_TRUE(Menu(1027));
+  }
+  ASSERT_TRUE(Zoom(6));
+  const POINT p{1440, 1440};
+  POINT shown = Device(p);
+  ScrollLines(false, 2);
+  POINT scrolled = Device(p);
+  int32_t scrolledY = Record().scrollY;
+  SendMessageA(window_->window, WM_VSCROLL, SB_LINEUP, 0);
+  SendMessageA(window_->window, WM_VSCROLL, SB_LINEUP, 0);
+  Pump();
+  ASSERT_EQ(Device(p).y, shown.y);
+  FormWindowRecord was = Record();
+  RECT page = was.pageRectPixels;
+  VokaAgentWhenWindow("#32770", "Page Layout", [](HWND d) { SendMessageA(d, WM_COMMAND, 101, 0); });
+  ASSERT_TRUE(Menu(526));
+  RECT after = Record().pageRectPixels;
+  EXPECT_EQ(after.left, page.left) << "the page keeps the rulers' strips";
+  EXPECT_EQ(after.top, page.top);
+  EXPECT_EQ(after.right, page.right) << "and the window's zoom";
+  EXPECT_EQ(Device(p).y, shown.y) << "shown where it was";
+  EXPECT_EQ(Record().visibleHeight, was.visibleHeight) << "the part in view limits scrolling as before";
+  ScrollLines(false, 2);
+  EXPECT_EQ(Record().scrollY, scrolledY);
+  EXPECT_EQ(Device(p).x, scrolled.x);
+  EXPECT_EQ(Device(p).y, scrolled.y);
+  double across = 0, down = 0;
+  TwoInchTicks(&across, &down);
+  EXPECT_GT(across, 0.6) << "the scales still follow the form";
+  EXPECT_GT(down, 0.6);
+}
+
+// The rulers' scales run the page's length: scrolled down and across at
+// any zoom, nothing of them is painted over the mode strip or the tool
+// palette, which look as they did before the scroll.
+TEST_F(RulerRun, ScrolledRulersStayOffTheModeStripAndThePalette) {
+  if (MenuText(1027).find("Show") != std::string::npos) {
+    ASSERT_TRUE(Menu(1027));
+  }
+  for (int zoom : {6, 5, 1}) {
+    SCOPED_TRACE(zoom);
+    ASSERT_TRUE(Zoom(zoom));
+    FormWindowRecord r = Record();
+    RECT strip{0, r.modeButtonRect.top, r.rulers.horizontal.right, r.modeButtonRect.bottom};
+    RECT palette{r.toolPaletteRect.left, r.rulers.vertical.top, r.toolPaletteRect.right, r.rulers.vertical.bottom};
+    std::vector<COLORREF> stripBefore = Pixels(strip), paletteBefore = Pixels(palette);
+    ScrollLines(false, 2);
+    ScrollLines(true, 2);
+    KeepPicture("rulers_scrolled_" + std::to_string(zoom));
+    EXPECT_TRUE(Pixels(strip) == stripBefore) << "the mode strip";
+    EXPECT_TRUE(Pixels(palette) == paletteBefore) << "the palette";
+  }
+}
+
+// Show Ruler and Hide Ruler, scrolled at 200 %, lay the page out as a new
+// zoom would: the part in view (which limits scrolling) follows the
+// rulers' strips, and a scroll afterwards reaches as far as before.
+TEST_F(RulerRun, ShowAndHideRulerKeepThePartInViewForScrolling) {
+  if (MenuText(1027).find("Hide") != std::string::npos) {
+    ASSERT_TRUE(Menu(1027));
+  }
+  ASSERT_TRUE(Zoom(6));
+  ScrollLines(false, 3);
+  for (const char* step : {"shown", "hidden"}) {
+    SCOPED_TRACE(step);
+    ASSERT_TRUE(Menu(1027));
+    FormWindowRecord toggled = Record();
+    ASSERT_TRUE(Zoom(6));
+    FormWindowRecord fresh = Record();
+    EXPECT_EQ(toggled.visibleHeight, fresh.visibleHeight);
+    EXPECT_EQ(toggled.visibleWidth, fresh.visibleWidth);
+    EXPECT_EQ(toggled.formArea.top, fresh.formArea.top);
+    EXPECT_EQ(toggled.formArea.bottom, fresh.formArea.bottom);
+    EXPECT_EQ(toggled.pageRectPixels.top, fresh.pageRectPixels.top);
+    EXPECT_EQ(toggled.scrollY, fresh.scrollY);
+  }
+}
+
+// The Edit and pen menus on the sample form in Forms mode, chosen by their
+// commands: Duplicate copies the selection 90 units down and right and
+// Paste steps on from there; a pen width with nothing selected becomes the
+// default and takes the check mark, with a box selected it goes to the
+// box; Copy Form to Clipboard leaves a picture there.
+class EditMenuRun : public FormWindowDriver {
+ protected:
+  void SetUp() override {
+    FormWindowDriver::SetUp();
+    ASSERT_NE(OpenSample(), nullptr);
+    Mode(kModeForms);
+  }
+  // A click with the select tool on the object's middle.
+  void SelectOnly(int32_t index) {
+    RECT r = CoordsAt(index);
+    Click(Device((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+  }
+  RECT CoordsAt(int32_t index) {
+    RECT r{};
+    WithForm([&](FormRecord* form) { r = FormObjAt(form, index)->coords; });
+    return r;
+  }
+};
+
+TEST_F(EditMenuRun, DuplicateAndPasteStepNinetyUnitsAndUndoNamesThem) {
+  int32_t objects = Objects();
+  ASSERT_GE(objects, 1);
+  RECT first = CoordsAt(0);
+  SelectOnly(0);
+  ASSERT_TRUE(Menu(778));
+  ASSERT_EQ(Objects(), objects + 1);
+  RECT copy = CoordsAt(objects);
+  int32_t step = copy.left - first.left;
+  EXPECT_NEAR(step, 90, 10) << "the copy steps down and right";
+  EXPECT_EQ(copy.top - first.top, step);
+  EXPECT_EQ(std::string(Record().undoLabel).find("Duplicate") != std::string::npos, true) << Record().undoLabel;
+  ASSERT_TRUE(Menu(773));
+  ASSERT_EQ(Objects(), objects + 2);
+  EXPECT_NEAR(CoordsAt(objects + 1).left - copy.left, step, 1) << "a paste steps on again";
+  EXPECT_NE(std::string(Record().undoLabel).find("Paste"), std::string::npos) << Record().undoLabel;
+  ASSERT_TRUE(Menu(769));
+  EXPECT_EQ(Objects(), objects + 1) << "Undo takes the paste back";
+}
+
+TEST_F(EditMenuRun, APenWidthGoesToTheSelectionOrBecomesTheDefault) {
+  Click(Device(10, 10));  // nothing selected
+  ASSERT_FALSE(Selected(kObjBox, 0));
+  ASSERT_TRUE(Menu(4099));  // width 3
+  int32_t width = 0, style = 0;
+  COLORREF color = 0;
+  GetDefaultPen(&width, &style, &color);
+  EXPECT_EQ(width, GetPenWidth(3));
+  PullDownMenus();
+  EXPECT_TRUE(GetMenuState(GetMenu(QELGetFrameHandle()), 4099, MF_BYCOMMAND) & MF_CHECKED);
+  SelectOnly(0);
+  int32_t before = 0;
+  WithForm([&](FormRecord* form) { before = GetObjPenWidth(FormObjAt(form, 0)); });
+  ASSERT_TRUE(Menu(4101));  // width 5 on the selected box
+  WithForm([&](FormRecord* form) { EXPECT_EQ(GetObjPenWidth(FormObjAt(form, 0)), GetPenWidth(5)); });
+  EXPECT_NE(before, GetPenWidth(5));
+  GetDefaultPen(&width, &style, &color);
+  EXPECT_EQ(width, GetPenWidth(3)) << "the default stays";
+}
+
+TEST_F(EditMenuRun, CopyFormToClipboardLeavesAPicture) {
+  OpenClipboard(0);
+  EmptyClipboard();
+  CloseClipboard();
+  ASSERT_TRUE(Menu(784));
+  EXPECT_TRUE(QELClipboardHasMetafile());
+}
+
+// Object > Font on a selected box: cancelled, the undo copy is dropped and
+// Undo cannot be chosen; confirmed, Undo names the font change.
+TEST_F(EditMenuRun, ACancelledFontLeavesNothingToUndo) {
+  SelectOnly(0);
+  bool opened = false;
+  VokaAgentWhenWindow(nullptr, "Font", [&opened](HWND d) {
+    opened = true;
+    SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+  });
+  ASSERT_TRUE(Menu(1283));
+  EXPECT_TRUE(opened) << "the font dialog";
+  EXPECT_EQ(MenuText(769), "Can't Undo\tCtrl+Z");
+  EXPECT_FALSE(MenuEnabled(769));
+  VokaAgentWhenWindow(nullptr, "Font", [](HWND d) { SendMessageA(d, WM_COMMAND, IDOK, 0); });
+  ASSERT_TRUE(Menu(1283));
+  EXPECT_NE(MenuText(769).find("Font"), std::string::npos) << MenuText(769);
+}
+
+// In Browse mode, zoomed in and out and scrolled, the form never paints
+// over the mode strip or the record buttons beside it.
+TEST_F(EditMenuRun, ZoomedAndScrolledTheFormStaysOffTheModeStripInBrowseMode) {
+  Mode(kModeBrowse);
+  for (int zoom : {6, 2, 5}) {
+    SCOPED_TRACE(zoom);
+    ASSERT_TRUE(Zoom(zoom));
+    FormWindowRecord r = Record();
+    RECT strip{0, r.modeButtonRect.top, r.modeButtonRect.right, r.modeButtonRect.bottom};
+    RECT palette{r.toolPaletteRect.left, r.modeButtonRect.bottom, r.toolPaletteRect.right, r.workRect.bottom};
+    std::vector<COLORREF> stripBefore = Pixels(strip), paletteBefore = Pixels(palette);
+    ScrollLines(false, 3);
+    ScrollLines(true, 3);
+    EXPECT_TRUE(Pixels(strip) == stripBefore) << "the mode strip";
+    EXPECT_TRUE(Pixels(palette) == paletteBefore) << "the record buttons";
+  }
 }
 
 }  // namespace

@@ -234,6 +234,18 @@ class FormWindowDriver : public BaseProgramTest {
     ReleaseDC(window_->window, dc);
     return n;
   }
+  // The colours of a device rectangle of the window, row by row, as drawn
+  // after the window's pending paint.
+  std::vector<COLORREF> Pixels(const RECT& r) {
+    UpdateWindow(window_->window);
+    Pump();
+    HDC dc = GetDC(window_->window);
+    std::vector<COLORREF> out;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) out.push_back(GetPixel(dc, x, y));
+    ReleaseDC(window_->window, dc);
+    return out;
+  }
   // The frame as a PNG in VOKA_PNG_DIR, when that names a folder; its path.
   std::string KeepPicture(const std::string& name) {
     const char* folder = std::getenv("VOKA_PNG_DIR");

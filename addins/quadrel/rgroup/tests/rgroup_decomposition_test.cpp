@@ -322,6 +322,44 @@ TEST_F(RgroupDecompositionTest, AnUnattachedRgroupCollectsTheOtherFragments) {
   DeleteSketch(rest);
 }
 
+// A ring closed through the attachment atom itself (a spiro ring) is one
+// substituent; with an unattached R-group that collects the other
+// fragments the row stays complete once the ring's X atoms are gone.
+TEST_F(RgroupDecompositionTest, ASpiroRingBesideAnUnattachedRgroupKeepsTheRowComplete) {
+  auto cyclohexane = [&](int32_t mol) {
+    std::vector<int32_t> ring;
+    for (int i = 0; i < 6; ++i) ring.push_back(AddAtom(mol, 6, std::cos(i * 1.047), std::sin(i * 1.047)));
+    for (int i = 0; i < 6; ++i) AddBond(ring[i], ring[(i + 1) % 6]);
+    return ring;
+  };
+  int32_t q = NewMol();
+  auto ring = cyclohexane(q);
+  RAtom(q, {1}, {ring[0]});
+  RAtom(q, {2}, {});
+  CRgroupDecomposition d;
+  ASSERT_EQ(d.core().Prepare(InSketch(q), 0), 1);
+
+  // Spiro[2.5]octane beside a water molecule.
+  int32_t mol = NewMol();
+  auto hr = cyclohexane(mol);
+  int32_t c1 = AddAtom(mol, 6, 4, 4), c2 = AddAtom(mol, 6, 5, 4);
+  AddBond(hr[0], c1);
+  AddBond(hr[0], c2);
+  AddBond(c1, c2);
+  AddAtom(mol, 8, 9, 9);
+  PerceiveRingsOf(mol);
+  ASSERT_GE(d.Decompose(mol), 1);
+  EXPECT_TRUE(d.IsMappingComplete(1));
+  ASSERT_EQ(d.GetSubstituentCount(1, 1), 1);
+  int32_t spiro = d.GetSubstituentStructure(1, 1, 1);
+  EXPECT_EQ(Formula(spiro), "C2H4");
+  DeleteSketch(spiro);
+  ASSERT_EQ(d.GetSubstituentCount(1, 2), 1);
+  int32_t rest = d.GetSubstituentStructure(1, 2, 1);
+  EXPECT_EQ(Formula(rest), "H2O");
+  DeleteSketch(rest);
+}
+
 TEST_F(RgroupDecompositionTest, ACoreWithQueryBondsShowsEachMappingsOwnCore) {
   int32_t q = NewMol();
   auto ring = Ring(q);

@@ -1566,10 +1566,11 @@ TEST_F(QuadrelModuleInTheProgram, ARemoteSubstituentDatabaseStopsTheExportWith81
 
 namespace {
 
-// A control of the Define dialog's current page.
+// A control of the Define dialog's current page (the one shown: the
+// pages share control ids).
 HWND DefinePageItem(HWND dlg, int id) {
   for (const VokaWindowInfo& child : VokaAgentListWindows(dlg))
-    if (HWND item = GetDlgItem(child.hwnd, id)) return item;
+    if (HWND item = GetDlgItem(child.hwnd, id); item && IsWindowVisible(child.hwnd)) return item;
   return 0;
 }
 
@@ -1626,6 +1627,70 @@ TEST_F(QuadrelInTheProgram, TheRgroupCorePageImportsAMolfileCore) {
   VokaTestAgentEnable(false);
   DSPopDB();
   EXPECT_EQ(pl::UnloadPLProgram("sardefine"), 1);
+}
+
+
+// The R-group fields that the core adds to the Define dialog's list carry
+// labels made from their names: added as columns and listed by label,
+// they read "R1 fmla" and "unmapped groups", the substituent picture "R1".
+TEST_F(QuadrelInTheProgram, RgroupColumnsAddedInTheDefineDialogAreLabelledFromTheirNames) {
+  std::string sd = Doc("benzenes.sdf");
+  std::ofstream(sd) << BenzeneRecords(kHits);
+  std::string db = Doc("benzenes.db");
+  DSInit(10, nullptr);
+  std::string error;
+  ASSERT_EQ(MakeSampleDatabase(db, NciFields(), sd, 1, "Sample", &error), 1) << error;
+  DSEnd();
+  std::string core = Doc("core.mol");
+  std::ofstream(core, std::ios::binary) << kBenzeneR1;
+  ASSERT_EQ(Start(db), 1);
+  std::string program = CoreTableProgram(core, Doc("unused.xls"), Doc("unused.sar")) +
+                        "proc DEFINE 5 1 result int 4\n  reserve 4\n  pushi " + std::to_string(kMolField) +
+                        "\n  pushi 261\n  lea 1 5\n  lea 1 270\n  xcall 13002\n  storei 0 -19\n  ret 0\n";
+  // DEFINE needs room for the name and the format after its result.
+  program.replace(program.find("proc MAIN 0 0\n  reserve 64"), 26, "proc MAIN 0 0\n  reserve 300");
+  std::vector<uint8_t> bytes = plasm::Assemble(program, &error);
+  ASSERT_FALSE(bytes.empty()) << error << "\n" << program;
+  ASSERT_EQ(pl::LoadPLProgramFromBytes("sarlabels", bytes.data(), bytes.size()), 1);
+  int32_t id = DSAlreadyOpen(db.c_str());
+  ASSERT_GE(id, 1);
+  ASSERT_EQ(DSPushDB(id), 1);
+  ASSERT_EQ(Run("CORE"), 1);
+  VokaTestAgentEnable(true);
+  std::vector<std::string> listed;
+  VokaAgentWhenWindow("#32770", "Define Structure-Activity Table", [&](HWND dlg) {
+    HWND available = DefinePageItem(dlg, 200);
+    HWND columns = DefinePageItem(dlg, 201);
+    HWND byLabel = DefinePageItem(dlg, 193);
+    HWND add = DefinePageItem(dlg, 106);
+    if (available && columns && byLabel && add) {
+      SendMessageA(columns, LB_SETSEL, TRUE, -1);
+      HWND removeAll = DefinePageItem(dlg, 194);
+      SendMessageA(removeAll, BM_CLICK, 0, 0);
+      SendMessageA(available, LB_SETSEL, FALSE, -1);
+      for (const char* name : {"R1_substituent", "R1_fmla", "unmapped_groups"}) {
+        LRESULT at = SendMessageA(available, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                  reinterpret_cast<LPARAM>(name));
+        if (at >= 0) SendMessageA(available, LB_SETSEL, TRUE, at);
+      }
+      SendMessageA(add, BM_CLICK, 0, 0);
+      SendMessageA(byLabel, BM_CLICK, 0, 0);
+      int n = static_cast<int>(SendMessageA(columns, LB_GETCOUNT, 0, 0));
+      for (int i = 0; i < n; ++i) {
+        char text[256] = "";
+        SendMessageA(columns, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        listed.emplace_back(text);
+      }
+    }
+    PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+  });
+  Run("DEFINE");
+  EXPECT_EQ(listed, (std::vector<std::string>{"unmapped groups", "R1", "R1 fmla"}));
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  VokaAgentReset();
+  VokaTestAgentEnable(false);
+  DSPopDB();
+  EXPECT_EQ(pl::UnloadPLProgram("sarlabels"), 1);
 }
 
 }  // namespace

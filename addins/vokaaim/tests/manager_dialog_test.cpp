@@ -7,6 +7,7 @@
 #include "addins/vokaaim/directory_list.h"
 #include "addins/vokaaim/vokaaim_app.h"
 
+#include "platform/common_dialogs.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/gdi.h"
@@ -355,6 +356,60 @@ TEST_F(ManagerDialogTest, RemovingTheInstallDirectoryFallsBackToTheStartupDirect
   GetPrivateProfileString("VOKA/Draw Add-in Manager", "InstallDir", "", stored, sizeof stored, "VOKAAIM.INI");
   EXPECT_EQ(std::string(stored), startup_);
   EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+// Install with several files chosen in the Open box (empty files here):
+// each is installed in turn and a failure does not stop the next; an archive whose extension is
+// in capitals is read as an install information file, and only the one
+// ending exactly in ".exe" is run as an archive (which cannot run here:
+// 9076, then 9030). A network install directory without a connected drive
+// stops the whole command with 9073.
+TEST_F(ManagerDialogTest, InstallTakesEachChosenFileInTurn) {
+  std::string source = Scratch("source") + "/";
+  mkdir(source.c_str(), 0755);
+  for (const char* name : {"a.inf", "b.inf", "c.EXE", "d.exe"}) {
+    std::ofstream(source + name) << "";
+  }
+  host_.directories[96] = Scratch("temp") + "/";
+  mkdir(host_.directories[96].c_str(), 0755);
+  std::vector<std::string> messages;
+  std::function<void()> answer = [&] {
+    VokaAgentWhenWindow("#32770", "VOKA Add-In Manager", [&](HWND box) {
+      for (const VokaWindowInfo& child : VokaAgentListWindows(box))
+        if (child.cls == "Static" && !child.text.empty()) messages.push_back(child.text);
+      answer();
+      PostMessageA(box, WM_COMMAND, IDOK, 0);
+    });
+  };
+  auto install = [&](HWND dlg) {
+    VokaAgentWhenWindow("#32770", "Select Add-in to Install", [&](HWND open) {
+      SetDlgItemTextA(open, edt1, source.c_str());
+      SendMessageA(open, WM_COMMAND, IDOK, 0);
+      SetDlgItemTextA(open, edt1, "\"a.inf\" \"b.inf\" \"c.EXE\" \"d.exe\"");
+      PostMessageA(open, WM_COMMAND, IDOK, 0);
+    });
+    answer();
+    PostMessageA(GetParent(PageItem(dlg, 103)), WM_COMMAND, 119, 0);
+  };
+  // An empty file names no program: the install says its files are
+  // missing; the archive's failure is reported as an unreadable file.
+  const std::string broken =
+      "Unable to install the Add-in because some of the required files are missing from the installation "
+      "directory or are corrupted.";
+  const std::string unreadable = "Unable to read install information file.";
+  RunManager({[&](HWND) { AltKey('I'); }, install});
+  VokaAgentReset();
+  EXPECT_EQ(messages, (std::vector<std::string>{broken, broken, broken,
+                                                "Unable to execute the self-extracting archive file " + source +
+                                                    "d.exe.",
+                                                unreadable}));
+
+  messages.clear();
+  WritePrivateProfileString("VOKA/Draw Add-in Manager", "InstallDir", "\\\\nosuchserver\\share\\addins\\",
+                            "VOKAAIM.INI");
+  RunManager({[&](HWND) { AltKey('I'); }, install});
+  VokaAgentReset();
+  EXPECT_EQ(messages, std::vector<std::string>{"Unable to find installation directory on the network."});
 }
 
 TEST_F(ManagerDialogTest, ASecondOpeningWhileOneIsOpenIsRefused) {

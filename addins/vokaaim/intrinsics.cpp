@@ -113,7 +113,9 @@ void CVokaaimApp::DispatchIntrinsic(uint16_t index, XILArgs* a) {
       if (signedIndex == 13) SetInt(a, found ? record.number : Programs().Initialised() ? 0 : -1);
       if (signedIndex == 14) SetText(a, found ? record.title : std::string());
       if (signedIndex == 12) {
-        if (found) {
+        // The variables are cleared first: an id without a record leaves
+        // all three false.
+        if (found || Programs().Initialised()) {
           xil::SetRefBool(a, 1, record.flag1);
           xil::SetRefBool(a, 2, record.flag2);
           xil::SetRefBool(a, 3, record.flag3);

@@ -1578,27 +1578,46 @@ HWND DefinePageItem(HWND dlg, int id) {
 // on the Rgroup Core page (Alt+R) the user imports a molfile core, which
 // the page reads through a PL buffer and takes as the core query (its Undo
 // button comes on).
-TEST_F(QuadrelInTheProgram, TheRgroupCorePageImportsAMolfileCore) {
-  std::string sd = Doc("benzenes.sdf");
-  std::ofstream(sd) << BenzeneRecords(kHits);
-  std::string db = Doc("benzenes.db");
-  DSInit(10, nullptr);
-  std::string error;
-  ASSERT_EQ(MakeSampleDatabase(db, NciFields(), sd, 1, "Sample", &error), 1) << error;
-  DSEnd();
-  std::string core = Doc("core.mol");
-  std::ofstream(core, std::ios::binary) << kBenzeneR1;
-  ASSERT_EQ(Start(db), 1);
-  std::string program =
-      "stack 4096\nxil QUADREL.DLL 13000 13018\nproc MAIN 0 0\n  reserve 300\n  ret 0\n"
-      "proc DEFINE 1 1 result int 4\n  reserve 4\n  pushi -1\n  pushi 261\n  lea 1 5\n  lea 1 270\n"
-      "  xcall 13002\n  storei 0 -19\n  ret 0\n";
-  std::vector<uint8_t> bytes = plasm::Assemble(program, &error);
-  ASSERT_FALSE(bytes.empty()) << error << "\n" << program;
-  ASSERT_EQ(pl::LoadPLProgramFromBytes("sardefine", bytes.data(), bytes.size()), 1);
-  int32_t id = DSAlreadyOpen(db.c_str());
-  ASSERT_GE(id, 1);
-  ASSERT_EQ(DSPushDB(id), 1);
+// The Define dialog run from a PL program in the program: a database of
+// the benzene records, the core molfile at core_, and the program made
+// from that path loaded as `name`, with the database current. DEFINE
+// (13002 with the structure field given) needs the globals after 300.
+class DefineInTheProgram : public QuadrelInTheProgram {
+ protected:
+  void StartDefine(const std::function<std::string(const std::string&)>& program, const char* name) {
+    std::string sd = Doc("benzenes.sdf");
+    std::ofstream(sd) << BenzeneRecords(kHits);
+    std::string db = Doc("benzenes.db");
+    DSInit(10, nullptr);
+    std::string error;
+    ASSERT_EQ(MakeSampleDatabase(db, NciFields(), sd, 1, "Sample", &error), 1) << error;
+    DSEnd();
+    core_ = Doc("core.mol");
+    std::ofstream(core_, std::ios::binary) << kBenzeneR1;
+    ASSERT_EQ(Start(db), 1);
+    std::string text = program(core_);
+    std::vector<uint8_t> bytes = plasm::Assemble(text, &error);
+    ASSERT_FALSE(bytes.empty()) << error << "\n" << text;
+    ASSERT_EQ(pl::LoadPLProgramFromBytes(name, bytes.data(), bytes.size()), 1);
+    int32_t id = DSAlreadyOpen(db.c_str());
+    ASSERT_GE(id, 1);
+    ASSERT_EQ(DSPushDB(id), 1);
+  }
+  static std::string DefineProc(int32_t structureField) {
+    return "proc DEFINE 5 1 result int 4\n  reserve 4\n  pushi " + std::to_string(structureField) +
+           "\n  pushi 261\n  lea 1 5\n  lea 1 270\n  xcall 13002\n  storei 0 -19\n  ret 0\n";
+  }
+  std::string core_;
+};
+
+TEST_F(DefineInTheProgram, TheRgroupCorePageImportsAMolfileCore) {
+  StartDefine(
+      [](const std::string&) {
+        return "stack 4096\nxil QUADREL.DLL 13000 13018\nproc MAIN 0 0\n  reserve 300\n  ret 0\n" + DefineProc(-1);
+      },
+      "sardefine");
+  if (HasFatalFailure()) return;
+  const std::string& core = core_;
   VokaTestAgentEnable(true);
   bool reached = false, undoBefore = true, undoAfter = false;
   VokaAgentWhenWindow("#32770", "Define Structure-Activity Table", [&](HWND dlg) {
@@ -1633,28 +1652,15 @@ TEST_F(QuadrelInTheProgram, TheRgroupCorePageImportsAMolfileCore) {
 // The R-group fields that the core adds to the Define dialog's list carry
 // labels made from their names: added as columns and listed by label,
 // they read "R1 fmla" and "unmapped groups", the substituent picture "R1".
-TEST_F(QuadrelInTheProgram, RgroupColumnsAddedInTheDefineDialogAreLabelledFromTheirNames) {
-  std::string sd = Doc("benzenes.sdf");
-  std::ofstream(sd) << BenzeneRecords(kHits);
-  std::string db = Doc("benzenes.db");
-  DSInit(10, nullptr);
-  std::string error;
-  ASSERT_EQ(MakeSampleDatabase(db, NciFields(), sd, 1, "Sample", &error), 1) << error;
-  DSEnd();
-  std::string core = Doc("core.mol");
-  std::ofstream(core, std::ios::binary) << kBenzeneR1;
-  ASSERT_EQ(Start(db), 1);
-  std::string program = CoreTableProgram(core, Doc("unused.xls"), Doc("unused.sar")) +
-                        "proc DEFINE 5 1 result int 4\n  reserve 4\n  pushi " + std::to_string(kMolField) +
-                        "\n  pushi 261\n  lea 1 5\n  lea 1 270\n  xcall 13002\n  storei 0 -19\n  ret 0\n";
-  // DEFINE needs room for the name and the format after its result.
-  program.replace(program.find("proc MAIN 0 0\n  reserve 64"), 26, "proc MAIN 0 0\n  reserve 300");
-  std::vector<uint8_t> bytes = plasm::Assemble(program, &error);
-  ASSERT_FALSE(bytes.empty()) << error << "\n" << program;
-  ASSERT_EQ(pl::LoadPLProgramFromBytes("sarlabels", bytes.data(), bytes.size()), 1);
-  int32_t id = DSAlreadyOpen(db.c_str());
-  ASSERT_GE(id, 1);
-  ASSERT_EQ(DSPushDB(id), 1);
+TEST_F(DefineInTheProgram, RgroupColumnsAddedInTheDefineDialogAreLabelledFromTheirNames) {
+  StartDefine(
+      [this](const std::string& core) {
+        std::string program = CoreTableProgram(core, Doc("unused.xls"), Doc("unused.sar")) + DefineProc(kMolField);
+        program.replace(program.find("proc MAIN 0 0\n  reserve 64"), 26, "proc MAIN 0 0\n  reserve 300");
+        return program;
+      },
+      "sarlabels");
+  if (HasFatalFailure()) return;
   ASSERT_EQ(Run("CORE"), 1);
   VokaTestAgentEnable(true);
   std::vector<std::string> listed;

@@ -389,6 +389,55 @@ TEST_F(RgroupDecompositionTest, ExtraPositionsAcceptedInTheQuestionChainNewRgrou
   SetAddInServices(AddInServices{});
 }
 
+// A link atom in the core fails the preparation without a message; a ring
+// bond count or a bond topology restriction is taken off the core, which
+// counts as changed (7000).
+TEST_F(RgroupDecompositionTest, LinkAtomsFailAndRestrictionsAreTakenOff) {
+  static std::vector<int32_t> g_shown;
+  AddInServices services;
+  services.isDbLocal = [] { return true; };
+  services.messageBoxId = [](int32_t id) { g_shown.push_back(id); };
+  SetAddInServices(services);
+  {
+    int32_t q = NewMol();
+    auto ring = Ring(q);
+    int32_t link = AddAtom(q, 6, 3, 0), end = AddAtom(q, 6, 4, 0);
+    AddBond(ring[0], link);
+    AddBond(link, end);
+    RAtom(q, {1}, {end});
+    int32_t repeats = 3;
+    Int(5062, {&link, &repeats, &ring[0], &end});
+    int32_t query = InSketch(q);
+    ResetLastError();
+    g_shown.clear();
+    CRgroupDecomposition d;
+    EXPECT_EQ(d.core().Prepare(query, 0), 0);
+    int16_t category = 0;
+    int32_t id = 0;
+    GetLastError(&category, &id);
+    EXPECT_EQ(id, 0) << "no message";
+    EXPECT_TRUE(g_shown.empty());
+    EXPECT_EQ(d.core().finalCore, 0);
+  }
+  {
+    int32_t q = NewMol();
+    auto ring = Ring(q);
+    RAtom(q, {1}, {ring[0]});
+    int32_t count = 2;
+    Int(5048, {&ring[2], &count});
+    g_shown.clear();
+    CRgroupDecomposition d;
+    ASSERT_EQ(d.core().Prepare(InSketch(q), 0), 1);
+    EXPECT_EQ(g_shown, std::vector<int32_t>{7000});
+    SetSketchMode(d.core().workingCore, 1101);
+    for (int32_t a = 1; a <= GetTotalAtoms(d.core().workingCore); ++a) {
+      int32_t rb = GetAtomRBCount(GetAtomId(d.core().workingCore, a));
+      EXPECT_TRUE(rb == -3 || rb == 0) << rb;
+    }
+  }
+  SetAddInServices(AddInServices{});
+}
+
 // A ring closed through the attachment atom itself (a spiro ring) is one
 // substituent; with an unattached R-group that collects the other
 // fragments the row stays complete once the ring's X atoms are gone.

@@ -412,6 +412,39 @@ TEST_F(ManagerDialogTest, InstallTakesEachChosenFileInTurn) {
   EXPECT_EQ(messages, std::vector<std::string>{"Unable to find installation directory on the network."});
 }
 
+// Add on the Installation page: the directory chosen in the directory box
+// (a local one) joins the add-in directories in lower case, the user hears
+// that the program must be restarted, and the list shows it.
+TEST_F(ManagerDialogTest, AnAddedLocalDirectoryIsListedAfterTheRestartNotice) {
+  std::string chosen = Scratch("More AddIns") + "/";
+  mkdir(chosen.c_str(), 0755);
+  std::string message;
+  std::vector<std::string> listed;
+  RunManager({
+      [&](HWND) { AltKey('I'); },
+      [&](HWND dlg) {
+        VokaAgentWhenWindow("#32770", "Select Startup Directory for VOKA/Base", [&](HWND box) {
+          SetDlgItemTextA(box, edt1, chosen.c_str());
+          SendMessageA(box, WM_COMMAND, IDOK, 0);
+          SetDlgItemTextA(box, edt1, "None");
+          PostMessageA(box, WM_COMMAND, IDOK, 0);
+        });
+        CatchMessageBox(&message);
+        PostMessageA(GetParent(PageItem(dlg, 103)), WM_COMMAND, 100, 0);
+      },
+      [&](HWND dlg) { listed = ListTexts(PageItem(dlg, 103)); },
+  });
+  std::string stored = chosen;
+  for (char& c : stored) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  EXPECT_EQ(message, "To use the Add-ins in the directory you selected, you must quit and restart VOKA/Draw.");
+  EXPECT_EQ(listed, (std::vector<std::string>{startup_, stored}));
+  char value[64] = "";
+  GetPrivateProfileString("VOKA/Draw Add-in Directories", (stored + "::::::").c_str(), "", value, sizeof value,
+                          "VOKAAIM.INI");
+  EXPECT_STREQ(value, "\"\",\"\",0,0");
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
 TEST_F(ManagerDialogTest, ASecondOpeningWhileOneIsOpenIsRefused) {
   std::string message;
   bool secondOpened = false;

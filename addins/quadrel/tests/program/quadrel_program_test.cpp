@@ -170,6 +170,21 @@ int PlayPictures(const std::string& file, const char* folder, const std::string&
 
 class QuadrelInTheProgram : public BaseProgramTest {
  protected:
+  // A database of the first kHits benzene records of the sample; empty
+  // when it could not be made.
+  std::string BenzeneDatabase() {
+    std::string sd = Doc("benzenes.sdf");
+    std::ofstream(sd) << BenzeneRecords(kHits);
+    std::string db = Doc("benzenes.db");
+    DSInit(10, nullptr);
+    std::string error;
+    if (MakeSampleDatabase(db, NciFields(), sd, 1, "Sample", &error) != 1) {
+      ADD_FAILURE() << error;
+      db.clear();
+    }
+    DSEnd();
+    return db;
+  }
   // Runs the PL function `name` of the loaded program; its integer result.
   int32_t Run(const char* name) {
     int32_t value = -12345;
@@ -234,13 +249,9 @@ void QuadrelInTheProgram::WriteSubstituentTable(const std::vector<std::pair<std:
 // 13008 from a PL program over the database's records, without a core:
 // one row per hit.
 TEST_F(QuadrelInTheProgram, TableOfTheHitsReadsBackRowByRow) {
-  std::string sd = Doc("benzenes.sdf");
-  std::ofstream(sd) << BenzeneRecords(kHits);
-  std::string db = Doc("benzenes.db");
-  DSInit(10, nullptr);
+  std::string db = BenzeneDatabase();
+  ASSERT_FALSE(db.empty());
   std::string error;
-  ASSERT_EQ(MakeSampleDatabase(db, NciFields(), sd, 1, "Sample", &error), 1) << error;
-  DSEnd();
   std::string sar = Doc("table.sar");
   std::ofstream(sar, std::ios::binary) << Definition();
   std::string xls = Doc("table.xls");
@@ -296,13 +307,9 @@ TEST_F(QuadrelInTheProgram, TableOfTheHitsReadsBackRowByRow) {
 // with 13006: the table has R-group columns, one R1 formula and one R1
 // picture per hit.
 TEST_F(QuadrelInTheProgram, CoreWithR1FromAMolfileGivesRgroupColumns) {
-  std::string sd = Doc("benzenes.sdf");
-  std::ofstream(sd) << BenzeneRecords(kHits);
-  std::string db = Doc("benzenes.db");
-  DSInit(10, nullptr);
+  std::string db = BenzeneDatabase();
+  ASSERT_FALSE(db.empty());
   std::string error;
-  ASSERT_EQ(MakeSampleDatabase(db, NciFields(), sd, 1, "Sample", &error), 1) << error;
-  DSEnd();
   std::string core = Doc("core.mol");
   std::ofstream(core, std::ios::binary) << kBenzeneR1;
   std::string sar = Doc("rgroups.sar");
@@ -1175,13 +1182,9 @@ TEST_F(QuadrelModuleInTheProgram, TheTemplateRoutineWritesAnEmptySubstituentData
 }
 
 TEST_F(QuadrelModuleInTheProgram, TheActiveDatabaseIsCopiedWithoutItsRecords) {
-  std::string sd = Doc("benzenes.sdf");
-  std::ofstream(sd) << BenzeneRecords(kHits);
-  std::string db = Doc("benzenes.db");
-  DSInit(10, nullptr);
+  std::string db = BenzeneDatabase();
+  ASSERT_FALSE(db.empty());
   std::string error;
-  ASSERT_EQ(MakeSampleDatabase(db, NciFields(), sd, 1, "Sample", &error), 1) << error;
-  DSEnd();
   ASSERT_EQ(Start(db), 1);
   int32_t id = DSAlreadyOpen(db.c_str());
   ASSERT_GE(id, 1);
@@ -1501,13 +1504,9 @@ TEST_F(QuadrelModuleInTheProgram, ARemoteSubstituentDatabaseStopsTheExportWith81
               kStoreOk)
         << connection->ErrorText();
   }
-  std::string sd = Doc("benzenes.sdf");
-  std::ofstream(sd) << BenzeneRecords(kHits);
-  std::string db = Doc("benzenes.db");
-  DSInit(10, nullptr);
+  std::string db = BenzeneDatabase();
+  ASSERT_FALSE(db.empty());
   std::string error;
-  ASSERT_EQ(MakeSampleDatabase(db, NciFields(), sd, 1, "Sample", &error), 1) << error;
-  DSEnd();
   ASSERT_EQ(Start(db), 1);
   // Every password prompt of the program gets the role's password.
   VokaTestAgentEnable(true);
@@ -1585,13 +1584,9 @@ HWND DefinePageItem(HWND dlg, int id) {
 class DefineInTheProgram : public QuadrelInTheProgram {
  protected:
   void StartDefine(const std::function<std::string(const std::string&)>& program, const char* name) {
-    std::string sd = Doc("benzenes.sdf");
-    std::ofstream(sd) << BenzeneRecords(kHits);
-    std::string db = Doc("benzenes.db");
-    DSInit(10, nullptr);
+    std::string db = BenzeneDatabase();
+    ASSERT_FALSE(db.empty());
     std::string error;
-    ASSERT_EQ(MakeSampleDatabase(db, NciFields(), sd, 1, "Sample", &error), 1) << error;
-    DSEnd();
     core_ = Doc("core.mol");
     std::ofstream(core_, std::ios::binary) << kBenzeneR1;
     ASSERT_EQ(Start(db), 1);

@@ -445,6 +445,42 @@ TEST_F(ManagerDialogTest, AnAddedLocalDirectoryIsListedAfterTheRestartNotice) {
   EXPECT_EQ(VokaAgentFailures(), 0);
 }
 
+// An add-in installed from the Installation page is listed on the Add-ins
+// page when the user switches back to it.
+TEST_F(ManagerDialogTest, AnAddInInstalledOnTheInstallationPageIsListedBackOnTheAddInsPage) {
+  std::string source = Scratch("source") + "/";
+  mkdir(source.c_str(), 0755);
+  std::ofstream(source + "demo.inf") << "ID=DEMO\nNAME=Demo\nPROGRAM=DEMOPROG\nVERSION=202\nSIZE=0\n";
+  std::ofstream(source + "DEMOPROG.EPL") << "program";
+  std::vector<std::string> messages, before, after;
+  std::function<void()> answer = [&] {
+    VokaAgentWhenWindow("#32770", "VOKA Add-In Manager", [&](HWND box) {
+      for (const VokaWindowInfo& child : VokaAgentListWindows(box))
+        if (child.cls == "Static" && !child.text.empty()) messages.push_back(child.text);
+      answer();
+      PostMessageA(box, WM_COMMAND, GetDlgItem(box, IDNO) != 0 ? IDNO : IDOK, 0);
+    });
+  };
+  RunManager({
+      [&](HWND dlg) { before = ListTexts(PageItem(dlg, 107)); },
+      [&](HWND) { AltKey('I'); },
+      [&](HWND dlg) {
+        VokaAgentWhenWindow("#32770", "Select Add-in to Install", [&](HWND open) {
+          SetDlgItemTextA(open, edt1, (source + "demo.inf").c_str());
+          PostMessageA(open, WM_COMMAND, IDOK, 0);
+        });
+        answer();
+        PostMessageA(GetParent(PageItem(dlg, 103)), WM_COMMAND, 119, 0);
+      },
+      [&](HWND) { AltKey('D'); },
+      [&](HWND dlg) { after = ListTexts(PageItem(dlg, 107)); },
+  });
+  VokaAgentReset();
+  EXPECT_TRUE(before.empty());
+  EXPECT_EQ(messages, std::vector<std::string>{"Installation of Demo is complete."});
+  EXPECT_EQ(after, std::vector<std::string>{"Demo"});
+}
+
 TEST_F(ManagerDialogTest, ASecondOpeningWhileOneIsOpenIsRefused) {
   std::string message;
   bool secondOpened = false;

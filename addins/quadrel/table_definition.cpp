@@ -4,6 +4,7 @@
 
 #include "addins/quadrel/field_tree.h"
 #include "addins/quadrel/quadrel_app.h"
+#include "addins/quadrel/rgroup_link.h"
 #include "platform/profile.h"
 
 #include <algorithm>
@@ -73,7 +74,7 @@ void CTableDefinition::ResetToDefaults(const char* profilePath) {
   startColumn = 0;
   startRow = 0;
   appendedKeys[0] = 0;
-  rgroupLinkField = -1;
+  rgroupLinkField = CurrentStructureField(app_);
   orientation = static_cast<uint16_t>(ProfileInt(p, kSection1, "Orientation", 0));
   writeLabels = ProfileInt(p, kSection1, "WriteLabels", 1) != 0;
   displayHierarchy = ProfileInt(p, kSection1, "DisplayHierarchy", 0) != 0;

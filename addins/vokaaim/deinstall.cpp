@@ -1,5 +1,5 @@
 // Removing an installed add-in with the help of its install information
-// file, and the refusal of self-extracting setup archives.
+// file.
 #include "addins/common/file_utilities.h"
 #include "addins/vokaaim/install_engine.h"
 
@@ -11,13 +11,6 @@
 #include <vector>
 
 namespace vokaaim {
-
-bool InstallEngine::RunSetupArchive(const std::string& archivePath) {
-  // An archive is a program from outside the suite; the suite starts no
-  // such program, so the archive cannot be unpacked here.
-  Message(9076, MB_OK, archivePath);
-  return false;
-}
 
 bool InstallEngine::DeleteAddInFile(const std::string& path) {
   if (IsFileReadOnly(path.c_str())) {

@@ -74,9 +74,12 @@ class InstallEngine {
   bool ExpandDirectoryToken(const std::string& token, std::string* out) const;
   // Removes the add-in the file describes, after the user's Yes.
   void DeinstallAddInFiles(const std::string& infPath);
-  // Self-extracting archives are not run: 9076 with the archive's path,
-  // false, nothing installed.
-  bool RunSetupArchive(const std::string& archivePath);
+  // Unpacks a self-extracting archive (".exe") in a private folder of the
+  // temporary directory by running it, then installs the first install
+  // information file it left there into the install directory. False when
+  // the archive is missing, not an ".exe", or could not be copied or run
+  // (9076 for the last).
+  bool RunSetupArchive(const std::string& archivePath, const std::string& installDirectory);
   // 12170: installs silently what an earlier run deferred.
   void FinishDeferredInstalls();
 

@@ -196,7 +196,7 @@ void CInstallPage::Install() {
         break;
       }
       if (Extension(file) == ".exe") {
-        if (!app_->Installer().RunSetupArchive(file)) Message(kArchiveFailed, MB_OK);
+        if (!app_->Installer().RunSetupArchive(file, directory)) Message(kArchiveFailed, MB_OK);
       } else {
         app_->Installer().InstallAddIn(file, directory, false);
       }

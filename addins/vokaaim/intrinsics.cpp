@@ -113,7 +113,9 @@ void CVokaaimApp::DispatchIntrinsic(uint16_t index, XILArgs* a) {
       if (signedIndex == 13) SetInt(a, found ? record.number : Programs().Initialised() ? 0 : -1);
       if (signedIndex == 14) SetText(a, found ? record.title : std::string());
       if (signedIndex == 12) {
-        if (found) {
+        // The variables are cleared first: an id without a record leaves
+        // all three false.
+        if (found || Programs().Initialised()) {
           xil::SetRefBool(a, 1, record.flag1);
           xil::SetRefBool(a, 2, record.flag2);
           xil::SetRefBool(a, 3, record.flag3);
@@ -331,6 +333,23 @@ void CVokaaimApp::DispatchIntrinsic(uint16_t index, XILArgs* a) {
     case 30:
     case 31:
     case 32: {
+      // A size of 0 for any text: false, and the variables stay as they
+      // were; otherwise they are emptied before anything else is looked at.
+      if (signedIndex == 29 || signedIndex == 30 || signedIndex == 31) {
+        const int first = signedIndex == 31 ? 4 : 0, pairs = signedIndex == 31 ? 2 : 4;
+        bool sized = true;
+        for (int i = 0; i < pairs; ++i) sized = sized && ArgInt(a, first + 2 * i) > 0;
+        if (!sized) {
+          SetBool(a, false);
+          break;
+        }
+        for (int i = 0; i < pairs; ++i) CopyText(ArgRef<char>(a, first + 2 * i + 1), ArgInt(a, first + 2 * i), "");
+      }
+      if (!Programs().Initialised()) {
+        if (signedIndex == 26 || signedIndex == 28) SetInt(a, -1);
+        else SetBool(a, false);
+        break;
+      }
       AddInDirectoryList list(kProfile, IsDrawHost(), GetVOKADirectoryPath(kStartupDirectoryCode), &enumeration);
       AddInDirectoryEntry entry;
       std::string text1, text2;
@@ -356,11 +375,10 @@ void CVokaaimApp::DispatchIntrinsic(uint16_t index, XILArgs* a) {
           SetBool(a, ok);
           break;
         default:
+          // Both flags are false for an entry that is not there.
           ok = list.Flags(DirectoryEntryFrom(a), &flag1, &flag2);
-          if (ok) {
-            xil::SetRefBool(a, 4, flag1);
-            xil::SetRefBool(a, 5, flag2);
-          }
+          xil::SetRefBool(a, 4, flag1);
+          xil::SetRefBool(a, 5, flag2);
           SetBool(a, ok);
           break;
       }

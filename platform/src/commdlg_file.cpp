@@ -527,6 +527,8 @@ BOOL Run(OPENFILENAMEA* ofn, bool save) {
       return FALSE;
     }
     spec.style &= ~(WS_CHILD | WS_VISIBLE);
+    // The caller's title stands above the template's caption.
+    if (ofn->lpstrTitle != nullptr) spec.title = ofn->lpstrTitle;
   } else {
     spec = StandardLayout(&fd);
   }

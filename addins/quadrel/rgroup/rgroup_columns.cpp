@@ -85,13 +85,14 @@ int32_t CRgroupColumns::BuildRgroupFields(RgroupFieldTree& tree, int32_t mapping
     tableField = check(tree.AddParentFieldAfter(linkedField_, kRgroupFieldSource, "", kTableName));
     if (ok)
       mapNumberField = check(tree.AddChildField(tableField, kRgroupFieldSource, "", kMapNumberName, kTypeInteger, 8,
-                                                128, ""));
+                                                128, nullptr));
     after = mapNumberField;
   }
   auto add = [&](const std::string& name, int32_t type, int32_t width, int32_t height, const std::string& label) {
     if (!ok) return -1;
+    // Without a label of its own a field is labelled from its name.
     int32_t field = check(tree.AddFieldAfter(after, kRgroupFieldSource, "", name.c_str(), type, width, height,
-                                             label.c_str()));
+                                             label.empty() ? nullptr : label.c_str()));
     if (ok) after = field;
     return field;
   };

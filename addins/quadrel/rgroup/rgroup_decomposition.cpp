@@ -59,8 +59,11 @@ struct AtomIndex {
   }
 };
 
-// The atoms reached from `start` without passing through `stop`.
+// The atoms reached from `start` without passing through `stop`; none when
+// `start` is 0, the far end of a bond already deleted with an earlier group
+// (a ring closed through `stop`).
 std::set<int32_t> GroupThrough(int32_t start, int32_t stop) {
+  if (start == 0) return {};
   std::set<int32_t> seen{start};
   std::vector<int32_t> todo{start};
   while (!todo.empty()) {

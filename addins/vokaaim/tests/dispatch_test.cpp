@@ -450,6 +450,23 @@ TEST_F(DispatchTest, RegistrationThroughTheDispatch) {
   byId.result = text;
   Run(10, &byId);
   EXPECT_STREQ(text, "DEMOPROG");
+
+  // 12012: the flags of the record (about and disable set, configure not);
+  // an id without a record clears all three and answers false.
+  uint8_t flags[3] = {0, 1, 0};
+  XILArgs flagArgs{};
+  flagArgs.args[0] = const_cast<char*>("DEMO");
+  for (int i = 0; i < 3; ++i) flagArgs.args[i + 1] = &flags[i];
+  flagArgs.result = &ok;
+  Run(12, &flagArgs);
+  EXPECT_EQ(ok, 1);
+  EXPECT_EQ(flags[0], 1);
+  EXPECT_EQ(flags[1], 0);
+  EXPECT_EQ(flags[2], 1);
+  flagArgs.args[0] = const_cast<char*>("NOSUCH");
+  Run(12, &flagArgs);
+  EXPECT_EQ(ok, 0);
+  EXPECT_EQ(flags[0] + flags[1] + flags[2], 0);
 }
 
 

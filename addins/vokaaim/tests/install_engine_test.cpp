@@ -12,6 +12,8 @@
 #include "platform/profile.h"
 #include "platform/tests/scratch_home.h"
 
+#include "platform/process.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -334,12 +336,33 @@ TEST_F(InstallEngineTest, TheDeinstallDeletesTheProgramReadMeAndCopyBeforeTheSup
   for (const char* name : names) EXPECT_FALSE(Exists(install_ + name)) << name;
 }
 
-TEST_F(InstallEngineTest, ASetupArchiveIsNotRun) {
+// A self-extracting archive is copied into "qelaim" of the temporary
+// directory and run there through the command interpreter; the platform
+// starts only the suite's own programs, so it cannot run: 9076 with the
+// archive's path, the copy and its folder gone, nothing installed. A
+// missing archive or one whose extension is not exactly ".exe" gives
+// false without a message.
+TEST_F(InstallEngineTest, ASetupArchiveThatCannotRunLeavesNothingBehind) {
   Write(source_ + "setup.exe", "MZ");
+  Write(source_ + "upper.EXE", "MZ");
+  VokaClearProcessRequests();
   InstallEngine engine(&programs_, "VOKAAIM.INI", Services());
-  EXPECT_FALSE(engine.RunSetupArchive(source_ + "setup.exe"));
+  EXPECT_FALSE(engine.RunSetupArchive(source_ + "missing.exe", install_));
+  EXPECT_FALSE(engine.RunSetupArchive(source_ + "upper.EXE", install_));
+  EXPECT_TRUE(shown_.empty());
+  EXPECT_TRUE(VokaProcessRequests().empty());
+
+  EXPECT_FALSE(engine.RunSetupArchive(source_ + "setup.exe", install_));
   ASSERT_EQ(ShownIds(), std::vector<unsigned>{9076});
   EXPECT_EQ(shown_[0].text, "9076");
+  const std::string unpack = Scratch("host") + "/qelaim/";
+  ASSERT_EQ(VokaProcessRequests().size(), 1u);
+  EXPECT_EQ(VokaProcessRequests()[0].call, "CreateProcess");
+  EXPECT_EQ(VokaProcessRequests()[0].parameters, "command.com /c " + unpack + "setup.exe");
+  EXPECT_EQ(VokaProcessRequests()[0].directory, unpack);
+  EXPECT_FALSE(Exists(unpack + "setup.exe"));
+  EXPECT_FALSE(Exists(unpack));
+  EXPECT_TRUE(Exists(source_ + "setup.exe"));
   EXPECT_TRUE(programs_.GetFirstAddIn().empty());
 }
 

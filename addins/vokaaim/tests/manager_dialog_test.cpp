@@ -7,6 +7,7 @@
 #include "addins/vokaaim/directory_list.h"
 #include "addins/vokaaim/vokaaim_app.h"
 
+#include "platform/common_dialogs.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/gdi.h"
@@ -355,6 +356,129 @@ TEST_F(ManagerDialogTest, RemovingTheInstallDirectoryFallsBackToTheStartupDirect
   GetPrivateProfileString("VOKA/Draw Add-in Manager", "InstallDir", "", stored, sizeof stored, "VOKAAIM.INI");
   EXPECT_EQ(std::string(stored), startup_);
   EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+// Install with several files chosen in the Open box (empty files here):
+// each is installed in turn and a failure does not stop the next; an archive whose extension is
+// in capitals is read as an install information file, and only the one
+// ending exactly in ".exe" is run as an archive (which cannot run here:
+// 9076, then 9030). A network install directory without a connected drive
+// stops the whole command with 9073.
+TEST_F(ManagerDialogTest, InstallTakesEachChosenFileInTurn) {
+  std::string source = Scratch("source") + "/";
+  mkdir(source.c_str(), 0755);
+  for (const char* name : {"a.inf", "b.inf", "c.EXE", "d.exe"}) {
+    std::ofstream(source + name) << "";
+  }
+  host_.directories[96] = Scratch("temp") + "/";
+  mkdir(host_.directories[96].c_str(), 0755);
+  std::vector<std::string> messages;
+  std::function<void()> answer = [&] {
+    VokaAgentWhenWindow("#32770", "VOKA Add-In Manager", [&](HWND box) {
+      for (const VokaWindowInfo& child : VokaAgentListWindows(box))
+        if (child.cls == "Static" && !child.text.empty()) messages.push_back(child.text);
+      answer();
+      PostMessageA(box, WM_COMMAND, IDOK, 0);
+    });
+  };
+  auto install = [&](HWND dlg) {
+    VokaAgentWhenWindow("#32770", "Select Add-in to Install", [&](HWND open) {
+      SetDlgItemTextA(open, edt1, source.c_str());
+      SendMessageA(open, WM_COMMAND, IDOK, 0);
+      SetDlgItemTextA(open, edt1, "\"a.inf\" \"b.inf\" \"c.EXE\" \"d.exe\"");
+      PostMessageA(open, WM_COMMAND, IDOK, 0);
+    });
+    answer();
+    PostMessageA(GetParent(PageItem(dlg, 103)), WM_COMMAND, 119, 0);
+  };
+  // An empty file names no program: the install says its files are
+  // missing; the archive's failure is reported as an unreadable file.
+  const std::string broken =
+      "Unable to install the Add-in because some of the required files are missing from the installation "
+      "directory or are corrupted.";
+  const std::string unreadable = "Unable to read install information file.";
+  RunManager({[&](HWND) { AltKey('I'); }, install});
+  VokaAgentReset();
+  EXPECT_EQ(messages, (std::vector<std::string>{broken, broken, broken,
+                                                "Unable to execute the self-extracting archive file " + source +
+                                                    "d.exe.",
+                                                unreadable}));
+
+  messages.clear();
+  WritePrivateProfileString("VOKA/Draw Add-in Manager", "InstallDir", "\\\\nosuchserver\\share\\addins\\",
+                            "VOKAAIM.INI");
+  RunManager({[&](HWND) { AltKey('I'); }, install});
+  VokaAgentReset();
+  EXPECT_EQ(messages, std::vector<std::string>{"Unable to find installation directory on the network."});
+}
+
+// Add on the Installation page: the directory chosen in the directory box
+// (a local one) joins the add-in directories in lower case, the user hears
+// that the program must be restarted, and the list shows it.
+TEST_F(ManagerDialogTest, AnAddedLocalDirectoryIsListedAfterTheRestartNotice) {
+  std::string chosen = Scratch("More AddIns") + "/";
+  mkdir(chosen.c_str(), 0755);
+  std::string message;
+  std::vector<std::string> listed;
+  RunManager({
+      [&](HWND) { AltKey('I'); },
+      [&](HWND dlg) {
+        VokaAgentWhenWindow("#32770", "Select Startup Directory for VOKA/Base", [&](HWND box) {
+          SetDlgItemTextA(box, edt1, chosen.c_str());
+          SendMessageA(box, WM_COMMAND, IDOK, 0);
+          SetDlgItemTextA(box, edt1, "None");
+          PostMessageA(box, WM_COMMAND, IDOK, 0);
+        });
+        CatchMessageBox(&message);
+        PostMessageA(GetParent(PageItem(dlg, 103)), WM_COMMAND, 100, 0);
+      },
+      [&](HWND dlg) { listed = ListTexts(PageItem(dlg, 103)); },
+  });
+  std::string stored = chosen;
+  for (char& c : stored) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  EXPECT_EQ(message, "To use the Add-ins in the directory you selected, you must quit and restart VOKA/Draw.");
+  EXPECT_EQ(listed, (std::vector<std::string>{startup_, stored}));
+  char value[64] = "";
+  GetPrivateProfileString("VOKA/Draw Add-in Directories", (stored + "::::::").c_str(), "", value, sizeof value,
+                          "VOKAAIM.INI");
+  EXPECT_STREQ(value, "\"\",\"\",0,0");
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+// An add-in installed from the Installation page is listed on the Add-ins
+// page when the user switches back to it.
+TEST_F(ManagerDialogTest, AnAddInInstalledOnTheInstallationPageIsListedBackOnTheAddInsPage) {
+  std::string source = Scratch("source") + "/";
+  mkdir(source.c_str(), 0755);
+  std::ofstream(source + "demo.inf") << "ID=DEMO\nNAME=Demo\nPROGRAM=DEMOPROG\nVERSION=202\nSIZE=0\n";
+  std::ofstream(source + "DEMOPROG.EPL") << "program";
+  std::vector<std::string> messages, before, after;
+  std::function<void()> answer = [&] {
+    VokaAgentWhenWindow("#32770", "VOKA Add-In Manager", [&](HWND box) {
+      for (const VokaWindowInfo& child : VokaAgentListWindows(box))
+        if (child.cls == "Static" && !child.text.empty()) messages.push_back(child.text);
+      answer();
+      PostMessageA(box, WM_COMMAND, GetDlgItem(box, IDNO) != 0 ? IDNO : IDOK, 0);
+    });
+  };
+  RunManager({
+      [&](HWND dlg) { before = ListTexts(PageItem(dlg, 107)); },
+      [&](HWND) { AltKey('I'); },
+      [&](HWND dlg) {
+        VokaAgentWhenWindow("#32770", "Select Add-in to Install", [&](HWND open) {
+          SetDlgItemTextA(open, edt1, (source + "demo.inf").c_str());
+          PostMessageA(open, WM_COMMAND, IDOK, 0);
+        });
+        answer();
+        PostMessageA(GetParent(PageItem(dlg, 103)), WM_COMMAND, 119, 0);
+      },
+      [&](HWND) { AltKey('D'); },
+      [&](HWND dlg) { after = ListTexts(PageItem(dlg, 107)); },
+  });
+  VokaAgentReset();
+  EXPECT_TRUE(before.empty());
+  EXPECT_EQ(messages, std::vector<std::string>{"Installation of Demo is complete."});
+  EXPECT_EQ(after, std::vector<std::string>{"Demo"});
 }
 
 TEST_F(ManagerDialogTest, ASecondOpeningWhileOneIsOpenIsRefused) {

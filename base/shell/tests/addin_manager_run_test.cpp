@@ -119,6 +119,102 @@ proc PATHCOMPARED 4 1 result int 4
   ret 0
 )";
 
+// The add-in directory list as a PL program keeps it. Globals: four texts
+// of 64 characters at 1, 65, 129 and 193 (directory, second part, third
+// part, file service) and two flags at 260 and 261.
+const char kDirectoryListProgram[] = R"(
+stack 2048
+xil vokaaim.dll 12000 12174
+proc MAIN 0 0
+  reserve 300
+  ret 0
+proc INIT 1 1 result int 4
+  reserve 4
+  pushi 0
+  xcall 12155
+  storei 0 -19
+  ret 0
+proc ADD 2 1 result int 4
+  reserve 4
+  pushs "/addins/x/"
+  pushs ""
+  pushs ""
+  pushs ""
+  pushs "first"
+  pushs "second"
+  pushb 1
+  pushb 0
+  xcall 12026
+  storei 0 -19
+  ret 0
+proc COUNT 3 1 result int 4
+  reserve 4
+  xcall 12028
+  storei 0 -19
+  ret 0
+proc FIRST 4 1 result int 4
+  reserve 1
+  pushi 64
+  lea 1 1
+  pushi 64
+  lea 1 65
+  pushi 64
+  lea 1 129
+  pushi 64
+  lea 1 193
+  xcall 12029
+  btoi
+  storei 0 -19
+  ret 0
+proc FIRSTNOROOM 5 1 result int 4
+  reserve 1
+  pushi 64
+  lea 1 1
+  pushi 64
+  lea 1 65
+  pushi 0
+  lea 1 129
+  pushi 64
+  lea 1 193
+  xcall 12029
+  btoi
+  storei 0 -19
+  ret 0
+proc DIRECTORYIS 6 1 result int 4
+  reserve 4
+  lea 1 1
+  pushs "/addins/x/"
+  pushi 64
+  xcall 12081
+  storei 0 -19
+  ret 0
+proc FLAGSOFMISSING 7 1 result int 4
+  pushb 1
+  storeb 1 260
+  pushb 1
+  storeb 1 261
+  reserve 1
+  pushs "/addins/none/"
+  pushs ""
+  pushs ""
+  pushs ""
+  lea 1 260
+  lea 1 261
+  xcall 12032
+  btoi
+  storei 0 -19
+  ret 0
+proc FLAGSSET 8 1 result int 4
+  reserve 4
+  loadb 1 260
+  btoi
+  loadb 1 261
+  btoi
+  addi
+  storei 0 -19
+  ret 0
+)";
+
 class AddInManagerRun : public BaseProgramTest {
  protected:
   void TearDown() override {
@@ -198,6 +294,28 @@ TEST_F(AddInManagerRun, AProgramAsksForUniqueFieldPaths) {
   EXPECT_EQ(Call("NOFIELD"), 0);
   EXPECT_EQ(Call("PATHOF"), 1);
   EXPECT_EQ(Call("PATHCOMPARED"), 0) << "the path of field 2 is SOURCE";
+}
+
+// A program keeps its add-in directories: a text of size 0 leaves the
+// variables as they were, and an entry that is not there has both flags
+// false.
+TEST_F(AddInManagerRun, AProgramKeepsTheAddInDirectoryList) {
+  voka::SetModuleSearchDirForTesting(VOKA_AIM_MODULE_DIR);
+  ASSERT_EQ(Start(), 1);
+  std::string error;
+  ASSERT_TRUE(plasm::AssembleToFile(kDirectoryListProgram, Doc("directories.epl"), &error)) << error;
+  ASSERT_EQ(pl::LoadPLProgram(Doc("directories.epl").c_str()), 1);
+  EXPECT_EQ(Call("INIT"), 0);
+  EXPECT_EQ(Call("COUNT"), 1) << "the start-up folder alone";
+  EXPECT_EQ(Call("ADD"), 0);
+  EXPECT_EQ(Call("ADD"), -14) << "the same entry again";
+  EXPECT_EQ(Call("COUNT"), 2);
+  EXPECT_EQ(Call("FIRST"), 1);
+  EXPECT_EQ(Call("DIRECTORYIS"), 0);
+  EXPECT_EQ(Call("FIRSTNOROOM"), 0);
+  EXPECT_EQ(Call("DIRECTORYIS"), 0) << "a size of 0 writes nothing";
+  EXPECT_EQ(Call("FLAGSOFMISSING"), 0);
+  EXPECT_EQ(Call("FLAGSSET"), 0) << "both flags false for a missing entry";
 }
 
 }  // namespace

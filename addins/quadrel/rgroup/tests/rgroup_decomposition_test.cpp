@@ -3,6 +3,7 @@
 // atom values, and the scratch database's file kept to the private
 // temporary folder.
 #include "addins/quadrel/rgroup/rgroup_decomposition.h"
+#include "addins/quadrel/rgroup/rgroup_seam.h"
 
 #include "addins/quadrel/structure/structure_utilities.h"
 #include "addins/quadrel/rgroup/tests/rgroup_test_support.h"
@@ -318,6 +319,159 @@ TEST_F(RgroupDecompositionTest, AnUnattachedRgroupCollectsTheOtherFragments) {
   EXPECT_TRUE(d.IsMappingComplete(1));
   ASSERT_EQ(d.GetSubstituentCount(1, unattached), 1);
   int32_t rest = d.GetSubstituentStructure(1, unattached, 1);
+  EXPECT_EQ(Formula(rest), "H2O");
+  DeleteSketch(rest);
+}
+
+// An R1 on a carbon with two more free valences: the user is offered two
+// more positions; Yes chains R2 and R3 to R1, labels the core's R atom
+// with them and says the query was changed. A hit with chlorine and
+// fluorine on that carbon shows one each and the third position's
+// hydrogen.
+TEST_F(RgroupDecompositionTest, ExtraPositionsAcceptedInTheQuestionChainNewRgroups) {
+  static int32_t g_offered[32];
+  static std::vector<int32_t> g_shown;
+  g_shown.clear();
+  AddInServices services;
+  services.isDbLocal = [] { return true; };
+  services.messageBoxId = [](int32_t id) { g_shown.push_back(id); };
+  SetAddInServices(services);
+  for (bool yes : {false, true}) {
+    SetAddRgroupsQuestion([yes](HWND, int32_t query, const int32_t* counts) {
+      EXPECT_NE(query, 0);
+      std::copy(counts, counts + 32, g_offered);
+      return yes;
+    });
+    g_shown.clear();
+    int32_t q = NewMol();
+    auto ring = Ring(q);
+    int32_t c = AddAtom(q, 6, 3, 0);
+    AddBond(ring[0], c);
+    RAtom(q, {1}, {c});
+    CRgroupDecomposition d;
+    ASSERT_EQ(d.core().Prepare(InSketch(q), 0), 1);
+    EXPECT_EQ(g_offered[0], 2) << "a CH3 bearing R1 has two positions more";
+    if (!yes) {
+      EXPECT_EQ(d.core().rgroups.size(), 1u);
+      EXPECT_TRUE(g_shown.empty()) << "nothing changed";
+      continue;
+    }
+    EXPECT_EQ(g_shown, std::vector<int32_t>{7000});
+    ASSERT_EQ(d.core().rgroups.size(), 3u);
+    EXPECT_EQ(d.core().Find(1)->next, 2);
+    EXPECT_EQ(d.core().Find(2)->next, 3);
+    EXPECT_TRUE(d.core().Find(1)->primary);
+    EXPECT_FALSE(d.core().Find(3)->primary);
+    // The working core's R atom carries all three.
+    SetSketchMode(d.core().workingCore, 1101);
+    int32_t labels = 0;
+    for (int32_t a = 1; a <= GetTotalAtoms(d.core().workingCore); ++a) {
+      int32_t atom = GetAtomId(d.core().workingCore, a);
+      if (GetAtomType(atom) == 275) labels = GetRGroupLabelTotal(atom);
+    }
+    EXPECT_EQ(labels, 3);
+
+    int32_t mol = NewMol();
+    auto hr = Ring(mol);
+    int32_t hc = AddAtom(mol, 6, 3, 0);
+    AddBond(hr[0], hc);
+    AddBond(hc, AddAtom(mol, 17, 5, 2));
+    AddBond(hc, AddAtom(mol, 9, 6, 2));
+    PerceiveRingsOf(mol);
+    ASSERT_EQ(d.Decompose(mol), 1);
+    EXPECT_TRUE(d.IsMappingComplete(1));
+    for (int32_t n = 1; n <= 3; ++n) ASSERT_EQ(d.GetSubstituentCount(1, n), 1) << "R" << n;
+    EXPECT_FALSE(d.IsHydrogenSubstituent(1, 1, 1));
+    EXPECT_FALSE(d.IsHydrogenSubstituent(1, 2, 1));
+    EXPECT_TRUE(d.IsHydrogenSubstituent(1, 3, 1));
+  }
+  SetAddRgroupsQuestion(nullptr);
+  SetAddInServices(AddInServices{});
+}
+
+// A link atom in the core fails the preparation without a message; a ring
+// bond count or a bond topology restriction is taken off the core, which
+// counts as changed (7000).
+TEST_F(RgroupDecompositionTest, LinkAtomsFailAndRestrictionsAreTakenOff) {
+  static std::vector<int32_t> g_shown;
+  AddInServices services;
+  services.isDbLocal = [] { return true; };
+  services.messageBoxId = [](int32_t id) { g_shown.push_back(id); };
+  SetAddInServices(services);
+  {
+    int32_t q = NewMol();
+    auto ring = Ring(q);
+    int32_t link = AddAtom(q, 6, 3, 0), end = AddAtom(q, 6, 4, 0);
+    AddBond(ring[0], link);
+    AddBond(link, end);
+    RAtom(q, {1}, {end});
+    int32_t repeats = 3;
+    Int(5062, {&link, &repeats, &ring[0], &end});
+    int32_t query = InSketch(q);
+    ResetLastError();
+    g_shown.clear();
+    CRgroupDecomposition d;
+    EXPECT_EQ(d.core().Prepare(query, 0), 0);
+    int16_t category = 0;
+    int32_t id = 0;
+    GetLastError(&category, &id);
+    EXPECT_EQ(id, 0) << "no message";
+    EXPECT_TRUE(g_shown.empty());
+    EXPECT_EQ(d.core().finalCore, 0);
+  }
+  {
+    int32_t q = NewMol();
+    auto ring = Ring(q);
+    RAtom(q, {1}, {ring[0]});
+    int32_t count = 2;
+    Int(5048, {&ring[2], &count});
+    g_shown.clear();
+    CRgroupDecomposition d;
+    ASSERT_EQ(d.core().Prepare(InSketch(q), 0), 1);
+    EXPECT_EQ(g_shown, std::vector<int32_t>{7000});
+    SetSketchMode(d.core().workingCore, 1101);
+    for (int32_t a = 1; a <= GetTotalAtoms(d.core().workingCore); ++a) {
+      int32_t rb = GetAtomRBCount(GetAtomId(d.core().workingCore, a));
+      EXPECT_TRUE(rb == -3 || rb == 0) << rb;
+    }
+  }
+  SetAddInServices(AddInServices{});
+}
+
+// A ring closed through the attachment atom itself (a spiro ring) is one
+// substituent; with an unattached R-group that collects the other
+// fragments the row stays complete once the ring's X atoms are gone.
+TEST_F(RgroupDecompositionTest, ASpiroRingBesideAnUnattachedRgroupKeepsTheRowComplete) {
+  auto cyclohexane = [&](int32_t mol) {
+    std::vector<int32_t> ring;
+    for (int i = 0; i < 6; ++i) ring.push_back(AddAtom(mol, 6, std::cos(i * 1.047), std::sin(i * 1.047)));
+    for (int i = 0; i < 6; ++i) AddBond(ring[i], ring[(i + 1) % 6]);
+    return ring;
+  };
+  int32_t q = NewMol();
+  auto ring = cyclohexane(q);
+  RAtom(q, {1}, {ring[0]});
+  RAtom(q, {2}, {});
+  CRgroupDecomposition d;
+  ASSERT_EQ(d.core().Prepare(InSketch(q), 0), 1);
+
+  // Spiro[2.5]octane beside a water molecule.
+  int32_t mol = NewMol();
+  auto hr = cyclohexane(mol);
+  int32_t c1 = AddAtom(mol, 6, 4, 4), c2 = AddAtom(mol, 6, 5, 4);
+  AddBond(hr[0], c1);
+  AddBond(hr[0], c2);
+  AddBond(c1, c2);
+  AddAtom(mol, 8, 9, 9);
+  PerceiveRingsOf(mol);
+  ASSERT_GE(d.Decompose(mol), 1);
+  EXPECT_TRUE(d.IsMappingComplete(1));
+  ASSERT_EQ(d.GetSubstituentCount(1, 1), 1);
+  int32_t spiro = d.GetSubstituentStructure(1, 1, 1);
+  EXPECT_EQ(Formula(spiro), "C2H4");
+  DeleteSketch(spiro);
+  ASSERT_EQ(d.GetSubstituentCount(1, 2), 1);
+  int32_t rest = d.GetSubstituentStructure(1, 2, 1);
   EXPECT_EQ(Formula(rest), "H2O");
   DeleteSketch(rest);
 }

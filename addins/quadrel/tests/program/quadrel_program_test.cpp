@@ -170,6 +170,21 @@ int PlayPictures(const std::string& file, const char* folder, const std::string&
 
 class QuadrelInTheProgram : public BaseProgramTest {
  protected:
+  // A database of the first kHits benzene records of the sample; empty
+  // when it could not be made.
+  std::string BenzeneDatabase() {
+    std::string sd = Doc("benzenes.sdf");
+    std::ofstream(sd) << BenzeneRecords(kHits);
+    std::string db = Doc("benzenes.db");
+    DSInit(10, nullptr);
+    std::string error;
+    if (MakeSampleDatabase(db, NciFields(), sd, 1, "Sample", &error) != 1) {
+      ADD_FAILURE() << error;
+      db.clear();
+    }
+    DSEnd();
+    return db;
+  }
   // Runs the PL function `name` of the loaded program; its integer result.
   int32_t Run(const char* name) {
     int32_t value = -12345;
@@ -234,13 +249,9 @@ void QuadrelInTheProgram::WriteSubstituentTable(const std::vector<std::pair<std:
 // 13008 from a PL program over the database's records, without a core:
 // one row per hit.
 TEST_F(QuadrelInTheProgram, TableOfTheHitsReadsBackRowByRow) {
-  std::string sd = Doc("benzenes.sdf");
-  std::ofstream(sd) << BenzeneRecords(kHits);
-  std::string db = Doc("benzenes.db");
-  DSInit(10, nullptr);
+  std::string db = BenzeneDatabase();
+  ASSERT_FALSE(db.empty());
   std::string error;
-  ASSERT_EQ(MakeSampleDatabase(db, NciFields(), sd, 1, "Sample", &error), 1) << error;
-  DSEnd();
   std::string sar = Doc("table.sar");
   std::ofstream(sar, std::ios::binary) << Definition();
   std::string xls = Doc("table.xls");
@@ -296,13 +307,9 @@ TEST_F(QuadrelInTheProgram, TableOfTheHitsReadsBackRowByRow) {
 // with 13006: the table has R-group columns, one R1 formula and one R1
 // picture per hit.
 TEST_F(QuadrelInTheProgram, CoreWithR1FromAMolfileGivesRgroupColumns) {
-  std::string sd = Doc("benzenes.sdf");
-  std::ofstream(sd) << BenzeneRecords(kHits);
-  std::string db = Doc("benzenes.db");
-  DSInit(10, nullptr);
+  std::string db = BenzeneDatabase();
+  ASSERT_FALSE(db.empty());
   std::string error;
-  ASSERT_EQ(MakeSampleDatabase(db, NciFields(), sd, 1, "Sample", &error), 1) << error;
-  DSEnd();
   std::string core = Doc("core.mol");
   std::ofstream(core, std::ios::binary) << kBenzeneR1;
   std::string sar = Doc("rgroups.sar");
@@ -1175,13 +1182,9 @@ TEST_F(QuadrelModuleInTheProgram, TheTemplateRoutineWritesAnEmptySubstituentData
 }
 
 TEST_F(QuadrelModuleInTheProgram, TheActiveDatabaseIsCopiedWithoutItsRecords) {
-  std::string sd = Doc("benzenes.sdf");
-  std::ofstream(sd) << BenzeneRecords(kHits);
-  std::string db = Doc("benzenes.db");
-  DSInit(10, nullptr);
+  std::string db = BenzeneDatabase();
+  ASSERT_FALSE(db.empty());
   std::string error;
-  ASSERT_EQ(MakeSampleDatabase(db, NciFields(), sd, 1, "Sample", &error), 1) << error;
-  DSEnd();
   ASSERT_EQ(Start(db), 1);
   int32_t id = DSAlreadyOpen(db.c_str());
   ASSERT_GE(id, 1);
@@ -1501,13 +1504,9 @@ TEST_F(QuadrelModuleInTheProgram, ARemoteSubstituentDatabaseStopsTheExportWith81
               kStoreOk)
         << connection->ErrorText();
   }
-  std::string sd = Doc("benzenes.sdf");
-  std::ofstream(sd) << BenzeneRecords(kHits);
-  std::string db = Doc("benzenes.db");
-  DSInit(10, nullptr);
+  std::string db = BenzeneDatabase();
+  ASSERT_FALSE(db.empty());
   std::string error;
-  ASSERT_EQ(MakeSampleDatabase(db, NciFields(), sd, 1, "Sample", &error), 1) << error;
-  DSEnd();
   ASSERT_EQ(Start(db), 1);
   // Every password prompt of the program gets the role's password.
   VokaTestAgentEnable(true);
@@ -1566,10 +1565,11 @@ TEST_F(QuadrelModuleInTheProgram, ARemoteSubstituentDatabaseStopsTheExportWith81
 
 namespace {
 
-// A control of the Define dialog's current page.
+// A control of the Define dialog's current page (the one shown: the
+// pages share control ids).
 HWND DefinePageItem(HWND dlg, int id) {
   for (const VokaWindowInfo& child : VokaAgentListWindows(dlg))
-    if (HWND item = GetDlgItem(child.hwnd, id)) return item;
+    if (HWND item = GetDlgItem(child.hwnd, id); item && IsWindowVisible(child.hwnd)) return item;
   return 0;
 }
 
@@ -1577,27 +1577,42 @@ HWND DefinePageItem(HWND dlg, int id) {
 // on the Rgroup Core page (Alt+R) the user imports a molfile core, which
 // the page reads through a PL buffer and takes as the core query (its Undo
 // button comes on).
-TEST_F(QuadrelInTheProgram, TheRgroupCorePageImportsAMolfileCore) {
-  std::string sd = Doc("benzenes.sdf");
-  std::ofstream(sd) << BenzeneRecords(kHits);
-  std::string db = Doc("benzenes.db");
-  DSInit(10, nullptr);
-  std::string error;
-  ASSERT_EQ(MakeSampleDatabase(db, NciFields(), sd, 1, "Sample", &error), 1) << error;
-  DSEnd();
-  std::string core = Doc("core.mol");
-  std::ofstream(core, std::ios::binary) << kBenzeneR1;
-  ASSERT_EQ(Start(db), 1);
-  std::string program =
-      "stack 4096\nxil QUADREL.DLL 13000 13018\nproc MAIN 0 0\n  reserve 300\n  ret 0\n"
-      "proc DEFINE 1 1 result int 4\n  reserve 4\n  pushi -1\n  pushi 261\n  lea 1 5\n  lea 1 270\n"
-      "  xcall 13002\n  storei 0 -19\n  ret 0\n";
-  std::vector<uint8_t> bytes = plasm::Assemble(program, &error);
-  ASSERT_FALSE(bytes.empty()) << error << "\n" << program;
-  ASSERT_EQ(pl::LoadPLProgramFromBytes("sardefine", bytes.data(), bytes.size()), 1);
-  int32_t id = DSAlreadyOpen(db.c_str());
-  ASSERT_GE(id, 1);
-  ASSERT_EQ(DSPushDB(id), 1);
+// The Define dialog run from a PL program in the program: a database of
+// the benzene records, the core molfile at core_, and the program made
+// from that path loaded as `name`, with the database current. DEFINE
+// (13002 with the structure field given) needs the globals after 300.
+class DefineInTheProgram : public QuadrelInTheProgram {
+ protected:
+  void StartDefine(const std::function<std::string(const std::string&)>& program, const char* name) {
+    std::string db = BenzeneDatabase();
+    ASSERT_FALSE(db.empty());
+    std::string error;
+    core_ = Doc("core.mol");
+    std::ofstream(core_, std::ios::binary) << kBenzeneR1;
+    ASSERT_EQ(Start(db), 1);
+    std::string text = program(core_);
+    std::vector<uint8_t> bytes = plasm::Assemble(text, &error);
+    ASSERT_FALSE(bytes.empty()) << error << "\n" << text;
+    ASSERT_EQ(pl::LoadPLProgramFromBytes(name, bytes.data(), bytes.size()), 1);
+    int32_t id = DSAlreadyOpen(db.c_str());
+    ASSERT_GE(id, 1);
+    ASSERT_EQ(DSPushDB(id), 1);
+  }
+  static std::string DefineProc(int32_t structureField) {
+    return "proc DEFINE 5 1 result int 4\n  reserve 4\n  pushi " + std::to_string(structureField) +
+           "\n  pushi 261\n  lea 1 5\n  lea 1 270\n  xcall 13002\n  storei 0 -19\n  ret 0\n";
+  }
+  std::string core_;
+};
+
+TEST_F(DefineInTheProgram, TheRgroupCorePageImportsAMolfileCore) {
+  StartDefine(
+      [](const std::string&) {
+        return "stack 4096\nxil QUADREL.DLL 13000 13018\nproc MAIN 0 0\n  reserve 300\n  ret 0\n" + DefineProc(-1);
+      },
+      "sardefine");
+  if (HasFatalFailure()) return;
+  const std::string& core = core_;
   VokaTestAgentEnable(true);
   bool reached = false, undoBefore = true, undoAfter = false;
   VokaAgentWhenWindow("#32770", "Define Structure-Activity Table", [&](HWND dlg) {
@@ -1626,6 +1641,57 @@ TEST_F(QuadrelInTheProgram, TheRgroupCorePageImportsAMolfileCore) {
   VokaTestAgentEnable(false);
   DSPopDB();
   EXPECT_EQ(pl::UnloadPLProgram("sardefine"), 1);
+}
+
+
+// The R-group fields that the core adds to the Define dialog's list carry
+// labels made from their names: added as columns and listed by label,
+// they read "R1 fmla" and "unmapped groups", the substituent picture "R1".
+TEST_F(DefineInTheProgram, RgroupColumnsAddedInTheDefineDialogAreLabelledFromTheirNames) {
+  StartDefine(
+      [this](const std::string& core) {
+        std::string program = CoreTableProgram(core, Doc("unused.xls"), Doc("unused.sar")) + DefineProc(kMolField);
+        program.replace(program.find("proc MAIN 0 0\n  reserve 64"), 26, "proc MAIN 0 0\n  reserve 300");
+        return program;
+      },
+      "sarlabels");
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(Run("CORE"), 1);
+  VokaTestAgentEnable(true);
+  std::vector<std::string> listed;
+  VokaAgentWhenWindow("#32770", "Define Structure-Activity Table", [&](HWND dlg) {
+    HWND available = DefinePageItem(dlg, 200);
+    HWND columns = DefinePageItem(dlg, 201);
+    HWND byLabel = DefinePageItem(dlg, 193);
+    HWND add = DefinePageItem(dlg, 106);
+    if (available && columns && byLabel && add) {
+      SendMessageA(columns, LB_SETSEL, TRUE, -1);
+      HWND removeAll = DefinePageItem(dlg, 194);
+      SendMessageA(removeAll, BM_CLICK, 0, 0);
+      SendMessageA(available, LB_SETSEL, FALSE, -1);
+      for (const char* name : {"R1_substituent", "R1_fmla", "unmapped_groups"}) {
+        LRESULT at = SendMessageA(available, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                  reinterpret_cast<LPARAM>(name));
+        if (at >= 0) SendMessageA(available, LB_SETSEL, TRUE, at);
+      }
+      SendMessageA(add, BM_CLICK, 0, 0);
+      SendMessageA(byLabel, BM_CLICK, 0, 0);
+      int n = static_cast<int>(SendMessageA(columns, LB_GETCOUNT, 0, 0));
+      for (int i = 0; i < n; ++i) {
+        char text[256] = "";
+        SendMessageA(columns, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        listed.emplace_back(text);
+      }
+    }
+    PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+  });
+  Run("DEFINE");
+  EXPECT_EQ(listed, (std::vector<std::string>{"unmapped groups", "R1", "R1 fmla"}));
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  VokaAgentReset();
+  VokaTestAgentEnable(false);
+  DSPopDB();
+  EXPECT_EQ(pl::UnloadPLProgram("sarlabels"), 1);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// A radical ("M  RAD") and a molfile valence field come back from a
-// sketch file unchanged: MOL to SKC to MOL through the command line.
+// What a sketch file must carry back: a radical ("M  RAD"), a molfile
+// valence field and an abbreviation's text, MOL to SKC to MOL through the
+// command line.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -30,6 +31,31 @@ TEST(SketchRoundTrip, RadicalAndValenceFieldSurvive) {
   ASSERT_NE(s, std::string::npos) << back;
   size_t start = back.rfind('\n', s) + 1;
   EXPECT_EQ(back.substr(start + 48, 3), "  2") << back;
+}
+
+TEST(SketchRoundTrip, AbbreviationKeepsItsText) {
+  // Propyl whose last atom is the group "COOH" (a "G" block).
+  const char* mol =
+      "acid\n  test\n\n"
+      "  4  3  0  0  0  0  0  0  0  0  2\n"
+      "    0.0000    0.8666    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+      "    1.0000    0.8666    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+      "    1.5000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+      "    2.5000    0.0000    0.0000     0  0  0  0  0  0  0  0  0  0  0  0\n"
+      "  1  2  1  0  0  0  0\n"
+      "  2  3  1  0  0  0  0\n"
+      "  3  4  1  0  0  0  0\n"
+      "G    4  3\nCOOH\n"
+      "M  END\n";
+  ProgramDir p;
+  p.Write(p.Data("ACID.MOL"), mol);
+  ASSERT_EQ(p.Run({"/I:MOL", "/O:SKC", "/F:" + p.Data("ACID.MOL")}), 0);
+  std::string sketch = ProgramDir::Read(p.Data("ACID.SKC"));
+  EXPECT_NE(sketch.find(std::string("\x19\x07\x00\x04", 4) + "COOH"), std::string::npos);
+  ASSERT_EQ(p.Run({"/I:SKC", "/O:MOL", "/F:" + p.Data("ACID.SKC")}), 0);
+  std::string back = ProgramDir::Read(p.Data("ACID.MOL"));
+  EXPECT_NE(back.find("\nCOOH\n"), std::string::npos) << back;
+  EXPECT_EQ(MolfileCounts(back), std::make_pair(4, 3)) << back;
 }
 
 }  // namespace

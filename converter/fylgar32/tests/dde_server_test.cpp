@@ -265,4 +265,86 @@ TEST_F(DdeServerProcess, ConvertsFilesReportsAndAnswersRequests) {
   GlobalDeleteAtom(item);
 }
 
+// Clipboard bytes of a format, as the test process reads them.
+std::string ClipBytes(UINT format, HWND owner) {
+  std::string bytes;
+  if (!OpenClipboard(owner)) return bytes;
+  if (HANDLE h = GetClipboardData(format)) bytes = BlockBytes(static_cast<HGLOBAL>(h));
+  CloseClipboard();
+  return bytes;
+}
+
+TEST_F(DdeServerProcess, ClipboardConversionAnswersOnTheClipboard) {
+  // The molfile is put on the clipboard as the drawing program's text.
+  std::string mol = Molfile();
+  HGLOBAL text = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE | GMEM_ZEROINIT, mol.size() + 1);
+  memcpy(GlobalLock(text), mol.data(), mol.size());
+  GlobalUnlock(text);
+  ASSERT_TRUE(OpenClipboard(draw_));
+  EmptyClipboard();
+  ASSERT_TRUE(SetClipboardData(CF_TEXT, text));
+  CloseClipboard();
+  ASSERT_TRUE(StartServer());
+  ATOM app = GlobalAddAtomA("fylgar"), topic = GlobalAddAtomA("system");
+  SendMessageA(HWND_BROADCAST, WM_DDE_INITIATE, draw_, MAKELPARAM(app, topic));
+  const Received* ack = Last(WM_DDE_ACK);
+  ASSERT_NE(ack, nullptr);
+  HWND server = ack->from;
+  // Found on the clipboard, converted to a sketch, offered under the
+  // drawing program's own format in place of the text.
+  g_seen.clear();
+  HGLOBAL commands = Commands("[input(?\?\?)][output(.SKC)][via(C)][go][voka]");
+  ASSERT_TRUE(PostMessageA(server, WM_DDE_EXECUTE, draw_, static_cast<LPARAM>(commands)));
+  ASSERT_TRUE(PumpUntil([] { return Last(WM_DDE_TERMINATE) != nullptr; }));
+  GlobalFree(commands);
+  ASSERT_NE(Last(WM_DDE_INITIATE), nullptr);
+  EXPECT_EQ(Last(WM_DDE_INITIATE)->text, "NuvSuccess");
+  UINT qelsk = RegisterClipboardFormatA("QELSK");
+  std::string sketch = ClipBytes(qelsk, draw_);
+  ASSERT_GT(sketch.size(), 4u);
+  EXPECT_EQ(sketch.substr(0, 4), std::string("\x01\x03\x00\x04", 4));
+  EXPECT_EQ(sketch.back(), '\0');
+  EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
+  // Now the sketch back as SMILES text: the input is found again.
+  g_seen.clear();
+  SendMessageA(HWND_BROADCAST, WM_DDE_INITIATE, draw_, MAKELPARAM(app, topic));
+  ASSERT_NE(Last(WM_DDE_ACK), nullptr);
+  server = Last(WM_DDE_ACK)->from;
+  commands = Commands("[input(?\?\?)][output(.SMI)][via(C)][go][voka]");
+  ASSERT_TRUE(PostMessageA(server, WM_DDE_EXECUTE, draw_, static_cast<LPARAM>(commands)));
+  ASSERT_TRUE(PumpUntil([] { return Last(WM_DDE_TERMINATE) != nullptr; }));
+  GlobalFree(commands);
+  std::string smiles = ClipBytes(CF_TEXT, draw_);
+  EXPECT_EQ(std::string(smiles.c_str()).substr(0, 3), "CCO") << smiles;
+  // A picture with the structure inside, the SMILES text kept (K).
+  g_seen.clear();
+  SendMessageA(HWND_BROADCAST, WM_DDE_INITIATE, draw_, MAKELPARAM(app, topic));
+  ASSERT_NE(Last(WM_DDE_ACK), nullptr);
+  server = Last(WM_DDE_ACK)->from;
+  commands = Commands("[input(SMI)][output(WMF)][via(K)][go][voka]");
+  ASSERT_TRUE(PostMessageA(server, WM_DDE_EXECUTE, draw_, static_cast<LPARAM>(commands)));
+  ASSERT_TRUE(PumpUntil([] { return Last(WM_DDE_TERMINATE) != nullptr; }));
+  GlobalFree(commands);
+  EXPECT_EQ(std::string(ClipBytes(CF_TEXT, draw_).c_str()), std::string(smiles.c_str()));
+  ASSERT_TRUE(OpenClipboard(draw_));
+  HANDLE pict = GetClipboardData(CF_METAFILEPICT);
+  std::string metafile;
+  if (pict) {
+    HMETAFILE mf = static_cast<const METAFILEPICT*>(GlobalLock(pict))->hMF;
+    GlobalUnlock(pict);
+    UINT n = GetMetaFileBitsEx(mf, 0, nullptr);
+    metafile.resize(n);
+    if (n) GetMetaFileBitsEx(mf, n, metafile.data());
+  }
+  CloseClipboard();
+  EXPECT_NE(metafile.find("NUVGRAPH"), std::string::npos);
+  EXPECT_LT(metafile.find("NUVGRAPH"), 200u);  // the comment comes first
+  // The settings the conversion used are not kept.
+  std::string cfg = ProgramDir::Read(prog_.Prog("FY.CFG"));
+  EXPECT_NE(cfg.find("INPUT=4129\n"), std::string::npos) << cfg;
+  ASSERT_TRUE(PostMessageA(server, WM_DDE_TERMINATE, draw_, 0));
+  GlobalDeleteAtom(app);
+  GlobalDeleteAtom(topic);
+}
+
 }  // namespace

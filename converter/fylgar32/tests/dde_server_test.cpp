@@ -347,4 +347,58 @@ TEST_F(DdeServerProcess, ClipboardConversionAnswersOnTheClipboard) {
   GlobalDeleteAtom(topic);
 }
 
+// x and y of the molfile's atom lines.
+std::vector<std::pair<double, double>> AtomPositions(const std::string& molfile) {
+  std::vector<std::pair<double, double>> xy;
+  auto counts = MolfileCounts(molfile);
+  size_t line = 0;
+  for (int k = 0; k < 4 && line != std::string::npos; ++k) line = molfile.find('\n', line) + 1;
+  for (int i = 0; i < counts.first && line + 20 <= molfile.size(); ++i) {
+    xy.emplace_back(std::stod(molfile.substr(line, 10)), std::stod(molfile.substr(line + 10, 10)));
+    line = molfile.find('\n', line) + 1;
+  }
+  return xy;
+}
+
+TEST_F(DdeServerProcess, RotationAndMirrorTurnTheWrittenMolecule) {
+  std::string dir = prog_.root() + "/data";
+  prog_.Write(dir + "/e.txt", Molfile());
+  ASSERT_TRUE(StartServer());
+  ATOM app = GlobalAddAtomA("fylgar"), topic = GlobalAddAtomA("system");
+  auto convert = [&](const std::string& orientation) {
+    g_seen.clear();
+    SendMessageA(HWND_BROADCAST, WM_DDE_INITIATE, draw_, MAKELPARAM(app, topic));
+    ASSERT_NE(Last(WM_DDE_ACK), nullptr);
+    HWND server = Last(WM_DDE_ACK)->from;
+    g_seen.clear();
+    HGLOBAL commands =
+        Commands("[input(MOL)][output(.MOL)][over(Y)]" + orientation + "[file(\"" + dir + "/e.txt\")][voka]");
+    ASSERT_TRUE(PostMessageA(server, WM_DDE_EXECUTE, draw_, static_cast<LPARAM>(commands)));
+    ASSERT_TRUE(PumpUntil([] { return Last(WM_DDE_TERMINATE) != nullptr; }));
+    GlobalFree(commands);
+  };
+  // The first C-C bond points to +x in the file.
+  convert("");
+  auto plain = AtomPositions(ProgramDir::Read(dir + "/e.MOL"));
+  ASSERT_EQ(plain.size(), 3u);
+  EXPECT_GT(plain[1].first - plain[0].first, 0.9);
+  EXPECT_NEAR(plain[1].second, plain[0].second, 0.01);
+  // Turned by 90 degrees clockwise it points to -y.
+  convert("[rot(90)]");
+  auto turned = AtomPositions(ProgramDir::Read(dir + "/e.MOL"));
+  ASSERT_EQ(turned.size(), 3u);
+  EXPECT_NEAR(turned[1].first, turned[0].first, 0.01);
+  EXPECT_LT(turned[1].second - turned[0].second, -0.9);
+  // Mirrored left to right it points to -x; the switches do not outlive
+  // the command that set them.
+  convert("[flip(H)]");
+  auto mirrored = AtomPositions(ProgramDir::Read(dir + "/e.MOL"));
+  ASSERT_EQ(mirrored.size(), 3u);
+  EXPECT_LT(mirrored[1].first - mirrored[0].first, -0.9);
+  EXPECT_NEAR(mirrored[1].second, mirrored[0].second, 0.01);
+  ASSERT_TRUE(PostMessageA(Last(WM_DDE_ACK) ? Last(WM_DDE_ACK)->from : 0, WM_DDE_TERMINATE, draw_, 0));
+  GlobalDeleteAtom(app);
+  GlobalDeleteAtom(topic);
+}
+
 }  // namespace

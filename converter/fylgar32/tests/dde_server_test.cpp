@@ -156,6 +156,25 @@ class DdeServerProcess : public ::testing::Test {
     GlobalUnlock(h);
     return h;
   }
+  // A conversation with the server: its window, or 0 when none answered.
+  HWND Connect() {
+    g_seen.clear();
+    ATOM app = GlobalAddAtomA("fylgar"), topic = GlobalAddAtomA("system");
+    SendMessageA(HWND_BROADCAST, WM_DDE_INITIATE, draw_, MAKELPARAM(app, topic));
+    GlobalDeleteAtom(app);
+    GlobalDeleteAtom(topic);
+    const Received* ack = Last(WM_DDE_ACK);
+    return ack ? ack->from : 0;
+  }
+  // Sends commands that end with [voka] and waits for the report.
+  bool ExecuteAndWait(HWND server, const std::string& text) {
+    g_seen.clear();
+    HGLOBAL commands = Commands(text);
+    bool ok = PostMessageA(server, WM_DDE_EXECUTE, draw_, static_cast<LPARAM>(commands)) &&
+              PumpUntil([] { return Last(WM_DDE_TERMINATE) != nullptr; });
+    GlobalFree(commands);
+    return ok;
+  }
   static std::string Molfile() {
     return "ethanol\n  test\n\n  3  2  0  0  0  0  0  0  0  0999 V2000\n"
            "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
@@ -285,18 +304,11 @@ TEST_F(DdeServerProcess, ClipboardConversionAnswersOnTheClipboard) {
   ASSERT_TRUE(SetClipboardData(CF_TEXT, text));
   CloseClipboard();
   ASSERT_TRUE(StartServer());
-  ATOM app = GlobalAddAtomA("fylgar"), topic = GlobalAddAtomA("system");
-  SendMessageA(HWND_BROADCAST, WM_DDE_INITIATE, draw_, MAKELPARAM(app, topic));
-  const Received* ack = Last(WM_DDE_ACK);
-  ASSERT_NE(ack, nullptr);
-  HWND server = ack->from;
   // Found on the clipboard, converted to a sketch, offered under the
   // drawing program's own format in place of the text.
-  g_seen.clear();
-  HGLOBAL commands = Commands("[input(?\?\?)][output(.SKC)][via(C)][go][voka]");
-  ASSERT_TRUE(PostMessageA(server, WM_DDE_EXECUTE, draw_, static_cast<LPARAM>(commands)));
-  ASSERT_TRUE(PumpUntil([] { return Last(WM_DDE_TERMINATE) != nullptr; }));
-  GlobalFree(commands);
+  HWND server = Connect();
+  ASSERT_TRUE(server);
+  ASSERT_TRUE(ExecuteAndWait(server, "[input(?\?\?)][output(.SKC)][via(C)][go][voka]"));
   ASSERT_NE(Last(WM_DDE_INITIATE), nullptr);
   EXPECT_EQ(Last(WM_DDE_INITIATE)->text, "NuvSuccess");
   UINT qelsk = RegisterClipboardFormatA("QELSK");
@@ -306,25 +318,13 @@ TEST_F(DdeServerProcess, ClipboardConversionAnswersOnTheClipboard) {
   EXPECT_EQ(sketch.back(), '\0');
   EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
   // Now the sketch back as SMILES text: the input is found again.
-  g_seen.clear();
-  SendMessageA(HWND_BROADCAST, WM_DDE_INITIATE, draw_, MAKELPARAM(app, topic));
-  ASSERT_NE(Last(WM_DDE_ACK), nullptr);
-  server = Last(WM_DDE_ACK)->from;
-  commands = Commands("[input(?\?\?)][output(.SMI)][via(C)][go][voka]");
-  ASSERT_TRUE(PostMessageA(server, WM_DDE_EXECUTE, draw_, static_cast<LPARAM>(commands)));
-  ASSERT_TRUE(PumpUntil([] { return Last(WM_DDE_TERMINATE) != nullptr; }));
-  GlobalFree(commands);
+  server = Connect();
+  ASSERT_TRUE(ExecuteAndWait(server, "[input(?\?\?)][output(.SMI)][via(C)][go][voka]"));
   std::string smiles = ClipBytes(CF_TEXT, draw_);
   EXPECT_EQ(std::string(smiles.c_str()).substr(0, 3), "CCO") << smiles;
   // A picture with the structure inside, the SMILES text kept (K).
-  g_seen.clear();
-  SendMessageA(HWND_BROADCAST, WM_DDE_INITIATE, draw_, MAKELPARAM(app, topic));
-  ASSERT_NE(Last(WM_DDE_ACK), nullptr);
-  server = Last(WM_DDE_ACK)->from;
-  commands = Commands("[input(SMI)][output(WMF)][via(K)][go][voka]");
-  ASSERT_TRUE(PostMessageA(server, WM_DDE_EXECUTE, draw_, static_cast<LPARAM>(commands)));
-  ASSERT_TRUE(PumpUntil([] { return Last(WM_DDE_TERMINATE) != nullptr; }));
-  GlobalFree(commands);
+  server = Connect();
+  ASSERT_TRUE(ExecuteAndWait(server, "[input(SMI)][output(WMF)][via(K)][go][voka]"));
   EXPECT_EQ(std::string(ClipBytes(CF_TEXT, draw_).c_str()), std::string(smiles.c_str()));
   ASSERT_TRUE(OpenClipboard(draw_));
   HANDLE pict = GetClipboardData(CF_METAFILEPICT);
@@ -343,8 +343,6 @@ TEST_F(DdeServerProcess, ClipboardConversionAnswersOnTheClipboard) {
   std::string cfg = ProgramDir::Read(prog_.Prog("FY.CFG"));
   EXPECT_NE(cfg.find("INPUT=4129\n"), std::string::npos) << cfg;
   ASSERT_TRUE(PostMessageA(server, WM_DDE_TERMINATE, draw_, 0));
-  GlobalDeleteAtom(app);
-  GlobalDeleteAtom(topic);
 }
 
 // x and y of the molfile's atom lines.
@@ -364,18 +362,11 @@ TEST_F(DdeServerProcess, RotationAndMirrorTurnTheWrittenMolecule) {
   std::string dir = prog_.root() + "/data";
   prog_.Write(dir + "/e.txt", Molfile());
   ASSERT_TRUE(StartServer());
-  ATOM app = GlobalAddAtomA("fylgar"), topic = GlobalAddAtomA("system");
   auto convert = [&](const std::string& orientation) {
-    g_seen.clear();
-    SendMessageA(HWND_BROADCAST, WM_DDE_INITIATE, draw_, MAKELPARAM(app, topic));
-    ASSERT_NE(Last(WM_DDE_ACK), nullptr);
-    HWND server = Last(WM_DDE_ACK)->from;
-    g_seen.clear();
-    HGLOBAL commands =
-        Commands("[input(MOL)][output(.MOL)][over(Y)]" + orientation + "[file(\"" + dir + "/e.txt\")][voka]");
-    ASSERT_TRUE(PostMessageA(server, WM_DDE_EXECUTE, draw_, static_cast<LPARAM>(commands)));
-    ASSERT_TRUE(PumpUntil([] { return Last(WM_DDE_TERMINATE) != nullptr; }));
-    GlobalFree(commands);
+    HWND server = Connect();
+    ASSERT_TRUE(server);
+    ASSERT_TRUE(ExecuteAndWait(server, "[input(MOL)][output(.MOL)][over(Y)]" + orientation + "[file(\"" + dir +
+                                           "/e.txt\")][voka]"));
   };
   // The first C-C bond points to +x in the file.
   convert("");
@@ -396,9 +387,6 @@ TEST_F(DdeServerProcess, RotationAndMirrorTurnTheWrittenMolecule) {
   ASSERT_EQ(mirrored.size(), 3u);
   EXPECT_LT(mirrored[1].first - mirrored[0].first, -0.9);
   EXPECT_NEAR(mirrored[1].second, mirrored[0].second, 0.01);
-  ASSERT_TRUE(PostMessageA(Last(WM_DDE_ACK) ? Last(WM_DDE_ACK)->from : 0, WM_DDE_TERMINATE, draw_, 0));
-  GlobalDeleteAtom(app);
-  GlobalDeleteAtom(topic);
 }
 
 }  // namespace

@@ -9,6 +9,16 @@
 
 namespace {
 
+// NAME.MOL to NAME.SKC to NAME.MOL; the sketch file's bytes in *sketch and
+// the molfile written from it.
+std::string ThroughSketch(const ProgramDir& p, const std::string& name, const char* mol, std::string* sketch) {
+  p.Write(p.Data(name + ".MOL"), mol);
+  EXPECT_EQ(p.Run({"/I:MOL", "/O:SKC", "/F:" + p.Data(name + ".MOL")}), 0);
+  *sketch = ProgramDir::Read(p.Data(name + ".SKC"));
+  EXPECT_EQ(p.Run({"/I:SKC", "/O:MOL", "/F:" + p.Data(name + ".SKC")}), 0);
+  return ProgramDir::Read(p.Data(name + ".MOL"));
+}
+
 TEST(SketchRoundTrip, RadicalAndValenceFieldSurvive) {
   // Methyl radical bonded to a sulfur whose valence field says 2 (no H).
   const char* mol =
@@ -20,11 +30,8 @@ TEST(SketchRoundTrip, RadicalAndValenceFieldSurvive) {
       "M  RAD  1   1   2\n"
       "M  END\n";
   ProgramDir p;
-  p.Write(p.Data("RAD.MOL"), mol);
-  ASSERT_EQ(p.Run({"/I:MOL", "/O:SKC", "/F:" + p.Data("RAD.MOL")}), 0);
-  ASSERT_EQ(p.Run({"/I:SKC", "/O:MOL", "/F:" + p.Data("RAD.SKC")}), 0);
-  // The second run writes RAD.MOL anew from the sketch file.
-  std::string back = ProgramDir::Read(p.Data("RAD.MOL"));
+  std::string sketch;
+  std::string back = ThroughSketch(p, "RAD", mol, &sketch);
   EXPECT_NE(back.find("M  RAD  1   1   2\n"), std::string::npos) << back;
   // The sulfur's atom line keeps 2 in its valence column (columns 49-51).
   size_t s = back.find(" S   0");
@@ -48,12 +55,9 @@ TEST(SketchRoundTrip, AbbreviationKeepsItsText) {
       "G    4  3\nCOOH\n"
       "M  END\n";
   ProgramDir p;
-  p.Write(p.Data("ACID.MOL"), mol);
-  ASSERT_EQ(p.Run({"/I:MOL", "/O:SKC", "/F:" + p.Data("ACID.MOL")}), 0);
-  std::string sketch = ProgramDir::Read(p.Data("ACID.SKC"));
+  std::string sketch;
+  std::string back = ThroughSketch(p, "ACID", mol, &sketch);
   EXPECT_NE(sketch.find(std::string("\x19\x07\x00\x04", 4) + "COOH"), std::string::npos);
-  ASSERT_EQ(p.Run({"/I:SKC", "/O:MOL", "/F:" + p.Data("ACID.SKC")}), 0);
-  std::string back = ProgramDir::Read(p.Data("ACID.MOL"));
   EXPECT_NE(back.find("\nCOOH\n"), std::string::npos) << back;
   EXPECT_EQ(MolfileCounts(back), std::make_pair(4, 3)) << back;
 }

@@ -308,6 +308,72 @@ TEST(MappingCore, TextbookReactionsGiveTheirBondEdits) {
 
 namespace {
 
+// A tetramethyltetralin joined to a naphthalene carrying a CH2OH group that
+// is oxidised to the aldehyde: two fused systems of two six-rings each, alike
+// as bare ring skeletons.
+TestMolecule tetralinNaphthalene(bool aldehyde) {
+  TestMolecule t;
+  t.elements.assign(28, 6);
+  t.elements[15] = 8;
+  t.elements[23] = 8;
+  t.bonds = {{1, 2, 1},   {2, 3, 1},   {2, 4, 1},   {2, 14, 1},  {4, 5, 1},   {5, 6, 1},
+             {6, 7, 1},   {6, 8, 1},   {6, 9, 1},   {9, 10, 1},  {9, 14, 2},  {10, 11, 2},
+             {11, 12, 1}, {11, 15, 1}, {12, 13, 2}, {13, 14, 1}, {15, 16, 1}, {15, 17, 1},
+             {17, 18, 2}, {17, 28, 1}, {18, 19, 1}, {19, 20, 2}, {20, 21, 1}, {20, 27, 1},
+             {21, 22, 2}, {22, 23, 1}, {22, 25, 1}, {23, 24, aldehyde ? 2 : 1},
+             {25, 26, 2}, {26, 27, 1}, {27, 28, 2}};
+  std::vector<int> valence(28, 0);
+  for (const Bond& b : t.bonds) {
+    valence[static_cast<size_t>(b.a - 1)] += b.order;
+    valence[static_cast<size_t>(b.b - 1)] += b.order;
+  }
+  for (size_t a = 0; a < 28; ++a)
+    t.hydrogens.push_back((t.elements[a] == 8 ? 2 : 4) - valence[a]);
+  return t;
+}
+
+// The molecule with atom i moved to position order[i - 1].
+TestMolecule renumbered(const TestMolecule& t, const std::vector<int>& order) {
+  TestMolecule r;
+  size_t n = t.elements.size();
+  r.elements.resize(n);
+  r.hydrogens.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    r.elements[static_cast<size_t>(order[i] - 1)] = t.elements[i];
+    r.hydrogens[static_cast<size_t>(order[i] - 1)] = t.hydrogens[i];
+  }
+  for (const Bond& b : t.bonds)
+    r.bonds.push_back({order[static_cast<size_t>(b.a - 1)], order[static_cast<size_t>(b.b - 1)], b.order});
+  return r;
+}
+
+TEST(MappingCore, AlikeFusedSystemsAreMappedWholeHoweverTheProductIsNumbered) {
+  // Ring protection once paired the naphthalene of one side with the
+  // tetralin of the other, depending on which system the numbering put last,
+  // and the skeleton search then found 23 of the 28 atoms.
+  const TestMolecule educt = tetralinNaphthalene(false);
+  const TestMolecule product = tetralinNaphthalene(true);
+  for (int step : {1, -1, 11, 15, 19, 25, 27}) {
+    SCOPED_TRACE(step);
+    std::vector<int> order;
+    for (int i = 0; i < 28; ++i) order.push_back(step > 0 ? (i * step) % 28 + 1 : 28 - i);
+    TestMolecule p = renumbered(product, order);
+    TestReaction r(p, {educt});
+    ASSERT_EQ(r.map(), 0);
+    // Every product atom is mapped, and every product bond joins the images
+    // of its atoms in the educt.
+    std::set<std::pair<int, int>> eductBonds;
+    for (const Bond& b : educt.bonds) {
+      eductBonds.insert({b.a, b.b});
+      eductBonds.insert({b.b, b.a});
+    }
+    for (int a = 1; a <= 28; ++a) EXPECT_GT(mapOf(r, 0, a), 0) << "product atom " << a;
+    for (const Bond& b : p.bonds)
+      EXPECT_TRUE(eductBonds.count({mapOf(r, 0, b.a), mapOf(r, 0, b.b)}))
+          << b.a << "-" << b.b << " maps to " << mapOf(r, 0, b.a) << "-" << mapOf(r, 0, b.b);
+  }
+}
+
 TEST(MappingCore, MapNumbersCountTheAtomsOfEarlierEducts) {
   TestReaction r(ethanol(), {chain(12, 7), chain(7, 16), ethanol()});
   ASSERT_EQ(r.map(), 0);

@@ -98,14 +98,16 @@ TEST(RdkitRoundTrip, TabSeparatedSmilesFromOpenBabelKeepGraphsAndHydrogens) {
 
 // The drawing formats write a charged atom, and a heteroatom
 // with its hydrogens, as a label ("N" with a raised 1, "@K+@L", "HO",
-// "H2N"): read back, each label is its atom again, not a carbon.
+// "H2N"): read back, each label is its atom again, not a carbon; an ion
+// drawn without bonds (Na+ beside an acetate) is an atom again, not a text.
 TEST(RdkitRoundTrip, DrawingFormatsReadTheirOwnAtomLabelsBack) {
   RequireRdkit();
   for (const char* format : {"MPG", "SCF", "CHP"}) {
     SCOPED_TRACE(format);
     ProgramDir p;
     auto files = RoundTrip(p, std::string(FYLGAR32_SCRIPT_DIR) + "/data/labels.sdf",
-                           {"nitro", "ammonium", "aminophe", "glycolam", "noxide", "sulfonic", "hydrazon"},
+                           {"nitro", "ammonium", "aminophe", "glycolam", "noxide", "sulfonic", "hydrazon",
+                            "naacetat", "nh4cl", "caacetat", "kbenzoat"},
                            format);
     std::string report;
     int rc = Compare(p.Data("input.sdf"), files, &report);

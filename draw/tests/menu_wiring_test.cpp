@@ -20,6 +20,8 @@
 #include "sketch/seams/shell_seam.h"
 #include "sketch/tools/palette.h"
 #include "sketch/tools/tool_ids.h"
+#include "sketch/view/display_units.h"
+#include "sketch/view/grid.h"
 #include "sketch/view/window_stack.h"
 #include "sketch/view/atom_map_display.h"
 
@@ -220,6 +222,29 @@ TEST_F(MenuWiring, OptionsTogglesAndReactingCentresFollowTheWindowAndTheProgram)
   EXPECT_EQ(*GetShowAtomMapsPtr(), 1);
   EXPECT_EQ(*GetShowInvRetMarksPtr(), 1);
   EXPECT_EQ(*GetReactCenterDisplayPtr(), 3);
+}
+
+TEST_F(MenuWiring, OpeningTheMenuBringsBackTheActiveWindowsGrid) {
+  QELWindowRecord* second = OpenSketchWindow(nullptr, nullptr);
+  ASSERT_NE(second, nullptr);
+  int32_t secondLength = 0;
+  WithSketchWindow(second, [&](SketchWindowData* d) { secondLength = FixedToInt(d->grid.gridLength); });
+  ASSERT_GT(secondLength, 0);
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    d->grid.gridVectorX = 0;
+    d->grid.gridVectorY = IntToFixed(secondLength + 100, 0);
+    d->grid.gridLength = d->grid.gridVectorY;
+  });
+  HWND frame = QELGetFrameHandle();
+  auto openMenu = [&](QELWindowRecord* w) {
+    QELMakeWindowActive(w);
+    Pump();
+    SendMessageA(frame, WM_INITMENU, static_cast<WPARAM>(GetMenu(frame)), 0);
+    return static_cast<int32_t>(GetStdBondLength());
+  };
+  EXPECT_EQ(openMenu(window_), secondLength + 100);
+  EXPECT_EQ(GetDerivedGridForTest().length, secondLength + 100);
+  EXPECT_EQ(openMenu(second), secondLength);
 }
 
 TEST_F(MenuWiring, HelpAboutShowsTheAboutBox) {

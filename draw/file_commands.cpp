@@ -23,6 +23,7 @@
 #include "draw/settings_file.h"
 #include "draw/sketch_windows.h"
 #include "draw/sketch_items.h"
+#include "draw/transfer_close.h"
 #include "draw/transfer_link.h"
 #include "draw/transfer_window.h"
 #include "sketch/file/tagged_sketch_file.h"
@@ -421,7 +422,7 @@ int QueryCloseSketchWindow(int ask) {
   FinishSketchEdit();
   QELWindowRecord* window = GetSketchWindow();
   if (d->transferWindow) {
-    if (IsTransferWindowClean(d)) EndTransferLink();
+    answer = QueryCloseTransferWindow(d, ask);
   } else if (IsEmbeddedDocWindow(window)) {
     // The container decides: update it, close without, or keep editing.
     answer = QueryUpdateOle1Client(window);

@@ -10,7 +10,7 @@
 #include "core/framework/window_ops.h"
 #include "core/menus/popup_control_calls.h"
 #include "core/strings/string_copy.h"
-#include "draw/transfer_bar.h"
+#include "draw/transfer_close.h"
 #include "draw/transfer_link.h"
 #include "sketch/chem/dialogs/inspector_dialog.h"
 #include "sketch/geometry/scaling.h"
@@ -236,10 +236,7 @@ int32_t TransferOptionsDlgProc(QELEvent* e) {
       if (!QELYesNo(dialog, kMsgCancelTransfer, title, nullptr)) return 1;
       EndTransferLink();
       if (SketchWindowData* d = LockSketchWindowDataNoSketch()) {
-        d->transferWindow = 0;
-        CompactTopButtonBar(d);
-        QELLoadString(kMsgNoTransfer, d->title, kSketchWindowFileNameMax + 1);
-        QELSetWindowTitle(GetSketchWindow(), d->title);
+        DropTransferWindowState(d);
         UnlockSketchWindowData();
       }
       QELEndDialog(dialog, 1);

@@ -9,6 +9,7 @@
 #include "draw/sketch_windows.h"
 #include "draw/tests/draw_program.h"
 #include "draw/tests/transfer_peer.h"
+#include "platform/test_agent.h"
 #include "draw/transfer_link.h"
 #include "draw/transfer_window.h"
 #include "sketch/clipboard/clipboard_text.h"
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 
@@ -235,6 +237,93 @@ TEST_F(TransferLink, ANewTransferOverUnsentChangesAsksAndYesKeepsTheSketch) {
   EXPECT_TRUE(peer_->Log().empty());
   EXPECT_TRUE(Changed(w));
   With(w, [](SketchWindowData* d) { EXPECT_EQ(d->transferStopped, 1); });
+}
+
+// Closing a window whose edits were not sent back: File > Close asks
+// whether to send them first (or keep the window); the partner ending the
+// link asks whether to keep the window open without it.
+class TransferClose : public TransferLink {
+ protected:
+  void SetUp() override {
+    TransferLink::SetUp();
+    ASSERT_TRUE(peer_->Command("Send ColdLinkToBase T,box1,Form1,Label,Query,1,0,0,9,,3,1,1"));
+    ASSERT_TRUE(PumpUntil([&] { return FindLinkedSketchWindow("T", "box1") != nullptr; }));
+    ASSERT_TRUE(PumpUntil([&] { return Has(peer_->Log(), "sent:1"); }));
+    w_ = FindLinkedSketchWindow("T", "box1");
+    MarkChanged(w_);
+    peer_->Clear();
+  }
+  void TearDown() override {
+    VokaAgentReset();
+    VokaTestAgentEnable(false);
+    TransferLink::TearDown();
+  }
+  // Answers the next message box; what it said.
+  std::string Answering(int answer, const std::function<void()>& action) {
+    std::string said;
+    VokaTestAgentEnable(true);
+    VokaClockUseReal();
+    VokaAgentWhenWindow("#32770", nullptr, [&](HWND box) {
+      char text[512] = "";
+      GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+      said = text;
+      // With the agent on, time jumps to the next timer: the link's waits
+      // for the partner would end at once.
+      VokaTestAgentEnable(false);
+      VokaClockUseReal();
+      SendMessageA(box, WM_COMMAND, static_cast<WPARAM>(answer), 0);
+    });
+    action();
+    return said;
+  }
+  void FileClose() { Command(w_, 517); }
+  bool Open() const {
+    for (QELWindowRecord* w : const_cast<TransferClose*>(this)->Windows())
+      if (w == w_) return true;
+    return false;
+  }
+  QELWindowRecord* w_ = nullptr;
+};
+
+TEST_F(TransferClose, YesSendsTheStructureBackThenEndsTheLinkAndCloses) {
+  std::string said = Answering(IDYES, [&] { FileClose(); });
+  EXPECT_NE(said.find(
+            "Changes to the Draw transfer window \"Manual Transfer: Label, T/Form1\" will be lost.  Do you want to "
+            "transfer the sketch to VOKA/Base before proceeding?"), std::string::npos) << said;
+  ASSERT_TRUE(PumpUntil([&] { return Has(peer_->Log(), "exec:ChangeLinkType T, box1, 0"); }))
+      << ::testing::PrintToString(peer_->Log()) << Messages();
+  Lines log = peer_->Log();
+  ASSERT_GE(log.size(), 5u) << ::testing::PrintToString(log);
+  EXPECT_EQ(log[0], "exec:ChangeMode T, 1");
+  EXPECT_EQ(log[3].rfind("poke:box1:3:", 0), 0u) << log[3];
+  EXPECT_EQ(log[4], "exec:ChangeLinkType T, box1, 0");
+  EXPECT_FALSE(Open());
+}
+
+TEST_F(TransferClose, NoEndsTheLinkWithoutSendingAndCancelKeepsBoth) {
+  Answering(IDCANCEL, [&] { FileClose(); });
+  EXPECT_TRUE(Open());
+  EXPECT_TRUE(peer_->Log().empty()) << "the link stays";
+  EXPECT_TRUE(Changed(w_));
+  Answering(IDNO, [&] { FileClose(); });
+  ASSERT_TRUE(PumpUntil([&] { return !peer_->Log().empty(); }));
+  EXPECT_EQ(peer_->Log()[0], "exec:ChangeLinkType T, box1, 0") << "nothing sent back";
+  EXPECT_FALSE(Open());
+}
+
+TEST_F(TransferClose, WhenThePartnerEndsTheLinkYesKeepsTheWindowWithoutIt) {
+  std::string said = Answering(IDYES, [&] { EXPECT_EQ(Link("KillLink T"), 0); });
+  EXPECT_NE(said.find("Do you want to leave the Draw window open?"), std::string::npos) << said;
+  ASSERT_TRUE(Open());
+  EXPECT_EQ(Text(w_), "No Transfer");
+  With(w_, [](SketchWindowData* d) { EXPECT_EQ(d->transferWindow, 0); });
+  EXPECT_EQ(FindLinkedSketchWindow("T", "box1"), nullptr);
+  EXPECT_TRUE(Changed(w_)) << "the drawing stays";
+}
+
+TEST_F(TransferClose, WhenThePartnerEndsTheLinkNoClosesTheWindow) {
+  Answering(IDNO, [&] { Link("KillLink T"); });
+  EXPECT_FALSE(Open());
 }
 
 TEST_F(TransferLink, AnErrorAnswerLeavesAnEmptySketch) {

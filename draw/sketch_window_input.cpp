@@ -21,12 +21,14 @@
 #include "draw/sketch_windows.h"
 #include "draw/ole_return_button.h"
 #include "draw/transfer_window.h"
+#include "sketch/chem/dialogs/attach_data_dialog.h"
 #include "sketch/chem/records/atom_label_editor.h"
 #include "sketch/chem/records/atom_text_edit.h"
 #include "sketch/clipboard/clipboard_commands.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
 #include "sketch/model/undo.h"
+#include "sketch/query3d/commands3d.h"
 #include "sketch/residues/sequence_typing.h"
 #include "sketch/geometry/model_coords_confirm.h"
 #include "sketch/seams/shell_seam.h"
@@ -315,9 +317,14 @@ void SketchPaletteChoice(QELWindowRecord* window, const QELEvent* event) {
 }
 
 void SketchEditorKey(uint32_t message) {
+  // The value typed for a data S-group ends the entry of the Attach Data
+  // dialog, which names it by the dialog's field.
+  if (message == kMsgEditorEnter && GetAttachDataDialog() != nullptr)
+    SendAttachDataMessage(kMsgEditorEnter, 0, 0);
   SketchWindowData* d = LockSketchWindowData();
   if (d == nullptr) return;
   BeginSketchDrawing();
+  bool undoWasPending = false;
   if (message == kMsgEditorEscape) {
     // Esc drops a pending label, typed with the atom tool or the text
     // tool, without applying it; the sketch is left as it was. Other
@@ -332,9 +339,16 @@ void SketchEditorKey(uint32_t message) {
     // The label editor's Enter on its "More..." entry goes on to Edit
     // Objects.
     if (!AtomLabelEditorEvent(d->sketch, QELM_TEXTENTER, 0, 0)) FinishAtomTextEdit(d->sketch);
+    undoWasPending = GetPendingUndoRequest() != 0;
     ApplyPendingUndo();
   }
   FinishSketchEdit();
+  // A label that joined fragments of a 3-D model lost their coordinates:
+  // the user may take the edit back. The question is asked once.
+  if (message == kMsgEditorEnter && !undoWasPending && GetLostCoordsFlag()) {
+    SetLostCoordsFlag(0);
+    if (!LostOriginalCoordsDialog(GetSketchWindow())) RestoreUndoSnapshot();
+  }
   EndSketchDrawing();
   UnlockSketchWindowData();
 }

@@ -265,6 +265,37 @@ void FindAll(Sketch* s, int32_t type, std::vector<std::pair<Sketch*, int32_t>>* 
   }
 }
 
+// Enter in the in-place editor ends the data entry as Done would: the
+// value typed becomes a data S-group named by the dialog's field.
+TEST_F(ObjectMenuData, EnterInTheValueEditorNamesTheDataByTheDialogsField) {
+  Menu(kSelectAll);
+  Menu(kAttachData);
+  ASSERT_NE(AttachDialog(), HWND(0));
+  TypeFieldName("mp");
+  RECT c;
+  GetClientRect(window_->window, &c);
+  ASSERT_TRUE(VokaAgentClick(window_->window, c.right / 2 + 150, c.bottom - 60, VOKA_BUTTON_LEFT));
+  Pump();
+  VokaAgentTypeText("42");
+  Pump();
+  VokaAgentKey(VK_RETURN, true);
+  VokaAgentKey(VK_RETURN, false);
+  Pump();
+  std::vector<std::pair<Sketch*, int32_t>> data;
+  std::vector<std::string> names;
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    FindAll(d->sketch, kObjDataSgroup, &data);
+    for (auto& [s, i] : data) {
+      char name[64] = {};
+      SkGetDataSgroupFieldName(s, i, name, sizeof name);
+      names.push_back(name);
+    }
+  });
+  EXPECT_EQ(names, std::vector<std::string>{"mp"});
+  ASSERT_NE(GetAttachDataState(), nullptr);
+  EXPECT_EQ(GetAttachDataState()->current.sketch, nullptr) << "the entry ended";
+}
+
 TEST_F(ObjectMenuData, RQueryRgroupMakesTheRingAnRgroupOfTheChosenNumberAndRLogicListsIt) {
   constexpr int32_t kRQueryRgroup = 6145, kRQueryRLogic = 6146;
   Menu(kSelectAll);

@@ -6,6 +6,7 @@
 #include "core/framework/startup.h"
 #include "core/framework/window_ops.h"
 #include "core/framework/window_procs.h"
+#include "core/textedit/text_edit.h"
 #include "core/controls/palettes.h"
 #include "core/menus/menu_table.h"
 #include "core/menus/popup_control.h"
@@ -328,6 +329,9 @@ int32_t SketchWindowEventProc(QELEvent* event) {
     case kMsgEditorEnter:
     case kMsgEditorEscape:
       SketchEditorKey(event->message);
+      return 0;
+    case QELM_TEXTCHANGED:
+      SketchEditorTextChanged();
       return 0;
     case QELM_CONTEXTMENU:
       if (event->lparam == kSketchContextMenu) UpdateContextMenuStates(static_cast<HMENU>(event->wparam));

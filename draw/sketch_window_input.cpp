@@ -2,6 +2,7 @@
 
 #include "core/drawing/drawing_layer.h"
 #include "core/files/resource_strings.h"
+#include "core/controls/combo_boxes.h"
 #include "core/framework/input_and_timers.h"
 #include "core/framework/window_ops.h"
 #include "core/menus/context_menus.h"
@@ -23,6 +24,7 @@
 #include "draw/transfer_window.h"
 #include "sketch/chem/dialogs/attach_data_dialog.h"
 #include "sketch/chem/records/atom_label_editor.h"
+#include "sketch/chem/records/data_value_text.h"
 #include "sketch/chem/records/atom_text_edit.h"
 #include "sketch/clipboard/clipboard_commands.h"
 #include "sketch/model/obj_accessors.h"
@@ -351,6 +353,13 @@ void SketchEditorKey(uint32_t message) {
   }
   EndSketchDrawing();
   UnlockSketchWindowData();
+}
+
+void SketchEditorTextChanged() {
+  QELWindowRecord* dialog = GetAttachDataDialog();
+  if (dialog == nullptr || !QELEditTextActive()) return;
+  if (EditTextHandle text = QELEditTextBuffer())
+    QELComboBoxSetCurrent(dialog, kAttachQueryList, GetQueryOpOfValueText(text) + 1);
 }
 
 int32_t AnswerAgentQuery(QELWindowRecord* window, const QELEvent* event) {

@@ -13,6 +13,7 @@
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/atom_label_editor.h"
+#include "sketch/chem/records/data_value_text.h"
 #include "sketch/chem/records/sgroup_access.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_factory.h"
@@ -276,8 +277,18 @@ TEST_F(ObjectMenuData, EnterInTheValueEditorNamesTheDataByTheDialogsField) {
   GetClientRect(window_->window, &c);
   ASSERT_TRUE(VokaAgentClick(window_->window, c.right / 2 + 150, c.bottom - 60, VOKA_BUTTON_LEFT));
   Pump();
-  VokaAgentTypeText("42");
+  // The operator list follows what the value begins with.
+  VokaAgentTypeText("<");
   Pump();
+  int32_t less = QELComboBoxGetCurrent(GetAttachDataDialog(), kAttachQueryList);
+  EXPECT_GT(less, 1);
+  VokaAgentKey(VK_BACK, true);
+  VokaAgentKey(VK_BACK, false);
+  Pump();
+  EXPECT_EQ(QELComboBoxGetCurrent(GetAttachDataDialog(), kAttachQueryList), 1) << "none";
+  VokaAgentTypeText("<42");
+  Pump();
+  EXPECT_EQ(QELComboBoxGetCurrent(GetAttachDataDialog(), kAttachQueryList), less);
   VokaAgentKey(VK_RETURN, true);
   VokaAgentKey(VK_RETURN, false);
   Pump();
@@ -292,6 +303,11 @@ TEST_F(ObjectMenuData, EnterInTheValueEditorNamesTheDataByTheDialogsField) {
     }
   });
   EXPECT_EQ(names, std::vector<std::string>{"mp"});
+  if (data.size() == 1u) {
+    WithSketchWindow(window_, [&](SketchWindowData*) {
+      EXPECT_EQ(SkGetDataSgroupQueryOp(data[0].first, data[0].second), less - 1);
+    });
+  }
   ASSERT_NE(GetAttachDataState(), nullptr);
   EXPECT_EQ(GetAttachDataState()->current.sketch, nullptr) << "the entry ended";
 }

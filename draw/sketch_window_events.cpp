@@ -188,6 +188,8 @@ void MouseDown(QELWindowRecord* window, const QELEvent* event) {
     ApplyPendingUndo();
     FinishSketchEdit();
     ResetToolAfterAction();
+    // The Create Brackets dialog brings its Apply button up to date.
+    SendBracketDialogMessage(kBracketDialogMessage, 3, 0);
   }
   EndSketchDrawing();
   UnlockSketchWindowData();

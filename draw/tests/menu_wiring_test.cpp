@@ -2,6 +2,7 @@
 // runs them, the palette's choices, keys and typing, the context menus and
 // the test agent's questions of a sketch window.
 #include "core/controls/palettes.h"
+#include "core/files/directories.h"
 #include "core/framework/window_ops.h"
 #include "core/menus/menu_table.h"
 #include "draw/display_options.h"
@@ -15,6 +16,7 @@
 #include "platform/test_agent.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/model/obj_accessors.h"
+#include "sketch/model/obj_factory.h"
 #include "sketch/model/sketch.h"
 #include "sketch/model/undo.h"
 #include "sketch/seams/shell_seam.h"
@@ -25,6 +27,8 @@
 #include "sketch/view/window_stack.h"
 #include "sketch/view/atom_map_display.h"
 
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -303,6 +307,48 @@ TEST_F(MenuWiring, F5AsksForTheReferenceOfTheCompareSketchTest) {
   Send(WM_KEYDOWN, VK_F5, 0);
   EXPECT_TRUE(asked);
   VokaAgentReset();
+}
+
+// F5 compares the window with a reference file: its own saved copy
+// passes; with a line added the object count differs, which the log says.
+TEST_F(MenuWiring, F5ComparesTheWindowWithTheReferenceAndSaysPassedOrFailed) {
+  std::string reference = Doc("reference.skc");
+  std::vector<char> name(reference.begin(), reference.end());
+  name.push_back('\0');
+  WithSketchWindow(window_, [&](SketchWindowData* d) { ASSERT_EQ(SaveFileOfType(name.data(), d->sketch, 30), 1); });
+  auto compare = [&]() {
+    std::string result;
+    VokaAgentWhenWindow(nullptr, "Compare Sketch", [&](HWND dialog) {
+      SetDlgItemTextA(dialog, 2094, reference.c_str());
+      SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(2094, EN_CHANGE), 0);
+      VokaAgentWhenWindow("#32770", nullptr, [&](HWND shown) {
+        char title[32] = {};
+        GetWindowTextA(shown, title, sizeof title);
+        result = title;
+        SendMessageA(shown, WM_COMMAND, IDOK, 0);
+      });
+      SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+    Send(WM_KEYDOWN, VK_F5, 0);
+    VokaAgentReset();
+    return result;
+  };
+  // The log is written in the document folder.
+  auto log = [] {
+    char dir[300] = {};
+    QELGetDirStr(dir, kQELDirDocument);
+    return std::string(dir) + "/a1.log";
+  };
+  EXPECT_EQ(compare(), "Passed ");
+  std::ifstream passedLog(log());
+  ASSERT_TRUE(passedLog.is_open());
+  std::string line;
+  EXPECT_FALSE(std::getline(passedLog, line)) << "the log stays empty: " << line;
+  WithSketchWindow(window_, [](SketchWindowData* d) { AddLineObj(d->sketch, SkRect{10, 10, 200, 200}); });
+  EXPECT_EQ(compare(), "Failed ");
+  std::ifstream failedLog(log());
+  ASSERT_TRUE(std::getline(failedLog, line));
+  EXPECT_EQ(line.rfind(" Differ in object number ", 0), 0u) << line;
 }
 
 TEST_F(MenuWiring, F6TurnsTheDebugNumberingOnAndOff) {

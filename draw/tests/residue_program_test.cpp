@@ -34,6 +34,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -207,6 +208,36 @@ TEST_F(ResidueProgram, KeysAndEditCommandsGoToTheTypedSequence) {
   Menu(776);
   EXPECT_TRUE(HasTypingSelection());
   EndSequenceTyping();
+}
+
+// Closing a window while a sequence is typed in it ends the typing: the
+// next window's keys and commands do not reach the closed one.
+TEST_F(ResidueProgram, ClosingTheWindowEndsTheSequenceTypedInIt) {
+  Menu(513);
+  QELWindowRecord* w = Windows().back();
+  QELMakeWindowActive(w);
+  Pump();
+  {
+    Held held(w);
+    held.d->toolId = 1110;  // the Sequence tool
+    StartSequenceTyping(held.sketch(), SkPoint{2000, 2000});
+  }
+  for (char c : std::string("AC")) SendMessageA(w->window, WM_CHAR, static_cast<WPARAM>(c), 0);
+  Pump();
+  ASSERT_TRUE(IsTypingSequence());
+  VokaAgentWhenWindow("#32770", nullptr, [](HWND box) { SendMessageA(box, WM_COMMAND, IDNO, 0); });
+  SendMessageA(w->window, QELM_CLOSE, 0, 0);
+  Pump();
+  VokaAgentReset();
+  std::vector<QELWindowRecord*> left = Windows();
+  ASSERT_EQ(std::find(left.begin(), left.end(), w), left.end()) << "closed";
+  EXPECT_FALSE(IsTypingSequence());
+  // The window left active takes keys and commands as usual.
+  QELMakeWindowActive(window_);
+  Pump();
+  SendMessageA(window_->window, WM_CHAR, 'A', 0);
+  Menu(776);
+  Pump();
 }
 
 TEST_F(ResidueProgram, ImportReadsTheSequenceAndExportWritesItBack) {

@@ -41,6 +41,17 @@ namespace {
 
 class ResidueProgram : public BenzeneWindowTest {
  protected:
+  // A new window, active, with a sequence being typed in it.
+  QELWindowRecord* NewWindowTypingASequence() {
+    Menu(513);
+    QELWindowRecord* w = Windows().back();
+    QELMakeWindowActive(w);
+    Pump();
+    Held held(w);
+    held.d->toolId = 1110;  // the Sequence tool
+    StartSequenceTyping(held.sketch(), SkPoint{2000, 2000});
+    return w;
+  }
   void SetUp() override {
     BenzeneWindowTest::SetUp();
     // The shipped sequence maps and libraries in the template directory.
@@ -188,15 +199,7 @@ TEST_F(ResidueProgram, TheSequenceMenuSwitchesTheProgramsSettingsAndType) {
 }
 
 TEST_F(ResidueProgram, KeysAndEditCommandsGoToTheTypedSequence) {
-  Menu(513);
-  QELWindowRecord* w = Windows().back();
-  QELMakeWindowActive(w);
-  Pump();
-  {
-    Held held(w);
-    held.d->toolId = 1110;  // the Sequence tool
-    StartSequenceTyping(held.sketch(), SkPoint{2000, 2000});
-  }
+  QELWindowRecord* w = NewWindowTypingASequence();
   ASSERT_TRUE(IsTypingSequence());
   for (char c : std::string("ACD")) SendMessageA(w->window, WM_CHAR, static_cast<WPARAM>(c), 0);
   Pump();
@@ -213,15 +216,7 @@ TEST_F(ResidueProgram, KeysAndEditCommandsGoToTheTypedSequence) {
 // Closing a window while a sequence is typed in it ends the typing: the
 // next window's keys and commands do not reach the closed one.
 TEST_F(ResidueProgram, ClosingTheWindowEndsTheSequenceTypedInIt) {
-  Menu(513);
-  QELWindowRecord* w = Windows().back();
-  QELMakeWindowActive(w);
-  Pump();
-  {
-    Held held(w);
-    held.d->toolId = 1110;  // the Sequence tool
-    StartSequenceTyping(held.sketch(), SkPoint{2000, 2000});
-  }
+  QELWindowRecord* w = NewWindowTypingASequence();
   for (char c : std::string("AC")) SendMessageA(w->window, WM_CHAR, static_cast<WPARAM>(c), 0);
   Pump();
   ASSERT_TRUE(IsTypingSequence());

@@ -258,24 +258,6 @@ class TransferClose : public TransferLink {
     VokaTestAgentEnable(false);
     TransferLink::TearDown();
   }
-  // Answers the next message box; what it said.
-  std::string Answering(int answer, const std::function<void()>& action) {
-    std::string said;
-    VokaTestAgentEnable(true);
-    VokaClockUseReal();
-    VokaAgentWhenWindow("#32770", nullptr, [&](HWND box) {
-      char text[512] = "";
-      GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
-      said = text;
-      // With the agent on, time jumps to the next timer: the link's waits
-      // for the partner would end at once.
-      VokaTestAgentEnable(false);
-      VokaClockUseReal();
-      SendMessageA(box, WM_COMMAND, static_cast<WPARAM>(answer), 0);
-    });
-    action();
-    return said;
-  }
   void FileClose() { Command(w_, 517); }
   bool Open() const {
     for (QELWindowRecord* w : const_cast<TransferClose*>(this)->Windows())
@@ -286,7 +268,7 @@ class TransferClose : public TransferLink {
 };
 
 TEST_F(TransferClose, YesSendsTheStructureBackThenEndsTheLinkAndCloses) {
-  std::string said = Answering(IDYES, [&] { FileClose(); });
+  std::string said = AnswerBoxDuring(IDYES, [&] { FileClose(); });
   EXPECT_NE(said.find(
             "Changes to the Draw transfer window \"Manual Transfer: Label, T/Form1\" will be lost.  Do you want to "
             "transfer the sketch to VOKA/Base before proceeding?"), std::string::npos) << said;
@@ -301,18 +283,18 @@ TEST_F(TransferClose, YesSendsTheStructureBackThenEndsTheLinkAndCloses) {
 }
 
 TEST_F(TransferClose, NoEndsTheLinkWithoutSendingAndCancelKeepsBoth) {
-  Answering(IDCANCEL, [&] { FileClose(); });
+  AnswerBoxDuring(IDCANCEL, [&] { FileClose(); });
   EXPECT_TRUE(Open());
   EXPECT_TRUE(peer_->Log().empty()) << "the link stays";
   EXPECT_TRUE(Changed(w_));
-  Answering(IDNO, [&] { FileClose(); });
+  AnswerBoxDuring(IDNO, [&] { FileClose(); });
   ASSERT_TRUE(PumpUntil([&] { return !peer_->Log().empty(); }));
   EXPECT_EQ(peer_->Log()[0], "exec:ChangeLinkType T, box1, 0") << "nothing sent back";
   EXPECT_FALSE(Open());
 }
 
 TEST_F(TransferClose, WhenThePartnerEndsTheLinkYesKeepsTheWindowWithoutIt) {
-  std::string said = Answering(IDYES, [&] { EXPECT_EQ(Link("KillLink T"), 0); });
+  std::string said = AnswerBoxDuring(IDYES, [&] { EXPECT_EQ(Link("KillLink T"), 0); });
   EXPECT_NE(said.find("Do you want to leave the Draw window open?"), std::string::npos) << said;
   ASSERT_TRUE(Open());
   EXPECT_EQ(Text(w_), "No Transfer");
@@ -322,7 +304,7 @@ TEST_F(TransferClose, WhenThePartnerEndsTheLinkYesKeepsTheWindowWithoutIt) {
 }
 
 TEST_F(TransferClose, WhenThePartnerEndsTheLinkNoClosesTheWindow) {
-  Answering(IDNO, [&] { Link("KillLink T"); });
+  AnswerBoxDuring(IDNO, [&] { Link("KillLink T"); });
   EXPECT_FALSE(Open());
 }
 

@@ -13,7 +13,6 @@
 #include "platform/dde.h"
 #include "platform/ddeml.h"
 #include "platform/platform.h"
-#include "platform/test_agent.h"
 #include "sketch/clipboard/clipboard_text.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/sketch.h"
@@ -183,23 +182,7 @@ TEST_F(VeskoTransfer, ClosingWithUnsentEditsOffersTheTransferOrKeepsTheWindow) {
       if (o == w) return true;
     return false;
   };
-  // Answers the box Yes; what it said. The agent is off again before the
-  // link waits for the viewer, so those waits run in real time.
-  auto closeSayingYes = [&](QELWindowRecord* w) {
-    std::string said;
-    VokaTestAgentEnable(true);
-    VokaAgentWhenWindow("#32770", nullptr, [&](HWND box) {
-      char text[512] = "";
-      GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
-      said = text;
-      VokaTestAgentEnable(false);
-      VokaClockUseReal();
-      SendMessageA(box, WM_COMMAND, IDYES, 0);
-    });
-    Command(w, 517);
-    VokaAgentReset();
-    return said;
-  };
+  auto closeSayingYes = [&](QELWindowRecord* w) { return AnswerBoxDuring(IDYES, [&] { Command(w, 517); }); };
   EXPECT_NE(closeSayingYes(update).find("\"Manual Transfer: Other, T/Form1\" will be lost.  Do you want to cancel?"),
             std::string::npos);
   EXPECT_TRUE(open(update)) << "Yes cancels the close";

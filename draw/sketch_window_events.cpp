@@ -21,9 +21,12 @@
 #include "sketch/chem/dialogs/attach_data_dialog.h"
 #include "sketch/chem/dialogs/inspector_dialog.h"
 #include "sketch/chem/dialogs/sgroup_field_list.h"
+#include "sketch/tools/rotation_centre.h"
 #include "sketch/view/default_text_font.h"
+#include "sketch/view/highlight_blink.h"
 #include "sketch/view/pl_window_table.h"
 #include "draw/sketch_windows.h"
+#include "draw/transfer_window.h"
 #include "pl/host/pl_bindings.h"
 #include "pl/host/startup_programs.h"
 #include "pl/host/triggers.h"
@@ -159,7 +162,16 @@ void Paint(QELWindowRecord* window) {
     SkRect clip{d->drawRect.left, d->drawRect.top, d->drawRect.right,
                 d->drawRect.bottom};
     if (IsGridOn()) DrawGridDots(clip);
+    // A structure just received closes in on the drawing area once.
+    if (d->transferAnimate) {
+      d->transferAnimate = 0;
+      AnimateTransferRect(d, clip, 1);
+    }
     if (d->sketch != nullptr) PaintSketch(d->sketch, 3, &clip);
+    // The exclusive-or marks went with what was painted over: the rotation
+    // centre and the blinking highlight are drawn again.
+    DrawRotationCentreMarker();
+    DrawBlinkHighlight();
     QELSetVirtualOff();
   }
   QELEndPaint(window);

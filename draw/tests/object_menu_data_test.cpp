@@ -20,6 +20,7 @@
 #include "sketch/model/obj_links.h"
 #include "sketch/model/sketch.h"
 #include "sketch/tools/edit_objects_frame.h"
+#include "sketch/tools/rotation_centre.h"
 #include "sketch/view/highlight_blink.h"
 
 #include <gtest/gtest.h>
@@ -137,6 +138,27 @@ TEST_F(ObjectMenuData, SelectChemGroupSelectsTheRingAndShowsItsMarks) {
   // The marks drawn by the command are those a full repaint draws.
   InvalidateRect(window_->window, nullptr, TRUE);
   EXPECT_TRUE(shown == Picture());
+}
+
+// The blinking highlight of Attach Data and the rotation centre's cross
+// are drawn in exclusive-or over the sketch: a repaint draws them again, so
+// the window looks as before it.
+TEST_F(ObjectMenuData, ARepaintKeepsTheBlinkingTargetsAndTheRotationCentre) {
+  Menu(kSelectAll);
+  Menu(kAttachData);
+  ASSERT_EQ(Highlighted(), 12);
+  std::string blinking = Picture();
+  InvalidateRect(window_->window, nullptr, TRUE);
+  EXPECT_TRUE(blinking == Picture()) << "the blinking targets";
+  CloseAttachDataDialog(0, 0);
+  Menu(kSelectAll);
+  constexpr int32_t kRotateTool = 1001;
+  SendMessageA(window_->window, kQueryFirst + 0, kRotateTool, -1);
+  Pump();
+  ASSERT_NE(IsRotationCentreShownForTest(), 0);
+  std::string marked = Picture();
+  InvalidateRect(window_->window, nullptr, TRUE);
+  EXPECT_TRUE(marked == Picture()) << "the rotation centre";
 }
 
 TEST_F(ObjectMenuData, DoneAndEscapeEndTheAttachmentOverTheWholeRing) {

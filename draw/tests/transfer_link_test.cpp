@@ -308,6 +308,18 @@ TEST_F(TransferClose, WhenThePartnerEndsTheLinkNoClosesTheWindow) {
   EXPECT_FALSE(Open());
 }
 
+// A structure received over a cold link closes in on the drawing area at
+// the window's next paint, once.
+TEST_F(TransferLink, TheNextPaintPlaysTheTransferAnimationOnce) {
+  ASSERT_EQ(Link("ColdLinkToBase T,box1,Form1,Label,Query,1,0,0,9,0"), 1);
+  QELWindowRecord* w = FindLinkedSketchWindow("T", "box1");
+  ASSERT_NE(w, nullptr);
+  With(w, [](SketchWindowData* d) { EXPECT_EQ(d->transferAnimate, 1); });
+  InvalidateRect(w->window, nullptr, TRUE);
+  UpdateWindow(w->window);
+  With(w, [](SketchWindowData* d) { EXPECT_EQ(d->transferAnimate, 0); });
+}
+
 TEST_F(TransferLink, AnErrorAnswerLeavesAnEmptySketch) {
   ASSERT_EQ(Link("ColdLinkToBase T,nobox,Form1,Label,Query,1,0,0,9,0"), 1);
   QELWindowRecord* w = FindLinkedSketchWindow("T", "nobox");

@@ -7,7 +7,11 @@
 #include "core/controls/palettes.h"
 #include "draw/ole_return_button.h"
 #include "draw/sketch_windows.h"
+#include "core/files/directories.h"
+#include "devtools/plasm/plasm.h"
 #include "draw/tests/draw_program.h"
+#include "pl/core/host_calls.h"
+#include "pl/core/program_table.h"
 #include "draw/tests/transfer_peer.h"
 #include "platform/test_agent.h"
 #include "draw/transfer_link.h"
@@ -345,6 +349,41 @@ struct SplitCase {
   int32_t taken;
   Lines fields;
 };
+
+// Another program runs PL programs in this one through DDE: the commands
+// the transfer link does not know go to the PL layer.
+TEST_F(TransferLink, APartnerRunsAPLProgramThroughDDE) {
+  const char* text =
+      "stack 256\nshared LOG int 4\nproc MAIN 0 0\n  pushi 7\n  useshared 0\n  storei 0 0\n  ret 0\n"
+      "proc READLOG 2 1 result int 4\n  useshared 0\n  loadi 0 0\n  storei 0 -19\n  ret 0\n";
+  // A partner names a program, which is looked for in the PL directory; a
+  // name with a directory part is refused.
+  char dir[300] = {};
+  QELGetDirStr(dir, 94);
+  std::string folder = std::string(dir) + (dir[0] != '\0' && dir[strlen(dir) - 1] != '/' ? "/" : "");
+  std::string kept = "kept.epl", once = "once.epl", error;
+  ASSERT_TRUE(plasm::AssembleToFile(text, folder + kept, &error)) << error;
+  ASSERT_TRUE(plasm::AssembleToFile(text, folder + once, &error)) << error;
+  peer_->Clear();
+  ASSERT_TRUE(peer_->Command("Send ExecutePLProgram " + folder + kept));
+  ASSERT_TRUE(PumpUntil([&] { return Has(peer_->Log(), "sent:0"); })) << ::testing::PrintToString(peer_->Log());
+  EXPECT_LT(pl::FindPLProgram(kept.c_str()), 0);
+  peer_->Clear();
+  ASSERT_TRUE(peer_->Command("Send ExecutePLProgram " + kept));
+  ASSERT_TRUE(PumpUntil([&] { return Has(peer_->Log(), "sent:1"); })) << ::testing::PrintToString(peer_->Log());
+  int32_t log = 0;
+  ASSERT_EQ(pl::CallPLIntFunctionByName("ReadLog", &log), 0);
+  EXPECT_EQ(log, 7) << "the program ran";
+  EXPECT_GE(pl::FindPLProgram(kept.c_str()), 0) << "and stays loaded";
+  peer_->Clear();
+  ASSERT_TRUE(peer_->Command("Send ExecuteAndUnloadPLProgram " + once));
+  ASSERT_TRUE(PumpUntil([&] { return Has(peer_->Log(), "sent:1"); })) << ::testing::PrintToString(peer_->Log());
+  EXPECT_LT(pl::FindPLProgram(once.c_str()), 0) << "unloaded after its run";
+  // A command nobody takes is not acknowledged.
+  peer_->Clear();
+  ASSERT_TRUE(peer_->Command("Send NoSuchCommand 1"));
+  ASSERT_TRUE(PumpUntil([&] { return Has(peer_->Log(), "sent:0"); })) << ::testing::PrintToString(peer_->Log());
+}
 
 TEST(TransferArgs, SplitAtCommasSkippingLeadingBlanksAndCuttingFields) {
   const std::string long70(70, 'x');

@@ -329,6 +329,8 @@ TEST_F(MenuWiring, F5ComparesTheWindowWithTheReferenceAndSaysPassedOrFailed) {
       });
       SendMessageA(dialog, WM_COMMAND, IDOK, 0);
     });
+    // The log goes to the document folder: the test's own.
+    QELSetDirStr(docs_.c_str(), kQELDirDocument);
     Send(WM_KEYDOWN, VK_F5, 0);
     VokaAgentReset();
     return result;

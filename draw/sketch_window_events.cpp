@@ -248,6 +248,7 @@ void Activate(QELWindowRecord* window, int activated) {
     CopyWindowDisplayOptions();
     SyncBracketDialog(d->toolId, 0);
     AttachDataToolChanged(d->toolId, 0);
+    TellInspectorWindow(window, 1);
   }
   int32_t measure = d->measure3D;
   BeginSketchDrawing();

@@ -14,6 +14,7 @@
 #include "platform/clipboard.h"
 #include "platform/menus.h"
 #include "platform/test_agent.h"
+#include "sketch/chem/dialogs/inspector_dialog.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_factory.h"
@@ -249,6 +250,25 @@ TEST_F(MenuWiring, OpeningTheMenuBringsBackTheActiveWindowsGrid) {
   EXPECT_EQ(openMenu(window_), secondLength + 100);
   EXPECT_EQ(GetDerivedGridForTest().length, secondLength + 100);
   EXPECT_EQ(openMenu(second), secondLength);
+}
+
+// The chemistry inspector follows the active window.
+TEST_F(MenuWiring, TheOpenInspectorServesTheWindowMadeActive) {
+  QELWindowRecord* second = OpenSketchWindow(nullptr, nullptr);
+  ASSERT_NE(second, nullptr);
+  QELMakeWindowActive(window_);
+  Pump();
+  Menu(3088);  // Chemistry > Run Inspector
+  InspectorState* inspector = GetInspectorState();
+  ASSERT_NE(inspector, nullptr);
+  ASSERT_TRUE(IsChemInspectorOpen(inspector));
+  EXPECT_EQ(inspector->window, window_);
+  QELMakeWindowActive(second);
+  Pump();
+  EXPECT_EQ(inspector->window, second);
+  QELMakeWindowActive(window_);
+  Pump();
+  EXPECT_EQ(inspector->window, window_);
 }
 
 TEST_F(MenuWiring, HelpAboutShowsTheAboutBox) {

@@ -259,6 +259,9 @@ void Activate(QELWindowRecord* window, int activated) {
   EndSketchDrawing();
   UnlockSketchWindowData();
   if (activated) {
+    // A template picked in a template window becomes the tool of the
+    // window the user goes back to.
+    if (GetPickedTemplate() != nullptr) SelectToolById(tid::kPreviousTemplate);
     RegisterSketchToolTips(window);
     QELCheckMenuItem(5639, measure ? 1 : 0);
   }

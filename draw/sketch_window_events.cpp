@@ -222,7 +222,10 @@ void MouseMove(const QELEvent* event) {
   QELLocalToVirtualRect(&r);
   if (d->sketch != nullptr && r.left >= d->drawRect.left && r.left <= d->drawRect.right &&
       r.top >= d->drawRect.top && r.top <= d->drawRect.bottom) {
-    UpdateToolCursor(d->sketch, SkPoint{r.left, r.top}, d->toolId);
+    // The shape tools snap to the ruler, and the ruler's mark follows.
+    SkPoint point{r.left, r.top};
+    RulerMouseMove(&point);
+    UpdateToolCursor(d->sketch, point, d->toolId);
   } else {
     SetToolCursor(kCursorFrameArrow);
     UpdateHoverFeedback(0);

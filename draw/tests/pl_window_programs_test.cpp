@@ -1,10 +1,11 @@
 // PL programs in the drawing program: the window intrinsics open and close
-// the program's own sketch windows, and the program answers as the
-// drawing program.
+// the program's own sketch windows, the program answers as the drawing
+// program, and its dialogs are offered to a program's take-over trigger.
 #include "devtools/plasm/plasm.h"
 #include "draw/tests/draw_program.h"
 #include "pl/core/host_calls.h"
 #include "pl/core/program_table.h"
+#include "platform/test_agent.h"
 #include "sketch/view/pl_window_table.h"
 
 #include <string>
@@ -70,5 +71,29 @@ TEST_F(PLWindowPrograms, AProgramOpensAndClosesAWindowByItsId) {
 }
 
 TEST_F(PLWindowPrograms, TheProgramAnswersAsTheDrawingProgram) { EXPECT_EQ(Call("App"), 1); }
+
+// The program's own dialogs are offered to "SubclassAppDialogTrigger",
+// which sees the dialog's template id; answering 0 leaves the dialog alone.
+TEST_F(BenzeneWindowTest, TheProgramsDialogsAreOfferedToASubclassTrigger) {
+  const char* text =
+      "stack 512\nshared SEEN int 4\nproc MAIN 0 0\n  ret 0\n"
+      "proc SubclassAppDialogTrigger 1 1 result int 4\n  xres GetTriggerInteger\n  xcall GetTriggerInteger\n"
+      "  useshared 0\n  storei 0 0\n  pushi 0\n  storei 0 -19\n  ret 0\n"
+      "proc SEEN 2 1 result int 4\n  useshared 0\n  loadi 0 0\n  storei 0 -19\n  ret 0\n";
+  std::string path = Doc("offered.epl"), error;
+  ASSERT_TRUE(plasm::AssembleToFile(text, path, &error)) << error;
+  ASSERT_EQ(pl::LoadPLProgram(path.c_str()), 1);
+  bool shown = false;
+  VokaAgentWhenWindow(nullptr, "Compare Sketch", [&](HWND dialog) {
+    shown = true;
+    SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  SendMessageA(window_->window, WM_KEYDOWN, VK_F5, 0);
+  Pump();
+  EXPECT_TRUE(shown) << "the dialog ran as usual";
+  int32_t seen = 0;
+  ASSERT_EQ(pl::CallPLIntFunctionByName("Seen", &seen), 0);
+  EXPECT_EQ(seen, 2088) << "the Compare Sketch dialog's template";
+}
 
 }  // namespace

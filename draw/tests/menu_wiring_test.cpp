@@ -18,6 +18,10 @@
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_factory.h"
+#include "sketch/model/obj_ops.h"
+#include "sketch/view/object_bounds.h"
+#include "sketch/clipboard/clipboard_commands.h"
+#include "sketch/view/window_data_access.h"
 #include "sketch/model/sketch.h"
 #include "sketch/model/undo.h"
 #include "sketch/seams/shell_seam.h"
@@ -28,6 +32,7 @@
 #include "sketch/view/window_stack.h"
 #include "sketch/view/atom_map_display.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -269,6 +274,35 @@ TEST_F(MenuWiring, TheOpenInspectorServesTheWindowMadeActive) {
   QELMakeWindowActive(window_);
   Pump();
   EXPECT_EQ(inspector->window, window_);
+}
+
+// A click with the selection tool on an empty spot says where the next
+// paste goes; a new document forgets the spot of the window it came from.
+TEST_F(MenuWiring, ANewDocumentForgetsWhereTheLastWindowWasClicked) {
+  Menu(776);  // Select All
+  Menu(772);  // Copy
+  RECT c;
+  GetClientRect(window_->window, &c);
+  ASSERT_TRUE(VokaAgentClick(window_->window, c.right - 40, c.bottom - 40, VOKA_BUTTON_LEFT));
+  Pump();
+  SkPoint clicked{0, 0};
+  WithSketchWindow(window_, [&](SketchWindowData*) { GetPastePoint(&clicked); });
+  ASSERT_GT(clicked.x, 0);
+  Menu(513);  // File > New
+  QELWindowRecord* fresh = Windows().back();
+  ASSERT_NE(fresh, window_);
+  Menu(773);  // Paste
+  WithSketchWindow(fresh, [&](SketchWindowData* d) {
+    ASSERT_GT(d->sketch->itemCount, 0);
+    BeginSketchDrawing();
+    CalcSketchBounds(d->sketch);
+    SkRect pasted{};
+    SketchObjOp(d->sketch, kOpUnionBounds, 0, reinterpret_cast<intptr_t>(&pasted), 1, 0);
+    EndSketchDrawing();
+    bool atTheClick = std::abs((pasted.left + pasted.right) / 2 - clicked.x) < 5 &&
+                      std::abs((pasted.top + pasted.bottom) / 2 - clicked.y) < 5;
+    EXPECT_FALSE(atTheClick) << "pasted where the other window was clicked";
+  });
 }
 
 TEST_F(MenuWiring, HelpAboutShowsTheAboutBox) {

@@ -305,6 +305,34 @@ TEST_F(MenuWiring, ANewDocumentForgetsWhereTheLastWindowWasClicked) {
   });
 }
 
+// Closing the window the inspector checked leaves it nothing of that
+// window's sketch: choosing its results afterwards reads freed memory never.
+TEST_F(MenuWiring, TheInspectorForgetsTheSketchOfAClosedWindow) {
+  QELWindowRecord* second = OpenSketchWindow(nullptr, nullptr);
+  ASSERT_NE(second, nullptr);
+  QELMakeWindowActive(window_);
+  Pump();
+  Menu(3088);  // Chemistry > Run Inspector
+  InspectorState* inspector = GetInspectorState();
+  ASSERT_NE(inspector, nullptr);
+  ASSERT_TRUE(IsChemInspectorOpen(inspector));
+  VokaAgentWhenWindow("#32770", nullptr, [](HWND box) { SendMessageA(box, WM_COMMAND, IDNO, 0); });
+  SendMessageA(window_->window, QELM_CLOSE, 0, 0);
+  Pump();
+  VokaAgentReset();
+  window_ = nullptr;
+  QELMakeWindowActive(second);
+  Pump();
+  inspector = GetInspectorState();
+  if (inspector != nullptr && IsChemInspectorOpen(inspector)) {
+    EXPECT_EQ(inspector->window, second) << "it serves the window left";
+    if (QELWindowRecord* dialog = GetInspectorDialog(inspector)) {
+      for (int32_t use = 7177; use <= 7180; ++use) SendMessageA(dialog->window, WM_COMMAND, use, 0);
+    }
+  }
+  Pump();
+}
+
 TEST_F(MenuWiring, HelpAboutShowsTheAboutBox) {
   bool shown = false;
   VokaAgentWhenWindow("#32770", "About", [&](HWND box) {

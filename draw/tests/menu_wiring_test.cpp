@@ -92,6 +92,16 @@ class MenuWiring : public BenzeneWindowTest {
     Sketch* sketch() const { return d != nullptr ? d->sketch : nullptr; }
     SketchWindowData* d;
   };
+  // A second window opened, then the inspector run on the benzene window:
+  // its state, null when it did not open.
+  InspectorState* InspectFirstOfTwo(QELWindowRecord** second) {
+    *second = OpenSketchWindow(nullptr, nullptr);
+    QELMakeWindowActive(window_);
+    Pump();
+    Menu(3088);  // Chemistry > Run Inspector
+    InspectorState* inspector = GetInspectorState();
+    return inspector != nullptr && IsChemInspectorOpen(inspector) ? inspector : nullptr;
+  }
   Counts Count() {
     Held held(window_);
     Counts c;
@@ -259,14 +269,10 @@ TEST_F(MenuWiring, OpeningTheMenuBringsBackTheActiveWindowsGrid) {
 
 // The chemistry inspector follows the active window.
 TEST_F(MenuWiring, TheOpenInspectorServesTheWindowMadeActive) {
-  QELWindowRecord* second = OpenSketchWindow(nullptr, nullptr);
+  QELWindowRecord* second = nullptr;
+  InspectorState* inspector = InspectFirstOfTwo(&second);
   ASSERT_NE(second, nullptr);
-  QELMakeWindowActive(window_);
-  Pump();
-  Menu(3088);  // Chemistry > Run Inspector
-  InspectorState* inspector = GetInspectorState();
   ASSERT_NE(inspector, nullptr);
-  ASSERT_TRUE(IsChemInspectorOpen(inspector));
   EXPECT_EQ(inspector->window, window_);
   QELMakeWindowActive(second);
   Pump();
@@ -308,14 +314,10 @@ TEST_F(MenuWiring, ANewDocumentForgetsWhereTheLastWindowWasClicked) {
 // Closing the window the inspector checked leaves it nothing of that
 // window's sketch: choosing its results afterwards reads freed memory never.
 TEST_F(MenuWiring, TheInspectorForgetsTheSketchOfAClosedWindow) {
-  QELWindowRecord* second = OpenSketchWindow(nullptr, nullptr);
+  QELWindowRecord* second = nullptr;
+  InspectorState* inspector = InspectFirstOfTwo(&second);
   ASSERT_NE(second, nullptr);
-  QELMakeWindowActive(window_);
-  Pump();
-  Menu(3088);  // Chemistry > Run Inspector
-  InspectorState* inspector = GetInspectorState();
   ASSERT_NE(inspector, nullptr);
-  ASSERT_TRUE(IsChemInspectorOpen(inspector));
   VokaAgentWhenWindow("#32770", nullptr, [](HWND box) { SendMessageA(box, WM_COMMAND, IDNO, 0); });
   SendMessageA(window_->window, QELM_CLOSE, 0, 0);
   Pump();

@@ -40,6 +40,12 @@ proc APP 3 1 result int 4
   xcall GetVOKAApplication
   storei 0 -19
   ret 0
+proc READSINGLE 4 1 result int 4
+  xres ReadSingleMolFile
+  pushs "benzene.mol"
+  xcall ReadSingleMolFile
+  storei 0 -19
+  ret 0
 )";
 
 class PLWindowPrograms : public DrawProgramTest {
@@ -70,7 +76,13 @@ TEST_F(PLWindowPrograms, AProgramOpensAndClosesAWindowByItsId) {
   EXPECT_EQ(Windows().size(), before + 1);
 }
 
-TEST_F(PLWindowPrograms, TheProgramAnswersAsTheDrawingProgram) { EXPECT_EQ(Call("App"), 1); }
+// The drawing program's code, and no database behind the single-file
+// readers: they read nothing and answer 0.
+TEST_F(PLWindowPrograms, TheProgramAnswersAsTheDrawingProgram) {
+  EXPECT_EQ(Call("App"), 1);
+  Fixture("benzene.mol");
+  EXPECT_EQ(Call("ReadSingle"), 0);
+}
 
 // The program's own dialogs are offered to "SubclassAppDialogTrigger",
 // which sees the dialog's template id; answering 0 leaves the dialog alone.

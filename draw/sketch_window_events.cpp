@@ -375,6 +375,11 @@ int32_t SketchWindowEventProc(QELEvent* event) {
       if ((event->wparam == 0 || event->wparam == 2) && !IsIconic(window->window)) {
         SketchWindowData* d = LockSketchWindowDataNoSketch();
         int32_t zoom = d != nullptr ? (d->printPreview ? kZoomFitPage : d->zoomIndex) : 0;
+        // A window that grew shows a part not painted yet: the cursor is
+        // left alone until the paint.
+        const int32_t width = LOWORD(event->lparam), height = HIWORD(event->lparam);
+        if (d != nullptr && (width - 1 > d->clientRect.right || height - 1 > d->clientRect.bottom))
+          DrawWindowState().creating = 1;
         UnlockSketchWindowData();
         if (zoom > 0) SetZoom(zoom);
       }

@@ -335,6 +335,22 @@ TEST_F(MenuWiring, TheInspectorForgetsTheSketchOfAClosedWindow) {
   Pump();
 }
 
+// A window made larger leaves the cursor alone until its new part is
+// painted.
+TEST_F(MenuWiring, AGrownWindowWaitsForItsPaintBeforeTheCursorChanges) {
+  RECT r;
+  GetWindowRect(window_->window, &r);
+  SetWindowPos(window_->window, 0, 0, 0, r.right - r.left + 80, r.bottom - r.top + 60,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_EQ(DrawWindowState().creating, 1);
+  UpdateWindow(window_->window);
+  EXPECT_EQ(DrawWindowState().creating, 0);
+  GetWindowRect(window_->window, &r);
+  SetWindowPos(window_->window, 0, 0, 0, r.right - r.left - 40, r.bottom - r.top - 30,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_EQ(DrawWindowState().creating, 0) << "a smaller window has nothing new to paint";
+}
+
 TEST_F(MenuWiring, HelpAboutShowsTheAboutBox) {
   bool shown = false;
   VokaAgentWhenWindow("#32770", "About", [&](HWND box) {

@@ -34,12 +34,24 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <algorithm>
 #include <string>
 
 namespace {
 
 class ResidueProgram : public BenzeneWindowTest {
  protected:
+  // A new window, active, with a sequence being typed in it.
+  QELWindowRecord* NewWindowTypingASequence() {
+    Menu(513);
+    QELWindowRecord* w = Windows().back();
+    QELMakeWindowActive(w);
+    Pump();
+    Held held(w);
+    held.d->toolId = 1110;  // the Sequence tool
+    StartSequenceTyping(held.sketch(), SkPoint{2000, 2000});
+    return w;
+  }
   void SetUp() override {
     BenzeneWindowTest::SetUp();
     // The shipped sequence maps and libraries in the template directory.
@@ -187,15 +199,7 @@ TEST_F(ResidueProgram, TheSequenceMenuSwitchesTheProgramsSettingsAndType) {
 }
 
 TEST_F(ResidueProgram, KeysAndEditCommandsGoToTheTypedSequence) {
-  Menu(513);
-  QELWindowRecord* w = Windows().back();
-  QELMakeWindowActive(w);
-  Pump();
-  {
-    Held held(w);
-    held.d->toolId = 1110;  // the Sequence tool
-    StartSequenceTyping(held.sketch(), SkPoint{2000, 2000});
-  }
+  QELWindowRecord* w = NewWindowTypingASequence();
   ASSERT_TRUE(IsTypingSequence());
   for (char c : std::string("ACD")) SendMessageA(w->window, WM_CHAR, static_cast<WPARAM>(c), 0);
   Pump();
@@ -207,6 +211,28 @@ TEST_F(ResidueProgram, KeysAndEditCommandsGoToTheTypedSequence) {
   Menu(776);
   EXPECT_TRUE(HasTypingSelection());
   EndSequenceTyping();
+}
+
+// Closing a window while a sequence is typed in it ends the typing: the
+// next window's keys and commands do not reach the closed one.
+TEST_F(ResidueProgram, ClosingTheWindowEndsTheSequenceTypedInIt) {
+  QELWindowRecord* w = NewWindowTypingASequence();
+  for (char c : std::string("AC")) SendMessageA(w->window, WM_CHAR, static_cast<WPARAM>(c), 0);
+  Pump();
+  ASSERT_TRUE(IsTypingSequence());
+  VokaAgentWhenWindow("#32770", nullptr, [](HWND box) { SendMessageA(box, WM_COMMAND, IDNO, 0); });
+  SendMessageA(w->window, QELM_CLOSE, 0, 0);
+  Pump();
+  VokaAgentReset();
+  std::vector<QELWindowRecord*> left = Windows();
+  ASSERT_EQ(std::find(left.begin(), left.end(), w), left.end()) << "closed";
+  EXPECT_FALSE(IsTypingSequence());
+  // The window left active takes keys and commands as usual.
+  QELMakeWindowActive(window_);
+  Pump();
+  SendMessageA(window_->window, WM_CHAR, 'A', 0);
+  Menu(776);
+  Pump();
 }
 
 TEST_F(ResidueProgram, ImportReadsTheSequenceAndExportWritesItBack) {

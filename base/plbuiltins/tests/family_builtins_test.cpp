@@ -341,7 +341,7 @@ TEST_F(FamilyBuiltinsTest, QueriesAndUpdatesNeedAFormWindow) {
   EXPECT_EQ(error, kBuiltinErrNoWindow);
   int32_t command = 0, field = 0, buffer = 9, size = 9;
   CallDirect(7019, {&command, &field, &buffer, &size}, nullptr);
-  EXPECT_EQ(pl::PLLastArgError(), kBuiltinErrNoWindow);
+  EXPECT_EQ(pl::PLLastArgErrorForTest(), kBuiltinErrNoWindow);
   EXPECT_EQ(command, 1792);
   EXPECT_EQ(field, -1);
   EXPECT_EQ(buffer, 0);

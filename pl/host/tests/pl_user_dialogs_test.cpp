@@ -43,7 +43,7 @@ TEST_F(UserDialogTest, ProcedureAnsweringZeroLeavesOkAndCancelToTheDialog) {
     EXPECT_EQ(Run("", "DLG"), c.result) << c.button;
     EXPECT_EQ(VokaAgentPendingSteps(), 0u);
   }
-  EXPECT_EQ(UserDialogDepth(), 0);
+  EXPECT_EQ(UserDialogDepthForTest(), 0);
 }
 
 TEST_F(UserDialogTest, ProcedureClaimingOkKeepsTheDialogUntilEndUserDialog) {
@@ -75,7 +75,7 @@ TEST_F(UserDialogTest, UnfitProceduresAreRefusedBeforeAnyDialog) {
                {"", "withparam", -2},  {"d", "REALRESULT", -3}};
   for (const Case& c : cases) EXPECT_EQ(Run(c.program, c.proc), c.result) << c.proc;
   EXPECT_EQ(VokaAgentFailures(), 0);
-  EXPECT_EQ(UserDialogDepth(), 0);
+  EXPECT_EQ(UserDialogDepthForTest(), 0);
 }
 
 TEST_F(UserDialogTest, EmptyProgramNameTakesTheHighestSlot) {
@@ -90,7 +90,7 @@ TEST_F(UserDialogTest, EleventhDialogIsNotOpened) {
   ASSERT_EQ(Load("d.epl", DialogProcAnswering("DLG", 0)), 1);
   for (int i = 0; i < kMaxUserDialogs; ++i) ASSERT_NE(PushUserDialogEntry(), nullptr);
   EXPECT_EQ(Run("", "DLG"), 0);
-  EXPECT_EQ(UserDialogDepth(), kMaxUserDialogs);
+  EXPECT_EQ(UserDialogDepthForTest(), kMaxUserDialogs);
   EXPECT_EQ(PushUserDialogEntry(), nullptr);
 }
 

@@ -1,0 +1,98 @@
+// Template tools in the drawing program: a click on a ring atom joins the
+// template to it by a new bond, a click on a ring bond fuses the template
+// onto it, a click on empty canvas places it alone.
+#include "draw/draw_settings.h"
+#include "draw/sketch_window_input.h"
+#include "draw/tests/draw_program.h"
+#include "platform/test_agent.h"
+#include "platform/windows.h"
+#include "sketch/chem/records/atom.h"
+#include "sketch/model/obj_accessors.h"
+#include "sketch/model/sketch.h"
+#include "sketch/view/window_stack.h"
+
+#include <vector>
+
+namespace {
+
+constexpr UINT kSelectToolQuery = kQueryFirst + 0;
+constexpr int32_t kCyclohexaneTool = 1027;
+constexpr int32_t kStandardBondLength = 26113;
+
+class TemplateAttachProgram : public BenzeneWindowTest {
+ protected:
+  void SetUp() override {
+    BenzeneWindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    GetDrawProgramSettings()->general.fusePrompt = 0;
+    GetDrawProgramSettings()->general.resetMode = 0;  // the tool stays
+    // The ring at the standard bond length, which the templates have.
+    Menu(776);
+    Menu(kStandardBondLength);
+    SendMessageA(window_->window, kSelectToolQuery, kCyclohexaneTool, -1);
+    Pump();
+    WithSketchWindow(window_, [&](SketchWindowData* d) {
+      Sketch* c = GetObjChildSketch(d->sketch, 0);
+      for (int32_t i = 0; c != nullptr && i < c->itemCount; ++i)
+        if (c->items[i].type == kObjAtom && c->items[i].rec) {
+          const SkAtom* a = SkRec<SkAtom>(c, i);
+          SkPoint p = VirtualToDevicePoint(SkPoint{a->xInt, a->yInt});
+          ring_.push_back(POINT{p.x, p.y});
+        }
+    });
+  }
+  struct Count {
+    int32_t groups = 0, atoms = 0, bonds = 0;
+  };
+  Count Counts() {
+    Count n;
+    WithSketchWindow(window_, [&](SketchWindowData* d) {
+      for (int32_t g = 0; g < d->sketch->itemCount; ++g) {
+        Sketch* c = GetObjChildSketch(d->sketch, g);
+        if (c == nullptr || (d->sketch->items[g].flags & kItemDeleted)) continue;
+        ++n.groups;
+        for (int32_t i = 0; i < c->itemCount; ++i) {
+          if (!c->items[i].rec || (c->items[i].flags & kItemDeleted)) continue;
+          n.atoms += c->items[i].type == kObjAtom ? 1 : 0;
+          n.bonds += c->items[i].type == kObjBond ? 1 : 0;
+        }
+      }
+    });
+    return n;
+  }
+  void Click(POINT p) {
+    ASSERT_TRUE(VokaAgentMouseDown(window_->window, p.x, p.y, VOKA_BUTTON_LEFT));
+    ASSERT_TRUE(VokaAgentMouseUp(window_->window, p.x, p.y, VOKA_BUTTON_LEFT));
+    Pump();
+  }
+  std::vector<POINT> ring_;
+};
+
+TEST_F(TemplateAttachProgram, OnAnAtomOnABondAndOnEmptyCanvas) {
+  ASSERT_EQ(ring_.size(), 6u);
+  Count start = Counts();
+  ASSERT_EQ(start.groups, 1);
+  // On a ring atom with two bonds: joined by a new bond.
+  Click(ring_[0]);
+  Count joined = Counts();
+  EXPECT_EQ(joined.groups, 1);
+  EXPECT_EQ(joined.atoms, start.atoms + 6);
+  EXPECT_EQ(joined.bonds, start.bonds + 7);
+  // On the middle of the ring bond between the first two ring atoms of the
+  // opposite side: fused, sharing two atoms.
+  POINT mid{(ring_[3].x + ring_[4].x) / 2, (ring_[3].y + ring_[4].y) / 2};
+  Click(mid);
+  Count fused = Counts();
+  EXPECT_EQ(fused.groups, 1);
+  EXPECT_EQ(fused.atoms, joined.atoms + 4);
+  EXPECT_EQ(fused.bonds, joined.bonds + 5);
+  // Empty canvas: a molecule of its own.
+  RECT c;
+  GetClientRect(window_->window, &c);
+  Click(POINT{c.right / 2 - 200, c.bottom - 80});
+  Count alone = Counts();
+  EXPECT_EQ(alone.groups, 2);
+  EXPECT_EQ(alone.atoms, fused.atoms + 6);
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include "draw/tests/draw_program.h"
 #include "platform/test_agent.h"
 #include "platform/windows.h"
+#include "sketch/chem/records/atom.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
 #include "core/drawing/drawing_layer.h"
@@ -19,7 +20,7 @@ namespace {
 
 constexpr UINT kSelectToolQuery = kQueryFirst + 0;
 constexpr int32_t kRectangleTool = 1003;
-constexpr int32_t kGridCommand = 1027, kSnapToRuler = 1029;
+constexpr int32_t kGridCommand = 1027, kSnapToRuler = 1029, kSnapToGrid = 1302;
 
 class GridProgram : public BenzeneWindowTest {
  protected:
@@ -100,6 +101,31 @@ TEST_F(GridProgram, GridAndSnapToRulerExcludeEachOther) {
   EXPECT_TRUE(GetSnapToRuler());
   EXPECT_FALSE(GridOn());
   EXPECT_FALSE(QELIsMenuItemChecked(kGridCommand));
+}
+
+// Object > Snap To Grid moves every atom of the selected ring onto a grid
+// point, however far away it is.
+TEST_F(GridProgram, SnapToGridPutsTheSelectedRingOnGridPoints) {
+  Menu(kGridCommand);
+  Menu(776);
+  Menu(kSnapToGrid);
+  int atoms = 0, onGrid = 0;
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    for (int32_t g = 0; g < d->sketch->itemCount; ++g) {
+      Sketch* c = GetObjChildSketch(d->sketch, g);
+      for (int32_t i = 0; c != nullptr && i < c->itemCount; ++i) {
+        if (c->items[i].type != kObjAtom || !c->items[i].rec || (c->items[i].flags & kItemDeleted)) continue;
+        ++atoms;
+        const SkAtom* a = SkRec<SkAtom>(c, i);
+        int32_t li = 0, lj = 0;
+        if (!PointToLattice(SkPoint{a->xInt, a->yInt}, &li, &lj)) continue;
+        SkPoint q = LatticeToPoint(li, lj);
+        onGrid += std::abs(q.x - a->xInt) <= 1 && std::abs(q.y - a->yInt) <= 1 ? 1 : 0;
+      }
+    }
+  });
+  EXPECT_GT(atoms, 0);
+  EXPECT_EQ(onGrid, atoms);
 }
 
 }  // namespace

@@ -2,8 +2,7 @@
 // Alignment Options dialog answered through its controls, the selection
 // drawn and picked with the mouse at device pixels, and the press that
 // finishes an alignment to a line.
-#include "draw/sketch_window_input.h"
-#include "draw/tests/draw_program.h"
+#include "draw/tests/canvas_program.h"
 #include "platform/test_agent.h"
 #include "platform/windows.h"
 #include "sketch/model/obj_accessors.h"
@@ -16,31 +15,17 @@
 
 namespace {
 
-constexpr UINT kSelectToolQuery = kQueryFirst + 0;
 constexpr int32_t kRectangleTool = 1003;
 constexpr int32_t kAlignCommand = 1286;
 
-class AlignProgram : public BenzeneWindowTest {
+class AlignProgram : public CanvasProgramTest {
  protected:
   void SetUp() override {
-    BenzeneWindowTest::SetUp();
+    CanvasProgramTest::SetUp();
     if (HasFatalFailure()) return;
-    Menu(776);  // Select All, then Clear: an empty window
-    Menu(774);
+    ClearWindow();
     // The options outlive a dialog; every test starts from none.
     *GetAlignOptions() = AlignOptions{kAlignHNone, kAlignVNone, 0, 0, 0, 0};
-  }
-  void Tool(int32_t tool) {
-    SendMessageA(window_->window, kSelectToolQuery, static_cast<WPARAM>(tool), -1);
-    Pump();
-  }
-  void Drag(POINT from, POINT to) {
-    HWND w = window_->window;
-    ASSERT_TRUE(VokaAgentMouseDown(w, from.x, from.y, VOKA_BUTTON_LEFT));
-    for (int k = 1; k <= 6; ++k)
-      VokaAgentMouseMove(w, from.x + (to.x - from.x) * k / 6, from.y + (to.y - from.y) * k / 6);
-    ASSERT_TRUE(VokaAgentMouseUp(w, to.x, to.y, VOKA_BUTTON_LEFT));
-    Pump();
   }
   // Three boxes of different widths, one below the other and shifted
   // right, drawn with the Rectangle tool; all selected.

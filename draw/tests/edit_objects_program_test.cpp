@@ -5,8 +5,7 @@
 #include "core/framework/window_ops.h"
 #include "core/menus/menu_table.h"
 #include "draw/draw_settings.h"
-#include "draw/sketch_window_input.h"
-#include "draw/tests/draw_program.h"
+#include "draw/tests/canvas_program.h"
 #include "platform/test_agent.h"
 #include "platform/windows.h"
 #include "sketch/model/obj_header.h"
@@ -18,29 +17,18 @@
 
 namespace {
 
-constexpr UINT kSelectToolQuery = kQueryFirst + 0;
 constexpr int32_t kSelectTool = 1000, kRectangleTool = 1003, kEditObject = 1281;
 constexpr int32_t kUnitPopup = 0x7100;
 
-class EditObjectsProgram : public BenzeneWindowTest {
+class EditObjectsProgram : public CanvasProgramTest {
  protected:
   void SetUp() override {
-    BenzeneWindowTest::SetUp();
+    CanvasProgramTest::SetUp();
     if (HasFatalFailure()) return;
-    Menu(776);
-    Menu(774);
-    SendMessageA(window_->window, kSelectToolQuery, kRectangleTool, -1);
-    Pump();
-    RECT c;
-    GetClientRect(window_->window, &c);
-    POINT a{c.right / 2 - 100, c.bottom / 2 - 40}, b{a.x + 90, a.y + 60};
-    HWND w = window_->window;
-    VokaAgentMouseDown(w, a.x, a.y, VOKA_BUTTON_LEFT);
-    for (int k = 1; k <= 4; ++k) VokaAgentMouseMove(w, a.x + (b.x - a.x) * k / 4, a.y + (b.y - a.y) * k / 4);
-    VokaAgentMouseUp(w, b.x, b.y, VOKA_BUTTON_LEFT);
-    Pump();
-    SendMessageA(window_->window, kSelectToolQuery, kSelectTool, -1);
-    Pump();
+    ClearWindow();
+    Tool(kRectangleTool);
+    Drag(At(-100, -40), At(-10, 20));
+    Tool(kSelectTool);
     Menu(776);
   }
   int32_t PenWidth() {

@@ -2,8 +2,7 @@
 // two exclude each other, and with the grid on a rectangle drawn with the
 // mouse has its corners on grid points.
 #include "core/menus/menu_table.h"
-#include "draw/sketch_window_input.h"
-#include "draw/tests/draw_program.h"
+#include "draw/tests/canvas_program.h"
 #include "platform/test_agent.h"
 #include "platform/windows.h"
 #include "sketch/chem/records/atom.h"
@@ -18,11 +17,10 @@
 
 namespace {
 
-constexpr UINT kSelectToolQuery = kQueryFirst + 0;
 constexpr int32_t kRectangleTool = 1003;
 constexpr int32_t kGridCommand = 1027, kSnapToRuler = 1029, kSnapToGrid = 1302;
 
-class GridProgram : public BenzeneWindowTest {
+class GridProgram : public CanvasProgramTest {
  protected:
   bool GridOn() {
     bool on = false;
@@ -32,10 +30,8 @@ class GridProgram : public BenzeneWindowTest {
   // A rectangle dragged from 3 pixels beside one grid point to 3 pixels
   // beside another; how many of its corners lie on grid points.
   int CornersOnTheGrid() {
-    Menu(776);
-    Menu(774);
-    SendMessageA(window_->window, kSelectToolQuery, kRectangleTool, -1);
-    Pump();
+    ClearWindow();
+    Tool(kRectangleTool);
     RECT c;
     GetClientRect(window_->window, &c);
     SkPoint from{}, to{};
@@ -50,11 +46,7 @@ class GridProgram : public BenzeneWindowTest {
       SetGridOn(wasOn ? 1 : 0);
     });
     POINT a{from.x + 3, from.y + 2}, b{to.x - 3, to.y + 3};
-    HWND w = window_->window;
-    VokaAgentMouseDown(w, a.x, a.y, VOKA_BUTTON_LEFT);
-    for (int k = 1; k <= 4; ++k) VokaAgentMouseMove(w, a.x + (b.x - a.x) * k / 4, a.y + (b.y - a.y) * k / 4);
-    VokaAgentMouseUp(w, b.x, b.y, VOKA_BUTTON_LEFT);
-    Pump();
+    Drag(a, b);
     int on = 0;
     WithSketchWindow(window_, [&](SketchWindowData* d) {
       for (int32_t i = 0; i < d->sketch->itemCount; ++i)

@@ -1,8 +1,7 @@
 // Object > Bring To Front, Group, Ungroup and Flip > Horizontal on shapes
 // drawn and picked with the mouse in the drawing program.
 #include "draw/draw_settings.h"
-#include "draw/sketch_window_input.h"
-#include "draw/tests/draw_program.h"
+#include "draw/tests/canvas_program.h"
 #include "platform/test_agent.h"
 #include "platform/windows.h"
 #include "sketch/model/obj_accessors.h"
@@ -12,40 +11,16 @@
 
 namespace {
 
-constexpr UINT kSelectToolQuery = kQueryFirst + 0;
 constexpr int32_t kSelectTool = 1000, kRectangleTool = 1003, kLineTool = 1005;
 constexpr int32_t kBringToFront = 1283, kGroup = 1295, kUngroup = 1296, kFlipHorizontal = 25601;
 
-class ObjectOrderProgram : public BenzeneWindowTest {
+class ObjectOrderProgram : public CanvasProgramTest {
  protected:
   void SetUp() override {
-    BenzeneWindowTest::SetUp();
+    CanvasProgramTest::SetUp();
     if (HasFatalFailure()) return;
     GetDrawProgramSettings()->general.highlightLast = 0;
-    Menu(776);
-    Menu(774);
-  }
-  void Tool(int32_t tool) {
-    SendMessageA(window_->window, kSelectToolQuery, static_cast<WPARAM>(tool), -1);
-    Pump();
-  }
-  void Drag(POINT from, POINT to) {
-    HWND w = window_->window;
-    ASSERT_TRUE(VokaAgentMouseDown(w, from.x, from.y, VOKA_BUTTON_LEFT));
-    for (int k = 1; k <= 6; ++k)
-      VokaAgentMouseMove(w, from.x + (to.x - from.x) * k / 6, from.y + (to.y - from.y) * k / 6);
-    ASSERT_TRUE(VokaAgentMouseUp(w, to.x, to.y, VOKA_BUTTON_LEFT));
-    Pump();
-  }
-  void Click(POINT p) {
-    VokaAgentMouseDown(window_->window, p.x, p.y, VOKA_BUTTON_LEFT);
-    VokaAgentMouseUp(window_->window, p.x, p.y, VOKA_BUTTON_LEFT);
-    Pump();
-  }
-  POINT At(int dx, int dy) {
-    RECT c;
-    GetClientRect(window_->window, &c);
-    return {c.right / 2 + dx, c.bottom / 2 + dy};
+    ClearWindow();
   }
   struct Item {
     int32_t type;

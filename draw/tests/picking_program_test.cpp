@@ -2,8 +2,7 @@
 // step through stacked rectangles, a click on a ring atom picks the atom,
 // with Ctrl the whole molecule.
 #include "draw/draw_settings.h"
-#include "draw/sketch_window_input.h"
-#include "draw/tests/draw_program.h"
+#include "draw/tests/canvas_program.h"
 #include "platform/test_agent.h"
 #include "platform/windows.h"
 #include "sketch/chem/records/atom.h"
@@ -15,40 +14,10 @@
 
 namespace {
 
-constexpr UINT kSelectToolQuery = kQueryFirst + 0;
 constexpr int32_t kSelectTool = 1000, kRectangleTool = 1003;
 
-class PickingProgram : public BenzeneWindowTest {
+class PickingProgram : public CanvasProgramTest {
  protected:
-  void Tool(int32_t tool) {
-    SendMessageA(window_->window, kSelectToolQuery, static_cast<WPARAM>(tool), -1);
-    Pump();
-  }
-  void Drag(POINT from, POINT to) {
-    HWND w = window_->window;
-    ASSERT_TRUE(VokaAgentMouseDown(w, from.x, from.y, VOKA_BUTTON_LEFT));
-    for (int k = 1; k <= 6; ++k)
-      VokaAgentMouseMove(w, from.x + (to.x - from.x) * k / 6, from.y + (to.y - from.y) * k / 6);
-    ASSERT_TRUE(VokaAgentMouseUp(w, to.x, to.y, VOKA_BUTTON_LEFT));
-    Pump();
-  }
-  void Click(POINT p, UINT key = 0) {
-    // Apart in time, so that no two clicks make a double click; the key
-    // stays down until the click has been handled.
-    VokaAgentAdvanceClock(2000);
-    if (key) VokaAgentKey(key, true);
-    Pump();
-    VokaAgentMouseDown(window_->window, p.x, p.y, VOKA_BUTTON_LEFT);
-    VokaAgentMouseUp(window_->window, p.x, p.y, VOKA_BUTTON_LEFT);
-    Pump();
-    if (key) VokaAgentKey(key, false);
-    Pump();
-  }
-  POINT At(int dx, int dy) {
-    RECT c;
-    GetClientRect(window_->window, &c);
-    return {c.right / 2 + dx, c.bottom / 2 + dy};
-  }
   // The selected top-level items and, inside groups, the selected members.
   std::vector<int32_t> SelectedTop() {
     std::vector<int32_t> out;
@@ -72,8 +41,7 @@ class PickingProgram : public BenzeneWindowTest {
 // Two rectangles drawn one on the other: a click on their common edge
 // picks the upper one, Alt-clicks the lower one and round again.
 TEST_F(PickingProgram, AltClicksStepThroughStackedRectangles) {
-  Menu(776);
-  Menu(774);
+  ClearWindow();
   GetDrawProgramSettings()->general.resetMode = 0;
   Tool(kRectangleTool);
   Drag(At(-120, -60), At(-20, 20));

@@ -3,8 +3,7 @@
 // another in part keeps only the whole one, a click on empty space
 // deselects and remembers the paste point.
 #include "core/drawing/drawing_layer.h"
-#include "draw/sketch_window_input.h"
-#include "draw/tests/draw_program.h"
+#include "draw/tests/canvas_program.h"
 #include "platform/test_agent.h"
 #include "platform/windows.h"
 #include "sketch/chem/records/atom_access.h"
@@ -18,26 +17,13 @@
 
 namespace {
 
-constexpr UINT kSelectToolQuery = kQueryFirst + 0;
 constexpr int32_t kSelectTool = 1000, kRectangleTool = 1003, kSingleBondTool = 1014;
 
-class SelectProgram : public BenzeneWindowTest {
+class SelectProgram : public CanvasProgramTest {
  protected:
   void TearDown() override {
     EXPECT_EQ(VokaAgentFailures(), 0);
-    BenzeneWindowTest::TearDown();
-  }
-  void Tool(int32_t tool) {
-    SendMessageA(window_->window, kSelectToolQuery, static_cast<WPARAM>(tool), -1);
-    Pump();
-  }
-  void Drag(POINT from, POINT to) {
-    HWND w = window_->window;
-    ASSERT_TRUE(VokaAgentMouseDown(w, from.x, from.y, VOKA_BUTTON_LEFT));
-    for (int k = 1; k <= 6; ++k)
-      VokaAgentMouseMove(w, from.x + (to.x - from.x) * k / 6, from.y + (to.y - from.y) * k / 6);
-    ASSERT_TRUE(VokaAgentMouseUp(w, to.x, to.y, VOKA_BUTTON_LEFT));
-    Pump();
+    CanvasProgramTest::TearDown();
   }
   POINT Device(SkRealPoint p) {
     POINT q{static_cast<LONG>(p.x), static_cast<LONG>(p.y)};

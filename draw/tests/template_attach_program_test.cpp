@@ -2,8 +2,7 @@
 // template to it by a new bond, a click on a ring bond fuses the template
 // onto it, a click on empty canvas places it alone.
 #include "draw/draw_settings.h"
-#include "draw/sketch_window_input.h"
-#include "draw/tests/draw_program.h"
+#include "draw/tests/canvas_program.h"
 #include "platform/test_agent.h"
 #include "platform/windows.h"
 #include "sketch/chem/records/atom.h"
@@ -15,22 +14,20 @@
 
 namespace {
 
-constexpr UINT kSelectToolQuery = kQueryFirst + 0;
 constexpr int32_t kCyclohexaneTool = 1027;
 constexpr int32_t kStandardBondLength = 26113;
 
-class TemplateAttachProgram : public BenzeneWindowTest {
+class TemplateAttachProgram : public CanvasProgramTest {
  protected:
   void SetUp() override {
-    BenzeneWindowTest::SetUp();
+    CanvasProgramTest::SetUp();
     if (HasFatalFailure()) return;
     GetDrawProgramSettings()->general.fusePrompt = 0;
     GetDrawProgramSettings()->general.resetMode = 0;  // the tool stays
     // The ring at the standard bond length, which the templates have.
     Menu(776);
     Menu(kStandardBondLength);
-    SendMessageA(window_->window, kSelectToolQuery, kCyclohexaneTool, -1);
-    Pump();
+    Tool(kCyclohexaneTool);
     WithSketchWindow(window_, [&](SketchWindowData* d) {
       Sketch* c = GetObjChildSketch(d->sketch, 0);
       for (int32_t i = 0; c != nullptr && i < c->itemCount; ++i)
@@ -59,11 +56,6 @@ class TemplateAttachProgram : public BenzeneWindowTest {
       }
     });
     return n;
-  }
-  void Click(POINT p) {
-    ASSERT_TRUE(VokaAgentMouseDown(window_->window, p.x, p.y, VOKA_BUTTON_LEFT));
-    ASSERT_TRUE(VokaAgentMouseUp(window_->window, p.x, p.y, VOKA_BUTTON_LEFT));
-    Pump();
   }
   std::vector<POINT> ring_;
 };

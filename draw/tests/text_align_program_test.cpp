@@ -1,8 +1,7 @@
 // The text alignment of the drawing settings reaches the texts the user
 // types with the Text tool once the settings are applied.
 #include "draw/draw_settings.h"
-#include "draw/sketch_window_input.h"
-#include "draw/tests/draw_program.h"
+#include "draw/tests/canvas_program.h"
 #include "platform/test_agent.h"
 #include "platform/windows.h"
 #include "sketch/model/sketch.h"
@@ -12,15 +11,10 @@
 
 namespace {
 
-constexpr UINT kSelectToolQuery = kQueryFirst + 0;
 constexpr int32_t kTextTool = 1010, kSelectTool = 1000, kApplySettings = 1038;
 
-class TextAlignProgram : public BenzeneWindowTest {
+class TextAlignProgram : public CanvasProgramTest {
  protected:
-  void Tool(int32_t tool) {
-    SendMessageA(window_->window, kSelectToolQuery, static_cast<WPARAM>(tool), -1);
-    Pump();
-  }
   // Types a text at the point with the Text tool and ends the editing by
   // choosing the Select tool; the new text's horizontal alignment.
   int32_t TypeText(POINT p, const char* text) {

@@ -2,8 +2,7 @@
 // Select tool in the drawing program: Bold toggles its bit and its check
 // mark; Superscript and Subscript exclude each other.
 #include "core/menus/menu_table.h"
-#include "draw/sketch_window_input.h"
-#include "draw/tests/draw_program.h"
+#include "draw/tests/canvas_program.h"
 #include "platform/test_agent.h"
 #include "platform/windows.h"
 #include "sketch/model/sketch.h"
@@ -11,17 +10,15 @@
 
 namespace {
 
-constexpr UINT kSelectToolQuery = kQueryFirst + 0;
 constexpr int32_t kTextTool = 1010, kSelectTool = 1000;
 constexpr int32_t kBold = 1540, kSuperscript = 1543, kSubscript = 1544;
 
-class TextMenuProgram : public BenzeneWindowTest {
+class TextMenuProgram : public CanvasProgramTest {
  protected:
   void SetUp() override {
-    BenzeneWindowTest::SetUp();
+    CanvasProgramTest::SetUp();
     if (HasFatalFailure()) return;
-    Menu(776);
-    Menu(774);
+    ClearWindow();
     RECT c;
     GetClientRect(window_->window, &c);
     at_ = POINT{c.right / 2 - 100, c.bottom / 2};
@@ -33,10 +30,6 @@ class TextMenuProgram : public BenzeneWindowTest {
     Pump();
     Tool(kSelectTool);
     Menu(776);  // the text alone is selected
-  }
-  void Tool(int32_t tool) {
-    SendMessageA(window_->window, kSelectToolQuery, static_cast<WPARAM>(tool), -1);
-    Pump();
   }
   int32_t Style() {
     int32_t style = -1;

@@ -2,8 +2,7 @@
 // shapes and the highlight setting, a line drawn on from the end of
 // another, and the right button, which selects whatever tool is current.
 #include "draw/draw_settings.h"
-#include "draw/sketch_window_input.h"
-#include "draw/tests/draw_program.h"
+#include "draw/tests/canvas_program.h"
 #include "platform/test_agent.h"
 #include "platform/windows.h"
 #include "sketch/model/obj_accessors.h"
@@ -13,28 +12,14 @@
 
 namespace {
 
-constexpr UINT kSelectToolQuery = kQueryFirst + 0;
 constexpr int32_t kRectangleTool = 1003, kLineTool = 1005, kEllipseTool = 1007;
 
-class ToolDispatchProgram : public BenzeneWindowTest {
+class ToolDispatchProgram : public CanvasProgramTest {
  protected:
   void SetUp() override {
-    BenzeneWindowTest::SetUp();
+    CanvasProgramTest::SetUp();
     if (HasFatalFailure()) return;
-    Menu(776);  // Select All, then Clear: an empty window
-    Menu(774);
-  }
-  void Tool(int32_t tool) {
-    SendMessageA(window_->window, kSelectToolQuery, static_cast<WPARAM>(tool), -1);
-    Pump();
-  }
-  void Drag(POINT from, POINT to, int button = VOKA_BUTTON_LEFT) {
-    HWND w = window_->window;
-    ASSERT_TRUE(VokaAgentMouseDown(w, from.x, from.y, button));
-    for (int k = 1; k <= 6; ++k)
-      VokaAgentMouseMove(w, from.x + (to.x - from.x) * k / 6, from.y + (to.y - from.y) * k / 6);
-    ASSERT_TRUE(VokaAgentMouseUp(w, to.x, to.y, button));
-    Pump();
+    ClearWindow();
   }
   struct Item {
     int32_t type;
@@ -49,11 +34,6 @@ class ToolDispatchProgram : public BenzeneWindowTest {
     });
     return out;
   }
-  POINT At(int dx, int dy) {
-    RECT c;
-    GetClientRect(window_->window, &c);
-    return {c.right / 2 + dx, c.bottom / 2 + dy};
-  }
 };
 
 // With "Highlight last drawn" off a new rectangle ends unselected and a new
@@ -61,8 +41,7 @@ class ToolDispatchProgram : public BenzeneWindowTest {
 TEST_F(ToolDispatchProgram, NewShapesAndTheHighlightSetting) {
   for (int32_t highlight : {0, 1}) {
     SCOPED_TRACE(highlight);
-    Menu(776);
-    Menu(774);
+    ClearWindow();
     GetDrawProgramSettings()->general.highlightLast = highlight;
     Tool(kRectangleTool);
     Drag(At(-150, -60), At(-80, -10));

@@ -3,8 +3,7 @@
 // warning after the bond that takes it over its valence keeps or undoes
 // the edit.
 #include "draw/draw_settings.h"
-#include "draw/sketch_window_input.h"
-#include "draw/tests/draw_program.h"
+#include "draw/tests/canvas_program.h"
 #include "platform/test_agent.h"
 #include "platform/windows.h"
 #include "sketch/chem/records/atom_access.h"
@@ -17,16 +16,14 @@
 
 namespace {
 
-constexpr UINT kSelectToolQuery = kQueryFirst + 0;
 constexpr int32_t kSingleBondTool = 1014;
 
-class ValenceWarningProgram : public BenzeneWindowTest {
+class ValenceWarningProgram : public CanvasProgramTest {
  protected:
   void SetUp() override {
-    BenzeneWindowTest::SetUp();
+    CanvasProgramTest::SetUp();
     if (HasFatalFailure()) return;
-    SendMessageA(window_->window, kSelectToolQuery, kSingleBondTool, -1);
-    Pump();
+    Tool(kSingleBondTool);
     // The first ring atom, at device pixels.
     WithSketchWindow(window_, [&](SketchWindowData* d) {
       for (int32_t g = 0; g < d->sketch->itemCount && atom_.x == 0; ++g) {

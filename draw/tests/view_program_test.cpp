@@ -1,8 +1,7 @@
 // The sketch window's page, zoom and scrolling as the user works them in
 // the drawing program: Options > Zoom, the scroll bars, a drag that leaves
 // the visible area, and a zoom change that is no edit.
-#include "draw/sketch_window_input.h"
-#include "draw/tests/draw_program.h"
+#include "draw/tests/canvas_program.h"
 #include "platform/test_agent.h"
 #include "platform/windows.h"
 #include "sketch/model/sketch.h"
@@ -13,9 +12,8 @@
 namespace {
 
 constexpr int32_t kZoom100 = 6913, kZoom200 = 6918, kViewPage = 6919;
-constexpr UINT kSelectToolQuery = kQueryFirst + 0;
 
-class ViewProgram : public BenzeneWindowTest {
+class ViewProgram : public CanvasProgramTest {
  protected:
   template <typename F>
   auto Data(F f) {
@@ -79,8 +77,7 @@ TEST_F(ViewProgram, AZoomChangeIsNoEdit) {
 // A rectangle dragged past the bottom of the window scrolls the view.
 TEST_F(ViewProgram, ADragBelowTheWindowScrollsDown) {
   Menu(kZoom200);
-  SendMessageA(window_->window, kSelectToolQuery, 1003, -1);
-  Pump();
+  Tool(1003);
   RECT c;
   GetClientRect(window_->window, &c);
   HWND w = window_->window;

@@ -1,0 +1,43 @@
+#include "draw/tests/canvas_program.h"
+
+#include "draw/sketch_window_input.h"
+
+void CanvasProgramTest::Tool(int32_t tool) {
+  SendMessageA(window_->window, kQueryFirst + 0, static_cast<WPARAM>(tool), -1);
+  Pump();
+}
+
+void CanvasProgramTest::Drag(POINT from, POINT to, int button) {
+  HWND w = window_->window;
+  VokaAgentAdvanceClock(2000);
+  ASSERT_TRUE(VokaAgentMouseDown(w, from.x, from.y, button));
+  for (int k = 1; k <= 6; ++k) VokaAgentMouseMove(w, from.x + (to.x - from.x) * k / 6, from.y + (to.y - from.y) * k / 6);
+  ASSERT_TRUE(VokaAgentMouseUp(w, to.x, to.y, button));
+  Pump();
+}
+
+void CanvasProgramTest::Click(POINT p, UINT key) {
+  VokaAgentAdvanceClock(2000);
+  if (key) {
+    VokaAgentKey(key, true);
+    Pump();
+  }
+  VokaAgentMouseDown(window_->window, p.x, p.y, VOKA_BUTTON_LEFT);
+  VokaAgentMouseUp(window_->window, p.x, p.y, VOKA_BUTTON_LEFT);
+  Pump();
+  if (key) {
+    VokaAgentKey(key, false);
+    Pump();
+  }
+}
+
+POINT CanvasProgramTest::At(int dx, int dy) {
+  RECT c;
+  GetClientRect(window_->window, &c);
+  return {c.right / 2 + dx, c.bottom / 2 + dy};
+}
+
+void CanvasProgramTest::ClearWindow() {
+  Menu(776);
+  Menu(774);
+}

@@ -10,6 +10,7 @@
 #include "sketch/model/sketch.h"
 #include "sketch/view/window_stack.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -57,6 +58,64 @@ TEST_F(PickingProgram, AltClicksStepThroughStackedRectangles) {
   EXPECT_EQ(SelectedTop(), std::vector<int32_t>{1}) << "and round again";
 }
 
+// Lasso Select runs as the Select tool with the lasso on: a path drawn
+// round the left half of the ring selects the atoms inside it only.
+TEST_F(PickingProgram, TheLassoSelectsTheAtomsInsideItsPath) {
+  constexpr int32_t kLassoTool = 1128;
+  Tool(kLassoTool);
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    EXPECT_EQ(d->toolId, kSelectTool);
+    EXPECT_EQ(d->lassoMode, 1);
+  });
+  std::vector<POINT> atoms;
+  int32_t left = 1 << 30, right = -(1 << 30);
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    Sketch* c = GetObjChildSketch(d->sketch, 0);
+    for (int32_t i = 0; c != nullptr && i < c->itemCount; ++i)
+      if (c->items[i].type == kObjAtom) {
+        const SkAtom* a = SkRec<SkAtom>(c, i);
+        SkPoint p = VirtualToDevicePoint(SkPoint{a->xInt, a->yInt});
+        atoms.push_back(POINT{p.x, p.y});
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+      }
+  });
+  ASSERT_EQ(atoms.size(), 6u);
+  int32_t mid = (left + right) / 2, top = 1 << 30, bottom = -(1 << 30);
+  for (POINT a : atoms) {
+    top = std::min<int32_t>(top, a.y);
+    bottom = std::max<int32_t>(bottom, a.y);
+  }
+  // A box-shaped path from the top middle round the left side.
+  std::vector<POINT> path{{mid - 2, top - 30}, {left - 30, top - 30}, {left - 30, bottom + 30},
+                          {mid - 2, bottom + 30}, {mid - 2, top - 25}};
+  HWND w = window_->window;
+  VokaAgentAdvanceClock(2000);
+  // One mouse step at a time while the lasso waits for the mouse, as a
+  // hand moves it (moves posted all at once would arrive as one).
+  for (size_t k = 1; k < path.size(); ++k)
+    for (int s = 1; s <= 4; ++s) {
+      POINT m{path[k - 1].x + (path[k].x - path[k - 1].x) * s / 4, path[k - 1].y + (path[k].y - path[k - 1].y) * s / 4};
+      VokaAgentAddStep([w, m] { VokaAgentMouseMove(w, m.x, m.y); }, "lasso step");
+    }
+  POINT last = path.back();
+  VokaAgentAddStep([w, last] { VokaAgentMouseUp(w, last.x, last.y, VOKA_BUTTON_LEFT); }, "lasso end");
+  ASSERT_TRUE(VokaAgentMouseDown(w, path[0].x, path[0].y, VOKA_BUTTON_LEFT));
+  Pump();
+  EXPECT_EQ(VokaAgentPendingSteps(), 0u);
+  int32_t inside = 0, picked = 0;
+  for (POINT a : atoms) inside += a.x < mid ? 1 : 0;
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    Sketch* c = GetObjChildSketch(d->sketch, 0);
+    for (int32_t i = 0; c != nullptr && i < c->itemCount; ++i)
+      picked += c->items[i].type == kObjAtom && (c->items[i].flags & kItemSelected) ? 1 : 0;
+  });
+  EXPECT_EQ(picked, inside);
+  // With the two bonds between them (their midpoints are inside too).
+  EXPECT_EQ(SelectedMembers(), inside + 2);
+  EXPECT_TRUE(SelectedTop().empty()) << "half a molecule stays half";
+}
+
 TEST_F(PickingProgram, AClickPicksTheAtomCtrlClickTheMolecule) {
   POINT atom{};
   WithSketchWindow(window_, [&](SketchWindowData* d) {
@@ -80,3 +139,4 @@ TEST_F(PickingProgram, AClickPicksTheAtomCtrlClickTheMolecule) {
 }
 
 }  // namespace
+

@@ -130,8 +130,7 @@ TEST_F(SelectProgram, AClickOnEmptySpaceDeselectsAndSetsThePastePoint) {
   RECT c = Client();
   POINT p{c.right / 2 - 220, c.bottom - 60};
   SetPastePoint({0, 0});
-  ASSERT_TRUE(VokaAgentClick(window_->window, p.x, p.y, VOKA_BUTTON_LEFT));
-  Pump();
+  Click(p);
   for (const Atom& a : Atoms()) EXPECT_FALSE(a.selected);
   SkPoint at{};
   GetPastePoint(&at);

@@ -81,7 +81,7 @@ TEST_F(TemplateAttachProgram, OnAnAtomOnABondAndOnEmptyCanvas) {
   // Empty canvas: a molecule of its own.
   RECT c;
   GetClientRect(window_->window, &c);
-  Click(POINT{c.right / 2 - 200, c.bottom - 80});
+  Click(POINT{c.right / 2 - 150, c.bottom - 110});
   Count alone = Counts();
   EXPECT_EQ(alone.groups, 2);
   EXPECT_EQ(alone.atoms, fused.atoms + 6);

@@ -1,6 +1,9 @@
-// Templates > Open... in the drawing program: a sketch file chosen in the
-// file dialog opens in a template window titled with its bare name, which
-// no menu page owns; a file that is no sketch says so and opens nothing.
+// Templates > Open... and Set Template Directory... in the drawing
+// program: a sketch file chosen in the file dialog opens in a template
+// window titled with its bare name, which no menu page owns; a file that is
+// no sketch says so and opens nothing; the directory chooser cancelled
+// keeps the template directory.
+#include "core/files/directories.h"
 #include "core/framework/window_ops.h"
 #include "draw/tests/draw_program.h"
 #include "platform/test_agent.h"
@@ -70,6 +73,28 @@ TEST_F(TemplateOpenProgram, AFileThatIsNoSketchIsReportedAndOpensNothing) {
   EXPECT_EQ(GetTemplateWindowCount(), 0);
   EXPECT_EQ(said.rfind("Unable to read drawing: ", 0), 0u) << said;
   EXPECT_NE(said.find("NOTASKETCH.SKC"), std::string::npos) << said;
+}
+
+}  // namespace
+
+namespace {
+
+// Templates > Set Template Directory... shows the directory chooser;
+// Cancel keeps the template directory.
+TEST_F(TemplateOpenProgram, SetTemplateDirectoryCancelledKeepsTheDirectory) {
+  constexpr int32_t kSetTemplateDirectory = 1794;
+  constexpr int32_t kTemplateDirectoryCode = 93;
+  char before[300] = {}, after[300] = {};
+  QELGetDirStr(before, kTemplateDirectoryCode);
+  bool shown = false;
+  VokaAgentWhenWindow("#32770", nullptr, [&](HWND d) {
+    shown = true;
+    SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+  });
+  Menu(kSetTemplateDirectory);
+  QELGetDirStr(after, kTemplateDirectoryCode);
+  EXPECT_TRUE(shown);
+  EXPECT_STREQ(after, before);
 }
 
 }  // namespace

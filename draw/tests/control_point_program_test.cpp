@@ -1,6 +1,6 @@
-// Polygons drawn click by click in the drawing program, and their vertices
-// Ctrl-clicked with the Select tool: a square loses the vertex, a triangle
-// keeps all three.
+// Polygons drawn click by click in the drawing program, the mouse resting
+// between the clicks, and their vertices Ctrl-clicked with the Select
+// tool: a square loses the vertex, a triangle keeps all three.
 #include "draw/draw_settings.h"
 #include "draw/tests/canvas_program.h"
 #include "sketch/model/obj_accessors.h"
@@ -15,8 +15,8 @@ constexpr int32_t kSelectTool = 1000, kPolygonTool = 1006;
 
 class ControlPointProgram : public CanvasProgramTest {
  protected:
-  // A polygon through the points: a press and release at each, one mouse
-  // step at a time while the band waits.
+  // A polygon through the points: a press and release at each and a rest
+  // after it, one mouse step at a time while the band waits.
   void DrawPolygon(const std::vector<POINT>& points) {
     HWND w = window_->window;
     Tool(kPolygonTool);
@@ -27,6 +27,8 @@ class ControlPointProgram : public CanvasProgramTest {
       VokaAgentAddStep([w, p] { VokaAgentMouseMove(w, p.x, p.y); }, "to the vertex");
       VokaAgentAddStep([w, p] { VokaAgentMouseDown(w, p.x, p.y, VOKA_BUTTON_LEFT); }, "press");
       VokaAgentAddStep([w, p] { VokaAgentMouseUp(w, p.x, p.y, VOKA_BUTTON_LEFT); }, "release");
+      // The hand rests a moment before it moves on: the band waits.
+      VokaAgentAddStep([] {}, "rest");
     }
     VokaAgentMouseDown(w, points[0].x, points[0].y, VOKA_BUTTON_LEFT);
     VokaAgentMouseUp(w, points[0].x, points[0].y, VOKA_BUTTON_LEFT);

@@ -1,6 +1,10 @@
 #include "draw/tests/canvas_program.h"
 
 #include "draw/sketch_window_input.h"
+#include "sketch/chem/records/atom.h"
+#include "sketch/model/obj_accessors.h"
+#include "sketch/model/sketch.h"
+#include "sketch/view/window_stack.h"
 
 void CanvasProgramTest::Tool(int32_t tool) {
   SendMessageA(window_->window, kQueryFirst + 0, static_cast<WPARAM>(tool), -1);
@@ -40,4 +44,18 @@ POINT CanvasProgramTest::At(int dx, int dy) {
 void CanvasProgramTest::ClearWindow() {
   Menu(776);
   Menu(774);
+}
+
+std::vector<POINT> CanvasProgramTest::RingAtoms() {
+  std::vector<POINT> out;
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    Sketch* c = GetObjChildSketch(d->sketch, 0);
+    for (int32_t i = 0; c != nullptr && i < c->itemCount; ++i)
+      if (c->items[i].type == kObjAtom && c->items[i].rec) {
+        const SkAtom* a = SkRec<SkAtom>(c, i);
+        SkPoint p = VirtualToDevicePoint(SkPoint{a->xInt, a->yInt});
+        out.push_back(POINT{p.x, p.y});
+      }
+  });
+  return out;
 }

@@ -8,6 +8,7 @@
 #include "platform/windows.h"
 
 #include <cstdint>
+#include <vector>
 
 class CanvasProgramTest : public BenzeneWindowTest {
  protected:
@@ -23,4 +24,7 @@ class CanvasProgramTest : public BenzeneWindowTest {
   POINT At(int dx, int dy);
   // Select All, then Clear: an empty window.
   void ClearWindow();
+  // Where the atoms of the first molecule (the ring) show, in device
+  // pixels of the window.
+  std::vector<POINT> RingAtoms();
 };

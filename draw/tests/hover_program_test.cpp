@@ -32,25 +32,11 @@ class HoverProgram : public CanvasProgramTest {
     });
     return type;
   }
-  POINT FirstAtom() {
-    POINT at{};
-    WithSketchWindow(window_, [&](SketchWindowData* d) {
-      Sketch* c = GetObjChildSketch(d->sketch, 0);
-      for (int32_t i = 0; c != nullptr && i < c->itemCount; ++i)
-        if (c->items[i].type == kObjAtom) {
-          const SkAtom* a = SkRec<SkAtom>(c, i);
-          SkPoint p = VirtualToDevicePoint(SkPoint{a->xInt, a->yInt});
-          at = POINT{p.x, p.y};
-          break;
-        }
-    });
-    return at;
-  }
 };
 
 TEST_F(HoverProgram, ABondToolMarksAtomsNotRectangles) {
   GetDrawProgramSettings()->general.resetMode = 0;
-  POINT atom = FirstAtom();
+  POINT atom = RingAtoms().at(0);
   Tool(kRectangleTool);
   Drag(At(-250, 120), At(-170, 170));
   Tool(kSingleBondTool);

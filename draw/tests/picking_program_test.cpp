@@ -67,19 +67,12 @@ TEST_F(PickingProgram, TheLassoSelectsTheAtomsInsideItsPath) {
     EXPECT_EQ(d->toolId, kSelectTool);
     EXPECT_EQ(d->lassoMode, 1);
   });
-  std::vector<POINT> atoms;
+  std::vector<POINT> atoms = RingAtoms();
   int32_t left = 1 << 30, right = -(1 << 30);
-  WithSketchWindow(window_, [&](SketchWindowData* d) {
-    Sketch* c = GetObjChildSketch(d->sketch, 0);
-    for (int32_t i = 0; c != nullptr && i < c->itemCount; ++i)
-      if (c->items[i].type == kObjAtom) {
-        const SkAtom* a = SkRec<SkAtom>(c, i);
-        SkPoint p = VirtualToDevicePoint(SkPoint{a->xInt, a->yInt});
-        atoms.push_back(POINT{p.x, p.y});
-        left = std::min(left, p.x);
-        right = std::max(right, p.x);
-      }
-  });
+  for (POINT a : atoms) {
+    left = std::min<int32_t>(left, a.x);
+    right = std::max<int32_t>(right, a.x);
+  }
   ASSERT_EQ(atoms.size(), 6u);
   int32_t mid = (left + right) / 2, top = 1 << 30, bottom = -(1 << 30);
   for (POINT a : atoms) {
@@ -117,17 +110,7 @@ TEST_F(PickingProgram, TheLassoSelectsTheAtomsInsideItsPath) {
 }
 
 TEST_F(PickingProgram, AClickPicksTheAtomCtrlClickTheMolecule) {
-  POINT atom{};
-  WithSketchWindow(window_, [&](SketchWindowData* d) {
-    Sketch* c = GetObjChildSketch(d->sketch, 0);
-    for (int32_t i = 0; c != nullptr && i < c->itemCount; ++i)
-      if (c->items[i].type == kObjAtom) {
-        const SkAtom* a = SkRec<SkAtom>(c, i);
-        SkPoint p = VirtualToDevicePoint(SkPoint{a->xInt, a->yInt});
-        atom = POINT{p.x, p.y};
-        break;
-      }
-  });
+  POINT atom = RingAtoms().at(0);
   Tool(kSelectTool);
   Click(atom);
   EXPECT_TRUE(SelectedTop().empty());

@@ -28,15 +28,7 @@ class TemplateAttachProgram : public CanvasProgramTest {
     Menu(776);
     Menu(kStandardBondLength);
     Tool(kCyclohexaneTool);
-    WithSketchWindow(window_, [&](SketchWindowData* d) {
-      Sketch* c = GetObjChildSketch(d->sketch, 0);
-      for (int32_t i = 0; c != nullptr && i < c->itemCount; ++i)
-        if (c->items[i].type == kObjAtom && c->items[i].rec) {
-          const SkAtom* a = SkRec<SkAtom>(c, i);
-          SkPoint p = VirtualToDevicePoint(SkPoint{a->xInt, a->yInt});
-          ring_.push_back(POINT{p.x, p.y});
-        }
-    });
+    ring_ = RingAtoms();
   }
   struct Count {
     int32_t groups = 0, atoms = 0, bonds = 0;

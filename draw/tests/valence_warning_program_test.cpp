@@ -24,19 +24,7 @@ class ValenceWarningProgram : public CanvasProgramTest {
     CanvasProgramTest::SetUp();
     if (HasFatalFailure()) return;
     Tool(kSingleBondTool);
-    // The first ring atom, at device pixels.
-    WithSketchWindow(window_, [&](SketchWindowData* d) {
-      for (int32_t g = 0; g < d->sketch->itemCount && atom_.x == 0; ++g) {
-        Sketch* c = GetObjChildSketch(d->sketch, g);
-        for (int32_t i = 0; c != nullptr && i < c->itemCount; ++i)
-          if (c->items[i].type == kObjAtom && c->items[i].rec) {
-            const SkAtom* a = SkRec<SkAtom>(c, i);
-            SkPoint p = VirtualToDevicePoint(SkPoint{a->xInt, a->yInt});
-            atom_ = POINT{p.x, p.y};
-            break;
-          }
-      }
-    });
+    atom_ = RingAtoms().at(0);
   }
   int32_t Bonds() {
     int32_t n = 0;

@@ -309,6 +309,20 @@ TEST_F(WindowOpsTest, AMaximizedChildShowsItsClientAreaFromTheTop) {
   POINT next_own = {0, 0};
   ClientToScreen(next->window, &next_own);
   EXPECT_EQ(next_own.y, mdi.y + 1);
+  // The frame made smaller: the maximized child follows, placed the same.
+  RECT frame{};
+  GetWindowRect(QELGetFrameHandle(), &frame);
+  MoveWindow(QELGetFrameHandle(), frame.left, frame.top, frame.right - frame.left - 100,
+             frame.bottom - frame.top - 80, TRUE);
+  mdi = {0, 0};
+  ClientToScreen(client, &mdi);
+  GetClientRect(client, &area);
+  next_own = {0, 0};
+  ClientToScreen(next->window, &next_own);
+  EXPECT_EQ(next_own.y, mdi.y + 1);
+  GetWindowRect(next->window, &outer);
+  EXPECT_GE(outer.bottom, mdi.y + area.bottom);
+  EXPECT_LT(outer.bottom, mdi.y + area.bottom + 20);
 }
 
 }  // namespace

@@ -8,13 +8,6 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
-#include <poll.h>
-
-#include <atomic>
-#include <chrono>
-#include <string>
-#include <thread>
-#include <vector>
 
 namespace {
 
@@ -51,45 +44,22 @@ TEST_F(PaletteOnX, DragOutOfTheButtonOpensThePaletteAndTheReleaseChooses) {
   POINT press = OnScreen(21, 21);
   POINT out = OnScreen(50, 21);  // past the button's right edge: opens at once
   POINT item = OnScreen(50, 46);
-  // A person's hand on a connection of its own: press, drag out, and once
-  // the palette shows where item 13 will be, onto the item and let go.
-  std::string display = server_.Name();
-  std::atomic<bool> shown{false}, done{false};
-  std::thread person([&, display] {
-    Display* dpy = XOpenDisplay(display.c_str());
-    if (dpy == nullptr) {
-      done = true;
-      return;
-    }
-    auto area = [&] {
-      std::vector<unsigned long> pixels;
-      XImage* img = XGetImage(dpy, DefaultRootWindow(dpy), item.x - 8, item.y - 8, 16, 16, AllPlanes, ZPixmap);
-      if (img == nullptr) return pixels;
-      for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x) pixels.push_back(XGetPixel(img, x, y) & 0xFFFFFF);
-      XDestroyImage(img);
-      return pixels;
-    };
-    std::vector<unsigned long> before = area();
-    XTestFakeMotionEvent(dpy, 0, press.x, press.y, CurrentTime);
-    XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
-    XTestFakeMotionEvent(dpy, 0, out.x, out.y, CurrentTime);
-    XFlush(dpy);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline && !shown) {
-      if (area() != before) shown = true;
-      else poll(nullptr, 0, 20);
-    }
-    XTestFakeMotionEvent(dpy, 0, item.x, item.y, CurrentTime);
-    XTestFakeMotionEvent(dpy, 0, item.x + 1, item.y + 1, CurrentTime);
-    XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
-    XFlush(dpy);
-    XCloseDisplay(dpy);
-    done = true;
-  });
-  xtest::PumpUntil([&] { return done.load() && QELGetPaletteChoice(button) == 13; }, 30000);
-  person.join();
-  EXPECT_TRUE(shown);
+  // The hand presses, drags out, and once the palette shows where item
+  // 13 will be, moves onto the item and lets go.
+  RECT watch{item.x - 8, item.y - 8, item.x + 8, item.y + 8};
+  EXPECT_TRUE(HandWatchingTheScreen(
+      server_.Name(), watch,
+      [&](Display* dpy) {
+        XTestFakeMotionEvent(dpy, 0, press.x, press.y, CurrentTime);
+        XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
+        XTestFakeMotionEvent(dpy, 0, out.x, out.y, CurrentTime);
+      },
+      [&](Display* dpy) {
+        XTestFakeMotionEvent(dpy, 0, item.x, item.y, CurrentTime);
+        XTestFakeMotionEvent(dpy, 0, item.x + 1, item.y + 1, CurrentTime);
+        XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
+      },
+      [&] { return QELGetPaletteChoice(button) == 13; }));
   EXPECT_EQ(QELGetPaletteChoice(button), 13);
   PumpMessages();
   int reports = 0;

@@ -10,13 +10,6 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
-#include <poll.h>
-
-#include <atomic>
-#include <chrono>
-#include <string>
-#include <thread>
-#include <vector>
 
 namespace {
 
@@ -51,44 +44,15 @@ TEST_F(PopupControlOnX, AClickOpensTheListOnTheScreenAndAClickOnARowChoosesIt) {
   POINT on_control = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
   POINT second_row = {(r.left + r.right) / 2, r.bottom - 2 + 2 + h + h / 2};
 
-  std::string display = server_.Name();
-  std::atomic<bool> shown{false}, done{false};
-  std::thread person([&, display] {
-    Display* dpy = XOpenDisplay(display.c_str());
-    if (dpy == nullptr) {
-      done = true;
-      return;
-    }
-    auto area = [&] {
-      std::vector<unsigned long> pixels;
-      XImage* img = XGetImage(dpy, DefaultRootWindow(dpy), second_row.x - 20, second_row.y - h / 2, 40,
-                              static_cast<unsigned>(h), AllPlanes, ZPixmap);
-      if (img == nullptr) return pixels;
-      for (int y = 0; y < h; ++y)
-        for (int x = 0; x < 40; ++x) pixels.push_back(XGetPixel(img, x, y) & 0xFFFFFF);
-      XDestroyImage(img);
-      return pixels;
-    };
-    std::vector<unsigned long> before = area();
-    XTestFakeMotionEvent(dpy, 0, on_control.x, on_control.y, CurrentTime);
+  RECT watch{second_row.x - 20, second_row.y - h / 2, second_row.x + 20, second_row.y - h / 2 + h};
+  auto click = [](Display* dpy, POINT at) {
+    XTestFakeMotionEvent(dpy, 0, at.x, at.y, CurrentTime);
     XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
     XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
-    XFlush(dpy);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline && !shown) {
-      if (area() != before) shown = true;
-      else poll(nullptr, 0, 20);
-    }
-    XTestFakeMotionEvent(dpy, 0, second_row.x, second_row.y, CurrentTime);
-    XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
-    XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
-    XFlush(dpy);
-    XCloseDisplay(dpy);
-    done = true;
-  });
-  xtest::PumpUntil([&] { return done.load() && Choices(0x6102) > 0; }, 30000);
-  person.join();
-  EXPECT_TRUE(shown);
+  };
+  EXPECT_TRUE(HandWatchingTheScreen(
+      server_.Name(), watch, [&](Display* dpy) { click(dpy, on_control); },
+      [&](Display* dpy) { click(dpy, second_row); }, [&] { return Choices(0x6102) > 0; }));
   EXPECT_EQ(Choices(0x6102), 1);
   QELEndModelessDialog(record);
 }

@@ -173,10 +173,17 @@ bool XHandleEvent(XEvent* ev) {
     case ButtonPress: return Button(&ev->xbutton, true);
     case ButtonRelease: return Button(&ev->xbutton, false);
     case MotionNotify: {
-      // Only the latest place matters.
+      // Only the latest place of a run of moves matters; a move behind a
+      // press or a release stays behind it, or a quick drag queued whole
+      // would arrive as a move, a press and a release in one place.
       XMotionEvent last = ev->xmotion;
-      XEvent later;
-      while (XCheckTypedEvent(X().dpy, MotionNotify, &later)) last = later.xmotion;
+      while (XPending(X().dpy) > 0) {
+        XEvent later;
+        XPeekEvent(X().dpy, &later);
+        if (later.type != MotionNotify) break;
+        XNextEvent(X().dpy, &later);
+        last = later.xmotion;
+      }
       POINT p = ScreenPointOf(last.window, last.x, last.y, last.x_root, last.y_root);
       return VokaAgentMouseMove(WinDesktopHandle(), p.x, p.y) != FALSE;
     }

@@ -722,7 +722,7 @@ TEST_F(FamilyBuiltinsTest, AddNewRecordThenCommitStoresAFourthRecord) {
   PopFormWindow(record);
   ASSERT_EQ(before, 3);
   CallDirect(8135, {}, nullptr);
-  EXPECT_EQ(pl::PLLastArgError(), kNone);
+  EXPECT_EQ(pl::PLLastArgErrorForTest(), kNone);
   EXPECT_FALSE(QELEditTextActive()) << "no entry is opened";
   SetDataSet(100);
   EXPECT_EQ(PutText(source, "added"), kNone);

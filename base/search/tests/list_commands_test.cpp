@@ -428,4 +428,38 @@ TEST_F(ListMenuTest, ListLogicPreselectsTheNewestListWhenAutomaticListsAreOn) {
   EXPECT_EQ(VokaAgentFailures(), 0);
 }
 
+// The list chosen in the Move Item dialog stays the target even when the
+// transfer then fails: moving the only item ends the hit list (5296).
+TEST_F(ListMenuTest, TheChosenTargetStaysWhenTheTransferFails) {
+  Begin();
+  Search("ID < 3");
+  ASSERT_TRUE(DSWriteCurrentListToDB("first", "f", 1));
+  ASSERT_TRUE(DSWriteCurrentListToDB("chosen", "c", 0));
+  Search("ID = 5");
+  std::string description, state;
+  VokaTestAgentEnable(true);
+  VokaAgentWhenWindow("#32770", "Move Item", [this, &description, &state](HWND d) {
+    HWND list = GetDlgItem(d, 6);
+    LRESULT row = SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("chosen"));
+    SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(6, LBN_SELCHANGE), static_cast<LPARAM>(list));
+    char text[64] = "";
+    GetDlgItemTextA(d, 5, text, sizeof text);
+    description = text;
+    GetDlgItemTextA(d, 23, text, sizeof text);
+    state = text;
+    AnswerNextBox(d, IDOK);
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  Menu(23 * 256 + 1);
+  EXPECT_EQ(description, "c");
+  EXPECT_EQ(state, "Temporary");
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0], "The current list has no more items.");
+  EXPECT_EQ(GetMoveTarget(), DSGetObjNumberFromName(kListType, "chosen"));
+  EXPECT_EQ(DSIsMoveToListActive(), 1);
+  EXPECT_EQ(ListLength("chosen"), 3);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
 }  // namespace

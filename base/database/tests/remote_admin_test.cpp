@@ -88,6 +88,21 @@ class RemoteAdmin : public BaseProgramTest {
               kStoreOk)
         << connection->ErrorText();
   }
+  // A remote database file made by the creation calls, its Hview made on
+  // the server (the password prompts are the caller's to answer).
+  void MakeRemoteFile(const ThrowawayServer& server, const std::string& path, const char* hview) {
+    DSConnBlock block = DSAllocConnBlock();
+    int32_t status = 0;
+    ASSERT_EQ(DSSetConnBlock(block, 3, server.folder.c_str(), "postgres", kRole, &status), 1);
+    DSSetConnBlockTCPPort(block, std::to_string(server.port).c_str());
+    int32_t h = WSCreateOpen(path.c_str(), nullptr);
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(WSCreateAddField(h, "Root", 8, 0, -1, -1), 0);
+    EXPECT_EQ(WSCreateAddField(h, "ID", 3, 0, 0, -1), 1);
+    EXPECT_EQ(WSCreateRemoteDB(h, hview, block), 1);
+    EXPECT_EQ(WSCreateClose(h), 1);
+    DSFreeConnBlock(block);
+  }
   // The connection fields as the user types them; the port stands for the
   // network configuration, which has no dialog here.
   void FillConnection(HWND dialog, const ThrowawayServer& server, const char* hview) {
@@ -209,19 +224,7 @@ TEST_F(RemoteAdmin, NewRemoteDatabaseOpensAndConfigureKeepsItsSettings) {
   VokaTestAgentEnable(true);
   AnswerPasswords(&asked);
   std::string other = Doc("other.db");
-  {
-    DSConnBlock block = DSAllocConnBlock();
-    int32_t status = 0;
-    ASSERT_EQ(DSSetConnBlock(block, 3, server->folder.c_str(), "postgres", kRole, &status), 1);
-    DSSetConnBlockTCPPort(block, std::to_string(server->port).c_str());
-    int32_t h = WSCreateOpen(other.c_str(), nullptr);
-    ASSERT_GE(h, 0);
-    ASSERT_EQ(WSCreateAddField(h, "Root", 8, 0, -1, -1), 0);
-    ASSERT_EQ(WSCreateAddField(h, "ID", 3, 0, 0, -1), 1);
-    ASSERT_EQ(WSCreateRemoteDB(h, "made_for_configure", block), 1);
-    ASSERT_EQ(WSCreateClose(h), 1);
-    DSFreeConnBlock(block);
-  }
+  MakeRemoteFile(*server, other, "made_for_configure");
   VokaAgentReset();
 
   // New Database, Remote: TCP/IP and 512 bytes until the user says else.
@@ -415,22 +418,10 @@ TEST_F(RemoteAdmin, ConfigureStoresAnSqlStatementOnlyWithItsAccessName) {
   ASSERT_EQ(Start(Database("first.db")), 1);
   HWND frame = QELGetFrameHandle();
   std::string other = Doc("other.db");
-  {
-    int asked = 0;
-    VokaTestAgentEnable(true);
-    AnswerPasswords(&asked);
-    DSConnBlock block = DSAllocConnBlock();
-    int32_t status = 0;
-    ASSERT_EQ(DSSetConnBlock(block, 3, server->folder.c_str(), "postgres", kRole, &status), 1);
-    DSSetConnBlockTCPPort(block, std::to_string(server->port).c_str());
-    int32_t h = WSCreateOpen(other.c_str(), nullptr);
-    ASSERT_GE(h, 0);
-    ASSERT_EQ(WSCreateAddField(h, "Root", 8, 0, -1, -1), 0);
-    ASSERT_EQ(WSCreateAddField(h, "ID", 3, 0, 0, -1), 1);
-    ASSERT_EQ(WSCreateRemoteDB(h, "some_hview", block), 1);
-    ASSERT_EQ(WSCreateClose(h), 1);
-    DSFreeConnBlock(block);
-  }
+  int asked = 0;
+  VokaTestAgentEnable(true);
+  AnswerPasswords(&asked);
+  MakeRemoteFile(*server, other, "some_hview");
   // The dialog is titled by the text it opens with: none makes it "New".
   auto configure = [&](const char* title, const char* access) {
     VokaAgentReset();

@@ -462,4 +462,29 @@ TEST_F(ListMenuTest, TheChosenTargetStaysWhenTheTransferFails) {
   EXPECT_EQ(VokaAgentFailures(), 0);
 }
 
+// The List menu as it opens: Repeat names the target and how the last
+// transfer went; without a target it is disabled and says so plainly.
+TEST_F(ListMenuTest, RepeatNamesItsTargetInTheMenu) {
+  Begin();
+  Search("ID < 4");
+  HWND frame = QELGetFrameHandle();
+  auto item = [frame](UINT id, bool* enabled) {
+    SendMessageA(frame, WM_INITMENU, static_cast<WPARAM>(GetMenu(frame)), 0);
+    char text[96] = "";
+    GetMenuStringA(GetMenu(frame), id, text, sizeof text, MF_BYCOMMAND);
+    *enabled = (GetMenuState(GetMenu(frame), id, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)) == 0;
+    return std::string(text);
+  };
+  bool enabled = true;
+  EXPECT_EQ(item(2055, &enabled), "Repeat Move or Copy &to\tCtrl+T");
+  EXPECT_FALSE(enabled);
+  item(2062, &enabled);
+  EXPECT_FALSE(enabled) << "no temporary list yet";
+  Menu(8 * 256 + 4);  // Discard Item
+  EXPECT_EQ(item(2055, &enabled), "Repeat Move &to Discard\tCtrl+T");
+  EXPECT_TRUE(enabled);
+  item(2062, &enabled);
+  EXPECT_TRUE(enabled) << "Discard is a temporary list";
+}
+
 }  // namespace

@@ -116,4 +116,23 @@ TEST(RdkitRoundTrip, DrawingFormatsReadTheirOwnAtomLabelsBack) {
   }
 }
 
+// Molfiles whose rings are aromatic bonds (type 4) carry no pattern of
+// double bonds: the converter places one, and only atoms with room for a
+// double bond take one (thiophene's S and furan's O never), so each
+// five-membered heteroaromatic ring comes back as itself.
+TEST(RdkitRoundTrip, AromaticBondRingsKeepTheirHeteroatomsSaturated) {
+  RequireRdkit();
+  ProgramDir p;
+  fs::copy_file(std::string(FYLGAR32_SCRIPT_DIR) + "/data/aromatic-bonds.sdf", p.Data("input.sdf"));
+  ASSERT_EQ(p.Run({"/I:SD", "/O:MOL", "/F:" + p.Data("*.sdf")}), 0);
+  std::vector<std::string> files;
+  for (const char* n : {"thiophen", "furan", "oxazole", "aminothi", "benzthio", "benzfur", "furfural",
+                        "mepyrrol", "meimidaz", "oxadiaz", "dibenzth", "quinolin", "pyridone"})
+    files.push_back(p.Data(std::string(n) + ".MOL"));
+  std::string report;
+  int rc = Compare(p.Data("input.sdf"), files, &report);
+  ASSERT_NE(rc, 2) << report;
+  EXPECT_EQ(rc, 0) << report;
+}
+
 }  // namespace

@@ -317,6 +317,29 @@ TEST_F(FamilyBuiltinsTest, StoredObjectsAndTheStartUpProgram) {
   uint8_t lock = 0xEE;
   EXPECT_TRUE(CallBool(7025, {&lock}));
   EXPECT_EQ(lock, 0);
+
+  // Locked, the start-up program cannot be deleted; unlocked it goes, parts
+  // and all.
+  uint8_t on = 1, off = 0;
+  EXPECT_TRUE(CallBool(7024, {&on}));
+  EXPECT_TRUE(CallBool(7025, {&lock}));
+  EXPECT_EQ(lock, 1);
+  EXPECT_EQ(CallDirect(7022, {}, nullptr).error, kBuiltinErrLockedObject);
+  EXPECT_GE(DSGetObjNumberFromName(kEmbeddedPLType, "EmbedEPL0"), 0);
+  EXPECT_TRUE(CallBool(7024, {&off}));
+  EXPECT_EQ(CallDirect(7022, {}, nullptr).error, kNone);
+  EXPECT_LT(DSGetObjNumberFromName(kEmbeddedPLType, "EmbedEPL0"), 0);
+  EXPECT_EQ(CallString(7023, {}), "");
+  EXPECT_FALSE(CallBool(7025, {&lock}));
+  EXPECT_FALSE(CallBool(7024, {&on})) << "no embedded program to lock";
+
+  // The PL object by name and its description; deleted by its index, then
+  // the index names nothing.
+  EXPECT_EQ(CallInt(8169, {good}), 1);
+  EXPECT_EQ(CallString(8171, {&one}), "test");
+  EXPECT_EQ(CallDirect(8173, {&one}, nullptr).error, kNone);
+  EXPECT_EQ(CallInt(8168, {}), 0);
+  EXPECT_EQ(CallDirect(8173, {&one}, nullptr).error, kBuiltinErrIndex);
 }
 
 TEST_F(FamilyBuiltinsTest, QueriesAndUpdatesNeedAFormWindow) {

@@ -757,6 +757,33 @@ TEST_F(FamilyBuiltinsTest, AddNewRecordThenCommitStoresAFourthRecord) {
   EXPECT_EQ(Text(source), "added");
 }
 
+// RedisplayRecord shows the record the data source stands on, after a
+// program moved its cursor behind the form's back.
+TEST_F(FamilyBuiltinsTest, RedisplayRecordShowsTheRecordTheDataSourceStandsOn) {
+  StartWithForm();
+  CallInt(7015, {});
+  WindowMode(kModeBrowse);
+  auto formIndex = [this] {
+    int32_t index = -1;
+    FormWindowRecord* record = Push();
+    auto* form = static_cast<FormRecord*>(QELGlobalLock(record->form));
+    if (DSSetPath(form->path) >= 0 && DSSetCursorContext(0)) index = DSGetCursorIndex();
+    QELGlobalUnlock(record->form);
+    PopFormWindow(record);
+    return index;
+  };
+  ASSERT_EQ(formIndex(), 1);
+  FormWindowRecord* record = Push();
+  DSSetCursorContext(0);
+  ASSERT_EQ(DSSetCursorIndex(3), 1);
+  PopFormWindow(record);
+  int32_t context = 0;
+  uint8_t no = 0;
+  CallDirect(8132, {&context, &no, &no}, nullptr);
+  EXPECT_EQ(pl::PLLastArgError(), kNone);
+  EXPECT_EQ(formIndex(), 3);
+}
+
 // RefreshObjData empties what a box shows in the query and record data
 // sets, so that the next display fetches it again.
 TEST_F(FamilyBuiltinsTest, RefreshObjDataEmptiesWhatABoxShows) {

@@ -277,6 +277,19 @@ TEST_F(FamilyBuiltinsTest, StoredObjectsAndTheStartUpProgram) {
   EXPECT_EQ(CallString(8070, {&one}), "Sample");
   EXPECT_EQ(CallString(8070, {&two}), "");
   EXPECT_EQ(CallDirect(8073, {&two}, nullptr).error, kBuiltinErrIndex);
+  EXPECT_EQ(CallString(8071, {&two}), "") << "no such form";
+  // The database's default form by name.
+  EXPECT_EQ(CallString(8150, {}), "Sample");
+  char other[] = "Other";
+  CallDirect(8072, {other}, nullptr);
+  EXPECT_EQ(CallString(8150, {}), "Other");
+  CallDirect(8072, {sample}, nullptr);
+  // The date order of RD and SD files.
+  int32_t before = CallInt(8196, {});
+  int32_t ymd = 2;
+  CallDirect(8195, {&ymd}, nullptr);
+  EXPECT_EQ(CallInt(8196, {}), 2);
+  CallDirect(8195, {&before}, nullptr);
 
   // PL objects: a bad name, then a good one.
   std::string program = Program("p.epl", "ANSWER", 3);

@@ -13,6 +13,7 @@
 #include "base/triggers/database_pl.h"
 #include "base/triggers/pl_work_queue.h"
 #include "base/database/tests/read_only_file.h"
+#include "core/drawing/drawing_layer.h"
 #include "core/controls/button_lists.h"
 #include "core/files/resource_strings.h"
 #include "core/printing/printing.h"
@@ -768,6 +769,47 @@ TEST_F(FamilyBuiltinsTest, AddNewRecordThenCommitStoresAFourthRecord) {
   EXPECT_EQ(DSGetCursorTot(0), 4);
   PopFormWindow(record);
   EXPECT_EQ(Text(source), "added");
+}
+
+// RedrawObj repaints the whole box, frame and all; RedrawObjInterior only
+// what lies inside its frame.
+TEST_F(FamilyBuiltinsTest, RedrawObjAndRedrawObjInteriorRepaintTheBoxOrItsInside) {
+  StartWithForm();
+  int32_t form = CallInt(7015, {});
+  int32_t source = WindowBoxId(form, "SOURCE");
+  ASSERT_NE(source, -1);
+  RECT outer{}, inner{};
+  FormWindowRecord* record = Push();
+  auto* f = static_cast<FormRecord*>(QELGlobalLock(record->form));
+  for (int32_t i = 0; i < f->count; ++i)
+    if (MakePLObjectId(PLFormNumberOf(form), std::abs(FormObjAt(f, i)->id)) == source) {
+      outer = FormObjAt(f, i)->outer;
+      GetObjInnerRect(FormObjAt(f, i), &inner);
+    }
+  QELVirtualToLocalRect(&outer);
+  QELVirtualToLocalRect(&inner);
+  QELGlobalUnlock(record->form);
+  PopFormWindow(record);
+  for (int32_t number : {8047, 8048}) {
+    SCOPED_TRACE(number);
+    UpdateWindow(window_->window);
+    RECT pending{};
+    ASSERT_FALSE(GetUpdateRect(window_->window, &pending, FALSE));
+    CallDirect(number, {&source}, nullptr);
+    ASSERT_TRUE(GetUpdateRect(window_->window, &pending, FALSE));
+    // What of the box the window shows.
+    RECT client{}, want{};
+    GetClientRect(window_->window, &client);
+    IntersectRect(&want, number == 8047 ? &outer : &inner, &client);
+    EXPECT_LE(pending.left, want.left + 1);
+    EXPECT_LE(pending.top, want.top + 1);
+    EXPECT_GE(pending.right, want.right - 1);
+    EXPECT_GE(pending.bottom, want.bottom - 1);
+    if (number == 8048) {
+      EXPECT_GT(pending.left, outer.left) << "the frame is left alone";
+      EXPECT_GT(pending.top, outer.top);
+    }
+  }
 }
 
 // RedisplayRecord shows the record the data source stands on, after a

@@ -15,6 +15,7 @@
 #include "draw/tests/ole_session_fixture.h"
 #include "draw/ole_return_button.h"
 #include "draw/sketch_tool_tips.h"
+#include "draw/sketch_windows.h"
 #include "core/controls/palettes.h"
 #include "sketch/tools/palette.h"
 #include "sketch/clipboard/clipboard_commands.h"
@@ -186,6 +187,22 @@ TEST_F(OleObjects, ALinkedItemsPictureCoversTheWholeMoleculesItsRectangleMeets) 
   EXPECT_GT(beside.first, 0);
   EXPECT_LT(beside.first, whole.first) << "a rectangle meeting no molecule stays as it is";
   EXPECT_LT(beside.second, whole.second);
+}
+
+TEST_F(OleObjects, AContainerAskingForAWindowWhenSixAreOpenIsToldNoneIsLeft) {
+  std::string file = Doc("for-a-link.skc");
+  ASSERT_EQ(SaveWindowAs(window_, file), 1);
+  for (int i = 0; i < 5; ++i) ASSERT_NE(OpenSketchWindow(nullptr, nullptr), nullptr);
+  ASSERT_EQ(Windows().size(), 6u);
+  for (int32_t event : {kOle1OpenFile, kOle1NewWindow}) {
+    said_.clear();
+    Messages();
+    Ole1DocRequest request{nullptr, file.c_str(), 0, 0, nullptr};
+    EXPECT_EQ(DrawOle1DocCallback(event, &request), 0) << event;
+    EXPECT_EQ(request.window, nullptr) << event;
+    EXPECT_NE(Messages().find("No windows left.  Close a window with File Close."), std::string::npos) << event;
+  }
+  EXPECT_EQ(Windows().size(), 6u);
 }
 
 TEST_F(OleObjects, ANewDocumentFromATemplateHoldsTheTemplatesSketch) {

@@ -7,6 +7,7 @@
 #include "core/framework/window_ops.h"
 #include "core/ole/ole1_client.h"
 #include "core/ole/ole1_link_data.h"
+#include "core/ole/ole1_links.h"
 #include "core/ole/ole1_server.h"
 #include "core/shell/start_files.h"
 #include "draw/file_commands.h"
@@ -203,6 +204,21 @@ TEST_F(OleObjects, AContainerAskingForAWindowWhenSixAreOpenIsToldNoneIsLeft) {
     EXPECT_NE(Messages().find("No windows left.  Close a window with File Close."), std::string::npos) << event;
   }
   EXPECT_EQ(Windows().size(), 6u);
+}
+
+TEST_F(OleObjects, ObjectsMadeOneAfterTheOtherAreNumberedInTurn) {
+  RECT size{};
+  QELGlobalHandle first = CopyAsObject(&size);
+  QELGlobalHandle second = CopyAsObject(&size);
+  ASSERT_NE(first, 0u);
+  ASSERT_NE(second, 0u);
+  const std::string a = Ole1ObjectName(first), b = Ole1ObjectName(second);
+  ASSERT_EQ(a.size(), 14u) << a;
+  ASSERT_EQ(b.size(), 14u) << b;
+  EXPECT_EQ(a.substr(0, 10), "VOKADraw #");
+  EXPECT_EQ(std::stoi(b.substr(10)), std::stoi(a.substr(10)) + 1) << a << " " << b;
+  DeleteOle1Object(first);
+  DeleteOle1Object(second);
 }
 
 TEST_F(OleObjects, ANewDocumentFromATemplateHoldsTheTemplatesSketch) {

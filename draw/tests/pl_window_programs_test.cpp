@@ -6,6 +6,7 @@
 #include "pl/core/host_calls.h"
 #include "pl/core/program_table.h"
 #include "platform/test_agent.h"
+#include "sketch/model/obj_header.h"
 #include "sketch/view/pl_window_table.h"
 
 #include <string>
@@ -46,6 +47,39 @@ proc READSINGLE 4 1 result int 4
   xcall ReadSingleMolFile
   storei 0 -19
   ret 0
+proc ATTRS 5 1 result int 4
+  reserve 12
+  xres NewSketchWindow
+  pushs "Attributes"
+  xcall NewSketchWindow
+  storei 1 1
+  xres GetWindowSketch
+  loadi 1 1
+  xcall GetWindowSketch
+  storei 1 5
+  xres CreateRectangle
+  loadi 1 5
+  pushr 100
+  pushr 100
+  pushr 300
+  pushr 200
+  xcall CreateRectangle
+  storei 1 9
+  xres SetSkObjPenColor
+  loadi 1 9
+  pushi 300
+  pushi 0
+  pushi 128
+  xcall SetSkObjPenColor
+  xres SetSkObjLocked
+  loadi 1 9
+  pushb 1
+  xcall SetSkObjLocked
+  xres GetSkObjType
+  loadi 1 9
+  xcall GetSkObjType
+  storei 0 -19
+  ret 0
 )";
 
 class PLWindowPrograms : public DrawProgramTest {
@@ -74,6 +108,27 @@ TEST_F(PLWindowPrograms, AProgramOpensAndClosesAWindowByItsId) {
   ASSERT_NE(PLIDToWindow(kept), nullptr);
   EXPECT_EQ(TitleOf(PLIDToWindow(kept)), "Stays");
   EXPECT_EQ(Windows().size(), before + 1);
+}
+
+// A PL program draws into a window of the program and sets the drawn
+// item's pen colour (each part cut to its low byte) and locked mark.
+TEST_F(PLWindowPrograms, AProgramSetsTheAttributesOfAnItemItDrewInAWindow) {
+  const size_t before = Windows().size();
+  const int32_t type = Call("Attrs");
+  ASSERT_EQ(Windows().size(), before + 1);
+  QELWindowRecord* window = Windows().back();
+  EXPECT_EQ(TitleOf(window), "Attributes");
+  int32_t found = 0;
+  WithSketchWindow(window, [&](SketchWindowData* d) {
+    for (int32_t i = 0; i < d->sketch->itemCount; ++i) {
+      if (d->sketch->items[i].rec == nullptr || (d->sketch->items[i].flags & kItemDeleted)) continue;
+      ++found;
+      EXPECT_EQ(d->sketch->items[i].type, type);
+      EXPECT_EQ(SkHeader(d->sketch, i)->penColor, 44u + 128u * 65536u) << "red 300 keeps its low byte";
+      EXPECT_NE(d->sketch->items[i].flags & 0x400, 0) << "locked";
+    }
+  });
+  EXPECT_EQ(found, 1);
 }
 
 // The drawing program's code, and no database behind the single-file

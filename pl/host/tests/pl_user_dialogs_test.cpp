@@ -60,6 +60,40 @@ TEST_F(UserDialogTest, ProcedureClaimingOkKeepsTheDialogUntilEndUserDialog) {
   EXPECT_TRUE(stillOpen);
 }
 
+// A procedure that puts the focus on the edit field at every event, also
+// after the initialisation; the next dialog's focus is the engine's again.
+TEST_F(UserDialogTest, SelectingATextLeavesTheNextDialogsFirstFocusToTheEngine) {
+  const std::string selecting =
+      "stack 256\nproc MAIN 0 0\n  reserve 12\n  ret 0\n"
+      "proc SEL 1 1 result int 4\n  xres SelectDialogItemText\n  pushi 301\n  xcall SelectDialogItemText\n"
+      "  pushi 0\n  storei 0 -19\n  ret 0\n"
+      "proc PLAIN 2 1 result int 4\n  pushi 0\n  storei 0 -19\n  ret 0\n";
+  ASSERT_EQ(Load("f.epl", selecting), 1);
+  // The engine's first focus is the first field that takes the tab key.
+  constexpr uint16_t kFocusTemplate = 722;
+  TestDialogResource focusing{kFocusTemplate,
+                              "PL Dialog",
+                              {{"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 10, 70, 40, 14},
+                               {"Button", "Cancel", IDCANCEL, BS_PUSHBUTTON, 60, 70, 40, 14},
+                               {"Button", "Other", 300, BS_PUSHBUTTON, 110, 70, 40, 14},
+                               {"Edit", "", 301, ES_AUTOHSCROLL | WS_TABSTOP, 10, 10, 80, 12}}};
+  auto focusOf = [&](const char* proc) {
+    int32_t focused = -1;
+    VokaAgentWhenWindow("#32770", "PL Dialog", [&](HWND dialog) {
+      HWND f = GetFocus();
+      focused = f != 0 && IsChild(dialog, f) ? GetDlgCtrlID(f) : 0;
+      VokaAgentCommand(dialog, 300);
+      VokaAgentCommand(dialog, IDCANCEL);
+    });
+    EXPECT_EQ(Run("f", proc, kFocusTemplate), 0) << proc;
+    return focused;
+  };
+  const int32_t engine = focusOf("PLAIN");
+  ASSERT_EQ(engine, IDOK);
+  EXPECT_EQ(focusOf("SEL"), 301) << "the procedure's choice";
+  EXPECT_EQ(focusOf("PLAIN"), engine);
+}
+
 TEST_F(UserDialogTest, UnfitProceduresAreRefusedBeforeAnyDialog) {
   ASSERT_EQ(Load("d.epl",
                  "stack 256\nproc MAIN 0 0\n  ret 0\n"

@@ -253,6 +253,11 @@ class TabDialogTest : public DialogEngineTest {
     SendMessageA(record->window, WM_COMMAND, MAKEWPARAM(kQELTabControl, 2),
                  static_cast<LPARAM>(tabs));
   }
+  // Opens the tab dialog with those page templates.
+  static QELWindowRecord* Open(const int32_t* ids) {
+    page_ids_ = ids;
+    return QELModelessDialogBox(nullptr, kTabs, InitTabs);
+  }
   static const int32_t* page_ids_;
   TestDialogResource tabs_{kTabs,
                            "Tabs",
@@ -270,9 +275,8 @@ const int32_t* TabDialogTest::page_ids_ = nullptr;
 
 TEST_F(TabDialogTest, OnlyTheCurrentPageHasControlsAndHelpAsksForIt) {
   static const int32_t ids[] = {711, 712, 713};
-  page_ids_ = ids;
   MakeHelpFile();
-  QELWindowRecord* record = QELModelessDialogBox(nullptr, kTabs, InitTabs);
+  QELWindowRecord* record = Open(ids);
   ASSERT_NE(record, nullptr);
   HWND dialog = record->window;
   EXPECT_EQ(GetDlgItem(dialog, 401), 0u);
@@ -315,8 +319,7 @@ TEST_F(TabDialogTest, OnlyTheCurrentPageHasControlsAndHelpAsksForIt) {
 // made later.
 TEST_F(TabDialogTest, PageControlsAreSeenOverTheTabControl) {
   static const int32_t ids[] = {711, 712, 713};
-  page_ids_ = ids;
-  QELWindowRecord* record = QELModelessDialogBox(nullptr, kTabs, InitTabs);
+  QELWindowRecord* record = Open(ids);
   ASSERT_NE(record, nullptr);
   HWND dialog = record->window;
   for (int page : {-1, 2, 0}) {
@@ -353,8 +356,7 @@ TEST_F(TabDialogTest, PageControlsAreSeenOverTheTabControl) {
 // shows its template text, not what was typed.
 TEST_F(TabDialogTest, ClickedTabsSwitchPagesAndAReturnShowsTheTemplateTextAgain) {
   static const int32_t ids[] = {711, 712, 713};
-  page_ids_ = ids;
-  QELWindowRecord* record = QELModelessDialogBox(nullptr, kTabs, InitTabs);
+  QELWindowRecord* record = Open(ids);
   ASSERT_NE(record, nullptr);
   HWND dialog = record->window;
   HWND tabs = GetDlgItem(dialog, kQELTabControl);
@@ -403,8 +405,7 @@ TEST_F(TabDialogTest, PageTextsOutsideLatin1ArriveInTheProcessCodePage) {
   TestDialogResource priced{714, "", {{"Static", "5 \x80 \xC5", 404, 0, 4, 4, 60, 12}}, 150, 60,
                             WS_CHILD};
   static const int32_t ids[] = {711, 714, 713};
-  page_ids_ = ids;
-  QELWindowRecord* record = QELModelessDialogBox(nullptr, kTabs, InitTabs);
+  QELWindowRecord* record = Open(ids);
   ASSERT_NE(record, nullptr);
   char text[64] = {0};
   GetDlgItemTextA(record->window, 404, text, sizeof text);
@@ -417,8 +418,7 @@ TEST_F(TabDialogTest, PageTextsOutsideLatin1ArriveInTheProcessCodePage) {
 
 TEST_F(TabDialogTest, ATabWithoutTemplateKeepsTheCurrentPage) {
   static const int32_t ids[] = {711, 712, 719};  // 719 does not exist
-  page_ids_ = ids;
-  QELWindowRecord* record = QELModelessDialogBox(nullptr, kTabs, InitTabs);
+  QELWindowRecord* record = Open(ids);
   ASSERT_NE(record, nullptr);
   EXPECT_EQ(QELShowTabPage(record, 2), 0);
   EXPECT_NE(GetDlgItem(record->window, 402), 0u);

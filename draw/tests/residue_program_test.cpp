@@ -488,7 +488,7 @@ TEST_F(ResidueProgram, TheEditMenusObjectItemOpensTheOneSelectedResidue) {
   EXPECT_EQ(Windows().size(), before);
 }
 
-}  // namespace
+
 
 // A code typed half way shows in a framed preview; a repaint of the window
 // brings the preview back.
@@ -525,3 +525,46 @@ TEST_F(ResidueProgram, TheTypedCodesPreviewSurvivesARepaint) {
   EXPECT_GT(before, 20);
   EXPECT_GE(after, before - 4) << "the preview is gone after the repaint";
 }
+
+// File > Import > Sequence on the texts a user's files hold: codes with
+// and without blanks, unknown codes, control characters and binary junk.
+struct SequenceFileCase {
+  const char* name;
+  std::string text;
+  int32_t residues;  // residue atoms afterwards, caps included
+  bool reported;     // the program said it could not read the file
+};
+
+class SequenceFiles : public ResidueProgram, public ::testing::WithParamInterface<SequenceFileCase> {};
+
+TEST_P(SequenceFiles, ImportBuildsWhatTheFileHoldsAndReportsWhatItCannotRead) {
+  const SequenceFileCase& c = GetParam();
+  Menu(513);
+  QELWindowRecord* w = Windows().back();
+  QELMakeWindowActive(w);
+  Pump();
+  std::ofstream(Doc("case.seq"), std::ios::binary) << c.text;
+  AnswerFileDialog("Import", Doc("case.seq"));
+  ChooseSequenceType(0);
+  size_t said = Messages().size();
+  Menu(6660);
+  Pump();
+  EXPECT_EQ(CountResidues(w), c.residues);
+  EXPECT_EQ(Messages().size() > said, c.reported) << Messages();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, SequenceFiles,
+    ::testing::Values(
+        SequenceFileCase{"Together", "ACDE\r\n", 6, false},
+        SequenceFileCase{"BlankBetween", "AC DE\n", 6, false},
+        SequenceFileCase{"UnknownBecomesQuestionMark", "AXC\n", 5, false},
+        SequenceFileCase{"TwoLines", "AC\nDE\n", 6, false},
+        SequenceFileCase{"ControlCharacterStopsWithAMessage", std::string("AC\x01" "DE\n"), 4, true},
+        SequenceFileCase{"EmptyFileBuildsNothing", "", 0, true},
+        // DEL, E, L and F are read (DEL as "?") before the first control
+        // character stops the read; what was read stays.
+        SequenceFileCase{"BinaryJunk", std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10), 6, true}),
+    [](const ::testing::TestParamInfo<SequenceFileCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

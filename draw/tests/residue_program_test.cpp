@@ -3,6 +3,8 @@
 // sequence files, Rgroup Atom, the cursor on mouse moves, and
 // the undo an edit asks for.
 #include "core/dialogs/dialog_engine.h"
+#include "core/dialogs/tab_pages.h"
+#include "core/dialogs/tests/tab_dialog_driver.h"
 #include "core/files/directories.h"
 #include "core/framework/tests/window_pixels.h"
 #include "core/framework/window_ops.h"
@@ -20,12 +22,15 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
 #include "sketch/model/undo.h"
+#include "sketch/residues/residue_attachments.h"
 #include "sketch/residues/residue_library.h"
 #include "sketch/residues/residue_record.h"
 #include "sketch/residues/sequence_format.h"
 #include "sketch/residues/sequence_types.h"
 #include "sketch/residues/sequence_typing.h"
 #include "sketch/tools/cursors.h"
+#include "sketch/tools/edit_objects_frame.h"
+#include "sketch/tools/edit_objects_pages.h"
 #include "sketch/tools/select_state.h"
 #include "sketch/view/window_data_access.h"
 #include "sketch/view/window_stack.h"
@@ -33,8 +38,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
+
 
 namespace {
 
@@ -524,6 +531,40 @@ TEST_F(ResidueProgram, TheTypedCodesPreviewSurvivesARepaint) {
   EndSequenceTyping();
   EXPECT_GT(before, 20);
   EXPECT_GE(after, before - 4) << "the preview is gone after the repaint";
+}
+
+// Edit Objects on a selected sequence: its Sequence page wraps it.
+TEST_F(ResidueProgram, TheEditObjectsSequencePageWrapsTheSelectedSequence) {
+  QELWindowRecord* w = SequenceWindow();
+  // The distinct heights of the residues' anchors: one per line.
+  auto lines = [&]() {
+    Held held(w);
+    std::set<int32_t> ys;
+    std::function<void(Sketch*)> walk = [&](Sketch* s) {
+      for (int32_t i = 0; s != nullptr && i < s->itemCount; ++i) {
+        if (s->items[i].rec == nullptr || (s->items[i].flags & kItemDeleted)) continue;
+        if (s->items[i].type == kObjAtom && SkRec<SkAtom>(s, i)->element == kElemResidue && !IsLeavingGroup(s, i))
+          ys.insert(GetResidueAnchorPoint(s, i).y);
+        walk(GetObjChildSketch(s, i));
+      }
+    };
+    walk(held.sketch());
+    return ys.size();
+  };
+  ASSERT_EQ(lines(), 1u);
+  Menu(776);
+  bool offered = false, reached = false;
+  VokaAgentWhenWindow("#32770", nullptr, [&](HWND d) {
+    offered = (GetEditObjectsShownPagesForTest() & (1u << kPageSequence)) != 0;
+    // A sequence alone opens on its own page.
+    reached = QELGetCurrentTabPage(qelRecordOfWindow(d)) == kPageSequence;
+    TypeIntoItem(d, 1801, "2");
+    VokaAgentCommand(d, IDOK);
+  });
+  Menu(1281);
+  EXPECT_TRUE(offered);
+  EXPECT_TRUE(reached);
+  EXPECT_EQ(lines(), 2u) << "four residues in lines of two";
 }
 
 // File > Import > Sequence on the texts a user's files hold: codes with

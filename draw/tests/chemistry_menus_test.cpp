@@ -22,6 +22,8 @@
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/obj_links.h"
 #include "sketch/query3d/feature3d_basis.h"
+#include "sketch/query3d/feature3d_object.h"
+#include "sketch/query3d/menu3d.h"
 #include "sketch/query3d/tests/query3d_test_support.h"
 #include "sketch/tools/tool_choice.h"
 
@@ -295,3 +297,53 @@ TEST_F(ChemistryMenus, EditBasisThenSetBasisFromThe3DMenu) {
   openMenus();
   EXPECT_EQ(itemText(), "Edit &Basis");
 }
+
+namespace {
+
+// 3D > Create on two selected atoms: the dialog offers a distance with the
+// measured value, refuses a range it cannot read, and stores an ordered
+// range and the name.
+TEST_F(ChemistryMenus, CreateFromThe3DMenuMakesADistanceFromTheDialog) {
+  Menu(513);
+  QELWindowRecord* w = Windows().back();
+  QELMakeWindowActive(w);
+  Pump();
+  std::vector<int32_t> atoms;
+  WithSketchWindow(w, [&](SketchWindowData* d) {
+    Sketch* s = d->sketch;
+    for (int k = 0; k < 2; ++k) atoms.push_back(AddAtomObj(s, SkPoint{2000 + 480 * k, 2000}));
+    for (int32_t i = 0; i < s->itemCount; ++i) s->items[i].flags &= ~kItemSelected;
+    for (int32_t a : atoms) s->items[a].flags |= kItemSelected;
+  });
+  std::string measured, range_label;
+  size_t said = 0;
+  bool stayed = false;
+  When("Create 3D Object", [&](HWND d) {
+    measured = Text(1081);
+    range_label = Text(1082);
+    said = Messages().size();
+    SetDlgItemTextA(d, 1083, "5 -");
+    Click(IDOK);
+    stayed = IsWindow(d) != FALSE;
+    SetDlgItemTextA(d, 1083, "5 - 2");
+    SetDlgItemTextA(d, 1085, "d1");
+    Click(IDOK);
+  });
+  Menu(kCmd3DCreate);
+  EXPECT_FALSE(measured.empty());
+  EXPECT_EQ(range_label, "&Range:");
+  EXPECT_TRUE(stayed);
+  EXPECT_NE(Messages().find("Range is invalid.", said), std::string::npos) << Messages();
+  WithSketchWindow(w, [&](SketchWindowData* d) {
+    std::vector<int32_t> made = query3d_test::ItemsOfType(d->sketch, 56);
+    ASSERT_EQ(made.size(), 1u);
+    auto* r = SkRec<Sk3DObject>(d->sketch, made[0]);
+    EXPECT_DOUBLE_EQ(r->low, 2);
+    EXPECT_DOUBLE_EQ(r->high, 5);
+    char name[40] = {};
+    Get3DName(d->sketch, made[0], name, sizeof name);
+    EXPECT_STREQ(name, "d1");
+  });
+}
+
+}  // namespace

@@ -13,11 +13,13 @@
 #include "draw/file_commands.h"
 #include "draw/menu_commands.h"
 #include "draw/ole_commands.h"
+#include "draw/sketch_window_input.h"
 #include "draw/sketch_windows.h"
 #include "draw/tests/draw_program.h"
 #include "platform/test_agent.h"
 #include "sketch/chem/dialogs/tests/agent_messages.h"
 #include "sketch/chem/records/atom.h"
+#include "sketch/chem/records/atom_access.h"
 #include "sketch/geometry/model_coords_confirm.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
@@ -565,6 +567,67 @@ TEST_F(ResidueProgram, TheEditObjectsSequencePageWrapsTheSelectedSequence) {
   EXPECT_TRUE(offered);
   EXPECT_TRUE(reached);
   EXPECT_EQ(lines(), 2u) << "four residues in lines of two";
+}
+
+// The Sequence Shape tool in the window: a drag from the middle residue
+// bends one side of the sequence and leaves the other.
+TEST_F(ResidueProgram, TheSequenceShapeToolBendsTheSequenceAlongTheDrag) {
+  QELWindowRecord* w = SequenceWindow();
+  // Residue anchors in sketch units and in the window's pixels, by item.
+  struct Seen {
+    int32_t item;
+    SkPoint at;
+    POINT pixel;
+  };
+  auto residues = [&]() {
+    std::vector<Seen> out;
+    WithSketchWindow(w, [&](SketchWindowData* d) {
+      BeginSketchDrawing();
+      std::function<void(Sketch*)> walk = [&](Sketch* s) {
+        for (int32_t i = 0; s != nullptr && i < s->itemCount; ++i) {
+          if (s->items[i].rec == nullptr || (s->items[i].flags & kItemDeleted)) continue;
+          if (s->items[i].type == kObjAtom && SkRec<SkAtom>(s, i)->element == kElemResidue &&
+              !IsLeavingGroup(s, i)) {
+            SkPoint a = GetResidueAnchorPoint(s, i);
+            SkPoint p = VirtualToDevicePoint(SkGetAtomPoint(s, i));
+            out.push_back({i, a, POINT{p.x, p.y}});
+          }
+          walk(GetObjChildSketch(s, i));
+        }
+      };
+      walk(d->sketch);
+      EndSketchDrawing();
+    });
+    return out;
+  };
+  std::vector<Seen> before = residues();
+  ASSERT_EQ(before.size(), 4u);
+  SendMessageA(w->window, kQueryFirst + 0, 1113, -1);
+  Pump();
+  // Grab D (the third residue) and drag straight down.
+  POINT from = before[2].pixel;
+  HWND h = w->window;
+  ASSERT_TRUE(VokaAgentMouseDown(h, from.x, from.y, VOKA_BUTTON_LEFT));
+  for (int k = 1; k <= 12; ++k) VokaAgentMouseMove(h, from.x, from.y + 10 * k);
+  ASSERT_TRUE(VokaAgentMouseUp(h, from.x, from.y + 120, VOKA_BUTTON_LEFT));
+  Pump();
+  std::vector<Seen> after = residues();
+  ASSERT_EQ(after.size(), 4u);
+  int moved = 0, kept = 0;
+  for (size_t k = 0; k < 4; ++k) {
+    if (after[k].at.x == before[k].at.x && after[k].at.y == before[k].at.y) ++kept;
+    else ++moved;
+  }
+  EXPECT_GT(moved, 0) << "the drag placed residues along its path";
+  EXPECT_GT(kept, 0) << "the other side stays";
+  bool below = false;
+  for (size_t k = 0; k < 4; ++k) below = below || after[k].at.y > before[k].at.y;
+  EXPECT_TRUE(below);
+  // One undo takes the whole shaping back.
+  Menu(769);
+  std::vector<Seen> undone = residues();
+  ASSERT_EQ(undone.size(), 4u);
+  for (size_t k = 0; k < 4; ++k) EXPECT_EQ(undone[k].at.y, before[k].at.y) << k;
 }
 
 // File > Import > Sequence on the texts a user's files hold: codes with

@@ -1,6 +1,6 @@
-// The atom-atom map tools as the user reaches them in the drawing program:
-// chosen through the palette's tool message, used with the mouse at device
-// pixels on a reaction read from a file.
+// Reactions as the user meets them in the drawing program: an rxnfile
+// opened from disk, and the atom-atom map tools chosen through the palette's
+// tool message and used with the mouse at device pixels.
 #include "core/framework/window_ops.h"
 #include "draw/file_commands.h"
 #include "draw/sketch_window_input.h"
@@ -12,6 +12,7 @@
 #include "sketch/chem/records/bond_geometry.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
+#include "sketch/model/sketch_types.h"
 #include "sketch/view/window_stack.h"
 
 #include <algorithm>
@@ -22,7 +23,7 @@ namespace {
 constexpr int32_t kMapTool = 1108;
 constexpr int32_t kDeleteMapTool = 1109;
 
-class MapToolProgram : public BenzeneWindowTest {
+class ReactionProgram : public BenzeneWindowTest {
  protected:
   void SetUp() override {
     BenzeneWindowTest::SetUp();
@@ -86,7 +87,7 @@ class MapToolProgram : public BenzeneWindowTest {
 // Delete Map on a reactant atom clears its number on both sides; the map
 // tool's drag from it to its old partner maps the pair again with a new
 // number.
-TEST_F(MapToolProgram, DeleteThenMapAPairByMouse) {
+TEST_F(ReactionProgram, DeleteThenMapAPairByMouse) {
   std::vector<Atom> atoms = Atoms();
   ASSERT_FALSE(atoms.empty());
   int32_t highest = 0;
@@ -115,9 +116,38 @@ TEST_F(MapToolProgram, DeleteThenMapAPairByMouse) {
   EXPECT_EQ(mapped[product].map, highest + 1);
 }
 
+// An rxnfile opens laid out: its members in one row, left to right in
+// chain order, vertically centred on one line, none overlapping.
+TEST_F(ReactionProgram, AReactionFileOpensAsOneRow) {
+  struct Box {
+    int32_t type;
+    SkRect r;
+  };
+  std::vector<Box> boxes;
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    Sketch* s = d->sketch;
+    for (int32_t i = 0; i < s->itemCount; ++i) {
+      if (s->items[i].rec == nullptr || (s->items[i].flags & kItemDeleted)) continue;
+      SkRect r;
+      GetObjBounds(s, i, &r);
+      boxes.push_back({s->items[i].type, r});
+    }
+  });
+  ASSERT_GE(boxes.size(), 3u) << "two molecules and the arrow at least";
+  int arrows = 0;
+  for (const Box& b : boxes) arrows += b.type == kObjRxnArrow;
+  EXPECT_EQ(arrows, 1);
+  std::sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.r.left < b.r.left; });
+  for (size_t k = 1; k < boxes.size(); ++k) {
+    EXPECT_LE(boxes[k - 1].r.right, boxes[k].r.left + 1) << "members " << k - 1 << " and " << k << " overlap";
+    int32_t c0 = (boxes[0].r.top + boxes[0].r.bottom) / 2, ck = (boxes[k].r.top + boxes[k].r.bottom) / 2;
+    EXPECT_NEAR(ck, c0, 2) << "member " << k << " is off the row";
+  }
+}
+
 // The map tool refuses a drawing that is not a reaction: the tool does not
 // stay chosen and the window keeps its own.
-TEST_F(MapToolProgram, TheMapToolIsRefusedOnAPlainMolecule) {
+TEST_F(ReactionProgram, TheMapToolIsRefusedOnAPlainMolecule) {
   window_ = Windows().front();
   QELMakeWindowActive(window_);
   Pump();

@@ -347,3 +347,54 @@ TEST_F(ChemistryMenus, CreateFromThe3DMenuMakesADistanceFromTheDialog) {
 }
 
 }  // namespace
+
+namespace {
+
+// 3D > Fix Position marks the selected atoms, 3D > Clear takes the marks
+// and the selected features away; the menu offers each only when it can act.
+TEST_F(ChemistryMenus, FixPositionAndClear3DFromThe3DMenu) {
+  Menu(513);
+  QELWindowRecord* w = Windows().back();
+  QELMakeWindowActive(w);
+  Pump();
+  std::vector<int32_t> atoms;
+  int32_t centroid = -1;
+  WithSketchWindow(w, [&](SketchWindowData* d) {
+    Sketch* s = d->sketch;
+    for (int k = 0; k < 3; ++k) atoms.push_back(AddAtomObj(s, SkPoint{2000 + 480 * k, 2000}));
+    centroid = query3d_test::Feature(s, kObj3DCentroid, {atoms[0], atoms[1]});
+  });
+  auto select = [&](std::vector<int32_t> items) {
+    WithSketchWindow(w, [&](SketchWindowData* d) {
+      Sketch* s = d->sketch;
+      for (int32_t i = 0; i < s->itemCount; ++i) s->items[i].flags &= ~kItemSelected;
+      for (int32_t i : items) s->items[i].flags |= kItemSelected;
+    });
+    HWND frame = QELGetFrameHandle();
+    SendMessageA(frame, WM_INITMENU, static_cast<WPARAM>(GetMenu(frame)), 0);
+  };
+  auto fixed = [&](int32_t atom) {
+    bool on = false;
+    WithSketchWindow(w, [&](SketchWindowData* d) { on = (SkRec<SkAtom>(d->sketch, atom)->flags & kAtomFixedAtom) != 0; });
+    return on;
+  };
+  select({});
+  EXPECT_NE(QELIsMenuItemDisabled(kCmd3DFixPosition), 0) << "nothing selected";
+  EXPECT_NE(QELIsMenuItemDisabled(kCmd3DClear), 0);
+  select({atoms[0], atoms[2]});
+  EXPECT_EQ(QELIsMenuItemDisabled(kCmd3DFixPosition), 0);
+  Menu(kCmd3DFixPosition);
+  EXPECT_TRUE(fixed(atoms[0]));
+  EXPECT_FALSE(fixed(atoms[1]));
+  EXPECT_TRUE(fixed(atoms[2]));
+  select({atoms[0], centroid});
+  EXPECT_EQ(QELIsMenuItemDisabled(kCmd3DClear), 0);
+  Menu(kCmd3DClear);
+  EXPECT_FALSE(fixed(atoms[0]));
+  EXPECT_TRUE(fixed(atoms[2])) << "an unselected atom keeps its mark";
+  WithSketchWindow(w, [&](SketchWindowData* d) {
+    EXPECT_TRUE(query3d_test::ItemsOfType(d->sketch, kObj3DCentroid).empty()) << "the selected feature is gone";
+  });
+}
+
+}  // namespace

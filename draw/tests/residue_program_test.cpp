@@ -26,6 +26,7 @@
 #include "sketch/model/undo.h"
 #include "sketch/residues/residue_attachments.h"
 #include "sketch/residues/residue_library.h"
+#include "sketch/residues/residue_list_window.h"
 #include "sketch/residues/residue_record.h"
 #include "sketch/residues/sequence_format.h"
 #include "sketch/residues/sequence_types.h"
@@ -628,6 +629,25 @@ TEST_F(ResidueProgram, TheSequenceShapeToolBendsTheSequenceAlongTheDrag) {
   std::vector<Seen> undone = residues();
   ASSERT_EQ(undone.size(), 4u);
   for (size_t k = 0; k < 4; ++k) EXPECT_EQ(undone[k].at.y, before[k].at.y) << k;
+}
+
+// Another tool ends sequence typing and closes the Residue List.
+TEST_F(ResidueProgram, ChangingTheToolEndsTypingAndClosesTheResidueList) {
+  QELWindowRecord* w = SequenceWindow();
+  Menu(7942);  // Sequence > Residue List: the Sequence tool and its list
+  int32_t tool = -1;
+  WithSketchWindow(w, [&](SketchWindowData* d) { tool = d->toolId; });
+  ASSERT_EQ(tool, 1110);
+  EXPECT_NE(IsResidueListOpen(), 0);
+  RECT c;
+  GetClientRect(w->window, &c);
+  ASSERT_TRUE(VokaAgentClick(w->window, c.right / 2, c.bottom - 60, VOKA_BUTTON_LEFT));
+  Pump();
+  ASSERT_NE(IsTypingSequence(), 0) << "a click in empty space starts typing";
+  SendMessageA(w->window, kQueryFirst + 0, 1000, -1);  // the selection tool
+  Pump();
+  EXPECT_EQ(IsTypingSequence(), 0);
+  EXPECT_EQ(IsResidueListOpen(), 0);
 }
 
 // File > Import > Sequence on the texts a user's files hold: codes with

@@ -650,6 +650,62 @@ TEST_F(ResidueProgram, ChangingTheToolEndsTypingAndClosesTheResidueList) {
   EXPECT_EQ(IsResidueListOpen(), 0);
 }
 
+// Typing with the Sequence tool as the user does it: chosen through the
+// palette's tool message, a click in empty space, then characters, keys and
+// menu commands sent to the window.
+struct TypingCase {
+  const char* name;
+  std::vector<std::pair<char, int>> input;  // ('c', ch) a character, ('k', vk) a key, ('m', id) a menu command
+  int32_t residues;                        // residue atoms afterwards, caps included
+};
+
+class SequenceTyping : public ResidueProgram, public ::testing::WithParamInterface<TypingCase> {};
+
+TEST_P(SequenceTyping, TheWindowShowsWhatWasTyped) {
+  Menu(513);
+  QELWindowRecord* w = Windows().back();
+  QELMakeWindowActive(w);
+  Pump();
+  SendMessageA(w->window, kQueryFirst + 0, 1110, -1);
+  Pump();
+  RECT c;
+  GetClientRect(w->window, &c);
+  ASSERT_TRUE(VokaAgentClick(w->window, c.right / 3, c.bottom / 2, VOKA_BUTTON_LEFT));
+  Pump();
+  ASSERT_NE(IsTypingSequence(), 0);
+  for (auto [kind, value] : GetParam().input) {
+    if (kind == 'c') SendMessageA(w->window, WM_CHAR, static_cast<WPARAM>(value), 0);
+    if (kind == 'k') SendMessageA(w->window, WM_KEYDOWN, static_cast<WPARAM>(value), 0);
+    if (kind == 'm') Menu(value);
+    Pump();
+  }
+  EXPECT_EQ(CountResidues(w), GetParam().residues);
+}
+
+std::vector<std::pair<char, int>> Chars(const std::string& text) {
+  std::vector<std::pair<char, int>> out;
+  for (char ch : text) out.push_back({'c', static_cast<unsigned char>(ch)});
+  return out;
+}
+
+std::vector<std::pair<char, int>> Then(std::vector<std::pair<char, int>> a, std::vector<std::pair<char, int>> b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, SequenceTyping,
+    ::testing::Values(
+        TypingCase{"ThreeLettersThreeResidues", Chars("ACD"), 5},
+        TypingCase{"BackspaceAfterTheLastTakesItAndCapsTheNewEnd", Then(Chars("ACD"), {{'k', VK_BACK}}), 4},
+        TypingCase{"DeletingTheOnlyResidueRemovesTheSequence", Then(Chars("A"), {{'k', VK_BACK}}), 0},
+        TypingCase{"LeftAtTheFirstStaysAndBackspaceThereTakesTheFirst",
+                   Then(Chars("AC"), {{'k', VK_LEFT}, {'k', VK_LEFT}, {'k', VK_LEFT}, {'k', VK_BACK}}), 3},
+        TypingCase{"ABlankThenBackspaceTakesThePlaceBack", Then(Chars("A "), {{'k', VK_BACK}, {'c', 'C'}}), 4},
+        TypingCase{"UndoTakesEveryResidueTypedSinceThePress", Then(Chars("ACDE"), {{'m', 769}}), 0},
+        TypingCase{"ControlCharactersAreIgnored", Chars(std::string("A\x01\x1b" "C")), 4}),
+    [](const ::testing::TestParamInfo<TypingCase>& info) { return std::string(info.param.name); });
+
 // File > Import > Sequence on the texts a user's files hold: codes with
 // and without blanks, unknown codes, control characters and binary junk.
 struct SequenceFileCase {

@@ -12,6 +12,8 @@
 #include "pl/host/sketch_display.h"
 #include "platform/test_agent.h"
 #include "sketch/chem/records/atom.h"
+#include "sketch/chem/records/sgroup.h"
+#include "sketch/chem/records/sgroup_access.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
 #include "sketch/clipboard/clipboard_commands.h"
@@ -395,6 +397,56 @@ TEST_F(ChemistryMenus, FixPositionAndClear3DFromThe3DMenu) {
   WithSketchWindow(w, [&](SketchWindowData* d) {
     EXPECT_TRUE(query3d_test::ItemsOfType(d->sketch, kObj3DCentroid).empty()) << "the selected feature is gone";
   });
+}
+
+}  // namespace
+
+namespace {
+
+// Chemistry > Link Node on a ring atom asks for the repeat count until it is
+// in range and then makes the link node over the atom and its two bonds.
+TEST_F(ChemistryMenus, LinkNodeFromTheMenuAsksUntilTheCountIsInRange) {
+  Sketch* ring = nullptr;
+  int32_t atom = -1;
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    Sketch* s = d->sketch;
+    for (int32_t i = 0; i < s->itemCount; ++i) s->items[i].flags &= ~kItemSelected;
+    ring = GetObjChildSketch(s, 0);
+    ASSERT_NE(ring, nullptr);
+    for (int32_t i = 0; i < ring->itemCount && atom < 0; ++i)
+      if (ring->items[i].type == kObjAtom) atom = i;
+    ASSERT_GE(atom, 0);
+    ring->items[atom].flags |= kItemSelected;
+  });
+  // The user types 1, reads the message, then types 3.
+  int asked = 0;
+  bool kept = false;
+  When("Link Node", [&](HWND d) {
+    ++asked;
+    SetDlgItemTextA(d, 1367, "1");
+    Click(IDOK);
+    kept = IsWindowVisible(d) != FALSE;
+    SetDlgItemTextA(d, 1367, "3");
+    Click(IDOK);
+  });
+  size_t said = Messages().size();
+  Menu(kMenuChemistry + 10);
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(kept) << "an out-of-range count keeps the dialog";
+  EXPECT_NE(Messages().find("Please enter a number between 2 and 32000.", said), std::string::npos) << Messages();
+  int32_t links = 0;
+  std::function<void(Sketch*)> walk = [&](Sketch* r) {
+    for (int32_t i = 0; r != nullptr && i < r->itemCount; ++i) {
+      if (r->items[i].rec == nullptr || (r->items[i].flags & kItemDeleted)) continue;
+      if (r->items[i].type == kObjSgroup && SkGetSgroupType(r, i) == kSgroupLinkNode) {
+        ++links;
+        EXPECT_EQ(SkGetSgroupLinkValue(r, i), 3);
+      }
+      walk(GetObjChildSketch(r, i));
+    }
+  };
+  WithSketchWindow(window_, [&](SketchWindowData* d) { walk(d->sketch); });
+  EXPECT_EQ(links, 1);
 }
 
 }  // namespace

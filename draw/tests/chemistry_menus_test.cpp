@@ -8,6 +8,7 @@
 #include "draw/file_commands.h"
 #include "draw/menu_commands.h"
 #include "draw/mol_values.h"
+#include "draw/sketch_window_input.h"
 #include "draw/tests/draw_program.h"
 #include "pl/host/sketch_display.h"
 #include "platform/test_agent.h"
@@ -19,12 +20,14 @@
 #include "sketch/clipboard/clipboard_commands.h"
 #include "sketch/model/obj_header.h"
 #include "sketch/tools/nostruct_page.h"
+#include "sketch/view/window_data_access.h"
 #include "sketch/view/window_stack.h"
 #include "sketch/chem/records/feature3d.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/obj_links.h"
 #include "sketch/query3d/feature3d_basis.h"
 #include "sketch/query3d/feature3d_object.h"
+#include "sketch/query3d/geometry3d.h"
 #include "sketch/query3d/menu3d.h"
 #include "sketch/query3d/tests/query3d_test_support.h"
 #include "sketch/tools/tool_choice.h"
@@ -447,6 +450,46 @@ TEST_F(ChemistryMenus, LinkNodeFromTheMenuAsksUntilTheCountIsInRange) {
   };
   WithSketchWindow(window_, [&](SketchWindowData* d) { walk(d->sketch); });
   EXPECT_EQ(links, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A click with the selection tool on a 3D feature picks it, as it picks an
+// atom: the feature alone is selected afterwards.
+TEST_F(ChemistryMenus, AClickOnACentroidSelectsIt) {
+  Menu(513);
+  QELWindowRecord* w = Windows().back();
+  QELMakeWindowActive(w);
+  Pump();
+  int32_t centroid = -1;
+  POINT at{};
+  WithSketchWindow(w, [&](SketchWindowData* d) {
+    Sketch* s = d->sketch;
+    std::vector<int32_t> atoms;
+    for (int k = 0; k < 2; ++k) atoms.push_back(AddAtomObj(s, SkPoint{2000 + 960 * k, 2000}));
+    centroid = query3d_test::Feature(s, kObj3DCentroid, {atoms[0], atoms[1]});
+    for (int32_t i = 0; i < s->itemCount; ++i) s->items[i].flags &= ~kItemSelected;
+    BeginSketchDrawing();
+    FinishSketchEdit();
+    SkPoint p = VirtualToDevicePoint(Get3DPoint2D(s, centroid));
+    EndSketchDrawing();
+    at = POINT{p.x, p.y};
+  });
+  InvalidateRect(w->window, nullptr, TRUE);
+  UpdateWindow(w->window);
+  SendMessageA(w->window, kQueryFirst + 0, 1000, -1);
+  Pump();
+  ASSERT_TRUE(VokaAgentClick(w->window, at.x, at.y, VOKA_BUTTON_LEFT));
+  Pump();
+  WithSketchWindow(w, [&](SketchWindowData* d) {
+    Sketch* s = d->sketch;
+    EXPECT_NE(s->items[centroid].flags & kItemSelected, 0u);
+    int32_t selected = 0;
+    for (int32_t i = 0; i < s->itemCount; ++i) selected += (s->items[i].flags & kItemSelected) != 0;
+    EXPECT_EQ(selected, 1);
+  });
 }
 
 }  // namespace

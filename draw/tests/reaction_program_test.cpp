@@ -6,6 +6,7 @@
 #include "draw/sketch_window_input.h"
 #include "draw/tests/draw_program.h"
 #include "platform/test_agent.h"
+#include "sketch/chem/dialogs/inspector_dialog.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/bond.h"
@@ -162,6 +163,20 @@ TEST_F(ReactionProgram, TheMapToolIsRefusedOnAPlainMolecule) {
   EXPECT_NE(CurrentTool(), kMapTool);
   EXPECT_EQ(CurrentTool(), before);
   EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+// "Show ..." in the Map Tool Error dialog opens the chemistry inspector on
+// the reaction check, so the user sees why the drawing is no reaction.
+TEST_F(ReactionProgram, TheMapToolErrorShowsTheProblemsInTheInspector) {
+  window_ = Windows().front();
+  QELMakeWindowActive(window_);
+  Pump();
+  VokaAgentWhenWindow(nullptr, "Map Tool Error", [&](HWND d) { VokaAgentCommand(d, 1000); });
+  Tool(kMapTool);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_NE(IsChemInspectorOpen(GetInspectorState()), 0);
+  EXPECT_EQ(GetInspectorUse(GetInspectorState()), 7180);
+  CloseChemInspector(GetInspectorState());
 }
 
 }  // namespace

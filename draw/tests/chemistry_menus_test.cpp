@@ -15,6 +15,7 @@
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/sgroup.h"
 #include "sketch/chem/records/sgroup_access.h"
+#include "sketch/model/change_tracking.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
 #include "sketch/clipboard/clipboard_commands.h"
@@ -489,6 +490,43 @@ TEST_F(ChemistryMenus, AClickOnACentroidSelectsIt) {
     int32_t selected = 0;
     for (int32_t i = 0; i < s->itemCount; ++i) selected += (s->items[i].flags & kItemSelected) != 0;
     EXPECT_EQ(selected, 1);
+  });
+}
+
+}  // namespace
+
+namespace {
+
+// A feature whose basis is being edited is deleted (as a PL program's
+// delete does) before the pick ends: ending it finds nothing to reselect
+// and leaves the sketch whole.
+TEST_F(ChemistryMenus, EndingABasisPickAfterItsFeatureWasDeletedIsHarmless) {
+  // A centroid of two atoms of the benzene ring, inside its molecule group.
+  int32_t centroid = -1;
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    Sketch* root = d->sketch;
+    for (int32_t i = 0; i < root->itemCount; ++i) root->items[i].flags &= ~kItemSelected;
+    Sketch* ring = GetObjChildSketch(root, 0);
+    ASSERT_NE(ring, nullptr);
+    std::vector<int32_t> atoms = query3d_test::ItemsOfType(ring, kObjAtom);
+    ASSERT_GE(atoms.size(), 2u);
+    centroid = query3d_test::Feature(ring, kObj3DCentroid, {atoms[0], atoms[1]});
+    for (int32_t i = 0; i < ring->itemCount; ++i) ring->items[i].flags &= ~kItemSelected;
+    ring->items[centroid].flags |= kItemSelected;
+  });
+  Menu(kCmd3DEditBasis);
+  ASSERT_EQ(GetModalTool(), 1134);
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    Sketch* ring = GetObjChildSketch(d->sketch, 0);
+    DeleteObj(ring, centroid);
+    CompactSketch(ring, 1);
+  });
+  Menu(776);  // a menu command ends the pick
+  EXPECT_EQ(GetModalTool(), 0);
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    Sketch* ring = GetObjChildSketch(d->sketch, 0);
+    EXPECT_TRUE(query3d_test::ItemsOfType(ring, kObj3DCentroid).empty());
+    EXPECT_EQ(query3d_test::ItemsOfType(ring, kObjAtom).size(), 6u);
   });
 }
 

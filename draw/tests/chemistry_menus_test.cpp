@@ -3,6 +3,7 @@
 // residues, and the display switches over a drawing.
 #include "core/dialogs/dialog_engine.h"
 #include "core/framework/window_ops.h"
+#include "core/shell/start_files.h"
 #include "core/menus/menu_table.h"
 #include "draw/chemistry_menus.h"
 #include "draw/file_commands.h"
@@ -528,6 +529,50 @@ TEST_F(ChemistryMenus, EndingABasisPickAfterItsFeatureWasDeletedIsHarmless) {
     EXPECT_TRUE(query3d_test::ItemsOfType(ring, kObj3DCentroid).empty());
     EXPECT_EQ(query3d_test::ItemsOfType(ring, kObjAtom).size(), 6u);
   });
+}
+
+}  // namespace
+
+namespace {
+
+// 3D features and fixed atoms go out with a molfile the program saves and
+// come back when the program opens it: the same features, the same basis
+// sizes, the same fixed atoms.
+TEST_F(ChemistryMenus, ThreeDFeaturesSurviveAMolfileTheProgramWritesAndReads) {
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    Sketch* ring = GetObjChildSketch(d->sketch, 0);
+    ASSERT_NE(ring, nullptr);
+    std::vector<int32_t> atoms = query3d_test::ItemsOfType(ring, kObjAtom);
+    ASSERT_GE(atoms.size(), 3u);
+    query3d_test::Feature(ring, kObj3DCentroid, {atoms[0], atoms[1], atoms[2]});
+    SkRec<SkAtom>(ring, atoms[1])->flags |= kAtomFixedAtom;
+  });
+  std::string file = Doc("features.mol");
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    std::vector<char> name(file.begin(), file.end());
+    name.push_back('\0');
+    ASSERT_EQ(SaveFileOfType(name.data(), d->sketch, kFileTypeMolfile), 1);
+  });
+  QELWindowRecord* opened = OpenFileInWindow(file.c_str(), kFileTypeMolfile);
+  ASSERT_NE(opened, nullptr);
+  int32_t centroids = 0, basis = 0, fixed = 0;
+  WithSketchWindow(opened, [&](SketchWindowData* d) {
+    std::function<void(Sketch*)> walk = [&](Sketch* s) {
+      for (int32_t i = 0; s != nullptr && i < s->itemCount; ++i) {
+        if (s->items[i].rec == nullptr || (s->items[i].flags & kItemDeleted)) continue;
+        if (s->items[i].type == kObj3DCentroid) {
+          ++centroids;
+          basis = static_cast<int32_t>(Get3DBasisList(s, i).size());
+        }
+        if (s->items[i].type == kObjAtom && (SkRec<SkAtom>(s, i)->flags & kAtomFixedAtom)) ++fixed;
+        walk(GetObjChildSketch(s, i));
+      }
+    };
+    walk(d->sketch);
+  });
+  EXPECT_EQ(centroids, 1);
+  EXPECT_EQ(basis, 3);
+  EXPECT_EQ(fixed, 1);
 }
 
 }  // namespace

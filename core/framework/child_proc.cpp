@@ -3,7 +3,7 @@
 // asks the callback, activation is remembered.
 #include "core/framework/window_ops.h"
 #include "core/framework/window_procs.h"
-#include "core/stubs/dialogs_menus_controls.h"
+#include "core/service_calls/dialogs_menus_controls.h"
 
 #include "platform/controls.h"
 

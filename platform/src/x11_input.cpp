@@ -164,6 +164,19 @@ void FocusCame(XFocusChangeEvent* ev) {
   if (GetActiveWindow() != h) SetActiveWindow(h);
 }
 
+// The focus went to another program's window: the program is no longer
+// the active one, as when the user switches programs on the desktop (the
+// frame hears WM_ACTIVATEAPP and, for instance, renders what it left on the
+// clipboard). A move between our own windows is left to their FocusIn.
+void FocusLeft(XFocusChangeEvent* ev) {
+  if (ev->mode != NotifyNormal && ev->mode != NotifyWhileGrabbed) return;
+  if (ev->detail == NotifyPointer || ev->detail == NotifyInferior) return;
+  if (XHwndOf(ev->window) == 0 || GetActiveWindow() == 0) return;
+  if (!XFocusWithAnotherProgram()) return;
+  X().active = 0;
+  FocusActivate(0, false, false);
+}
+
 }  // namespace
 
 bool XHandleEvent(XEvent* ev) {
@@ -201,6 +214,7 @@ bool XHandleEvent(XEvent* ev) {
       return false;
     }
     case FocusIn: FocusCame(&ev->xfocus); return false;
+    case FocusOut: FocusLeft(&ev->xfocus); return false;
     case MappingNotify: XRefreshKeyboardMapping(&ev->xmapping); return false;
     case ClientMessage: {
       HWND h = XHwndOf(ev->xclient.window);

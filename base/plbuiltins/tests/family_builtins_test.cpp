@@ -835,7 +835,7 @@ TEST_F(FamilyBuiltinsTest, RedisplayRecordShowsTheRecordTheDataSourceStandsOn) {
   int32_t context = 0;
   uint8_t no = 0;
   CallDirect(8132, {&context, &no, &no}, nullptr);
-  EXPECT_EQ(pl::PLLastArgError(), kNone);
+  EXPECT_EQ(pl::PLLastArgErrorForTest(), kNone);
   EXPECT_EQ(formIndex(), 3);
 }
 

@@ -3,6 +3,7 @@
 // and the Attach Data dialog's Done, Escape and selection check.
 #include "core/controls/combo_boxes.h"
 #include "core/dialogs/tab_pages.h"
+#include "core/dialogs/tests/tab_dialog_driver.h"
 #include "core/framework/window_ops.h"
 #include "draw/file_commands.h"
 #include "draw/sketch_window_input.h"
@@ -13,6 +14,7 @@
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/atom_label_editor.h"
+#include "sketch/chem/records/bond_geometry.h"
 #include "sketch/chem/records/sgroup_access.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_factory.h"
@@ -23,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -121,6 +125,64 @@ TEST_F(ObjectMenuData, EditObjectsOnTheRingShowsTheChemistryPagesAndTheAtomPageA
     EXPECT_NE(shown & (1u << page), 0u) << "page " << page;
   EXPECT_EQ(first, kPageAtom);
   EXPECT_EQ(Elements(), std::vector<int32_t>(6, 7));
+}
+
+// The Bond page's length: the field shows the ring's bond length in the
+// page's unit; a doubled number scales the ring about the atom the walk
+// entered it by, so every ring bond comes out about twice as long.
+TEST_F(ObjectMenuData, TheBondPageLengthScalesTheSelectedRing) {
+  constexpr int32_t kBondLengthField = 12295;
+  auto lengths = [this] {
+    std::vector<double> out;
+    WithRing([&](Sketch*, Sketch* ring, const std::vector<int32_t>&) {
+      for (int32_t i = 0; i < ring->itemCount; ++i)
+        if (ring->items[i].type == kObjBond) out.push_back(BondLength(ring, i));
+    });
+    return out;
+  };
+  std::vector<double> before = lengths();
+  ASSERT_EQ(before.size(), 6u);
+  Menu(kSelectAll);
+  std::string shown;
+  VokaAgentWhenWindow("#32770", nullptr, [&](HWND d) {
+    ASSERT_TRUE(GoToTabPage(d, kPageBond));
+    ASSERT_EQ(QELGetCurrentTabPage(qelRecordOfWindow(d)), kPageBond);
+    char text[32] = {};
+    GetDlgItemTextA(d, kBondLengthField, text, sizeof text);
+    shown = text;
+    char doubled[32];
+    std::snprintf(doubled, sizeof doubled, "%.2f", 2 * std::atof(text));
+    TypeIntoItem(d, kBondLengthField, doubled);
+    VokaAgentCommand(d, IDOK);
+  });
+  Menu(kEditObjects);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  ASSERT_GT(std::atof(shown.c_str()), 0) << shown;
+  std::vector<double> after = lengths();
+  ASSERT_EQ(after.size(), 6u);
+  for (size_t i = 0; i < after.size(); ++i) EXPECT_NEAR(after[i] / before[i], 2.0, 0.03) << i;
+}
+
+// A length out of range keeps the Bond page with its message; the Atom
+// page, left with valid fields, lets the Bond tab go ahead.
+TEST_F(ObjectMenuData, AnInvalidBondLengthKeepsTheBondPage) {
+  constexpr int32_t kBondLengthField = 12295;
+  Menu(kSelectAll);
+  bool left = true, toBond = false;
+  int32_t stayed = -1;
+  VokaAgentWhenWindow("#32770", nullptr, [&](HWND d) {
+    toBond = GoToTabPage(d, kPageBond);
+    TypeIntoItem(d, kBondLengthField, "100000");
+    AnswerMessage();
+    left = GoToTabPage(d, kPageAtom);
+    stayed = QELGetCurrentTabPage(qelRecordOfWindow(d));
+    VokaAgentCommand(d, IDCANCEL);
+  });
+  Menu(kEditObjects);
+  EXPECT_TRUE(toBond);
+  EXPECT_FALSE(left);
+  EXPECT_EQ(stayed, kPageBond);
+  EXPECT_EQ(shown_.rfind("Bond length is invalid", 0), 0u) << shown_;
 }
 
 TEST_F(ObjectMenuData, SelectChemGroupSelectsTheRingAndShowsItsMarks) {

@@ -13,6 +13,8 @@
 #include "platform/common_dialogs.h"
 #include "platform/test_agent.h"
 
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -49,14 +51,29 @@ class MolfileExport : public AgentProgramTest {
   // File > Export > Molfile from the window: a warning before the export,
   // should one come, answered "Continue Saving", the file dialog with the
   // name.
-  void ExportMolfile(QELWindowRecord* window, const std::string& name) {
+  void ExportMolfile(QELWindowRecord* window, const std::string& name, int32_t item = 1) {
     VokaAgentWhenWindow(nullptr, "Warning", [](HWND question) { SendMessageA(question, WM_COMMAND, 1002, 0); });
     VokaAgentWhenWindow(nullptr, "Export", [name](HWND dialog) {
       SetDlgItemTextA(dialog, edt1, name.c_str());
       SendMessageA(dialog, WM_COMMAND, IDOK, 0);
     });
-    Command(window, kMenuExport + 1);
+    Command(window, kMenuExport + item);
     VokaAgentReset();
+  }
+  // Open Babel's canonical SMILES of a molfile or rxnfile; empty without
+  // Open Babel.
+  static std::string Canonical(const std::string& path, const char* format) {
+    if (!std::filesystem::exists("/usr/bin/obabel")) return "";
+    std::string command = std::string("/usr/bin/obabel -i") + format + " '" + path + "' -ocan 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return "";
+    char line[1024] = {};
+    std::string out = fgets(line, sizeof line, pipe) != nullptr ? line : "";
+    pclose(pipe);
+    return out.substr(0, out.find_first_of("\t\n"));
+  }
+  static std::string MolfileData(const std::string& name) {
+    return std::string(VOKA_SOURCE_ROOT) + "/sketch/molfile/tests/data/" + name;
   }
   static std::vector<std::string> LinesStarting(const std::string& path, const std::string& head) {
     std::ifstream in(path);
@@ -259,6 +276,36 @@ TEST_F(MolfileExport, AThousandAtomsGoOutInTheExtendedFormAndComeBack) {
   ASSERT_NE(again, nullptr) << Messages();
   ExportMolfile(again, Doc("long-again.mol"));
   EXPECT_EQ(LinesStarting(Doc("long-again.mol"), "M  V30 COUNTS"), counts);
+}
+
+}  // namespace
+
+namespace {
+
+// Files written by another program (Open Babel) open and go out again as
+// the same structures: a 3D model of two charged fragments through a
+// molfile, a two-to-two reaction through an rxnfile.
+TEST_F(MolfileExport, FilesOfAnotherProgramGoOutAsTheSameStructures) {
+  if (!std::filesystem::exists("/usr/bin/obabel")) GTEST_SKIP() << "Open Babel is not installed";
+  struct Case {
+    const char* file;
+    int32_t type;
+    int32_t exportItem;
+    const char* format;
+  } cases[] = {{"sodium_acetate_3d_obabel.mol", kFileTypeMolfile, 1, "mol"},
+               {"ethanol_3d_obabel.mol", kFileTypeMolfile, 1, "mol"},
+               {"esterification_obabel.rxn", kFileTypeRxnfile, 3, "rxn"}};
+  for (const Case& c : cases) {
+    std::string source = MolfileData(c.file);
+    std::string expected = Canonical(source, c.format);
+    ASSERT_FALSE(expected.empty()) << c.file;
+    QELWindowRecord* window = OpenFileInWindow(source.c_str(), c.type);
+    ASSERT_NE(window, nullptr) << c.file << Messages();
+    std::string out = Doc(std::string("out_") + c.file);
+    ExportMolfile(window, out, c.exportItem);
+    EXPECT_EQ(Canonical(out, c.format), expected) << c.file;
+  }
+  EXPECT_EQ(VokaAgentFailures(), 0);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include "sketch/view/molecule_font_table.h"
 #include "sketch/chem/records/atom_access.h"
 
+#include "sketch/tools/selection_handles.h"
+
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/bond.h"
 #include "sketch/chem/records/bond_record.h"
@@ -558,8 +560,9 @@ int32_t SkFindAtomInHandle(Sketch* s, SkPoint p) {
   for (int32_t i = 0; i < s->itemCount; ++i) {
     SkAtom* a = Atom(s, i);
     if (!a || (s->items[i].flags & kItemDeleted)) continue;
-    int64_t dx = static_cast<int64_t>(a->xInt) - p.x, dy = static_cast<int64_t>(a->yInt) - p.y;
-    if (dx >= -2 && dx <= 2 && dy >= -2 && dy <= 2) return i;
+    // The square is two handle units each way, as the window shows
+    // handles, so that a click on a carbon without label finds it.
+    if (PtInHandle(p, a->xInt, a->yInt, 2)) return i;
   }
   return -1;
 }

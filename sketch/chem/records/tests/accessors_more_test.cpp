@@ -9,6 +9,8 @@
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/obj_ops.h"
 
+#include "sketch/tools/selection_handles.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -106,8 +108,12 @@ TEST(AtomData, BondLengths) {
   EXPECT_NEAR(GetAtomBondLength(h.s, a, &irregular), 198.4248, 1e-9);
   EXPECT_EQ(irregular, 1);
   EXPECT_NEAR(GetAverageBondLength(h.s, 0), 300, 1e-9);
-  EXPECT_EQ(SkFindAtomInHandle(h.s, {301, 398}), b);
-  EXPECT_EQ(SkFindAtomInHandle(h.s, {304, 400}), -1);
+  // The hit square is the handle square of half size two handle units.
+  SkRect square{};
+  MakeHandleRect(&square, 300, 400, 2);
+  ASSERT_GT(square.right, 302);
+  EXPECT_EQ(SkFindAtomInHandle(h.s, {square.right, square.top}), b);
+  EXPECT_EQ(SkFindAtomInHandle(h.s, {square.right + 1, 400}), -1);
 }
 
 TEST(DataSgroups, MembersAndAttachedGroups) {

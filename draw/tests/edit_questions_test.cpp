@@ -1,0 +1,237 @@
+// The questions an edit in the drawing program asks. A molfile with 3D
+// coordinates is a model: an edit that breaks its original coordinates asks
+// "Lost Original Coordinates"; OK keeps the edit and drops the model, Undo
+// takes the edit back. A bond that exceeds an atom's valence brings the
+// "Valence Warning", with "Reduce Bond Order" only where lower orders cure
+// the atom.
+#include "core/drawing/drawing_layer.h"
+#include "core/shell/start_files.h"
+#include "draw/file_commands.h"
+#include "draw/sketch_window_input.h"
+#include "draw/tests/draw_program.h"
+#include "platform/common_dialogs.h"
+#include "platform/test_agent.h"
+#include "platform/windows.h"
+#include "core/framework/window_ops.h"
+#include "sketch/chem/records/atom_access.h"
+#include "sketch/chem/records/bond.h"
+#include "sketch/model/model_state.h"
+#include "sketch/model/sketch_types.h"
+#include "sketch/view/window_stack.h"
+
+#include <filesystem>
+#include <utility>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kSingleBondTool = 1014;
+constexpr int32_t kDoubleBondTool = 1015;
+constexpr UINT kSelectToolQuery = kQueryFirst + 0;
+
+class EditQuestions : public AgentProgramTest {
+ protected:
+  void Open(const std::string& path) {
+    window_ = OpenFileInWindow(path.c_str(), kFileTypeMolfile);
+    ASSERT_NE(window_, nullptr) << Messages();
+  }
+  void OpenText(const std::string& molfile) {
+    std::string name = Doc("drawn" + std::to_string(++opened_) + ".mol");
+    std::ofstream(name) << molfile;
+    Open(name);
+  }
+  // The model state of the window's molecule.
+  int32_t State() {
+    int32_t state = -1;
+    WithSketchWindow(window_, [&](SketchWindowData* d) { state = GetObjChildSketch(d->sketch, 0)->modelState; });
+    return state;
+  }
+  // The bond orders of the window's molecule in bond order.
+  std::vector<int32_t> Orders() {
+    std::vector<int32_t> out;
+    ForEachInMolecules(window_, kObjBond,
+                       [&](Sketch* s, int32_t i) { out.push_back(SkBondType(SkRec<SkBond>(s, i))); });
+    return out;
+  }
+  // The first atom of the drawing, in device pixels.
+  POINT FirstAtom() {
+    SkRealPoint at{};
+    bool found = false;
+    ForEachInMolecules(window_, kObjAtom, [&](Sketch* s, int32_t i) {
+      if (!found) at = SkGetAtomXY(s, i);
+      found = true;
+    });
+    PushSketchWindow(window_);
+    POINT c{static_cast<LONG>(at.x), static_cast<LONG>(at.y)};
+    BeginSketchDrawing();
+    QELVirtualToLocalPoint(&c);
+    EndSketchDrawing();
+    PopSketchWindow();
+    return c;
+  }
+  // A bond sprouted from the first atom with the tool, the question with
+  // the caption answered with the button.
+  void Sprout(int32_t tool, const char* caption, int button) {
+    SendMessageA(window_->window, kSelectToolQuery, static_cast<WPARAM>(tool), -1);
+    Pump();
+    POINT c = FirstAtom();
+    asked_ = 0;
+    offered_ = false;
+    VokaAgentWhenWindow(nullptr, caption, [this, button](HWND dialog) {
+      ++asked_;
+      offered_ = GetDlgItem(dialog, 3) != HWND(0);
+      SendMessageA(dialog, WM_COMMAND, button, 0);
+    });
+    HWND w = window_->window;
+    ASSERT_TRUE(VokaAgentMouseDown(w, c.x, c.y, VOKA_BUTTON_LEFT));
+    ASSERT_TRUE(VokaAgentMouseUp(w, c.x, c.y, VOKA_BUTTON_LEFT));
+    Pump();
+    VokaAgentReset();
+  }
+  void OpenModel() {
+    Open(std::string(VOKA_SOURCE_ROOT) + "/sketch/molfile/tests/data/ethanol_3d_obabel.mol");
+  }
+  QELWindowRecord* window_ = nullptr;
+  int asked_ = 0;
+  bool offered_ = false;  // the question offered "Reduce Bond Order"
+  int opened_ = 0;
+};
+
+TEST_F(EditQuestions, OkKeepsTheBondAndDropsTheModel) {
+  OpenModel();
+  ASSERT_EQ(State(), kModel);
+  ASSERT_EQ(Orders().size(), 2u);
+  Sprout(kDoubleBondTool, "Lost Original Coordinates", 1);
+  EXPECT_EQ(asked_, 1);
+  EXPECT_EQ(State(), 0);
+  EXPECT_EQ(Orders().size(), 3u);
+}
+
+TEST_F(EditQuestions, UndoTakesTheBondBackAndKeepsTheModel) {
+  OpenModel();
+  Sprout(kDoubleBondTool, "Lost Original Coordinates", 2);
+  EXPECT_EQ(asked_, 1);
+  EXPECT_EQ(State(), kModel);
+  EXPECT_EQ(Orders().size(), 2u);
+}
+
+// A zigzag drawn with the multi-bond tool from an atom of a model asks
+// before anything is built: Undo ends the tool with nothing drawn, OK
+// builds the chain and drops the model.
+TEST_F(EditQuestions, AMultiBondChainFromAModelAsksFirst) {
+  constexpr int32_t kMultiBondTool = 1107;
+  for (int button : {2, 1}) {
+    OpenModel();
+    SendMessageA(window_->window, kSelectToolQuery, static_cast<WPARAM>(kMultiBondTool), -1);
+    Pump();
+    POINT from = FirstAtom();
+    asked_ = 0;
+    VokaAgentWhenWindow(nullptr, "Lost Original Coordinates", [this, button](HWND dialog) {
+      ++asked_;
+      SendMessageA(dialog, WM_COMMAND, button, 0);
+    });
+    HWND w = window_->window;
+    ASSERT_TRUE(VokaAgentMouseDown(w, from.x, from.y, VOKA_BUTTON_LEFT));
+    for (int k = 1; k <= 10; ++k) VokaAgentMouseMove(w, from.x - 12 * k, from.y + 6 * k);
+    ASSERT_TRUE(VokaAgentMouseUp(w, from.x - 120, from.y + 60, VOKA_BUTTON_LEFT));
+    Pump();
+    VokaAgentReset();
+    EXPECT_EQ(asked_, 1) << button;
+    if (button == 2) {
+      EXPECT_EQ(Orders().size(), 2u);
+      EXPECT_EQ(State(), kModel);
+    } else {
+      EXPECT_GT(Orders().size(), 3u);
+      EXPECT_EQ(State(), 0);
+    }
+  }
+}
+
+// Two models in one window, grouped with Object > Group: their original
+// coordinates cannot both stay. Undo leaves both groups and both models;
+// OK merges the groups and drops the models.
+TEST_F(EditQuestions, GroupingTwoModelsAsksAndUndoKeepsThem) {
+  constexpr int32_t kSelectAll = 776;
+  constexpr int32_t kObjectGroup = 1280 + 15;
+  constexpr int32_t kImportMolfile = 6657;
+  for (int button : {2, 1}) {
+    OpenModel();
+    VokaAgentWhenWindow(nullptr, "Import", [](HWND dialog) {
+      SetDlgItemTextA(dialog, edt1,
+                      (std::string(VOKA_SOURCE_ROOT) + "/sketch/molfile/tests/data/sodium_acetate_3d_obabel.mol").c_str());
+      SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+    Command(window_, kImportMolfile);
+    VokaAgentReset();
+    auto models = [this] {
+      int32_t groups = 0, models = 0;
+      WithSketchWindow(window_, [&](SketchWindowData* d) {
+        for (int32_t i = 0; i < d->sketch->itemCount; ++i)
+          if (Sketch* c = GetObjChildSketch(d->sketch, i)) {
+            ++groups;
+            models += IsModelSketch(c);
+          }
+      });
+      return std::make_pair(groups, models);
+    };
+    ASSERT_EQ(models(), std::make_pair(2, 2)) << Messages();
+    Command(window_, kSelectAll);
+    asked_ = 0;
+    VokaAgentWhenWindow(nullptr, "Lost Original Coordinates", [this, button](HWND dialog) {
+      ++asked_;
+      SendMessageA(dialog, WM_COMMAND, button, 0);
+    });
+    // Through the frame, as the menu bar sends it: the frame takes back
+    // what the question asked to undo.
+    SendMessageA(QELGetFrameHandle(), WM_COMMAND, kObjectGroup, 0);
+    Pump();
+    VokaAgentReset();
+    EXPECT_EQ(asked_, 1) << button;
+    EXPECT_EQ(models(), button == 2 ? std::make_pair(2, 2) : std::make_pair(1, 0)) << button;
+  }
+}
+
+// A fifth single bond on a carbon: no lower order cures it, so the warning
+// has no "Reduce Bond Order"; Undo takes the bond back.
+TEST_F(EditQuestions, AFifthBondOnACarbonIsWarnedAndUndone) {
+  OpenText("neopentane\n  -VOKA-  0101261200\n\n"
+           "  5  4  0  0  0  0  0  0  0  0999 V2000\n"
+           "    0.0000    0.0000    0.0000 C   0  0\n"
+           "    1.5000    0.0000    0.0000 C   0  0\n"
+           "   -0.7500    1.2990    0.0000 C   0  0\n"
+           "   -0.7500   -1.2990    0.0000 C   0  0\n"
+           "    0.7500    1.2990    0.0000 C   0  0\n"
+           "  1  2  1  0\n  1  3  1  0\n  1  4  1  0\n  1  5  1  0\nM  END\n");
+  Sprout(kSingleBondTool, "Valence Warning", 2);
+  EXPECT_EQ(asked_, 1);
+  EXPECT_FALSE(offered_);
+  EXPECT_EQ(Orders(), std::vector<int32_t>(4, 1));
+}
+
+// A new bond that overfills an atom with a multiple bond: "Reduce Bond
+// Order" keeps the new bond and lowers the bond that was there. The click
+// lands on an unlabelled carbon as well as on a labelled oxygen.
+TEST_F(EditQuestions, ReduceBondOrderLowersTheOlderBond) {
+  struct Case {
+    const char* first;  // the clicked atom, then its partner
+    const char* second;
+    int order;
+    int32_t tool;
+    std::vector<int32_t> orders;
+  } cases[] = {{"O", "C", 2, kSingleBondTool, {1, 1}}, {"C", "C", 3, kDoubleBondTool, {2, 2}}};
+  for (const Case& c : cases) {
+    OpenText(std::string("two atoms\n  -VOKA-  0101261200\n\n"
+                         "  2  1  0  0  0  0  0  0  0  0999 V2000\n"
+                         "    1.5000    0.0000    0.0000 ") +
+             c.first + "   0  0\n    0.0000    0.0000    0.0000 " + c.second + "   0  0\n  1  2  " +
+             std::to_string(c.order) + "  0\nM  END\n");
+    Sprout(c.tool, "Valence Warning", 3);
+    EXPECT_EQ(asked_, 1) << c.first << c.order;
+    EXPECT_TRUE(offered_) << c.first << c.order;
+    EXPECT_EQ(Orders(), c.orders) << c.first << c.order;
+  }
+}
+
+}  // namespace

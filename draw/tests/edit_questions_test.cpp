@@ -149,6 +149,28 @@ TEST_F(EditQuestions, AMultiBondChainFromAModelAsksFirst) {
   }
 }
 
+// Object > Clean Molecule over a selected model asks "Lose Original
+// Coordinates": Cancel leaves the model as it was, OK cleans it and drops
+// the model.
+TEST_F(EditQuestions, CleaningASelectedModelAsksBeforeItsCoordinatesGo) {
+  constexpr int32_t kSelectAll = 776;
+  constexpr int32_t kCleanMolecule = 1280 + 7;
+  for (int button : {2, 1}) {
+    OpenModel();
+    Command(window_, kSelectAll);
+    asked_ = 0;
+    VokaAgentWhenWindow(nullptr, "Lose Original Coordinates ", [this, button](HWND dialog) {
+      ++asked_;
+      SendMessageA(dialog, WM_COMMAND, button, 0);
+    });
+    SendMessageA(QELGetFrameHandle(), WM_COMMAND, kCleanMolecule, 0);
+    Pump();
+    VokaAgentReset();
+    EXPECT_EQ(asked_, 1) << button;
+    EXPECT_EQ(State(), button == 2 ? kModel : 0) << button;
+  }
+}
+
 // Two models in one window, grouped with Object > Group: their original
 // coordinates cannot both stay. Undo leaves both groups and both models;
 // OK merges the groups and drops the models.

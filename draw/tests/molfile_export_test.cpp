@@ -304,6 +304,13 @@ TEST_F(MolfileExport, FilesOfAnotherProgramGoOutAsTheSameStructures) {
     std::string out = Doc(std::string("out_") + c.file);
     ExportMolfile(window, out, c.exportItem);
     EXPECT_EQ(Canonical(out, c.format), expected) << c.file;
+    if (c.type != kFileTypeMolfile) continue;
+    // A 3D model goes out with the coordinates it came with.
+    std::vector<std::string> in = LinesStarting(source, " "), back = LinesStarting(out, " ");
+    ASSERT_GE(in.size(), 4u) << c.file;
+    ASSERT_GE(back.size(), 4u) << c.file;
+    EXPECT_EQ(back[2].substr(0, 30), in[2].substr(0, 30)) << c.file;
+    EXPECT_NE(LinesStarting(out, "  -VOKA-").at(0).find("3D"), std::string::npos) << c.file;
   }
   EXPECT_EQ(VokaAgentFailures(), 0);
 }

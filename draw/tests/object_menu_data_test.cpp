@@ -5,6 +5,7 @@
 #include "core/dialogs/tab_pages.h"
 #include "core/dialogs/tests/tab_dialog_driver.h"
 #include "core/framework/window_ops.h"
+#include "core/shell/start_files.h"
 #include "draw/file_commands.h"
 #include "draw/sketch_window_input.h"
 #include "draw/tests/draw_program.h"
@@ -15,6 +16,7 @@
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/atom_label_editor.h"
 #include "sketch/chem/records/bond_geometry.h"
+#include "sketch/chem/records/data_value_text.h"
 #include "sketch/chem/records/sgroup_access.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_factory.h"
@@ -28,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -183,6 +186,61 @@ TEST_F(ObjectMenuData, AnInvalidBondLengthKeepsTheBondPage) {
   EXPECT_FALSE(left);
   EXPECT_EQ(stayed, kPageBond);
   EXPECT_EQ(shown_.rfind("Bond length is invalid", 0), 0u) << shown_;
+}
+
+// The Data page on data attached to the ring: a query operator and a tag
+// chosen there reach the data S-group on OK; a tag that is no single
+// letter keeps the page with its message.
+TEST_F(ObjectMenuData, TheDataPageSetsTheQueryAndTagOfAttachedData) {
+  constexpr int32_t kTagField = 1822;
+  constexpr int32_t kQueryList = 29440;
+  std::ofstream(Doc("mp.mol")) << "mp\n  -VOKA-  0101261200\n\n"
+                                  "  2  1  0  0  0  0  0  0  0  0999 V2000\n"
+                                  "    0.0000    0.0000    0.0000 C   0  0\n"
+                                  "    1.2990    0.7500    0.0000 O   0  0\n"
+                                  "  1  2  1  0\n"
+                                  "M  STY  1   1 DAT\n"
+                                  "M  SAL   1  1   1\n"
+                                  "M  SDT   1 mp\n"
+                                  "M  SDD   1     0.0000    0.0000    DA    ALL  1       5\n"
+                                  "M  SED   1 120\n"
+                                  "M  END\n";
+  window_ = OpenFileInWindow(Doc("mp.mol").c_str(), kFileTypeMolfile);
+  ASSERT_NE(window_, nullptr) << Messages();
+  Menu(kSelectAll);
+  bool stayed = false, left = false;
+  VokaAgentWhenWindow("#32770", nullptr, [&](HWND d) {
+    ASSERT_TRUE(GoToTabPage(d, kPageData));
+    TypeIntoItem(d, kTagField, "<");
+    AnswerMessage();
+    stayed = !GoToTabPage(d, kPageAtom);
+    TypeIntoItem(d, kTagField, "Q");
+    SendDlgItemMessageA(d, kQueryList, CB_SETCURSEL, 1, 0);
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(kQueryList, 9), static_cast<LPARAM>(GetDlgItem(d, kQueryList)));
+    left = GoToTabPage(d, kPageAtom);
+    VokaAgentCommand(d, IDOK);
+  });
+  Menu(kEditObjects);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_TRUE(stayed);
+  EXPECT_TRUE(left);
+  EXPECT_EQ(shown_, "Please enter a single letter for the tag character.");
+  int32_t data = 0;
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    Sketch* root = d->sketch;
+    std::function<void(Sketch*)> walk = [&](Sketch* level) {
+      for (int32_t i = 0; level != nullptr && i < level->itemCount; ++i) {
+        if (level->items[i].type == kObjDataSgroup && level->items[i].rec != nullptr) {
+          ++data;
+          EXPECT_EQ(SkGetDataSgroupQueryOp(level, i), 1);
+          EXPECT_EQ(GetDataSgroupTag(level, i), 'Q');
+        }
+        walk(GetObjChildSketch(level, i));
+      }
+    };
+    walk(root);
+  });
+  EXPECT_EQ(data, 1);
 }
 
 TEST_F(ObjectMenuData, SelectChemGroupSelectsTheRingAndShowsItsMarks) {

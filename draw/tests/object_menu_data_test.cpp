@@ -17,6 +17,7 @@
 #include "sketch/chem/records/atom_label_editor.h"
 #include "sketch/chem/records/bond_geometry.h"
 #include "sketch/chem/records/data_value_text.h"
+#include "sketch/chem/records/sgroup.h"
 #include "sketch/chem/records/sgroup_access.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_factory.h"
@@ -241,6 +242,56 @@ TEST_F(ObjectMenuData, TheDataPageSetsTheQueryAndTagOfAttachedData) {
     walk(root);
   });
   EXPECT_EQ(data, 1);
+}
+
+// The Bracket page on a polymer read from a molfile: a label that is no
+// single letter keeps the page with its message; a letter reaches the
+// repeat unit on OK.
+TEST_F(ObjectMenuData, TheBracketPageRelabelsARepeatUnit) {
+  constexpr int32_t kLabelField = 1810;
+  std::ofstream(Doc("sru.mol")) << "sru\n  -VOKA-  0101261200\n\n"
+                                   "  3  2  0  0  0  0  0  0  0  0999 V2000\n"
+                                   "    0.0000    0.0000    0.0000 C   0  0\n"
+                                   "    1.2990    0.7500    0.0000 C   0  0\n"
+                                   "    2.5981    0.0000    0.0000 C   0  0\n"
+                                   "  1  2  1  0\n  2  3  1  0\n"
+                                   "M  STY  1   1 SRU\n"
+                                   "M  SLB  1   1   1\n"
+                                   "M  SAL   1  1   2\n"
+                                   "M  SBL   1  2   1   2\n"
+                                   "M  SMT   1 n\n"
+                                   "M  SDI   1  4    0.6000    1.2500    0.6000   -0.2500\n"
+                                   "M  SDI   1  4    2.0000   -0.2500    2.0000    1.2500\n"
+                                   "M  END\n";
+  window_ = OpenFileInWindow(Doc("sru.mol").c_str(), kFileTypeMolfile);
+  ASSERT_NE(window_, nullptr) << Messages();
+  Menu(kSelectAll);
+  bool stayed = false, left = false;
+  VokaAgentWhenWindow("#32770", nullptr, [&](HWND d) {
+    ASSERT_TRUE(GoToTabPage(d, kPageBracket));
+    TypeIntoItem(d, kLabelField, "12");
+    AnswerMessage();
+    stayed = !GoToTabPage(d, kPageAtom);
+    TypeIntoItem(d, kLabelField, "x");
+    left = GoToTabPage(d, kPageAtom);
+    VokaAgentCommand(d, IDOK);
+  });
+  Menu(kEditObjects);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_TRUE(stayed);
+  EXPECT_TRUE(left);
+  EXPECT_EQ(shown_, "Please enter a single letter (A-Z) for the SRU label.");
+  std::string labels;
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    std::function<void(Sketch*)> walk = [&](Sketch* level) {
+      for (int32_t i = 0; level != nullptr && i < level->itemCount; ++i) {
+        if (SkSgroup* g = SkSgroupItem(level, i)) labels += static_cast<char>(g->sruLabel);
+        walk(GetObjChildSketch(level, i));
+      }
+    };
+    walk(d->sketch);
+  });
+  EXPECT_EQ(labels, "x");
 }
 
 TEST_F(ObjectMenuData, SelectChemGroupSelectsTheRingAndShowsItsMarks) {

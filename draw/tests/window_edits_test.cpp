@@ -1,9 +1,10 @@
-// The questions an edit in the drawing program asks. A molfile with 3D
+// Edits in a drawing window with the mouse and the menus, and the
+// questions they ask. A molfile with 3D
 // coordinates is a model: an edit that breaks its original coordinates asks
 // "Lost Original Coordinates"; OK keeps the edit and drops the model, Undo
 // takes the edit back. A bond that exceeds an atom's valence brings the
 // "Valence Warning", with "Reduce Bond Order" only where lower orders cure
-// the atom.
+// the atom. Clicks on a bond cycle it.
 #include "core/drawing/drawing_layer.h"
 #include "core/shell/start_files.h"
 #include "draw/file_commands.h"
@@ -15,6 +16,7 @@
 #include "core/framework/window_ops.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/bond.h"
+#include "sketch/chem/records/bond_record.h"
 #include "sketch/model/model_state.h"
 #include "sketch/model/sketch_types.h"
 #include "sketch/view/window_stack.h"
@@ -31,7 +33,7 @@ constexpr int32_t kSingleBondTool = 1014;
 constexpr int32_t kDoubleBondTool = 1015;
 constexpr UINT kSelectToolQuery = kQueryFirst + 0;
 
-class EditQuestions : public AgentProgramTest {
+class WindowEdits : public AgentProgramTest {
  protected:
   void Open(const std::string& path) {
     window_ = OpenFileInWindow(path.c_str(), kFileTypeMolfile);
@@ -54,6 +56,29 @@ class EditQuestions : public AgentProgramTest {
     ForEachInMolecules(window_, kObjBond,
                        [&](Sketch* s, int32_t i) { out.push_back(SkBondType(SkRec<SkBond>(s, i))); });
     return out;
+  }
+  // The middle of the first bond, in device pixels, clicked with the tool.
+  void ClickFirstBond(int32_t tool) {
+    SendMessageA(window_->window, kSelectToolQuery, static_cast<WPARAM>(tool), -1);
+    Pump();
+    SkRealPoint a{}, b{};
+    bool found = false;
+    ForEachInMolecules(window_, kObjBond, [&](Sketch* s, int32_t i) {
+      if (found) return;
+      SkBond* bond = SkRec<SkBond>(s, i);
+      a = SkGetAtomXY(s, bond->atom1);
+      b = SkGetAtomXY(s, bond->atom2);
+      found = true;
+    });
+    PushSketchWindow(window_);
+    POINT c{static_cast<LONG>((a.x + b.x) / 2), static_cast<LONG>((a.y + b.y) / 2)};
+    BeginSketchDrawing();
+    QELVirtualToLocalPoint(&c);
+    EndSketchDrawing();
+    PopSketchWindow();
+    ASSERT_TRUE(VokaAgentMouseDown(window_->window, c.x, c.y, VOKA_BUTTON_LEFT));
+    ASSERT_TRUE(VokaAgentMouseUp(window_->window, c.x, c.y, VOKA_BUTTON_LEFT));
+    Pump();
   }
   // The first atom of the drawing, in device pixels.
   POINT FirstAtom() {
@@ -99,7 +124,7 @@ class EditQuestions : public AgentProgramTest {
   int opened_ = 0;
 };
 
-TEST_F(EditQuestions, OkKeepsTheBondAndDropsTheModel) {
+TEST_F(WindowEdits, OkKeepsTheBondAndDropsTheModel) {
   OpenModel();
   ASSERT_EQ(State(), kModel);
   ASSERT_EQ(Orders().size(), 2u);
@@ -109,7 +134,7 @@ TEST_F(EditQuestions, OkKeepsTheBondAndDropsTheModel) {
   EXPECT_EQ(Orders().size(), 3u);
 }
 
-TEST_F(EditQuestions, UndoTakesTheBondBackAndKeepsTheModel) {
+TEST_F(WindowEdits, UndoTakesTheBondBackAndKeepsTheModel) {
   OpenModel();
   Sprout(kDoubleBondTool, "Lost Original Coordinates", 2);
   EXPECT_EQ(asked_, 1);
@@ -120,7 +145,7 @@ TEST_F(EditQuestions, UndoTakesTheBondBackAndKeepsTheModel) {
 // A zigzag drawn with the multi-bond tool from an atom of a model asks
 // before anything is built: Undo ends the tool with nothing drawn, OK
 // builds the chain and drops the model.
-TEST_F(EditQuestions, AMultiBondChainFromAModelAsksFirst) {
+TEST_F(WindowEdits, AMultiBondChainFromAModelAsksFirst) {
   constexpr int32_t kMultiBondTool = 1107;
   for (int button : {2, 1}) {
     OpenModel();
@@ -152,7 +177,7 @@ TEST_F(EditQuestions, AMultiBondChainFromAModelAsksFirst) {
 // Object > Clean Molecule over a selected model asks "Lose Original
 // Coordinates": Cancel leaves the model as it was, OK cleans it and drops
 // the model.
-TEST_F(EditQuestions, CleaningASelectedModelAsksBeforeItsCoordinatesGo) {
+TEST_F(WindowEdits, CleaningASelectedModelAsksBeforeItsCoordinatesGo) {
   constexpr int32_t kSelectAll = 776;
   constexpr int32_t kCleanMolecule = 1280 + 7;
   for (int button : {2, 1}) {
@@ -174,7 +199,7 @@ TEST_F(EditQuestions, CleaningASelectedModelAsksBeforeItsCoordinatesGo) {
 // Two models in one window, grouped with Object > Group: their original
 // coordinates cannot both stay. Undo leaves both groups and both models;
 // OK merges the groups and drops the models.
-TEST_F(EditQuestions, GroupingTwoModelsAsksAndUndoKeepsThem) {
+TEST_F(WindowEdits, GroupingTwoModelsAsksAndUndoKeepsThem) {
   constexpr int32_t kSelectAll = 776;
   constexpr int32_t kObjectGroup = 1280 + 15;
   constexpr int32_t kImportMolfile = 6657;
@@ -217,7 +242,7 @@ TEST_F(EditQuestions, GroupingTwoModelsAsksAndUndoKeepsThem) {
 
 // A fifth single bond on a carbon: no lower order cures it, so the warning
 // has no "Reduce Bond Order"; Undo takes the bond back.
-TEST_F(EditQuestions, AFifthBondOnACarbonIsWarnedAndUndone) {
+TEST_F(WindowEdits, AFifthBondOnACarbonIsWarnedAndUndone) {
   OpenText("neopentane\n  -VOKA-  0101261200\n\n"
            "  5  4  0  0  0  0  0  0  0  0999 V2000\n"
            "    0.0000    0.0000    0.0000 C   0  0\n"
@@ -235,7 +260,7 @@ TEST_F(EditQuestions, AFifthBondOnACarbonIsWarnedAndUndone) {
 // A new bond that overfills an atom with a multiple bond: "Reduce Bond
 // Order" keeps the new bond and lowers the bond that was there. The click
 // lands on an unlabelled carbon as well as on a labelled oxygen.
-TEST_F(EditQuestions, ReduceBondOrderLowersTheOlderBond) {
+TEST_F(WindowEdits, ReduceBondOrderLowersTheOlderBond) {
   struct Case {
     const char* first;  // the clicked atom, then its partner
     const char* second;
@@ -254,6 +279,33 @@ TEST_F(EditQuestions, ReduceBondOrderLowersTheOlderBond) {
     EXPECT_TRUE(offered_) << c.first << c.order;
     EXPECT_EQ(Orders(), c.orders) << c.first << c.order;
   }
+}
+
+// Clicks on a bond with the bond tools: the single-bond tool makes a single
+// bond double, a double bond triple while both atoms keep a hydrogen, and
+// a triple bond single; the double-bond tool moves the second line of its
+// own bond round its three places.
+TEST_F(WindowEdits, ClicksOnABondCycleItsOrderAndItsSecondLine) {
+  OpenText("ethane\n  -VOKA-  0101261200\n\n"
+           "  2  1  0  0  0  0  0  0  0  0999 V2000\n"
+           "    0.0000    0.0000    0.0000 C   0  0\n"
+           "    1.5000    0.0000    0.0000 C   0  0\n"
+           "  1  2  1  0\nM  END\n");
+  std::vector<int32_t> orders;
+  for (int k = 0; k < 4; ++k) {
+    ClickFirstBond(kSingleBondTool);
+    orders.push_back(Orders().at(0));
+  }
+  EXPECT_EQ(orders, (std::vector<int32_t>{2, 3, 1, 2}));
+  std::vector<int32_t> sides;
+  for (int k = 0; k < 4; ++k) {
+    ClickFirstBond(kDoubleBondTool);
+    ForEachInMolecules(window_, kObjBond, [&](Sketch* s, int32_t i) { sides.push_back(static_cast<int32_t>((SkRec<SkBond>(s, i)->displayWord >> kBondShiftDblSide) & 3)); });
+  }
+  EXPECT_EQ(Orders(), std::vector<int32_t>{2});
+  ASSERT_EQ(sides.size(), 4u);
+  EXPECT_EQ(std::vector<int32_t>(sides.begin() + 1, sides.end()),
+            (std::vector<int32_t>{sides[0] % 3 + 1, (sides[0] + 1) % 3 + 1, (sides[0] + 2) % 3 + 1}));
 }
 
 }  // namespace

@@ -316,3 +316,36 @@ TEST_F(MolfileExport, FilesOfAnotherProgramGoOutAsTheSameStructures) {
 }
 
 }  // namespace
+
+namespace {
+
+// An R-group query opened from an RG-file goes out by File > Export >
+// Molfile as an RG-file again: its root with the R-group atom and the
+// logic line, and each member in its R-group block.
+TEST_F(MolfileExport, AnRGroupQueryGoesOutAsAnRGFile) {
+  std::ofstream(Doc("query.mol"))
+      << "$QEL  REV  1 0101261200\n$MOL\n$HDR\nquery\n  -VOKA-  0101261200\n\n$END HDR\n$CTAB\n"
+         "  2  1  0  0  0  0  0  0  0  0999 V2000\n"
+         "    0.0000    0.0000    0.0000 C   0  0\n    1.0000    0.0000    0.0000 R#  0  0\n  1  2  1  0\n"
+         "M  RGP  1   2   1\nM  LOG  1   1   0   0   > 0\nM  END\n$END CTAB\n"
+         "$RGP\n   1\n"
+         "$CTAB\n  1  0  0  0  0  0  0  0  0  0999 V2000\n    0.0000    0.0000    0.0000 O   0  0\nM  END\n$END CTAB\n"
+         "$CTAB\n  1  0  0  0  0  0  0  0  0  0999 V2000\n    0.0000    0.0000    0.0000 N   0  0\nM  END\n$END CTAB\n"
+         "$END RGP\n$END MOL\n";
+  QELWindowRecord* window = OpenFileInWindow(Doc("query.mol").c_str(), kFileTypeMolfile);
+  ASSERT_NE(window, nullptr) << Messages();
+  ExportMolfile(window, Doc("query-out.mol"));
+  std::ifstream in(Doc("query-out.mol"));
+  std::string first;
+  std::getline(in, first);
+  EXPECT_EQ(first.compare(0, 4, "$QEL"), 0) << first;
+  EXPECT_EQ(LinesStarting(Doc("query-out.mol"), "$RGP").size(), 1u);
+  EXPECT_EQ(LinesStarting(Doc("query-out.mol"), "$CTAB").size(), 3u) << "the root and two members";
+  EXPECT_EQ(LinesStarting(Doc("query-out.mol"), "M  RGP"), std::vector<std::string>{"M  RGP  1   2   1"});
+  EXPECT_EQ(LinesStarting(Doc("query-out.mol"), "M  LOG").size(), 1u);
+  QELWindowRecord* again = OpenFileInWindow(Doc("query-out.mol").c_str(), kFileTypeMolfile);
+  ASSERT_NE(again, nullptr) << Messages();
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+}  // namespace

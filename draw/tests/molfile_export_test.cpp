@@ -8,6 +8,8 @@
 #include "draw/tests/draw_program.h"
 #include "sketch/model/change_tracking.h"
 #include "sketch/model/obj_accessors.h"
+#include "sketch/model/sketch_types.h"
+#include "sketch/view/window_stack.h"
 #include "sketch/view/window_data_access.h"
 #include "sketch/chem/dialogs/inspector_dialog.h"
 #include "platform/common_dialogs.h"
@@ -346,6 +348,39 @@ TEST_F(MolfileExport, AnRGroupQueryGoesOutAsAnRGFile) {
   QELWindowRecord* again = OpenFileInWindow(Doc("query-out.mol").c_str(), kFileTypeMolfile);
   ASSERT_NE(again, nullptr) << Messages();
   EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A 3D model saved as a sketch file keeps its model state and original
+// coordinates: opened again, it still asks before an edit and goes out by
+// Export > Molfile with the coordinates of the first file.
+TEST_F(MolfileExport, AModelSavedAsASketchFileStaysAModel) {
+  std::string source = MolfileData("ethanol_3d_obabel.mol");
+  QELWindowRecord* window = OpenFileInWindow(source.c_str(), kFileTypeMolfile);
+  ASSERT_NE(window, nullptr) << Messages();
+  VokaAgentWhenWindow(nullptr, "Save As", [this](HWND dialog) {
+    SetDlgItemTextA(dialog, edt1, Doc("model.skc").c_str());
+    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+  });
+  PushSketchWindow(window);
+  ASSERT_EQ(SaveDocument(0), 1);
+  PopSketchWindow();
+  VokaAgentReset();
+  QELWindowRecord* again = OpenFileInWindow(Doc("model.skc").c_str(), kFileTypeSketch);
+  ASSERT_NE(again, nullptr) << Messages();
+  int32_t state = -1;
+  WithSketchWindow(again, [&](SketchWindowData* d) {
+    for (int32_t i = 0; i < d->sketch->itemCount && state < 0; ++i)
+      if (Sketch* c = GetObjChildSketch(d->sketch, i)) state = c->modelState;
+  });
+  EXPECT_EQ(state, kModel);
+  ExportMolfile(again, Doc("model-out.mol"));
+  std::vector<std::string> in = LinesStarting(source, " "), back = LinesStarting(Doc("model-out.mol"), " ");
+  ASSERT_GE(back.size(), 5u);
+  for (size_t i = 2; i < 5; ++i) EXPECT_EQ(back[i].substr(0, 30), in[i].substr(0, 30)) << i;
 }
 
 }  // namespace

@@ -281,6 +281,38 @@ TEST_F(WindowEdits, ReduceBondOrderLowersTheOlderBond) {
   }
 }
 
+// Chemistry > Link Node on a selected atom with three bonds: no link node
+// can be made there, and the message says what to select; nothing is
+// added.
+TEST_F(WindowEdits, ALinkNodeOnAnAtomWithThreeBondsIsRefusedWithItsMessage) {
+  constexpr int32_t kLinkNode = 3072 + 10;
+  OpenText("isobutane\n  -VOKA-  0101261200\n\n"
+           "  4  3  0  0  0  0  0  0  0  0999 V2000\n"
+           "    0.0000    0.0000    0.0000 C   0  0\n"
+           "    1.5000    0.0000    0.0000 C   0  0\n"
+           "   -0.7500    1.2990    0.0000 C   0  0\n"
+           "   -0.7500   -1.2990    0.0000 C   0  0\n"
+           "  1  2  1  0\n  1  3  1  0\n  1  4  1  0\nM  END\n");
+  WithSketchWindow(window_, [](SketchWindowData* d) {
+    for (int32_t i = 0; i < d->sketch->itemCount; ++i) d->sketch->items[i].flags &= ~kItemSelected;
+    Sketch* m = GetObjChildSketch(d->sketch, 0);
+    for (int32_t i = 0; i < m->itemCount; ++i) m->items[i].flags &= ~kItemSelected;
+    m->items[0].flags |= kItemSelected;
+  });
+  std::string said;
+  VokaAgentWhenWindow("#32770", "VOKA/Draw Message", [&said](HWND box) {
+    char text[256] = {};
+    GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+    said = text;
+    VokaAgentCommand(box, IDOK);
+  });
+  SendMessageA(QELGetFrameHandle(), WM_COMMAND, kLinkNode, 0);
+  Pump();
+  VokaAgentReset();
+  EXPECT_EQ(said, "Select two adjacent bonds and the atom between the bonds.");
+  EXPECT_EQ(ForEachInMolecules(window_, kObjSgroup, [](Sketch*, int32_t) {}), 0);
+}
+
 // Clicks on a bond with the bond tools: the single-bond tool makes a single
 // bond double, a double bond triple while both atoms keep a hydrogen, and
 // a triple bond single; the double-bond tool moves the second line of its

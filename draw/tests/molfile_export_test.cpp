@@ -286,7 +286,8 @@ namespace {
 
 // Files written by another program (Open Babel) open and go out again as
 // the same structures: a 3D model of two charged fragments through a
-// molfile, a two-to-two reaction through an rxnfile.
+// molfile, a V3000 molfile with a stereocentre and charges, a two-to-two
+// reaction through an rxnfile.
 TEST_F(MolfileExport, FilesOfAnotherProgramGoOutAsTheSameStructures) {
   if (!std::filesystem::exists("/usr/bin/obabel")) GTEST_SKIP() << "Open Babel is not installed";
   struct Case {
@@ -296,6 +297,7 @@ TEST_F(MolfileExport, FilesOfAnotherProgramGoOutAsTheSameStructures) {
     const char* format;
   } cases[] = {{"sodium_acetate_3d_obabel.mol", kFileTypeMolfile, 1, "mol"},
                {"ethanol_3d_obabel.mol", kFileTypeMolfile, 1, "mol"},
+               {"alanine_v3000_obabel.mol", kFileTypeMolfile, 1, "mol"},
                {"esterification_obabel.rxn", kFileTypeRxnfile, 3, "rxn"}};
   for (const Case& c : cases) {
     std::string source = MolfileData(c.file);
@@ -306,7 +308,7 @@ TEST_F(MolfileExport, FilesOfAnotherProgramGoOutAsTheSameStructures) {
     std::string out = Doc(std::string("out_") + c.file);
     ExportMolfile(window, out, c.exportItem);
     EXPECT_EQ(Canonical(out, c.format), expected) << c.file;
-    if (c.type != kFileTypeMolfile) continue;
+    if (c.type != kFileTypeMolfile || std::string(c.file).find("3d") == std::string::npos) continue;
     // A 3D model goes out with the coordinates it came with.
     std::vector<std::string> in = LinesStarting(source, " "), back = LinesStarting(out, " ");
     ASSERT_GE(in.size(), 4u) << c.file;

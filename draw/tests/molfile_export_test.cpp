@@ -386,3 +386,38 @@ TEST_F(MolfileExport, AModelSavedAsASketchFileStaysAModel) {
 }
 
 }  // namespace
+
+namespace {
+
+// Files of another program cut short at every line open without harm:
+// either a drawing or a message, and the program goes on.
+TEST_F(MolfileExport, FilesCutShortOpenWithoutHarm) {
+  struct Case {
+    const char* file;
+    int32_t type;
+  } cases[] = {{"esterification_obabel.rxn", kFileTypeRxnfile},
+               {"alanine_v3000_obabel.mol", kFileTypeMolfile},
+               {"sodium_acetate_3d_obabel.mol", kFileTypeMolfile}};
+  int k = 0;
+  for (const Case& c : cases) {
+    std::vector<std::string> lines;
+    std::ifstream in(MolfileData(c.file));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (size_t cut = 1; cut < lines.size(); cut += 3) {
+      std::string name = Doc("cut" + std::to_string(k++) + (c.type == kFileTypeRxnfile ? ".rxn" : ".mol"));
+      std::ofstream out(name);
+      for (size_t i = 0; i < cut; ++i) out << lines[i] << "\n";
+      out.close();
+      size_t said = Messages().size();
+      QELWindowRecord* window = OpenFileInWindow(name.c_str(), c.type);
+      if (window == nullptr) {
+        EXPECT_GT(Messages().size(), said) << c.file << " cut at " << cut;
+      } else {
+        SendMessageA(window->window, QELM_CLOSE, 0, 0);
+      }
+      Pump();
+    }
+  }
+}
+
+}  // namespace

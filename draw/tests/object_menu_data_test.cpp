@@ -294,6 +294,40 @@ TEST_F(ObjectMenuData, TheBracketPageRelabelsARepeatUnit) {
   EXPECT_EQ(labels, "x");
 }
 
+// "Rgroup..." in the Atom page's symbol list opens "Point To Rgroup": R1
+// and R3 pressed there make the selected ring atom an R-group atom
+// pointing to both.
+TEST_F(ObjectMenuData, RgroupInTheSymbolListPointsTheAtomToTheChosenGroups) {
+  constexpr int32_t kRgroupEntry = 16;
+  int32_t atom = -1;
+  WithRing([&](Sketch* root, Sketch* ring, const std::vector<int32_t>& atoms) {
+    for (int32_t i = 0; i < root->itemCount; ++i) root->items[i].flags &= ~kItemSelected;
+    for (int32_t i = 0; i < ring->itemCount; ++i) ring->items[i].flags &= ~kItemSelected;
+    atom = atoms[2];
+    ring->items[atom].flags |= kItemSelected;
+  });
+  std::vector<int32_t> pressed;
+  VokaAgentWhenWindow("#32770", nullptr, [&](HWND d) {
+    VokaAgentWhenWindow("#32770", "Point To Rgroup", [](HWND point) {
+      for (int32_t n : {1, 3}) SendMessageA(point, WM_COMMAND, MAKEWPARAM(1199 + n, BN_CLICKED), 0);
+      VokaAgentCommand(point, IDOK);
+    });
+    SendDlgItemMessageA(d, kSymbolCombo, CB_SETCURSEL, kRgroupEntry - 1, 0);
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(kSymbolCombo, 9), static_cast<LPARAM>(GetDlgItem(d, kSymbolCombo)));
+    VokaAgentCommand(d, IDOK);
+  });
+  Menu(kEditObjects);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  WithRing([&](Sketch*, Sketch* ring, const std::vector<int32_t>&) {
+    SkAtom* a = SkAtomItem(ring, atom);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->element, kElemRGroup);
+    std::vector<int32_t> list;
+    for (int32_t i = 1; i <= SkGetAtomRecListCount(a); ++i) list.push_back(SkGetAtomRecListElement(a, i));
+    EXPECT_EQ(list, (std::vector<int32_t>{1, 3}));
+  });
+}
+
 TEST_F(ObjectMenuData, SelectChemGroupSelectsTheRingAndShowsItsMarks) {
   WithRing([](Sketch* root, Sketch* ring, const std::vector<int32_t>& atoms) {
     for (int32_t i = 0; i < root->itemCount; ++i) root->items[i].flags &= ~kItemSelected;

@@ -1,6 +1,7 @@
 // The Object menu's Edit Objects and Attach Data to Objects over a drawing
 // open in the program: the chemistry pages a molecule shows and applies,
 // and the Attach Data dialog's Done, Escape and selection check.
+#include "core/controls/button_lists.h"
 #include "core/controls/combo_boxes.h"
 #include "core/dialogs/tab_pages.h"
 #include "core/dialogs/tests/tab_dialog_driver.h"
@@ -12,6 +13,7 @@
 #include "platform/test_agent.h"
 #include "sketch/chem/dialogs/attach_data_dialog.h"
 #include "sketch/chem/dialogs/bracket_dialog.h"
+#include "sketch/chem/dialogs/periodic_table.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/atom_label_editor.h"
@@ -326,6 +328,31 @@ TEST_F(ObjectMenuData, RgroupInTheSymbolListPointsTheAtomToTheChosenGroups) {
     for (int32_t i = 1; i <= SkGetAtomRecListCount(a); ++i) list.push_back(SkGetAtomRecListElement(a, i));
     EXPECT_EQ(list, (std::vector<int32_t>{1, 3}));
   });
+}
+
+// "Periodic Table..." in the Atom page's symbol list: a click on the
+// nitrogen button and OK make the selected ring atoms nitrogen.
+TEST_F(ObjectMenuData, ThePeriodicTableChosenOnTheAtomPageSetsTheElement) {
+  constexpr int32_t kPeriodicEntry = 18;  // after the shown "C" at 17
+  Menu(kSelectAll);
+  VokaAgentWhenWindow("#32770", nullptr, [&](HWND d) {
+    VokaAgentWhenWindow("#32770", "Periodic Table", [](HWND table) {
+      PeriodicTableRun* run = GetPeriodicTableRunForTest();
+      ASSERT_NE(run, nullptr);
+      RECT r{};
+      QELGetButtonRect(run->lists[0], QELFindButtonNumberFromId(run->lists[0], 7), &r);
+      LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+      SendMessageA(table, WM_LBUTTONDOWN, MK_LBUTTON, at);
+      SendMessageA(table, WM_LBUTTONUP, 0, at);
+      VokaAgentCommand(table, IDOK);
+    });
+    SendDlgItemMessageA(d, kSymbolCombo, CB_SETCURSEL, kPeriodicEntry - 1, 0);
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(kSymbolCombo, 9), static_cast<LPARAM>(GetDlgItem(d, kSymbolCombo)));
+    VokaAgentCommand(d, IDOK);
+  });
+  Menu(kEditObjects);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_EQ(Elements(), std::vector<int32_t>(6, 7));
 }
 
 TEST_F(ObjectMenuData, SelectChemGroupSelectsTheRingAndShowsItsMarks) {

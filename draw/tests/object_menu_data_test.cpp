@@ -355,6 +355,45 @@ TEST_F(ObjectMenuData, ThePeriodicTableChosenOnTheAtomPageSetsTheElement) {
   EXPECT_EQ(Elements(), std::vector<int32_t>(6, 7));
 }
 
+// "List..." on the Query Atom page opens the periodic table in list mode:
+// the elements pressed there, six of them (a list grows past its first
+// five places), make the selected ring atoms a list atom of those.
+TEST_F(ObjectMenuData, AListFromThePeriodicTableMakesTheAtomsListAtoms) {
+  constexpr int32_t kQuerySymbolCombo = 27392;
+  constexpr int32_t kListEntry = 14;
+  Menu(kSelectAll);
+  VokaAgentWhenWindow("#32770", nullptr, [&](HWND d) {
+    ASSERT_TRUE(GoToTabPage(d, kPageQueryAtom));
+    VokaAgentWhenWindow("#32770", "Periodic Table", [](HWND table) {
+      PeriodicTableRun* run = GetPeriodicTableRunForTest();
+      ASSERT_NE(run, nullptr);
+      for (int32_t element : {7, 8, 16, 15, 9, 17}) {
+        RECT r{};
+        QELGetButtonRect(run->lists[0], QELFindButtonNumberFromId(run->lists[0], element), &r);
+        LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        SendMessageA(table, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageA(table, WM_LBUTTONUP, 0, at);
+      }
+      VokaAgentCommand(table, IDOK);
+    });
+    SendDlgItemMessageA(d, kQuerySymbolCombo, CB_SETCURSEL, kListEntry - 1, 0);
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(kQuerySymbolCombo, 9),
+                 static_cast<LPARAM>(GetDlgItem(d, kQuerySymbolCombo)));
+    VokaAgentCommand(d, IDOK);
+  });
+  Menu(kEditObjects);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  WithRing([&](Sketch*, Sketch* ring, const std::vector<int32_t>& atoms) {
+    for (int32_t a : atoms) {
+      SkAtom* rec = SkAtomItem(ring, a);
+      EXPECT_EQ(rec->element, 270);
+      std::vector<int32_t> list;
+      for (int32_t i = 1; i <= SkGetAtomRecListCount(rec); ++i) list.push_back(SkGetAtomRecListElement(rec, i));
+      EXPECT_EQ(list, (std::vector<int32_t>{7, 8, 16, 15, 9, 17}));
+    }
+  });
+}
+
 TEST_F(ObjectMenuData, SelectChemGroupSelectsTheRingAndShowsItsMarks) {
   WithRing([](Sketch* root, Sketch* ring, const std::vector<int32_t>& atoms) {
     for (int32_t i = 0; i < root->itemCount; ++i) root->items[i].flags &= ~kItemSelected;

@@ -394,6 +394,43 @@ TEST_F(ObjectMenuData, AListFromThePeriodicTableMakesTheAtomsListAtoms) {
   });
 }
 
+// Attach Data to the whole ring, step 2: a click into the drawing area
+// opens the value editor; "> 5" typed and Enter make one data S-group
+// named "mp" whose query operator is ">" and whose value is "5".
+TEST_F(ObjectMenuData, AValueTypedAfterTheClickMakesTheDataWithItsOperator) {
+  Menu(kSelectAll);
+  Menu(kAttachData);
+  ASSERT_NE(AttachDialog(), HWND(0));
+  TypeFieldName("mp");
+  RECT c;
+  GetClientRect(window_->window, &c);
+  ASSERT_TRUE(VokaAgentClick(window_->window, c.right / 2 - 150, c.bottom - 100, VOKA_BUTTON_LEFT));
+  Pump();
+  for (const char* key : {">", " ", "5"}) {
+    VokaAgentTypeText(key);
+    Pump();
+  }
+  VokaAgentKey(VK_RETURN, true);
+  VokaAgentKey(VK_RETURN, false);
+  Pump();
+  if (AttachDialog()) SendMessageA(AttachDialog(), WM_COMMAND, IDOK, 0);
+  Pump();
+  int32_t data = 0;
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    std::function<void(Sketch*)> walk = [&](Sketch* level) {
+      for (int32_t i = 0; level != nullptr && i < level->itemCount; ++i) {
+        if (level->items[i].type == kObjDataSgroup && level->items[i].rec != nullptr) {
+          ++data;
+          EXPECT_EQ(SkGetDataSgroupQueryOp(level, i), 1);
+        }
+        walk(GetObjChildSketch(level, i));
+      }
+    };
+    walk(d->sketch);
+  });
+  EXPECT_EQ(data, 1);
+}
+
 TEST_F(ObjectMenuData, SelectChemGroupSelectsTheRingAndShowsItsMarks) {
   WithRing([](Sketch* root, Sketch* ring, const std::vector<int32_t>& atoms) {
     for (int32_t i = 0; i < root->itemCount; ++i) root->items[i].flags &= ~kItemSelected;

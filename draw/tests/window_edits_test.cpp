@@ -14,6 +14,7 @@
 #include "platform/test_agent.h"
 #include "platform/windows.h"
 #include "core/framework/window_ops.h"
+#include "sketch/chem/dialogs/inspector_dialog.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/bond.h"
 #include "sketch/chem/records/bond_record.h"
@@ -338,6 +339,38 @@ TEST_F(WindowEdits, ClicksOnABondCycleItsOrderAndItsSecondLine) {
   ASSERT_EQ(sides.size(), 4u);
   EXPECT_EQ(std::vector<int32_t>(sides.begin() + 1, sides.end()),
             (std::vector<int32_t>{sides[0] % 3 + 1, (sides[0] + 1) % 3 + 1, (sides[0] + 2) % 3 + 1}));
+}
+
+}  // namespace
+
+namespace {
+
+// Chemistry > the inspector on a mixture of one component read from a
+// molfile: the formula shows the component inside its mixture, as the
+// file's parent line nests them (the build had nested them the other way
+// round and left each the other's parent).
+TEST_F(WindowEdits, TheInspectorShowsAComponentInsideItsMixture) {
+  constexpr int32_t kInspector = 3072 + 16;
+  OpenText("mixture\n  -VOKA-  0101261200\n\n"
+           "  2  1  0  0  0  0  0  0  0  0999 V2000\n"
+           "    0.0000    0.0000    0.0000 C   0  0\n"
+           "    1.5000    0.0000    0.0000 O   0  0\n"
+           "  1  2  1  0\n"
+           "M  STY  2   1 MIX   2 COM\n"
+           "M  SPL  1   2   1\n"
+           "M  SAL   1  2   1   2\n"
+           "M  SAL   2  2   1   2\n"
+           "M  SDI   1  4   -0.5000   -0.5000   -0.5000    0.5000\n"
+           "M  SDI   1  4    2.0000    0.5000    2.0000   -0.5000\n"
+           "M  SDI   2  4   -0.3000   -0.3000   -0.3000    0.3000\n"
+           "M  SDI   2  4    1.8000    0.3000    1.8000   -0.3000\n"
+           "M  END\n");
+  SendMessageA(QELGetFrameHandle(), WM_COMMAND, kInspector, 0);
+  Pump();
+  std::string lines;
+  for (const std::string& line : GetInspectorResultItemsForTest()) lines += line + "\n";
+  EXPECT_NE(lines.find("Molecular formula: [[CH4O]c]mix"), std::string::npos) << lines;
+  if (InspectorState* st = GetInspectorState()) CloseChemInspector(st);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "sketch/chem/records/sgroup.h"
 #include "sketch/chem/records/sgroup_access.h"
 #include "sketch/model/grouping.h"
+#include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
 #include "sketch/molfile/sgroup_lines.h"
 #include "sketch/molfile/tests/molfile_test_support.h"
@@ -222,6 +223,25 @@ TEST(SgroupLines, ComponentNumbersAndDataOnAnSgroupSurviveARoundTrip) {
     s = ReadText(text);
     ASSERT_NE(s, nullptr);
   }
+  DisposeSketch(s);
+}
+
+// "M  SPL" nests a component in its mixture: the component's parent is the
+// mixture, and the atoms belong to the innermost group, the component.
+TEST(SgroupLines, AComponentNamedByItsParentLineLiesInItsMixture) {
+  Sketch* s = ReadText(Chain("M  STY  2   1 MIX   2 COM\nM  SPL  1   2   1\nM  SAL   1  2   1   2\n"
+                             "M  SAL   2  2   1   2\n"));
+  ASSERT_NE(s, nullptr);
+  int32_t mix = -1, com = -1;
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (s->items[i].type != kObjSgroup) continue;
+    (SkSgroupTypeOf(SkRec<SkSgroup>(s, i)) == 13 ? com : mix) = i;
+  }
+  ASSERT_GE(mix, 0);
+  ASSERT_GE(com, 0);
+  EXPECT_EQ(SkRec<SkSgroup>(s, com)->parentSgroup, mix);
+  EXPECT_LT(SkRec<SkSgroup>(s, mix)->parentSgroup, 0);
+  EXPECT_EQ(GetObjSgroupLink(s, FindNextObjOfType(s, kObjAtom, 0)), com);
   DisposeSketch(s);
 }
 

@@ -112,6 +112,51 @@ class ObjectMenuData : public BenzeneWindowTest {
     QELComboBoxSetText(GetAttachDataDialog(), kAttachNameCombo, name);
     SendMessageA(AttachDialog(), WM_COMMAND, MAKEWPARAM(kAttachNameCombo, 5), 0);
   }
+  // A drawing written as a molfile and opened in a window of its own,
+  // which becomes the window of the test.
+  void OpenDrawing(const std::string& name, const std::string& molfile) {
+    std::ofstream(Doc(name)) << molfile;
+    window_ = OpenFileInWindow(Doc(name).c_str(), kFileTypeMolfile);
+    ASSERT_NE(window_, nullptr) << Messages();
+  }
+  // Edit Objects over everything, on the page: the field typed with a text
+  // the page refuses (its message answered), then with one it takes, then
+  // more, and OK. Whether the page stayed on the first and let go on the
+  // second.
+  void EditPageField(int32_t page, int32_t field, const char* refused, const char* taken,
+                     const std::function<void(HWND)>& more, bool* stayed, bool* left) {
+    Menu(kSelectAll);
+    VokaAgentWhenWindow("#32770", nullptr, [=, this](HWND d) {
+      ASSERT_TRUE(GoToTabPage(d, page));
+      TypeIntoItem(d, field, refused);
+      AnswerMessage();
+      *stayed = !GoToTabPage(d, kPageAtom);
+      TypeIntoItem(d, field, taken);
+      if (more) more(d);
+      *left = GoToTabPage(d, kPageAtom);
+      VokaAgentCommand(d, IDOK);
+    });
+    Menu(kEditObjects);
+    EXPECT_EQ(VokaAgentFailures(), 0);
+  }
+  // Every item of the type in the window's tree.
+  template <typename F>
+  int32_t ForEachInTree(int32_t type, F f) {
+    int32_t count = 0;
+    WithSketchWindow(window_, [&](SketchWindowData* d) {
+      std::function<void(Sketch*)> walk = [&](Sketch* level) {
+        for (int32_t i = 0; level != nullptr && i < level->itemCount; ++i) {
+          if (level->items[i].type == type && level->items[i].rec != nullptr) {
+            f(level, i);
+            ++count;
+          }
+          walk(GetObjChildSketch(level, i));
+        }
+      };
+      walk(d->sketch);
+    });
+    return count;
+  }
 };
 
 TEST_F(ObjectMenuData, EditObjectsOnTheRingShowsTheChemistryPagesAndTheAtomPageApplies) {
@@ -197,51 +242,30 @@ TEST_F(ObjectMenuData, AnInvalidBondLengthKeepsTheBondPage) {
 TEST_F(ObjectMenuData, TheDataPageSetsTheQueryAndTagOfAttachedData) {
   constexpr int32_t kTagField = 1822;
   constexpr int32_t kQueryList = 29440;
-  std::ofstream(Doc("mp.mol")) << "mp\n  -VOKA-  0101261200\n\n"
-                                  "  2  1  0  0  0  0  0  0  0  0999 V2000\n"
-                                  "    0.0000    0.0000    0.0000 C   0  0\n"
-                                  "    1.2990    0.7500    0.0000 O   0  0\n"
-                                  "  1  2  1  0\n"
-                                  "M  STY  1   1 DAT\n"
-                                  "M  SAL   1  1   1\n"
-                                  "M  SDT   1 mp\n"
-                                  "M  SDD   1     0.0000    0.0000    DA    ALL  1       5\n"
-                                  "M  SED   1 120\n"
-                                  "M  END\n";
-  window_ = OpenFileInWindow(Doc("mp.mol").c_str(), kFileTypeMolfile);
-  ASSERT_NE(window_, nullptr) << Messages();
-  Menu(kSelectAll);
+  OpenDrawing("mp.mol", "mp\n  -VOKA-  0101261200\n\n"
+                        "  2  1  0  0  0  0  0  0  0  0999 V2000\n"
+                        "    0.0000    0.0000    0.0000 C   0  0\n"
+                        "    1.2990    0.7500    0.0000 O   0  0\n"
+                        "  1  2  1  0\n"
+                        "M  STY  1   1 DAT\n"
+                        "M  SAL   1  1   1\n"
+                        "M  SDT   1 mp\n"
+                        "M  SDD   1     0.0000    0.0000    DA    ALL  1       5\n"
+                        "M  SED   1 120\n"
+                        "M  END\n");
   bool stayed = false, left = false;
-  VokaAgentWhenWindow("#32770", nullptr, [&](HWND d) {
-    ASSERT_TRUE(GoToTabPage(d, kPageData));
-    TypeIntoItem(d, kTagField, "<");
-    AnswerMessage();
-    stayed = !GoToTabPage(d, kPageAtom);
-    TypeIntoItem(d, kTagField, "Q");
-    SendDlgItemMessageA(d, kQueryList, CB_SETCURSEL, 1, 0);
-    SendMessageA(d, WM_COMMAND, MAKEWPARAM(kQueryList, 9), static_cast<LPARAM>(GetDlgItem(d, kQueryList)));
-    left = GoToTabPage(d, kPageAtom);
-    VokaAgentCommand(d, IDOK);
-  });
-  Menu(kEditObjects);
-  EXPECT_EQ(VokaAgentFailures(), 0);
+  EditPageField(kPageData, kTagField, "<", "Q",
+                [](HWND d) {
+                  SendDlgItemMessageA(d, kQueryList, CB_SETCURSEL, 1, 0);
+                  SendMessageA(d, WM_COMMAND, MAKEWPARAM(kQueryList, 9), static_cast<LPARAM>(GetDlgItem(d, kQueryList)));
+                },
+                &stayed, &left);
   EXPECT_TRUE(stayed);
   EXPECT_TRUE(left);
   EXPECT_EQ(shown_, "Please enter a single letter for the tag character.");
-  int32_t data = 0;
-  WithSketchWindow(window_, [&](SketchWindowData* d) {
-    Sketch* root = d->sketch;
-    std::function<void(Sketch*)> walk = [&](Sketch* level) {
-      for (int32_t i = 0; level != nullptr && i < level->itemCount; ++i) {
-        if (level->items[i].type == kObjDataSgroup && level->items[i].rec != nullptr) {
-          ++data;
-          EXPECT_EQ(SkGetDataSgroupQueryOp(level, i), 1);
-          EXPECT_EQ(GetDataSgroupTag(level, i), 'Q');
-        }
-        walk(GetObjChildSketch(level, i));
-      }
-    };
-    walk(root);
+  int32_t data = ForEachInTree(kObjDataSgroup, [](Sketch* level, int32_t i) {
+    EXPECT_EQ(SkGetDataSgroupQueryOp(level, i), 1);
+    EXPECT_EQ(GetDataSgroupTag(level, i), 'Q');
   });
   EXPECT_EQ(data, 1);
 }
@@ -251,48 +275,27 @@ TEST_F(ObjectMenuData, TheDataPageSetsTheQueryAndTagOfAttachedData) {
 // repeat unit on OK.
 TEST_F(ObjectMenuData, TheBracketPageRelabelsARepeatUnit) {
   constexpr int32_t kLabelField = 1810;
-  std::ofstream(Doc("sru.mol")) << "sru\n  -VOKA-  0101261200\n\n"
-                                   "  3  2  0  0  0  0  0  0  0  0999 V2000\n"
-                                   "    0.0000    0.0000    0.0000 C   0  0\n"
-                                   "    1.2990    0.7500    0.0000 C   0  0\n"
-                                   "    2.5981    0.0000    0.0000 C   0  0\n"
-                                   "  1  2  1  0\n  2  3  1  0\n"
-                                   "M  STY  1   1 SRU\n"
-                                   "M  SLB  1   1   1\n"
-                                   "M  SAL   1  1   2\n"
-                                   "M  SBL   1  2   1   2\n"
-                                   "M  SMT   1 n\n"
-                                   "M  SDI   1  4    0.6000    1.2500    0.6000   -0.2500\n"
-                                   "M  SDI   1  4    2.0000   -0.2500    2.0000    1.2500\n"
-                                   "M  END\n";
-  window_ = OpenFileInWindow(Doc("sru.mol").c_str(), kFileTypeMolfile);
-  ASSERT_NE(window_, nullptr) << Messages();
-  Menu(kSelectAll);
+  OpenDrawing("sru.mol", "sru\n  -VOKA-  0101261200\n\n"
+                         "  3  2  0  0  0  0  0  0  0  0999 V2000\n"
+                         "    0.0000    0.0000    0.0000 C   0  0\n"
+                         "    1.2990    0.7500    0.0000 C   0  0\n"
+                         "    2.5981    0.0000    0.0000 C   0  0\n"
+                         "  1  2  1  0\n  2  3  1  0\n"
+                         "M  STY  1   1 SRU\n"
+                         "M  SLB  1   1   1\n"
+                         "M  SAL   1  1   2\n"
+                         "M  SBL   1  2   1   2\n"
+                         "M  SMT   1 n\n"
+                         "M  SDI   1  4    0.6000    1.2500    0.6000   -0.2500\n"
+                         "M  SDI   1  4    2.0000   -0.2500    2.0000    1.2500\n"
+                         "M  END\n");
   bool stayed = false, left = false;
-  VokaAgentWhenWindow("#32770", nullptr, [&](HWND d) {
-    ASSERT_TRUE(GoToTabPage(d, kPageBracket));
-    TypeIntoItem(d, kLabelField, "12");
-    AnswerMessage();
-    stayed = !GoToTabPage(d, kPageAtom);
-    TypeIntoItem(d, kLabelField, "x");
-    left = GoToTabPage(d, kPageAtom);
-    VokaAgentCommand(d, IDOK);
-  });
-  Menu(kEditObjects);
-  EXPECT_EQ(VokaAgentFailures(), 0);
+  EditPageField(kPageBracket, kLabelField, "12", "x", nullptr, &stayed, &left);
   EXPECT_TRUE(stayed);
   EXPECT_TRUE(left);
   EXPECT_EQ(shown_, "Please enter a single letter (A-Z) for the SRU label.");
   std::string labels;
-  WithSketchWindow(window_, [&](SketchWindowData* d) {
-    std::function<void(Sketch*)> walk = [&](Sketch* level) {
-      for (int32_t i = 0; level != nullptr && i < level->itemCount; ++i) {
-        if (SkSgroup* g = SkSgroupItem(level, i)) labels += static_cast<char>(g->sruLabel);
-        walk(GetObjChildSketch(level, i));
-      }
-    };
-    walk(d->sketch);
-  });
+  ForEachInTree(kObjSgroup, [&](Sketch* level, int32_t i) { labels += static_cast<char>(SkSgroupItem(level, i)->sruLabel); });
   EXPECT_EQ(labels, "x");
 }
 
@@ -415,19 +418,8 @@ TEST_F(ObjectMenuData, AValueTypedAfterTheClickMakesTheDataWithItsOperator) {
   Pump();
   if (AttachDialog()) SendMessageA(AttachDialog(), WM_COMMAND, IDOK, 0);
   Pump();
-  int32_t data = 0;
-  WithSketchWindow(window_, [&](SketchWindowData* d) {
-    std::function<void(Sketch*)> walk = [&](Sketch* level) {
-      for (int32_t i = 0; level != nullptr && i < level->itemCount; ++i) {
-        if (level->items[i].type == kObjDataSgroup && level->items[i].rec != nullptr) {
-          ++data;
-          EXPECT_EQ(SkGetDataSgroupQueryOp(level, i), 1);
-        }
-        walk(GetObjChildSketch(level, i));
-      }
-    };
-    walk(d->sketch);
-  });
+  int32_t data =
+      ForEachInTree(kObjDataSgroup, [](Sketch* level, int32_t i) { EXPECT_EQ(SkGetDataSgroupQueryOp(level, i), 1); });
   EXPECT_EQ(data, 1);
 }
 

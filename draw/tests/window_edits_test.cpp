@@ -97,12 +97,9 @@ class WindowEdits : public AgentProgramTest {
     PopSketchWindow();
     return c;
   }
-  // A bond sprouted from the first atom with the tool, the question with
-  // the caption answered with the button.
-  void Sprout(int32_t tool, const char* caption, int button) {
-    SendMessageA(window_->window, kSelectToolQuery, static_cast<WPARAM>(tool), -1);
-    Pump();
-    POINT c = FirstAtom();
+  // The next question with the caption is counted and answered with the
+  // button.
+  void Answer(const char* caption, int button) {
     asked_ = 0;
     offered_ = false;
     VokaAgentWhenWindow(nullptr, caption, [this, button](HWND dialog) {
@@ -110,6 +107,21 @@ class WindowEdits : public AgentProgramTest {
       offered_ = GetDlgItem(dialog, 3) != HWND(0);
       SendMessageA(dialog, WM_COMMAND, button, 0);
     });
+  }
+  // A menu command sent through the frame, as the menu bar sends it (the
+  // frame takes back what a question asked to undo).
+  void FrameCommand(int32_t id) {
+    SendMessageA(QELGetFrameHandle(), WM_COMMAND, static_cast<WPARAM>(id), 0);
+    Pump();
+    VokaAgentReset();
+  }
+  // A bond sprouted from the first atom with the tool, the question with
+  // the caption answered with the button.
+  void Sprout(int32_t tool, const char* caption, int button) {
+    SendMessageA(window_->window, kSelectToolQuery, static_cast<WPARAM>(tool), -1);
+    Pump();
+    POINT c = FirstAtom();
+    Answer(caption, button);
     HWND w = window_->window;
     ASSERT_TRUE(VokaAgentMouseDown(w, c.x, c.y, VOKA_BUTTON_LEFT));
     ASSERT_TRUE(VokaAgentMouseUp(w, c.x, c.y, VOKA_BUTTON_LEFT));
@@ -153,11 +165,7 @@ TEST_F(WindowEdits, AMultiBondChainFromAModelAsksFirst) {
     SendMessageA(window_->window, kSelectToolQuery, static_cast<WPARAM>(kMultiBondTool), -1);
     Pump();
     POINT from = FirstAtom();
-    asked_ = 0;
-    VokaAgentWhenWindow(nullptr, "Lost Original Coordinates", [this, button](HWND dialog) {
-      ++asked_;
-      SendMessageA(dialog, WM_COMMAND, button, 0);
-    });
+    Answer("Lost Original Coordinates", button);
     HWND w = window_->window;
     ASSERT_TRUE(VokaAgentMouseDown(w, from.x, from.y, VOKA_BUTTON_LEFT));
     for (int k = 1; k <= 10; ++k) VokaAgentMouseMove(w, from.x - 12 * k, from.y + 6 * k);
@@ -184,14 +192,8 @@ TEST_F(WindowEdits, CleaningASelectedModelAsksBeforeItsCoordinatesGo) {
   for (int button : {2, 1}) {
     OpenModel();
     Command(window_, kSelectAll);
-    asked_ = 0;
-    VokaAgentWhenWindow(nullptr, "Lose Original Coordinates ", [this, button](HWND dialog) {
-      ++asked_;
-      SendMessageA(dialog, WM_COMMAND, button, 0);
-    });
-    SendMessageA(QELGetFrameHandle(), WM_COMMAND, kCleanMolecule, 0);
-    Pump();
-    VokaAgentReset();
+    Answer("Lose Original Coordinates ", button);
+    FrameCommand(kCleanMolecule);
     EXPECT_EQ(asked_, 1) << button;
     EXPECT_EQ(State(), button == 2 ? kModel : 0) << button;
   }
@@ -226,16 +228,8 @@ TEST_F(WindowEdits, GroupingTwoModelsAsksAndUndoKeepsThem) {
     };
     ASSERT_EQ(models(), std::make_pair(2, 2)) << Messages();
     Command(window_, kSelectAll);
-    asked_ = 0;
-    VokaAgentWhenWindow(nullptr, "Lost Original Coordinates", [this, button](HWND dialog) {
-      ++asked_;
-      SendMessageA(dialog, WM_COMMAND, button, 0);
-    });
-    // Through the frame, as the menu bar sends it: the frame takes back
-    // what the question asked to undo.
-    SendMessageA(QELGetFrameHandle(), WM_COMMAND, kObjectGroup, 0);
-    Pump();
-    VokaAgentReset();
+    Answer("Lost Original Coordinates", button);
+    FrameCommand(kObjectGroup);
     EXPECT_EQ(asked_, 1) << button;
     EXPECT_EQ(models(), button == 2 ? std::make_pair(2, 2) : std::make_pair(1, 0)) << button;
   }
@@ -307,9 +301,7 @@ TEST_F(WindowEdits, ALinkNodeOnAnAtomWithThreeBondsIsRefusedWithItsMessage) {
     said = text;
     VokaAgentCommand(box, IDOK);
   });
-  SendMessageA(QELGetFrameHandle(), WM_COMMAND, kLinkNode, 0);
-  Pump();
-  VokaAgentReset();
+  FrameCommand(kLinkNode);
   EXPECT_EQ(said, "Select two adjacent bonds and the atom between the bonds.");
   EXPECT_EQ(ForEachInMolecules(window_, kObjSgroup, [](Sketch*, int32_t) {}), 0);
 }
@@ -365,8 +357,7 @@ TEST_F(WindowEdits, TheInspectorShowsAComponentInsideItsMixture) {
            "M  SDI   2  4   -0.3000   -0.3000   -0.3000    0.3000\n"
            "M  SDI   2  4    1.8000    0.3000    1.8000   -0.3000\n"
            "M  END\n");
-  SendMessageA(QELGetFrameHandle(), WM_COMMAND, kInspector, 0);
-  Pump();
+  FrameCommand(kInspector);
   std::string lines;
   for (const std::string& line : GetInspectorResultItemsForTest()) lines += line + "\n";
   EXPECT_NE(lines.find("Molecular formula: [[CH4O]c]mix"), std::string::npos) << lines;

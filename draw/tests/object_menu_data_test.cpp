@@ -46,6 +46,21 @@ constexpr int32_t kAttachData = 1293;
 constexpr int32_t kSymbolCombo = 20736;
 constexpr int32_t kSelectChemGroup = 778;
 
+// Clicks on the Standard page's buttons of the open periodic table, then
+// OK.
+void PressElements(HWND table, const std::vector<int32_t>& elements) {
+  PeriodicTableRun* run = GetPeriodicTableRunForTest();
+  ASSERT_NE(run, nullptr);
+  for (int32_t element : elements) {
+    RECT r{};
+    QELGetButtonRect(run->lists[0], QELFindButtonNumberFromId(run->lists[0], element), &r);
+    LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    SendMessageA(table, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageA(table, WM_LBUTTONUP, 0, at);
+  }
+  VokaAgentCommand(table, IDOK);
+}
+
 class ObjectMenuData : public BenzeneWindowTest {
  protected:
   void TearDown() override {
@@ -134,6 +149,22 @@ class ObjectMenuData : public BenzeneWindowTest {
       TypeIntoItem(d, field, taken);
       if (more) more(d);
       *left = GoToTabPage(d, kPageAtom);
+      VokaAgentCommand(d, IDOK);
+    });
+    Menu(kEditObjects);
+    EXPECT_EQ(VokaAgentFailures(), 0);
+  }
+  // Edit Objects over the selection: on the page, the symbol list's entry
+  // chosen; the dialog it opens answered by `answer`; OK.
+  void ChooseSymbolEntry(int32_t page, int32_t combo, int32_t entry, const char* opened,
+                         const std::function<void(HWND)>& answer) {
+    VokaAgentWhenWindow("#32770", nullptr, [=](HWND d) {
+      if (page != kPageAtom) {
+        ASSERT_TRUE(GoToTabPage(d, page));
+      }
+      VokaAgentWhenWindow("#32770", opened, answer);
+      SendDlgItemMessageA(d, combo, CB_SETCURSEL, static_cast<WPARAM>(entry - 1), 0);
+      SendMessageA(d, WM_COMMAND, MAKEWPARAM(combo, 9), static_cast<LPARAM>(GetDlgItem(d, combo)));
       VokaAgentCommand(d, IDOK);
     });
     Menu(kEditObjects);
@@ -311,18 +342,10 @@ TEST_F(ObjectMenuData, RgroupInTheSymbolListPointsTheAtomToTheChosenGroups) {
     atom = atoms[2];
     ring->items[atom].flags |= kItemSelected;
   });
-  std::vector<int32_t> pressed;
-  VokaAgentWhenWindow("#32770", nullptr, [&](HWND d) {
-    VokaAgentWhenWindow("#32770", "Point To Rgroup", [](HWND point) {
-      for (int32_t n : {1, 3}) SendMessageA(point, WM_COMMAND, MAKEWPARAM(1199 + n, BN_CLICKED), 0);
-      VokaAgentCommand(point, IDOK);
-    });
-    SendDlgItemMessageA(d, kSymbolCombo, CB_SETCURSEL, kRgroupEntry - 1, 0);
-    SendMessageA(d, WM_COMMAND, MAKEWPARAM(kSymbolCombo, 9), static_cast<LPARAM>(GetDlgItem(d, kSymbolCombo)));
-    VokaAgentCommand(d, IDOK);
+  ChooseSymbolEntry(kPageAtom, kSymbolCombo, kRgroupEntry, "Point To Rgroup", [](HWND point) {
+    for (int32_t n : {1, 3}) SendMessageA(point, WM_COMMAND, MAKEWPARAM(1199 + n, BN_CLICKED), 0);
+    VokaAgentCommand(point, IDOK);
   });
-  Menu(kEditObjects);
-  EXPECT_EQ(VokaAgentFailures(), 0);
   WithRing([&](Sketch*, Sketch* ring, const std::vector<int32_t>&) {
     SkAtom* a = SkAtomItem(ring, atom);
     ASSERT_NE(a, nullptr);
@@ -338,23 +361,8 @@ TEST_F(ObjectMenuData, RgroupInTheSymbolListPointsTheAtomToTheChosenGroups) {
 TEST_F(ObjectMenuData, ThePeriodicTableChosenOnTheAtomPageSetsTheElement) {
   constexpr int32_t kPeriodicEntry = 18;  // after the shown "C" at 17
   Menu(kSelectAll);
-  VokaAgentWhenWindow("#32770", nullptr, [&](HWND d) {
-    VokaAgentWhenWindow("#32770", "Periodic Table", [](HWND table) {
-      PeriodicTableRun* run = GetPeriodicTableRunForTest();
-      ASSERT_NE(run, nullptr);
-      RECT r{};
-      QELGetButtonRect(run->lists[0], QELFindButtonNumberFromId(run->lists[0], 7), &r);
-      LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-      SendMessageA(table, WM_LBUTTONDOWN, MK_LBUTTON, at);
-      SendMessageA(table, WM_LBUTTONUP, 0, at);
-      VokaAgentCommand(table, IDOK);
-    });
-    SendDlgItemMessageA(d, kSymbolCombo, CB_SETCURSEL, kPeriodicEntry - 1, 0);
-    SendMessageA(d, WM_COMMAND, MAKEWPARAM(kSymbolCombo, 9), static_cast<LPARAM>(GetDlgItem(d, kSymbolCombo)));
-    VokaAgentCommand(d, IDOK);
-  });
-  Menu(kEditObjects);
-  EXPECT_EQ(VokaAgentFailures(), 0);
+  ChooseSymbolEntry(kPageAtom, kSymbolCombo, kPeriodicEntry, "Periodic Table",
+                    [](HWND table) { PressElements(table, {7}); });
   EXPECT_EQ(Elements(), std::vector<int32_t>(6, 7));
 }
 
@@ -365,27 +373,8 @@ TEST_F(ObjectMenuData, AListFromThePeriodicTableMakesTheAtomsListAtoms) {
   constexpr int32_t kQuerySymbolCombo = 27392;
   constexpr int32_t kListEntry = 14;
   Menu(kSelectAll);
-  VokaAgentWhenWindow("#32770", nullptr, [&](HWND d) {
-    ASSERT_TRUE(GoToTabPage(d, kPageQueryAtom));
-    VokaAgentWhenWindow("#32770", "Periodic Table", [](HWND table) {
-      PeriodicTableRun* run = GetPeriodicTableRunForTest();
-      ASSERT_NE(run, nullptr);
-      for (int32_t element : {7, 8, 16, 15, 9, 17}) {
-        RECT r{};
-        QELGetButtonRect(run->lists[0], QELFindButtonNumberFromId(run->lists[0], element), &r);
-        LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        SendMessageA(table, WM_LBUTTONDOWN, MK_LBUTTON, at);
-        SendMessageA(table, WM_LBUTTONUP, 0, at);
-      }
-      VokaAgentCommand(table, IDOK);
-    });
-    SendDlgItemMessageA(d, kQuerySymbolCombo, CB_SETCURSEL, kListEntry - 1, 0);
-    SendMessageA(d, WM_COMMAND, MAKEWPARAM(kQuerySymbolCombo, 9),
-                 static_cast<LPARAM>(GetDlgItem(d, kQuerySymbolCombo)));
-    VokaAgentCommand(d, IDOK);
-  });
-  Menu(kEditObjects);
-  EXPECT_EQ(VokaAgentFailures(), 0);
+  ChooseSymbolEntry(kPageQueryAtom, kQuerySymbolCombo, kListEntry, "Periodic Table",
+                    [](HWND table) { PressElements(table, {7, 8, 16, 15, 9, 17}); });
   WithRing([&](Sketch*, Sketch* ring, const std::vector<int32_t>& atoms) {
     for (int32_t a : atoms) {
       SkAtom* rec = SkAtomItem(ring, a);

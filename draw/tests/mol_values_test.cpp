@@ -3,6 +3,9 @@
 #include "draw/file_commands.h"
 #include "draw/mol_values.h"
 #include "draw/tests/draw_program.h"
+#include "core/framework/window_ops.h"
+#include "platform/test_agent.h"
+#include "platform/windows.h"
 #include "sketch/chem/perception/element_table.h"
 #include "sketch/chem/perception/formula_text.h"
 #include "sketch/model/sketch.h"
@@ -12,6 +15,8 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -137,6 +142,63 @@ TEST_F(MolValues, TheBuiltInMassesShowNoDecimalsACustomTableShowsThem) {
   UnlockSketchWindowData();
   PopSketchWindow();
   LoadExactMassTable("");
+}
+
+}  // namespace
+
+namespace {
+
+// Chemistry > Molecular Values through the frame, as the menu sends it,
+// with the values shown in the prompt: the formula the dialog shows for
+// each drawing.
+class MolValuesShown : public AgentProgramTest {};
+
+TEST_F(MolValuesShown, TheFormulaFollowsTheHillOrderAndCountsRepeatedFragments) {
+  constexpr int32_t kMolValuesCommand = 28672 + 1;
+  WritePrivateProfileString("DrawCalcMolVal", "PromptOrPaste", "Prompt", "VOKA.INI");
+  auto atom = [](double x, const char* symbol) {
+    char line[80];
+    std::snprintf(line, sizeof line, "%10.4f%10.4f%10.4f %-3s 0  0\n", x, 0.0, 0.0, symbol);
+    return std::string(line);
+  };
+  struct Case {
+    std::vector<const char*> atoms;
+    std::vector<std::pair<int, int>> bonds;
+    const char* formula;
+  } cases[] = {
+      {{"C", "Cl", "Cl", "Cl"}, {{1, 2}, {1, 3}, {1, 4}}, "CHCl3"},
+      {{"C", "D"}, {{1, 2}}, "CH3D"},
+      {{"C", "C", "O", "O", "O", "O"}, {{1, 2}, {2, 3}}, "C2H6O . 3 H2O"},
+  };
+  int k = 0;
+  for (const Case& c : cases) {
+    std::string name = Doc("values" + std::to_string(k++) + ".mol");
+    std::ofstream out(name);
+    out << "values\n  -VOKA-  0101261200\n\n";
+    char counts[80];
+    std::snprintf(counts, sizeof counts, "%3zu%3zu  0  0  0  0  0  0  0  0999 V2000\n", c.atoms.size(), c.bonds.size());
+    out << counts;
+    for (size_t i = 0; i < c.atoms.size(); ++i) out << atom(2.0 * static_cast<double>(i), c.atoms[i]);
+    for (const auto& b : c.bonds) {
+      std::snprintf(counts, sizeof counts, "%3d%3d  1  0\n", b.first, b.second);
+      out << counts;
+    }
+    out << "M  END\n";
+    out.close();
+    QELWindowRecord* window = OpenFileInWindow(name.c_str(), 33);
+    ASSERT_NE(window, nullptr) << c.formula << Messages();
+    std::string shown = "(no dialog)";
+    VokaAgentWhenWindow(nullptr, "Molecular Values", [&shown](HWND dialog) {
+      char text[256] = {};
+      GetDlgItemTextA(dialog, 1705, text, sizeof text);
+      shown = text;
+      SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    SendMessageA(QELGetFrameHandle(), WM_COMMAND, kMolValuesCommand, 0);
+    Pump();
+    VokaAgentReset();
+    EXPECT_EQ(shown, c.formula);
+  }
 }
 
 }  // namespace

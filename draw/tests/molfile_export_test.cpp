@@ -8,11 +8,15 @@
 #include "draw/tests/draw_program.h"
 #include "sketch/model/change_tracking.h"
 #include "sketch/model/obj_accessors.h"
+#include "sketch/model/sketch_types.h"
+#include "sketch/view/window_stack.h"
 #include "sketch/view/window_data_access.h"
 #include "sketch/chem/dialogs/inspector_dialog.h"
 #include "platform/common_dialogs.h"
 #include "platform/test_agent.h"
 
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -49,14 +53,29 @@ class MolfileExport : public AgentProgramTest {
   // File > Export > Molfile from the window: a warning before the export,
   // should one come, answered "Continue Saving", the file dialog with the
   // name.
-  void ExportMolfile(QELWindowRecord* window, const std::string& name) {
+  void ExportMolfile(QELWindowRecord* window, const std::string& name, int32_t item = 1) {
     VokaAgentWhenWindow(nullptr, "Warning", [](HWND question) { SendMessageA(question, WM_COMMAND, 1002, 0); });
     VokaAgentWhenWindow(nullptr, "Export", [name](HWND dialog) {
       SetDlgItemTextA(dialog, edt1, name.c_str());
       SendMessageA(dialog, WM_COMMAND, IDOK, 0);
     });
-    Command(window, kMenuExport + 1);
+    Command(window, kMenuExport + item);
     VokaAgentReset();
+  }
+  // Open Babel's canonical SMILES of a molfile or rxnfile; empty without
+  // Open Babel.
+  static std::string Canonical(const std::string& path, const char* format) {
+    if (!std::filesystem::exists("/usr/bin/obabel")) return "";
+    std::string command = std::string("/usr/bin/obabel -i") + format + " '" + path + "' -ocan 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return "";
+    char line[1024] = {};
+    std::string out = fgets(line, sizeof line, pipe) != nullptr ? line : "";
+    pclose(pipe);
+    return out.substr(0, out.find_first_of("\t\n"));
+  }
+  static std::string MolfileData(const std::string& name) {
+    return std::string(VOKA_SOURCE_ROOT) + "/sketch/molfile/tests/data/" + name;
   }
   static std::vector<std::string> LinesStarting(const std::string& path, const std::string& head) {
     std::ifstream in(path);
@@ -259,6 +278,146 @@ TEST_F(MolfileExport, AThousandAtomsGoOutInTheExtendedFormAndComeBack) {
   ASSERT_NE(again, nullptr) << Messages();
   ExportMolfile(again, Doc("long-again.mol"));
   EXPECT_EQ(LinesStarting(Doc("long-again.mol"), "M  V30 COUNTS"), counts);
+}
+
+}  // namespace
+
+namespace {
+
+// Files written by another program (Open Babel) open and go out again as
+// the same structures: a 3D model of two charged fragments through a
+// molfile, a V3000 molfile with a stereocentre and charges, a two-to-two
+// reaction through an rxnfile.
+TEST_F(MolfileExport, FilesOfAnotherProgramGoOutAsTheSameStructures) {
+  if (!std::filesystem::exists("/usr/bin/obabel")) GTEST_SKIP() << "Open Babel is not installed";
+  struct Case {
+    const char* file;
+    int32_t type;
+    int32_t exportItem;
+    const char* format;
+  } cases[] = {{"sodium_acetate_3d_obabel.mol", kFileTypeMolfile, 1, "mol"},
+               {"ethanol_3d_obabel.mol", kFileTypeMolfile, 1, "mol"},
+               {"alanine_v3000_obabel.mol", kFileTypeMolfile, 1, "mol"},
+               {"esterification_obabel.rxn", kFileTypeRxnfile, 3, "rxn"}};
+  for (const Case& c : cases) {
+    std::string source = MolfileData(c.file);
+    std::string expected = Canonical(source, c.format);
+    ASSERT_FALSE(expected.empty()) << c.file;
+    QELWindowRecord* window = OpenFileInWindow(source.c_str(), c.type);
+    ASSERT_NE(window, nullptr) << c.file << Messages();
+    std::string out = Doc(std::string("out_") + c.file);
+    ExportMolfile(window, out, c.exportItem);
+    EXPECT_EQ(Canonical(out, c.format), expected) << c.file;
+    if (c.type != kFileTypeMolfile || std::string(c.file).find("3d") == std::string::npos) continue;
+    // A 3D model goes out with the coordinates it came with.
+    std::vector<std::string> in = LinesStarting(source, " "), back = LinesStarting(out, " ");
+    ASSERT_GE(in.size(), 4u) << c.file;
+    ASSERT_GE(back.size(), 4u) << c.file;
+    EXPECT_EQ(back[2].substr(0, 30), in[2].substr(0, 30)) << c.file;
+    EXPECT_NE(LinesStarting(out, "  -VOKA-").at(0).find("3D"), std::string::npos) << c.file;
+  }
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// An R-group query opened from an RG-file goes out by File > Export >
+// Molfile as an RG-file again: its root with the R-group atom and the
+// logic line, and each member in its R-group block.
+TEST_F(MolfileExport, AnRGroupQueryGoesOutAsAnRGFile) {
+  std::ofstream(Doc("query.mol"))
+      << "$QEL  REV  1 0101261200\n$MOL\n$HDR\nquery\n  -VOKA-  0101261200\n\n$END HDR\n$CTAB\n"
+         "  2  1  0  0  0  0  0  0  0  0999 V2000\n"
+         "    0.0000    0.0000    0.0000 C   0  0\n    1.0000    0.0000    0.0000 R#  0  0\n  1  2  1  0\n"
+         "M  RGP  1   2   1\nM  LOG  1   1   0   0   > 0\nM  END\n$END CTAB\n"
+         "$RGP\n   1\n"
+         "$CTAB\n  1  0  0  0  0  0  0  0  0  0999 V2000\n    0.0000    0.0000    0.0000 O   0  0\nM  END\n$END CTAB\n"
+         "$CTAB\n  1  0  0  0  0  0  0  0  0  0999 V2000\n    0.0000    0.0000    0.0000 N   0  0\nM  END\n$END CTAB\n"
+         "$END RGP\n$END MOL\n";
+  QELWindowRecord* window = OpenFileInWindow(Doc("query.mol").c_str(), kFileTypeMolfile);
+  ASSERT_NE(window, nullptr) << Messages();
+  ExportMolfile(window, Doc("query-out.mol"));
+  std::ifstream in(Doc("query-out.mol"));
+  std::string first;
+  std::getline(in, first);
+  EXPECT_EQ(first.compare(0, 4, "$QEL"), 0) << first;
+  EXPECT_EQ(LinesStarting(Doc("query-out.mol"), "$RGP").size(), 1u);
+  EXPECT_EQ(LinesStarting(Doc("query-out.mol"), "$CTAB").size(), 3u) << "the root and two members";
+  EXPECT_EQ(LinesStarting(Doc("query-out.mol"), "M  RGP"), std::vector<std::string>{"M  RGP  1   2   1"});
+  EXPECT_EQ(LinesStarting(Doc("query-out.mol"), "M  LOG").size(), 1u);
+  QELWindowRecord* again = OpenFileInWindow(Doc("query-out.mol").c_str(), kFileTypeMolfile);
+  ASSERT_NE(again, nullptr) << Messages();
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A 3D model saved as a sketch file keeps its model state and original
+// coordinates: opened again, it still asks before an edit and goes out by
+// Export > Molfile with the coordinates of the first file.
+TEST_F(MolfileExport, AModelSavedAsASketchFileStaysAModel) {
+  std::string source = MolfileData("ethanol_3d_obabel.mol");
+  QELWindowRecord* window = OpenFileInWindow(source.c_str(), kFileTypeMolfile);
+  ASSERT_NE(window, nullptr) << Messages();
+  VokaAgentWhenWindow(nullptr, "Save As", [this](HWND dialog) {
+    SetDlgItemTextA(dialog, edt1, Doc("model.skc").c_str());
+    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+  });
+  PushSketchWindow(window);
+  ASSERT_EQ(SaveDocument(0), 1);
+  PopSketchWindow();
+  VokaAgentReset();
+  QELWindowRecord* again = OpenFileInWindow(Doc("model.skc").c_str(), kFileTypeSketch);
+  ASSERT_NE(again, nullptr) << Messages();
+  int32_t state = -1;
+  WithSketchWindow(again, [&](SketchWindowData* d) {
+    for (int32_t i = 0; i < d->sketch->itemCount && state < 0; ++i)
+      if (Sketch* c = GetObjChildSketch(d->sketch, i)) state = c->modelState;
+  });
+  EXPECT_EQ(state, kModel);
+  ExportMolfile(again, Doc("model-out.mol"));
+  std::vector<std::string> in = LinesStarting(source, " "), back = LinesStarting(Doc("model-out.mol"), " ");
+  ASSERT_GE(back.size(), 5u);
+  for (size_t i = 2; i < 5; ++i) EXPECT_EQ(back[i].substr(0, 30), in[i].substr(0, 30)) << i;
+}
+
+}  // namespace
+
+namespace {
+
+// Files of another program cut short at every line open without harm:
+// either a drawing or a message, and the program goes on.
+TEST_F(MolfileExport, FilesCutShortOpenWithoutHarm) {
+  struct Case {
+    const char* file;
+    int32_t type;
+  } cases[] = {{"esterification_obabel.rxn", kFileTypeRxnfile},
+               {"alanine_v3000_obabel.mol", kFileTypeMolfile},
+               {"sodium_acetate_3d_obabel.mol", kFileTypeMolfile}};
+  int k = 0;
+  for (const Case& c : cases) {
+    std::vector<std::string> lines;
+    std::ifstream in(MolfileData(c.file));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (size_t cut = 1; cut < lines.size(); cut += 3) {
+      std::string name = Doc("cut" + std::to_string(k++) + (c.type == kFileTypeRxnfile ? ".rxn" : ".mol"));
+      std::ofstream out(name);
+      for (size_t i = 0; i < cut; ++i) out << lines[i] << "\n";
+      out.close();
+      size_t said = Messages().size();
+      QELWindowRecord* window = OpenFileInWindow(name.c_str(), c.type);
+      if (window == nullptr) {
+        EXPECT_GT(Messages().size(), said) << c.file << " cut at " << cut;
+      } else {
+        SendMessageA(window->window, QELM_CLOSE, 0, 0);
+      }
+      Pump();
+    }
+  }
 }
 
 }  // namespace

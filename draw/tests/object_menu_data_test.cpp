@@ -1,19 +1,25 @@
 // The Object menu's Edit Objects and Attach Data to Objects over a drawing
 // open in the program: the chemistry pages a molecule shows and applies,
 // and the Attach Data dialog's Done, Escape and selection check.
+#include "core/controls/button_lists.h"
 #include "core/controls/combo_boxes.h"
 #include "core/dialogs/tab_pages.h"
+#include "core/dialogs/tests/tab_dialog_driver.h"
 #include "core/framework/window_ops.h"
+#include "core/shell/start_files.h"
 #include "draw/file_commands.h"
 #include "draw/sketch_window_input.h"
 #include "draw/tests/draw_program.h"
 #include "platform/test_agent.h"
 #include "sketch/chem/dialogs/attach_data_dialog.h"
 #include "sketch/chem/dialogs/bracket_dialog.h"
+#include "sketch/chem/dialogs/periodic_table.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/atom_label_editor.h"
+#include "sketch/chem/records/bond_geometry.h"
 #include "sketch/chem/records/data_value_text.h"
+#include "sketch/chem/records/sgroup.h"
 #include "sketch/chem/records/sgroup_access.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_factory.h"
@@ -25,7 +31,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -37,6 +46,21 @@ constexpr int32_t kEditObjects = 1281;
 constexpr int32_t kAttachData = 1293;
 constexpr int32_t kSymbolCombo = 20736;
 constexpr int32_t kSelectChemGroup = 778;
+
+// Clicks on the Standard page's buttons of the open periodic table, then
+// OK.
+void PressElements(HWND table, const std::vector<int32_t>& elements) {
+  PeriodicTableRun* run = GetPeriodicTableRunForTest();
+  ASSERT_NE(run, nullptr);
+  for (int32_t element : elements) {
+    RECT r{};
+    QELGetButtonRect(run->lists[0], QELFindButtonNumberFromId(run->lists[0], element), &r);
+    LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    SendMessageA(table, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageA(table, WM_LBUTTONUP, 0, at);
+  }
+  VokaAgentCommand(table, IDOK);
+}
 
 class ObjectMenuData : public BenzeneWindowTest {
  protected:
@@ -104,6 +128,67 @@ class ObjectMenuData : public BenzeneWindowTest {
     QELComboBoxSetText(GetAttachDataDialog(), kAttachNameCombo, name);
     SendMessageA(AttachDialog(), WM_COMMAND, MAKEWPARAM(kAttachNameCombo, 5), 0);
   }
+  // A drawing written as a molfile and opened in a window of its own,
+  // which becomes the window of the test.
+  void OpenDrawing(const std::string& name, const std::string& molfile) {
+    std::ofstream(Doc(name)) << molfile;
+    window_ = OpenFileInWindow(Doc(name).c_str(), kFileTypeMolfile);
+    ASSERT_NE(window_, nullptr) << Messages();
+  }
+  // Edit Objects over everything, on the page: the field typed with a text
+  // the page refuses (its message answered), then with one it takes, then
+  // more, and OK. Whether the page stayed on the first and let go on the
+  // second.
+  void EditPageField(int32_t page, int32_t field, const char* refused, const char* taken,
+                     const std::function<void(HWND)>& more, bool* stayed, bool* left) {
+    Menu(kSelectAll);
+    VokaAgentWhenWindow("#32770", nullptr, [=, this](HWND d) {
+      ASSERT_TRUE(GoToTabPage(d, page));
+      TypeIntoItem(d, field, refused);
+      AnswerMessage();
+      *stayed = !GoToTabPage(d, kPageAtom);
+      TypeIntoItem(d, field, taken);
+      if (more) more(d);
+      *left = GoToTabPage(d, kPageAtom);
+      VokaAgentCommand(d, IDOK);
+    });
+    Menu(kEditObjects);
+    EXPECT_EQ(VokaAgentFailures(), 0);
+  }
+  // Edit Objects over the selection: on the page, the symbol list's entry
+  // chosen; the dialog it opens answered by `answer`; OK.
+  void ChooseSymbolEntry(int32_t page, int32_t combo, int32_t entry, const char* opened,
+                         const std::function<void(HWND)>& answer) {
+    VokaAgentWhenWindow("#32770", nullptr, [=](HWND d) {
+      if (page != kPageAtom) {
+        ASSERT_TRUE(GoToTabPage(d, page));
+      }
+      VokaAgentWhenWindow("#32770", opened, answer);
+      SendDlgItemMessageA(d, combo, CB_SETCURSEL, static_cast<WPARAM>(entry - 1), 0);
+      SendMessageA(d, WM_COMMAND, MAKEWPARAM(combo, 9), static_cast<LPARAM>(GetDlgItem(d, combo)));
+      VokaAgentCommand(d, IDOK);
+    });
+    Menu(kEditObjects);
+    EXPECT_EQ(VokaAgentFailures(), 0);
+  }
+  // Every item of the type in the window's tree.
+  template <typename F>
+  int32_t ForEachInTree(int32_t type, F f) {
+    int32_t count = 0;
+    WithSketchWindow(window_, [&](SketchWindowData* d) {
+      std::function<void(Sketch*)> walk = [&](Sketch* level) {
+        for (int32_t i = 0; level != nullptr && i < level->itemCount; ++i) {
+          if (level->items[i].type == type && level->items[i].rec != nullptr) {
+            f(level, i);
+            ++count;
+          }
+          walk(GetObjChildSketch(level, i));
+        }
+      };
+      walk(d->sketch);
+    });
+    return count;
+  }
 };
 
 TEST_F(ObjectMenuData, EditObjectsOnTheRingShowsTheChemistryPagesAndTheAtomPageApplies) {
@@ -123,6 +208,209 @@ TEST_F(ObjectMenuData, EditObjectsOnTheRingShowsTheChemistryPagesAndTheAtomPageA
     EXPECT_NE(shown & (1u << page), 0u) << "page " << page;
   EXPECT_EQ(first, kPageAtom);
   EXPECT_EQ(Elements(), std::vector<int32_t>(6, 7));
+}
+
+// The Bond page's length: the field shows the ring's bond length in the
+// page's unit; a doubled number scales the ring about the atom the walk
+// entered it by, so every ring bond comes out about twice as long.
+TEST_F(ObjectMenuData, TheBondPageLengthScalesTheSelectedRing) {
+  constexpr int32_t kBondLengthField = 12295;
+  auto lengths = [this] {
+    std::vector<double> out;
+    WithRing([&](Sketch*, Sketch* ring, const std::vector<int32_t>&) {
+      for (int32_t i = 0; i < ring->itemCount; ++i)
+        if (ring->items[i].type == kObjBond) out.push_back(BondLength(ring, i));
+    });
+    return out;
+  };
+  std::vector<double> before = lengths();
+  ASSERT_EQ(before.size(), 6u);
+  Menu(kSelectAll);
+  std::string shown;
+  VokaAgentWhenWindow("#32770", nullptr, [&](HWND d) {
+    ASSERT_TRUE(GoToTabPage(d, kPageBond));
+    ASSERT_EQ(QELGetCurrentTabPage(qelRecordOfWindow(d)), kPageBond);
+    char text[32] = {};
+    GetDlgItemTextA(d, kBondLengthField, text, sizeof text);
+    shown = text;
+    char doubled[32];
+    std::snprintf(doubled, sizeof doubled, "%.2f", 2 * std::atof(text));
+    TypeIntoItem(d, kBondLengthField, doubled);
+    VokaAgentCommand(d, IDOK);
+  });
+  Menu(kEditObjects);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  ASSERT_GT(std::atof(shown.c_str()), 0) << shown;
+  std::vector<double> after = lengths();
+  ASSERT_EQ(after.size(), 6u);
+  for (size_t i = 0; i < after.size(); ++i) EXPECT_NEAR(after[i] / before[i], 2.0, 0.03) << i;
+}
+
+// A length out of range keeps the Bond page with its message; the Atom
+// page, left with valid fields, lets the Bond tab go ahead.
+TEST_F(ObjectMenuData, AnInvalidBondLengthKeepsTheBondPage) {
+  constexpr int32_t kBondLengthField = 12295;
+  Menu(kSelectAll);
+  bool left = true, toBond = false;
+  int32_t stayed = -1;
+  VokaAgentWhenWindow("#32770", nullptr, [&](HWND d) {
+    toBond = GoToTabPage(d, kPageBond);
+    TypeIntoItem(d, kBondLengthField, "100000");
+    AnswerMessage();
+    left = GoToTabPage(d, kPageAtom);
+    stayed = QELGetCurrentTabPage(qelRecordOfWindow(d));
+    VokaAgentCommand(d, IDCANCEL);
+  });
+  Menu(kEditObjects);
+  EXPECT_TRUE(toBond);
+  EXPECT_FALSE(left);
+  EXPECT_EQ(stayed, kPageBond);
+  EXPECT_EQ(shown_.rfind("Bond length is invalid", 0), 0u) << shown_;
+}
+
+// The Data page on data attached to the ring: a query operator and a tag
+// chosen there reach the data S-group on OK; a tag that is no single
+// letter keeps the page with its message.
+TEST_F(ObjectMenuData, TheDataPageSetsTheQueryAndTagOfAttachedData) {
+  constexpr int32_t kTagField = 1822;
+  constexpr int32_t kQueryList = 29440;
+  OpenDrawing("mp.mol", "mp\n  -VOKA-  0101261200\n\n"
+                        "  2  1  0  0  0  0  0  0  0  0999 V2000\n"
+                        "    0.0000    0.0000    0.0000 C   0  0\n"
+                        "    1.2990    0.7500    0.0000 O   0  0\n"
+                        "  1  2  1  0\n"
+                        "M  STY  1   1 DAT\n"
+                        "M  SAL   1  1   1\n"
+                        "M  SDT   1 mp\n"
+                        "M  SDD   1     0.0000    0.0000    DA    ALL  1       5\n"
+                        "M  SED   1 120\n"
+                        "M  END\n");
+  bool stayed = false, left = false;
+  EditPageField(kPageData, kTagField, "<", "Q",
+                [](HWND d) {
+                  SendDlgItemMessageA(d, kQueryList, CB_SETCURSEL, 1, 0);
+                  SendMessageA(d, WM_COMMAND, MAKEWPARAM(kQueryList, 9), static_cast<LPARAM>(GetDlgItem(d, kQueryList)));
+                },
+                &stayed, &left);
+  EXPECT_TRUE(stayed);
+  EXPECT_TRUE(left);
+  EXPECT_EQ(shown_, "Please enter a single letter for the tag character.");
+  int32_t data = ForEachInTree(kObjDataSgroup, [](Sketch* level, int32_t i) {
+    EXPECT_EQ(SkGetDataSgroupQueryOp(level, i), 1);
+    EXPECT_EQ(GetDataSgroupTag(level, i), 'Q');
+  });
+  EXPECT_EQ(data, 1);
+}
+
+// The Bracket page on a polymer read from a molfile: a label that is no
+// single letter keeps the page with its message; a letter reaches the
+// repeat unit on OK.
+TEST_F(ObjectMenuData, TheBracketPageRelabelsARepeatUnit) {
+  constexpr int32_t kLabelField = 1810;
+  OpenDrawing("sru.mol", "sru\n  -VOKA-  0101261200\n\n"
+                         "  3  2  0  0  0  0  0  0  0  0999 V2000\n"
+                         "    0.0000    0.0000    0.0000 C   0  0\n"
+                         "    1.2990    0.7500    0.0000 C   0  0\n"
+                         "    2.5981    0.0000    0.0000 C   0  0\n"
+                         "  1  2  1  0\n  2  3  1  0\n"
+                         "M  STY  1   1 SRU\n"
+                         "M  SLB  1   1   1\n"
+                         "M  SAL   1  1   2\n"
+                         "M  SBL   1  2   1   2\n"
+                         "M  SMT   1 n\n"
+                         "M  SDI   1  4    0.6000    1.2500    0.6000   -0.2500\n"
+                         "M  SDI   1  4    2.0000   -0.2500    2.0000    1.2500\n"
+                         "M  END\n");
+  bool stayed = false, left = false;
+  EditPageField(kPageBracket, kLabelField, "12", "x", nullptr, &stayed, &left);
+  EXPECT_TRUE(stayed);
+  EXPECT_TRUE(left);
+  EXPECT_EQ(shown_, "Please enter a single letter (A-Z) for the SRU label.");
+  std::string labels;
+  ForEachInTree(kObjSgroup, [&](Sketch* level, int32_t i) { labels += static_cast<char>(SkSgroupItem(level, i)->sruLabel); });
+  EXPECT_EQ(labels, "x");
+}
+
+// "Rgroup..." in the Atom page's symbol list opens "Point To Rgroup": R1
+// and R3 pressed there make the selected ring atom an R-group atom
+// pointing to both.
+TEST_F(ObjectMenuData, RgroupInTheSymbolListPointsTheAtomToTheChosenGroups) {
+  constexpr int32_t kRgroupEntry = 16;
+  int32_t atom = -1;
+  WithRing([&](Sketch* root, Sketch* ring, const std::vector<int32_t>& atoms) {
+    for (int32_t i = 0; i < root->itemCount; ++i) root->items[i].flags &= ~kItemSelected;
+    for (int32_t i = 0; i < ring->itemCount; ++i) ring->items[i].flags &= ~kItemSelected;
+    atom = atoms[2];
+    ring->items[atom].flags |= kItemSelected;
+  });
+  ChooseSymbolEntry(kPageAtom, kSymbolCombo, kRgroupEntry, "Point To Rgroup", [](HWND point) {
+    for (int32_t n : {1, 3}) SendMessageA(point, WM_COMMAND, MAKEWPARAM(1199 + n, BN_CLICKED), 0);
+    VokaAgentCommand(point, IDOK);
+  });
+  WithRing([&](Sketch*, Sketch* ring, const std::vector<int32_t>&) {
+    SkAtom* a = SkAtomItem(ring, atom);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->element, kElemRGroup);
+    std::vector<int32_t> list;
+    for (int32_t i = 1; i <= SkGetAtomRecListCount(a); ++i) list.push_back(SkGetAtomRecListElement(a, i));
+    EXPECT_EQ(list, (std::vector<int32_t>{1, 3}));
+  });
+}
+
+// "Periodic Table..." in the Atom page's symbol list: a click on the
+// nitrogen button and OK make the selected ring atoms nitrogen.
+TEST_F(ObjectMenuData, ThePeriodicTableChosenOnTheAtomPageSetsTheElement) {
+  constexpr int32_t kPeriodicEntry = 18;  // after the shown "C" at 17
+  Menu(kSelectAll);
+  ChooseSymbolEntry(kPageAtom, kSymbolCombo, kPeriodicEntry, "Periodic Table",
+                    [](HWND table) { PressElements(table, {7}); });
+  EXPECT_EQ(Elements(), std::vector<int32_t>(6, 7));
+}
+
+// "List..." on the Query Atom page opens the periodic table in list mode:
+// the elements pressed there, six of them (a list grows past its first
+// five places), make the selected ring atoms a list atom of those.
+TEST_F(ObjectMenuData, AListFromThePeriodicTableMakesTheAtomsListAtoms) {
+  constexpr int32_t kQuerySymbolCombo = 27392;
+  constexpr int32_t kListEntry = 14;
+  Menu(kSelectAll);
+  ChooseSymbolEntry(kPageQueryAtom, kQuerySymbolCombo, kListEntry, "Periodic Table",
+                    [](HWND table) { PressElements(table, {7, 8, 16, 15, 9, 17}); });
+  WithRing([&](Sketch*, Sketch* ring, const std::vector<int32_t>& atoms) {
+    for (int32_t a : atoms) {
+      SkAtom* rec = SkAtomItem(ring, a);
+      EXPECT_EQ(rec->element, 270);
+      std::vector<int32_t> list;
+      for (int32_t i = 1; i <= SkGetAtomRecListCount(rec); ++i) list.push_back(SkGetAtomRecListElement(rec, i));
+      EXPECT_EQ(list, (std::vector<int32_t>{7, 8, 16, 15, 9, 17}));
+    }
+  });
+}
+
+// Attach Data to the whole ring, step 2: a click into the drawing area
+// opens the value editor; "> 5" typed and Enter make one data S-group
+// named "mp" whose query operator is ">" and whose value is "5".
+TEST_F(ObjectMenuData, AValueTypedAfterTheClickMakesTheDataWithItsOperator) {
+  Menu(kSelectAll);
+  Menu(kAttachData);
+  ASSERT_NE(AttachDialog(), HWND(0));
+  TypeFieldName("mp");
+  RECT c;
+  GetClientRect(window_->window, &c);
+  ASSERT_TRUE(VokaAgentClick(window_->window, c.right / 2 - 150, c.bottom - 100, VOKA_BUTTON_LEFT));
+  Pump();
+  for (const char* key : {">", " ", "5"}) {
+    VokaAgentTypeText(key);
+    Pump();
+  }
+  VokaAgentKey(VK_RETURN, true);
+  VokaAgentKey(VK_RETURN, false);
+  Pump();
+  if (AttachDialog()) SendMessageA(AttachDialog(), WM_COMMAND, IDOK, 0);
+  Pump();
+  int32_t data =
+      ForEachInTree(kObjDataSgroup, [](Sketch* level, int32_t i) { EXPECT_EQ(SkGetDataSgroupQueryOp(level, i), 1); });
+  EXPECT_EQ(data, 1);
 }
 
 TEST_F(ObjectMenuData, SelectChemGroupSelectsTheRingAndShowsItsMarks) {

@@ -7,6 +7,9 @@
 #include "sketch/model/obj_records.h"
 #include "sketch/model/obj_types.h"
 #include "sketch/model/tree_utils.h"
+#include "sketch/tools/group_selection.h"
+#include "sketch/view/object_bounds.h"
+#include "sketch/model/obj_accessors.h"
 
 int IsModelState(int32_t state) { return state == kModel || state == kModelRotated; }
 
@@ -346,4 +349,26 @@ int MergeModelFragments(Sketch* s) {
   }
   MarkObjChanged(s, first);
   return 1;
+}
+
+int32_t GatherMoleculeGroups(Sketch* s) {
+  if (!IsModelSketch(s)) return -1;
+  int32_t count = 0;
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    s->items[i].flags &= ~kItemSelected;
+    if (s->items[i].type == kObjMolGroup && ChildOf(s, i)) {
+      s->items[i].flags |= kItemSelected;
+      ++count;
+    }
+  }
+  if (count < 2) {
+    SketchFlagsOp(s, kOpAndFlags, 0, ~kItemSelected);
+    return -1;
+  }
+  int32_t g = GatherIntoModelGroup(s, count, 1);
+  if (g >= 0) {
+    SetMolType(s, g, kMolTypeNesting);
+    CalcObjectBounds(s, g);
+  }
+  return g;
 }

@@ -42,3 +42,7 @@ int32_t CountModels(Sketch* sketch);
 void ClearAllModelStates(Sketch* sketch);
 // A model holding two or more mol groups gets them merged into one.
 int MergeModelFragments(Sketch* sketch);
+// A model holding two or more mol groups gets them moved into one nesting
+// mol group, which takes over the model state; the new group's index, or
+// -1 when nothing was gathered.
+int32_t GatherMoleculeGroups(Sketch* sketch);

@@ -78,8 +78,14 @@ void RestoreUndoSnapshot() {
     return;
   }
   if (GetSketchWindow() != owner) ActivateSketchWindow(owner);
-  Sketch* current = GetWindowSketch(owner);
+  // The window is held while its sketch is swapped: a question asked by a
+  // menu command is answered after the command let go of the window.
+  PushSketchWindow(owner);
+  SketchWindowData* held = LockSketchWindowData();
+  Sketch* current = held ? held->sketch : nullptr;
   if (!current) {
+    if (held) UnlockSketchWindowData();
+    PopSketchWindow();
     UnlockSketch(snap);
     return;
   }
@@ -101,6 +107,8 @@ void RestoreUndoSnapshot() {
   SetBracketUpdateFlag(1);
   BracketEditUndoRestored();
   AttachDataUndoRestored();
+  UnlockSketchWindowData();
+  PopSketchWindow();
   NotifyOle1ServerDoc(owner, 5);
 }
 

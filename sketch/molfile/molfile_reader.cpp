@@ -16,6 +16,7 @@
 #include "sketch/model/change_tracking.h"
 #include "sketch/model/connected.h"
 #include "sketch/model/grouping.h"
+#include "sketch/model/model_state.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/obj_links.h"
@@ -174,7 +175,7 @@ struct Reader {
       uint32_t reg = GetMolfileRegistryNumber();
       if (AddNoStructureObj(s, reg ? nullptr : "No-Structure", reg, {0, 0}) < 0) return false;
     }
-    if (is3D) s->flags |= kSketchHas3D;
+    if (is3D) s->flags |= kSketch3DSource;
     s->reactantCount = ReadIntField(line->text + 21, 3);
     s->productCount = ReadIntField(line->text + 24, 3);
     if (s->reactantCount < 0 || s->productCount < 0 || s->reactantCount > 999 || s->productCount > 999)
@@ -236,7 +237,7 @@ struct Reader {
       rec->element = element;
       hydrogens.push_back(h - 1);
     }
-    if (is3D || SkHasNonZeroZ(s)) s->flags |= kSketchHas3D;
+    MarkSketchAsModel(s);
     if (outOfRange) {
       double scale[3];
       ComputeModelScale(extent[0], extent[1], extent[2], scale);
@@ -684,6 +685,9 @@ Sketch* WrapReadSketch(Sketch* s) {
   } else if (!groups && !GroupSketchFragments(s)) {
     DisposeSketch(s);
     return nullptr;
+  } else {
+    // The fragments of one 3D model stay one model.
+    GatherMoleculeGroups(s);
   }
   RelayoutReadResidues(result, 0);
   return result;

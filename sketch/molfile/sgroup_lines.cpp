@@ -25,6 +25,7 @@
 #include "sketch/chem/records/data_sgroup_ops.h"
 #include "sketch/chem/records/sgroup_access.h"
 #include "sketch/chem/records/sgroup_create.h"
+#include "sketch/chem/records/sgroup_nesting.h"
 #include "sketch/molfile/v3000_sketch.h"
 #include "sketch/residues/residue_contract.h"
 #include "sketch/residues/residue_output.h"
@@ -500,6 +501,56 @@ int32_t BuildSgroup(Sketch* s, StagedSgroup& r) {
 
 }  // namespace
 
+namespace {
+
+SkSgroup* SgroupAt(Sketch* s, int32_t i) {
+  return SkValidItem(s, i) && s->items[i].type == kObjSgroup && s->items[i].rec ? SkRec<SkSgroup>(s, i) : nullptr;
+}
+
+// Whether the S-group `of` lies, through its parents, below `top`.
+bool IsBelow(Sketch* s, int32_t of, int32_t top) {
+  int32_t steps = 0;
+  for (SkSgroup* g = SgroupAt(s, of); g && steps <= s->itemCount; ++steps) {
+    if (g->parentSgroup == top) return true;
+    g = SgroupAt(s, g->parentSgroup);
+  }
+  return false;
+}
+
+// Puts the S-group under the parent the file names. Where the build put
+// that parent below the S-group (both over the same objects), the parent
+// takes the S-group's place in the chain first; answers whether it did.
+bool SetFileParent(Sketch* s, int32_t item, int32_t parent) {
+  SkSgroup* g = SgroupAt(s, item);
+  SkSgroup* p = SgroupAt(s, parent);
+  if (!g || !p || item == parent) return false;
+  bool swapped = IsBelow(s, parent, item);
+  if (swapped) {
+    int32_t above = g->parentSgroup;
+    for (int32_t i = 0; i < s->itemCount; ++i)
+      if (SkSgroup* other = SgroupAt(s, i); other && i != parent && other->parentSgroup == item) other->parentSgroup = parent;
+    p->parentSgroup = above;
+  }
+  g->parentSgroup = parent;
+  return swapped;
+}
+
+// Nest levels from the parent chains, for the rebuild to tell apart
+// S-groups over the same objects.
+void SetChainNestLevels(Sketch* s) {
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    SkSgroup* g = SgroupAt(s, i);
+    if (!g) continue;
+    uint32_t level = 0;
+    for (SkSgroup* up = SgroupAt(s, g->parentSgroup); up && level <= static_cast<uint32_t>(s->itemCount) && level < 255;
+         up = SgroupAt(s, up->parentSgroup))
+      ++level;
+    g->typeWord = (g->typeWord & ~0xFFu) | level;
+  }
+}
+
+}  // namespace
+
 void BuildStagedSgroups(Sketch* s) {
   if (!s || StagedTable().empty()) {
     ResetSgroupStaging();
@@ -524,12 +575,19 @@ void BuildStagedSgroups(Sketch* s) {
     r.built = item + 1;
   }
   // Nesting: each S-group's parent, as built.
+  bool reordered = false;
   for (size_t n = 1; n < StagedTable().size(); ++n) {
     StagedSgroup& r = StagedTable()[n];
     if (r.built <= 0 || r.type == kTypeData || !r.parent) continue;
     StagedSgroup* parent = GetStagedSgroup(r.parent);
     if (parent && parent->built > 0 && s->items[r.built - 1].type == kObjSgroup)
-      SkRec<SkSgroup>(s, r.built - 1)->parentSgroup = parent->built - 1;
+      reordered |= SetFileParent(s, r.built - 1, parent->built - 1);
+  }
+  // Groups over the same objects were nested by build order; with the
+  // file's order their links and levels are made again.
+  if (reordered) {
+    SetChainNestLevels(s);
+    RebuildSgroupNesting(s, 0);
   }
   SketchObjOp(s, kOpAndFlags, 0, static_cast<intptr_t>(~kItemSelected & 0xFFFFFFFFu), 1, 0);
   ResetSgroupStaging();

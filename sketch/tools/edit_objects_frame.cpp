@@ -343,13 +343,17 @@ int32_t EditObjectsEvent(QELEvent* event, int32_t variant) {
       result = 1;
       break;
     case WM_PAINT:
-    case QELM_TABSELECT:
-    case QELM_TABCHANGE: {
+    case QELM_TABSELECT: {
       int32_t page = CurrentPage(d);
       if (event->message == QELM_TABSELECT) g_lastPage = page;
       result = SendToPage(page, event);
       break;
     }
+    case QELM_TABCHANGE:
+      // A page answers 1 when it may be left; the tab control goes ahead
+      // when the dialog answers 0.
+      result = SendToPage(CurrentPage(d), event) ? 0 : 1;
+      break;
     default:
       result = CurrentPage(d) == kPageFont ? SendToPage(kPageFont, event) : 0;
       break;

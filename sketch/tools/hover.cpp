@@ -63,13 +63,16 @@ bool Holds(Sketch* level, const Sketch* target) {
   return false;
 }
 
-// Whether the marked sketch still belongs to the current sketch window.
-// Whoever puts another sketch into a window (undo, a transfer, an opened
-// file, a program) may free the old one; its mark is then not drawn.
-bool MarkedSketchInWindow(const HoverRecord& h) {
+// Draws the mark while the window's sketch is locked, and only when the
+// marked sketch still belongs to the window: whoever puts another sketch
+// into a window (undo, a transfer, an opened file, a program) may free the
+// old one, and the window of another than the current window is unlocked
+// when nobody holds it.
+bool DrawWhileHeld(const HoverRecord& h) {
   SketchWindowData* d = LockSketchWindowData();
   if (!d) return false;
   bool held = Holds(d->sketch, h.sketch);
+  if (held) DrawHoverMark(h.sketch, h.item, h.handle, h.part);
   UnlockSketchWindowData();
   return held;
 }
@@ -82,7 +85,7 @@ void DrawRecorded(const HoverRecord& h) {
   if (pushed && !PushSketchWindow(h.window)) return;
   bool bracket = pushed || !IsVirtualDrawing();
   if (bracket) BeginSketchDrawing();
-  if (MarkedSketchInWindow(h)) DrawHoverMark(h.sketch, h.item, h.handle, h.part);
+  DrawWhileHeld(h);
   if (bracket) EndSketchDrawing();
   if (pushed) PopSketchWindow();
 }
@@ -229,12 +232,8 @@ void UpdateHoverFeedback(int on) {
 
 void RedrawHoverAfterPaint() {
   if (!g_hover.shown || g_hover.window != GetSketchWindow()) return;
-  if (!MarkedSketchInWindow(g_hover)) {
-    // The window shows another sketch now: the mark is gone with the old.
-    g_hover = HoverRecord{};
-    return;
-  }
-  DrawHoverMark(g_hover.sketch, g_hover.item, g_hover.handle, g_hover.part);
+  // A window that shows another sketch now lost the mark with the old.
+  if (!DrawWhileHeld(g_hover)) g_hover = HoverRecord{};
 }
 
 void SetHoverShownForTest(int flag) { g_hover.shown = flag != 0; }

@@ -10,6 +10,7 @@
 #include "core/fonts/font_cache.h"
 #include "sketch/chem/perception/element_table.h"
 #include "sketch/chem/perception/implicit_hydrogens.h"
+#include "sketch/chem/perception/valence_check.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/bond.h"
 #include "sketch/geometry/label_part_list.h"
@@ -960,7 +961,9 @@ void DrawAtom(Sketch* sketch, int32_t atom, int32_t mode) {
 void UpdateAtomBounds(Sketch* sketch, int32_t atom) {
   SkAtom* a = SkAtomItem(sketch, atom);
   if (!a) return;
-  UpdateAtomHydrogens(sketch, atom);
+  // Resolves a hydride alias and marks the atom when it went over its
+  // valence, for the warning at the end of the edit.
+  CheckAtomValence(sketch, atom);
   a = SkAtomItem(sketch, atom);
   a->labelMarginX = a->labelMarginY = 0;
   SkRect r{a->xInt, a->yInt, a->xInt, a->yInt};

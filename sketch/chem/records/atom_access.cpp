@@ -3,6 +3,8 @@
 #include "sketch/view/molecule_font_table.h"
 #include "sketch/chem/records/atom_access.h"
 
+#include "sketch/tools/selection_handles.h"
+
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/bond.h"
 #include "sketch/chem/records/bond_record.h"

@@ -5,6 +5,7 @@
 #include "sketch/chem/records/sgroup.h"
 #include "sketch/chem/records/sgroup_access.h"
 #include "sketch/model/grouping.h"
+#include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
 #include "sketch/molfile/sgroup_lines.h"
 #include "sketch/molfile/tests/molfile_test_support.h"
@@ -223,6 +224,35 @@ TEST(SgroupLines, ComponentNumbersAndDataOnAnSgroupSurviveARoundTrip) {
     ASSERT_NE(s, nullptr);
   }
   DisposeSketch(s);
+}
+
+// "M  SPL" nests a component in its mixture: the component's parent is the
+// mixture, and the atoms belong to the innermost group, the component.
+TEST(SgroupLines, AComponentNamedByItsParentLineLiesInItsMixture) {
+  const std::string v2000 = Chain("M  STY  2   1 MIX   2 COM\nM  SPL  1   2   1\nM  SAL   1  2   1   2\n"
+                                  "M  SAL   2  2   1   2\n");
+  // The same in the extended form, whose PARENT fills the same staging.
+  const std::string v3000 =
+      "mixture\n  -VOKA-  0101261200\n\n  0  0  0     0  0            999 V3000\n"
+      "M  V30 BEGIN CTAB\nM  V30 COUNTS 2 1 2 0 0\nM  V30 BEGIN ATOM\nM  V30 1 C 0 0 0 0\n"
+      "M  V30 2 O 1.5 0 0 0\nM  V30 END ATOM\nM  V30 BEGIN BOND\nM  V30 1 1 1 2\nM  V30 END BOND\n"
+      "M  V30 BEGIN SGROUP\nM  V30 1 MIX 0 ATOMS=(2 1 2)\nM  V30 2 COM 0 ATOMS=(2 1 2) PARENT=1\n"
+      "M  V30 END SGROUP\nM  V30 END CTAB\nM  END\n";
+  for (const std::string& file : {v2000, v3000}) {
+    Sketch* s = ReadText(file);
+    ASSERT_NE(s, nullptr) << file;
+    int32_t mix = -1, com = -1;
+    for (int32_t i = 0; i < s->itemCount; ++i) {
+      if (s->items[i].type != kObjSgroup) continue;
+      (SkSgroupTypeOf(SkRec<SkSgroup>(s, i)) == 13 ? com : mix) = i;
+    }
+    ASSERT_GE(mix, 0) << file;
+    ASSERT_GE(com, 0) << file;
+    EXPECT_EQ(SkRec<SkSgroup>(s, com)->parentSgroup, mix) << file;
+    EXPECT_LT(SkRec<SkSgroup>(s, mix)->parentSgroup, 0) << file;
+    EXPECT_EQ(GetObjSgroupLink(s, FindNextObjOfType(s, kObjAtom, 0)), com) << file;
+    DisposeSketch(s);
+  }
 }
 
 // A superatom's brackets go out per crossing bond.

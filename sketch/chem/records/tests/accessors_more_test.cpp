@@ -10,6 +10,8 @@
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/obj_ops.h"
 
+#include "sketch/tools/selection_handles.h"
+
 #include <gtest/gtest.h>
 
 #include <string>

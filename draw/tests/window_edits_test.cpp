@@ -1,0 +1,367 @@
+// Edits in a drawing window with the mouse and the menus, and the
+// questions they ask. A molfile with 3D
+// coordinates is a model: an edit that breaks its original coordinates asks
+// "Lost Original Coordinates"; OK keeps the edit and drops the model, Undo
+// takes the edit back. A bond that exceeds an atom's valence brings the
+// "Valence Warning", with "Reduce Bond Order" only where lower orders cure
+// the atom. Clicks on a bond cycle it.
+#include "core/drawing/drawing_layer.h"
+#include "core/shell/start_files.h"
+#include "draw/file_commands.h"
+#include "draw/sketch_window_input.h"
+#include "draw/tests/draw_program.h"
+#include "platform/common_dialogs.h"
+#include "platform/test_agent.h"
+#include "platform/windows.h"
+#include "core/framework/window_ops.h"
+#include "sketch/chem/dialogs/inspector_dialog.h"
+#include "sketch/chem/records/atom_access.h"
+#include "sketch/chem/records/bond.h"
+#include "sketch/chem/records/bond_record.h"
+#include "sketch/model/model_state.h"
+#include "sketch/model/sketch_types.h"
+#include "sketch/view/window_stack.h"
+
+#include <filesystem>
+#include <utility>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kSingleBondTool = 1014;
+constexpr int32_t kDoubleBondTool = 1015;
+constexpr UINT kSelectToolQuery = kQueryFirst + 0;
+
+class WindowEdits : public AgentProgramTest {
+ protected:
+  void Open(const std::string& path) {
+    window_ = OpenFileInWindow(path.c_str(), kFileTypeMolfile);
+    ASSERT_NE(window_, nullptr) << Messages();
+  }
+  void OpenText(const std::string& molfile) {
+    std::string name = Doc("drawn" + std::to_string(++opened_) + ".mol");
+    std::ofstream(name) << molfile;
+    Open(name);
+  }
+  // The model state of the window's molecule.
+  int32_t State() {
+    int32_t state = -1;
+    WithSketchWindow(window_, [&](SketchWindowData* d) { state = GetObjChildSketch(d->sketch, 0)->modelState; });
+    return state;
+  }
+  // The bond orders of the window's molecule in bond order.
+  std::vector<int32_t> Orders() {
+    std::vector<int32_t> out;
+    ForEachInMolecules(window_, kObjBond,
+                       [&](Sketch* s, int32_t i) { out.push_back(SkBondType(SkRec<SkBond>(s, i))); });
+    return out;
+  }
+  // The middle of the first bond, in device pixels, clicked with the tool.
+  void ClickFirstBond(int32_t tool) {
+    SendMessageA(window_->window, kSelectToolQuery, static_cast<WPARAM>(tool), -1);
+    Pump();
+    SkRealPoint a{}, b{};
+    bool found = false;
+    ForEachInMolecules(window_, kObjBond, [&](Sketch* s, int32_t i) {
+      if (found) return;
+      SkBond* bond = SkRec<SkBond>(s, i);
+      a = SkGetAtomXY(s, bond->atom1);
+      b = SkGetAtomXY(s, bond->atom2);
+      found = true;
+    });
+    PushSketchWindow(window_);
+    POINT c{static_cast<LONG>((a.x + b.x) / 2), static_cast<LONG>((a.y + b.y) / 2)};
+    BeginSketchDrawing();
+    QELVirtualToLocalPoint(&c);
+    EndSketchDrawing();
+    PopSketchWindow();
+    ASSERT_TRUE(VokaAgentMouseDown(window_->window, c.x, c.y, VOKA_BUTTON_LEFT));
+    ASSERT_TRUE(VokaAgentMouseUp(window_->window, c.x, c.y, VOKA_BUTTON_LEFT));
+    Pump();
+  }
+  // The first atom of the drawing, in device pixels.
+  POINT FirstAtom() {
+    SkRealPoint at{};
+    bool found = false;
+    ForEachInMolecules(window_, kObjAtom, [&](Sketch* s, int32_t i) {
+      if (!found) at = SkGetAtomXY(s, i);
+      found = true;
+    });
+    PushSketchWindow(window_);
+    POINT c{static_cast<LONG>(at.x), static_cast<LONG>(at.y)};
+    BeginSketchDrawing();
+    QELVirtualToLocalPoint(&c);
+    EndSketchDrawing();
+    PopSketchWindow();
+    return c;
+  }
+  // The next question with the caption is counted and answered with the
+  // button.
+  void Answer(const char* caption, int button) {
+    asked_ = 0;
+    offered_ = false;
+    VokaAgentWhenWindow(nullptr, caption, [this, button](HWND dialog) {
+      ++asked_;
+      offered_ = GetDlgItem(dialog, 3) != HWND(0);
+      SendMessageA(dialog, WM_COMMAND, button, 0);
+    });
+  }
+  // A menu command sent through the frame, as the menu bar sends it (the
+  // frame takes back what a question asked to undo).
+  void FrameCommand(int32_t id) {
+    SendMessageA(QELGetFrameHandle(), WM_COMMAND, static_cast<WPARAM>(id), 0);
+    Pump();
+    VokaAgentReset();
+  }
+  // A bond sprouted from the first atom with the tool, the question with
+  // the caption answered with the button.
+  void Sprout(int32_t tool, const char* caption, int button) {
+    SendMessageA(window_->window, kSelectToolQuery, static_cast<WPARAM>(tool), -1);
+    Pump();
+    POINT c = FirstAtom();
+    Answer(caption, button);
+    HWND w = window_->window;
+    ASSERT_TRUE(VokaAgentMouseDown(w, c.x, c.y, VOKA_BUTTON_LEFT));
+    ASSERT_TRUE(VokaAgentMouseUp(w, c.x, c.y, VOKA_BUTTON_LEFT));
+    Pump();
+    VokaAgentReset();
+  }
+  void OpenModel() {
+    Open(std::string(VOKA_SOURCE_ROOT) + "/sketch/molfile/tests/data/ethanol_3d_obabel.mol");
+  }
+  QELWindowRecord* window_ = nullptr;
+  int asked_ = 0;
+  bool offered_ = false;  // the question offered "Reduce Bond Order"
+  int opened_ = 0;
+};
+
+TEST_F(WindowEdits, OkKeepsTheBondAndDropsTheModel) {
+  OpenModel();
+  ASSERT_EQ(State(), kModel);
+  ASSERT_EQ(Orders().size(), 2u);
+  Sprout(kDoubleBondTool, "Lost Original Coordinates", 1);
+  EXPECT_EQ(asked_, 1);
+  EXPECT_EQ(State(), 0);
+  EXPECT_EQ(Orders().size(), 3u);
+}
+
+TEST_F(WindowEdits, UndoTakesTheBondBackAndKeepsTheModel) {
+  OpenModel();
+  Sprout(kDoubleBondTool, "Lost Original Coordinates", 2);
+  EXPECT_EQ(asked_, 1);
+  EXPECT_EQ(State(), kModel);
+  EXPECT_EQ(Orders().size(), 2u);
+}
+
+// A zigzag drawn with the multi-bond tool from an atom of a model asks
+// before anything is built: Undo ends the tool with nothing drawn, OK
+// builds the chain and drops the model.
+TEST_F(WindowEdits, AMultiBondChainFromAModelAsksFirst) {
+  constexpr int32_t kMultiBondTool = 1107;
+  for (int button : {2, 1}) {
+    OpenModel();
+    SendMessageA(window_->window, kSelectToolQuery, static_cast<WPARAM>(kMultiBondTool), -1);
+    Pump();
+    POINT from = FirstAtom();
+    Answer("Lost Original Coordinates", button);
+    HWND w = window_->window;
+    ASSERT_TRUE(VokaAgentMouseDown(w, from.x, from.y, VOKA_BUTTON_LEFT));
+    for (int k = 1; k <= 10; ++k) VokaAgentMouseMove(w, from.x - 12 * k, from.y + 6 * k);
+    ASSERT_TRUE(VokaAgentMouseUp(w, from.x - 120, from.y + 60, VOKA_BUTTON_LEFT));
+    Pump();
+    VokaAgentReset();
+    EXPECT_EQ(asked_, 1) << button;
+    if (button == 2) {
+      EXPECT_EQ(Orders().size(), 2u);
+      EXPECT_EQ(State(), kModel);
+    } else {
+      EXPECT_GT(Orders().size(), 3u);
+      EXPECT_EQ(State(), 0);
+    }
+  }
+}
+
+// Object > Clean Molecule over a selected model asks "Lose Original
+// Coordinates": Cancel leaves the model as it was, OK cleans it and drops
+// the model.
+TEST_F(WindowEdits, CleaningASelectedModelAsksBeforeItsCoordinatesGo) {
+  constexpr int32_t kSelectAll = 776;
+  constexpr int32_t kCleanMolecule = 1280 + 7;
+  for (int button : {2, 1}) {
+    OpenModel();
+    Command(window_, kSelectAll);
+    Answer("Lose Original Coordinates ", button);
+    FrameCommand(kCleanMolecule);
+    EXPECT_EQ(asked_, 1) << button;
+    EXPECT_EQ(State(), button == 2 ? kModel : 0) << button;
+  }
+}
+
+// Two models in one window, grouped with Object > Group: their original
+// coordinates cannot both stay. Undo leaves both groups and both models;
+// OK merges the groups and drops the models.
+TEST_F(WindowEdits, GroupingTwoModelsAsksAndUndoKeepsThem) {
+  constexpr int32_t kSelectAll = 776;
+  constexpr int32_t kObjectGroup = 1280 + 15;
+  constexpr int32_t kImportMolfile = 6657;
+  for (int button : {2, 1}) {
+    OpenModel();
+    VokaAgentWhenWindow(nullptr, "Import", [](HWND dialog) {
+      SetDlgItemTextA(dialog, edt1,
+                      (std::string(VOKA_SOURCE_ROOT) + "/sketch/molfile/tests/data/sodium_acetate_3d_obabel.mol").c_str());
+      SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+    Command(window_, kImportMolfile);
+    VokaAgentReset();
+    auto models = [this] {
+      int32_t groups = 0, models = 0;
+      WithSketchWindow(window_, [&](SketchWindowData* d) {
+        for (int32_t i = 0; i < d->sketch->itemCount; ++i)
+          if (Sketch* c = GetObjChildSketch(d->sketch, i)) {
+            ++groups;
+            models += IsModelSketch(c);
+          }
+      });
+      return std::make_pair(groups, models);
+    };
+    ASSERT_EQ(models(), std::make_pair(2, 2)) << Messages();
+    Command(window_, kSelectAll);
+    Answer("Lost Original Coordinates", button);
+    FrameCommand(kObjectGroup);
+    EXPECT_EQ(asked_, 1) << button;
+    EXPECT_EQ(models(), button == 2 ? std::make_pair(2, 2) : std::make_pair(1, 0)) << button;
+  }
+}
+
+// A fifth single bond on a carbon: no lower order cures it, so the warning
+// has no "Reduce Bond Order"; Undo takes the bond back.
+TEST_F(WindowEdits, AFifthBondOnACarbonIsWarnedAndUndone) {
+  OpenText("neopentane\n  -VOKA-  0101261200\n\n"
+           "  5  4  0  0  0  0  0  0  0  0999 V2000\n"
+           "    0.0000    0.0000    0.0000 C   0  0\n"
+           "    1.5000    0.0000    0.0000 C   0  0\n"
+           "   -0.7500    1.2990    0.0000 C   0  0\n"
+           "   -0.7500   -1.2990    0.0000 C   0  0\n"
+           "    0.7500    1.2990    0.0000 C   0  0\n"
+           "  1  2  1  0\n  1  3  1  0\n  1  4  1  0\n  1  5  1  0\nM  END\n");
+  Sprout(kSingleBondTool, "Valence Warning", 2);
+  EXPECT_EQ(asked_, 1);
+  EXPECT_FALSE(offered_);
+  EXPECT_EQ(Orders(), std::vector<int32_t>(4, 1));
+}
+
+// A new bond that overfills an atom with a multiple bond: "Reduce Bond
+// Order" keeps the new bond and lowers the bond that was there. The click
+// lands on an unlabelled carbon as well as on a labelled oxygen.
+TEST_F(WindowEdits, ReduceBondOrderLowersTheOlderBond) {
+  struct Case {
+    const char* first;  // the clicked atom, then its partner
+    const char* second;
+    int order;
+    int32_t tool;
+    std::vector<int32_t> orders;
+  } cases[] = {{"O", "C", 2, kSingleBondTool, {1, 1}}, {"C", "C", 3, kDoubleBondTool, {2, 2}}};
+  for (const Case& c : cases) {
+    OpenText(std::string("two atoms\n  -VOKA-  0101261200\n\n"
+                         "  2  1  0  0  0  0  0  0  0  0999 V2000\n"
+                         "    1.5000    0.0000    0.0000 ") +
+             c.first + "   0  0\n    0.0000    0.0000    0.0000 " + c.second + "   0  0\n  1  2  " +
+             std::to_string(c.order) + "  0\nM  END\n");
+    Sprout(c.tool, "Valence Warning", 3);
+    EXPECT_EQ(asked_, 1) << c.first << c.order;
+    EXPECT_TRUE(offered_) << c.first << c.order;
+    EXPECT_EQ(Orders(), c.orders) << c.first << c.order;
+  }
+}
+
+// Chemistry > Link Node on a selected atom with three bonds: no link node
+// can be made there, and the message says what to select; nothing is
+// added.
+TEST_F(WindowEdits, ALinkNodeOnAnAtomWithThreeBondsIsRefusedWithItsMessage) {
+  constexpr int32_t kLinkNode = 3072 + 10;
+  OpenText("isobutane\n  -VOKA-  0101261200\n\n"
+           "  4  3  0  0  0  0  0  0  0  0999 V2000\n"
+           "    0.0000    0.0000    0.0000 C   0  0\n"
+           "    1.5000    0.0000    0.0000 C   0  0\n"
+           "   -0.7500    1.2990    0.0000 C   0  0\n"
+           "   -0.7500   -1.2990    0.0000 C   0  0\n"
+           "  1  2  1  0\n  1  3  1  0\n  1  4  1  0\nM  END\n");
+  WithSketchWindow(window_, [](SketchWindowData* d) {
+    for (int32_t i = 0; i < d->sketch->itemCount; ++i) d->sketch->items[i].flags &= ~kItemSelected;
+    Sketch* m = GetObjChildSketch(d->sketch, 0);
+    for (int32_t i = 0; i < m->itemCount; ++i) m->items[i].flags &= ~kItemSelected;
+    m->items[0].flags |= kItemSelected;
+  });
+  std::string said;
+  VokaAgentWhenWindow("#32770", "VOKA/Draw Message", [&said](HWND box) {
+    char text[256] = {};
+    GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+    said = text;
+    VokaAgentCommand(box, IDOK);
+  });
+  FrameCommand(kLinkNode);
+  EXPECT_EQ(said, "Select two adjacent bonds and the atom between the bonds.");
+  EXPECT_EQ(ForEachInMolecules(window_, kObjSgroup, [](Sketch*, int32_t) {}), 0);
+}
+
+// Clicks on a bond with the bond tools: the single-bond tool makes a single
+// bond double, a double bond triple while both atoms keep a hydrogen, and
+// a triple bond single; the double-bond tool moves the second line of its
+// own bond round its three places.
+TEST_F(WindowEdits, ClicksOnABondCycleItsOrderAndItsSecondLine) {
+  OpenText("ethane\n  -VOKA-  0101261200\n\n"
+           "  2  1  0  0  0  0  0  0  0  0999 V2000\n"
+           "    0.0000    0.0000    0.0000 C   0  0\n"
+           "    1.5000    0.0000    0.0000 C   0  0\n"
+           "  1  2  1  0\nM  END\n");
+  std::vector<int32_t> orders;
+  for (int k = 0; k < 4; ++k) {
+    ClickFirstBond(kSingleBondTool);
+    orders.push_back(Orders().at(0));
+  }
+  EXPECT_EQ(orders, (std::vector<int32_t>{2, 3, 1, 2}));
+  std::vector<int32_t> sides;
+  for (int k = 0; k < 4; ++k) {
+    ClickFirstBond(kDoubleBondTool);
+    ForEachInMolecules(window_, kObjBond, [&](Sketch* s, int32_t i) { sides.push_back(static_cast<int32_t>((SkRec<SkBond>(s, i)->displayWord >> kBondShiftDblSide) & 3)); });
+  }
+  EXPECT_EQ(Orders(), std::vector<int32_t>{2});
+  ASSERT_EQ(sides.size(), 4u);
+  EXPECT_EQ(std::vector<int32_t>(sides.begin() + 1, sides.end()),
+            (std::vector<int32_t>{sides[0] % 3 + 1, (sides[0] + 1) % 3 + 1, (sides[0] + 2) % 3 + 1}));
+}
+
+}  // namespace
+
+namespace {
+
+// Chemistry > the inspector on a mixture of one component read from a
+// molfile: the formula shows the component inside its mixture, as the
+// file's parent line nests them (the build had nested them the other way
+// round and left each the other's parent).
+TEST_F(WindowEdits, TheInspectorShowsAComponentInsideItsMixture) {
+  constexpr int32_t kInspector = 3072 + 16;
+  OpenText("mixture\n  -VOKA-  0101261200\n\n"
+           "  2  1  0  0  0  0  0  0  0  0999 V2000\n"
+           "    0.0000    0.0000    0.0000 C   0  0\n"
+           "    1.5000    0.0000    0.0000 O   0  0\n"
+           "  1  2  1  0\n"
+           "M  STY  2   1 MIX   2 COM\n"
+           "M  SPL  1   2   1\n"
+           "M  SAL   1  2   1   2\n"
+           "M  SAL   2  2   1   2\n"
+           "M  SDI   1  4   -0.5000   -0.5000   -0.5000    0.5000\n"
+           "M  SDI   1  4    2.0000    0.5000    2.0000   -0.5000\n"
+           "M  SDI   2  4   -0.3000   -0.3000   -0.3000    0.3000\n"
+           "M  SDI   2  4    1.8000    0.3000    1.8000   -0.3000\n"
+           "M  END\n");
+  FrameCommand(kInspector);
+  std::string lines;
+  for (const std::string& line : GetInspectorResultItemsForTest()) lines += line + "\n";
+  EXPECT_NE(lines.find("Molecular formula: [[CH4O]c]mix"), std::string::npos) << lines;
+  if (InspectorState* st = GetInspectorState()) CloseChemInspector(st);
+}
+
+}  // namespace

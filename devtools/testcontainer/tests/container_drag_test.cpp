@@ -22,14 +22,6 @@
 namespace testcontainer {
 namespace {
 
-void Pump() {
-  MSG m;
-  while (PeekMessageA(&m, 0, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&m);
-    DispatchMessageA(&m);
-  }
-}
-
 class ContainerDrag : public FormWithModules {
  protected:
   void SetUp() override {
@@ -48,14 +40,7 @@ class ContainerDrag : public FormWithModules {
     window_.reset();
     FormWithModules::TearDown();
   }
-  PlacedControl* PlaceBox(const char* name, const char* field) {
-    PlacedControl* box = form_->Place("QELBox.QelBoxCtrl.1", name);
-    EXPECT_NE(box, nullptr);
-    if (box == nullptr) return nullptr;
-    EXPECT_EQ(box->PutText("DBControlName", "DB1"), S_OK);
-    EXPECT_EQ(box->PutText("FieldName", field), S_OK);
-    return box;
-  }
+  PlacedControl* PlaceBox(const char* name, const char* field) { return PlaceBoundBox(form_.get(), name, field); }
   // The box's window on the form, its drop target registered for it the
   // way a form that accepts drops does.
   HWND ShownAcceptingDrops(PlacedControl* box, const RECT& r) {
@@ -70,19 +55,10 @@ class ContainerDrag : public FormWithModules {
       registered_.push_back(w);
       target->Release();  // the registration holds its own reference
     }
-    Pump();
+    PumpMessages();
     return w;
   }
-  bool Search(const char* query) {
-    PlacedControl* db = form_->Find("DB1");
-    EXPECT_EQ(db->PutText("QueryString", query), S_OK);
-    VARIANT result;
-    EXPECT_EQ(db->Call("Search", nullptr, 0, &result), S_OK);
-    const bool found = result.vt == VT_BOOL && result.boolVal != 0;
-    VariantClear(&result);
-    Pump();
-    return found;
-  }
+  bool Search(const char* query) { return SearchDb1(form_.get(), query); }
   // A press in from, a move out of the start square, a move onto to and a
   // release there; Escape pressed over the target before the release when
   // asked. Each drag comes a second after the last, so that its press is
@@ -101,10 +77,10 @@ class ContainerDrag : public FormWithModules {
       TranslateMessage(&m);
       DispatchMessageA(&m);
     }
-    Pump();
+    PumpMessages();
     if (escape) VokaAgentKey(VK_ESCAPE, false);
     if (control) VokaAgentKey(VK_CONTROL, false);
-    Pump();
+    PumpMessages();
     VokaTestAgentEnable(false);
   }
   std::vector<std::string> EventsNamed(const std::string& control, const std::string& event) {
@@ -176,7 +152,7 @@ TEST_F(ContainerDrag, AStructuresPictureIsCarriedButStoredNowhere) {
   HWND toStructure = ShownAcceptingDrops(structure, RECT{230, 10, 430, 130});
   HWND toText = ShownAcceptingDrops(text, RECT{10, 150, 210, 200});
   RedrawWindow(window_->Window(), nullptr, 0, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  Pump();
+  PumpMessages();
   const std::string formula = structure->GetText("Formula");
   const std::string shown = text->GetText("DisplayString");
 

@@ -26,14 +26,6 @@
 namespace testcontainer {
 namespace {
 
-void Pump() {
-  MSG m;
-  while (PeekMessageA(&m, 0, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&m);
-    DispatchMessageA(&m);
-  }
-}
-
 class ContainerDrawEdit : public FormWithModules {
  protected:
   void SetUp() override {
@@ -69,15 +61,12 @@ TEST_F(ContainerDrawEdit, DISABLED_EachUpdateInTheDrawingProgramComesBackIntoThe
   ASSERT_NE(box, nullptr);
   ASSERT_EQ(box->PutBool("EnableDataEdit", true), S_OK);
   ASSERT_EQ(box->PutBool("AutoPaste", true), S_OK);
-  VARIANT result;
-  ASSERT_EQ(form_->Find("DB1")->PutText("QueryString", "ID = 2"), S_OK);
-  ASSERT_EQ(form_->Find("DB1")->Call("Search", nullptr, 0, &result), S_OK);
-  VariantClear(&result);
+  ASSERT_TRUE(SearchDb1(form_.get(), "ID = 2"));
   ASSERT_EQ(window_->Show(box, RECT{10, 10, 250, 170}), S_OK);
   const RECT at = window_->Placement(box);
   HWND shown = ChildWindowFromPoint(window_->Window(), POINT{at.left + 1, at.top + 1});
   ASSERT_NE(shown, window_->Window());
-  Pump();
+  PumpMessages();
   const std::string formula = box->GetText("Formula");
   ASSERT_FALSE(formula.empty());
 
@@ -94,16 +83,17 @@ TEST_F(ContainerDrawEdit, DISABLED_EachUpdateInTheDrawingProgramComesBackIntoThe
   int status = -1;
   pid_t ended = 0;
   EXPECT_TRUE(proctest::WaitFor([&] {
-    Pump();
+    PumpMessages();
     ended = waitpid(-1, &status, WNOHANG);
     return ended > 0;
   }, 20000)) << "the drawing program ends";
-  Pump();
+  PumpMessages();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(given, (std::vector<std::string>{formula, ""}));
   EXPECT_EQ(box->GetText("Formula"), "");
 
   // The program has closed its document: a new edit may start.
+  VARIANT result;
   EXPECT_EQ(box->Call("CancelEditData", nullptr, 0, &result), S_OK);
   VariantClear(&result);
 }

@@ -1,4 +1,5 @@
 #include "draw/chemistry_menus.h"
+#include "sketch/tools/group_commands.h"
 
 #include "core/dialogs/dialog_engine.h"
 #include "core/dialogs/message_boxes.h"
@@ -104,7 +105,7 @@ void DoRQueryMenu(Sketch* sketch, int32_t item) {
   SaveUndoSnapshot();
   switch (item) {
     case 1:
-      OpenCreateObjectDialog(kCreateRGroup);
+      DefineRGroupFromSelection(sketch);
       break;
     case 2:
       OpenCreateObjectDialog(kCreateRLogic);

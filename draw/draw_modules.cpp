@@ -71,7 +71,7 @@ int ReadDrawConfigFile() {
     if (custom && custom[0])
       WriteDrawSettingsFile(custom, kQELDirSettings);
     else if (name[0])
-      WriteDrawSettingsFile(name, GetSettingsDirCode());
+      SaveDrawSettingsFile();
   }
   LoadSequenceShowFields();
   return 1;

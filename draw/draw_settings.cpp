@@ -315,6 +315,13 @@ void ApplyGeneralSettings() {
 
 void ApplyDrawSettings(const DrawSettings* record) {
   if (record == nullptr) return;
+  // New texts take the settings' alignment.
+  ObjectAttributes align;
+  InitObjectAttributes(&align);
+  align.mask = kAttrMaskHAlign | kAttrMaskVAlign;
+  align.textHAlign = record->font.alignHor;
+  align.textVAlign = record->font.alignVer;
+  MergeCurrentAttributes(&align);
   FontSpec font = record->font.font;
   font.fontAlign = record->font.alignHor | record->font.alignVer;
   SetDefaultFontSpec(&font);

@@ -23,6 +23,7 @@
 #include "draw/settings_file.h"
 #include "draw/sketch_windows.h"
 #include "draw/sketch_items.h"
+#include "draw/transfer_close.h"
 #include "draw/transfer_link.h"
 #include "draw/transfer_window.h"
 #include "sketch/file/tagged_sketch_file.h"
@@ -421,7 +422,7 @@ int QueryCloseSketchWindow(int ask) {
   FinishSketchEdit();
   QELWindowRecord* window = GetSketchWindow();
   if (d->transferWindow) {
-    if (IsTransferWindowClean(d)) EndTransferLink();
+    answer = QueryCloseTransferWindow(d, ask);
   } else if (IsEmbeddedDocWindow(window)) {
     // The container decides: update it, close without, or keep editing.
     answer = QueryUpdateOle1Client(window);
@@ -551,6 +552,9 @@ int32_t DoFileMenu(int32_t item) {
         QELErrorWindow(CurrentWindow(), kMsgNoWindowsLeft, nullptr, nullptr);
         return 0;
       }
+      // A new document pastes at its centre again, not where the last
+      // pastes cascaded to.
+      SetPastePoint(SkPoint{0, 0});
       return OpenSketchWindow(nullptr, nullptr) != nullptr;
     case 2:
       if (GetSketchWindowCount() >= kMaxSketchWindows) {
@@ -558,6 +562,7 @@ int32_t DoFileMenu(int32_t item) {
         return 0;
       }
       if (!GetFileToOpen(CurrentWindow(), kFileTypeSketch, name, 0)) return 0;
+      SetPastePoint(SkPoint{0, 0});
       return OpenSketchFile(name) != nullptr;
     case 3: {
       Sketch* read = AskAndReadFile(name, kFileTypeSketch, kTitleInsert);
@@ -586,6 +591,7 @@ int32_t DoFileMenu(int32_t item) {
       QELWindowRecord* window = GetSketchWindow();
       if (window == nullptr || !MayCloseSketchWindow()) return 0;
       QELDestroyWindow(window);
+      SetPastePoint(SkPoint{0, 0});
       return 1;
     }
     case 7:

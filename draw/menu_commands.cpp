@@ -227,6 +227,10 @@ void UpdateFileMenuStates() {
 void UpdateOptionsMenuStates() {
   SketchWindowData* d = LockSketchWindowDataNoSketch();
   if (d == nullptr) return;
+  // The grid the tools snap to and the standard bond length are program
+  // wide: the window the menu is for brings its own back.
+  GridSettings grid = d->grid;
+  ApplyGridSettings(&grid);
   if (d->printPreview) {
     QELCheckMenuSeries(6913, 6919, 6919);
     EnableZoomItems(0);

@@ -1,5 +1,6 @@
 #include "draw/ole_documents.h"
 
+#include "core/dialogs/message_boxes.h"
 #include "core/drawing/drawing_layer.h"
 #include "core/ole/ole1_server.h"
 #include "draw/file_commands.h"
@@ -70,7 +71,12 @@ int Handle(int32_t event, Ole1DocRequest* r) {
       r->window = OpenDocumentWindow(r->name);
       return r->window != nullptr;
     case kOle1NewWindow: {
-      if (GetSketchWindowCount() >= kMaxSketchWindows) return 0;
+      // A container's new object needs a window as File New does: the
+      // user learns why the object cannot be edited.
+      if (GetSketchWindowCount() >= kMaxSketchWindows) {
+        QELErrorWindow(GetSketchWindow(), kMsgNoWindowsLeft, nullptr, nullptr);
+        return 0;
+      }
       r->window = OpenSketchWindow(nullptr, nullptr);
       if (r->window == nullptr) return 0;
       PushSketchWindow(r->window);

@@ -6,6 +6,7 @@
 #include "core/framework/startup.h"
 #include "core/framework/window_ops.h"
 #include "core/framework/window_procs.h"
+#include "core/textedit/text_edit.h"
 #include "core/controls/palettes.h"
 #include "core/menus/menu_table.h"
 #include "core/menus/popup_control.h"
@@ -20,9 +21,12 @@
 #include "sketch/chem/dialogs/attach_data_dialog.h"
 #include "sketch/chem/dialogs/inspector_dialog.h"
 #include "sketch/chem/dialogs/sgroup_field_list.h"
+#include "sketch/tools/rotation_centre.h"
 #include "sketch/view/default_text_font.h"
+#include "sketch/view/highlight_blink.h"
 #include "sketch/view/pl_window_table.h"
 #include "draw/sketch_windows.h"
+#include "draw/transfer_window.h"
 #include "pl/host/pl_bindings.h"
 #include "pl/host/startup_programs.h"
 #include "pl/host/triggers.h"
@@ -158,7 +162,16 @@ void Paint(QELWindowRecord* window) {
     SkRect clip{d->drawRect.left, d->drawRect.top, d->drawRect.right,
                 d->drawRect.bottom};
     if (IsGridOn()) DrawGridDots(clip);
+    // A structure just received closes in on the drawing area once.
+    if (d->transferAnimate) {
+      d->transferAnimate = 0;
+      AnimateTransferRect(d, clip, 1);
+    }
     if (d->sketch != nullptr) PaintSketch(d->sketch, 3, &clip);
+    // The exclusive-or marks went with what was painted over: the rotation
+    // centre and the blinking highlight are drawn again.
+    DrawRotationCentreMarker();
+    DrawBlinkHighlight();
     QELSetVirtualOff();
   }
   QELEndPaint(window);
@@ -187,6 +200,8 @@ void MouseDown(QELWindowRecord* window, const QELEvent* event) {
     ApplyPendingUndo();
     FinishSketchEdit();
     ResetToolAfterAction();
+    // The Create Brackets dialog brings its Apply button up to date.
+    SendBracketDialogMessage(kBracketDialogMessage, 3, 0);
   }
   EndSketchDrawing();
   UnlockSketchWindowData();
@@ -207,7 +222,10 @@ void MouseMove(const QELEvent* event) {
   QELLocalToVirtualRect(&r);
   if (d->sketch != nullptr && r.left >= d->drawRect.left && r.left <= d->drawRect.right &&
       r.top >= d->drawRect.top && r.top <= d->drawRect.bottom) {
-    UpdateToolCursor(d->sketch, SkPoint{r.left, r.top}, d->toolId);
+    // The shape tools snap to the ruler, and the ruler's mark follows.
+    SkPoint point{r.left, r.top};
+    RulerMouseMove(&point);
+    UpdateToolCursor(d->sketch, point, d->toolId);
   } else {
     SetToolCursor(kCursorFrameArrow);
     UpdateHoverFeedback(0);
@@ -233,6 +251,7 @@ void Activate(QELWindowRecord* window, int activated) {
     CopyWindowDisplayOptions();
     SyncBracketDialog(d->toolId, 0);
     AttachDataToolChanged(d->toolId, 0);
+    TellInspectorWindow(window, 1);
   }
   int32_t measure = d->measure3D;
   BeginSketchDrawing();
@@ -243,6 +262,9 @@ void Activate(QELWindowRecord* window, int activated) {
   EndSketchDrawing();
   UnlockSketchWindowData();
   if (activated) {
+    // A template picked in a template window becomes the tool of the
+    // window the user goes back to.
+    if (GetPickedTemplate() != nullptr) SelectToolById(tid::kPreviousTemplate);
     RegisterSketchToolTips(window);
     QELCheckMenuItem(5639, measure ? 1 : 0);
   }
@@ -329,6 +351,9 @@ int32_t SketchWindowEventProc(QELEvent* event) {
     case kMsgEditorEscape:
       SketchEditorKey(event->message);
       return 0;
+    case QELM_TEXTCHANGED:
+      SketchEditorTextChanged();
+      return 0;
     case QELM_CONTEXTMENU:
       if (event->lparam == kSketchContextMenu) UpdateContextMenuStates(static_cast<HMENU>(event->wparam));
       return 0;
@@ -350,6 +375,11 @@ int32_t SketchWindowEventProc(QELEvent* event) {
       if ((event->wparam == 0 || event->wparam == 2) && !IsIconic(window->window)) {
         SketchWindowData* d = LockSketchWindowDataNoSketch();
         int32_t zoom = d != nullptr ? (d->printPreview ? kZoomFitPage : d->zoomIndex) : 0;
+        // A window that grew shows a part not painted yet: the cursor is
+        // left alone until the paint.
+        const int32_t width = LOWORD(event->lparam), height = HIWORD(event->lparam);
+        if (d != nullptr && (width - 1 > d->clientRect.right || height - 1 > d->clientRect.bottom))
+          DrawWindowState().creating = 1;
         UnlockSketchWindowData();
         if (zoom > 0) SetZoom(zoom);
       }

@@ -2,6 +2,7 @@
 
 #include "core/drawing/drawing_layer.h"
 #include "core/files/resource_strings.h"
+#include "core/controls/combo_boxes.h"
 #include "core/framework/input_and_timers.h"
 #include "core/framework/window_ops.h"
 #include "core/menus/context_menus.h"
@@ -21,12 +22,15 @@
 #include "draw/sketch_windows.h"
 #include "draw/ole_return_button.h"
 #include "draw/transfer_window.h"
+#include "sketch/chem/dialogs/attach_data_dialog.h"
 #include "sketch/chem/records/atom_label_editor.h"
+#include "sketch/chem/records/data_value_text.h"
 #include "sketch/chem/records/atom_text_edit.h"
 #include "sketch/clipboard/clipboard_commands.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
 #include "sketch/model/undo.h"
+#include "sketch/query3d/commands3d.h"
 #include "sketch/residues/sequence_typing.h"
 #include "sketch/geometry/model_coords_confirm.h"
 #include "sketch/seams/shell_seam.h"
@@ -315,9 +319,14 @@ void SketchPaletteChoice(QELWindowRecord* window, const QELEvent* event) {
 }
 
 void SketchEditorKey(uint32_t message) {
+  // The value typed for a data S-group ends the entry of the Attach Data
+  // dialog, which names it by the dialog's field.
+  if (message == kMsgEditorEnter && GetAttachDataDialog() != nullptr)
+    SendAttachDataMessage(kMsgEditorEnter, 0, 0);
   SketchWindowData* d = LockSketchWindowData();
   if (d == nullptr) return;
   BeginSketchDrawing();
+  bool undoWasPending = false;
   if (message == kMsgEditorEscape) {
     // Esc drops a pending label, typed with the atom tool or the text
     // tool, without applying it; the sketch is left as it was. Other
@@ -332,11 +341,25 @@ void SketchEditorKey(uint32_t message) {
     // The label editor's Enter on its "More..." entry goes on to Edit
     // Objects.
     if (!AtomLabelEditorEvent(d->sketch, QELM_TEXTENTER, 0, 0)) FinishAtomTextEdit(d->sketch);
+    undoWasPending = GetPendingUndoRequest() != 0;
     ApplyPendingUndo();
   }
   FinishSketchEdit();
+  // A label that joined fragments of a 3-D model lost their coordinates:
+  // the user may take the edit back. The question is asked once.
+  if (message == kMsgEditorEnter && !undoWasPending && GetLostCoordsFlag()) {
+    SetLostCoordsFlag(0);
+    if (!LostOriginalCoordsDialog(GetSketchWindow())) RestoreUndoSnapshot();
+  }
   EndSketchDrawing();
   UnlockSketchWindowData();
+}
+
+void SketchEditorTextChanged() {
+  QELWindowRecord* dialog = GetAttachDataDialog();
+  if (dialog == nullptr || !QELEditTextActive()) return;
+  if (EditTextHandle text = QELEditTextBuffer())
+    QELComboBoxSetCurrent(dialog, kAttachQueryList, GetQueryOpOfValueText(text) + 1);
 }
 
 int32_t AnswerAgentQuery(QELWindowRecord* window, const QELEvent* event) {

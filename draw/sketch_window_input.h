@@ -28,6 +28,9 @@ void SketchWindowKeyDown(QELWindowRecord* window, int32_t key);
 void SketchWindowCommand(QELWindowRecord* window, const QELEvent* event);
 void SketchPaletteChoice(QELWindowRecord* window, const QELEvent* event);
 void SketchEditorKey(uint32_t message);
+// The in-place text changed: while a data value is typed for the Attach
+// Data dialog, its operator list follows the operator the text begins with.
+void SketchEditorTextChanged();
 // When an edit asked for its change to be taken back (a question answered
 // with Undo), restores the undo copy once and clears the request.
 void ApplyPendingUndo();

@@ -5,6 +5,7 @@
 #include "core/framework/window_ops.h"
 #include "core/memory/global_handle.h"
 #include "draw/sketch_tool_tips.h"
+#include "sketch/chem/dialogs/inspector_dialog.h"
 #include "sketch/model/change_tracking.h"
 #include "sketch/tools/palette.h"
 #include "sketch/view/pl_window_table.h"
@@ -63,6 +64,13 @@ int32_t ListSketchWindows(QELWindowRecord** windows) {
     }
   }
   return n;
+}
+
+void TellInspectorWindow(QELWindowRecord* window, int unlessSame) {
+  InspectorState* inspector = GetInspectorState();
+  if (inspector == nullptr || !IsChemInspectorOpen(inspector)) return;
+  if (QELWindowRecord* dialog = GetInspectorDialog(inspector))
+    QELSendMessage(dialog, kInspectorWindowMessage, unlessSame ? 1 : 0, reinterpret_cast<LPARAM>(window));
 }
 
 namespace {

@@ -44,6 +44,9 @@ void InstallShellWindowOps();
 
 // The sketch windows in their PL window id order (at most six).
 int32_t ListSketchWindows(QELWindowRecord** windows);
+// Tells an open chemistry inspector which window it serves now (unlessSame:
+// nothing to do when it already serves that window).
+void TellInspectorWindow(QELWindowRecord* window, int unlessSame);
 
 // State the set-up and destroy events share with window creation.
 struct SketchWindowState {

@@ -10,9 +10,9 @@
 #include "core/framework/window_ops.h"
 #include "core/menus/popup_control_calls.h"
 #include "core/strings/string_copy.h"
-#include "draw/transfer_bar.h"
+#include "draw/sketch_windows.h"
+#include "draw/transfer_close.h"
 #include "draw/transfer_link.h"
-#include "sketch/chem/dialogs/inspector_dialog.h"
 #include "sketch/geometry/scaling.h"
 #include "sketch/geometry/transforms.h"
 #include "sketch/model/obj_ops.h"
@@ -116,11 +116,7 @@ void UpdateTransferModePopup() {
   if (d == nullptr) return;
   if (d->transferMenu != 0) QELPopupSetCurrent(d->transferMenu, kTransferModePopup + d->transferMode);
   UnlockSketchWindowData();
-  InspectorState* inspector = GetInspectorState();
-  if (inspector != nullptr && IsChemInspectorOpen(inspector)) {
-    if (QELWindowRecord* dialog = GetInspectorDialog(inspector))
-      QELSendMessage(dialog, kInspectorWindowMessage, 1, reinterpret_cast<LPARAM>(QELGetActiveWindow()));
-  }
+  TellInspectorWindow(QELGetActiveWindow(), 1);
 }
 
 void TransferModeMenuChoice(QELWindowRecord* window, int32_t item) {
@@ -133,11 +129,7 @@ void TransferModeMenuChoice(QELWindowRecord* window, int32_t item) {
     UnlockSketchWindowData();
     RememberReturnMode(item);
     UpdateTransferTitle();
-    InspectorState* inspector = GetInspectorState();
-    if (inspector != nullptr && IsChemInspectorOpen(inspector)) {
-      if (QELWindowRecord* dialog = GetInspectorDialog(inspector))
-        QELSendMessage(dialog, kInspectorWindowMessage, 0, reinterpret_cast<LPARAM>(window));
-    }
+    TellInspectorWindow(window, 0);
     return;
   }
   if (item != kTransferOptionsChoice - kTransferModePopup) {
@@ -236,10 +228,7 @@ int32_t TransferOptionsDlgProc(QELEvent* e) {
       if (!QELYesNo(dialog, kMsgCancelTransfer, title, nullptr)) return 1;
       EndTransferLink();
       if (SketchWindowData* d = LockSketchWindowDataNoSketch()) {
-        d->transferWindow = 0;
-        CompactTopButtonBar(d);
-        QELLoadString(kMsgNoTransfer, d->title, kSketchWindowFileNameMax + 1);
-        QELSetWindowTitle(GetSketchWindow(), d->title);
+        DropTransferWindowState(d);
         UnlockSketchWindowData();
       }
       QELEndDialog(dialog, 1);

@@ -5,8 +5,9 @@
 #include "base/forms/box_record.h"
 #include "base/forms/form_defaults.h"
 #include "base/forms/form_record.h"
-#include "base/settings/form_font.h"
 #include "base/settings/settings_ids.h"
+#include "base/settings/settings_records.h"
+#include "base/settings/settings_store.h"
 #include "base/shell/menu_commands.h"
 #include "core/drawing/drawing_layer.h"
 #include "core/locale/date_time.h"
@@ -205,14 +206,16 @@ void FormatAutoInt(int32_t value, char* buffer) {
   else std::sprintf(buffer, "%d", value);
 }
 
-void SetLabelFromDlgItem(HWND dialog, int32_t control, EditTextHandle* label, int32_t alignment) {
+void SetLabelFromDlgItem(HWND dialog, int32_t control, EditTextHandle* label, int32_t alignment, const RECT* frame) {
   HWND item = GetDlgItem(dialog, control);
   if (item == 0 || !IsWindowEnabled(item) || label == nullptr) return;
   char typed[121] = {};
   GetWindowTextA(item, typed, sizeof typed);
   char current[121] = {};
   if (*label != 0) QELEditTextToStr(*label, current, sizeof current);
-  if (*label != 0 && std::strcmp(typed, current) == 0) return;
+  if (std::strcmp(typed, current) == 0) return;
+  // The new label keeps the old one's style, or takes the form defaults'
+  // label font.
   char face[32] = {};
   int32_t size = 0;
   uint8_t mask = 0;
@@ -221,22 +224,17 @@ void SetLabelFromDlgItem(HWND dialog, int32_t control, EditTextHandle* label, in
     QELEditTextGetStyleFromHdl(*label, face, &size, &mask, &style);
     QELEditTextDelete(*label);
     *label = 0;
-  } else {
-    FormFont font{};
-    FormDefaultFont(kSetLabelFont, &font);
-    std::memcpy(face, font.face, sizeof face);
-    face[sizeof face - 1] = '\0';
-    size = font.size;
-    mask = static_cast<uint8_t>(kFormFontAllStyles);
-    style = static_cast<uint8_t>(font.style);
+  } else if (FormDefaults* defaults = GetFormDefaults()) {
+    std::snprintf(face, sizeof face, "%s", defaults->labelFont.face);
+    size = defaults->labelFont.size;
+    mask = static_cast<uint8_t>(defaults->labelFont.styleMask);
+    style = static_cast<uint8_t>(defaults->labelFont.style);
   }
   if (typed[0] == '\0') return;
-  RECT r{0, 0, 0, 0};
-  EditTextHandle text = QELEditTextFromStr(typed, &r, 17, 0);
-  if (text == 0) return;
-  QELEditTextSetFlags(text, 0x8400);
-  QELEditTextSetAlign(text, AlignToEditTextFlags(static_cast<uint32_t>(alignment)));
-  QELEditTextRestyleFromHdl(text, face, size, mask, style);
+  RECT rect = frame ? *frame : RECT{0, 0, 0, 0};
+  EditTextHandle text =
+      QELEditTextFromStr(typed, &rect, 0x8400 | AlignToEditTextFlags(static_cast<uint32_t>(alignment)), 0);
+  if (text) QELEditTextRestyleFromHdl(text, face, size, mask, style);
   *label = text;
 }
 

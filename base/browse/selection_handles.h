@@ -65,8 +65,10 @@ void GetDefaultPen(int32_t* width, int32_t* style, COLORREF* color);
 // "Auto" for -1, else the number.
 void FormatAutoInt(int32_t value, char* buffer);
 // The label of the open Box or Table Properties dialog's working record
-// from an edit control: the record's label text and its alignment word.
-void SetLabelFromDlgItem(HWND dialog, int32_t control, EditTextHandle* label, int32_t alignment);
+// from an edit control: the record's label text and its alignment word,
+// laid out in frame (none: an empty rectangle). An unchanged text keeps
+// the label; an empty one leaves none.
+void SetLabelFromDlgItem(HWND dialog, int32_t control, EditTextHandle* label, int32_t alignment, const RECT* frame);
 // The display border kept around reactions from a floating-box block.
 int32_t SetReactionFloatBorder(QELGlobalHandle block);
 void SetDebugTimeStamp(const char* label);

@@ -187,9 +187,10 @@ void RevupForms(QELWindowRecord* window) {
   if (record != nullptr && DSGetDefaultFormName(formName) && formName[0] != '\0') {
     QELGlobalHandle form = LoadFormByName(formName);
     if (form != 0 && !ShowFormInWindow(window, record, form, formName, 1)) FreeForm(form);
-    int32_t pref = DSGetObjNumberFromName(kPrefObjectType, "PREF");
-    if (pref >= 0) DSDeleteObj(pref);
   }
+  // The old form preferences go with the upgrade, default form or not.
+  int32_t pref = DSGetObjNumberFromName(kPrefObjectType, "PREF");
+  if (pref >= 0) DSDeleteObj(pref);
   PopFormWindow(record);
   Revup().inProgress = 0;
 }

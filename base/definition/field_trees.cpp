@@ -3,7 +3,9 @@
 // control in map order.
 #include "base/definition/field_trees.h"
 
+#include "base/browse/branch_cursors.h"
 #include "base/forms/form_record.h"
+#include "base/forms/table_rows.h"
 #include "base/forms/table_record.h"
 #include "core/controls/tree_lists.h"
 #include "core/dialogs/message_boxes.h"
@@ -143,11 +145,12 @@ int32_t* BuildTableFieldTree(QELWindowRecord* window, int32_t control, int32_t f
     return nullptr;
   }
   g_count = 0;
-  TableRecord* record = table->table;
   int32_t done[64];
   int32_t doneCount = 0;
-  for (int32_t c = 0; c < record->columnCount; ++c) {
-    int32_t node = DSGetFieldParent(TableColumn(record, c)->display.field);
+  int32_t columns = GetTableColumnCount(table);
+  for (int32_t c = 0; c < columns; ++c) {
+    // The column's context: the field of its cursor node.
+    int32_t node = GetColumnNodeField(table, c);
     if (node < 0) node = 0;
     bool seen = false;
     for (int32_t i = 0; i < doneCount; ++i) seen = seen || done[i] == node;

@@ -247,12 +247,16 @@ void DrawBox(FormObject* object, int32_t set, int32_t mode) {
   QELPenStyle(static_cast<uint32_t>(style));
   if (mode != 1) {
     QELSetPenColor(&color);
-    if (pattern == 0) {
+    // The outline drawn while moving or resizing is never filled, not even
+    // with the background of a box whose pattern is 0.
+    if (mode == 2) {
+      QELFillAttribute(0, &patternColor);
+    } else if (pattern == 0) {
       COLORREF background = 0;
       QELGetBackground(&background);
       QELFillAttribute(1, &background);
     } else {
-      QELFillAttribute(mode == 2 ? 0 : pattern, &patternColor);
+      QELFillAttribute(pattern, &patternColor);
     }
   }
   if (sides == 0 || mode == 1 || mode == 2) {

@@ -336,8 +336,17 @@ void RedisplayRecord(const BuiltinArgs& a) {
   if (w.record() == nullptr) return BuiltinError(kBuiltinErrNoWindow);
   if (w.form() == 0) return;
   FormRecord* form = static_cast<FormRecord*>(QELGlobalLock(w.form()));
-  if (GetCurFormObj(form) != nullptr) {
+  if (FormObject* object = GetCurFormObj(form)) {
     QELWaitCursor();
+    // The record shown is the one the data source stands on now, which a
+    // program may have moved: the form takes over its path.
+    int32_t parent = GetObjParentField(object);
+    DSSetCursorContext(parent);
+    QELGlobalHandle path = DSGetPath(parent);
+    if (path != 0) {
+      if (form->path != 0 && form->path != path) DSDeletePath(form->path);
+      form->path = path;
+    }
     int32_t set = IsQueryMode(w.record()->mode) ? 1 : 0;
     ShowFormRecord(form, set, a.Int(0), 1, a.Bool(1) ? 1 : 0, a.Bool(2) ? 1 : 0, form->current);
     QELResetCursor();

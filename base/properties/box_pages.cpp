@@ -127,31 +127,10 @@ std::string LabelText() {
   return text;
 }
 
-// The label edit replaces the copy's label when its text differs, keeping
-// the old label's style (or the form default's label font).
+// The label edit replaces the copy's label when its text differs.
 void StoreLabelEdit(QELWindowRecord* d, int32_t id) {
-  if (E().several || !IsWindowEnabled(GetDlgItem(d->window, id))) return;
-  std::string text = GetText(d, id, 119);
-  if (text == LabelText()) return;
-  char face[32] = {};
-  int32_t size = 0;
-  uint8_t mask = 0, style = 0;
-  if (W()->label) {
-    QELEditTextGetStyleFromHdl(W()->label, face, &size, &mask, &style);
-    QELEditTextDelete(W()->label);
-    W()->label = 0;
-  } else if (FormDefaults* defaults = GetFormDefaults()) {
-    std::snprintf(face, sizeof face, "%s", defaults->labelFont.face);
-    size = defaults->labelFont.size;
-    mask = static_cast<uint8_t>(defaults->labelFont.styleMask);
-    style = static_cast<uint8_t>(defaults->labelFont.style);
-  }
-  if (text.empty()) return;
-  RECT rect = E().copy.coords;
-  EditTextHandle label =
-      QELEditTextFromStr(text.c_str(), &rect, 0x8400 | AlignToEditTextFlags(static_cast<uint32_t>(W()->labelAlign)), 0);
-  if (label) QELEditTextRestyleFromHdl(label, face, size, mask, style);
-  W()->label = label;
+  if (E().several) return;
+  SetLabelFromDlgItem(d->window, id, &W()->label, W()->labelAlign, &E().copy.coords);
 }
 
 void ShowDecimalsSpin(QELWindowRecord* d, bool undecided) {

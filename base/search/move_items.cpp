@@ -93,9 +93,15 @@ int32_t MoveCurrentItemToList(FormWindowRecord* record, const char* name, const 
       if (record && ChangeModeTriggerCall(1, 0)) SetFormWindowModeAndButtons(record->window, record, 1);
       failed = true;
     } else if (record && record->form) {
+      // The form shows the record its own path names: when the item left
+      // was the last one, the path steps back to the new last item.
       if (total < index) {
-        DSSetCursorContext(0);
-        DSSetCursorIndex(total);
+        FormRecord* form = static_cast<FormRecord*>(QELGlobalLock(record->form));
+        if (form && form->path) {
+          DSAdjustPath(form->path, 0, 0, -1);
+          DSSetPath(form->path);
+        }
+        QELGlobalUnlock(record->form);
       }
       if (record->mode != 1) RedisplayFormRecord(record->form, 0, 0, 1);
     }

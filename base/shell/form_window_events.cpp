@@ -541,9 +541,14 @@ int32_t Dispatch(QELEvent* event) {
       PopFormWindow(record);
       return 0;
     }
-    case kMsgEndEdit:
+    case kMsgEndEdit: {
+      // The edit ends from the editor's own message: what the ending
+      // stores is repainted in this window, so it must be the target.
+      FormWindowRecord* record = PushFormWindow(window);
       FinishTextEdit();
+      PopFormWindow(record);
       return 0;
+    }
     case kMsgContextStates:
       ContextMenuStates(window, static_cast<HMENU>(event->wparam));
       return 0;

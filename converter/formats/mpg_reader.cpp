@@ -81,6 +81,22 @@ bool ApplyRaisedLabel(AtomRec* atom, const std::string& text) {
   return true;
 }
 
+// A text that names one atom of an element (not a residue, a pseudo atom
+// or a word that merely begins like one), with a raised charge or mass.
+bool LoneAtomText(const std::string& text) {
+  auto element = [](uint16_t code) { return !(code & 0x8000) || (code & 0x7FFF) <= 105; };
+  uint16_t code = QvxSymbolCode(text.c_str());
+  if (code) {
+    char symbol[4] = {0};
+    AtomRec probe{};
+    probe.atom_code = code;
+    QvxElementSymbol(&probe, symbol);
+    return element(code) && text == symbol;
+  }
+  RaisedLabel raised;
+  return ParseRaisedLabel(text, &raised) && element(raised.code);
+}
+
 bool Get(FileBuffer* b, int n, uint8_t* out) {
   if (HbLength(b) - HbTell(b) < static_cast<uint32_t>(n)) return false;
   HbRead(b, n, out);
@@ -282,6 +298,7 @@ int QvxReadMPG(FileBuffer* buffer, int16_t slot) {
   MolHeader* h = QvxHeader(slot);
   h->atom_count = h->bond_count = h->group_count = 0;
   int extra = 0;
+  std::vector<const Item*> lone;
   for (const Item& it : items) {
     if (it.kind == Item::kBond) {
       int a1 = QvxMPGAtomAt(slot, 50 * it.x1, 50 * it.y1);
@@ -327,10 +344,32 @@ int QvxReadMPG(FileBuffer* buffer, int16_t slot) {
           g->atom = static_cast<uint16_t>(a);
         }
       } else if (version >= 50) {
-        AddFreeText(slot, it);
+        if (LoneAtomText(it.text)) {
+          lone.push_back(&it);  // an ion or atom drawn without bonds
+        } else {
+          AddFreeText(slot, it);
+        }
       }
     } else if (version >= 50) {
       AddGraphic(slot, it);
+    }
+  }
+  // An atom's text on no bond end (Na+ beside a carboxylate) is that atom,
+  // standing alone; a drawing's caption is never a bare element symbol.
+  for (const Item* it : lone) {
+    if (QvxMPGFindAtom(slot, 50 * it->x1, 50 * it->y1)) {
+      AddFreeText(slot, *it);
+      continue;
+    }
+    if (h->atom_count >= QvxSlot(slot)->atom_capacity && !QvxMemGrow(slot, 8, 0)) return 0;
+    h = QvxHeader(slot);
+    int a = QvxMPGAtomAt(slot, 50 * it->x1, 50 * it->y1);
+    AtomRec* atom = QvxAtom(slot, a);
+    if (uint16_t code = QvxSymbolCode(it->text.c_str())) {
+      atom->atom_code = code;
+      atom->atom_flags |= kAtomTerminalLabel;
+    } else {
+      ApplyRaisedLabel(atom, it->text);
     }
   }
   if (extra > 0 && !QvxMemGrow(slot, extra, extra)) return 0;

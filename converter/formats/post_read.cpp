@@ -90,14 +90,16 @@ int SettleOneAtomLabels(int16_t slot, bool take_charge) {
     QvxAliasParse(label.c_str());
     QvxAliasOrder(0);
     if (QvxAliasFlatten() != 1) continue;
-    // Only the elements whose hydrogens follow from their bonds: a metal's
-    // label ("Fe+3") says more than its element and stays.
+    // The elements whose hydrogens follow from their bonds; any other
+    // element only when the label is its bare symbol ("Na+") on an atom the
+    // reader left carbon. A metal's label with more ("AlH2", or "Fe+3" on
+    // an atom already iron) says more than its element and stays.
     AtomRec probe = *a;
     QvxAliasInsert(slot, i);
     a = QvxAtom(slot, i);
     char symbol[4] = {0};
     QvxElementSymbol(a, symbol);
-    if (!OrganicValences(symbol)) {
+    if (!OrganicValences(symbol) && (label != symbol || probe.atom_code != kCodeC)) {
       *a = probe;
       continue;
     }

@@ -100,6 +100,12 @@ void WriteAtom(Writer& w, int16_t slot, int i, int version) {
       std::memset(copy.label, 0, sizeof copy.label);
       copy.label[0] = static_cast<char>(copy.atom_code & 0xFF);
       copy.label[1] = static_cast<char>(copy.atom_code >> 8);
+    } else if (!copy.label[0] && copy.group >= 1 && copy.group <= QvxHeader(slot)->group_count) {
+      // An abbreviation (COOH) stands on its atom only through its group
+      // record: written without its text the atom would read back as
+      // carbon, so the text goes out as the atom's label.
+      std::memset(copy.label, 0, sizeof copy.label);
+      std::snprintf(copy.label, 19, "%.18s", QvxGroup(slot, copy.group)->label);
     }
     if (copy.label[0]) copy.atom_flags |= kAtomAlias;
   }

@@ -50,7 +50,7 @@ void FyShowSplash(HWND main, int milliseconds) {
   if (g_splash_timer == 0) CloseSplash();
 }
 
-HWND FySplashWindow() {
+HWND FySplashWindowForTest() {
   // The box goes with the main window that owns it; its handle must not
   // outlive it.
   if (g_splash != 0 && !IsWindow(g_splash)) CloseSplash();

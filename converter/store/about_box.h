@@ -11,4 +11,4 @@ INT_PTR FyAboutBox(HWND main);
 // milliseconds (or at OK); a splash still showing is closed first.
 void FyShowSplash(HWND main, int milliseconds);
 // The splash box while it shows, else 0.
-HWND FySplashWindow();
+HWND FySplashWindowForTest();

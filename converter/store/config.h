@@ -25,8 +25,8 @@ int HConfigNext(size_t* cursor, int16_t handle, std::string* key, std::string* v
 int HConfigSet(int16_t handle, char* key, int type, const void* value);
 int16_t HConfigGetInt(int16_t handle, const char* key);
 int HConfigSetInt(int16_t handle, const char* key, int16_t value);
-// The block's text (for tests and the save); empty for a free handle.
-const std::string& HConfigText(int16_t handle);
+// The block's text; empty for a free handle.
+const std::string& HConfigTextForTest(int16_t handle);
 void HConfigCloseAll();
 
 int FyConfigOpen(const char* name);
@@ -38,4 +38,4 @@ int FyConfigSave();
 int FyMakePath(const char* key, const char* name, char* out, size_t out_size);
 FILE* FyOpenInProgDir(const char* name, int flags);
 // Forgets the program's block (tests start each case afresh).
-void FyConfigReset();
+void FyConfigResetForTest();

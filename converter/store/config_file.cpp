@@ -303,7 +303,7 @@ int HConfigSetInt(int16_t handle, const char* key, int16_t value) {
   return HConfigSet(handle, k, kConfigInt, &value);
 }
 
-const std::string& HConfigText(int16_t handle) {
+const std::string& HConfigTextForTest(int16_t handle) {
   static const std::string empty;
   ConfigBlock* b = Block(handle);
   return b ? b->text : empty;

@@ -19,7 +19,7 @@ bool HasDirectory(const std::string& name) {
 }
 }  // namespace
 
-void FyConfigReset() {
+void FyConfigResetForTest() {
   if (g_handle >= 0) HConfigCloseAll();
   g_handle = -1;
   g_config_path.clear();

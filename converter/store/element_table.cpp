@@ -141,8 +141,7 @@ const ElementRow* FindRow(uint16_t atom_code) {
 }
 }  // namespace
 
-const ElementRow* QvxElementTable() { return kRows; }
-const ElementRow* QvxElementRow(uint16_t atom_code) { return FindRow(atom_code); }
+const ElementRow* QvxElementTableForTest() { return kRows; }
 
 uint16_t QvxElementCode(const char* text) {
   if (!text || std::strncmp(text, "Phenyl", 6) == 0) return 0;

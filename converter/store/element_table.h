@@ -24,8 +24,7 @@ constexpr uint16_t kCodeT = 0x8069;
 constexpr uint16_t kCodeR = 0x80C9;
 
 // Rows in table order, ended by a row of zeros.
-const ElementRow* QvxElementTable();
-const ElementRow* QvxElementRow(uint16_t atom_code);
+const ElementRow* QvxElementTableForTest();
 
 int QvxAtomText(int16_t slot, int32_t n, char* out);  // out holds 20 characters
 uint16_t QvxElementCode(const char* text);

@@ -133,7 +133,7 @@ int EmbedDateText(char* out) {
                        tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
 }
 
-int EmbedDirectoryCount() { return static_cast<int>(g_dir.entries.size()); }
+int EmbedDirectoryCountForTest() { return static_cast<int>(g_dir.entries.size()); }
 
 namespace {
 // The scanner over the fast reader of one buffer.

@@ -28,4 +28,4 @@ int EmbedDateText(char* out);  // out holds 20 characters
 // length, or the number of hits when there is no n-th block.
 int32_t EmbedFind(FileBuffer* b, const char* type_name, int n, FileBuffer* target);
 // Entries of the block directory of the buffer searched last (tests).
-int EmbedDirectoryCount();
+int EmbedDirectoryCountForTest();

@@ -119,7 +119,7 @@ void* HMemPointerOf(HMemHandle h) {
   return p;
 }
 
-int HMemBlockCount() {
+int HMemBlockCountForTest() {
   int n = 0;
   for (HMemHandle h : Tables().handles) n += h != 0;
   return n;

@@ -19,4 +19,4 @@ HMemHandle HMemReAlloc(HMemHandle h, uint32_t old_length, uint32_t new_size);
 HMemHandle HMemHandleOf(const void* p);
 void* HMemPointerOf(HMemHandle h);
 // Number of registered blocks (for tests that look for leaks).
-int HMemBlockCount();
+int HMemBlockCountForTest();

@@ -6,7 +6,7 @@ FyBoxAnswer g_box_answer = nullptr;
 HWND g_owner = 0;
 }  // namespace
 
-void FySetBoxAnswer(FyBoxAnswer answer) { g_box_answer = answer; }
+void FySetBoxAnswerForTest(FyBoxAnswer answer) { g_box_answer = answer; }
 void FySetBoxOwner(HWND owner) { g_owner = owner; }
 
 int FyShowMessageBox(const char* title, const char* text, unsigned style) {

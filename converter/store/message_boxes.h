@@ -26,4 +26,4 @@ void FySetBoxOwner(HWND owner);
 HWND FyBoxOwner();
 
 // Tests answer the boxes with this (null = the platform's box).
-void FySetBoxAnswer(FyBoxAnswer answer);
+void FySetBoxAnswerForTest(FyBoxAnswer answer);

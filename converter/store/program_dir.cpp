@@ -32,7 +32,7 @@ const std::string& FyProgramDir() {
   return dir;
 }
 
-void FySetProgramDir(const std::string& dir) {
+void FySetProgramDirForTest(const std::string& dir) {
   std::string d = dir;
   while (d.size() > 1 && d.back() == '/') d.pop_back();
   ProgDir() = d;

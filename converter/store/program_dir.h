@@ -7,6 +7,6 @@
 // Directory of the running program, without a trailing separator.
 const std::string& FyProgramDir();
 // An empty text goes back to the running program's folder.
-void FySetProgramDir(const std::string& dir);
+void FySetProgramDirForTest(const std::string& dir);
 // Directory for temporary files (the platform's, under VOKA_HOME).
 std::string FyTempDir();

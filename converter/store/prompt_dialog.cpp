@@ -12,7 +12,7 @@ namespace {
 FyPromptAnswer g_prompt_answer = nullptr;
 }  // namespace
 
-void FySetPromptAnswer(FyPromptAnswer answer) { g_prompt_answer = answer; }
+void FySetPromptAnswerForTest(FyPromptAnswer answer) { g_prompt_answer = answer; }
 
 int FyShowPromptDialog(const char* prompt, const char* initial, char* reply, int reply_size) {
   if (g_prompt_answer) return g_prompt_answer(prompt, initial, reply, reply_size) == kFyIdOk;

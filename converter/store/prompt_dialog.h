@@ -10,4 +10,4 @@ typedef int (*FyPromptAnswer)(const char* prompt, const char* initial, char* rep
 // characters) or 0 (Cancel, or no template).
 int FyShowPromptDialog(const char* prompt, const char* initial, char* reply, int reply_size);
 // Tests answer the prompt with this (null = the dialog).
-void FySetPromptAnswer(FyPromptAnswer answer);
+void FySetPromptAnswerForTest(FyPromptAnswer answer);

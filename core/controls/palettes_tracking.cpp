@@ -334,6 +334,19 @@ void QELPaletteTrack(QELPaletteButton* p) {
         ReleaseCapture();
         captured = false;
       }
+      // The capture sent this message to the button; with the capture
+      // gone it belongs to the item under the pointer, as the next move
+      // would. A hand that reaches an item in one quick move and lets go
+      // there hovers it and chooses it.
+      if (mouse && msg.hwnd == p->self && multi) {
+        HWND under = WindowFromPoint(last);
+        if (under != 0 && under != p->self && GetParent(under) == p->palette) {
+          POINT at = last;
+          ScreenToClient(under, &at);
+          msg.hwnd = under;
+          msg.lParam = MAKELPARAM(at.x, at.y);
+        }
+      }
       if (mouse && msg.hwnd != p->palette) DispatchMessageA(&msg);
     } else {
       if (!captured) {

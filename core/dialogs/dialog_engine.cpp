@@ -12,8 +12,8 @@
 #include "core/framework/window_ops.h"
 #include "core/locale/country.h"
 #include "core/textedit/text_edit_ime.h"
-#include "core/stubs/dialogs_menus_controls.h"
-#include "core/stubs/styled_text.h"
+#include "core/service_calls/dialogs_menus_controls.h"
+#include "core/service_calls/styled_text.h"
 
 #include <cstdio>
 

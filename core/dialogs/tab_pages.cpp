@@ -2,6 +2,7 @@
 
 #include "core/dialogs/dialog_engine.h"
 #include "platform/byte_order.h"
+#include "platform/charset.h"
 
 #include <strings.h>
 
@@ -58,7 +59,8 @@ TabPage* PageOf(TabSet* set, int32_t index) {
   return nullptr;
 }
 
-// Reads a UTF-16 string or ordinal at *pos; the text (ordinals as "#n").
+// Reads a UTF-16 string or ordinal at *pos; the text in the process code
+// page, as the dialog's own controls get theirs (ordinals as "#n").
 bool ReadSz(const uint8_t* data, size_t size, size_t* pos, std::string* out, bool* ordinal,
             uint16_t* value) {
   if (*pos + 2 > size) return false;
@@ -72,15 +74,15 @@ bool ReadSz(const uint8_t* data, size_t size, size_t* pos, std::string* out, boo
     return true;
   }
   *ordinal = false;
-  std::string text;
+  std::u16string text;
   while (*pos + 2 <= size) {
     uint16_t c = voka::GetLE16(data + *pos);
     *pos += 2;
     if (c == 0) {
-      if (out != nullptr) *out = text;
+      if (out != nullptr) *out = VokaFromUtf16(text, CP_ACP);
       return true;
     }
-    text += static_cast<char>(c < 256 ? c : '?');
+    text += static_cast<char16_t>(c);
   }
   return false;
 }

@@ -3,7 +3,7 @@
 #include "core/drawing/drawing_state.h"
 
 #include "core/framework/window_ops.h"
-#include "core/stubs/fonts_and_bitmaps.h"
+#include "core/service_calls/fonts_and_bitmaps.h"
 
 #include <climits>
 

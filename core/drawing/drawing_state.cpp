@@ -1,7 +1,7 @@
 // The drawing state: device set-up, default objects and the target DC.
 #include "core/drawing/drawing_state.h"
 
-#include "core/stubs/fonts_and_bitmaps.h"
+#include "core/service_calls/fonts_and_bitmaps.h"
 
 #include <climits>
 

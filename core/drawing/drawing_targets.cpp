@@ -2,7 +2,7 @@
 #include "core/drawing/drawing_targets.h"
 
 #include "core/drawing/drawing_layer.h"
-#include "core/stubs/dialogs_menus_controls.h"
+#include "core/service_calls/dialogs_menus_controls.h"
 
 #include <cstring>
 

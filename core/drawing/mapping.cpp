@@ -2,7 +2,7 @@
 // units and device pixels, rounding half away from zero.
 #include "core/drawing/drawing_state.h"
 
-#include "core/stubs/fonts_and_bitmaps.h"
+#include "core/service_calls/fonts_and_bitmaps.h"
 
 #include <climits>
 #include <cstdio>

@@ -4,7 +4,7 @@
 #include "core/drawing/drawing_state.h"
 
 #include "core/files/platform_info.h"
-#include "core/stubs/dialogs_menus_controls.h"
+#include "core/service_calls/dialogs_menus_controls.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include "core/fonts/font_list.h"
 #include "core/fonts/font_state.h"
 #include "core/locale/country.h"
-#include "core/stubs/dialogs_menus_controls.h"
+#include "core/service_calls/dialogs_menus_controls.h"
 
 #include <cstring>
 #include <new>

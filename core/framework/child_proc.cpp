@@ -3,7 +3,7 @@
 // asks the callback, activation is remembered.
 #include "core/framework/window_ops.h"
 #include "core/framework/window_procs.h"
-#include "core/stubs/dialogs_menus_controls.h"
+#include "core/service_calls/dialogs_menus_controls.h"
 
 #include "platform/controls.h"
 
@@ -141,7 +141,11 @@ void MinMax(HWND hwnd, LPARAM lparam) {
   int caption = GetSystemMetrics(SM_CYCAPTION);
   info->ptMaxSize.x = client.right - client.left + 2 * frame_x;
   info->ptMaxSize.y = client.bottom - client.top + 2 * frame_y + caption;
-  info->ptMaxPosition.y -= caption - 1;
+  // Raised by the caption height less one from where the sizing border
+  // alone would put it: the caption is hidden and the client area starts
+  // one pixel below the top of the MDI client. The default the platform
+  // hands in already hides the caption, so the place is set, not moved.
+  info->ptMaxPosition.y = -frame_y - (caption - 1);
   (void)hwnd;
 }
 

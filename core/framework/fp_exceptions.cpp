@@ -3,7 +3,7 @@
 // integer division by zero); it tells the user what happened and returns.
 #include "core/framework/startup.h"
 #include "core/framework/window_ops.h"
-#include "core/stubs/dialogs_menus_controls.h"
+#include "core/service_calls/dialogs_menus_controls.h"
 
 #include <cfenv>
 #include <csignal>

@@ -6,8 +6,8 @@
 #include "core/framework/window_procs.h"
 #include "core/locale/locale_settings.h"
 #include "core/shell/shell_services.h"
-#include "core/stubs/dialogs_menus_controls.h"
-#include "core/stubs/styled_text.h"
+#include "core/service_calls/dialogs_menus_controls.h"
+#include "core/service_calls/styled_text.h"
 
 namespace {
 

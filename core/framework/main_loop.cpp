@@ -1,7 +1,7 @@
 // The application-start event and the program's message loop.
 #include "core/framework/startup.h"
 #include "core/framework/window_ops.h"
-#include "core/stubs/dialogs_menus_controls.h"
+#include "core/service_calls/dialogs_menus_controls.h"
 
 void QELSendStartMessage() {
   QELWindowRecord* master = QELMasterWindow();

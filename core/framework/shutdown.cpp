@@ -9,9 +9,9 @@
 #include "core/framework/window_ops.h"
 #include "core/locale/locale_settings.h"
 #include "core/shell/shell_services.h"
-#include "core/stubs/dialogs_menus_controls.h"
-#include "core/stubs/fonts_and_bitmaps.h"
-#include "core/stubs/styled_text.h"
+#include "core/service_calls/dialogs_menus_controls.h"
+#include "core/service_calls/fonts_and_bitmaps.h"
+#include "core/service_calls/styled_text.h"
 
 int32_t QELShutdown(int32_t exit_code, int32_t result) {
   // The splash went with the frame, or goes now; its handle must not name

@@ -19,9 +19,9 @@
 #include "core/locale/country.h"
 #include "core/locale/locale_settings.h"
 #include "core/shell/shell_services.h"
-#include "core/stubs/dialogs_menus_controls.h"
-#include "core/stubs/fonts_and_bitmaps.h"
-#include "core/stubs/styled_text.h"
+#include "core/service_calls/dialogs_menus_controls.h"
+#include "core/service_calls/fonts_and_bitmaps.h"
+#include "core/service_calls/styled_text.h"
 
 #include <cstring>
 #include <strings.h>

@@ -4,7 +4,7 @@
 #include "core/framework/input_and_timers.h"
 #include "core/framework/startup.h"
 #include "core/framework/window_ops.h"
-#include "core/stubs/dialogs_menus_controls.h"
+#include "core/service_calls/dialogs_menus_controls.h"
 
 #include <cstdio>
 #include <cstring>

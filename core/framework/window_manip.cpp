@@ -5,7 +5,7 @@
 #include "core/files/resource_strings.h"
 #include "core/framework/startup.h"
 #include "core/framework/window_ops.h"
-#include "core/stubs/styled_text.h"
+#include "core/service_calls/styled_text.h"
 
 #include <cstring>
 

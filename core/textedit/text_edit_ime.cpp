@@ -8,7 +8,7 @@
 #include "core/drawing/drawing_layer.h"
 #include "core/fonts/font_cache.h"
 #include "core/locale/country.h"
-#include "core/stubs/styled_text.h"
+#include "core/service_calls/styled_text.h"
 #include "core/textedit/text_edit_internal.h"
 
 #include <cstring>

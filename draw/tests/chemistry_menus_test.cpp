@@ -3,25 +3,34 @@
 // residues, and the display switches over a drawing.
 #include "core/dialogs/dialog_engine.h"
 #include "core/framework/window_ops.h"
+#include "core/shell/start_files.h"
 #include "core/menus/menu_table.h"
 #include "draw/chemistry_menus.h"
 #include "draw/file_commands.h"
 #include "draw/menu_commands.h"
 #include "draw/mol_values.h"
+#include "draw/sketch_window_input.h"
 #include "draw/tests/draw_program.h"
 #include "pl/host/sketch_display.h"
 #include "platform/test_agent.h"
 #include "sketch/chem/records/atom.h"
+#include "sketch/chem/records/sgroup.h"
+#include "sketch/chem/records/sgroup_access.h"
+#include "sketch/model/change_tracking.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
 #include "sketch/clipboard/clipboard_commands.h"
 #include "sketch/model/obj_header.h"
 #include "sketch/tools/nostruct_page.h"
+#include "sketch/view/window_data_access.h"
 #include "sketch/view/window_stack.h"
 #include "sketch/chem/records/feature3d.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/obj_links.h"
 #include "sketch/query3d/feature3d_basis.h"
+#include "sketch/query3d/feature3d_object.h"
+#include "sketch/query3d/geometry3d.h"
+#include "sketch/query3d/menu3d.h"
 #include "sketch/query3d/tests/query3d_test_support.h"
 #include "sketch/tools/tool_choice.h"
 
@@ -295,3 +304,275 @@ TEST_F(ChemistryMenus, EditBasisThenSetBasisFromThe3DMenu) {
   openMenus();
   EXPECT_EQ(itemText(), "Edit &Basis");
 }
+
+namespace {
+
+// 3D > Create on two selected atoms: the dialog offers a distance with the
+// measured value, refuses a range it cannot read, and stores an ordered
+// range and the name.
+TEST_F(ChemistryMenus, CreateFromThe3DMenuMakesADistanceFromTheDialog) {
+  Menu(513);
+  QELWindowRecord* w = Windows().back();
+  QELMakeWindowActive(w);
+  Pump();
+  std::vector<int32_t> atoms;
+  WithSketchWindow(w, [&](SketchWindowData* d) {
+    Sketch* s = d->sketch;
+    for (int k = 0; k < 2; ++k) atoms.push_back(AddAtomObj(s, SkPoint{2000 + 480 * k, 2000}));
+    for (int32_t i = 0; i < s->itemCount; ++i) s->items[i].flags &= ~kItemSelected;
+    for (int32_t a : atoms) s->items[a].flags |= kItemSelected;
+  });
+  std::string measured, range_label;
+  size_t said = 0;
+  bool stayed = false;
+  When("Create 3D Object", [&](HWND d) {
+    measured = Text(1081);
+    range_label = Text(1082);
+    said = Messages().size();
+    SetDlgItemTextA(d, 1083, "5 -");
+    Click(IDOK);
+    stayed = IsWindow(d) != FALSE;
+    SetDlgItemTextA(d, 1083, "5 - 2");
+    SetDlgItemTextA(d, 1085, "d1");
+    Click(IDOK);
+  });
+  Menu(kCmd3DCreate);
+  EXPECT_FALSE(measured.empty());
+  EXPECT_EQ(range_label, "&Range:");
+  EXPECT_TRUE(stayed);
+  EXPECT_NE(Messages().find("Range is invalid.", said), std::string::npos) << Messages();
+  WithSketchWindow(w, [&](SketchWindowData* d) {
+    std::vector<int32_t> made = query3d_test::ItemsOfType(d->sketch, 56);
+    ASSERT_EQ(made.size(), 1u);
+    auto* r = SkRec<Sk3DObject>(d->sketch, made[0]);
+    EXPECT_DOUBLE_EQ(r->low, 2);
+    EXPECT_DOUBLE_EQ(r->high, 5);
+    char name[40] = {};
+    Get3DName(d->sketch, made[0], name, sizeof name);
+    EXPECT_STREQ(name, "d1");
+  });
+}
+
+}  // namespace
+
+namespace {
+
+// 3D > Fix Position marks the selected atoms, 3D > Clear takes the marks
+// and the selected features away; the menu offers each only when it can act.
+TEST_F(ChemistryMenus, FixPositionAndClear3DFromThe3DMenu) {
+  Menu(513);
+  QELWindowRecord* w = Windows().back();
+  QELMakeWindowActive(w);
+  Pump();
+  std::vector<int32_t> atoms;
+  int32_t centroid = -1;
+  WithSketchWindow(w, [&](SketchWindowData* d) {
+    Sketch* s = d->sketch;
+    for (int k = 0; k < 3; ++k) atoms.push_back(AddAtomObj(s, SkPoint{2000 + 480 * k, 2000}));
+    centroid = query3d_test::Feature(s, kObj3DCentroid, {atoms[0], atoms[1]});
+  });
+  auto select = [&](std::vector<int32_t> items) {
+    WithSketchWindow(w, [&](SketchWindowData* d) {
+      Sketch* s = d->sketch;
+      for (int32_t i = 0; i < s->itemCount; ++i) s->items[i].flags &= ~kItemSelected;
+      for (int32_t i : items) s->items[i].flags |= kItemSelected;
+    });
+    HWND frame = QELGetFrameHandle();
+    SendMessageA(frame, WM_INITMENU, static_cast<WPARAM>(GetMenu(frame)), 0);
+  };
+  auto fixed = [&](int32_t atom) {
+    bool on = false;
+    WithSketchWindow(w, [&](SketchWindowData* d) { on = (SkRec<SkAtom>(d->sketch, atom)->flags & kAtomFixedAtom) != 0; });
+    return on;
+  };
+  select({});
+  EXPECT_NE(QELIsMenuItemDisabled(kCmd3DFixPosition), 0) << "nothing selected";
+  EXPECT_NE(QELIsMenuItemDisabled(kCmd3DClear), 0);
+  select({atoms[0], atoms[2]});
+  EXPECT_EQ(QELIsMenuItemDisabled(kCmd3DFixPosition), 0);
+  Menu(kCmd3DFixPosition);
+  EXPECT_TRUE(fixed(atoms[0]));
+  EXPECT_FALSE(fixed(atoms[1]));
+  EXPECT_TRUE(fixed(atoms[2]));
+  select({atoms[0], centroid});
+  EXPECT_EQ(QELIsMenuItemDisabled(kCmd3DClear), 0);
+  Menu(kCmd3DClear);
+  EXPECT_FALSE(fixed(atoms[0]));
+  EXPECT_TRUE(fixed(atoms[2])) << "an unselected atom keeps its mark";
+  WithSketchWindow(w, [&](SketchWindowData* d) {
+    EXPECT_TRUE(query3d_test::ItemsOfType(d->sketch, kObj3DCentroid).empty()) << "the selected feature is gone";
+  });
+}
+
+}  // namespace
+
+namespace {
+
+// Chemistry > Link Node on a ring atom asks for the repeat count until it is
+// in range and then makes the link node over the atom and its two bonds.
+TEST_F(ChemistryMenus, LinkNodeFromTheMenuAsksUntilTheCountIsInRange) {
+  Sketch* ring = nullptr;
+  int32_t atom = -1;
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    Sketch* s = d->sketch;
+    for (int32_t i = 0; i < s->itemCount; ++i) s->items[i].flags &= ~kItemSelected;
+    ring = GetObjChildSketch(s, 0);
+    ASSERT_NE(ring, nullptr);
+    for (int32_t i = 0; i < ring->itemCount && atom < 0; ++i)
+      if (ring->items[i].type == kObjAtom) atom = i;
+    ASSERT_GE(atom, 0);
+    ring->items[atom].flags |= kItemSelected;
+  });
+  // The user types 1, reads the message, then types 3.
+  int asked = 0;
+  bool kept = false;
+  When("Link Node", [&](HWND d) {
+    ++asked;
+    SetDlgItemTextA(d, 1367, "1");
+    Click(IDOK);
+    kept = IsWindowVisible(d) != FALSE;
+    SetDlgItemTextA(d, 1367, "3");
+    Click(IDOK);
+  });
+  size_t said = Messages().size();
+  Menu(kMenuChemistry + 10);
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(kept) << "an out-of-range count keeps the dialog";
+  EXPECT_NE(Messages().find("Please enter a number between 2 and 32000.", said), std::string::npos) << Messages();
+  int32_t links = 0;
+  std::function<void(Sketch*)> walk = [&](Sketch* r) {
+    for (int32_t i = 0; r != nullptr && i < r->itemCount; ++i) {
+      if (r->items[i].rec == nullptr || (r->items[i].flags & kItemDeleted)) continue;
+      if (r->items[i].type == kObjSgroup && SkGetSgroupType(r, i) == kSgroupLinkNode) {
+        ++links;
+        EXPECT_EQ(SkGetSgroupLinkValue(r, i), 3);
+      }
+      walk(GetObjChildSketch(r, i));
+    }
+  };
+  WithSketchWindow(window_, [&](SketchWindowData* d) { walk(d->sketch); });
+  EXPECT_EQ(links, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A click with the selection tool on a 3D feature picks it, as it picks an
+// atom: the feature alone is selected afterwards.
+TEST_F(ChemistryMenus, AClickOnACentroidSelectsIt) {
+  Menu(513);
+  QELWindowRecord* w = Windows().back();
+  QELMakeWindowActive(w);
+  Pump();
+  int32_t centroid = -1;
+  POINT at{};
+  WithSketchWindow(w, [&](SketchWindowData* d) {
+    Sketch* s = d->sketch;
+    std::vector<int32_t> atoms;
+    for (int k = 0; k < 2; ++k) atoms.push_back(AddAtomObj(s, SkPoint{2000 + 960 * k, 2000}));
+    centroid = query3d_test::Feature(s, kObj3DCentroid, {atoms[0], atoms[1]});
+    for (int32_t i = 0; i < s->itemCount; ++i) s->items[i].flags &= ~kItemSelected;
+    BeginSketchDrawing();
+    FinishSketchEdit();
+    SkPoint p = VirtualToDevicePoint(Get3DPoint2D(s, centroid));
+    EndSketchDrawing();
+    at = POINT{p.x, p.y};
+  });
+  InvalidateRect(w->window, nullptr, TRUE);
+  UpdateWindow(w->window);
+  SendMessageA(w->window, kQueryFirst + 0, 1000, -1);
+  Pump();
+  ASSERT_TRUE(VokaAgentClick(w->window, at.x, at.y, VOKA_BUTTON_LEFT));
+  Pump();
+  WithSketchWindow(w, [&](SketchWindowData* d) {
+    Sketch* s = d->sketch;
+    EXPECT_NE(s->items[centroid].flags & kItemSelected, 0u);
+    int32_t selected = 0;
+    for (int32_t i = 0; i < s->itemCount; ++i) selected += (s->items[i].flags & kItemSelected) != 0;
+    EXPECT_EQ(selected, 1);
+  });
+}
+
+}  // namespace
+
+namespace {
+
+// A feature whose basis is being edited is deleted (as a PL program's
+// delete does) before the pick ends: ending it finds nothing to reselect
+// and leaves the sketch whole.
+TEST_F(ChemistryMenus, EndingABasisPickAfterItsFeatureWasDeletedIsHarmless) {
+  // A centroid of two atoms of the benzene ring, inside its molecule group.
+  int32_t centroid = -1;
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    Sketch* root = d->sketch;
+    for (int32_t i = 0; i < root->itemCount; ++i) root->items[i].flags &= ~kItemSelected;
+    Sketch* ring = GetObjChildSketch(root, 0);
+    ASSERT_NE(ring, nullptr);
+    std::vector<int32_t> atoms = query3d_test::ItemsOfType(ring, kObjAtom);
+    ASSERT_GE(atoms.size(), 2u);
+    centroid = query3d_test::Feature(ring, kObj3DCentroid, {atoms[0], atoms[1]});
+    for (int32_t i = 0; i < ring->itemCount; ++i) ring->items[i].flags &= ~kItemSelected;
+    ring->items[centroid].flags |= kItemSelected;
+  });
+  Menu(kCmd3DEditBasis);
+  ASSERT_EQ(GetModalTool(), 1134);
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    Sketch* ring = GetObjChildSketch(d->sketch, 0);
+    DeleteObj(ring, centroid);
+    CompactSketch(ring, 1);
+  });
+  Menu(776);  // a menu command ends the pick
+  EXPECT_EQ(GetModalTool(), 0);
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    Sketch* ring = GetObjChildSketch(d->sketch, 0);
+    EXPECT_TRUE(query3d_test::ItemsOfType(ring, kObj3DCentroid).empty());
+    EXPECT_EQ(query3d_test::ItemsOfType(ring, kObjAtom).size(), 6u);
+  });
+}
+
+}  // namespace
+
+namespace {
+
+// 3D features and fixed atoms go out with a molfile the program saves and
+// come back when the program opens it: the same features, the same basis
+// sizes, the same fixed atoms.
+TEST_F(ChemistryMenus, ThreeDFeaturesSurviveAMolfileTheProgramWritesAndReads) {
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    Sketch* ring = GetObjChildSketch(d->sketch, 0);
+    ASSERT_NE(ring, nullptr);
+    std::vector<int32_t> atoms = query3d_test::ItemsOfType(ring, kObjAtom);
+    ASSERT_GE(atoms.size(), 3u);
+    query3d_test::Feature(ring, kObj3DCentroid, {atoms[0], atoms[1], atoms[2]});
+    SkRec<SkAtom>(ring, atoms[1])->flags |= kAtomFixedAtom;
+  });
+  std::string file = Doc("features.mol");
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    std::vector<char> name(file.begin(), file.end());
+    name.push_back('\0');
+    ASSERT_EQ(SaveFileOfType(name.data(), d->sketch, kFileTypeMolfile), 1);
+  });
+  QELWindowRecord* opened = OpenFileInWindow(file.c_str(), kFileTypeMolfile);
+  ASSERT_NE(opened, nullptr);
+  int32_t centroids = 0, basis = 0, fixed = 0;
+  WithSketchWindow(opened, [&](SketchWindowData* d) {
+    std::function<void(Sketch*)> walk = [&](Sketch* s) {
+      for (int32_t i = 0; s != nullptr && i < s->itemCount; ++i) {
+        if (s->items[i].rec == nullptr || (s->items[i].flags & kItemDeleted)) continue;
+        if (s->items[i].type == kObj3DCentroid) {
+          ++centroids;
+          basis = static_cast<int32_t>(Get3DBasisList(s, i).size());
+        }
+        if (s->items[i].type == kObjAtom && (SkRec<SkAtom>(s, i)->flags & kAtomFixedAtom)) ++fixed;
+        walk(GetObjChildSketch(s, i));
+      }
+    };
+    walk(d->sketch);
+  });
+  EXPECT_EQ(centroids, 1);
+  EXPECT_EQ(basis, 3);
+  EXPECT_EQ(fixed, 1);
+}
+
+}  // namespace

@@ -250,11 +250,11 @@ TEST_F(InstalledServices, TheShellAndPLTablesAreTheProgramsOwn) {
   // The PL drawing target: the reaction checks measure in the active
   // document window.
   ASSERT_NE(GetPLDrawTargetOps(), nullptr);
-  int depth = pl::PLWindowContextDepth();
+  int depth = pl::PLWindowContextDepthForTest();
   PushPLDrawTarget();
-  EXPECT_EQ(pl::PLWindowContextDepth(), depth + 1);
+  EXPECT_EQ(pl::PLWindowContextDepthForTest(), depth + 1);
   PopPLDrawTarget();
-  EXPECT_EQ(pl::PLWindowContextDepth(), depth);
+  EXPECT_EQ(pl::PLWindowContextDepthForTest(), depth);
   EXPECT_EQ(VokaAgentFailures(), 0);
 }
 

@@ -1,5 +1,6 @@
 // The keys a sketch window hands to its tool, and the test agent's look-up
 // of S-groups by their numbers, both through the window's own messages.
+#include "core/framework/test_agent_module.h"
 #include "core/framework/window_ops.h"
 #include "draw/file_commands.h"
 #include "draw/sketch_window_input.h"
@@ -13,6 +14,9 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
 #include "sketch/tools/hover.h"
+#include "sketch/tools/palette.h"
+#include "sketch/tools/tool_ids.h"
+#include "sketch/view/window_stack.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -216,6 +220,50 @@ TEST_F(KeysAndAgent, TheAgentFindsSgroupsAndDataSgroupsByTheirNumbers) {
   EXPECT_EQ(Send(w, kAgentSgroupPoint, 999, reinterpret_cast<LPARAM>(&none)), 0);
   EXPECT_EQ(none.x, -7);
   EXPECT_EQ(none.y, -7);
+}
+
+// The agent's scripted methods on the program's sketch window, called as
+// the agent calls them.
+std::vector<QAPValue> CallAgent(HWND w, const char* method, std::vector<int64_t> integers = {}) {
+  std::vector<QAPArgument> args;
+  for (int64_t v : integers) {
+    QAPArgument a{};
+    a.type = kQAPInteger;
+    a.value.integer = v;
+    args.push_back(a);
+  }
+  std::vector<QAPValue> out;
+  EXPECT_TRUE(qelCallAgentMethod(w, "QELChildWin", method, args, &out)) << method;
+  return out;
+}
+
+TEST_F(KeysAndAgent, TheAgentChoosesToolsAndFindsAtomsInTheSketchWindow) {
+  HWND w = window_->window;
+  PushSketchWindow(window_);
+  const int32_t eraser = FindPaletteButtonByTool(tid::kEraser);
+  PopSketchWindow();
+  ASSERT_GE(eraser, 0);
+  // Kind 2 chooses a tool by its id and the button it stands on.
+  ASSERT_TRUE(CallAgent(w, "ToolExist", {tid::kEraser, 0, 2}).at(0).integer);
+  EXPECT_FALSE(CallAgent(w, "ToolExist", {9999, 0, 2}).at(0).integer);
+  EXPECT_FALSE(CallAgent(w, "ToolExist", {tid::kEraser, 0, 7}).at(0).integer) << "no such kind";
+  CallAgent(w, "ChooseTool", {tid::kEraser, eraser, 2});
+  Pump();
+  EXPECT_EQ(CallAgent(w, "GetActiveToolID").at(0).integer, tid::kEraser);
+  EXPECT_EQ(CallAgent(w, "GetActivePalID").at(0).integer, eraser);
+  EXPECT_EQ(CallAgent(w, "GetActiveMode").at(0).integer, 0) << "modes are the form windows'";
+
+  // Atom 1 where the window's own answer puts it; a missing atom at -1.
+  POINT p = AtomPoint(window_, 1);
+  ASSERT_GE(p.x, 0);
+  std::vector<QAPValue> at = CallAgent(w, "GetAtomLocalCoord", {1});
+  ASSERT_EQ(at.size(), 4u);
+  EXPECT_EQ(at[1].integer, p.x);
+  EXPECT_EQ(at[2].integer, p.y);
+  at = CallAgent(w, "GetAtomLocalCoord", {999});
+  ASSERT_EQ(at.size(), 4u);
+  EXPECT_EQ(at[1].integer, -1);
+  EXPECT_EQ(at[2].integer, -1);
 }
 
 }  // namespace

@@ -19,6 +19,8 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
 #include "sketch/model/undo.h"
+#include "sketch/query3d/commands3d.h"
+#include "sketch/geometry/tests/lost_coords_answer.h"
 #include "sketch/view/window_stack.h"
 
 #include <algorithm>
@@ -160,6 +162,28 @@ TEST_F(LabelTyping, EnterCommitsTheLabelOfEitherEditorAndNoDialogOpens) {
     VokaAgentReset();
   }
   KeepPicture("label_typing_enter");
+}
+
+// A label that cost a 3-D model its coordinates asks, when Enter ends it,
+// whether to keep it; Undo takes the label back. The question comes once.
+TEST_F(LabelTyping, EnterAfterLostCoordinatesAsksAndUndoTakesTheLabelBack) {
+  ScriptLostCoordsAnswer(0);
+  const int32_t asked = LostCoordsQuestionsAsked();
+  Tool(kAtomTool);
+  Click(Empty());
+  int before = Count(kOxygen);
+  Type("O");
+  SetLostCoordsFlag(1);
+  Key(VK_RETURN);
+  EXPECT_EQ(LostCoordsQuestionsAsked(), asked + 1);
+  EXPECT_EQ(Count(kOxygen), before) << "Undo";
+  EXPECT_EQ(GetLostCoordsFlag(), 0);
+  Click(Empty(120));
+  Type("O");
+  Key(VK_RETURN);
+  EXPECT_EQ(LostCoordsQuestionsAsked(), asked + 1) << "nothing lost this time";
+  EXPECT_EQ(Count(kOxygen), before + 1);
+  SetLostCoordsQuestionForTest(nullptr);
 }
 
 // Ctrl+M is still the Font command's key while a label is typed: only the

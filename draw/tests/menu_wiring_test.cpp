@@ -2,6 +2,7 @@
 // runs them, the palette's choices, keys and typing, the context menus and
 // the test agent's questions of a sketch window.
 #include "core/controls/palettes.h"
+#include "core/files/directories.h"
 #include "core/framework/window_ops.h"
 #include "core/menus/menu_table.h"
 #include "draw/display_options.h"
@@ -13,16 +14,27 @@
 #include "platform/clipboard.h"
 #include "platform/menus.h"
 #include "platform/test_agent.h"
+#include "sketch/chem/dialogs/inspector_dialog.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/model/obj_accessors.h"
+#include "sketch/model/obj_factory.h"
+#include "sketch/model/obj_ops.h"
+#include "sketch/view/object_bounds.h"
+#include "sketch/clipboard/clipboard_commands.h"
+#include "sketch/view/window_data_access.h"
 #include "sketch/model/sketch.h"
 #include "sketch/model/undo.h"
 #include "sketch/seams/shell_seam.h"
 #include "sketch/tools/palette.h"
 #include "sketch/tools/tool_ids.h"
+#include "sketch/view/display_units.h"
+#include "sketch/view/grid.h"
 #include "sketch/view/window_stack.h"
 #include "sketch/view/atom_map_display.h"
 
+#include <cstdlib>
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -80,6 +92,16 @@ class MenuWiring : public BenzeneWindowTest {
     Sketch* sketch() const { return d != nullptr ? d->sketch : nullptr; }
     SketchWindowData* d;
   };
+  // A second window opened, then the inspector run on the benzene window:
+  // its state, null when it did not open.
+  InspectorState* InspectFirstOfTwo(QELWindowRecord** second) {
+    *second = OpenSketchWindow(nullptr, nullptr);
+    QELMakeWindowActive(window_);
+    Pump();
+    Menu(3088);  // Chemistry > Run Inspector
+    InspectorState* inspector = GetInspectorState();
+    return inspector != nullptr && IsChemInspectorOpen(inspector) ? inspector : nullptr;
+  }
   Counts Count() {
     Held held(window_);
     Counts c;
@@ -222,6 +244,113 @@ TEST_F(MenuWiring, OptionsTogglesAndReactingCentresFollowTheWindowAndTheProgram)
   EXPECT_EQ(*GetReactCenterDisplayPtr(), 3);
 }
 
+TEST_F(MenuWiring, OpeningTheMenuBringsBackTheActiveWindowsGrid) {
+  QELWindowRecord* second = OpenSketchWindow(nullptr, nullptr);
+  ASSERT_NE(second, nullptr);
+  int32_t secondLength = 0;
+  WithSketchWindow(second, [&](SketchWindowData* d) { secondLength = FixedToInt(d->grid.gridLength); });
+  ASSERT_GT(secondLength, 0);
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    d->grid.gridVectorX = 0;
+    d->grid.gridVectorY = IntToFixed(secondLength + 100, 0);
+    d->grid.gridLength = d->grid.gridVectorY;
+  });
+  HWND frame = QELGetFrameHandle();
+  auto openMenu = [&](QELWindowRecord* w) {
+    QELMakeWindowActive(w);
+    Pump();
+    SendMessageA(frame, WM_INITMENU, static_cast<WPARAM>(GetMenu(frame)), 0);
+    return static_cast<int32_t>(GetStdBondLength());
+  };
+  EXPECT_EQ(openMenu(window_), secondLength + 100);
+  EXPECT_EQ(GetDerivedGridForTest().length, secondLength + 100);
+  EXPECT_EQ(openMenu(second), secondLength);
+}
+
+// The chemistry inspector follows the active window.
+TEST_F(MenuWiring, TheOpenInspectorServesTheWindowMadeActive) {
+  QELWindowRecord* second = nullptr;
+  InspectorState* inspector = InspectFirstOfTwo(&second);
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(inspector, nullptr);
+  EXPECT_EQ(inspector->window, window_);
+  QELMakeWindowActive(second);
+  Pump();
+  EXPECT_EQ(inspector->window, second);
+  QELMakeWindowActive(window_);
+  Pump();
+  EXPECT_EQ(inspector->window, window_);
+}
+
+// A click with the selection tool on an empty spot says where the next
+// paste goes; a new document forgets the spot of the window it came from.
+TEST_F(MenuWiring, ANewDocumentForgetsWhereTheLastWindowWasClicked) {
+  Menu(776);  // Select All
+  Menu(772);  // Copy
+  RECT c;
+  GetClientRect(window_->window, &c);
+  ASSERT_TRUE(VokaAgentClick(window_->window, c.right - 40, c.bottom - 40, VOKA_BUTTON_LEFT));
+  Pump();
+  SkPoint clicked{0, 0};
+  WithSketchWindow(window_, [&](SketchWindowData*) { GetPastePoint(&clicked); });
+  ASSERT_GT(clicked.x, 0);
+  Menu(513);  // File > New
+  QELWindowRecord* fresh = Windows().back();
+  ASSERT_NE(fresh, window_);
+  Menu(773);  // Paste
+  WithSketchWindow(fresh, [&](SketchWindowData* d) {
+    ASSERT_GT(d->sketch->itemCount, 0);
+    BeginSketchDrawing();
+    CalcSketchBounds(d->sketch);
+    SkRect pasted{};
+    SketchObjOp(d->sketch, kOpUnionBounds, 0, reinterpret_cast<intptr_t>(&pasted), 1, 0);
+    EndSketchDrawing();
+    bool atTheClick = std::abs((pasted.left + pasted.right) / 2 - clicked.x) < 5 &&
+                      std::abs((pasted.top + pasted.bottom) / 2 - clicked.y) < 5;
+    EXPECT_FALSE(atTheClick) << "pasted where the other window was clicked";
+  });
+}
+
+// Closing the window the inspector checked leaves it nothing of that
+// window's sketch: choosing its results afterwards reads freed memory never.
+TEST_F(MenuWiring, TheInspectorForgetsTheSketchOfAClosedWindow) {
+  QELWindowRecord* second = nullptr;
+  InspectorState* inspector = InspectFirstOfTwo(&second);
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(inspector, nullptr);
+  VokaAgentWhenWindow("#32770", nullptr, [](HWND box) { SendMessageA(box, WM_COMMAND, IDNO, 0); });
+  SendMessageA(window_->window, QELM_CLOSE, 0, 0);
+  Pump();
+  VokaAgentReset();
+  window_ = nullptr;
+  QELMakeWindowActive(second);
+  Pump();
+  inspector = GetInspectorState();
+  if (inspector != nullptr && IsChemInspectorOpen(inspector)) {
+    EXPECT_EQ(inspector->window, second) << "it serves the window left";
+    if (QELWindowRecord* dialog = GetInspectorDialog(inspector)) {
+      for (int32_t use = 7177; use <= 7180; ++use) SendMessageA(dialog->window, WM_COMMAND, use, 0);
+    }
+  }
+  Pump();
+}
+
+// A window made larger leaves the cursor alone until its new part is
+// painted.
+TEST_F(MenuWiring, AGrownWindowWaitsForItsPaintBeforeTheCursorChanges) {
+  RECT r;
+  GetWindowRect(window_->window, &r);
+  SetWindowPos(window_->window, 0, 0, 0, r.right - r.left + 80, r.bottom - r.top + 60,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_EQ(DrawWindowState().creating, 1);
+  UpdateWindow(window_->window);
+  EXPECT_EQ(DrawWindowState().creating, 0);
+  GetWindowRect(window_->window, &r);
+  SetWindowPos(window_->window, 0, 0, 0, r.right - r.left - 40, r.bottom - r.top - 30,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_EQ(DrawWindowState().creating, 0) << "a smaller window has nothing new to paint";
+}
+
 TEST_F(MenuWiring, HelpAboutShowsTheAboutBox) {
   bool shown = false;
   VokaAgentWhenWindow("#32770", "About", [&](HWND box) {
@@ -278,6 +407,50 @@ TEST_F(MenuWiring, F5AsksForTheReferenceOfTheCompareSketchTest) {
   Send(WM_KEYDOWN, VK_F5, 0);
   EXPECT_TRUE(asked);
   VokaAgentReset();
+}
+
+// F5 compares the window with a reference file: its own saved copy
+// passes; with a line added the object count differs, which the log says.
+TEST_F(MenuWiring, F5ComparesTheWindowWithTheReferenceAndSaysPassedOrFailed) {
+  std::string reference = Doc("reference.skc");
+  std::vector<char> name(reference.begin(), reference.end());
+  name.push_back('\0');
+  WithSketchWindow(window_, [&](SketchWindowData* d) { ASSERT_EQ(SaveFileOfType(name.data(), d->sketch, 30), 1); });
+  auto compare = [&]() {
+    std::string result;
+    VokaAgentWhenWindow(nullptr, "Compare Sketch", [&](HWND dialog) {
+      SetDlgItemTextA(dialog, 2094, reference.c_str());
+      SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(2094, EN_CHANGE), 0);
+      VokaAgentWhenWindow("#32770", nullptr, [&](HWND shown) {
+        char title[32] = {};
+        GetWindowTextA(shown, title, sizeof title);
+        result = title;
+        SendMessageA(shown, WM_COMMAND, IDOK, 0);
+      });
+      SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+    // The log goes to the document folder: the test's own.
+    QELSetDirStr(docs_.c_str(), kQELDirDocument);
+    Send(WM_KEYDOWN, VK_F5, 0);
+    VokaAgentReset();
+    return result;
+  };
+  // The log is written in the document folder.
+  auto log = [] {
+    char dir[300] = {};
+    QELGetDirStr(dir, kQELDirDocument);
+    return std::string(dir) + "/a1.log";
+  };
+  EXPECT_EQ(compare(), "Passed ");
+  std::ifstream passedLog(log());
+  ASSERT_TRUE(passedLog.is_open());
+  std::string line;
+  EXPECT_FALSE(std::getline(passedLog, line)) << "the log stays empty: " << line;
+  WithSketchWindow(window_, [](SketchWindowData* d) { AddLineObj(d->sketch, SkRect{10, 10, 200, 200}); });
+  EXPECT_EQ(compare(), "Failed ");
+  std::ifstream failedLog(log());
+  ASSERT_TRUE(std::getline(failedLog, line));
+  EXPECT_EQ(line.rfind(" Differ in object number ", 0), 0u) << line;
 }
 
 TEST_F(MenuWiring, F6TurnsTheDebugNumberingOnAndOff) {

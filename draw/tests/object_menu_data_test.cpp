@@ -13,12 +13,14 @@
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/atom_label_editor.h"
+#include "sketch/chem/records/data_value_text.h"
 #include "sketch/chem/records/sgroup_access.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/obj_links.h"
 #include "sketch/model/sketch.h"
 #include "sketch/tools/edit_objects_frame.h"
+#include "sketch/tools/rotation_centre.h"
 #include "sketch/view/highlight_blink.h"
 
 #include <gtest/gtest.h>
@@ -136,6 +138,27 @@ TEST_F(ObjectMenuData, SelectChemGroupSelectsTheRingAndShowsItsMarks) {
   // The marks drawn by the command are those a full repaint draws.
   InvalidateRect(window_->window, nullptr, TRUE);
   EXPECT_TRUE(shown == Picture());
+}
+
+// The blinking highlight of Attach Data and the rotation centre's cross
+// are drawn in exclusive-or over the sketch: a repaint draws them again, so
+// the window looks as before it.
+TEST_F(ObjectMenuData, ARepaintKeepsTheBlinkingTargetsAndTheRotationCentre) {
+  Menu(kSelectAll);
+  Menu(kAttachData);
+  ASSERT_EQ(Highlighted(), 12);
+  std::string blinking = Picture();
+  InvalidateRect(window_->window, nullptr, TRUE);
+  EXPECT_TRUE(blinking == Picture()) << "the blinking targets";
+  CloseAttachDataDialog(0, 0);
+  Menu(kSelectAll);
+  constexpr int32_t kRotateTool = 1001;
+  SendMessageA(window_->window, kQueryFirst + 0, kRotateTool, -1);
+  Pump();
+  ASSERT_NE(IsRotationCentreShownForTest(), 0);
+  std::string marked = Picture();
+  InvalidateRect(window_->window, nullptr, TRUE);
+  EXPECT_TRUE(marked == Picture()) << "the rotation centre";
 }
 
 TEST_F(ObjectMenuData, DoneAndEscapeEndTheAttachmentOverTheWholeRing) {
@@ -263,6 +286,52 @@ void FindAll(Sketch* s, int32_t type, std::vector<std::pair<Sketch*, int32_t>>* 
     if (s->items[i].type == type) out->push_back({s, i});
     FindAll(GetObjChildSketch(s, i), type, out);
   }
+}
+
+// Enter in the in-place editor ends the data entry as Done would: the
+// value typed becomes a data S-group named by the dialog's field.
+TEST_F(ObjectMenuData, EnterInTheValueEditorNamesTheDataByTheDialogsField) {
+  Menu(kSelectAll);
+  Menu(kAttachData);
+  ASSERT_NE(AttachDialog(), HWND(0));
+  TypeFieldName("mp");
+  RECT c;
+  GetClientRect(window_->window, &c);
+  ASSERT_TRUE(VokaAgentClick(window_->window, c.right / 2 + 150, c.bottom - 60, VOKA_BUTTON_LEFT));
+  Pump();
+  // The operator list follows what the value begins with.
+  VokaAgentTypeText("<");
+  Pump();
+  int32_t less = QELComboBoxGetCurrent(GetAttachDataDialog(), kAttachQueryList);
+  EXPECT_GT(less, 1);
+  VokaAgentKey(VK_BACK, true);
+  VokaAgentKey(VK_BACK, false);
+  Pump();
+  EXPECT_EQ(QELComboBoxGetCurrent(GetAttachDataDialog(), kAttachQueryList), 1) << "none";
+  VokaAgentTypeText("<42");
+  Pump();
+  EXPECT_EQ(QELComboBoxGetCurrent(GetAttachDataDialog(), kAttachQueryList), less);
+  VokaAgentKey(VK_RETURN, true);
+  VokaAgentKey(VK_RETURN, false);
+  Pump();
+  std::vector<std::pair<Sketch*, int32_t>> data;
+  std::vector<std::string> names;
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    FindAll(d->sketch, kObjDataSgroup, &data);
+    for (auto& [s, i] : data) {
+      char name[64] = {};
+      SkGetDataSgroupFieldName(s, i, name, sizeof name);
+      names.push_back(name);
+    }
+  });
+  EXPECT_EQ(names, std::vector<std::string>{"mp"});
+  if (data.size() == 1u) {
+    WithSketchWindow(window_, [&](SketchWindowData*) {
+      EXPECT_EQ(SkGetDataSgroupQueryOp(data[0].first, data[0].second), less - 1);
+    });
+  }
+  ASSERT_NE(GetAttachDataState(), nullptr);
+  EXPECT_EQ(GetAttachDataState()->current.sketch, nullptr) << "the entry ended";
 }
 
 TEST_F(ObjectMenuData, RQueryRgroupMakesTheRingAnRgroupOfTheChosenNumberAndRLogicListsIt) {

@@ -2,6 +2,7 @@
 // (Cancel undoes it all), and opening a file with links offers to update
 // them. The links point at a saved sketch of this program, served by the
 // program itself.
+#include "core/drawing/drawing_layer.h"
 #include "core/files/resource_strings.h"
 #include "core/framework/startup.h"
 #include "core/framework/window_ops.h"
@@ -16,6 +17,8 @@
 #include "platform/test_agent.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
+#include "sketch/tools/tool_ids.h"
+#include "sketch/view/window_data_access.h"
 #include "sketch/clipboard/clipboard_commands.h"
 #include "sketch/view/window_stack.h"
 
@@ -139,6 +142,7 @@ class OleLinksChange : public OleLinks {};
 class OleLinksUpdate : public OleLinks {};
 class OleLinksOnOpen : public OleLinks {};
 class OleObjectMenu : public OleLinks {};
+class OleLinksCanceled : public OleLinks {};
 
 TEST_F(OleLinksDialog, TheDialogListsTheLinkAndCancelAfterCancelLinkRestoresIt) {
   std::vector<QELGlobalHandle> items = OleItems(container_);
@@ -221,6 +225,53 @@ TEST_F(OleLinksUndo, OkKeepsWhatTheDialogDidAndCancelUndoesIt) {
   UpdateMenuStates();
   PopSketchWindow();
   EXPECT_NE(QELIsMenuItemDisabled(787), 0);
+}
+
+TEST_F(OleLinksCanceled, ACanceledLinkIsAPictureThatADoubleClickDoesNotOpen) {
+  QELGlobalHandle link = OleItems(container_).at(0);
+  Links([&](HWND) {
+    Click(kLinksCancelLink);
+    Click(IDOK);
+  });
+  ASSERT_EQ(Ole1Client(link)->type, OT_STATIC);
+  // The picture alone selected, the selection tool on, and its centre in
+  // the window's pixels.
+  POINT centre{};
+  PushSketchWindow(container_);
+  SketchWindowData* d = LockSketchWindowData();
+  ASSERT_NE(d, nullptr);
+  d->toolId = tid::kSelect;
+  for (int32_t i = 0; i < d->sketch->itemCount; ++i) {
+    if (d->sketch->items[i].rec == nullptr) continue;
+    if (GetObjExtHandle(d->sketch, i) != link) {
+      d->sketch->items[i].flags &= ~kItemSelected;
+      continue;
+    }
+    d->sketch->items[i].flags |= kItemSelected;
+    SkRect b{};
+    GetObjBounds(d->sketch, i, &b);
+    centre = POINT{(b.left + b.right) / 2, (b.top + b.bottom) / 2};
+  }
+  UnlockSketchWindowData();
+  BeginSketchDrawing();
+  QELVirtualToLocalPoint(&centre);
+  EndSketchDrawing();
+  UpdateMenuStates();
+  PopSketchWindow();
+  EXPECT_EQ(Ole1VerbsMenuForTest(), 0);
+  EXPECT_NE(QELIsMenuItemDisabled(Ole1ObjectMenuCommandForTest()), 0) << "a picture has no Object verbs";
+  Answer(IDOK);
+  const size_t windows = Windows().size();
+  QELMakeWindowActive(container_);
+  Pump();
+  for (int click = 0; click < 2; ++click) {
+    VokaAgentMouseDown(container_->window, centre.x, centre.y, VOKA_BUTTON_LEFT);
+    VokaAgentMouseUp(container_->window, centre.x, centre.y, VOKA_BUTTON_LEFT);
+  }
+  Pump();
+  EXPECT_EQ(boxes_, 1);
+  EXPECT_EQ(asked_, "OLE - Non static object expected") << Messages();
+  EXPECT_EQ(Windows().size(), windows) << "no server window opens";
 }
 
 TEST_F(OleLinksOptions, ManualAndAutomaticLinksTogetherLeaveTheSwitchOpen) {

@@ -7,6 +7,7 @@
 #include "core/framework/window_ops.h"
 #include "core/ole/ole1_client.h"
 #include "core/ole/ole1_link_data.h"
+#include "core/ole/ole1_links.h"
 #include "core/ole/ole1_server.h"
 #include "core/shell/start_files.h"
 #include "draw/file_commands.h"
@@ -15,6 +16,7 @@
 #include "draw/tests/ole_session_fixture.h"
 #include "draw/ole_return_button.h"
 #include "draw/sketch_tool_tips.h"
+#include "draw/sketch_windows.h"
 #include "core/controls/palettes.h"
 #include "sketch/tools/palette.h"
 #include "sketch/clipboard/clipboard_commands.h"
@@ -110,10 +112,10 @@ int32_t SelectedItems(QELWindowRecord* window) {
   return n;
 }
 
-TEST_F(OleObjects, ShowingALinkedItemSelectsWhatLiesInItsRectangle) {
-  // The item name Copy gives a part of a sketch: its bounds.
+// The bounds of every item of the window's sketch; nothing stays selected.
+SkRect AllBounds(QELWindowRecord* window) {
   SkRect all{};
-  WithSketchWindow(window_, [&](SketchWindowData* d) {
+  WithSketchWindow(window, [&](SketchWindowData* d) {
     RecalcChangedBounds(d->sketch);
     bool first = true;
     for (int32_t i = 0; i < d->sketch->itemCount; ++i) {
@@ -125,6 +127,12 @@ TEST_F(OleObjects, ShowingALinkedItemSelectsWhatLiesInItsRectangle) {
     }
     DeselectAll(d->sketch);
   });
+  return all;
+}
+
+TEST_F(OleObjects, ShowingALinkedItemSelectsWhatLiesInItsRectangle) {
+  // The item name Copy gives a part of a sketch: its bounds.
+  SkRect all = AllBounds(window_);
   ASSERT_LT(all.left, all.right);
   char whole[64], half[64];
   std::snprintf(whole, sizeof whole, "%d %d %d %d", all.left, all.top, all.right, all.bottom);
@@ -139,6 +147,78 @@ TEST_F(OleObjects, ShowingALinkedItemSelectsWhatLiesInItsRectangle) {
     EXPECT_EQ(DrawOle1DocCallback(kOle1ShowItem, &request), 1) << c.item;
     EXPECT_EQ(SelectedItems(window_), c.selected) << c.item;
   }
+}
+
+TEST_F(OleObjects, ALinkedItemsPictureCoversTheWholeMoleculesItsRectangleMeets) {
+  SkRect all = AllBounds(window_);
+  ASSERT_LT(all.left, all.right);
+  // The window's sketch is saved under a name a container links to.
+  ASSERT_EQ(NotifyOle1ServerDoc(window_, 1, Doc("linked.skc").c_str()), 1);
+  Ole1ServerDoc* doc = Ole1ServerDocOf(window_);
+  ASSERT_NE(doc, nullptr);
+  static OLECLIENTVTBL table = {[](LPOLECLIENT, OLE_NOTIFICATION, LPOLEOBJECT) { return 1; }};
+  OLECLIENT client{&table};
+  // The picture's extents as the container's library gets them.
+  auto extents = [&](const std::string& item) {
+    std::pair<LONG, LONG> size{-1, -1};
+    LPOLEOBJECT object = nullptr;
+    if (doc->doc.lpvtbl->GetObject(&doc->doc, item.c_str(), &object, &client) != OLE_OK) return size;
+    HANDLE data = 0;
+    if (object->lpvtbl->GetData(object, CF_METAFILEPICT, &data) == OLE_OK && data != 0) {
+      auto* picture = static_cast<METAFILEPICT*>(GlobalLock(data));
+      size = {picture->xExt, picture->yExt};
+      DeleteMetaFile(picture->hMF);
+      GlobalUnlock(data);
+      GlobalFree(data);
+    }
+    object->lpvtbl->Release(object);
+    return size;
+  };
+  auto item = [](int32_t l, int32_t t, int32_t r, int32_t b) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%d %d %d %d", l, t, r, b);
+    return std::string(text);
+  };
+  const int32_t middle = (all.left + all.right) / 2;
+  std::pair<LONG, LONG> whole = extents(item(all.left, all.top, all.right, all.bottom));
+  ASSERT_GT(whole.first, 0);
+  EXPECT_EQ(extents(item(all.left, all.top, middle, all.top + 10)), whole)
+      << "a rectangle over part of the molecule grows to all of it";
+  std::pair<LONG, LONG> beside = extents(item(all.right + 200, all.top, all.right + 300, all.top + 100));
+  EXPECT_GT(beside.first, 0);
+  EXPECT_LT(beside.first, whole.first) << "a rectangle meeting no molecule stays as it is";
+  EXPECT_LT(beside.second, whole.second);
+}
+
+TEST_F(OleObjects, AContainerAskingForAWindowWhenSixAreOpenIsToldNoneIsLeft) {
+  std::string file = Doc("for-a-link.skc");
+  ASSERT_EQ(SaveWindowAs(window_, file), 1);
+  for (int i = 0; i < 5; ++i) ASSERT_NE(OpenSketchWindow(nullptr, nullptr), nullptr);
+  ASSERT_EQ(Windows().size(), 6u);
+  for (int32_t event : {kOle1OpenFile, kOle1NewWindow}) {
+    said_.clear();
+    Messages();
+    Ole1DocRequest request{nullptr, file.c_str(), 0, 0, nullptr};
+    EXPECT_EQ(DrawOle1DocCallback(event, &request), 0) << event;
+    EXPECT_EQ(request.window, nullptr) << event;
+    EXPECT_NE(Messages().find("No windows left.  Close a window with File Close."), std::string::npos) << event;
+  }
+  EXPECT_EQ(Windows().size(), 6u);
+}
+
+TEST_F(OleObjects, ObjectsMadeOneAfterTheOtherAreNumberedInTurn) {
+  RECT size{};
+  QELGlobalHandle first = CopyAsObject(&size);
+  QELGlobalHandle second = CopyAsObject(&size);
+  ASSERT_NE(first, 0u);
+  ASSERT_NE(second, 0u);
+  const std::string a = Ole1ObjectName(first), b = Ole1ObjectName(second);
+  ASSERT_EQ(a.size(), 14u) << a;
+  ASSERT_EQ(b.size(), 14u) << b;
+  EXPECT_EQ(a.substr(0, 10), "VOKADraw #");
+  EXPECT_EQ(std::stoi(b.substr(10)), std::stoi(a.substr(10)) + 1) << a << " " << b;
+  DeleteOle1Object(first);
+  DeleteOle1Object(second);
 }
 
 TEST_F(OleObjects, ANewDocumentFromATemplateHoldsTheTemplatesSketch) {

@@ -3,6 +3,8 @@
 // sequence files, Rgroup Atom, the cursor on mouse moves, and
 // the undo an edit asks for.
 #include "core/dialogs/dialog_engine.h"
+#include "core/dialogs/tab_pages.h"
+#include "core/dialogs/tests/tab_dialog_driver.h"
 #include "core/files/directories.h"
 #include "core/framework/tests/window_pixels.h"
 #include "core/framework/window_ops.h"
@@ -11,21 +13,27 @@
 #include "draw/file_commands.h"
 #include "draw/menu_commands.h"
 #include "draw/ole_commands.h"
+#include "draw/sketch_window_input.h"
 #include "draw/sketch_windows.h"
 #include "draw/tests/draw_program.h"
 #include "platform/test_agent.h"
 #include "sketch/chem/dialogs/tests/agent_messages.h"
 #include "sketch/chem/records/atom.h"
+#include "sketch/chem/records/atom_access.h"
 #include "sketch/geometry/model_coords_confirm.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
 #include "sketch/model/undo.h"
+#include "sketch/residues/residue_attachments.h"
 #include "sketch/residues/residue_library.h"
+#include "sketch/residues/residue_list_window.h"
 #include "sketch/residues/residue_record.h"
 #include "sketch/residues/sequence_format.h"
 #include "sketch/residues/sequence_types.h"
 #include "sketch/residues/sequence_typing.h"
 #include "sketch/tools/cursors.h"
+#include "sketch/tools/edit_objects_frame.h"
+#include "sketch/tools/edit_objects_pages.h"
 #include "sketch/tools/select_state.h"
 #include "sketch/view/window_data_access.h"
 #include "sketch/view/window_stack.h"
@@ -33,13 +41,27 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
+#include <algorithm>
 #include <string>
+
 
 namespace {
 
 class ResidueProgram : public BenzeneWindowTest {
  protected:
+  // A new window, active, with a sequence being typed in it.
+  QELWindowRecord* NewWindowTypingASequence() {
+    Menu(513);
+    QELWindowRecord* w = Windows().back();
+    QELMakeWindowActive(w);
+    Pump();
+    Held held(w);
+    held.d->toolId = 1110;  // the Sequence tool
+    StartSequenceTyping(held.sketch(), SkPoint{2000, 2000});
+    return w;
+  }
   void SetUp() override {
     BenzeneWindowTest::SetUp();
     // The shipped sequence maps and libraries in the template directory.
@@ -187,15 +209,7 @@ TEST_F(ResidueProgram, TheSequenceMenuSwitchesTheProgramsSettingsAndType) {
 }
 
 TEST_F(ResidueProgram, KeysAndEditCommandsGoToTheTypedSequence) {
-  Menu(513);
-  QELWindowRecord* w = Windows().back();
-  QELMakeWindowActive(w);
-  Pump();
-  {
-    Held held(w);
-    held.d->toolId = 1110;  // the Sequence tool
-    StartSequenceTyping(held.sketch(), SkPoint{2000, 2000});
-  }
+  QELWindowRecord* w = NewWindowTypingASequence();
   ASSERT_TRUE(IsTypingSequence());
   for (char c : std::string("ACD")) SendMessageA(w->window, WM_CHAR, static_cast<WPARAM>(c), 0);
   Pump();
@@ -207,6 +221,28 @@ TEST_F(ResidueProgram, KeysAndEditCommandsGoToTheTypedSequence) {
   Menu(776);
   EXPECT_TRUE(HasTypingSelection());
   EndSequenceTyping();
+}
+
+// Closing a window while a sequence is typed in it ends the typing: the
+// next window's keys and commands do not reach the closed one.
+TEST_F(ResidueProgram, ClosingTheWindowEndsTheSequenceTypedInIt) {
+  QELWindowRecord* w = NewWindowTypingASequence();
+  for (char c : std::string("AC")) SendMessageA(w->window, WM_CHAR, static_cast<WPARAM>(c), 0);
+  Pump();
+  ASSERT_TRUE(IsTypingSequence());
+  VokaAgentWhenWindow("#32770", nullptr, [](HWND box) { SendMessageA(box, WM_COMMAND, IDNO, 0); });
+  SendMessageA(w->window, QELM_CLOSE, 0, 0);
+  Pump();
+  VokaAgentReset();
+  std::vector<QELWindowRecord*> left = Windows();
+  ASSERT_EQ(std::find(left.begin(), left.end(), w), left.end()) << "closed";
+  EXPECT_FALSE(IsTypingSequence());
+  // The window left active takes keys and commands as usual.
+  QELMakeWindowActive(window_);
+  Pump();
+  SendMessageA(window_->window, WM_CHAR, 'A', 0);
+  Menu(776);
+  Pump();
 }
 
 TEST_F(ResidueProgram, ImportReadsTheSequenceAndExportWritesItBack) {
@@ -488,7 +524,7 @@ TEST_F(ResidueProgram, TheEditMenusObjectItemOpensTheOneSelectedResidue) {
   EXPECT_EQ(Windows().size(), before);
 }
 
-}  // namespace
+
 
 // A code typed half way shows in a framed preview; a repaint of the window
 // brings the preview back.
@@ -525,3 +561,216 @@ TEST_F(ResidueProgram, TheTypedCodesPreviewSurvivesARepaint) {
   EXPECT_GT(before, 20);
   EXPECT_GE(after, before - 4) << "the preview is gone after the repaint";
 }
+
+// Edit Objects on a selected sequence: its Sequence page wraps it.
+TEST_F(ResidueProgram, TheEditObjectsSequencePageWrapsTheSelectedSequence) {
+  QELWindowRecord* w = SequenceWindow();
+  // The distinct heights of the residues' anchors: one per line.
+  auto lines = [&]() {
+    Held held(w);
+    std::set<int32_t> ys;
+    std::function<void(Sketch*)> walk = [&](Sketch* s) {
+      for (int32_t i = 0; s != nullptr && i < s->itemCount; ++i) {
+        if (s->items[i].rec == nullptr || (s->items[i].flags & kItemDeleted)) continue;
+        if (s->items[i].type == kObjAtom && SkRec<SkAtom>(s, i)->element == kElemResidue && !IsLeavingGroup(s, i))
+          ys.insert(GetResidueAnchorPoint(s, i).y);
+        walk(GetObjChildSketch(s, i));
+      }
+    };
+    walk(held.sketch());
+    return ys.size();
+  };
+  ASSERT_EQ(lines(), 1u);
+  Menu(776);
+  bool offered = false, reached = false;
+  VokaAgentWhenWindow("#32770", nullptr, [&](HWND d) {
+    offered = (GetEditObjectsShownPagesForTest() & (1u << kPageSequence)) != 0;
+    // A sequence alone opens on its own page.
+    reached = QELGetCurrentTabPage(qelRecordOfWindow(d)) == kPageSequence;
+    TypeIntoItem(d, 1801, "2");
+    VokaAgentCommand(d, IDOK);
+  });
+  Menu(1281);
+  EXPECT_TRUE(offered);
+  EXPECT_TRUE(reached);
+  EXPECT_EQ(lines(), 2u) << "four residues in lines of two";
+}
+
+// The Sequence Shape tool in the window: a drag from the middle residue
+// bends one side of the sequence and leaves the other.
+TEST_F(ResidueProgram, TheSequenceShapeToolBendsTheSequenceAlongTheDrag) {
+  QELWindowRecord* w = SequenceWindow();
+  // Residue anchors in sketch units and in the window's pixels, by item.
+  struct Seen {
+    int32_t item;
+    SkPoint at;
+    POINT pixel;
+  };
+  auto residues = [&]() {
+    std::vector<Seen> out;
+    WithSketchWindow(w, [&](SketchWindowData* d) {
+      BeginSketchDrawing();
+      std::function<void(Sketch*)> walk = [&](Sketch* s) {
+        for (int32_t i = 0; s != nullptr && i < s->itemCount; ++i) {
+          if (s->items[i].rec == nullptr || (s->items[i].flags & kItemDeleted)) continue;
+          if (s->items[i].type == kObjAtom && SkRec<SkAtom>(s, i)->element == kElemResidue &&
+              !IsLeavingGroup(s, i)) {
+            SkPoint a = GetResidueAnchorPoint(s, i);
+            SkPoint p = VirtualToDevicePoint(SkGetAtomPoint(s, i));
+            out.push_back({i, a, POINT{p.x, p.y}});
+          }
+          walk(GetObjChildSketch(s, i));
+        }
+      };
+      walk(d->sketch);
+      EndSketchDrawing();
+    });
+    return out;
+  };
+  std::vector<Seen> before = residues();
+  ASSERT_EQ(before.size(), 4u);
+  SendMessageA(w->window, kQueryFirst + 0, 1113, -1);
+  Pump();
+  // Grab D (the third residue) and drag straight down.
+  POINT from = before[2].pixel;
+  HWND h = w->window;
+  ASSERT_TRUE(VokaAgentMouseDown(h, from.x, from.y, VOKA_BUTTON_LEFT));
+  for (int k = 1; k <= 12; ++k) VokaAgentMouseMove(h, from.x, from.y + 10 * k);
+  ASSERT_TRUE(VokaAgentMouseUp(h, from.x, from.y + 120, VOKA_BUTTON_LEFT));
+  Pump();
+  std::vector<Seen> after = residues();
+  ASSERT_EQ(after.size(), 4u);
+  int moved = 0, kept = 0;
+  for (size_t k = 0; k < 4; ++k) {
+    if (after[k].at.x == before[k].at.x && after[k].at.y == before[k].at.y) ++kept;
+    else ++moved;
+  }
+  EXPECT_GT(moved, 0) << "the drag placed residues along its path";
+  EXPECT_GT(kept, 0) << "the other side stays";
+  bool below = false;
+  for (size_t k = 0; k < 4; ++k) below = below || after[k].at.y > before[k].at.y;
+  EXPECT_TRUE(below);
+  // One undo takes the whole shaping back.
+  Menu(769);
+  std::vector<Seen> undone = residues();
+  ASSERT_EQ(undone.size(), 4u);
+  for (size_t k = 0; k < 4; ++k) EXPECT_EQ(undone[k].at.y, before[k].at.y) << k;
+}
+
+// Another tool ends sequence typing and closes the Residue List.
+TEST_F(ResidueProgram, ChangingTheToolEndsTypingAndClosesTheResidueList) {
+  QELWindowRecord* w = SequenceWindow();
+  Menu(7942);  // Sequence > Residue List: the Sequence tool and its list
+  int32_t tool = -1;
+  WithSketchWindow(w, [&](SketchWindowData* d) { tool = d->toolId; });
+  ASSERT_EQ(tool, 1110);
+  EXPECT_NE(IsResidueListOpen(), 0);
+  RECT c;
+  GetClientRect(w->window, &c);
+  ASSERT_TRUE(VokaAgentClick(w->window, c.right / 2, c.bottom - 60, VOKA_BUTTON_LEFT));
+  Pump();
+  ASSERT_NE(IsTypingSequence(), 0) << "a click in empty space starts typing";
+  SendMessageA(w->window, kQueryFirst + 0, 1000, -1);  // the selection tool
+  Pump();
+  EXPECT_EQ(IsTypingSequence(), 0);
+  EXPECT_EQ(IsResidueListOpen(), 0);
+}
+
+// Typing with the Sequence tool as the user does it: chosen through the
+// palette's tool message, a click in empty space, then characters, keys and
+// menu commands sent to the window.
+struct TypingCase {
+  const char* name;
+  std::vector<std::pair<char, int>> input;  // ('c', ch) a character, ('k', vk) a key, ('m', id) a menu command
+  int32_t residues;                        // residue atoms afterwards, caps included
+};
+
+class SequenceTyping : public ResidueProgram, public ::testing::WithParamInterface<TypingCase> {};
+
+TEST_P(SequenceTyping, TheWindowShowsWhatWasTyped) {
+  Menu(513);
+  QELWindowRecord* w = Windows().back();
+  QELMakeWindowActive(w);
+  Pump();
+  SendMessageA(w->window, kQueryFirst + 0, 1110, -1);
+  Pump();
+  RECT c;
+  GetClientRect(w->window, &c);
+  ASSERT_TRUE(VokaAgentClick(w->window, c.right / 3, c.bottom / 2, VOKA_BUTTON_LEFT));
+  Pump();
+  ASSERT_NE(IsTypingSequence(), 0);
+  for (auto [kind, value] : GetParam().input) {
+    if (kind == 'c') SendMessageA(w->window, WM_CHAR, static_cast<WPARAM>(value), 0);
+    if (kind == 'k') SendMessageA(w->window, WM_KEYDOWN, static_cast<WPARAM>(value), 0);
+    if (kind == 'm') Menu(value);
+    Pump();
+  }
+  EXPECT_EQ(CountResidues(w), GetParam().residues);
+}
+
+std::vector<std::pair<char, int>> Chars(const std::string& text) {
+  std::vector<std::pair<char, int>> out;
+  for (char ch : text) out.push_back({'c', static_cast<unsigned char>(ch)});
+  return out;
+}
+
+std::vector<std::pair<char, int>> Then(std::vector<std::pair<char, int>> a, std::vector<std::pair<char, int>> b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, SequenceTyping,
+    ::testing::Values(
+        TypingCase{"ThreeLettersThreeResidues", Chars("ACD"), 5},
+        TypingCase{"BackspaceAfterTheLastTakesItAndCapsTheNewEnd", Then(Chars("ACD"), {{'k', VK_BACK}}), 4},
+        TypingCase{"DeletingTheOnlyResidueRemovesTheSequence", Then(Chars("A"), {{'k', VK_BACK}}), 0},
+        TypingCase{"LeftAtTheFirstStaysAndBackspaceThereTakesTheFirst",
+                   Then(Chars("AC"), {{'k', VK_LEFT}, {'k', VK_LEFT}, {'k', VK_LEFT}, {'k', VK_BACK}}), 3},
+        TypingCase{"ABlankThenBackspaceTakesThePlaceBack", Then(Chars("A "), {{'k', VK_BACK}, {'c', 'C'}}), 4},
+        TypingCase{"UndoTakesEveryResidueTypedSinceThePress", Then(Chars("ACDE"), {{'m', 769}}), 0},
+        TypingCase{"ControlCharactersAreIgnored", Chars(std::string("A\x01\x1b" "C")), 4}),
+    [](const ::testing::TestParamInfo<TypingCase>& info) { return std::string(info.param.name); });
+
+// File > Import > Sequence on the texts a user's files hold: codes with
+// and without blanks, unknown codes, control characters and binary junk.
+struct SequenceFileCase {
+  const char* name;
+  std::string text;
+  int32_t residues;  // residue atoms afterwards, caps included
+  bool reported;     // the program said it could not read the file
+};
+
+class SequenceFiles : public ResidueProgram, public ::testing::WithParamInterface<SequenceFileCase> {};
+
+TEST_P(SequenceFiles, ImportBuildsWhatTheFileHoldsAndReportsWhatItCannotRead) {
+  const SequenceFileCase& c = GetParam();
+  Menu(513);
+  QELWindowRecord* w = Windows().back();
+  QELMakeWindowActive(w);
+  Pump();
+  std::ofstream(Doc("case.seq"), std::ios::binary) << c.text;
+  AnswerFileDialog("Import", Doc("case.seq"));
+  ChooseSequenceType(0);
+  size_t said = Messages().size();
+  Menu(6660);
+  Pump();
+  EXPECT_EQ(CountResidues(w), c.residues);
+  EXPECT_EQ(Messages().size() > said, c.reported) << Messages();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, SequenceFiles,
+    ::testing::Values(
+        SequenceFileCase{"Together", "ACDE\r\n", 6, false},
+        SequenceFileCase{"BlankBetween", "AC DE\n", 6, false},
+        SequenceFileCase{"UnknownBecomesQuestionMark", "AXC\n", 5, false},
+        SequenceFileCase{"TwoLines", "AC\nDE\n", 6, false},
+        SequenceFileCase{"ControlCharacterStopsWithAMessage", std::string("AC\x01" "DE\n"), 4, true},
+        SequenceFileCase{"EmptyFileBuildsNothing", "", 0, true},
+        // DEL, E, L and F are read (DEL as "?") before the first control
+        // character stops the read; what was read stays.
+        SequenceFileCase{"BinaryJunk", std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10), 6, true}),
+    [](const ::testing::TestParamInfo<SequenceFileCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -68,4 +68,21 @@ TEST_F(RulerProgram, NumberedTicksStandOneUnitApartOnTheScreenAtEveryZoom) {
   }
 }
 
+// With the rulers shown, the ruler's mark follows the mouse over the
+// drawing area.
+TEST_F(RulerProgram, TheRulerMarkFollowsTheMouse) {
+  Menu(1028);  // Options > Show Ruler
+  RulerState ruler{};
+  WithSketchWindow(window_, [&](SketchWindowData* d) { ruler = d->ruler; });
+  ASSERT_NE(ruler.rulerShown, 0);
+  RECT c;
+  GetClientRect(window_->window, &c);
+  for (int x : {c.right / 2, c.right / 2 + 40}) {
+    SendMessageA(window_->window, WM_MOUSEMOVE, 0, MAKELPARAM(x, c.bottom / 2));
+    WithSketchWindow(window_, [&](SketchWindowData* d) { ruler = d->ruler; });
+    EXPECT_NE(ruler.mark1Shown, 0);
+    EXPECT_EQ(ruler.mark1X, x);
+  }
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
 #include "sketch/tools/palette.h"
+#include "sketch/tools/tool_choice.h"
 #include "sketch/tools/snapping.h"
 #include "sketch/tools/template_windows.h"
 #include "sketch/view/grid.h"
@@ -31,6 +32,29 @@ constexpr UINT kSelectToolQuery = kQueryFirst + 0;
 
 class SketchToolsProgram : public BenzeneWindowTest {
  protected:
+  // Opens the first template page and clicks its first atom: that
+  // template is picked.
+  void PickTheFirstAtomOfTheFirstTemplatePage() {
+    Menu(0x0700 + kTemplatesFirstPage);  // Templates > the first page
+    ASSERT_EQ(GetTemplateWindowCount(), 1);
+    QELWindowRecord* page = GetTemplateWindowForTest(0);
+    POINT at{-1, -1};
+    WithSketchWindow(page, [&](SketchWindowData* d) {
+      BeginSketchDrawing();
+      for (int32_t g = 0; g < d->sketch->itemCount && at.x < 0; ++g) {
+        Sketch* child = GetObjChildSketch(d->sketch, g);
+        for (int32_t i = 0; child != nullptr && i < child->itemCount && at.x < 0; ++i) {
+          if (child->items[i].type != kObjAtom) continue;
+          SkPoint p = VirtualToDevicePoint(SkGetAtomPoint(child, i));
+          at = POINT{p.x, p.y};
+        }
+      }
+      EndSketchDrawing();
+    });
+    ASSERT_GE(at.x, 0);
+    ASSERT_TRUE(VokaAgentClick(page->window, at.x, at.y, VOKA_BUTTON_LEFT));
+    Pump();
+  }
   void Tool(int32_t tool) {
     SendMessageA(window_->window, kSelectToolQuery, static_cast<WPARAM>(tool), -1);
     Pump();
@@ -199,26 +223,7 @@ TEST_F(SketchToolsProgram, DrawPreviousTemplateIsEnabledByAPickInATemplateWindow
   };
   ASSERT_NE(button(), HWND(0));
   EXPECT_FALSE(IsWindowEnabled(button())) << "nothing picked yet";
-  Menu(0x0700 + kTemplatesFirstPage);  // Templates > the first page
-  ASSERT_EQ(GetTemplateWindowCount(), 1);
-  QELWindowRecord* page = GetTemplateWindowForTest(0);
-  // The first atom of the page, in the template window's pixels.
-  POINT at{-1, -1};
-  WithSketchWindow(page, [&](SketchWindowData* d) {
-    BeginSketchDrawing();
-    for (int32_t g = 0; g < d->sketch->itemCount && at.x < 0; ++g) {
-      Sketch* child = GetObjChildSketch(d->sketch, g);
-      for (int32_t i = 0; child != nullptr && i < child->itemCount && at.x < 0; ++i) {
-        if (child->items[i].type != kObjAtom) continue;
-        SkPoint p = VirtualToDevicePoint(SkGetAtomPoint(child, i));
-        at = POINT{p.x, p.y};
-      }
-    }
-    EndSketchDrawing();
-  });
-  ASSERT_GE(at.x, 0);
-  ASSERT_TRUE(VokaAgentClick(page->window, at.x, at.y, VOKA_BUTTON_LEFT));
-  Pump();
+  PickTheFirstAtomOfTheFirstTemplatePage();
   EXPECT_TRUE(IsWindowEnabled(button())) << "a template was picked";
   QELMakeWindowActive(window_);
   Pump();
@@ -231,6 +236,19 @@ TEST_F(SketchToolsProgram, DrawPreviousTemplateIsEnabledByAPickInATemplateWindow
     EXPECT_EQ(GetToolTemplateNumber(), -2);
   });
   EXPECT_TRUE(IsWindowEnabled(button())) << "and stays enabled";
+}
+
+// Going back to the sketch window after a pick in a template window makes
+// the picked template the window's tool.
+TEST_F(SketchToolsProgram, ThePickedTemplateIsTheToolOfTheWindowGoneBackTo) {
+  PickTheFirstAtomOfTheFirstTemplatePage();
+  QELMakeWindowActive(window_);
+  Pump();
+  WithSketchWindow(window_, [](SketchWindowData* d) {
+    EXPECT_EQ(d->toolId, 1026);
+    EXPECT_EQ(GetToolTemplateNumber(), -2);
+  });
+  EXPECT_EQ(GetPickedTemplate(), nullptr) << "taken";
 }
 
 }  // namespace

@@ -7,8 +7,13 @@
 #include "core/controls/palettes.h"
 #include "draw/ole_return_button.h"
 #include "draw/sketch_windows.h"
+#include "core/files/directories.h"
+#include "devtools/plasm/plasm.h"
 #include "draw/tests/draw_program.h"
+#include "pl/core/host_calls.h"
+#include "pl/core/program_table.h"
 #include "draw/tests/transfer_peer.h"
+#include "platform/test_agent.h"
 #include "draw/transfer_link.h"
 #include "draw/transfer_window.h"
 #include "sketch/clipboard/clipboard_text.h"
@@ -21,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 
@@ -237,6 +243,87 @@ TEST_F(TransferLink, ANewTransferOverUnsentChangesAsksAndYesKeepsTheSketch) {
   With(w, [](SketchWindowData* d) { EXPECT_EQ(d->transferStopped, 1); });
 }
 
+// Closing a window whose edits were not sent back: File > Close asks
+// whether to send them first (or keep the window); the partner ending the
+// link asks whether to keep the window open without it.
+class TransferClose : public TransferLink {
+ protected:
+  void SetUp() override {
+    TransferLink::SetUp();
+    ASSERT_TRUE(peer_->Command("Send ColdLinkToBase T,box1,Form1,Label,Query,1,0,0,9,,3,1,1"));
+    ASSERT_TRUE(PumpUntil([&] { return FindLinkedSketchWindow("T", "box1") != nullptr; }));
+    ASSERT_TRUE(PumpUntil([&] { return Has(peer_->Log(), "sent:1"); }));
+    w_ = FindLinkedSketchWindow("T", "box1");
+    MarkChanged(w_);
+    peer_->Clear();
+  }
+  void TearDown() override {
+    VokaAgentReset();
+    VokaTestAgentEnable(false);
+    TransferLink::TearDown();
+  }
+  void FileClose() { Command(w_, 517); }
+  bool Open() const {
+    for (QELWindowRecord* w : const_cast<TransferClose*>(this)->Windows())
+      if (w == w_) return true;
+    return false;
+  }
+  QELWindowRecord* w_ = nullptr;
+};
+
+TEST_F(TransferClose, YesSendsTheStructureBackThenEndsTheLinkAndCloses) {
+  std::string said = AnswerBoxDuring(IDYES, [&] { FileClose(); });
+  EXPECT_NE(said.find(
+            "Changes to the Draw transfer window \"Manual Transfer: Label, T/Form1\" will be lost.  Do you want to "
+            "transfer the sketch to VOKA/Base before proceeding?"), std::string::npos) << said;
+  ASSERT_TRUE(PumpUntil([&] { return Has(peer_->Log(), "exec:ChangeLinkType T, box1, 0"); }))
+      << ::testing::PrintToString(peer_->Log()) << Messages();
+  Lines log = peer_->Log();
+  ASSERT_GE(log.size(), 5u) << ::testing::PrintToString(log);
+  EXPECT_EQ(log[0], "exec:ChangeMode T, 1");
+  EXPECT_EQ(log[3].rfind("poke:box1:3:", 0), 0u) << log[3];
+  EXPECT_EQ(log[4], "exec:ChangeLinkType T, box1, 0");
+  EXPECT_FALSE(Open());
+}
+
+TEST_F(TransferClose, NoEndsTheLinkWithoutSendingAndCancelKeepsBoth) {
+  AnswerBoxDuring(IDCANCEL, [&] { FileClose(); });
+  EXPECT_TRUE(Open());
+  EXPECT_TRUE(peer_->Log().empty()) << "the link stays";
+  EXPECT_TRUE(Changed(w_));
+  AnswerBoxDuring(IDNO, [&] { FileClose(); });
+  ASSERT_TRUE(PumpUntil([&] { return !peer_->Log().empty(); }));
+  EXPECT_EQ(peer_->Log()[0], "exec:ChangeLinkType T, box1, 0") << "nothing sent back";
+  EXPECT_FALSE(Open());
+}
+
+TEST_F(TransferClose, WhenThePartnerEndsTheLinkYesKeepsTheWindowWithoutIt) {
+  std::string said = AnswerBoxDuring(IDYES, [&] { EXPECT_EQ(Link("KillLink T"), 0); });
+  EXPECT_NE(said.find("Do you want to leave the Draw window open?"), std::string::npos) << said;
+  ASSERT_TRUE(Open());
+  EXPECT_EQ(Text(w_), "No Transfer");
+  With(w_, [](SketchWindowData* d) { EXPECT_EQ(d->transferWindow, 0); });
+  EXPECT_EQ(FindLinkedSketchWindow("T", "box1"), nullptr);
+  EXPECT_TRUE(Changed(w_)) << "the drawing stays";
+}
+
+TEST_F(TransferClose, WhenThePartnerEndsTheLinkNoClosesTheWindow) {
+  AnswerBoxDuring(IDNO, [&] { Link("KillLink T"); });
+  EXPECT_FALSE(Open());
+}
+
+// A structure received over a cold link closes in on the drawing area at
+// the window's next paint, once.
+TEST_F(TransferLink, TheNextPaintPlaysTheTransferAnimationOnce) {
+  ASSERT_EQ(Link("ColdLinkToBase T,box1,Form1,Label,Query,1,0,0,9,0"), 1);
+  QELWindowRecord* w = FindLinkedSketchWindow("T", "box1");
+  ASSERT_NE(w, nullptr);
+  With(w, [](SketchWindowData* d) { EXPECT_EQ(d->transferAnimate, 1); });
+  InvalidateRect(w->window, nullptr, TRUE);
+  UpdateWindow(w->window);
+  With(w, [](SketchWindowData* d) { EXPECT_EQ(d->transferAnimate, 0); });
+}
+
 TEST_F(TransferLink, AnErrorAnswerLeavesAnEmptySketch) {
   ASSERT_EQ(Link("ColdLinkToBase T,nobox,Form1,Label,Query,1,0,0,9,0"), 1);
   QELWindowRecord* w = FindLinkedSketchWindow("T", "nobox");
@@ -262,6 +349,41 @@ struct SplitCase {
   int32_t taken;
   Lines fields;
 };
+
+// Another program runs PL programs in this one through DDE: the commands
+// the transfer link does not know go to the PL layer.
+TEST_F(TransferLink, APartnerRunsAPLProgramThroughDDE) {
+  const char* text =
+      "stack 256\nshared LOG int 4\nproc MAIN 0 0\n  pushi 7\n  useshared 0\n  storei 0 0\n  ret 0\n"
+      "proc READLOG 2 1 result int 4\n  useshared 0\n  loadi 0 0\n  storei 0 -19\n  ret 0\n";
+  // A partner names a program, which is looked for in the PL directory; a
+  // name with a directory part is refused.
+  char dir[300] = {};
+  QELGetDirStr(dir, 94);
+  std::string folder = std::string(dir) + (dir[0] != '\0' && dir[strlen(dir) - 1] != '/' ? "/" : "");
+  std::string kept = "kept.epl", once = "once.epl", error;
+  ASSERT_TRUE(plasm::AssembleToFile(text, folder + kept, &error)) << error;
+  ASSERT_TRUE(plasm::AssembleToFile(text, folder + once, &error)) << error;
+  peer_->Clear();
+  ASSERT_TRUE(peer_->Command("Send ExecutePLProgram " + folder + kept));
+  ASSERT_TRUE(PumpUntil([&] { return Has(peer_->Log(), "sent:0"); })) << ::testing::PrintToString(peer_->Log());
+  EXPECT_LT(pl::FindPLProgram(kept.c_str()), 0);
+  peer_->Clear();
+  ASSERT_TRUE(peer_->Command("Send ExecutePLProgram " + kept));
+  ASSERT_TRUE(PumpUntil([&] { return Has(peer_->Log(), "sent:1"); })) << ::testing::PrintToString(peer_->Log());
+  int32_t log = 0;
+  ASSERT_EQ(pl::CallPLIntFunctionByName("ReadLog", &log), 0);
+  EXPECT_EQ(log, 7) << "the program ran";
+  EXPECT_GE(pl::FindPLProgram(kept.c_str()), 0) << "and stays loaded";
+  peer_->Clear();
+  ASSERT_TRUE(peer_->Command("Send ExecuteAndUnloadPLProgram " + once));
+  ASSERT_TRUE(PumpUntil([&] { return Has(peer_->Log(), "sent:1"); })) << ::testing::PrintToString(peer_->Log());
+  EXPECT_LT(pl::FindPLProgram(once.c_str()), 0) << "unloaded after its run";
+  // A command nobody takes is not acknowledged.
+  peer_->Clear();
+  ASSERT_TRUE(peer_->Command("Send NoSuchCommand 1"));
+  ASSERT_TRUE(PumpUntil([&] { return Has(peer_->Log(), "sent:0"); })) << ::testing::PrintToString(peer_->Log());
+}
 
 TEST(TransferArgs, SplitAtCommasSkippingLeadingBlanksAndCuttingFields) {
   const std::string long70(70, 'x');

@@ -5,6 +5,7 @@
 #include "core/framework/startup.h"
 #include "draw/transfer_link.h"
 #include "platform/platform.h"
+#include "platform/test_agent.h"
 
 #include "../../platform/tests/process_test_support.h"
 
@@ -139,6 +140,23 @@ bool PumpUntil(const std::function<bool()>& condition) {
     while (PeekMessageA(&m, 0, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
     return condition();
   });
+}
+
+std::string AnswerBoxDuring(int answer, const std::function<void()>& action) {
+  std::string said;
+  VokaTestAgentEnable(true);
+  VokaClockUseReal();
+  VokaAgentWhenWindow("#32770", nullptr, [&](HWND box) {
+    char text[512] = "";
+    GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+    said = text;
+    VokaTestAgentEnable(false);
+    VokaClockUseReal();
+    SendMessageA(box, WM_COMMAND, static_cast<WPARAM>(answer), 0);
+  });
+  action();
+  VokaAgentReset();
+  return said;
 }
 
 bool TransferPeer::Start() {

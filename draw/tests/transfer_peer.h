@@ -51,3 +51,9 @@ std::vector<std::string> RequestLines(const char* service, const char* topic, co
 
 // Pumps this process's messages until the condition holds (bounded).
 bool PumpUntil(const std::function<bool()>& condition);
+
+// Runs the action with the test agent answering its next message box;
+// what the box said. The agent is off again before the box returns: with
+// it on, time jumps to the next timer, and the link's waits for the
+// partner would end at once.
+std::string AnswerBoxDuring(int answer, const std::function<void()>& action);

@@ -22,6 +22,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -163,6 +164,33 @@ TEST_F(VeskoTransfer, MolfileTextIsTriedAfterThePackedSketchAndGoesBackAsText) {
   bool changed = true;
   With(w, [&](SketchWindowData* d) { changed = (d->sketch->flags & kSketchModified) != 0; });
   EXPECT_FALSE(changed);
+}
+
+// Closing a window with unsent edits: sent in Query mode, the question
+// offers to transfer the sketch to the viewer first; otherwise it offers
+// to keep the window.
+TEST_F(VeskoTransfer, ClosingWithUnsentEditsOffersTheTransferOrKeepsTheWindow) {
+  ASSERT_EQ(DrawDDEExecuteCallback("System", "ColdLinkToBase T,box1,Form1,Label,Query,1,0,0,9,Vesko"), 1);
+  ASSERT_EQ(DrawDDEExecuteCallback("System", "ColdLinkToBase T,box2,Form1,Other,Update,3,0,0,9,Vesko"), 1);
+  QELWindowRecord* query = FindLinkedSketchWindow("T", "box1");
+  QELWindowRecord* update = FindLinkedSketchWindow("T", "box2");
+  ASSERT_NE(query, nullptr);
+  ASSERT_NE(update, nullptr);
+  for (QELWindowRecord* w : {query, update}) With(w, [](SketchWindowData* d) { d->sketch->flags |= kSketchModified; });
+  auto open = [&](QELWindowRecord* w) {
+    for (QELWindowRecord* o : Windows())
+      if (o == w) return true;
+    return false;
+  };
+  auto closeSayingYes = [&](QELWindowRecord* w) { return AnswerBoxDuring(IDYES, [&] { Command(w, 517); }); };
+  EXPECT_NE(closeSayingYes(update).find("\"Manual Transfer: Other, T/Form1\" will be lost.  Do you want to cancel?"),
+            std::string::npos);
+  EXPECT_TRUE(open(update)) << "Yes cancels the close";
+  EXPECT_NE(closeSayingYes(query).find("Do you want to transfer the sketch to Vesko before proceeding?"),
+            std::string::npos);
+  EXPECT_FALSE(open(query));
+  Lines log = Log();
+  EXPECT_NE(std::find(log.begin(), log.end(), "poke:box1:QELCT"), log.end()) << ::testing::PrintToString(log);
 }
 
 }  // namespace

@@ -65,6 +65,8 @@ bool PLDebugEveryLoad();
 
 void ShowPLDebugPosition();
 void ShowPLDebugStatus();
+// Lists a source file's line and the given number of lines after it.
+void TypePLSourceLines(int index, int first, int further);
 // The terminal's command loop (returns when a command resumes).
 void PLDebugCommandLoop();
 

@@ -167,6 +167,9 @@ void ErrDiagMesWithType(int index) {
   DebMesStr(kIntrinsicErrorTexts[index]);
   DebMesStr("\n");
   ShowPLDebugStatus();
+  // The statement that made the call, so the user sees which one failed.
+  const PLDebugRecords& d = CurrentPLProgram()->debug;
+  TypePLSourceLines(d.source, d.line, d.extra);
   DebMesStr("--------------------------------------\n");
 }
 

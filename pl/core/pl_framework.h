@@ -1,8 +1,8 @@
 // What the interpreter needs of the window framework and core services:
 // directory codes, file search, the profile, the beep, the Esc test, time and
 // date texts and the error window. Everything goes through these functions,
-// so the framework's own code replaces pl_framework_stub.cpp without touching
-// callers. Paths are Linux paths; directories end with '/'.
+// which hand each request to the core service that keeps it (pl_framework.cpp).
+// Paths are Linux paths; directories end with '/'.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,8 @@
 // this header holds what the host and tests call besides.
 #pragma once
 
+#include "pl/core/pl_debugger.h"
+
 #include <cstdint>
 #include <string>
 
@@ -50,7 +52,6 @@ inline constexpr int kPLMaxSourceFiles = 100;
 int OpenPLSourceFile(const char* name);
 int FindPLSourceFile(const char* name);
 void ClosePLSourceFile(int index);
-void TypePLSourceLines(int index, int first, int further);
 void SearchPLSource(int index, const char* text);
 void PrintPLSourceLine(int index, int line, const char* text);
 int PLSourceFileCount();

@@ -16,8 +16,8 @@ void PLArgError(int index) {
   ErrDiagMesWithType(index);
 }
 
-int PLLastArgError() { return g_lastArgError; }
-void PLClearArgError() { g_lastArgError = -1; }
+int PLLastArgErrorForTest() { return g_lastArgError; }
+void PLClearArgErrorForTest() { g_lastArgError = -1; }
 
 const uint8_t* PLBufferBytes(int32_t id, int32_t size, int32_t* length) {
   uint32_t total = 0;

@@ -37,8 +37,8 @@ enum PLArgErrorIndex : int {
 // its index as the last one, which tests and diagnostics read.
 void PLArgError(int index);
 // The index of the last argument error since the last clear, -1 when none.
-int PLLastArgError();
-void PLClearArgError();
+int PLLastArgErrorForTest();
+void PLClearArgErrorForTest();
 
 // The first size bytes of a PL buffer: the whole buffer when size is 0 or
 // less or not below the buffer's size. Null for an id that names no buffer.

@@ -95,7 +95,7 @@ bool BindPLButton(int32_t buttonId, const char* routine) {
 }
 
 void UnbindPLButton(int32_t buttonId) { RemovePLBinding(buttonId, true); }
-int PLBindingCount() {
+int PLBindingCountForTest() {
   return g_table != nullptr ? g_table->count() : static_cast<int>(g_b.bindings.size());
 }
 bool PLMenusChanged() { return g_b.menusChanged; }

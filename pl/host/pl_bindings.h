@@ -18,7 +18,7 @@ bool AddPLBinding(int32_t key, int32_t link, const char* routine);
 void RemovePLBinding(int32_t key, bool includeButtons);
 bool BindPLButton(int32_t buttonId, const char* routine);
 void UnbindPLButton(int32_t buttonId);
-int PLBindingCount();
+int PLBindingCountForTest();
 bool PLMenusChanged();
 // Menus were changed by a PL program (nothing clears the mark).
 void PLMarkMenusChanged();

@@ -34,6 +34,6 @@ void PLGetDefaultFont(std::string* face, int32_t* size, int32_t* style) {
   if (style != nullptr) *style = g_font.style;
 }
 
-void PLResetDefaultFont() { g_font = DefaultFont{}; }
+void PLResetDefaultFontForTest() { g_font = DefaultFont{}; }
 
 }  // namespace pl

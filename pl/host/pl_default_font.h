@@ -13,6 +13,6 @@ inline constexpr int kPLFontFaceMax = 32;
 void PLSetDefaultFont(const char* face, int32_t size, int32_t style);
 void PLGetDefaultFont(std::string* face, int32_t* size, int32_t* style);
 // Forgets a set font (tests, and a fresh interpreter).
-void PLResetDefaultFont();
+void PLResetDefaultFontForTest();
 
 }  // namespace pl

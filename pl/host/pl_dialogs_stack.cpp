@@ -121,7 +121,7 @@ void PopUserDialogEntry() {
 
 UserDialogEntry* CurrentUserDialogEntry() { return State().current; }
 void SetCurrentUserDialogEntry(UserDialogEntry* entry) { State().current = entry; }
-int UserDialogDepth() { return State().top + 1; }
+int UserDialogDepthForTest() { return State().top + 1; }
 
 void RepaintCurrentUserDialog() {
   if (State().current != nullptr) Repaint(State().current->window);

@@ -75,7 +75,7 @@ UserDialogEntry* PushUserDialogEntry();
 void PopUserDialogEntry();
 UserDialogEntry* CurrentUserDialogEntry();
 void SetCurrentUserDialogEntry(UserDialogEntry* entry);
-int UserDialogDepth();
+int UserDialogDepthForTest();
 // Invalidates the current entry's whole dialog without erasing.
 void RepaintCurrentUserDialog();
 

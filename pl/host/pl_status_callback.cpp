@@ -24,9 +24,9 @@ void SetPLStatusCallback(PLStatusProc proc) { g_proc = proc; }
 PLStatusProc GetPLStatusCallback() { return PLStatusCallback; }
 
 void SetInStatusCallback(int32_t on, int32_t type) { g_inStatus = on != 0 ? type : 0; }
-int32_t GetInStatusCallback() { return g_inStatus; }
+int32_t GetInStatusCallbackForTest() { return g_inStatus; }
 
-void SetIgnoreParseErrors(int32_t on) { g_ignoreParseErrors = on != 0 ? 1 : 0; }
+void SetIgnoreParseErrorsForTest(int32_t on) { g_ignoreParseErrors = on != 0 ? 1 : 0; }
 int32_t GetIgnoreParseErrors() { return g_ignoreParseErrors; }
 
 void SetStatusTriggerStrByStatusId(const char* text) { StatusTriggerText() = text != nullptr ? text : ""; }

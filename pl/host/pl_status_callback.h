@@ -18,11 +18,11 @@ PLStatusProc GetPLStatusCallback();
 
 void SetInStatusCallback(int32_t on, int32_t type);
 // The type of the report being handled, 0 outside a status callback.
-int32_t GetInStatusCallback();
+int32_t GetInStatusCallbackForTest();
 
 // Query parse errors that PL asked to ignore are handled by the default
 // answer even when the trigger did not answer.
-void SetIgnoreParseErrors(int32_t on);
+void SetIgnoreParseErrorsForTest(int32_t on);
 int32_t GetIgnoreParseErrors();
 
 // The status-trigger text a PL program handed over, kept for the status

@@ -31,6 +31,7 @@
 #include "sketch/model/obj_records.h"
 #include "sketch/reactions/reaction_layout.h"
 #include "sketch/tools/group_commands.h"
+#include "sketch/tools/object_commands.h"
 #include "sketch/tools/selection_handles.h"
 #include "sketch/view/bond_rendering.h"
 #include "sketch/view/grid.h"
@@ -188,8 +189,7 @@ void SetMolChiral(const HostArgs& a) {
   if (a.Bool(1)) {
     if (!HasAtoms(sk)) {
       if (child == nullptr || FindChiral(child) >= 0) return;
-      AddChiralFlagAtCorner(child, -1);
-      MarkObjChanged(sk, group);
+      AddChiralFlagToGroup(sk, group);
       CalcObjectBounds(sk, group);
       return;
     }

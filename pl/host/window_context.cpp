@@ -79,7 +79,7 @@ void PLPopWindowContext() {
   g_contextPushes.pop_back();
 }
 
-int PLWindowContextDepth() { return g_pushes; }
+int PLWindowContextDepthForTest() { return g_pushes; }
 
 void InstallPLDrawTarget() {
   static const PLDrawTargetOps kOps{PLPushWindowContext, PLPopWindowContext};

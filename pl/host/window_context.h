@@ -8,7 +8,7 @@ namespace pl {
 
 void PLPushWindowContext();
 void PLPopWindowContext();
-int PLWindowContextDepth();
+int PLWindowContextDepthForTest();
 // Hands the bracket to the sketch code, whose reaction checks push it
 // around their measuring (PushPLDrawTarget); the drawing program does this
 // at start.

@@ -422,8 +422,12 @@ void MdiClientResized(Window* client) {
   for (HWND h : std::vector<HWND>(client->mdi->children)) {
     Window* c = WinGet(h);
     if (c == nullptr || c->state != ShowState::Maximized) continue;
+    // The child is asked again, as when it was maximized, so that its
+    // own placement holds at the new size too.
     MINMAXINFO mmi = {};
     WinMinMaxInfo(c, &mmi);
+    SendMessageA(h, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+    if ((c = WinGet(h)) == nullptr) continue;
     WinSetRect(c, RECT{mmi.ptMaxPosition.x, mmi.ptMaxPosition.y, mmi.ptMaxPosition.x + mmi.ptMaxSize.x,
                        mmi.ptMaxPosition.y + mmi.ptMaxSize.y},
                true, true);

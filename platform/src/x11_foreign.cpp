@@ -105,6 +105,20 @@ void XForgetForeign() {
   Handles().clear();
 }
 
+bool XFocusWithAnotherProgram() {
+  X11& x = X();
+  XID focus = 0;
+  int revert = 0;
+  XGetInputFocus(x.dpy, &focus, &revert);
+  if (focus == None || focus == PointerRoot || focus == x.root || Ours(focus)) return false;
+  XID top = TopOf(focus);
+  if (top == 0) return false;
+  // A window manager's frame around one of ours is ours too.
+  for (const auto& [hwnd, xw] : x.windows)
+    if (xw.xid != 0 && (xw.xid == top || TopOf(xw.xid) == top)) return false;
+  return true;
+}
+
 HWND DisplayForeignForeground() {
   if (!DisplayActive()) return 0;
   XID w = ActiveXWindow();

@@ -164,6 +164,19 @@ void FocusCame(XFocusChangeEvent* ev) {
   if (GetActiveWindow() != h) SetActiveWindow(h);
 }
 
+// The focus went to another program's window: the program is no longer
+// the active one, as when the user switches programs on the desktop (the
+// frame hears WM_ACTIVATEAPP and, for instance, renders what it left on the
+// clipboard). A move between our own windows is left to their FocusIn.
+void FocusLeft(XFocusChangeEvent* ev) {
+  if (ev->mode != NotifyNormal && ev->mode != NotifyWhileGrabbed) return;
+  if (ev->detail == NotifyPointer || ev->detail == NotifyInferior) return;
+  if (XHwndOf(ev->window) == 0 || GetActiveWindow() == 0) return;
+  if (!XFocusWithAnotherProgram()) return;
+  X().active = 0;
+  FocusActivate(0, false, false);
+}
+
 }  // namespace
 
 bool XHandleEvent(XEvent* ev) {
@@ -173,10 +186,17 @@ bool XHandleEvent(XEvent* ev) {
     case ButtonPress: return Button(&ev->xbutton, true);
     case ButtonRelease: return Button(&ev->xbutton, false);
     case MotionNotify: {
-      // Only the latest place matters.
+      // Only the latest place of a run of moves matters; a move behind a
+      // press or a release stays behind it, or a quick drag queued whole
+      // would arrive as a move, a press and a release in one place.
       XMotionEvent last = ev->xmotion;
-      XEvent later;
-      while (XCheckTypedEvent(X().dpy, MotionNotify, &later)) last = later.xmotion;
+      while (XPending(X().dpy) > 0) {
+        XEvent later;
+        XPeekEvent(X().dpy, &later);
+        if (later.type != MotionNotify) break;
+        XNextEvent(X().dpy, &later);
+        last = later.xmotion;
+      }
       POINT p = ScreenPointOf(last.window, last.x, last.y, last.x_root, last.y_root);
       return VokaAgentMouseMove(WinDesktopHandle(), p.x, p.y) != FALSE;
     }
@@ -194,6 +214,7 @@ bool XHandleEvent(XEvent* ev) {
       return false;
     }
     case FocusIn: FocusCame(&ev->xfocus); return false;
+    case FocusOut: FocusLeft(&ev->xfocus); return false;
     case MappingNotify: XRefreshKeyboardMapping(&ev->xmapping); return false;
     case ClientMessage: {
       HWND h = XHwndOf(ev->xclient.window);

@@ -99,6 +99,9 @@ void XForgetClipboard();
 
 // ---- x11_foreign.cpp
 void XForgetForeign();
+// True when the X input focus is in a window of another program (not on
+// the root window, nowhere, or in a window that holds one of ours).
+bool XFocusWithAnotherProgram();
 
 // ---- window_png.cpp
 void WinCompose(Window* w, cairo_t* cr, int x, int y);

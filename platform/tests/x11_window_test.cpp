@@ -132,6 +132,39 @@ TEST_F(XWindows, MoveFromAnotherProgramIsFollowed) {
   EXPECT_EQ(wr.top, 110);
 }
 
+TEST_F(XWindows, FocusGoingToAnotherProgramDeactivatesAndComingBackReactivates) {
+  MakeFrame();
+  std::vector<WPARAM> heard;
+  auto frame_handler = Handlers()[frame_];
+  Handlers()[frame_] = [&heard, frame_handler](HWND h, UINT m, WPARAM w, LPARAM l, LRESULT* r) {
+    if (m == WM_ACTIVATEAPP) heard.push_back(w);
+    return frame_handler(h, m, w, l, r);
+  };
+  ::Window xid = Shown(frame_);
+  ASSERT_NE(xid, 0u);
+  ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == frame_; }));
+  heard.clear();
+  // Another program's window takes the focus.
+  ::Window other = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), 500, 400, 80, 60, 0, 0, 0);
+  XMapWindow(dpy_, other);
+  XSync(dpy_, False);
+  XSetInputFocus(dpy_, other, RevertToParent, CurrentTime);
+  XFlush(dpy_);
+  EXPECT_TRUE(PumpUntil([&] { return !heard.empty(); }));
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0], static_cast<WPARAM>(FALSE));
+  EXPECT_EQ(GetActiveWindow(), 0u);
+  // And back: the frame is active again.
+  heard.clear();
+  XSetInputFocus(dpy_, xid, RevertToParent, CurrentTime);
+  XFlush(dpy_);
+  EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == frame_; }));
+  ASSERT_FALSE(heard.empty());
+  EXPECT_EQ(heard.back(), static_cast<WPARAM>(TRUE));
+  XDestroyWindow(dpy_, other);
+  XFlush(dpy_);
+}
+
 TEST_F(XWindows, KeysTypedReachTheEditControl) {
   HWND dlg = CreateDialogParamA(0, MAKEINTRESOURCE(IDD_ALL), 0, nullptr, 0);
   ASSERT_NE(dlg, 0u);

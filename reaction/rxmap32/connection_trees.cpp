@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace rxmap {
 
@@ -257,6 +258,11 @@ void stoTre(GGSAtomData& g) {
   }
 }
 
+void traceDescriptors(const GGSAtomData& g, const char* title) {
+  std::vector<int32_t> values(g.cmbDescr, g.cmbDescr + std::max<int32_t>(g.adjCount, 0));
+  traceLongVector(values.data(), static_cast<int32_t>(values.size()), title, 0);
+}
+
 void combTre(int d) {
   GGSAtomData& E = ggsEduct();
   GGSAtomData& P = ggsProduct();
@@ -274,12 +280,24 @@ void combTre(int d) {
     }
     gtAdjCmb(E, d);
     gtAdjCmb(P, d);
+    if (traceOn(15)) {
+      traceDescriptors(E, "Edu CmbDescr");
+      traceDescriptors(P, "Prod CmbDescr");
+    }
     ISOCMB(E.adjCount, E.cmbDescr, E.cmbSvInd, P.adjCount, P.cmbDescr, P.cmbSvInd, 15);
+    if (traceOn(15)) {
+      traceVector(E.VLMRK, E.CMBNUM, "VLMRKE v", 0);
+      traceVector(P.VLMRK, P.CMBNUM, "VLMRKP v", 0);
+    }
     if (E.storeCount < kTreeStore) stoTre(E);
     if (P.storeCount < kTreeStore) stoTre(P);
     if (traceOn(15)) {
       traceConnectTrees(E, "EDUCT", "+++++");
       traceConnectTrees(P, "PRODUCT", "+++++");
+      if (traceLevel(15) > 1) {
+        traceVector(E.VLMRK, E.CMBNUM, "VLMRKE n", 0);
+        traceVector(P.VLMRK, P.CMBNUM, "VLMRKP n", 0);
+      }
     }
   }
 }

@@ -102,8 +102,11 @@ void grpPairRings(Part& R, Part& P) {
   grpPair(R.w, P.w, R.mol, P.mol, &groupTable(0), &groupTable(1), 1, R.nr + 1, 1, P.nr + 1);
 }
 
-// Descriptors of the atoms of a fused system of two or more rings; each such
-// system overwrites the previous one, so the last one stays.
+// Descriptors of the atoms of every fused system of two or more rings. Each
+// system keeps its own: were a later system to clear an earlier one's, only
+// the system the atom numbering puts last would be paired, and two systems
+// alike as bare ring skeletons (a naphthalene and a tetralin) could be paired
+// across the sides with each other.
 void fusedDescriptors(Part& s) {
   RxWorkRecord& w = *s.w;
   RxRingRecord& rec = *s.rec;
@@ -148,7 +151,8 @@ void fusedDescriptors(Part& s) {
       s.mol->attyp = types;
       s.mol->nhydro = hydro;
       const double* v = sphereValues();
-      for (int32_t a = 1; a <= s.n; ++a) w.descriptor[a] = v && v[a] > 0.0 ? descriptorOf(v[a]) : 0;
+      for (int32_t a = 1; a <= s.n; ++a)
+        if (v && v[a] > 0.0) w.descriptor[a] = descriptorOf(v[a]);
     }
     if (rings == 0) break;
   }

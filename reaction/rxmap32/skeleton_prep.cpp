@@ -156,8 +156,22 @@ int32_t buildSkeleton(GGSAtomData& g, RxSide& side, int32_t slot) {
     g.value[static_cast<size_t>(renum[static_cast<size_t>(a)])] = v;
   };
   for (int i = 0; i < side.priorityCount && i <= na; ++i) setListed(w.word3[i], w.word4[i]);
-  for (int i = 0; i < ring.matchCount && i < 300 && ring.matchAtoms; ++i)
-    setListed(ring.matchAtoms[i], ring.matchValues[i]);
+  // An atom of two matched rings (a fusion atom) is listed once per ring;
+  // it takes the larger of its values, so that its value does not depend on
+  // which ring the atom numbering lists last, on either side.
+  {
+    std::vector<double> value(static_cast<size_t>(na) + 1, 0.0);
+    std::vector<char> listed(static_cast<size_t>(na) + 1, 0);
+    for (int i = 0; i < ring.matchCount && i < 300 && ring.matchAtoms; ++i) {
+      int a = ring.matchAtoms[i];
+      if (a < 1 || a > na) continue;
+      size_t k = static_cast<size_t>(a);
+      value[k] = listed[k] ? std::max(value[k], ring.matchValues[i]) : ring.matchValues[i];
+      listed[k] = 1;
+    }
+    for (int a = 1; a <= na; ++a)
+      if (listed[static_cast<size_t>(a)]) setListed(a, value[static_cast<size_t>(a)]);
+  }
   g.natoms = n;
   g.nbonds = rows;
   // Trees hold 16-bit positions: a skeleton of 800 atoms or more cannot be searched.

@@ -15,6 +15,7 @@
 #include "sketch/reactions/reaction_components.h"
 #include "sketch/tools/select_state.h"
 #include "sketch/tools/tool_choice.h"
+#include "sketch/view/window_stack.h"
 
 #include <algorithm>
 #include <vector>
@@ -24,7 +25,6 @@ namespace {
 constexpr int32_t kBasisEditTool = 1134;
 constexpr int32_t kLoopMessage = 1121;
 
-Sketch* g_editRoot = nullptr;  // the sketch whose feature is being edited
 int g_lostCoords = 0;
 
 bool Live(Sketch* s, int32_t i) {
@@ -235,7 +235,6 @@ void BeginBasisEdit(Sketch* root) {
   int32_t f = FindObjInTree(root, 66, kItemSelected, &s);
   if (f < 0 || !s) return;
   DeselectAll(root);
-  g_editRoot = root;
   SetModalTool(kBasisEditTool);
   s->items[f].flags |= kItem3DEdited;
   ToggleSelection(s, f);
@@ -246,7 +245,6 @@ int SetBasisCommand(Sketch* root) {
   Sk3DSelection sel = Summarize3DSelection(root);
   Sketch* s = sel.editedSketch;
   int32_t f = sel.edited;
-  g_editRoot = nullptr;
   SetModalTool(0);
   if (!s || f < 0) return 0;
   s->items[f].flags &= ~(kItem3DEdited | kItemSelected);
@@ -297,8 +295,9 @@ int CanPickInBasisEdit(Sketch* s, int32_t item, int32_t centre) {
 
 void ReselectBasisEditObject() {
   Sketch* s = nullptr;
-  int32_t f = FindEdited(g_editRoot, &s);
-  g_editRoot = nullptr;
+  // The window's sketch as it is now: a program may have replaced or
+  // rebuilt it since the pick began.
+  int32_t f = FindEdited(GetWindowSketch(GetSketchWindow()), &s);
   if (f < 0) return;
   s->items[f].flags &= ~(kItem3DEdited | kItemSelected);
   SelectSketchObject(s, f);

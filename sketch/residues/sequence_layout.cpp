@@ -379,7 +379,10 @@ void MarkResidues(Sketch* s, uint32_t filter, uint32_t bit) {
     if (Live(s, i) && (IsResidueAtom(s, i) || s->items[i].type == kObjSgroup) &&
         SkPassesFilter(s->items[i].flags, filter))
       s->items[i].flags |= bit;
-    MarkResidues(GetObjChildSketch(s, i), filter, bit);
+    // A selected container passes its content: selecting a sequence in the
+    // window selects its group, not each residue.
+    uint32_t inner = filter == kItemSelected && Live(s, i) && (s->items[i].flags & kItemSelected) ? 0 : filter;
+    MarkResidues(GetObjChildSketch(s, i), inner, bit);
   }
 }
 }  // namespace

@@ -3,15 +3,21 @@
 #include "sketch/tools/align_objects.h"
 #include "sketch/tools/shape_rubber_band.h"
 
+#include "core/controls/dialog_controls.h"
 #include "core/dialogs/dialog_engine.h"
+#include "core/drawing/drawing_layer.h"
+#include "core/drawing/drawing_targets.h"
 #include "core/framework/framework_messages.h"
 #include "core/framework/input_and_timers.h"
 #include "platform/platform.h"
+#include "sketch/model/obj_factory.h"
 #include "sketch/model/sketch.h"
 #include "sketch/model/undo.h"
 #include "sketch/tools/cursors.h"
 #include "sketch/tools/snapping.h"
 #include "sketch/tools/tool_choice.h"
+#include "sketch/view/object_bounds.h"
+#include "sketch/view/object_drawing.h"
 #include "sketch/view/window_stack.h"
 
 #include <vector>
@@ -24,6 +30,60 @@ constexpr int32_t kAlignToPointText = 1003;
 
 bool IsHorizontalRadio(int32_t id) { return id == kAlignHNone || id == kAlignLeft || id == kAlignHCentre || id == kAlignRight; }
 bool IsVerticalRadio(int32_t id) { return id == kAlignVNone || id == kAlignTop || id == kAlignVCentre || id == kAlignBottom; }
+
+// The preview: three selected boxes in a 4 by 1 inch area, aligned with
+// the dialog's current choices each time it is drawn.
+constexpr RECT kPreviewArea = {0, 0, 2880, 720};
+constexpr int32_t kPreviewInset = 2;
+constexpr SkRect kPreviewBoxes[] = {{214, 556, 259, 601}, {371, 331, 461, 421}, {753, 114, 933, 294}};
+Sketch* g_preview = nullptr;
+
+void FreePreview() {
+  if (g_preview) DisposeSketch(g_preview);
+  g_preview = nullptr;
+}
+
+void BuildPreview() {
+  FreePreview();
+  g_preview = NewSketch(4);
+  if (!g_preview) return;
+  for (SkRect r : kPreviewBoxes) {
+    r = {r.left + kPreviewInset, r.top + kPreviewInset, r.right + kPreviewInset, r.bottom + kPreviewInset};
+    int32_t i = AddRectObj(g_preview, r);
+    if (i >= 0) g_preview->items[i].flags |= kItemSelected;
+  }
+}
+
+// Draws a copy of the preview aligned as chosen into the preview control.
+void DrawPreview(QELWindowRecord* d) {
+  RECT r{};
+  if (!g_preview || !d || !QELGetDlgItemRect(d, kAlignPreview, &r)) return;
+  Sketch* copy = DuplicateSketch(g_preview);
+  if (!copy) return;
+  if (!QELPushWindow(d)) {
+    DisposeSketch(copy);
+    return;
+  }
+  int wasVirtual = QELIsVirtualOn();
+  QELSetVirtualOff();
+  QELEraseRect(&r);
+  QELFrameRect(&r);
+  RECT area = kPreviewArea;
+  QELSetVirtualCoords(d, &r, &area);
+  QELSetVirtualOn();
+  CalcSketchBounds(copy);
+  RECT clip = {area.left + kPreviewInset, area.top + kPreviewInset, area.right - kPreviewInset,
+               area.bottom - kPreviewInset};
+  QELClipRect(&clip);
+  AlignMarkedObjects(copy);
+  DrawSketchObjects(copy, 3, nullptr);
+  if (wasVirtual)
+    QELSetVirtualOn();
+  else
+    QELSetVirtualOff();
+  QELPopWindow();
+  DisposeSketch(copy);
+}
 
 void EnableItem(HWND d, int32_t id, bool on) { EnableWindow(GetDlgItem(d, id), on ? TRUE : FALSE); }
 
@@ -60,7 +120,15 @@ int32_t AlignDialogProc(QELEvent* event) {
   HWND d = event->record->window;
   AlignOptions* o = GetAlignOptions();
   switch (event->message) {
+    case WM_PAINT: {
+      RECT area{};
+      QELBeginPaint(event->record, &area);
+      DrawPreview(event->record);
+      QELEndPaint(event->record);
+      return 1;
+    }
     case QELM_INITDIALOG:
+      BuildPreview();
       CheckRadioButton(d, kAlignHNone, kAlignRight, o->horizontal);
       CheckRadioButton(d, kAlignVNone, kAlignBottom, o->vertical);
       CheckDlgButton(d, kAlignToLineBox, o->toLine ? 1 : 0);
@@ -84,12 +152,14 @@ int32_t AlignDialogProc(QELEvent* event) {
         CheckDlgButton(d, kAlignToLineBox, o->toLine ? 1 : 0);
       } else if (id == IDOK || id == IDCANCEL) {
         if (!o->toLine) o->pickMode = 0;
+        FreePreview();
         QELEndDialog(event->record, id == IDOK ? 1 : 0);
         return 1;
       } else {
         return 0;
       }
       UpdateControls(d);
+      DrawPreview(event->record);
       return 1;
     }
     default:

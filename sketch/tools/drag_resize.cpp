@@ -10,6 +10,7 @@
 #include "sketch/model/undo.h"
 #include "sketch/reactions/reaction_components.h"
 #include "sketch/tools/drag_tracking.h"
+#include "sketch/tools/settings_services.h"
 #include "sketch/tools/hit_testing.h"
 #include "sketch/tools/selection_handles.h"
 #include "sketch/tools/shape_rubber_band.h"
@@ -205,6 +206,10 @@ int ResizeSelectionDrag(Sketch* s, int32_t, int32_t handle) {
     for (int32_t i : items) ScaleObjToRect(s, i, old, box, kept);
   }
   for (int32_t i : items) MarkObjChanged(s, i);
+  // A uniform scale may carry the drawing settings along (the program asks
+  // when every molecule was selected).
+  if (moved && kept && old.right != old.left)
+    OfferSettingsScale(s, static_cast<double>(box.right - box.left) / (old.right - old.left));
   // Only the top level's selected items were scaled. A stretch (an edge,
   // or a corner dragged with Shift) spoils every model it touched; a
   // uniform scale only a model that had some of its atoms left behind.

@@ -237,7 +237,7 @@ void RedrawHoverAfterPaint() {
   DrawHoverMark(g_hover.sketch, g_hover.item, g_hover.handle, g_hover.part);
 }
 
-void SetHoverShown(int flag) { g_hover.shown = flag != 0; }
+void SetHoverShownForTest(int flag) { g_hover.shown = flag != 0; }
 
 void ForgetHoverForWindow(QELWindowRecord* w) {
   // The whole record goes: its sketch may be about to be freed.
@@ -257,7 +257,7 @@ void ClearHoverSuppression() {
   g_suppressedItem = -1;
 }
 
-int32_t GetHoverSuppression(Sketch** s) {
+int32_t GetHoverSuppressionForTest(Sketch** s) {
   if (s) *s = g_suppressedSketch;
   return g_suppressedItem;
 }

@@ -27,7 +27,7 @@ int HoverPoint(Sketch* sketch, int32_t item, int32_t handle, int32_t part, SkPoi
 // Draws the mark again after its window (the current one) was repainted.
 void RedrawHoverAfterPaint();
 // Forgets the mark without erasing it.
-void SetHoverShown(int flag);
+void SetHoverShownForTest(int flag);
 void ForgetHoverForWindow(QELWindowRecord* window);
 int IsHoverShownIn(QELWindowRecord* window);
 // No mark for that object while it is edited; the mark goes when it is on
@@ -35,7 +35,7 @@ int IsHoverShownIn(QELWindowRecord* window);
 void SuppressHoverFor(Sketch* sketch, int32_t item);
 void ClearHoverSuppression();
 // The object without a mark (-1 none) and its sketch.
-int32_t GetHoverSuppression(Sketch** sketch);
+int32_t GetHoverSuppressionForTest(Sketch** sketch);
 // The marked object (-1 none) and its sketch, handle and part.
 int32_t GetHoverItemForTest(Sketch** sketch, int32_t* handle, int32_t* part);
 // Grey outlines in exclusive-or, the pen width in device pixels.

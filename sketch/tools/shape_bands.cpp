@@ -87,9 +87,15 @@ Click NextClick(SkPoint* point, bool* released) {
         *point = SkPoint{p.x, p.y};
         *released = false;
         return Click::kPress;
-      default:
-        if (!(GetAsyncKeyState(VK_LBUTTON) & 0x8000)) return Click::kDouble;
+      default: {
+        // Between clicks the button is up and the mouse may rest: wait for
+        // the next input. Only a wait that ends the program's loops (a quit
+        // waiting in the queue) ends the band.
+        MSG quit{};
+        if (PeekMessageA(&quit, 0, WM_QUIT, WM_QUIT, PM_NOREMOVE)) return Click::kDouble;
+        if (!(GetAsyncKeyState(VK_LBUTTON) & 0x8000)) WaitMessage();
         break;
+      }
     }
   }
 }

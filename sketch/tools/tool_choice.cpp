@@ -99,7 +99,9 @@ void ApplyTool(int32_t tool, int32_t old) {
   int redraw = NeedsRedraw(tool, old, d->rotate3D) ? 1 : 0;
   ToolChangeCleanup(s, 0, redraw, 1);
   if (tool == kMoleculeSelect2 && s) PropagateGroupSelection(s, 1, tool);
-  SetSequenceTypingFocus(s, 0);
+  // Another tool ends sequence typing and closes the Residue List.
+  if (tool != old) EndSequenceTypingAndList();
+  else SetSequenceTypingFocus(s, 0);
   d->toolId = tool;
   d->toolButton = -1;
   if (tool == kPreviousTemplate && old != tool) d->toolButton = kPreviousTemplateButton;

@@ -13,10 +13,14 @@
 #include "core/framework/window_ops.h"
 #include "platform/platform.h"
 
+#include "platform/test_agent.h"
+
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -112,6 +116,93 @@ TEST_F(FormScalingProgramTest, AnUpgradedDatabaseShowsItsFormsMaximised) {
   EXPECT_NE(IsZoomed(Windows()[0]->window), 0);
   EXPECT_EQ(IsFormRevupInProgress(), 0);
   EXPECT_EQ(DSGetOriginalVersion(), 2);
+}
+
+// The pack version a stored form's bytes give when read back.
+int32_t PackVersionOf(const std::vector<unsigned char>& bytes) {
+  QELGlobalHandle form = UnpackFormFromBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
+  if (form == 0) return -1;
+  int32_t version = static_cast<FormRecord*>(QELGlobalLock(form))->version;
+  QELGlobalUnlock(form);
+  FreeForm(form);
+  return version;
+}
+
+std::vector<unsigned char> StoredForm(sqlite3* db, const char* name) {
+  std::vector<unsigned char> bytes;
+  sqlite3_stmt* read = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT data FROM objects WHERE type=-3 AND name=?", -1, &read, nullptr) == SQLITE_OK) {
+    sqlite3_bind_text(read, 1, name, -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(read) == SQLITE_ROW) {
+      const auto* data = static_cast<const unsigned char*>(sqlite3_column_blob(read, 0));
+      bytes.assign(data, data + sqlite3_column_bytes(read, 0));
+    }
+  }
+  sqlite3_finalize(read);
+  return bytes;
+}
+
+// A database of the earlier version holding two forms of the oldest pack
+// ("Sample" and "Second", in that order) and the old preference object.
+void MakeOlderDatabase(const std::string& path) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  std::vector<unsigned char> bytes = StoredForm(db, "Sample");
+  ASSERT_FALSE(bytes.empty());
+  // The pack's version byte: the one whose change the reader sees.
+  size_t at = 0;
+  for (; at < 32 && at < bytes.size(); ++at) {
+    if (bytes[at] != kFormPackVersion) continue;
+    bytes[at] = 1;
+    if (PackVersionOf(bytes) == 1) break;
+    bytes[at] = kFormPackVersion;
+  }
+  ASSERT_LT(at, 32u);
+  sqlite3_stmt* write = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "UPDATE objects SET data=? WHERE type=-3 AND name='Sample'", -1, &write, nullptr),
+            SQLITE_OK);
+  sqlite3_bind_blob(write, 1, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+  ASSERT_EQ(sqlite3_step(write), SQLITE_DONE);
+  sqlite3_finalize(write);
+  for (const char* sql :
+       {"INSERT INTO objects(type, name, descr, flags, date, time, data) SELECT type, 'Second', descr, flags, date, "
+        "time, data FROM objects WHERE type=-3 AND name='Sample'",
+        "INSERT INTO objects(type, name, descr, flags, date, time, data) VALUES(999, 'PREF', '', 0, 0, 0, x'00')",
+        "ALTER TABLE s1 DROP COLUMN fitform", "UPDATE meta SET value='2' WHERE key='schema'", "PRAGMA user_version=2"})
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql << ": " << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
+
+// Scale All in the first Form Upgrade dialog scales the later forms
+// without asking and all are stored in the current pack; Skip All ends the
+// loop: the form on screen is stored again, the later one stays old. The
+// old preference object goes either way.
+TEST_F(FormScalingProgramTest, ScaleAllAndSkipAllAnswerForTheLaterForms) {
+  ASSERT_TRUE(Start());
+  for (int32_t button : {51, 50}) {
+    std::string path = Database(button == 51 ? "scaled.db" : "skipped.db");
+    MakeOlderDatabase(path);
+    int offered = 0;
+    VokaAgentReset();
+    VokaTestAgentEnable(true);
+    VokaAgentWhenWindow("#32770", "Upgrade Database", [](HWND question) { SendMessageA(question, WM_COMMAND, 21, 0); });
+    VokaAgentWhenWindow("#32770", "Form Upgrade", [&offered, button](HWND d) {
+      ++offered;
+      SendMessageA(d, WM_COMMAND, static_cast<WPARAM>(button), 0);
+    });
+    size_t before = Messages().size();
+    ASSERT_TRUE(OpenDatabaseFile(path.c_str(), 1)) << Messages();
+    EXPECT_EQ(offered, 1) << button;
+    EXPECT_EQ(Messages().find("Form Upgrade", before), std::string::npos) << Messages().substr(before);
+    EXPECT_EQ(VokaAgentFailures(), 0);
+    EXPECT_EQ(DSGetObjNumberFromName(999, "PREF"), -1) << button;
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(PackVersionOf(StoredForm(db, "Sample")), kFormPackVersion) << button;
+    EXPECT_EQ(PackVersionOf(StoredForm(db, "Second")), button == 51 ? kFormPackVersion : 1) << button;
+    sqlite3_close(db);
+  }
+  VokaAgentReset();
 }
 
 }  // namespace

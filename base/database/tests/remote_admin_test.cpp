@@ -88,6 +88,21 @@ class RemoteAdmin : public BaseProgramTest {
               kStoreOk)
         << connection->ErrorText();
   }
+  // A remote database file made by the creation calls, its Hview made on
+  // the server (the password prompts are the caller's to answer).
+  void MakeRemoteFile(const ThrowawayServer& server, const std::string& path, const char* hview) {
+    DSConnBlock block = DSAllocConnBlock();
+    int32_t status = 0;
+    ASSERT_EQ(DSSetConnBlock(block, 3, server.folder.c_str(), "postgres", kRole, &status), 1);
+    DSSetConnBlockTCPPort(block, std::to_string(server.port).c_str());
+    int32_t h = WSCreateOpen(path.c_str(), nullptr);
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(WSCreateAddField(h, "Root", 8, 0, -1, -1), 0);
+    EXPECT_EQ(WSCreateAddField(h, "ID", 3, 0, 0, -1), 1);
+    EXPECT_EQ(WSCreateRemoteDB(h, hview, block), 1);
+    EXPECT_EQ(WSCreateClose(h), 1);
+    DSFreeConnBlock(block);
+  }
   // The connection fields as the user types them; the port stands for the
   // network configuration, which has no dialog here.
   void FillConnection(HWND dialog, const ThrowawayServer& server, const char* hview) {
@@ -209,19 +224,7 @@ TEST_F(RemoteAdmin, NewRemoteDatabaseOpensAndConfigureKeepsItsSettings) {
   VokaTestAgentEnable(true);
   AnswerPasswords(&asked);
   std::string other = Doc("other.db");
-  {
-    DSConnBlock block = DSAllocConnBlock();
-    int32_t status = 0;
-    ASSERT_EQ(DSSetConnBlock(block, 3, server->folder.c_str(), "postgres", kRole, &status), 1);
-    DSSetConnBlockTCPPort(block, std::to_string(server->port).c_str());
-    int32_t h = WSCreateOpen(other.c_str(), nullptr);
-    ASSERT_GE(h, 0);
-    ASSERT_EQ(WSCreateAddField(h, "Root", 8, 0, -1, -1), 0);
-    ASSERT_EQ(WSCreateAddField(h, "ID", 3, 0, 0, -1), 1);
-    ASSERT_EQ(WSCreateRemoteDB(h, "made_for_configure", block), 1);
-    ASSERT_EQ(WSCreateClose(h), 1);
-    DSFreeConnBlock(block);
-  }
+  MakeRemoteFile(*server, other, "made_for_configure");
   VokaAgentReset();
 
   // New Database, Remote: TCP/IP and 512 bytes until the user says else.
@@ -402,6 +405,81 @@ TEST_F(RemoteAdmin, NewRemoteDatabaseOpensAndConfigureKeepsItsSettings) {
   Pump();
   struct stat info {};
   EXPECT_NE(stat(Doc("cancelled.db").c_str(), &info), 0);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  VokaAgentReset();
+}
+
+// Configure Database with the SQL choice: a statement without an access
+// name stores neither an SQL statement nor an Hview; with an access name
+// both are stored.
+TEST_F(RemoteAdmin, ConfigureStoresAnSqlStatementOnlyWithItsAccessName) {
+  VOKA_NEED_POSTGRES(server);
+  MakeRole(*server);
+  ASSERT_EQ(Start(Database("first.db")), 1);
+  HWND frame = QELGetFrameHandle();
+  std::string other = Doc("other.db");
+  int asked = 0;
+  VokaTestAgentEnable(true);
+  AnswerPasswords(&asked);
+  MakeRemoteFile(*server, other, "some_hview");
+  // The dialog is titled by the text it opens with: none makes it "New".
+  auto configure = [&](const char* title, const char* access) {
+    VokaAgentReset();
+    VokaTestAgentEnable(true);
+    VokaAgentWhenWindow("#32770", nullptr, [title, access](HWND d) {
+      SetDlgItemTextA(d, 1152, "other.db");
+      VokaAgentWhenWindow("#32770", title, [access](HWND r) {
+        Command(r, 30);
+        SetDlgItemTextA(r, 27, "select id from t");
+        SetDlgItemTextA(r, 25, access);
+        Command(r, IDOK);
+      });
+      Command(d, IDOK);
+    });
+    SendMessageA(frame, WM_COMMAND, kConfigureCommand, 0);
+    Pump();
+  };
+  auto stored = [&other](std::string* sql, std::string* access) {
+    char text[1001] = "", name[81] = "";
+    DSConnBlock block = DSAllocConnBlock();
+    bool read = DSGetRemoteConfig(other.c_str(), text, block) && DSGetRemoteSQL(other.c_str(), text, name, block);
+    DSFreeConnBlock(block);
+    *sql = text;
+    *access = name;
+    return read;
+  };
+  std::string sql, access;
+  configure("Configure Remote Database", "");
+  ASSERT_TRUE(stored(&sql, &access));
+  EXPECT_EQ(sql, "");
+  EXPECT_EQ(access, "");
+  configure("New Remote Database", "reports");
+  ASSERT_TRUE(stored(&sql, &access));
+  EXPECT_EQ(sql, "select id from t");
+  EXPECT_EQ(access, "reports");
+  EXPECT_EQ(VokaAgentFailures(), 0);
+
+  // A file that is not there is named by the file dialog, which stays
+  // open for another name.
+  VokaAgentReset();
+  VokaTestAgentEnable(true);
+  std::string said;
+  VokaAgentWhenWindow("#32770", nullptr, [&said](HWND d) {
+    SetDlgItemTextA(d, 1152, "gone.db");
+    VokaAgentWhenWindow("#32770", nullptr, [d, &said](HWND box) {
+      if (box == d) return;
+      char text[512] = "";
+      GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+      said = text;
+      Command(box, IDOK);
+      VokaAgentAddStep([d] { Command(d, IDCANCEL); });
+    });
+    Command(d, IDOK);
+  });
+  SendMessageA(frame, WM_COMMAND, kConfigureCommand, 0);
+  Pump();
+  EXPECT_NE(said.find("gone.db"), std::string::npos) << said;
+  EXPECT_NE(said.find("File not found."), std::string::npos) << said;
   EXPECT_EQ(VokaAgentFailures(), 0);
   VokaAgentReset();
 }

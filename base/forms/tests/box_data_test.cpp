@@ -172,6 +172,30 @@ TEST_F(BoxDrawingTest, AHiddenBoxIsSkippedOutsideFormsMode) {
   QELPopWindow();
 }
 
+// What lies behind a box of pattern 0 is hidden by the form's background;
+// the outline drawn while the box is moved or resized leaves its inside
+// as it was, whatever the background.
+TEST_F(BoxDrawingTest, PatternZeroHidesWhatLiesBehindButTheMovingOutlineIsNotFilled) {
+  const COLORREF cream = RGB(250, 240, 200), green = RGB(0, 160, 0);
+  SetBoxPatternIndex(box_, 0);
+  for (int32_t mode : {3, 2}) {
+    SCOPED_TRACE(mode);
+    ASSERT_EQ(QELPushWindow(window_), 1);
+    QELSetBackground(&cream);
+    RECT all{0, 0, 150, 150};
+    QELEraseRect(&all);
+    RECT behind{30, 30, 70, 50};
+    QELFillAttribute(1, &green);
+    QELFillRect(&behind);
+    if (mode == 2) QELRubberBand(1);
+    DrawBox(box_, 0, mode);
+    if (mode == 2) QELRubberBand(0);
+    EXPECT_EQ(Pixel(50, 40), mode == 3 ? cream : green);
+    EXPECT_NE(Pixel(80, 40), cream);  // the side is drawn either way
+    QELPopWindow();
+  }
+}
+
 // A label as a program stores it when it never chose a style: its one font
 // entry has no face and no size.
 EditTextHandle FacelessLabel(const char* name) {

@@ -72,13 +72,13 @@ inline void RunRows(const std::vector<Row>& rows, const std::string& path, const
   ASSERT_EQ(pl::LoadPLProgram(path.c_str()), 1);
   for (size_t i = 0; i < rows.size(); ++i) {
     const Row& r = rows[i];
-    pl::PLClearArgError();
+    pl::PLClearArgErrorForTest();
     int32_t result = -12345;
     ASSERT_EQ(pl::CallPLIntFunctionByName(("R" + std::to_string(i)).c_str(), &result), 0) << r.what;
     if (r.result != Result::kNone) {
       EXPECT_EQ(result, r.expected) << r.what;
     }
-    EXPECT_EQ(pl::PLLastArgError(), r.error) << r.what;
+    EXPECT_EQ(pl::PLLastArgErrorForTest(), r.error) << r.what;
   }
   if (!unload) return;
   std::string name = path.substr(path.find_last_of('/') + 1);
@@ -108,9 +108,9 @@ inline Direct CallDirect(int number, std::initializer_list<void*> args, void* re
   int i = 0;
   for (void* p : args) r.args[i++] = p;
   r.result = result;
-  pl::PLClearArgError();
+  pl::PLClearArgErrorForTest();
   XILCallbackFunction(&r, number);
-  return Direct{pl::PLLastArgError()};
+  return Direct{pl::PLLastArgErrorForTest()};
 }
 inline std::string CallString(int number, std::initializer_list<void*> args, int* error = nullptr) {
   char result[pl::kStringResultSize] = "unchanged";

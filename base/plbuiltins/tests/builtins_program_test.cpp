@@ -68,10 +68,10 @@ class PLBuiltinsProgramTest : public BaseProgramTest {
     EXPECT_FALSE(bytes.empty()) << error << "\n" << source;
     std::string program = "pb" + std::to_string(++programs_);
     EXPECT_EQ(pl::LoadPLProgramFromBytes(program.c_str(), bytes.data(), bytes.size()), 1) << name;
-    pl::PLClearArgError();
+    pl::PLClearArgErrorForTest();
     int32_t value = -12345;
     EXPECT_EQ(pl::CallPLIntFunctionByName("RUN", &value), 0) << name;
-    Outcome out{value, pl::PLLastArgError()};
+    Outcome out{value, pl::PLLastArgErrorForTest()};
     EXPECT_EQ(pl::UnloadPLProgram(program.c_str()), 1);
     // No built-in keeps a form locked past its call.
     EXPECT_EQ(PLLockedFormObject().formHandle, 0u) << name;
@@ -430,11 +430,11 @@ TEST_F(PLBuiltinsProgramTest, UnservedNumbersLeaveTheResultAndStringsAreBounded)
     int32_t result = 77;
     int32_t arg = box;
     XILArgs record{{&arg, &arg, &arg, &arg, &arg, &arg, &arg, &arg}, &result};
-    pl::PLClearArgError();
+    pl::PLClearArgErrorForTest();
     BaseSpecificDispatcher(&record, index);
     EXPECT_EQ(result, 77) << index;
     EXPECT_EQ(arg, box) << index;
-    EXPECT_EQ(pl::PLLastArgError(), -1) << index;
+    EXPECT_EQ(pl::PLLastArgErrorForTest(), -1) << index;
   }
   for (int index : {28, 52, 99}) {
     int32_t result = 77;
@@ -450,7 +450,7 @@ TEST_F(PLBuiltinsProgramTest, UnservedNumbersLeaveTheResultAndStringsAreBounded)
     int i = 0;
     for (void* a : args) record.args[i++] = a;
     record.result = result;
-    pl::PLClearArgError();
+    pl::PLClearArgErrorForTest();
     if (number >= 8000) BaseSpecificDispatcher(&record, number - 8000);
     else BaseWindowDispatcher(&record, number - 7000);
   };
@@ -475,7 +475,7 @@ TEST_F(PLBuiltinsProgramTest, UnservedNumbersLeaveTheResultAndStringsAreBounded)
   int32_t unknown = MakePLObjectId(PLFormNumberOf(form) + 50, 1);
   int32_t red = 9, green = 9, blue = 9;
   Dispatch(8010, {&unknown, &column, &red, &green, &blue}, nullptr);
-  EXPECT_EQ(pl::PLLastArgError(), kBuiltinErrObjectId);
+  EXPECT_EQ(pl::PLLastArgErrorForTest(), kBuiltinErrObjectId);
   EXPECT_EQ(red + green + blue, 0);
   // A text object's label is its text.
   int32_t textObject = 0;

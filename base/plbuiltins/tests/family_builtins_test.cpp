@@ -13,6 +13,7 @@
 #include "base/triggers/database_pl.h"
 #include "base/triggers/pl_work_queue.h"
 #include "base/database/tests/read_only_file.h"
+#include "core/drawing/drawing_layer.h"
 #include "core/controls/button_lists.h"
 #include "core/files/resource_strings.h"
 #include "core/printing/printing.h"
@@ -277,6 +278,19 @@ TEST_F(FamilyBuiltinsTest, StoredObjectsAndTheStartUpProgram) {
   EXPECT_EQ(CallString(8070, {&one}), "Sample");
   EXPECT_EQ(CallString(8070, {&two}), "");
   EXPECT_EQ(CallDirect(8073, {&two}, nullptr).error, kBuiltinErrIndex);
+  EXPECT_EQ(CallString(8071, {&two}), "") << "no such form";
+  // The database's default form by name.
+  EXPECT_EQ(CallString(8150, {}), "Sample");
+  char other[] = "Other";
+  CallDirect(8072, {other}, nullptr);
+  EXPECT_EQ(CallString(8150, {}), "Other");
+  CallDirect(8072, {sample}, nullptr);
+  // The date order of RD and SD files.
+  int32_t before = CallInt(8196, {});
+  int32_t ymd = 2;
+  CallDirect(8195, {&ymd}, nullptr);
+  EXPECT_EQ(CallInt(8196, {}), 2);
+  CallDirect(8195, {&before}, nullptr);
 
   // PL objects: a bad name, then a good one.
   std::string program = Program("p.epl", "ANSWER", 3);
@@ -317,6 +331,29 @@ TEST_F(FamilyBuiltinsTest, StoredObjectsAndTheStartUpProgram) {
   uint8_t lock = 0xEE;
   EXPECT_TRUE(CallBool(7025, {&lock}));
   EXPECT_EQ(lock, 0);
+
+  // Locked, the start-up program cannot be deleted; unlocked it goes, parts
+  // and all.
+  uint8_t on = 1, off = 0;
+  EXPECT_TRUE(CallBool(7024, {&on}));
+  EXPECT_TRUE(CallBool(7025, {&lock}));
+  EXPECT_EQ(lock, 1);
+  EXPECT_EQ(CallDirect(7022, {}, nullptr).error, kBuiltinErrLockedObject);
+  EXPECT_GE(DSGetObjNumberFromName(kEmbeddedPLType, "EmbedEPL0"), 0);
+  EXPECT_TRUE(CallBool(7024, {&off}));
+  EXPECT_EQ(CallDirect(7022, {}, nullptr).error, kNone);
+  EXPECT_LT(DSGetObjNumberFromName(kEmbeddedPLType, "EmbedEPL0"), 0);
+  EXPECT_EQ(CallString(7023, {}), "");
+  EXPECT_FALSE(CallBool(7025, {&lock}));
+  EXPECT_FALSE(CallBool(7024, {&on})) << "no embedded program to lock";
+
+  // The PL object by name and its description; deleted by its index, then
+  // the index names nothing.
+  EXPECT_EQ(CallInt(8169, {good}), 1);
+  EXPECT_EQ(CallString(8171, {&one}), "test");
+  EXPECT_EQ(CallDirect(8173, {&one}, nullptr).error, kNone);
+  EXPECT_EQ(CallInt(8168, {}), 0);
+  EXPECT_EQ(CallDirect(8173, {&one}, nullptr).error, kBuiltinErrIndex);
 }
 
 TEST_F(FamilyBuiltinsTest, QueriesAndUpdatesNeedAFormWindow) {
@@ -341,7 +378,7 @@ TEST_F(FamilyBuiltinsTest, QueriesAndUpdatesNeedAFormWindow) {
   EXPECT_EQ(error, kBuiltinErrNoWindow);
   int32_t command = 0, field = 0, buffer = 9, size = 9;
   CallDirect(7019, {&command, &field, &buffer, &size}, nullptr);
-  EXPECT_EQ(pl::PLLastArgError(), kBuiltinErrNoWindow);
+  EXPECT_EQ(pl::PLLastArgErrorForTest(), kBuiltinErrNoWindow);
   EXPECT_EQ(command, 1792);
   EXPECT_EQ(field, -1);
   EXPECT_EQ(buffer, 0);
@@ -722,7 +759,7 @@ TEST_F(FamilyBuiltinsTest, AddNewRecordThenCommitStoresAFourthRecord) {
   PopFormWindow(record);
   ASSERT_EQ(before, 3);
   CallDirect(8135, {}, nullptr);
-  EXPECT_EQ(pl::PLLastArgError(), kNone);
+  EXPECT_EQ(pl::PLLastArgErrorForTest(), kNone);
   EXPECT_FALSE(QELEditTextActive()) << "no entry is opened";
   SetDataSet(100);
   EXPECT_EQ(PutText(source, "added"), kNone);
@@ -732,6 +769,74 @@ TEST_F(FamilyBuiltinsTest, AddNewRecordThenCommitStoresAFourthRecord) {
   EXPECT_EQ(DSGetCursorTot(0), 4);
   PopFormWindow(record);
   EXPECT_EQ(Text(source), "added");
+}
+
+// RedrawObj repaints the whole box, frame and all; RedrawObjInterior only
+// what lies inside its frame.
+TEST_F(FamilyBuiltinsTest, RedrawObjAndRedrawObjInteriorRepaintTheBoxOrItsInside) {
+  StartWithForm();
+  int32_t form = CallInt(7015, {});
+  int32_t source = WindowBoxId(form, "SOURCE");
+  ASSERT_NE(source, -1);
+  RECT outer{}, inner{};
+  FormWindowRecord* record = Push();
+  auto* f = static_cast<FormRecord*>(QELGlobalLock(record->form));
+  for (int32_t i = 0; i < f->count; ++i)
+    if (MakePLObjectId(PLFormNumberOf(form), std::abs(FormObjAt(f, i)->id)) == source) {
+      outer = FormObjAt(f, i)->outer;
+      GetObjInnerRect(FormObjAt(f, i), &inner);
+    }
+  QELVirtualToLocalRect(&outer);
+  QELVirtualToLocalRect(&inner);
+  QELGlobalUnlock(record->form);
+  PopFormWindow(record);
+  for (int32_t number : {8047, 8048}) {
+    SCOPED_TRACE(number);
+    UpdateWindow(window_->window);
+    RECT pending{};
+    ASSERT_FALSE(GetUpdateRect(window_->window, &pending, FALSE));
+    CallDirect(number, {&source}, nullptr);
+    ASSERT_TRUE(GetUpdateRect(window_->window, &pending, FALSE));
+    // What of the box the window shows.
+    RECT client{}, want{};
+    GetClientRect(window_->window, &client);
+    IntersectRect(&want, number == 8047 ? &outer : &inner, &client);
+    EXPECT_LE(pending.left, want.left + 1);
+    EXPECT_LE(pending.top, want.top + 1);
+    EXPECT_GE(pending.right, want.right - 1);
+    EXPECT_GE(pending.bottom, want.bottom - 1);
+    if (number == 8048) {
+      EXPECT_GT(pending.left, outer.left) << "the frame is left alone";
+      EXPECT_GT(pending.top, outer.top);
+    }
+  }
+}
+
+// RedisplayRecord shows the record the data source stands on, after a
+// program moved its cursor behind the form's back.
+TEST_F(FamilyBuiltinsTest, RedisplayRecordShowsTheRecordTheDataSourceStandsOn) {
+  StartWithForm();
+  CallInt(7015, {});
+  WindowMode(kModeBrowse);
+  auto formIndex = [this] {
+    int32_t index = -1;
+    FormWindowRecord* record = Push();
+    auto* form = static_cast<FormRecord*>(QELGlobalLock(record->form));
+    if (DSSetPath(form->path) >= 0 && DSSetCursorContext(0)) index = DSGetCursorIndex();
+    QELGlobalUnlock(record->form);
+    PopFormWindow(record);
+    return index;
+  };
+  ASSERT_EQ(formIndex(), 1);
+  FormWindowRecord* record = Push();
+  DSSetCursorContext(0);
+  ASSERT_EQ(DSSetCursorIndex(3), 1);
+  PopFormWindow(record);
+  int32_t context = 0;
+  uint8_t no = 0;
+  CallDirect(8132, {&context, &no, &no}, nullptr);
+  EXPECT_EQ(pl::PLLastArgErrorForTest(), kNone);
+  EXPECT_EQ(formIndex(), 3);
 }
 
 // RefreshObjData empties what a box shows in the query and record data

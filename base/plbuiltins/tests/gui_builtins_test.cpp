@@ -50,7 +50,7 @@ class GuiBuiltinsTest : public BaseProgramTest {
     XILArgs args{};
     args.args[0] = const_cast<char*>(text);
     args.result = result;
-    pl::PLClearArgError();
+    pl::PLClearArgErrorForTest();
     BaseGuiDispatcher(&args, number - 4000);
     return result;
   }
@@ -136,7 +136,7 @@ TEST_F(GuiBuiltinsTest, ToolbarButtonsOfTheFourModes) {
 TEST_F(GuiBuiltinsTest, TitleOfTheCurrentFormWindowElseTheFrame) {
   StartWithForm();
   CallString(4058, "Renamed");
-  EXPECT_EQ(pl::PLLastArgError(), kNone);
+  EXPECT_EQ(pl::PLLastArgErrorForTest(), kNone);
   char title[256] = "";
   GetWindowTextA(window_->window, title, sizeof title);
   EXPECT_STREQ(title, "Renamed");

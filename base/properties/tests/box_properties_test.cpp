@@ -9,6 +9,8 @@
 #include "base/properties/property_differences.h"
 #include "base/settings/pen_tables.h"
 #include "base/settings/settings_dialogs.h"
+#include "base/settings/settings_records.h"
+#include "base/settings/settings_store.h"
 #include "base/shell/tests/base_program.h"
 #include "core/dialogs/tab_pages.h"
 #include "core/dialogs/dialog_engine.h"
@@ -161,6 +163,45 @@ TEST_F(BoxProperties, CancelLeavesTheBoxAsItWas) {
   });
   EditBoxProperties(window_, form_, a, 0);
   EXPECT_EQ(Box(a, [](FormObject* o) { return o->box->labelAlign; }), 0x110);
+}
+
+// The label typed on the Data and Label page replaces the box's label in
+// the form defaults' label font, aligned as the box's label; an emptied
+// edit leaves the box without a label.
+TEST_F(BoxProperties, TheTypedLabelReplacesTheBoxsLabel) {
+  int32_t a = AddBox(DSGetFieldNumber("SOURCE"), 0x110);
+  When([&] {
+    ASSERT_TRUE(GoTo(kBoxPageDataLabel));
+    Type(108, "Weight");
+    Press(IDOK);
+  });
+  EditBoxProperties(window_, form_, a, 0);
+  std::string text, face;
+  Box(a, [&](FormObject* o) {
+    char t[130] = {}, f[32] = {};
+    int32_t size = 0;
+    uint8_t mask = 0, style = 0;
+    if (o->box->label) {
+      QELEditTextToStr(o->box->label, t, sizeof t);
+      QELEditTextGetStyleFromHdl(o->box->label, f, &size, &mask, &style);
+    }
+    text = t;
+    face = f;
+    return 0;
+  });
+  EXPECT_EQ(text, "Weight");
+  ASSERT_NE(GetFormDefaults(), nullptr);
+  EXPECT_EQ(face, GetFormDefaults()->labelFont.face);
+
+  When([&] {
+    ASSERT_TRUE(GoTo(kBoxPageDataLabel));
+    EXPECT_EQ(Text(108), "Weight");
+    Type(108, "");
+    Press(IDOK);
+  });
+  EditBoxProperties(window_, form_, a, 0);
+  EXPECT_EQ(Box(a, [](FormObject* o) { return o->box->label; }), 0u);
+  EXPECT_EQ(VokaAgentFailures(), 0);
 }
 
 TEST_F(BoxProperties, ATextMatchingTwoFieldPathsAsksWhichOne) {

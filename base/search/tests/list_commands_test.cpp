@@ -7,6 +7,13 @@
 #include "base/search/list_logic.h"
 #include "base/search/search_commands.h"
 #include "base/search/tests/form_search_fixture.h"
+#include "base/settings/settings_ids.h"
+#include "base/shell/form_store.h"
+#include "base/shell/form_windows.h"
+#include "base/settings/settings_store.h"
+#include "base/query/query_save.h"
+#include "base/browse/record_navigation.h"
+#include "core/memory/global_handle.h"
 #include "core/framework/window_ops.h"
 #include "base/shell/form_window_stack.h"
 #include "platform/test_agent.h"
@@ -17,8 +24,14 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
+
+void SetSetting(int32_t id, int32_t value) {
+  if (auto* setting = static_cast<int32_t*>(GetSettingPtr(id))) *setting = value;
+}
 
 int32_t Hits() {
   DSSetCursorContext(0);
@@ -226,6 +239,252 @@ TEST_F(ListCommandTest, ApplyRedisplaysTheForm) {
   EXPECT_TRUE(cancelEnabled);
   EXPECT_GE(std::atoi(during.c_str()), 11) << during;
   EXPECT_EQ(Hits(), 190);
+}
+
+
+// The tests below drive the List menu by its commands and answer its
+// dialogs through their controls.
+class ListMenuTest : public ListCommandTest {
+ protected:
+  // The next message box other than the dialog d gets answer; its text is
+  // added to said_.
+  void AnswerNextBox(HWND d, int answer) {
+    VokaAgentWhenWindow("#32770", nullptr, [this, d, answer](HWND box) {
+      if (box == d) return;
+      char text[512] = "";
+      GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+      boxes_.push_back(text);
+      SendMessageA(box, WM_COMMAND, static_cast<WPARAM>(answer), 0);
+    });
+  }
+  // Save List with the name typed and "Save query under the same name"
+  // checked; a question it asks is answered Yes.
+  void SaveListWithQuery(const char* name, bool expectQuestion) {
+    VokaTestAgentEnable(true);
+    VokaAgentWhenWindow("#32770", "Save List", [this, name, expectQuestion](HWND d) {
+      SetDlgItemTextA(d, 20, name);
+      SendMessageA(d, WM_COMMAND, 22, 0);
+      if (expectQuestion) AnswerNextBox(d, IDYES);
+      SendMessageA(d, WM_COMMAND, IDOK, 0);
+    });
+    Menu(8 * 256 + 1);
+  }
+  int32_t ListLength(const char* name) {
+    QELGlobalHandle kept = DSGetCurrentList(0);
+    int32_t length = DSReadCurrentListFromDB(name) ? Hits() : -1;
+    if (kept) {
+      DSSetCurrentList(kept);
+      qelGlobalFree(kept);
+    }
+    return length;
+  }
+  std::vector<std::string> boxes_;
+};
+
+// Saving list "A" with its query asks only about what exists: nothing
+// when neither does, 5248 when only a query "A" is there; Yes stores both.
+TEST_F(ListMenuTest, SaveListAsksAboutTheQueryOnlyWhenOneWouldBeReplaced) {
+  Begin();
+  PutQueryIntoMolBox(window_, ReferenceQuery("carbon-chlorine"));
+  DoSearchCommand(window_, kSearchSSS);
+  ASSERT_EQ(Hits(), 24);
+  size_t before = Messages().size();
+  SaveListWithQuery("B", false);
+  EXPECT_GE(DSGetObjNumberFromName(kListType, "B"), 0);
+  EXPECT_GE(DSGetObjNumberFromName(kQueryObjectType, "B"), 0);
+  EXPECT_EQ(Messages().substr(before).find("Overwrite"), std::string::npos) << Messages().substr(before);
+
+  SaveListWithQuery("A", false);
+  ASSERT_TRUE(DSDeleteObj(DSGetObjNumberFromName(kListType, "A")));
+  ASSERT_GE(DSGetObjNumberFromName(kQueryObjectType, "A"), 0);
+  SaveListWithQuery("A", true);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0], "Overwrite query 'A'?");
+  EXPECT_EQ(ListLength("A"), 24);
+  EXPECT_GE(DSGetObjNumberFromName(kQueryObjectType, "A"), 0);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+// Open List on an automatic list also puts the query kept with it, under
+// the same number, back into the form.
+TEST_F(ListMenuTest, OpeningAnAutomaticListRestoresItsQuery) {
+  Begin();
+  SetSetting(kSetAutoGenTempList, 1);
+  SetMode(window_, 1);
+  PutQueryIntoMolBox(window_, ReferenceQuery("carbon-chlorine"));
+  {
+    FormWindowRecord* pending = PushFormWindow(window_);
+    SetPendingAutoListFlags(pending, 1);
+    PopFormWindow(pending);
+  }
+  DoSearchCommand(window_, kSearchSSS);
+  ASSERT_GE(DSGetObjNumberFromName(kAutoListType, "_t01"), 0);
+  ASSERT_GE(DSGetObjNumberFromName(kQueryObjectType, "_q01"), 0);
+  SetSetting(kSetAutoGenTempList, 0);
+  // Another query and another hit list.
+  FormWindowRecord* record = PushFormWindow(window_);
+  QELGlobalHandle fresh = LoadFormByName("Sample");
+  ASSERT_NE(fresh, 0u);
+  ASSERT_EQ(ShowFormInWindow(window_, record, fresh, "Sample", 0), 1);
+  PopFormWindow(record);
+  Search("ID < 4");
+  SetMode(window_, 2);
+  ASSERT_EQ(QueryTextOf(window_), "");
+  ChooseListWhenAsked("Open List", "_t01", 102);
+  Menu(8 * 256 + 2);
+  EXPECT_EQ(Hits(), 24);
+  EXPECT_EQ(QueryTextOf(window_).rfind("MOL sss ", 0), 0u) << QueryTextOf(window_);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+// Sort on Search is a toggle whose state the menu item's check mark shows.
+TEST_F(ListMenuTest, SortOnSearchTogglesAndChecksTheMenuItem) {
+  Begin();
+  auto checked = [] {
+    return (GetMenuState(GetMenu(QELGetFrameHandle()), 2060, MF_BYCOMMAND) & MF_CHECKED) != 0;
+  };
+  ASSERT_EQ(DSGetSortOnSearch(), 0);
+  Menu(8 * 256 + 12);
+  EXPECT_EQ(DSGetSortOnSearch(), 1);
+  EXPECT_TRUE(checked());
+  Menu(8 * 256 + 12);
+  EXPECT_EQ(DSGetSortOnSearch(), 0);
+  EXPECT_FALSE(checked());
+}
+
+// Discarding the item at the end of the hit list shows the new last item.
+TEST_F(ListMenuTest, DiscardingTheLastItemShowsTheNewLastOne) {
+  Begin();
+  Search("ID < 4");
+  FormWindowRecord* record = PushFormWindow(window_);
+  GoToRecord(record->form, 0, 3, kEventLast);
+  PopFormWindow(record);
+  ASSERT_EQ(IdShown(), "3");
+  Menu(8 * 256 + 4);
+  EXPECT_EQ(Hits(), 2);
+  EXPECT_EQ(IdShown(), "2");
+  EXPECT_EQ(ListLength("Discard"), 1);
+}
+
+// Move Item to > New List... on a name in use asks 5247; No keeps the
+// dialog and the old list, Yes replaces it with the moved item.
+TEST_F(ListMenuTest, ANewListReplacesAnOldOneOfTheSameNameOnlyAfterYes) {
+  Begin();
+  Search("ID < 4");
+  ASSERT_TRUE(DSWriteCurrentListToDB("old", "o", 1));
+  bool keptAfterNo = false;
+  VokaTestAgentEnable(true);
+  VokaAgentWhenWindow("#32770", "Move Item to a New List", [this, &keptAfterNo](HWND d) {
+    SetDlgItemTextA(d, 20, "old");
+    AnswerNextBox(d, IDNO);
+    PostMessageA(d, WM_COMMAND, IDOK, 0);
+    VokaAgentAddStep([this, d, &keptAfterNo] {
+      keptAfterNo = IsWindow(d) && DSGetObjNumberFromName(kListType, "old") >= 0;
+      AnswerNextBox(d, IDYES);
+      PostMessageA(d, WM_COMMAND, IDOK, 0);
+    });
+  });
+  Menu(23 * 256 + 2);
+  EXPECT_TRUE(keptAfterNo);
+  ASSERT_EQ(boxes_.size(), 2u);
+  EXPECT_EQ(boxes_[0], "Overwrite list 'old'?");
+  EXPECT_EQ(Hits(), 2);
+  EXPECT_EQ(ListLength("old"), 1);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+// With automatic lists on, List Logic offers the newest stored list in
+// both boxes; with them off, "Entire Database".
+TEST_F(ListMenuTest, ListLogicPreselectsTheNewestListWhenAutomaticListsAreOn) {
+  Begin();
+  Search("ID < 4");
+  ASSERT_TRUE(DSWriteCurrentListToDB("older", "first", 1));
+  ASSERT_TRUE(DSWriteCurrentListToDB("newer", "second", 1));
+  for (int32_t on : {1, 0}) {
+    SetSetting(kSetAutoGenTempList, on);
+    std::string first, second, description, state;
+    VokaTestAgentEnable(true);
+    VokaAgentWhenWindow("#32770", "List Logic", [&](HWND d) {
+      char text[64] = "";
+      SendMessageA(GetDlgItem(d, 20), LB_GETTEXT, SendMessageA(GetDlgItem(d, 20), LB_GETCURSEL, 0, 0),
+                   reinterpret_cast<LPARAM>(text));
+      first = text;
+      SendMessageA(GetDlgItem(d, 25), LB_GETTEXT, SendMessageA(GetDlgItem(d, 25), LB_GETCURSEL, 0, 0),
+                   reinterpret_cast<LPARAM>(text));
+      second = text;
+      GetDlgItemTextA(d, 27, text, sizeof text);
+      description = text;
+      GetDlgItemTextA(d, 29, text, sizeof text);
+      state = text;
+      SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    Menu(8 * 256 + 9);
+    EXPECT_EQ(first, on ? "newer" : "Entire Database") << on;
+    EXPECT_EQ(second, first) << on;
+    EXPECT_EQ(description, on ? "second" : "All records in the search domain") << on;
+    EXPECT_EQ(state, on ? "Permanent" : "") << on;
+  }
+  EXPECT_EQ(Hits(), 3);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+// The list chosen in the Move Item dialog stays the target even when the
+// transfer then fails: moving the only item ends the hit list (5296).
+TEST_F(ListMenuTest, TheChosenTargetStaysWhenTheTransferFails) {
+  Begin();
+  Search("ID < 3");
+  ASSERT_TRUE(DSWriteCurrentListToDB("first", "f", 1));
+  ASSERT_TRUE(DSWriteCurrentListToDB("chosen", "c", 0));
+  Search("ID = 5");
+  std::string description, state;
+  VokaTestAgentEnable(true);
+  VokaAgentWhenWindow("#32770", "Move Item", [this, &description, &state](HWND d) {
+    HWND list = GetDlgItem(d, 6);
+    LRESULT row = SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("chosen"));
+    SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(6, LBN_SELCHANGE), static_cast<LPARAM>(list));
+    char text[64] = "";
+    GetDlgItemTextA(d, 5, text, sizeof text);
+    description = text;
+    GetDlgItemTextA(d, 23, text, sizeof text);
+    state = text;
+    AnswerNextBox(d, IDOK);
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  Menu(23 * 256 + 1);
+  EXPECT_EQ(description, "c");
+  EXPECT_EQ(state, "Temporary");
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0], "The current list has no more items.");
+  EXPECT_EQ(GetMoveTarget(), DSGetObjNumberFromName(kListType, "chosen"));
+  EXPECT_EQ(DSIsMoveToListActive(), 1);
+  EXPECT_EQ(ListLength("chosen"), 3);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+// The List menu as it opens: Repeat names the target and how the last
+// transfer went; without a target it is disabled and says so plainly.
+TEST_F(ListMenuTest, RepeatNamesItsTargetInTheMenu) {
+  Begin();
+  Search("ID < 4");
+  HWND frame = QELGetFrameHandle();
+  auto item = [frame](UINT id, bool* enabled) {
+    SendMessageA(frame, WM_INITMENU, static_cast<WPARAM>(GetMenu(frame)), 0);
+    char text[96] = "";
+    GetMenuStringA(GetMenu(frame), id, text, sizeof text, MF_BYCOMMAND);
+    *enabled = (GetMenuState(GetMenu(frame), id, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)) == 0;
+    return std::string(text);
+  };
+  bool enabled = true;
+  EXPECT_EQ(item(2055, &enabled), "Repeat Move or Copy &to\tCtrl+T");
+  EXPECT_FALSE(enabled);
+  item(2062, &enabled);
+  EXPECT_FALSE(enabled) << "no temporary list yet";
+  Menu(8 * 256 + 4);  // Discard Item
+  EXPECT_EQ(item(2055, &enabled), "Repeat Move &to Discard\tCtrl+T");
+  EXPECT_TRUE(enabled);
+  item(2062, &enabled);
+  EXPECT_TRUE(enabled) << "Discard is a temporary list";
 }
 
 }  // namespace

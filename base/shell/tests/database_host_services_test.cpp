@@ -248,11 +248,11 @@ class LongSearch : public BaseProgramTest {
 // the program makes its window context current around the work.
 TEST_F(DatabaseHostServices, TheMatchersDrawingTargetIsTheProgramsWindowContext) {
   ASSERT_EQ(Start(), 1);
-  const int32_t depth = pl::PLWindowContextDepth();
+  const int32_t depth = pl::PLWindowContextDepthForTest();
   PushPLDrawTarget();
-  EXPECT_EQ(pl::PLWindowContextDepth(), depth + 1) << "a window context was made current";
+  EXPECT_EQ(pl::PLWindowContextDepthForTest(), depth + 1) << "a window context was made current";
   PopPLDrawTarget();
-  EXPECT_EQ(pl::PLWindowContextDepth(), depth);
+  EXPECT_EQ(pl::PLWindowContextDepthForTest(), depth);
 }
 
 TEST_F(LongSearch, AnsweredNoTheMatchStopsAndTheSearchEndsInterrupted) {

@@ -59,6 +59,38 @@ class FormMouseRun : public FormWindowDriver {
     EXPECT_NEAR(r.right, want.right, s) << what;
     EXPECT_NEAR(r.bottom, want.bottom, s) << what;
   }
+  // A table drawn with the tool between two form points and given the
+  // root's fields in its Table Properties; the columns of SOURCE and MOL.
+  void TableOfTheRootsFields(POINT a, POINT b, int32_t* source, int32_t* mol) {
+    DrawWithTool(2, a, b);
+    Tool(0);
+    bool answered = false;
+    VokaAgentAddStep([&answered] {
+      HWND d = VokaAgentFindWindow(nullptr, "Table Properties");
+      ASSERT_NE(d, HWND(0));
+      // The field tree: the root is the top item after "(no field)".
+      HWND fields = GetDlgItem(d, 110);
+      auto item = reinterpret_cast<HTREEITEM>(SendMessageA(fields, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+      item = reinterpret_cast<HTREEITEM>(SendMessageA(fields, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)));
+      ASSERT_NE(item, nullptr);
+      SendMessageA(fields, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+      SendMessageA(d, WM_COMMAND, 113, 0);  // Add: every field of the root
+      SendMessageA(d, WM_COMMAND, IDOK, 0);
+      answered = true;
+    });
+    DoubleClick(Device(POINT{(a.x + b.x) / 2, (a.y + b.y) / 2}));
+    ASSERT_TRUE(answered);
+    *source = *mol = -1;
+    WithForm([&](FormRecord* form) {
+      FormObject* table = FormObjAt(form, 0);
+      for (int32_t c = 0; c < GetTableColumnCount(table); ++c) {
+        EXPECT_GT(GetColumnWidth(table, c), 0) << "column " << c;
+        int32_t field = GetColumnField(table, c);
+        if (field == DSGetFieldNumber("SOURCE")) *source = c;
+        if (field == DSGetFieldNumber("MOL")) *mol = c;
+      }
+    });
+  }
   // A device point a little inside the form area's top-left corner.
   POINT Corner() {
     FormWindowRecord r = Record();
@@ -274,34 +306,8 @@ TEST_F(FormMouseRun, ABrowsedTableDrawsEachRecordInItsOwnRow) {
   POINT at = Corner();
   POINT a = FormPoint(at);
   POINT b = FormPoint(POINT{at.x + 200, at.y + 360});
-  DrawWithTool(2, a, b);
-  Tool(0);
-  bool answered = false;
-  VokaAgentAddStep([&answered] {
-    HWND d = VokaAgentFindWindow(nullptr, "Table Properties");
-    ASSERT_NE(d, HWND(0));
-    // The field tree: the root is the top item after "(no field)".
-    HWND fields = GetDlgItem(d, 110);
-    auto item = reinterpret_cast<HTREEITEM>(SendMessageA(fields, TVM_GETNEXTITEM, TVGN_ROOT, 0));
-    item = reinterpret_cast<HTREEITEM>(SendMessageA(fields, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)));
-    ASSERT_NE(item, nullptr);
-    SendMessageA(fields, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
-    SendMessageA(d, WM_COMMAND, 113, 0);  // Add: every field of the root
-    SendMessageA(d, WM_COMMAND, IDOK, 0);
-    answered = true;
-  });
-  DoubleClick(Device(POINT{(a.x + b.x) / 2, (a.y + b.y) / 2}));
-  ASSERT_TRUE(answered);
   int32_t source = -1, mol = -1;
-  WithForm([&](FormRecord* form) {
-    FormObject* table = FormObjAt(form, 0);
-    for (int32_t c = 0; c < GetTableColumnCount(table); ++c) {
-      EXPECT_GT(GetColumnWidth(table, c), 0) << "column " << c;
-      int32_t field = GetColumnField(table, c);
-      if (field == DSGetFieldNumber("SOURCE")) source = c;
-      if (field == DSGetFieldNumber("MOL")) mol = c;
-    }
-  });
+  TableOfTheRootsFields(a, b, &source, &mol);
   ASSERT_GE(source, 0);
   ASSERT_GE(mol, 0);
   Mode(2);
@@ -337,6 +343,41 @@ TEST_F(FormMouseRun, ABrowsedTableDrawsEachRecordInItsOwnRow) {
   below.top = above.bottom;
   EXPECT_GT(DarkPixels(above), 20);
   EXPECT_GT(DarkPixels(below), 20);
+}
+
+// A text laid over a table's rows stays on top while the table draws its
+// rows again: stepping through the records in Browse mode, scrolling the
+// rows, never paints over the text.
+TEST_F(FormMouseRun, ATextOverATablesRowsStaysOnTopWhileTheRowsAreRedrawn) {
+  POINT at = Corner();
+  POINT a = FormPoint(at);
+  POINT b = FormPoint(POINT{at.x + 300, at.y + 200});
+  int32_t source = -1, mol = -1;
+  TableOfTheRootsFields(a, b, &source, &mol);
+  // The text is typed below the table and dragged over its rows.
+  Tool(4);
+  Click(POINT{at.x + 120, at.y + 330});
+  VokaAgentTypeText("OVER");
+  Pump();
+  Tool(0);
+  ASSERT_EQ(Objects(kObjText), 1);
+  RECT text = DeviceRect(Coords(kObjText));
+  POINT grab{(text.left + text.right) / 2, (text.top + text.bottom) / 2};
+  Drag(grab, POINT{grab.x + 270, grab.y - 220});  // over the structures
+  text = DeviceRect(Coords(kObjText));
+  RECT rows = DeviceRect(Coords(kObjTable));
+  ASSERT_GT(text.top, rows.top + 30);
+  ASSERT_LT(text.bottom, rows.bottom);
+  Click(POINT{at.x + 500, at.y + 380});  // nothing selected
+  Mode(2);
+  RECT inside{text.left + 2, text.top + 2, text.right - 2, text.bottom - 2};
+  std::vector<COLORREF> shown = Pixels(inside);
+  KeepPicture("text_over_table_before");
+  for (int i = 0; i < 6; ++i) {
+    Key(VK_DOWN);
+    EXPECT_EQ(Pixels(inside), shown) << "after step " << i + 1;
+  }
+  KeepPicture("text_over_table_after");
 }
 
 }  // namespace

@@ -148,6 +148,41 @@ TEST_F(ObjectMenuByHand, TheTextToolEditsColumnLabelsAndTabMovesOn) {
   EXPECT_EQ(labels[1].rfind("Mol", 0), 0u) << labels[1];
 }
 
+// The text tool on a box, zoomed and scrolled, edits the box's label: the
+// typed text becomes the label when the editor loses the focus, and the
+// box is drawn again with it.
+TEST_F(ObjectMenuByHand, TheTextToolOnABoxTypesItsLabel) {
+  ASSERT_NE(OpenSample(), nullptr);
+  EmptyFormInFormsMode();
+  Tool(1);
+  Drag(POINT{150, 150}, POINT{400, 300});
+  ASSERT_EQ(Objects(kObjBox), 1);
+  ASSERT_TRUE(Zoom(6));
+  ScrollLines(false, 2);
+  ScrollLines(true, 2);
+  RECT box = Coords(kObjBox);
+  RECT onScreen = DeviceRect(box);
+  int32_t before = DarkPixels(RECT{onScreen.left + 4, onScreen.top + 4, onScreen.right - 4, onScreen.bottom - 4});
+  Tool(4);
+  Click(Device(POINT{(box.left + box.right) / 2, (box.top + box.bottom) / 2}));
+  ASSERT_TRUE(QELEditTextActive());
+  VokaAgentTypeText("Weight");
+  Pump();
+  Tool(0);  // the editor loses the focus, which ends the edit
+  EXPECT_FALSE(QELEditTextActive());
+  std::string label;
+  WithForm([&](FormRecord* form) {
+    char text[64] = "";
+    EditTextHandle handle = GetBoxLabel(FormObjAt(form, 0));
+    if (handle != 0) QELEditTextToStr(handle, text, sizeof text);
+    label = text;
+  });
+  EXPECT_EQ(label, "Weight");
+  EXPECT_EQ(Objects(kObjText), 0) << "no free text was made";
+  EXPECT_GT(DarkPixels(RECT{onScreen.left + 4, onScreen.top + 4, onScreen.right - 4, onScreen.bottom - 4}), before)
+      << "the label is drawn inside the box";
+}
+
 // The Align dialog's preview shows its three boxes aligned as the choice
 // being made says, each time a choice is clicked.
 TEST_F(ObjectMenuByHand, TheAlignPreviewFollowsTheChoiceBeingMade) {

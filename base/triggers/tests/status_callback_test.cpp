@@ -37,7 +37,7 @@ class StatusTest : public BasePLTest {
   }
   void TearDown() override {
     SetChainedStatusCallback(nullptr);
-    pl::SetIgnoreParseErrors(0);
+    pl::SetIgnoreParseErrorsForTest(0);
     BasePLTest::TearDown();
   }
   void LoadAnswering(int value) {
@@ -63,7 +63,7 @@ TEST_F(StatusTest, TheTriggersAnswerDecides) {
   LoadAnswering(1);
   EXPECT_EQ(StatusCallbackProc(12, 0, 0), 1);
   EXPECT_EQ(g_chainedCalls, 0);
-  EXPECT_EQ(pl::GetInStatusCallback(), 0);
+  EXPECT_EQ(pl::GetInStatusCallbackForTest(), 0);
   EXPECT_EQ(Calls(), 1);
 }
 
@@ -81,7 +81,7 @@ TEST_F(StatusTest, WithoutARoutineTheChainedCallbackAnswers) {
 TEST_F(StatusTest, IgnoredParseErrorsGetTheDefaultAnswer) {
   LoadAnswering(0);
   EXPECT_EQ(StatusCallbackProc(14, 0, 0), 42);
-  pl::SetIgnoreParseErrors(1);
+  pl::SetIgnoreParseErrorsForTest(1);
   g_chainedCalls = 0;
   EXPECT_EQ(StatusCallbackProc(14, 0, 0), 0);
   EXPECT_EQ(g_chainedCalls, 0);

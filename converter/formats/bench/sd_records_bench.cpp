@@ -42,8 +42,8 @@ void Convert(benchmark::State& state, bool one_name) {
   fs::current_path(dir / "out");
   HMemInit();
   HbClearAll();
-  FyConfigReset();
-  FySetProgramDir(dir.string());
+  FyConfigResetForTest();
+  FySetProgramDirForTest(dir.string());
   FyConfigOpen("FY.CFG");
   FyConfigSetInt("INPUT", FY_SD);
   FyConfigSetInt("OUTPUT", FY_MOL);
@@ -61,7 +61,7 @@ void Convert(benchmark::State& state, bool one_name) {
   }
   state.SetItemsProcessed(state.iterations() * records);
   fs::current_path(old);
-  FyConfigReset();
+  FyConfigResetForTest();
   std::error_code ec;
   fs::remove_all(dir, ec);
 }

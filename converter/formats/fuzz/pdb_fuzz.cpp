@@ -10,7 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool dictionary = [] {
     HMemInit();
-    FySetProgramDir(VOKA_PDBRES_DIR);
+    FySetProgramDirForTest(VOKA_PDBRES_DIR);
     FyConfigOpen("FY.CFG");
     return QvxLoadResidues() > 0;
   }();

@@ -35,7 +35,7 @@ const std::string& ProgramFolder() {
     const char* made = mkdtemp(tmpl);
     std::string folder(made ? made : "/tmp");
     HMemInit();
-    FySetProgramDir(folder);
+    FySetProgramDirForTest(folder);
     FyConfigOpen("FY.CFG");
     return folder;
   }();

@@ -40,7 +40,7 @@ TEST_F(MolfileTest, AtomsChargesAndBonds) {
   ASSERT_EQ(Read(mol), 1);
   ASSERT_EQ(QvxAtomCount(1), 6);
   // The hydrogen step keeps label-only atoms but moves them last.
-  EXPECT_STREQ(QvxElementRow(QvxAtom(1, 1)->atom_code)->symbol, "Cl");
+  EXPECT_EQ(QvxAtom(1, 1)->atom_code, 0x8000 | 17);  // chlorine
   EXPECT_EQ(QvxAtom(1, 6)->atom_code, 0);
   EXPECT_STREQ(QvxAtom(1, 6)->label, "Xx");
   EXPECT_EQ(QvxGetCharge(QvxAtom(1, 2)), 0);

@@ -32,15 +32,15 @@ class FormatsTest : public ::testing::Test {
     std::filesystem::current_path(dir_);
     HMemInit();
     HbClearAll();
-    FyConfigReset();
+    FyConfigResetForTest();
     HConfigCloseAll();
-    FySetProgramDir(dir_);
+    FySetProgramDirForTest(dir_);
     FyConfigOpen("FY.CFG");
     FyResetConversionStateForTest();
   }
   void TearDown() override {
     for (int s = 1; s <= 4; ++s) QvxMemFree(static_cast<int16_t>(s));
-    FyConfigReset();
+    FyConfigResetForTest();
     HbClearAll();
     std::error_code ec;
     std::filesystem::current_path(old_cwd_, ec);

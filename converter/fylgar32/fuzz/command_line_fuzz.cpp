@@ -52,14 +52,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     words.push_back(line);
   }
   const std::string& dir = ProgramFolder();
-  FySetProgramDir(dir);
+  FySetProgramDirForTest(dir);
   if (FILE* f = std::fopen((dir + "/FY.CFG").c_str(), "wb")) {
     std::fwrite(config.data(), 1, config.size(), f);
     std::fclose(f);
   }
   char cwd[4096];
   if (!getcwd(cwd, sizeof cwd)) return 0;
-  FyConfigReset();
+  FyConfigResetForTest();
   FyConfigOpen("FY.CFG");
   std::string mask, problem;
   FyParseCommandLine(words, &mask, &problem);
@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FyFormatDestDir(out, text_out, sizeof text_out);
   FyFormatName("INPUT", text_out, sizeof text_out);
   FyOutputName(out, mask.empty() ? std::string("in.mol") : mask);
-  FyConfigReset();
+  FyConfigResetForTest();
   if (chdir(cwd) != 0) __builtin_trap();
   return 0;
 }

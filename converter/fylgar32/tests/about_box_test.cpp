@@ -46,23 +46,23 @@ TEST(AboutBox, ShowsTheProgramsTemplateUntilOk) {
 TEST(AboutBox, SplashClosesAtItsTimeOrAtOk) {
   VokaTestAgentEnable(true);
   FyShowSplash(0, 3000);
-  HWND first = FySplashWindow();
+  HWND first = FySplashWindowForTest();
   ASSERT_NE(first, static_cast<HWND>(0));
   EXPECT_TRUE(IsWindowVisible(first));
   FyShowSplash(0, 1000);
-  HWND box = FySplashWindow();
+  HWND box = FySplashWindowForTest();
   EXPECT_FALSE(IsWindow(first));
   VokaAgentAdvanceClock(1000);
   MSG m;
   while (IsWindow(box) && GetMessageA(&m, 0, 0, 0) > 0) DispatchMessageA(&m);
   EXPECT_FALSE(IsWindow(box));
-  EXPECT_EQ(FySplashWindow(), static_cast<HWND>(0));
+  EXPECT_EQ(FySplashWindowForTest(), static_cast<HWND>(0));
 
   FyShowSplash(0, 1000);
-  box = FySplashWindow();
+  box = FySplashWindowForTest();
   SendMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
   EXPECT_FALSE(IsWindow(box));
-  EXPECT_EQ(FySplashWindow(), static_cast<HWND>(0));
+  EXPECT_EQ(FySplashWindowForTest(), static_cast<HWND>(0));
   // The killed timer fires no more: a later clock move is harmless.
   VokaAgentAdvanceClock(2000);
   VokaAgentAddStep([] { PostQuitMessage(0); });

@@ -70,18 +70,18 @@ class CorpusReplay : public ::testing::Test {
     }
     HbClearAll();
     HMemInit();
-    FyConfigReset();
+    FyConfigResetForTest();
     HConfigCloseAll();
-    FySetProgramDir(dir_ + "/prog");
+    FySetProgramDirForTest(dir_ + "/prog");
     FyConfigOpen("FY.CFG");
     QvxLoadFontMetrics((dir_ + "/prog/fyfont1.mfm").c_str(), 1);
-    FySetBoxAnswer(Answer);
+    FySetBoxAnswerForTest(Answer);
   }
   void TearDown() override {
-    FySetBoxAnswer(nullptr);
+    FySetBoxAnswerForTest(nullptr);
     QvxUnloadFontMetrics();
-    FyConfigReset();
-    FySetProgramDir("");
+    FyConfigResetForTest();
+    FySetProgramDirForTest("");
     std::error_code ec;
     fs::current_path(old_, ec);
     fs::remove_all(dir_, ec);

@@ -156,6 +156,25 @@ class DdeServerProcess : public ::testing::Test {
     GlobalUnlock(h);
     return h;
   }
+  // A conversation with the server: its window, or 0 when none answered.
+  HWND Connect() {
+    g_seen.clear();
+    ATOM app = GlobalAddAtomA("fylgar"), topic = GlobalAddAtomA("system");
+    SendMessageA(HWND_BROADCAST, WM_DDE_INITIATE, draw_, MAKELPARAM(app, topic));
+    GlobalDeleteAtom(app);
+    GlobalDeleteAtom(topic);
+    const Received* ack = Last(WM_DDE_ACK);
+    return ack ? ack->from : 0;
+  }
+  // Sends commands that end with [voka] and waits for the report.
+  bool ExecuteAndWait(HWND server, const std::string& text) {
+    g_seen.clear();
+    HGLOBAL commands = Commands(text);
+    bool ok = PostMessageA(server, WM_DDE_EXECUTE, draw_, static_cast<LPARAM>(commands)) &&
+              PumpUntil([] { return Last(WM_DDE_TERMINATE) != nullptr; });
+    GlobalFree(commands);
+    return ok;
+  }
   static std::string Molfile() {
     return "ethanol\n  test\n\n  3  2  0  0  0  0  0  0  0  0999 V2000\n"
            "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
@@ -263,6 +282,111 @@ TEST_F(DdeServerProcess, ConvertsFilesReportsAndAnswersRequests) {
   GlobalDeleteAtom(app);
   GlobalDeleteAtom(topic);
   GlobalDeleteAtom(item);
+}
+
+// Clipboard bytes of a format, as the test process reads them.
+std::string ClipBytes(UINT format, HWND owner) {
+  std::string bytes;
+  if (!OpenClipboard(owner)) return bytes;
+  if (HANDLE h = GetClipboardData(format)) bytes = BlockBytes(static_cast<HGLOBAL>(h));
+  CloseClipboard();
+  return bytes;
+}
+
+TEST_F(DdeServerProcess, ClipboardConversionAnswersOnTheClipboard) {
+  // The molfile is put on the clipboard as the drawing program's text.
+  std::string mol = Molfile();
+  HGLOBAL text = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE | GMEM_ZEROINIT, mol.size() + 1);
+  memcpy(GlobalLock(text), mol.data(), mol.size());
+  GlobalUnlock(text);
+  ASSERT_TRUE(OpenClipboard(draw_));
+  EmptyClipboard();
+  ASSERT_TRUE(SetClipboardData(CF_TEXT, text));
+  CloseClipboard();
+  ASSERT_TRUE(StartServer());
+  // Found on the clipboard, converted to a sketch, offered under the
+  // drawing program's own format in place of the text.
+  HWND server = Connect();
+  ASSERT_TRUE(server);
+  ASSERT_TRUE(ExecuteAndWait(server, "[input(?\?\?)][output(.SKC)][via(C)][go][voka]"));
+  ASSERT_NE(Last(WM_DDE_INITIATE), nullptr);
+  EXPECT_EQ(Last(WM_DDE_INITIATE)->text, "NuvSuccess");
+  UINT qelsk = RegisterClipboardFormatA("QELSK");
+  std::string sketch = ClipBytes(qelsk, draw_);
+  ASSERT_GT(sketch.size(), 4u);
+  EXPECT_EQ(sketch.substr(0, 4), std::string("\x01\x03\x00\x04", 4));
+  EXPECT_EQ(sketch.back(), '\0');
+  EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
+  // Now the sketch back as SMILES text: the input is found again.
+  server = Connect();
+  ASSERT_TRUE(ExecuteAndWait(server, "[input(?\?\?)][output(.SMI)][via(C)][go][voka]"));
+  std::string smiles = ClipBytes(CF_TEXT, draw_);
+  EXPECT_EQ(std::string(smiles.c_str()).substr(0, 3), "CCO") << smiles;
+  // A picture with the structure inside, the SMILES text kept (K).
+  server = Connect();
+  ASSERT_TRUE(ExecuteAndWait(server, "[input(SMI)][output(WMF)][via(K)][go][voka]"));
+  EXPECT_EQ(std::string(ClipBytes(CF_TEXT, draw_).c_str()), std::string(smiles.c_str()));
+  ASSERT_TRUE(OpenClipboard(draw_));
+  HANDLE pict = GetClipboardData(CF_METAFILEPICT);
+  std::string metafile;
+  if (pict) {
+    HMETAFILE mf = static_cast<const METAFILEPICT*>(GlobalLock(pict))->hMF;
+    GlobalUnlock(pict);
+    UINT n = GetMetaFileBitsEx(mf, 0, nullptr);
+    metafile.resize(n);
+    if (n) GetMetaFileBitsEx(mf, n, metafile.data());
+  }
+  CloseClipboard();
+  EXPECT_NE(metafile.find("NUVGRAPH"), std::string::npos);
+  EXPECT_LT(metafile.find("NUVGRAPH"), 200u);  // the comment comes first
+  // The settings the conversion used are not kept.
+  std::string cfg = ProgramDir::Read(prog_.Prog("FY.CFG"));
+  EXPECT_NE(cfg.find("INPUT=4129\n"), std::string::npos) << cfg;
+  ASSERT_TRUE(PostMessageA(server, WM_DDE_TERMINATE, draw_, 0));
+}
+
+// x and y of the molfile's atom lines.
+std::vector<std::pair<double, double>> AtomPositions(const std::string& molfile) {
+  std::vector<std::pair<double, double>> xy;
+  auto counts = MolfileCounts(molfile);
+  size_t line = 0;
+  for (int k = 0; k < 4 && line != std::string::npos; ++k) line = molfile.find('\n', line) + 1;
+  for (int i = 0; i < counts.first && line + 20 <= molfile.size(); ++i) {
+    xy.emplace_back(std::stod(molfile.substr(line, 10)), std::stod(molfile.substr(line + 10, 10)));
+    line = molfile.find('\n', line) + 1;
+  }
+  return xy;
+}
+
+TEST_F(DdeServerProcess, RotationAndMirrorTurnTheWrittenMolecule) {
+  std::string dir = prog_.root() + "/data";
+  prog_.Write(dir + "/e.txt", Molfile());
+  ASSERT_TRUE(StartServer());
+  auto convert = [&](const std::string& orientation) {
+    HWND server = Connect();
+    ASSERT_TRUE(server);
+    ASSERT_TRUE(ExecuteAndWait(server, "[input(MOL)][output(.MOL)][over(Y)]" + orientation + "[file(\"" + dir +
+                                           "/e.txt\")][voka]"));
+  };
+  // The first C-C bond points to +x in the file.
+  convert("");
+  auto plain = AtomPositions(ProgramDir::Read(dir + "/e.MOL"));
+  ASSERT_EQ(plain.size(), 3u);
+  EXPECT_GT(plain[1].first - plain[0].first, 0.9);
+  EXPECT_NEAR(plain[1].second, plain[0].second, 0.01);
+  // Turned by 90 degrees clockwise it points to -y.
+  convert("[rot(90)]");
+  auto turned = AtomPositions(ProgramDir::Read(dir + "/e.MOL"));
+  ASSERT_EQ(turned.size(), 3u);
+  EXPECT_NEAR(turned[1].first, turned[0].first, 0.01);
+  EXPECT_LT(turned[1].second - turned[0].second, -0.9);
+  // Mirrored left to right it points to -x; the switches do not outlive
+  // the command that set them.
+  convert("[flip(H)]");
+  auto mirrored = AtomPositions(ProgramDir::Read(dir + "/e.MOL"));
+  ASSERT_EQ(mirrored.size(), 3u);
+  EXPECT_LT(mirrored[1].first - mirrored[0].first, -0.9);
+  EXPECT_NEAR(mirrored[1].second, mirrored[0].second, 0.01);
 }
 
 }  // namespace

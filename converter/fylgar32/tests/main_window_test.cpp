@@ -38,14 +38,14 @@ class MainWindowTest : public ::testing::Test {
     fs::copy_file(fs::path(FYLGAR32_PATH).parent_path() / "fyfont1.mfm", dir_ + "/fyfont1.mfm");
     HMemInit();
     HbClearAll();
-    FyConfigReset();
+    FyConfigResetForTest();
     HConfigCloseAll();
-    FySetProgramDir(dir_);
+    FySetProgramDirForTest(dir_);
   }
   void TearDown() override {
     // Each run registers the program's window class, as a new process would.
     UnregisterClassA("FyMain", GetModuleHandleA(nullptr));
-    FyConfigReset();
+    FyConfigResetForTest();
     std::error_code ec;
     fs::current_path(old_, ec);
     fs::remove_all(dir_, ec);
@@ -101,7 +101,7 @@ TEST_F(MainWindowTest, OptionsAreAskedAndCheckedAndDefineSetsTheFormat) {
   };
   VokaAgentAddStep([&] {
     main = VokaAgentFindWindow("FyMain", nullptr);
-    splash = FySplashWindow() != 0;
+    splash = FySplashWindowForTest() != 0;
     step(0);
   }, "start");
   EXPECT_EQ(FyWinMain(GetModuleHandleA(nullptr), {}, SW_SHOWNORMAL), 1);
@@ -119,7 +119,7 @@ TEST_F(MainWindowTest, OptionsAreAskedAndCheckedAndDefineSetsTheFormat) {
   EXPECT_EQ(marks[3], (std::vector<bool>{false, false, false}));
   EXPECT_EQ(shown_ext, ".WMF");
   // The settings file holds the answers.
-  FyConfigReset();
+  FyConfigResetForTest();
   HConfigCloseAll();
   ASSERT_NE(FyConfigOpen("FY.CFG"), 0);
   char text[4096];

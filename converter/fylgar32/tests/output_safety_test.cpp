@@ -100,7 +100,7 @@ class BatchTest : public FormatsTest {
   }
   void TearDown() override {
     fyfmt::SetWriteLimitForTest(-1);
-    FySetBoxAnswer(nullptr);
+    FySetBoxAnswerForTest(nullptr);
     FormatsTest::TearDown();
   }
   std::string Read(const std::string& name) const { return FormatsTest::Read(File(name)); }
@@ -224,7 +224,7 @@ TEST_F(BatchTest, ExistingOutputFollowsOverwriteAndTheAnswer) {
     FyConfigSetInt("OVERWRITE", c.overwrite);
     g_boxes.clear();
     g_answer = c.answer;
-    FySetBoxAnswer(c.box ? Box : nullptr);
+    FySetBoxAnswerForTest(c.box ? Box : nullptr);
     int ok = Batch(FY_SKC, FY_MOL, "x.SKC");
     EXPECT_EQ(ok, c.replaced ? 1 : 0);
     EXPECT_EQ(Read("x.MOL") == "the user's own file\n", !c.replaced) << c.overwrite << c.answer;

@@ -51,22 +51,22 @@ class ShellTest : public ::testing::Test {
     dir_ = buf.data();
     old_ = fs::current_path();
     fs::current_path(dir_);
-    FyConfigReset();
+    FyConfigResetForTest();
     HConfigCloseAll();
-    FySetProgramDir(dir_);
+    FySetProgramDirForTest(dir_);
     FyConfigOpen("FY.CFG");
     FyResetConversionStateForTest();
     g_boxes.clear();
     g_replies.clear();
     g_prompts.clear();
     g_answer = kFyIdYes;
-    FySetBoxAnswer(Box);
-    FySetPromptAnswer(Prompt);
+    FySetBoxAnswerForTest(Box);
+    FySetPromptAnswerForTest(Prompt);
   }
   void TearDown() override {
-    FySetBoxAnswer(nullptr);
-    FySetPromptAnswer(nullptr);
-    FyConfigReset();
+    FySetBoxAnswerForTest(nullptr);
+    FySetPromptAnswerForTest(nullptr);
+    FyConfigResetForTest();
     std::error_code ec;
     fs::current_path(old_, ec);
     fs::remove_all(dir_, ec);

@@ -98,20 +98,41 @@ TEST(RdkitRoundTrip, TabSeparatedSmilesFromOpenBabelKeepGraphsAndHydrogens) {
 
 // The drawing formats write a charged atom, and a heteroatom
 // with its hydrogens, as a label ("N" with a raised 1, "@K+@L", "HO",
-// "H2N"): read back, each label is its atom again, not a carbon.
+// "H2N"): read back, each label is its atom again, not a carbon; an ion
+// drawn without bonds (Na+ beside an acetate) is an atom again, not a text.
 TEST(RdkitRoundTrip, DrawingFormatsReadTheirOwnAtomLabelsBack) {
   RequireRdkit();
   for (const char* format : {"MPG", "SCF", "CHP"}) {
     SCOPED_TRACE(format);
     ProgramDir p;
     auto files = RoundTrip(p, std::string(FYLGAR32_SCRIPT_DIR) + "/data/labels.sdf",
-                           {"nitro", "ammonium", "aminophe", "glycolam", "noxide", "sulfonic", "hydrazon"},
+                           {"nitro", "ammonium", "aminophe", "glycolam", "noxide", "sulfonic", "hydrazon",
+                            "naacetat", "nh4cl", "caacetat", "kbenzoat"},
                            format);
     std::string report;
     int rc = Compare(p.Data("input.sdf"), files, &report);
     ASSERT_NE(rc, 2) << report;
     EXPECT_EQ(rc, 0) << report;
   }
+}
+
+// Molfiles whose rings are aromatic bonds (type 4) carry no pattern of
+// double bonds: the converter places one, and only atoms with room for a
+// double bond take one (thiophene's S and furan's O never), so each
+// five-membered heteroaromatic ring comes back as itself.
+TEST(RdkitRoundTrip, AromaticBondRingsKeepTheirHeteroatomsSaturated) {
+  RequireRdkit();
+  ProgramDir p;
+  fs::copy_file(std::string(FYLGAR32_SCRIPT_DIR) + "/data/aromatic-bonds.sdf", p.Data("input.sdf"));
+  ASSERT_EQ(p.Run({"/I:SD", "/O:MOL", "/F:" + p.Data("*.sdf")}), 0);
+  std::vector<std::string> files;
+  for (const char* n : {"thiophen", "furan", "oxazole", "aminothi", "benzthio", "benzfur", "furfural",
+                        "mepyrrol", "meimidaz", "oxadiaz", "dibenzth", "quinolin", "pyridone"})
+    files.push_back(p.Data(std::string(n) + ".MOL"));
+  std::string report;
+  int rc = Compare(p.Data("input.sdf"), files, &report);
+  ASSERT_NE(rc, 2) << report;
+  EXPECT_EQ(rc, 0) << report;
 }
 
 }  // namespace

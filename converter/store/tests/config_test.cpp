@@ -13,13 +13,13 @@ namespace {
 class ConfigTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    FyConfigReset();
+    FyConfigResetForTest();
     HConfigCloseAll();
-    FySetProgramDir(dir_.path());
+    FySetProgramDirForTest(dir_.path());
   }
   void TearDown() override {
-    FyConfigReset();
-    FySetProgramDir("");
+    FyConfigResetForTest();
+    FySetProgramDirForTest("");
   }
   TestDir dir_;
 };
@@ -30,7 +30,7 @@ TEST_F(ConfigTest, MissingFileIsCreatedWithTheDefaults) {
   std::string expected = "INPUT=4113\nOUTPUT=8209\nOVERWRITE=1\nPROGPATH=" + dir_.path() +
                          "\nDATAPATH=" + dir_.path() + "\n";
   EXPECT_EQ(TestDir::Read(dir_.File("FY.CFG")), expected);
-  FyConfigReset();
+  FyConfigResetForTest();
   EXPECT_EQ(FyConfigOpen("FY.CFG"), 1);
   EXPECT_EQ(FyConfigGetInt("OUTPUT"), 8209);
 }
@@ -38,7 +38,7 @@ TEST_F(ConfigTest, MissingFileIsCreatedWithTheDefaults) {
 TEST_F(ConfigTest, ProgramDirectoryMayBeLong) {
   std::string deep = dir_.path() + "/" + std::string(120, 'd');
   std::filesystem::create_directories(deep);
-  FySetProgramDir(deep);
+  FySetProgramDirForTest(deep);
   EXPECT_EQ(FyConfigOpen("FY.CFG"), 0);
   EXPECT_EQ(FyConfigSave(), 1);
   char value[512];
@@ -77,7 +77,7 @@ TEST_F(ConfigTest, LinesAddedByHandBehindAnOldNulTerminatorAreRead) {
   std::string saved = TestDir::Read(dir_.File("FY.CFG"));
   EXPECT_EQ(saved, "INPUT=4129\nKEEPH=1\nOUTPUT=4130\n");
   dir_.Write("FY.CFG", saved + "EXPALIAS=1\n");
-  FyConfigReset();
+  FyConfigResetForTest();
   ASSERT_EQ(FyConfigOpen("FY.CFG"), 1);
   EXPECT_EQ(FyConfigGetInt("EXPALIAS"), 1);
 }
@@ -94,7 +94,7 @@ TEST_F(ConfigTest, ValuesKeepTrailingSpacesAndEndAtATab) {
   char k3[] = "r";
   double value = 2.5;
   HConfigSet(h, k3, kConfigReal, &value);
-  EXPECT_NE(HConfigText(h).find("R=2.5000\n"), std::string::npos);
+  EXPECT_NE(HConfigTextForTest(h).find("R=2.5000\n"), std::string::npos);
   ASSERT_EQ(HConfigGet(h, k3, kConfigReal, &real, sizeof real), 1);
   EXPECT_DOUBLE_EQ(real, 2.5);
   HConfigSet(h, k3, kConfigReal, nullptr);

@@ -22,7 +22,7 @@ TEST(ElementTable, CodesFromSymbols) {
 
 TEST(ElementTable, TableHas118RowsAndAZeroRow) {
   int n = 0;
-  for (const ElementRow* r = QvxElementTable(); r->number; ++r) ++n;
+  for (const ElementRow* r = QvxElementTableForTest(); r->number; ++r) ++n;
   EXPECT_EQ(n, 118);
 }
 

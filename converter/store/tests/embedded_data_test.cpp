@@ -78,7 +78,7 @@ TEST(EmbeddedData, SecondSearchOfTheSameBufferUsesTheDirectory) {
   auto pic = Picture(kEmbedBinaryStored, {a, b});
   FileBuffer* buf = HbRegisterMemBuffer(pic.data(), static_cast<uint32_t>(pic.size()));
   EXPECT_EQ(EmbedFind(buf, "QVX", 5, nullptr), 0);
-  EXPECT_EQ(EmbedDirectoryCount(), 2);
+  EXPECT_EQ(EmbedDirectoryCountForTest(), 2);
   std::vector<uint8_t> out(100);
   FileBuffer* t = HbRegisterMemBuffer(out.data(), 100);
   EXPECT_EQ(EmbedFind(buf, "QVX", 2, t), 60);

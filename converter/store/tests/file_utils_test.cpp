@@ -125,11 +125,11 @@ namespace {
 
 TEST(ProgramDir, IsTheFolderOfTheRunningProgramUnlessSet) {
   std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
-  FySetProgramDir("");  // back to the running program's folder
+  FySetProgramDirForTest("");  // back to the running program's folder
   EXPECT_EQ(FyProgramDir(), exe.substr(0, exe.rfind('/')));
-  FySetProgramDir("/some/where/");
+  FySetProgramDirForTest("/some/where/");
   EXPECT_EQ(FyProgramDir(), "/some/where");
-  FySetProgramDir("");
+  FySetProgramDirForTest("");
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ namespace {
 
 TEST(MemManager, BlocksAreZeroedAndTablesGrowPastFifty) {
   ASSERT_EQ(HMemInit(), 1);
-  const int before = HMemBlockCount();
+  const int before = HMemBlockCountForTest();
   std::vector<void*> blocks;
   for (int i = 0; i < 51; ++i) {
     auto* p = static_cast<uint8_t*>(HMemAlloc(100));
@@ -19,10 +19,10 @@ TEST(MemManager, BlocksAreZeroedAndTablesGrowPastFifty) {
     for (int k = 0; k < 100; ++k) ASSERT_EQ(p[k], 0);
     blocks.push_back(p);
   }
-  EXPECT_EQ(HMemBlockCount(), before + 51);
+  EXPECT_EQ(HMemBlockCountForTest(), before + 51);
   EXPECT_NE(HMemHandleOf(blocks[50]), 0u);
   for (void* p : blocks) EXPECT_EQ(HMemFree(p), 1);
-  EXPECT_EQ(HMemBlockCount(), before);
+  EXPECT_EQ(HMemBlockCountForTest(), before);
 }
 
 TEST(MemManager, FreeingAnUnknownPointerIsReported) {

@@ -32,13 +32,13 @@ class MessagesTest : public ::testing::Test {
   void SetUp() override {
     g_box = Box{};
     g_answer = kFyIdOk;
-    FySetBoxAnswer(Answer);
+    FySetBoxAnswerForTest(Answer);
     HmSetErrorHandler(FyErrorHandler);
     HmEnableErrorHandler(1);
   }
   void TearDown() override {
-    FySetBoxAnswer(nullptr);
-    FySetPromptAnswer(nullptr);
+    FySetBoxAnswerForTest(nullptr);
+    FySetPromptAnswerForTest(nullptr);
     HmSetErrorHandler(nullptr);
     HmSetTraceFile(nullptr);
   }
@@ -70,7 +70,7 @@ TEST_F(MessagesTest, AskIsYesOnlyForYes) {
 // Unanswered, the platform's box says what it asked on standard error and
 // takes its default button: the overwrite question must stay a No.
 TEST_F(MessagesTest, HeadlessBoxesGiveTheirDefaultButton) {
-  FySetBoxAnswer(nullptr);
+  FySetBoxAnswerForTest(nullptr);
   struct Case {
     int (*show)();
     int result;
@@ -94,7 +94,7 @@ TEST_F(MessagesTest, HeadlessBoxesGiveTheirDefaultButton) {
 // The test agent presses the box's buttons: the answer is the button
 // pressed, whatever the default, and the box is owned by the main window.
 TEST_F(MessagesTest, BoxesAreThePlatformsAndOwnedByTheMainWindow) {
-  FySetBoxAnswer(nullptr);
+  FySetBoxAnswerForTest(nullptr);
   WNDCLASSA wc = {};
   wc.lpfnWndProc = DefWindowProcA;
   wc.lpszClassName = "FyBoxOwnerTest";
@@ -140,10 +140,10 @@ TEST_F(MessagesTest, MessageTextIsCutAtItsBuffer) {
 
 TEST_F(MessagesTest, PromptCancelKeepsTheTextAndOkCutsTheReply) {
   char text[80] = "*.mol";
-  FySetPromptAnswer([](const char*, const char*, char*, int) { return kFyIdCancel; });
+  FySetPromptAnswerForTest([](const char*, const char*, char*, int) { return kFyIdCancel; });
   EXPECT_EQ(FyPrompt("File name or mask:", text), 0);
   EXPECT_STREQ(text, "*.mol");
-  FySetPromptAnswer([](const char* prompt, const char* initial, char* reply, int size) {
+  FySetPromptAnswerForTest([](const char* prompt, const char* initial, char* reply, int size) {
     EXPECT_STREQ(prompt, "File name or mask:");
     EXPECT_STREQ(initial, "*.mol");
     std::string edited(100, 'r');
@@ -152,7 +152,7 @@ TEST_F(MessagesTest, PromptCancelKeepsTheTextAndOkCutsTheReply) {
   });
   EXPECT_EQ(FyPrompt("File name or mask:", text), 1);
   EXPECT_EQ(std::strlen(text), 78u);
-  FySetPromptAnswer(nullptr);
+  FySetPromptAnswerForTest(nullptr);
   testing::internal::CaptureStderr();
   EXPECT_EQ(FyPrompt("p", text), 0);  // nobody answers: cancelled
   testing::internal::GetCapturedStderr();

@@ -53,11 +53,11 @@ TEST(MolStore, RequestsBeyondTwentyBlocksAreRefused) {
 TEST(MolStore, MemReleasesEverythingBeforeAllocating) {
   ASSERT_EQ(QvxMem(2, 1, 500, 500), 1);
   ASSERT_EQ(QvxGroupGrow(2, 3), 1);
-  const int blocks = HMemBlockCount();
+  const int blocks = HMemBlockCountForTest();
   QvxHeader(2)->atom_count = 5;
   QvxSetName(2, "old");
   ASSERT_EQ(QvxMem(2, 1, 500, 500), 1);
-  EXPECT_EQ(HMemBlockCount(), blocks - 1);  // the group array is gone
+  EXPECT_EQ(HMemBlockCountForTest(), blocks - 1);  // the group array is gone
   EXPECT_EQ(QvxAtomCount(2), 0);
   EXPECT_EQ(QvxGroupCount(2), 0);
   EXPECT_EQ(QvxGroup(2, 1), nullptr);

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     char tmpl[] = "/tmp/voka-chemapps-fuzz-XXXXXX";
     return std::string(mkdtemp(tmpl) ? tmpl : "/tmp");
   }();
-  FySetProgramDir(dir);
+  FySetProgramDirForTest(dir);
   std::string path = dir + "/chemapps.fmt";
   if (FILE* f = std::fopen(path.c_str(), "wb")) {
     std::fwrite(data, 1, size, f);

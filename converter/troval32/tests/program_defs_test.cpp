@@ -93,9 +93,9 @@ TEST_F(ProgramDefsTest, AddingWithEveryRecordInUseIsRefused) {
   for (int i = 0; i < kQzPrograms; ++i) all.push_back(Def(FY_MOL, ("P" + std::to_string(i)).c_str()));
   WriteFile(all);
   ASSERT_EQ(QzLoadPrograms(), kQzPrograms);
-  FySetBoxAnswer(Answer);
+  FySetBoxAnswerForTest(Answer);
   EXPECT_EQ(QzDefineProgram(0, kQzAddProgramId), 0);
-  FySetBoxAnswer(nullptr);
+  FySetBoxAnswerForTest(nullptr);
   EXPECT_EQ(g_box, "All 20 program definitions are in use.");
   // More than 20 records in a file: the first 20 count.
   all.push_back(Def(FY_TGF, "EXTRA"));

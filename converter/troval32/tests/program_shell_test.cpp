@@ -45,7 +45,7 @@ TEST_F(ShellTest, StartsMinimisedAndAnswersItsMenus) {
   VokaAgentAddStep([&] {
     main = VokaAgentFindWindow("QZMain", nullptr);
     iconic = IsIconic(main);
-    splash = FySplashWindow() != 0;
+    splash = FySplashWindowForTest() != 0;
     pause_before = MenuText(main, kQzCmdPause);
     // Minimised, a repaint steps the icon animation.
     InvalidateRect(main, nullptr, TRUE);
@@ -83,7 +83,7 @@ TEST_F(ShellTest, ProgramAddedThroughTheDialogJoinsTheMenuAndTheFile) {
   std::string caption, menu_item;
   VokaAgentAddStep([&] {
     main = VokaAgentFindWindow("QZMain", nullptr);
-    splash = FySplashWindow() != 0;
+    splash = FySplashWindowForTest() != 0;
     VokaAgentWhenWindow("#32770", "Define Program Format", [&](HWND dialog) {
       char text[64] = {0};
       GetWindowTextA(dialog, text, sizeof text);
@@ -168,7 +168,7 @@ TEST_F(ShellTest, OptionsToggleAndExitAsksFirst) {
   EXPECT_EQ(marks[2], (std::vector<bool>{true, true, false}));
   EXPECT_EQ(paused_status, "Conversions paused.");
   // Saved as they changed.
-  FyConfigReset();
+  FyConfigResetForTest();
   HConfigCloseAll();
   FyConfigOpen("QZ.CFG");
   EXPECT_EQ(FyConfigGetInt("KEEPH"), 1);

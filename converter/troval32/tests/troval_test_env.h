@@ -31,12 +31,12 @@ class TrovalTest : public ::testing::Test {
     VokaHomeReset();
     HMemInit();
     HbClearAll();
-    FyConfigReset();
-    FySetProgramDir(dir_);
+    FyConfigResetForTest();
+    FySetProgramDirForTest(dir_);
     FyConfigOpen("QZ.CFG");
   }
   void TearDown() override {
-    FyConfigReset();
+    FyConfigResetForTest();
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }

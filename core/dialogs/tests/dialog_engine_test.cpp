@@ -253,6 +253,11 @@ class TabDialogTest : public DialogEngineTest {
     SendMessageA(record->window, WM_COMMAND, MAKEWPARAM(kQELTabControl, 2),
                  static_cast<LPARAM>(tabs));
   }
+  // Opens the tab dialog with those page templates.
+  static QELWindowRecord* Open(const int32_t* ids) {
+    page_ids_ = ids;
+    return QELModelessDialogBox(nullptr, kTabs, InitTabs);
+  }
   static const int32_t* page_ids_;
   TestDialogResource tabs_{kTabs,
                            "Tabs",
@@ -270,9 +275,8 @@ const int32_t* TabDialogTest::page_ids_ = nullptr;
 
 TEST_F(TabDialogTest, OnlyTheCurrentPageHasControlsAndHelpAsksForIt) {
   static const int32_t ids[] = {711, 712, 713};
-  page_ids_ = ids;
   MakeHelpFile();
-  QELWindowRecord* record = QELModelessDialogBox(nullptr, kTabs, InitTabs);
+  QELWindowRecord* record = Open(ids);
   ASSERT_NE(record, nullptr);
   HWND dialog = record->window;
   EXPECT_EQ(GetDlgItem(dialog, 401), 0u);
@@ -315,8 +319,7 @@ TEST_F(TabDialogTest, OnlyTheCurrentPageHasControlsAndHelpAsksForIt) {
 // made later.
 TEST_F(TabDialogTest, PageControlsAreSeenOverTheTabControl) {
   static const int32_t ids[] = {711, 712, 713};
-  page_ids_ = ids;
-  QELWindowRecord* record = QELModelessDialogBox(nullptr, kTabs, InitTabs);
+  QELWindowRecord* record = Open(ids);
   ASSERT_NE(record, nullptr);
   HWND dialog = record->window;
   for (int page : {-1, 2, 0}) {
@@ -348,10 +351,74 @@ TEST_F(TabDialogTest, PageControlsAreSeenOverTheTabControl) {
   QELEndModelessDialog(record);
 }
 
+// The user clicks a tab, types into that page's edit field, goes on to the
+// next tab with the arrow key and comes back: the field was made anew and
+// shows its template text, not what was typed.
+TEST_F(TabDialogTest, ClickedTabsSwitchPagesAndAReturnShowsTheTemplateTextAgain) {
+  static const int32_t ids[] = {711, 712, 713};
+  QELWindowRecord* record = Open(ids);
+  ASSERT_NE(record, nullptr);
+  HWND dialog = record->window;
+  HWND tabs = GetDlgItem(dialog, kQELTabControl);
+  ASSERT_NE(tabs, 0u);
+  ASSERT_TRUE(VokaAgentClick(tabs, 6, 10, VOKA_BUTTON_LEFT));  // the first tab's header
+  PumpMessages();
+  EXPECT_EQ(QELGetCurrentTabPage(record), 0);
+  HWND edit = GetDlgItem(dialog, 401);
+  ASSERT_NE(edit, 0u);
+  EXPECT_EQ(GetDlgItem(dialog, 402), 0u);
+  EXPECT_TRUE(IsWindowVisible(edit));
+  ASSERT_TRUE(VokaAgentClick(edit, 30, 5, VOKA_BUTTON_LEFT));
+  PumpMessages();  // the agent types to the focus it finds
+  VokaAgentKey(VK_END, true);
+  VokaAgentKey(VK_END, false);
+  VokaAgentTypeText("xyz");
+  PumpMessages();
+  char text[64] = {0};
+  GetDlgItemTextA(dialog, 401, text, sizeof text);
+  EXPECT_STREQ(text, "axyz");
+
+  ASSERT_TRUE(VokaAgentClick(tabs, 6, 10, VOKA_BUTTON_LEFT));  // focus to the tabs
+  PumpMessages();
+  VokaAgentKey(VK_RIGHT, true);
+  VokaAgentKey(VK_RIGHT, false);
+  PumpMessages();
+  EXPECT_EQ(QELGetCurrentTabPage(record), 1);
+  EXPECT_EQ(GetDlgItem(dialog, 401), 0u);
+  EXPECT_NE(GetDlgItem(dialog, 402), 0u);
+  EXPECT_EQ(CountEvents(QELM_TABSELECT, record), 2);
+
+  VokaAgentKey(VK_LEFT, true);
+  VokaAgentKey(VK_LEFT, false);
+  PumpMessages();
+  EXPECT_EQ(QELGetCurrentTabPage(record), 0);
+  ASSERT_NE(GetDlgItem(dialog, 401), 0u);
+  GetDlgItemTextA(dialog, 401, text, sizeof text);
+  EXPECT_STREQ(text, "a");
+  EXPECT_EQ(qelTabPageControlCount(record), 1);
+  QELEndModelessDialog(record);
+}
+
+// A page's texts reach its controls in the process code page, as the
+// dialog's own texts do (the euro sign is 0x80 there, not U+0080).
+TEST_F(TabDialogTest, PageTextsOutsideLatin1ArriveInTheProcessCodePage) {
+  TestDialogResource priced{714, "", {{"Static", "5 \x80 \xC5", 404, 0, 4, 4, 60, 12}}, 150, 60,
+                            WS_CHILD};
+  static const int32_t ids[] = {711, 714, 713};
+  QELWindowRecord* record = Open(ids);
+  ASSERT_NE(record, nullptr);
+  char text[64] = {0};
+  GetDlgItemTextA(record->window, 404, text, sizeof text);
+  EXPECT_STREQ(text, "5 \x80 \xC5");
+  // The dialog's own texts come through the same way.
+  GetDlgItemTextA(record->window, 98, text, sizeof text);
+  EXPECT_STREQ(text, "Help");
+  QELEndModelessDialog(record);
+}
+
 TEST_F(TabDialogTest, ATabWithoutTemplateKeepsTheCurrentPage) {
   static const int32_t ids[] = {711, 712, 719};  // 719 does not exist
-  page_ids_ = ids;
-  QELWindowRecord* record = QELModelessDialogBox(nullptr, kTabs, InitTabs);
+  QELWindowRecord* record = Open(ids);
   ASSERT_NE(record, nullptr);
   EXPECT_EQ(QELShowTabPage(record, 2), 0);
   EXPECT_NE(GetDlgItem(record->window, 402), 0u);

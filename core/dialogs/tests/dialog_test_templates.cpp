@@ -1,5 +1,7 @@
 #include "core/dialogs/tests/dialog_test_templates.h"
 
+#include "platform/charset.h"
+
 namespace {
 
 void Put16(std::vector<unsigned char>* b, uint16_t v) {
@@ -10,8 +12,10 @@ void Put32(std::vector<unsigned char>* b, uint32_t v) {
   Put16(b, static_cast<uint16_t>(v & 0xFFFF));
   Put16(b, static_cast<uint16_t>(v >> 16));
 }
+// Texts are written in the process code page, stored as UTF-16 as a
+// resource compiler stores them.
 void PutText(std::vector<unsigned char>* b, const char* text) {
-  for (const char* p = text; *p != 0; ++p) Put16(b, static_cast<unsigned char>(*p));
+  for (char16_t c : VokaToUtf16(text, CP_ACP)) Put16(b, static_cast<uint16_t>(c));
   Put16(b, 0);
 }
 void Align(std::vector<unsigned char>* b) {

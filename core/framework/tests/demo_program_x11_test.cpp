@@ -120,6 +120,45 @@ TEST_F(DemoProgramOnX, SplashShowsItsPictureBeforeTheLoopRuns) {
   EXPECT_EQ(GetTopWindow(0), splash);
 }
 
+// A quick drag that X holds whole before the program reads it (a press,
+// moves and a release queued together, as while the program is busy)
+// reaches the window in the order the hand made it: the press where it
+// was made, then the move, then the release.
+TEST_F(DemoProgramOnX, AQuickDragQueuedWholeArrivesInItsOrder) {
+  ASSERT_EQ(Start("VOKA/Draw"), kQELInitOk);
+  QELWindowRecord* child = NewChild(AgreeingCallback, "Sketch");
+  ASSERT_NE(child, nullptr);
+  SendMessageA(qelFramework().mdi_client, WM_MDIMAXIMIZE, static_cast<WPARAM>(child->window), 0);
+  ASSERT_NE(xtest::WaitShown(dpy_, QELGetFrameHandle()), 0u);
+  PumpMessages();
+  POINT from = {40, 30};
+  POINT via = {60, 45};
+  POINT to = {80, 60};
+  ClientToScreen(child->window, &from);
+  ClientToScreen(child->window, &via);
+  ClientToScreen(child->window, &to);
+  RecordedEvents().clear();
+  XTestFakeMotionEvent(dpy_, 0, from.x, from.y, CurrentTime);
+  XTestFakeButtonEvent(dpy_, 1, True, CurrentTime);
+  XTestFakeMotionEvent(dpy_, 0, via.x, via.y, CurrentTime);
+  XTestFakeMotionEvent(dpy_, 0, to.x, to.y, CurrentTime);
+  XTestFakeButtonEvent(dpy_, 1, False, CurrentTime);
+  XSync(dpy_, False);
+  ASSERT_TRUE(xtest::PumpUntil([&] { return CountEvents(QELM_MOUSEUP, child) > 0; }));
+  std::vector<std::string> seen;
+  for (const RecordedEvent& e : RecordedEvents()) {
+    if (e.record != child) continue;
+    const char* what = e.message == QELM_MOUSEDOWN ? "down"
+                       : e.message == WM_MOUSEMOVE ? "move"
+                       : e.message == QELM_MOUSEUP ? "up"
+                                                   : nullptr;
+    if (what == nullptr) continue;
+    seen.push_back(std::string(what) + " " + std::to_string(GET_X_LPARAM(e.lparam)) + "," +
+                   std::to_string(GET_Y_LPARAM(e.lparam)));
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"move 40,30", "down 40,30", "move 80,60", "up 80,60"}));
+}
+
 // The same program with a reparenting window manager (twm) framing it, as
 // at a desktop: Window > Tile lays four children side by side.
 class DemoProgramOnManagedX : public DemoProgramOnX {

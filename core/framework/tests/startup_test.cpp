@@ -3,6 +3,9 @@
 
 #include "core/drawing/drawing_state.h"
 #include "core/framework/test_agent_link.h"
+#include "core/locale/date_time.h"
+#include "core/locale/locale_settings.h"
+#include "core/memory/global_handle.h"
 #include "core/shell/shell_services.h"
 
 #include <cmath>
@@ -46,6 +49,48 @@ TEST_F(StartupTest, HeadlessProgramStartsRunsAndShutsDown) {
   EXPECT_EQ(RecordedEvents().front().record, QELMasterWindow());
   EXPECT_EQ(QELShutdown(0, 7), 7);
   EXPECT_EQ(GetModuleHandleA("ctl3d32"), 0u);
+}
+
+// The user changes the regional settings while the program runs: the
+// frame hears of it and dates and times follow at once, but the decimal
+// character stays as it was read at start-up.
+TEST_F(StartupTest, ChangedRegionalSettingsReachDatesAndTimesWhenTheFrameHears) {
+  ASSERT_EQ(Start("VOKA/Draw"), kQELInitOk);
+  int32_t time = 0;
+  ASSERT_EQ(QELTimePack(&time, 15, 4, 5), 1);
+  QELGlobalHandle before = QELTimeString(time);
+  ASSERT_NE(before, 0u);
+  EXPECT_STREQ(static_cast<const char*>(QELGlobalLock(before)), "03:04:05 PM");
+  QELGlobalUnlock(before);
+  qelGlobalFree(before);
+
+  WriteProfileString("intl", "sShortDate", "dd.MM.yyyy");
+  WriteProfileString("intl", "iTime", "1");
+  WriteProfileString("intl", "sTime", ".");
+  WriteProfileString("Intl", "sDecimal", ",");
+  SendMessageA(HWND_BROADCAST, WM_WININICHANGE, 0, reinterpret_cast<LPARAM>("intl"));
+
+  QELGlobalHandle date = QELDateString(19980715);
+  ASSERT_NE(date, 0u);
+  EXPECT_STREQ(static_cast<const char*>(QELGlobalLock(date)), "15.07.1998");
+  QELGlobalUnlock(date);
+  qelGlobalFree(date);
+  EXPECT_EQ(QELGetDateOrder(), kQELDayMonthYear);
+  int32_t parsed = 0;
+  EXPECT_EQ(QELParseDate(&parsed, "1.2.1999"), 8);
+  EXPECT_EQ(parsed, 19990201);
+  QELGlobalHandle after = QELTimeString(time);
+  ASSERT_NE(after, 0u);
+  EXPECT_STREQ(static_cast<const char*>(QELGlobalLock(after)), "15.04.05");
+  QELGlobalUnlock(after);
+  qelGlobalFree(after);
+  EXPECT_EQ(QELGetDecimalChar(), '.');
+
+  WriteProfileString("intl", nullptr, nullptr);
+  WriteProfileString("Intl", nullptr, nullptr);
+  SendMessageA(QELGetFrameHandle(), WM_WININICHANGE, 0, reinterpret_cast<LPARAM>("intl"));
+  EXPECT_EQ(QELGetDateOrder(), kQELMonthDayYear);
+  EXPECT_EQ(QELShutdown(0, 0), 0);
 }
 
 TEST_F(StartupTest, MissingApplicationNameFailsWithThree) {

@@ -282,4 +282,47 @@ TEST_F(PushButtonTest, RememberedWindowIsActivatedLater) {
   EXPECT_EQ(qelFramework().active_child, a->window);
 }
 
+// A maximized child hides its caption above the MDI client and shows its
+// whole client area from one pixel below the client's top, whether it
+// was maximized by the Window menu's user or made maximized.
+TEST_F(WindowOpsTest, AMaximizedChildShowsItsClientAreaFromTheTop) {
+  QELWindowRecord* child = NewChild();
+  ASSERT_NE(child, nullptr);
+  HWND client = qelFramework().mdi_client;
+  SendMessageA(client, WM_MDIMAXIMIZE, static_cast<WPARAM>(child->window), 0);
+  ASSERT_TRUE(IsZoomed(child->window));
+  POINT mdi = {0, 0};
+  ClientToScreen(client, &mdi);
+  POINT own = {0, 0};
+  ClientToScreen(child->window, &own);
+  EXPECT_EQ(own.y, mdi.y + 1);
+  // It reaches down to the MDI client's bottom (scroll bars included).
+  RECT area{};
+  GetClientRect(client, &area);
+  RECT outer{};
+  GetWindowRect(child->window, &outer);
+  EXPECT_GE(outer.bottom, mdi.y + area.bottom);
+  // A second child opens maximized like the first, at the same place.
+  QELWindowRecord* next = NewChild();
+  ASSERT_NE(next, nullptr);
+  ASSERT_TRUE(IsZoomed(next->window));
+  POINT next_own = {0, 0};
+  ClientToScreen(next->window, &next_own);
+  EXPECT_EQ(next_own.y, mdi.y + 1);
+  // The frame made smaller: the maximized child follows, placed the same.
+  RECT frame{};
+  GetWindowRect(QELGetFrameHandle(), &frame);
+  MoveWindow(QELGetFrameHandle(), frame.left, frame.top, frame.right - frame.left - 100,
+             frame.bottom - frame.top - 80, TRUE);
+  mdi = {0, 0};
+  ClientToScreen(client, &mdi);
+  GetClientRect(client, &area);
+  next_own = {0, 0};
+  ClientToScreen(next->window, &next_own);
+  EXPECT_EQ(next_own.y, mdi.y + 1);
+  GetWindowRect(next->window, &outer);
+  EXPECT_GE(outer.bottom, mdi.y + area.bottom);
+  EXPECT_LT(outer.bottom, mdi.y + area.bottom + 20);
+}
+
 }  // namespace

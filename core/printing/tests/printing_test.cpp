@@ -218,4 +218,73 @@ TEST_F(PrintJobTest, PrinterSizeIsMeasuredOnTheDefaultPrinter) {
   EXPECT_GT(rect.right, 0);
 }
 
+// The abort dialog of the running job: the dialog the frame owns that
+// holds the job's text 101.
+HWND AbortDialog() {
+  struct Search {
+    HWND frame;
+    HWND found;
+  } search{QELGetFrameHandle(), 0};
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND w, LPARAM l) -> BOOL {
+        Search* s = reinterpret_cast<Search*>(l);
+        if (GetWindow(w, GW_OWNER) == s->frame && GetDlgItem(w, 101) != 0) {
+          s->found = w;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+TEST_F(PrintJobTest, CancelInTheAbortDialogEndsTheJobAndFreesTheProgram) {
+  QELDisableOpenPrintDialog(1);
+  ASSERT_EQ(QELOpenPrinter(), 1);
+  ASSERT_EQ(QELStartPrinter(), 1);
+  HWND dialog = AbortDialog();
+  ASSERT_NE(dialog, 0u);
+  char text[128] = {0};
+  GetDlgItemTextA(dialog, 101, text, sizeof text);
+  EXPECT_EQ(std::string(text).rfind(std::string(QELGetAppName()) + " ", 0), 0u) << text;
+  HWND master = QELMasterWindow()->window;
+  EXPECT_FALSE(IsWindowEnabled(master));
+  // A framework window waiting to be painted stays unpainted while the
+  // job runs; the click on Cancel reaches the dialog through the abort
+  // procedure that the printer calls at the end of the page.
+  QELWindowRecord* child = NewChild();
+  ASSERT_NE(child, nullptr);
+  PumpMessages();
+  RecordedEvents().clear();
+  InvalidateRect(child->window, nullptr, TRUE);
+  EXPECT_EQ(QELEjectPage(), 1);
+  EXPECT_EQ(CountEvents(WM_PAINT, child), 0);
+  HWND cancel = GetDlgItem(dialog, IDCANCEL);
+  ASSERT_NE(cancel, 0u);
+  RECT r{};
+  GetClientRect(cancel, &r);
+  LPARAM at = MAKELPARAM(r.right / 2, r.bottom / 2);
+  PostMessageA(cancel, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  PostMessageA(cancel, WM_LBUTTONUP, 0, at);
+  EXPECT_EQ(QELEjectPage(), 0);
+  QELClosePrinter();
+  EXPECT_EQ(QELIsPrintingOn(), 0);
+  EXPECT_FALSE(IsWindow(dialog));
+  EXPECT_TRUE(IsWindowEnabled(master));
+  EXPECT_TRUE(PdfFiles().empty());
+}
+
+TEST_F(PrintJobTest, ANewWindowTakesTheDefaultPaperWithoutMarkingItChanged) {
+  QELSetPrinterIsDirty(0);
+  QELWindowRecord* child = NewChild();
+  ASSERT_NE(child, nullptr);
+  EXPECT_NE(child->paper_size, 0);
+  EXPECT_EQ(child->page_orientation, 1);
+  EXPECT_EQ(QELGetPrinterIsDirty(), 0);
+  QELSetPaperOrientation(2);
+  EXPECT_EQ(child->page_orientation, 2);
+  EXPECT_EQ(QELGetPrinterIsDirty(), 1);
+}
+
 }  // namespace

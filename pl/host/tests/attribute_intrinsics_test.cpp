@@ -176,7 +176,7 @@ TEST_F(AttributeTest, LabelledItemsTakeATableFont) {
 }
 
 TEST_F(AttributeTest, DefaultTextFontIsCutToTheCapacity) {
-  PLResetDefaultFont();
+  PLResetDefaultFontForTest();
   char face[] = "Courier New";
   int32_t size = 200, style = 2;
   Call(3026, {face, &size, &style});
@@ -187,7 +187,7 @@ TEST_F(AttributeTest, DefaultTextFontIsCutToTheCapacity) {
   EXPECT_EQ(gotSize, 200);
   EXPECT_EQ(gotStyle, 2);
   // Before any program set one, the program's default text font.
-  PLResetDefaultFont();
+  PLResetDefaultFontForTest();
   char full[64] = {};
   capacity = sizeof full;
   Call(3027, {&capacity, full, &gotSize, &gotStyle});

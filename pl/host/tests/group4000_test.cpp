@@ -201,11 +201,11 @@ TEST_F(Group4000Test, BoundItemsGoIntoTheFrameMenusAndAParentTakesItsSubmenuAlon
   AddPLBinding(submenu + 2, 0, "P2");
   int32_t other = PLAppendMenuItem(0x0200, "Other", "P3");
   EXPECT_EQ(other & 0xFF00, 0x0200);
-  ASSERT_EQ(PLBindingCount(), 4);
+  ASSERT_EQ(PLBindingCountForTest(), 4);
   RemovePLBinding(parent, false);
-  EXPECT_EQ(PLBindingCount(), 1);
+  EXPECT_EQ(PLBindingCountForTest(), 1);
   Call(4010, {&other});
-  EXPECT_EQ(PLBindingCount(), 0);
+  EXPECT_EQ(PLBindingCountForTest(), 0);
   EXPECT_EQ(GetMenuItemCount(file), before + 1);
 }
 

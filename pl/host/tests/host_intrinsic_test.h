@@ -20,7 +20,7 @@ class HostIntrinsicTest : public PLTest {
     PLInstallHostIntrinsicGroups();
     shell_.RecordMessages();
     PLTest::SetUp();
-    PLClearArgError();
+    PLClearArgErrorForTest();
     SetPLUnits(3);
   }
   // A window the calls drew in or made current sized the selection-handle
@@ -33,13 +33,13 @@ class HostIntrinsicTest : public PLTest {
   // Calls intrinsic n with argument pointers; the argument error reported
   // by the call (-1 when none).
   int Call(int n, std::initializer_list<void*> args, void* result = nullptr) {
-    PLClearArgError();
+    PLClearArgErrorForTest();
     XILArgs r{};
     int i = 0;
     for (void* p : args) r.args[i++] = p;
     r.result = result;
     XILCallbackFunction(&r, n);
-    return PLLastArgError();
+    return PLLastArgErrorForTest();
   }
   int32_t CallInt(int n, std::initializer_list<void*> args, int* error = nullptr) {
     int32_t v = -12345;

@@ -48,7 +48,7 @@ class PLButtonTest : public HostIntrinsicTest {
     PLResetButtonsForTest();
     PLResetResourceModulesForTest();
     PLClearBindingsForTest();
-    PLResetDefaultFont();
+    PLResetDefaultFontForTest();
     HostIntrinsicTest::TearDown();
   }
   bool Init(int32_t id, int32_t kind = 102, int32_t flags = 0, int32_t x = 100, int32_t y = 5,
@@ -157,7 +157,7 @@ TEST_F(PLButtonTest, MissingFirstBitmapAddsNothingButBindsTheRoutine) {
   char routine[] = "OnBitmap";
   EXPECT_FALSE(CallBool(4065, {&module, &missing, &none, &none, routine}));
   EXPECT_EQ(Get(21).kind, 0);
-  EXPECT_EQ(PLBindingCount(), 1);
+  EXPECT_EQ(PLBindingCountForTest(), 1);
   ASSERT_TRUE(Init(22, 101, 0, 100, 60));
   int32_t up = 401, down = 402;
   EXPECT_TRUE(CallBool(4065, {&module, &up, &down, &none, routine}));

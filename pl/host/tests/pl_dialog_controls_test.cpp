@@ -215,9 +215,9 @@ TEST_F(StandardDialogTest, ControlIntrinsicsWithoutADialogReportNoActiveWindow) 
     for (size_t i = 0; i < c.args.size(); ++i) r.args[i] = c.args[i];
     int32_t result[2] = {-5, -5};
     r.result = c.number == 4037 ? static_cast<void*>(text) : static_cast<void*>(result);
-    PLClearArgError();
+    PLClearArgErrorForTest();
     XILCallbackFunction(&r, c.number);
-    EXPECT_EQ(PLLastArgError(), kArgErrNoActiveWindow) << c.number;
+    EXPECT_EQ(PLLastArgErrorForTest(), kArgErrNoActiveWindow) << c.number;
   }
 }
 

@@ -81,13 +81,13 @@ class PLDialogTest : public FrameworkTest {
   // Calls intrinsic n as the automation path does; the argument error the
   // call reported, -1 when none.
   static int Call(int n, std::initializer_list<void*> args, void* result = nullptr) {
-    PLClearArgError();
+    PLClearArgErrorForTest();
     XILArgs r{};
     int i = 0;
     for (void* p : args) r.args[i++] = p;
     r.result = result;
     XILCallbackFunction(&r, n);
-    return PLLastArgError();
+    return PLLastArgErrorForTest();
   }
 
   std::string dir_;

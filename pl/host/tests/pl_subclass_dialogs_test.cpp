@@ -86,7 +86,7 @@ TEST_F(SubclassTest, RoutineAnsweringZeroLeavesTheDialogAsItWas) {
   EXPECT_EQ(QELDialogBox(nullptr, kAppTemplate, AppCallback), 7);
   EXPECT_TRUE(g_appSawOk);
   EXPECT_TRUE(CanSubclassAppDialog());
-  EXPECT_EQ(UserDialogDepth(), 0);
+  EXPECT_EQ(UserDialogDepthForTest(), 0);
 }
 
 TEST_F(SubclassTest, ClaimedOkKeepsTheDialogUntilEndUserDialogAndNestedDialogsAreNotOffered) {
@@ -130,7 +130,7 @@ TEST_F(SubclassTest, NegativeAnswerReachesTheEngineAsItsAbsoluteValue) {
   Call(4043, {}, &notify);
   EXPECT_EQ(notify, 5);
   EndAppDialogSubclass();
-  EXPECT_EQ(UserDialogDepth(), 0);
+  EXPECT_EQ(UserDialogDepthForTest(), 0);
   EXPECT_TRUE(CanSubclassAppDialog());
 }
 
@@ -161,7 +161,7 @@ TEST_F(SubclassTest, TakenOverPLDialogKeepsItsOwnProcedureOnItsOwnEntry) {
   int32_t result = -1;
   Call(4020, {&module, &templateId, program, proc}, &result);
   EXPECT_EQ(result, 4);
-  EXPECT_EQ(UserDialogDepth(), 0);
+  EXPECT_EQ(UserDialogDepthForTest(), 0);
 }
 
 }  // namespace

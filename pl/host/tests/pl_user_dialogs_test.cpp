@@ -43,7 +43,7 @@ TEST_F(UserDialogTest, ProcedureAnsweringZeroLeavesOkAndCancelToTheDialog) {
     EXPECT_EQ(Run("", "DLG"), c.result) << c.button;
     EXPECT_EQ(VokaAgentPendingSteps(), 0u);
   }
-  EXPECT_EQ(UserDialogDepth(), 0);
+  EXPECT_EQ(UserDialogDepthForTest(), 0);
 }
 
 TEST_F(UserDialogTest, ProcedureClaimingOkKeepsTheDialogUntilEndUserDialog) {
@@ -58,6 +58,40 @@ TEST_F(UserDialogTest, ProcedureClaimingOkKeepsTheDialogUntilEndUserDialog) {
   });
   EXPECT_EQ(Run("d", "DLG"), 9);
   EXPECT_TRUE(stillOpen);
+}
+
+// A procedure that puts the focus on the edit field at every event, also
+// after the initialisation; the next dialog's focus is the engine's again.
+TEST_F(UserDialogTest, SelectingATextLeavesTheNextDialogsFirstFocusToTheEngine) {
+  const std::string selecting =
+      "stack 256\nproc MAIN 0 0\n  reserve 12\n  ret 0\n"
+      "proc SEL 1 1 result int 4\n  xres SelectDialogItemText\n  pushi 301\n  xcall SelectDialogItemText\n"
+      "  pushi 0\n  storei 0 -19\n  ret 0\n"
+      "proc PLAIN 2 1 result int 4\n  pushi 0\n  storei 0 -19\n  ret 0\n";
+  ASSERT_EQ(Load("f.epl", selecting), 1);
+  // The engine's first focus is the first field that takes the tab key.
+  constexpr uint16_t kFocusTemplate = 722;
+  TestDialogResource focusing{kFocusTemplate,
+                              "PL Dialog",
+                              {{"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 10, 70, 40, 14},
+                               {"Button", "Cancel", IDCANCEL, BS_PUSHBUTTON, 60, 70, 40, 14},
+                               {"Button", "Other", 300, BS_PUSHBUTTON, 110, 70, 40, 14},
+                               {"Edit", "", 301, ES_AUTOHSCROLL | WS_TABSTOP, 10, 10, 80, 12}}};
+  auto focusOf = [&](const char* proc) {
+    int32_t focused = -1;
+    VokaAgentWhenWindow("#32770", "PL Dialog", [&](HWND dialog) {
+      HWND f = GetFocus();
+      focused = f != 0 && IsChild(dialog, f) ? GetDlgCtrlID(f) : 0;
+      VokaAgentCommand(dialog, 300);
+      VokaAgentCommand(dialog, IDCANCEL);
+    });
+    EXPECT_EQ(Run("f", proc, kFocusTemplate), 0) << proc;
+    return focused;
+  };
+  const int32_t engine = focusOf("PLAIN");
+  ASSERT_EQ(engine, IDOK);
+  EXPECT_EQ(focusOf("SEL"), 301) << "the procedure's choice";
+  EXPECT_EQ(focusOf("PLAIN"), engine);
 }
 
 TEST_F(UserDialogTest, UnfitProceduresAreRefusedBeforeAnyDialog) {
@@ -75,7 +109,7 @@ TEST_F(UserDialogTest, UnfitProceduresAreRefusedBeforeAnyDialog) {
                {"", "withparam", -2},  {"d", "REALRESULT", -3}};
   for (const Case& c : cases) EXPECT_EQ(Run(c.program, c.proc), c.result) << c.proc;
   EXPECT_EQ(VokaAgentFailures(), 0);
-  EXPECT_EQ(UserDialogDepth(), 0);
+  EXPECT_EQ(UserDialogDepthForTest(), 0);
 }
 
 TEST_F(UserDialogTest, EmptyProgramNameTakesTheHighestSlot) {
@@ -90,7 +124,7 @@ TEST_F(UserDialogTest, EleventhDialogIsNotOpened) {
   ASSERT_EQ(Load("d.epl", DialogProcAnswering("DLG", 0)), 1);
   for (int i = 0; i < kMaxUserDialogs; ++i) ASSERT_NE(PushUserDialogEntry(), nullptr);
   EXPECT_EQ(Run("", "DLG"), 0);
-  EXPECT_EQ(UserDialogDepth(), kMaxUserDialogs);
+  EXPECT_EQ(UserDialogDepthForTest(), kMaxUserDialogs);
   EXPECT_EQ(PushUserDialogEntry(), nullptr);
 }
 

@@ -146,7 +146,7 @@ proc PostMenuTrigger 3 1 result int 4
   ASSERT_EQ(CallPLIntFunctionByName("ReadLog", &log), 0);
   EXPECT_EQ(log, 123);
   EXPECT_EQ(HandlePLMenuCommand(0x7777), 0);
-  EXPECT_EQ(PLWindowContextDepth(), 0);
+  EXPECT_EQ(PLWindowContextDepthForTest(), 0);
 }
 
 TEST_F(TriggerTest, MenuHookChecksTheRoutineShape) {
@@ -161,9 +161,9 @@ TEST_F(TriggerTest, MenuHookChecksTheRoutineShape) {
 TEST_F(TriggerTest, WindowContextIsNotPushedWhilePrinting) {
   PLSetPrintingForTest(true);
   PLPushWindowContext();
-  EXPECT_EQ(PLWindowContextDepth(), 0);
+  EXPECT_EQ(PLWindowContextDepthForTest(), 0);
   PLPopWindowContext();
-  EXPECT_EQ(PLWindowContextDepth(), 0);
+  EXPECT_EQ(PLWindowContextDepthForTest(), 0);
   PLSetPrintingForTest(false);
 }
 

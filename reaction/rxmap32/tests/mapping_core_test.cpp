@@ -308,6 +308,131 @@ TEST(MappingCore, TextbookReactionsGiveTheirBondEdits) {
 
 namespace {
 
+// Fills the hydrogens of a molecule of carbon and oxygen atoms.
+TestMolecule withHydrogens(TestMolecule t) {
+  std::vector<int> valence(t.elements.size(), 0);
+  for (const Bond& b : t.bonds) {
+    valence[static_cast<size_t>(b.a - 1)] += b.order;
+    valence[static_cast<size_t>(b.b - 1)] += b.order;
+  }
+  t.hydrogens.clear();
+  for (size_t a = 0; a < t.elements.size(); ++a)
+    t.hydrogens.push_back((t.elements[a] == 8 ? 2 : 4) - valence[a]);
+  return t;
+}
+
+// A tetramethyltetralin joined to a naphthalene carrying a CH2OH group that
+// is oxidised to the aldehyde: two fused systems of two six-rings each, alike
+// as bare ring skeletons.
+TestMolecule tetralinNaphthalene(bool aldehyde) {
+  TestMolecule t;
+  t.elements.assign(28, 6);
+  t.elements[15] = 8;
+  t.elements[23] = 8;
+  t.bonds = {{1, 2, 1},   {2, 3, 1},   {2, 4, 1},   {2, 14, 1},  {4, 5, 1},   {5, 6, 1},
+             {6, 7, 1},   {6, 8, 1},   {6, 9, 1},   {9, 10, 1},  {9, 14, 2},  {10, 11, 2},
+             {11, 12, 1}, {11, 15, 1}, {12, 13, 2}, {13, 14, 1}, {15, 16, 1}, {15, 17, 1},
+             {17, 18, 2}, {17, 28, 1}, {18, 19, 1}, {19, 20, 2}, {20, 21, 1}, {20, 27, 1},
+             {21, 22, 2}, {22, 23, 1}, {22, 25, 1}, {23, 24, aldehyde ? 2 : 1},
+             {25, 26, 2}, {26, 27, 1}, {27, 28, 2}};
+  return withHydrogens(t);
+}
+
+// The molecule with atom i moved to position order[i - 1].
+TestMolecule renumbered(const TestMolecule& t, const std::vector<int>& order) {
+  TestMolecule r;
+  size_t n = t.elements.size();
+  r.elements.resize(n);
+  r.hydrogens.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    r.elements[static_cast<size_t>(order[i] - 1)] = t.elements[i];
+    r.hydrogens[static_cast<size_t>(order[i] - 1)] = t.hydrogens[i];
+  }
+  for (const Bond& b : t.bonds)
+    r.bonds.push_back({order[static_cast<size_t>(b.a - 1)], order[static_cast<size_t>(b.b - 1)], b.order});
+  return r;
+}
+
+// Atom i goes to position (i - 1) * step mod n + 1; a negative step reverses.
+std::vector<int> stepOrder(int n, int step) {
+  std::vector<int> order;
+  for (int i = 0; i < n; ++i) order.push_back(step > 0 ? (i * step) % n + 1 : n - i);
+  return order;
+}
+
+TEST(MappingCore, AlikeFusedSystemsAreMappedWholeHoweverTheProductIsNumbered) {
+  // Ring protection once paired the naphthalene of one side with the
+  // tetralin of the other, depending on which system the numbering put last,
+  // and the skeleton search then found 23 of the 28 atoms.
+  const TestMolecule educt = tetralinNaphthalene(false);
+  const TestMolecule product = tetralinNaphthalene(true);
+  for (int step : {1, -1, 11, 15, 19, 25, 27}) {
+    SCOPED_TRACE(step);
+    TestMolecule p = renumbered(product, stepOrder(28, step));
+    TestReaction r(p, {educt});
+    ASSERT_EQ(r.map(), 0);
+    // Every product atom is mapped, and every product bond joins the images
+    // of its atoms in the educt.
+    std::set<std::pair<int, int>> eductBonds;
+    for (const Bond& b : educt.bonds) {
+      eductBonds.insert({b.a, b.b});
+      eductBonds.insert({b.b, b.a});
+    }
+    for (int a = 1; a <= 28; ++a) EXPECT_GT(mapOf(r, 0, a), 0) << "product atom " << a;
+    for (const Bond& b : p.bonds)
+      EXPECT_TRUE(eductBonds.count({mapOf(r, 0, b.a), mapOf(r, 0, b.b)}))
+          << b.a << "-" << b.b << " maps to " << mapOf(r, 0, b.a) << "-" << mapOf(r, 0, b.b);
+  }
+}
+
+TEST(MappingCore, FusionAtomsOfMatchedRingsTakeOneValueHoweverTheRingsAreNumbered) {
+  // A naphthalene carrying an aldehyde and an ether chain, and benzaldehyde,
+  // joined through both aldehyde carbons. The fusion atoms belong to two
+  // matched rings; their value once came from whichever ring the numbering
+  // listed last, and on some numberings only the benzaldehyde was mapped.
+  TestMolecule naphthalene;
+  naphthalene.elements = {8, 6, 6, 6, 8, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6};
+  naphthalene.bonds = {{1, 2, 2},   {2, 3, 1},   {3, 4, 2},   {3, 16, 1},  {4, 5, 1},   {4, 9, 1},
+                       {5, 6, 1},   {6, 7, 1},   {7, 8, 3},   {9, 10, 2},  {10, 11, 1}, {11, 12, 1},
+                       {11, 16, 2}, {12, 13, 2}, {13, 14, 1}, {14, 15, 2}, {15, 16, 1}};
+  TestMolecule benzaldehyde;
+  benzaldehyde.elements = {8, 6, 6, 6, 6, 6, 6, 6};
+  benzaldehyde.bonds = {{1, 2, 2}, {2, 3, 1}, {3, 4, 2}, {3, 8, 1},
+                        {4, 5, 1}, {5, 6, 2}, {6, 7, 1}, {7, 8, 2}};
+  TestMolecule product;
+  product.elements = {6, 6, 6, 6, 8, 6, 6, 6, 6, 6, 6, 8, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 8};
+  product.bonds = {{1, 2, 1},   {2, 3, 1},   {2, 12, 1},  {2, 23, 1},  {3, 4, 1},   {4, 5, 2},
+                   {4, 6, 1},   {6, 7, 2},   {6, 11, 1},  {7, 8, 1},   {8, 9, 2},   {9, 10, 1},
+                   {10, 11, 2}, {12, 13, 1}, {13, 14, 1}, {13, 22, 2}, {14, 15, 2}, {15, 16, 1},
+                   {16, 17, 1}, {16, 21, 2}, {17, 18, 2}, {18, 19, 1}, {19, 20, 2}, {20, 21, 1},
+                   {21, 22, 1}, {22, 23, 1}, {23, 24, 2}};
+  naphthalene = withHydrogens(naphthalene);
+  benzaldehyde = withHydrogens(benzaldehyde);
+  product = withHydrogens(product);
+  auto mappedAtoms = [&](int eductStep, int productStep) {
+    TestMolecule p = renumbered(product, stepOrder(24, productStep));
+    TestMolecule e = renumbered(naphthalene, stepOrder(16, eductStep));
+    TestReaction r(p, {e, benzaldehyde});
+    EXPECT_EQ(r.map(), 0);
+    int mapped = 0;
+    for (int a = 1; a <= 24; ++a) {
+      int m = mapOf(r, 0, a);
+      if (m <= 0) continue;
+      ++mapped;
+      int element = m <= 16 ? e.elements[static_cast<size_t>(m - 1)]
+                            : benzaldehyde.elements[static_cast<size_t>(m - 17)];
+      EXPECT_EQ(element, p.elements[static_cast<size_t>(a - 1)]) << "product atom " << a;
+    }
+    return mapped;
+  };
+  const int asNumbered = mappedAtoms(1, 1);
+  EXPECT_GE(asNumbered, 23);
+  for (auto [eductStep, productStep] : {std::pair{1, 5}, {1, -1}, {-1, 1}, {7, 1}, {7, 5}}) {
+    SCOPED_TRACE(testing::Message() << eductStep << " " << productStep);
+    EXPECT_EQ(mappedAtoms(eductStep, productStep), asNumbered);
+  }
+}
+
 TEST(MappingCore, MapNumbersCountTheAtomsOfEarlierEducts) {
   TestReaction r(ethanol(), {chain(12, 7), chain(7, 16), ethanol()});
   ASSERT_EQ(r.map(), 0);

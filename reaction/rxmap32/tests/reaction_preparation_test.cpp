@@ -135,4 +135,32 @@ TEST(RingDescriptors, LargeRingsGetNoDescriptors) {
   EXPECT_EQ(rec.aroClass[1], 0);
 }
 
+TEST(RingDescriptors, SubstituentListStopsAtSixtyAtoms) {
+  // A ten-ring whose atoms carry five substituents each fills the list of 60
+  // exactly; a sixth substituent on one atom passes it.
+  for (int extra : {0, 1}) {
+    TestMolecule ring;
+    ring.elements.assign(10, 6);
+    ring.hydrogens.assign(10, 0);
+    for (int a = 1; a <= 10; ++a) ring.bonds.push_back({a, a % 10 + 1, 1});
+    for (int a = 1; a <= 10; ++a)
+      for (int s = 0; s < 5 + (a == 10 ? extra : 0); ++s) {
+        ring.elements.push_back(9);
+        ring.hydrogens.push_back(0);
+        ring.bonds.push_back({a, static_cast<int>(ring.elements.size()), 1});
+      }
+    TestReaction r(ring, {ring});
+    EXPECT_EQ(r.map(), 0);
+    const rxmap::RxRingRecord& rec = rxmap::eductSide().rings[0];
+    ASSERT_EQ(rec.nRings, 1);
+    if (extra)
+      EXPECT_EQ(rec.subDesc[1], 0.0);
+    else
+      EXPECT_GT(rec.subDesc[1], 0.0);
+    EXPECT_EQ(rec.substCount[1], 10);
+    EXPECT_GT(rec.skelDesc[1], 0.0);
+    EXPECT_GT(rec.atomDesc[1], 0.0);
+  }
+}
+
 }  // namespace

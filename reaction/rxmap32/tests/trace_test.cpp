@@ -164,6 +164,10 @@ TEST(TraceFile, SkeletonSearchDumpsRootsSolutionTreesAndConnectTrees) {
     EXPECT_NE(trc.find("-- Product Solution Trees: "), std::string::npos);
     EXPECT_NE(trc.find("EDUCT Connect Tree Data: CMBNUM:"), std::string::npos);
     EXPECT_NE(trc.find("Ausgabe Tree Store : "), std::string::npos);
+    // The middle atoms grow on both ends at once: combinations of degree 2.
+    EXPECT_NE(trc.find("----------- CMBTRE ----------- DEGREE:2"), std::string::npos) << trc;
+    for (const char* title : {"\n Edu CmbDescr ", "\n Prod CmbDescr ", "\n VLMRKE v ", "\n VLMRKP v "})
+      EXPECT_NE(trc.find(title), std::string::npos) << title;
   }));
 }
 

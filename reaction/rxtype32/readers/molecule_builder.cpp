@@ -149,21 +149,29 @@ int32_t blSort(RxMolRecord* m) {
 int32_t setHydrogens(RxMolRecord* m) {
   int32_t n = clampAtoms(m);
   for (int32_t a = 1; a <= n; ++a) {
-    int32_t s = 0;
+    int32_t s = 0, aromatic = 0;
     if (m->bfirst[a] > 0)
-      for (int32_t r = m->bfirst[a]; r <= m->blast[a]; ++r) s += m->blist[2][r];
+      for (int32_t r = m->bfirst[a]; r <= m->blast[a]; ++r) {
+        s += m->blist[2][r];
+        if (m->blist[2][r] == 4) ++aromatic;
+      }
+    // An aromatic bond (order 4) is not four bonds: the atom's aromatic
+    // bonds hold one bond each and one more between them, and its lowest
+    // valence applies (benzene's CH keeps its hydrogen, thiophene's S has
+    // none). Counting 4 would leave every aromatic CH without hydrogens.
+    int32_t bonded = aromatic ? s - 3 * aromatic + 1 : s;
     if (m->val[a] != 0) {
       if (m->val[a] == 15) {
         m->val[a] = 0;
         m->nhydro[a] = 0;
       } else {
-        m->nhydro[a] = static_cast<int16_t>(std::max<int32_t>(m->val[a] - s, 0));
+        m->nhydro[a] = static_cast<int16_t>(std::max<int32_t>(m->val[a] - bonded, 0));
       }
       continue;
     }
     int32_t h = m->nhydro[a];
     int32_t q = m->chrg[a];
-    int32_t b = h + m->radical[a] + s;
+    int32_t b = h + m->radical[a] + bonded;
     int32_t c = 0;
     switch (m->attyp[a]) {
       case 1: case 3: case 11: case 19: case 37: case 55: case 87:
@@ -175,26 +183,26 @@ int32_t setHydrogens(RxMolRecord* m) {
       case 6: case 14: case 32:
         b += std::abs(q); c = 4; break;
       case 7: case 15: case 33: case 51: case 83:
-        b -= q; c = b < 4 ? 3 : 5; break;
+        b -= q; c = b < 4 || aromatic ? 3 : 5; break;
       case 8:
         b -= q; c = 2; break;
       case 9:
         b -= q; c = 1; break;
       case 16: case 34: case 52: case 84:
-        b -= q; c = b <= 2 ? 2 : (b <= 4 ? 4 : 6); break;
+        b -= q; c = b <= 2 || aromatic ? 2 : (b <= 4 ? 4 : 6); break;
       case 17: case 35: case 53: case 85:
-        b -= q; c = b <= 1 ? 1 : (b <= 3 ? 3 : (b <= 5 ? 5 : 7)); break;
+        b -= q; c = b <= 1 || aromatic ? 1 : (b <= 3 ? 3 : (b <= 5 ? 5 : 7)); break;
       case 50: case 82:
-        b += std::abs(q); c = b < 3 ? 2 : 4; break;
+        b += std::abs(q); c = b < 3 || aromatic ? 2 : 4; break;
       case 81:
-        b += q; c = b < 2 ? 1 : 3; break;
+        b += q; c = b < 2 || aromatic ? 1 : 3; break;
       case kElementAny:
         c = 0; break;
       default:
         b += q; c = 0; break;
     }
     if (h <= 0) m->nhydro[a] = static_cast<int16_t>(std::max<int32_t>(c - b, 0));
-    m->val[a] = static_cast<int16_t>(s + m->nhydro[a]);
+    m->val[a] = static_cast<int16_t>(bonded + m->nhydro[a]);
   }
   return 0;
 }

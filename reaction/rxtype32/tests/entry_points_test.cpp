@@ -257,4 +257,52 @@ TEST(EntryPoints, CopyOfTheLastReaction) {
   });
 }
 
+// Chlorobenzene and hydroxide to phenol, the rings drawn with aromatic
+// bonds (order 4), the product's atoms numbered from `start` round the ring:
+// the codes name the reaction, not the drawing.
+std::string aromaticSubstitution(int start) {
+  const double kRing[6][2] = {{1.4, 0}, {0.7, 1.21}, {-0.7, 1.21}, {-1.4, 0}, {-0.7, -1.21}, {0.7, -1.21}};
+  std::vector<rxfix::Atom> educt, product(7);
+  std::vector<rxfix::Bond> eductBonds, productBonds;
+  for (int i = 0; i < 6; ++i) {
+    educt.push_back({kRing[i][0], kRing[i][1], "C"});
+    eductBonds.push_back({i + 1, (i + 1) % 6 + 1, 4});
+  }
+  educt.push_back({2.9, 0, "Cl"});
+  eductBonds.push_back({1, 7, 1});
+  // Ring position i of the product is atom (i + start) % 6 + 1.
+  auto at = [start](int i) { return (i + start) % 6 + 1; };
+  for (int i = 0; i < 6; ++i) {
+    product[static_cast<size_t>(at(i) - 1)] = {kRing[i][0], kRing[i][1], "C"};
+    productBonds.push_back({at(i), at((i + 1) % 6), 4});
+  }
+  product[6] = {2.9, 0, "O"};
+  productBonds.push_back({at(0), 7, 1});
+  std::string text = "$RDFILE 1\n$DATM    12/13/26 00:00\n$RFMT $RIREG 1\n$RXN\n\n      VOKA\n\n  2  1\n";
+  text += "$MOL\n\n     VOKA          2D\n" + rxfix::molBody(educt, eductBonds);
+  text += "$MOL\n\n     VOKA          2D\n" + rxfix::molBody({{0, 0, "O", 0, 5}}, {});
+  text += "$MOL\n\n     VOKA          2D\n" + rxfix::molBody(product, productBonds);
+  return text;
+}
+
+TEST(EntryPoints, AromaticRingsGiveTheSameCodesHoweverTheProductIsNumbered) {
+  RX_IN_CHILD({
+    rxfix::TempDir dir;
+    std::vector<std::string> first, second;
+    for (int start = 0; start < 6; ++start) {
+      dir.write("r.rdf", aromaticSubstitution(start));
+      Texts t(1), v2(1);
+      PVType(dir.file("r.rdf").c_str(), nullptr, t.error.data(), t.c0.data(), t.c1.data(), t.c2.data());
+      EXPECT_EQ(PVTypeV2(dir.file("r.rdf").c_str(), "", v2.error.data(), v2.c0.data(), v2.c1.data(),
+                         v2.c2.data()),
+                0);
+      first.push_back(t.code(0) + "/" + t.code(1) + "/" + t.code(2));
+      second.push_back(v2.code(0) + "/" + v2.code(1) + "/" + v2.code(2));
+      EXPECT_NE(v2.code(0), kZero);
+      EXPECT_EQ(first.back(), first.front()) << "product numbered from ring position " << start;
+      EXPECT_EQ(second.back(), second.front()) << "product numbered from ring position " << start;
+    }
+  });
+}
+
 }  // namespace

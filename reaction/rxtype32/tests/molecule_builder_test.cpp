@@ -99,6 +99,13 @@ TEST_F(MoleculeBuilder, HydrogensFromTheGroupTable) {
       {"any atom", {{154}}, {}, 1, 0, 0},
       {"valence field wins", {{6, 0, 0, 2}, {6}}, {{1, 2, 1}}, 1, 1, 2},
       {"oxide anion", {{8, -1}, {6}}, {{1, 2, 1}}, 1, 0, 1},
+      // Aromatic bonds (order 4) count as the Kekule pattern would.
+      {"aromatic CH", {{6}, {6}, {6}}, {{1, 2, 4}, {1, 3, 4}}, 1, 1, 4},
+      {"aromatic C with a substituent", {{6}, {6}, {6}, {17}}, {{1, 2, 4}, {1, 3, 4}, {1, 4, 1}}, 1, 0, 4},
+      {"fused aromatic C", {{6}, {6}, {6}, {6}}, {{1, 2, 4}, {1, 3, 4}, {1, 4, 4}}, 1, 0, 4},
+      {"pyridine N", {{7}, {6}, {6}}, {{1, 2, 4}, {1, 3, 4}}, 1, 0, 3},
+      {"pyridinium NH", {{7, 1}, {6}, {6}}, {{1, 2, 4}, {1, 3, 4}}, 1, 1, 4},
+      {"thiophene S", {{16}, {6}, {6}}, {{1, 2, 4}, {1, 3, 4}}, 1, 0, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -11,6 +11,7 @@
 #include "sketch/model/obj_ops.h"
 #include "sketch/seams/shell_seam.h"
 #include "sketch/tools/attributes_common.h"
+#include "sketch/tools/selection_handles.h"
 #include "sketch/view/atom_map_display.h"
 
 #include <initializer_list>
@@ -558,8 +559,8 @@ int32_t SkFindAtomInHandle(Sketch* s, SkPoint p) {
   for (int32_t i = 0; i < s->itemCount; ++i) {
     SkAtom* a = Atom(s, i);
     if (!a || (s->items[i].flags & kItemDeleted)) continue;
-    int64_t dx = static_cast<int64_t>(a->xInt) - p.x, dy = static_cast<int64_t>(a->yInt) - p.y;
-    if (dx >= -2 && dx <= 2 && dy >= -2 && dy <= 2) return i;
+    // The selection handle of size 2: one screen size at every zoom.
+    if (PtInHandle(p, a->xInt, a->yInt, 2)) return i;
   }
   return -1;
 }

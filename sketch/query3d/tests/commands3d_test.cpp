@@ -153,7 +153,9 @@ TEST(Commands3D, EditingASphereKeepsItsCentreOutOfReach) {
 }
 
 TEST(Commands3D, LeavingBasisEditSelectsTheFeatureAgain) {
-  SketchHolder s(NewSketch(16));
+  // The window's sketch, as the pick ends in the window it began in.
+  TestSketchWindow window(NewSketch(16));
+  Sketch* s = window.data()->sketch;
   auto a = AddChain(s, 3);
   int32_t c = Feature(s, kObj3DCentroid, {a[0], a[1]});
   DeselectEverything(s);

@@ -37,7 +37,7 @@ class CursorHover : public CanvasTest {
  protected:
   void TearDown() override {
     UpdateHoverFeedback(0);
-    SetHoverShown(0);
+    SetHoverShownForTest(0);
     ClearHoverSuppression();
     SetModalTool(0);
     Set3DRotateFlag(0);

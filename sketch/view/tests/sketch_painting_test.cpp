@@ -46,7 +46,7 @@ class SketchPainting : public ::testing::Test {
     g_log.clear();
     g_phases.clear();
   }
-  void TearDown() override { SetHoverShown(0); }
+  void TearDown() override { SetHoverShownForTest(0); }
 };
 
 TEST_F(SketchPainting, AClipRectangleLetsThroughWhatMeetsItThenMarksLabelsAndHover) {

@@ -1,3 +1,4 @@
+#include "sketch/tools/selection_handles.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/bond_geometry.h"
@@ -106,8 +107,11 @@ TEST(AtomData, BondLengths) {
   EXPECT_NEAR(GetAtomBondLength(h.s, a, &irregular), 198.4248, 1e-9);
   EXPECT_EQ(irregular, 1);
   EXPECT_NEAR(GetAverageBondLength(h.s, 0), 300, 1e-9);
+  // Within twice the handle unit of the atom, whatever the zoom.
+  int32_t reach = 2 * GetHandleUnit();
   EXPECT_EQ(SkFindAtomInHandle(h.s, {301, 398}), b);
-  EXPECT_EQ(SkFindAtomInHandle(h.s, {304, 400}), -1);
+  EXPECT_EQ(SkFindAtomInHandle(h.s, {300 + reach, 400 - reach}), b);
+  EXPECT_EQ(SkFindAtomInHandle(h.s, {300 + reach + 1, 400}), -1);
 }
 
 TEST(DataSgroups, MembersAndAttachedGroups) {

@@ -133,7 +133,7 @@ TEST_F(LabelEditorKeys, EscapeCancelsWithoutATrace) {
   EXPECT_EQ(A(0)->element, 7);
   EXPECT_EQ(mol_->items[atoms_[0]].flags & kItemChanged, 0u);
   EXPECT_EQ(top_.s->flags & kSketchModified, 0u);
-  EXPECT_EQ(GetHoverSuppression(nullptr), -1);
+  EXPECT_EQ(GetHoverSuppressionForTest(nullptr), -1);
   EXPECT_STREQ(GetLastLabelTextForTest(), "Br");
   EXPECT_EQ(CancelAtomLabelEdit(), 0);  // nothing left to cancel
 }

@@ -66,11 +66,11 @@ TEST(AtomTool, TypedLabelReplacesTheClickedAtom) {
   Molecule m(2);
   Click(m.top.s, {240, 0});
   ASSERT_EQ(IsAtomLabelEditorOpen(), 1);
-  EXPECT_EQ(GetHoverSuppression(nullptr), m.atoms[1]);
+  EXPECT_EQ(GetHoverSuppressionForTest(nullptr), m.atoms[1]);
   SetAtomLabelEditorText("Fe3+");
   EXPECT_EQ(FinishAtomLabelEdit(m.top.s), 1);
   EXPECT_EQ(IsAtomLabelEditorOpen(), 0);
-  EXPECT_EQ(GetHoverSuppression(nullptr), -1);
+  EXPECT_EQ(GetHoverSuppressionForTest(nullptr), -1);
   EXPECT_EQ(m.A(1)->element, 26);
   EXPECT_EQ(m.A(1)->chg, 3);
   EXPECT_NE(m.mol->items[m.atoms[1]].flags & kItemSelected, 0u);

@@ -1,0 +1,103 @@
+// Edit Objects on a rectangle drawn in the drawing program: the menu
+// command's text, the dialog's title and pages, a thickness out of range
+// refused with the message, a good one applied on OK, Cancel changing
+// nothing.
+#include "core/framework/window_ops.h"
+#include "core/menus/menu_table.h"
+#include "draw/draw_settings.h"
+#include "draw/tests/canvas_program.h"
+#include "platform/test_agent.h"
+#include "platform/windows.h"
+#include "sketch/model/obj_header.h"
+#include "sketch/model/sketch.h"
+#include "sketch/tools/length_fields.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kSelectTool = 1000, kRectangleTool = 1003, kEditObject = 1281;
+constexpr int32_t kUnitPopup = 0x7100;
+
+class EditObjectsProgram : public CanvasProgramTest {
+ protected:
+  void SetUp() override {
+    CanvasProgramTest::SetUp();
+    if (HasFatalFailure()) return;
+    ClearWindow();
+    Tool(kRectangleTool);
+    Drag(At(-100, -40), At(-10, 20));
+    Tool(kSelectTool);
+    Menu(776);
+  }
+  int32_t PenWidth() {
+    int32_t width = -1;
+    WithSketchWindow(window_, [&](SketchWindowData* d) {
+      for (int32_t i = 0; i < d->sketch->itemCount; ++i)
+        if (d->sketch->items[i].type == kObjRect && d->sketch->items[i].rec) width = SkHeader(d->sketch, i)->penWidth;
+    });
+    return width;
+  }
+  static std::string Text(HWND d, int32_t id) {
+    char t[200] = {};
+    GetDlgItemTextA(d, id, t, sizeof t);
+    return t;
+  }
+};
+
+TEST_F(EditObjectsProgram, TheCommandAndTheDialogNameTheRectangle) {
+  // The menu is prepared when the menu bar opens.
+  SendMessageA(QELGetFrameHandle(), WM_INITMENU, 0, 0);
+  Pump();
+  char text[81] = {};
+  QELGetMenuString(kEditObject, text);
+  EXPECT_STREQ(text, "Edit Rectangle...\tDouble-click");
+  std::string title;
+  VokaAgentWhenWindow("#32770", nullptr, [&](HWND d) {
+    char t[64] = {};
+    GetWindowTextA(d, t, sizeof t);
+    title = t;
+    SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+  });
+  Menu(kEditObject);
+  EXPECT_EQ(title, "Edit Rectangle");
+}
+
+// In points: 100 pt is too thick and is refused with the range; 3 pt is
+// taken on OK.
+TEST_F(EditObjectsProgram, AThicknessOutOfRangeIsRefusedAndAGoodOneApplied) {
+  int32_t before = PenWidth();
+  std::string said;
+  VokaAgentWhenWindow("#32770", nullptr, [&](HWND d) {
+    // The unit popup's third item is points.
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(kUnitPopup, 3), 0);
+    SetDlgItemTextA(d, kThicknessField, "100");
+    VokaAgentWhenWindow(nullptr, BoxTitle().c_str(), [&, d](HWND box) {
+      char t[200] = {};
+      GetDlgItemTextA(box, 0xFFFF, t, sizeof t);
+      said = t;
+      SendMessageA(box, WM_COMMAND, IDOK, 0);
+      SetDlgItemTextA(d, kThicknessField, "3");
+      SendMessageA(d, WM_COMMAND, IDOK, 0);
+    });
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  Menu(kEditObject);
+  EXPECT_EQ(VokaAgentPendingSteps(), 0u);
+  EXPECT_EQ(said.rfind("Thickness must be between ", 0), 0u) << said;
+  EXPECT_NE(PenWidth(), before);
+  EXPECT_NEAR(PenWidth(), 30, 1) << "3 pt in 1/720 inch";
+}
+
+TEST_F(EditObjectsProgram, CancelChangesNothing) {
+  int32_t before = PenWidth();
+  VokaAgentWhenWindow("#32770", nullptr, [&](HWND d) {
+    SetDlgItemTextA(d, kThicknessField, "0.2");
+    SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+  });
+  Menu(kEditObject);
+  EXPECT_EQ(PenWidth(), before);
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+// Options > Show/Snap Grid and Snap To Ruler in the drawing program: the
+// two exclude each other, and with the grid on a rectangle drawn with the
+// mouse has its corners on grid points.
+#include "core/menus/menu_table.h"
+#include "draw/tests/canvas_program.h"
+#include "platform/test_agent.h"
+#include "platform/windows.h"
+#include "sketch/chem/records/atom.h"
+#include "sketch/model/obj_accessors.h"
+#include "sketch/model/sketch.h"
+#include "core/drawing/drawing_layer.h"
+#include "sketch/view/grid.h"
+#include "sketch/view/window_stack.h"
+#include "sketch/view/rulers.h"
+
+#include <cstdlib>
+
+namespace {
+
+constexpr int32_t kRectangleTool = 1003;
+constexpr int32_t kGridCommand = 1027, kSnapToRuler = 1029, kSnapToGrid = 1302;
+
+class GridProgram : public CanvasProgramTest {
+ protected:
+  bool GridOn() {
+    bool on = false;
+    WithSketchWindow(window_, [&](SketchWindowData*) { on = IsGridOn() != 0; });
+    return on;
+  }
+  // A rectangle dragged from 3 pixels beside one grid point to 3 pixels
+  // beside another; how many of its corners lie on grid points.
+  int CornersOnTheGrid() {
+    ClearWindow();
+    Tool(kRectangleTool);
+    RECT c;
+    GetClientRect(window_->window, &c);
+    SkPoint from{}, to{};
+    WithSketchWindow(window_, [&](SketchWindowData*) {
+      bool wasOn = IsGridOn() != 0;
+      SetGridOn(1);
+      SkPoint mid = VirtualPoint(POINT{c.right / 2, c.bottom / 2});
+      int32_t i = 0, j = 0;
+      PointToLattice(mid, &i, &j);
+      from = VirtualToDevicePoint(LatticeToPoint(i, j));
+      to = VirtualToDevicePoint(LatticeToPoint(i + 2, j + 1));
+      SetGridOn(wasOn ? 1 : 0);
+    });
+    POINT a{from.x + 3, from.y + 2}, b{to.x - 3, to.y + 3};
+    Drag(a, b);
+    int on = 0;
+    WithSketchWindow(window_, [&](SketchWindowData* d) {
+      for (int32_t i = 0; i < d->sketch->itemCount; ++i)
+        if (d->sketch->items[i].type == kObjRect && d->sketch->items[i].rec) {
+          SkRect r{};
+          GetObjBounds(d->sketch, i, &r);
+          // The nearest lattice point of each corner is the corner itself.
+          for (SkPoint p : {SkPoint{r.left, r.top}, SkPoint{r.right, r.bottom}, SkPoint{r.right, r.top},
+                            SkPoint{r.left, r.bottom}}) {
+            int32_t li = 0, lj = 0;
+            if (!PointToLattice(p, &li, &lj)) continue;
+            SkPoint q = LatticeToPoint(li, lj);
+            on += std::abs(q.x - p.x) <= 1 && std::abs(q.y - p.y) <= 1 ? 1 : 0;
+          }
+        }
+    });
+    return on;
+  }
+  static SkPoint VirtualPoint(POINT p) {
+    BeginSketchDrawing();
+    QELLocalToVirtualPoint(&p);
+    EndSketchDrawing();
+    return SkPoint{p.x, p.y};
+  }
+};
+
+TEST_F(GridProgram, WithTheGridOnRectangleCornersLieOnGridPoints) {
+  ASSERT_FALSE(GridOn());
+  EXPECT_LT(CornersOnTheGrid(), 2) << "without the grid the corners fall where the mouse was";
+  Menu(kGridCommand);
+  ASSERT_TRUE(GridOn());
+  EXPECT_TRUE(QELIsMenuItemChecked(kGridCommand));
+  EXPECT_GE(CornersOnTheGrid(), 2) << "the two dragged corners";
+}
+
+TEST_F(GridProgram, GridAndSnapToRulerExcludeEachOther) {
+  Menu(kSnapToRuler);
+  ASSERT_TRUE(GetSnapToRuler());
+  Menu(kGridCommand);
+  EXPECT_TRUE(GridOn());
+  EXPECT_FALSE(GetSnapToRuler());
+  EXPECT_FALSE(QELIsMenuItemChecked(kSnapToRuler));
+  Menu(kSnapToRuler);
+  EXPECT_TRUE(GetSnapToRuler());
+  EXPECT_FALSE(GridOn());
+  EXPECT_FALSE(QELIsMenuItemChecked(kGridCommand));
+}
+
+// Object > Snap To Grid moves every atom of the selected ring onto a grid
+// point, however far away it is.
+TEST_F(GridProgram, SnapToGridPutsTheSelectedRingOnGridPoints) {
+  Menu(kGridCommand);
+  Menu(776);
+  Menu(kSnapToGrid);
+  int atoms = 0, onGrid = 0;
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    for (int32_t g = 0; g < d->sketch->itemCount; ++g) {
+      Sketch* c = GetObjChildSketch(d->sketch, g);
+      for (int32_t i = 0; c != nullptr && i < c->itemCount; ++i) {
+        if (c->items[i].type != kObjAtom || !c->items[i].rec || (c->items[i].flags & kItemDeleted)) continue;
+        ++atoms;
+        const SkAtom* a = SkRec<SkAtom>(c, i);
+        int32_t li = 0, lj = 0;
+        if (!PointToLattice(SkPoint{a->xInt, a->yInt}, &li, &lj)) continue;
+        SkPoint q = LatticeToPoint(li, lj);
+        onGrid += std::abs(q.x - a->xInt) <= 1 && std::abs(q.y - a->yInt) <= 1 ? 1 : 0;
+      }
+    }
+  });
+  EXPECT_GT(atoms, 0);
+  EXPECT_EQ(onGrid, atoms);
+}
+
+}  // namespace

@@ -1,0 +1,166 @@
+// PL programs in the drawing program: the window intrinsics open and close
+// the program's own sketch windows, the program answers as the drawing
+// program, and its dialogs are offered to a program's take-over trigger.
+#include "devtools/plasm/plasm.h"
+#include "draw/tests/draw_program.h"
+#include "pl/core/host_calls.h"
+#include "pl/core/program_table.h"
+#include "platform/test_agent.h"
+#include "sketch/model/obj_header.h"
+#include "sketch/view/pl_window_table.h"
+
+#include <string>
+
+namespace {
+
+constexpr const char* kProgram = R"(
+stack 1024
+proc MAIN 0 0
+  reserve 12
+  ret 0
+proc OPENCLOSE 1 1 result int 4
+  xres NewSketchWindow
+  pushs "From PL"
+  xcall NewSketchWindow
+  storei 1 1
+  xres CloseSketchWindow
+  loadi 1 1
+  xcall CloseSketchWindow
+  storeb 1 5
+  loadi 1 1
+  storei 0 -19
+  ret 0
+proc OPENONLY 2 1 result int 4
+  xres NewSketchWindow
+  pushs "Stays"
+  xcall NewSketchWindow
+  storei 0 -19
+  ret 0
+proc APP 3 1 result int 4
+  xres GetVOKAApplication
+  xcall GetVOKAApplication
+  storei 0 -19
+  ret 0
+proc READSINGLE 4 1 result int 4
+  xres ReadSingleMolFile
+  pushs "benzene.mol"
+  xcall ReadSingleMolFile
+  storei 0 -19
+  ret 0
+proc ATTRS 5 1 result int 4
+  reserve 12
+  xres NewSketchWindow
+  pushs "Attributes"
+  xcall NewSketchWindow
+  storei 1 1
+  xres GetWindowSketch
+  loadi 1 1
+  xcall GetWindowSketch
+  storei 1 5
+  xres CreateRectangle
+  loadi 1 5
+  pushr 100
+  pushr 100
+  pushr 300
+  pushr 200
+  xcall CreateRectangle
+  storei 1 9
+  xres SetSkObjPenColor
+  loadi 1 9
+  pushi 300
+  pushi 0
+  pushi 128
+  xcall SetSkObjPenColor
+  xres SetSkObjLocked
+  loadi 1 9
+  pushb 1
+  xcall SetSkObjLocked
+  xres GetSkObjType
+  loadi 1 9
+  xcall GetSkObjType
+  storei 0 -19
+  ret 0
+)";
+
+class PLWindowPrograms : public DrawProgramTest {
+ protected:
+  void SetUp() override {
+    DrawProgramTest::SetUp();
+    ASSERT_EQ(Start(), 1);
+    std::string path = Doc("windows.epl"), error;
+    ASSERT_TRUE(plasm::AssembleToFile(kProgram, path, &error)) << error;
+    ASSERT_EQ(pl::LoadPLProgram(path.c_str()), 1);
+  }
+  int32_t Call(const char* routine) {
+    int32_t result = -1;
+    EXPECT_EQ(pl::CallPLIntFunctionByName(routine, &result), 0) << routine;
+    return result;
+  }
+};
+
+TEST_F(PLWindowPrograms, AProgramOpensAndClosesAWindowByItsId) {
+  const size_t before = Windows().size();
+  int32_t id = Call("OpenClose");
+  EXPECT_GE(id, kPLFirstWindowID);
+  EXPECT_EQ(PLIDToWindow(id), nullptr) << "closed again";
+  EXPECT_EQ(Windows().size(), before);
+  int32_t kept = Call("OpenOnly");
+  ASSERT_NE(PLIDToWindow(kept), nullptr);
+  EXPECT_EQ(TitleOf(PLIDToWindow(kept)), "Stays");
+  EXPECT_EQ(Windows().size(), before + 1);
+}
+
+// A PL program draws into a window of the program and sets the drawn
+// item's pen colour (each part cut to its low byte) and locked mark.
+TEST_F(PLWindowPrograms, AProgramSetsTheAttributesOfAnItemItDrewInAWindow) {
+  const size_t before = Windows().size();
+  const int32_t type = Call("Attrs");
+  ASSERT_EQ(Windows().size(), before + 1);
+  QELWindowRecord* window = Windows().back();
+  EXPECT_EQ(TitleOf(window), "Attributes");
+  int32_t found = 0;
+  WithSketchWindow(window, [&](SketchWindowData* d) {
+    for (int32_t i = 0; i < d->sketch->itemCount; ++i) {
+      if (d->sketch->items[i].rec == nullptr || (d->sketch->items[i].flags & kItemDeleted)) continue;
+      ++found;
+      EXPECT_EQ(d->sketch->items[i].type, type);
+      EXPECT_EQ(SkHeader(d->sketch, i)->penColor, 44u + 128u * 65536u) << "red 300 keeps its low byte";
+      EXPECT_NE(d->sketch->items[i].flags & 0x400, 0) << "locked";
+    }
+  });
+  EXPECT_EQ(found, 1);
+}
+
+// The drawing program's code, and no database behind the single-file
+// readers: they read nothing and answer 0.
+TEST_F(PLWindowPrograms, TheProgramAnswersAsTheDrawingProgram) {
+  EXPECT_EQ(Call("App"), 1);
+  Fixture("benzene.mol");
+  EXPECT_EQ(Call("ReadSingle"), 0);
+}
+
+// The program's own dialogs are offered to "SubclassAppDialogTrigger",
+// which sees the dialog's template id; answering 0 leaves the dialog alone.
+TEST_F(BenzeneWindowTest, TheProgramsDialogsAreOfferedToASubclassTrigger) {
+  const char* text =
+      "stack 512\nshared SEEN int 4\nproc MAIN 0 0\n  ret 0\n"
+      "proc SubclassAppDialogTrigger 1 1 result int 4\n  xres GetTriggerInteger\n  xcall GetTriggerInteger\n"
+      "  useshared 0\n  storei 0 0\n  pushi 0\n  storei 0 -19\n  ret 0\n"
+      "proc SEEN 2 1 result int 4\n  useshared 0\n  loadi 0 0\n  storei 0 -19\n  ret 0\n";
+  std::string path = Doc("offered.epl"), error;
+  ASSERT_TRUE(plasm::AssembleToFile(text, path, &error)) << error;
+  ASSERT_EQ(pl::LoadPLProgram(path.c_str()), 1);
+  bool shown = false;
+  VokaAgentWhenWindow(nullptr, "Compare Sketch", [&](HWND dialog) {
+    shown = true;
+    SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  SendMessageA(window_->window, WM_KEYDOWN, VK_F5, 0);
+  Pump();
+  EXPECT_TRUE(shown) << "the dialog ran as usual";
+  int32_t seen = 0;
+  ASSERT_EQ(pl::CallPLIntFunctionByName("Seen", &seen), 0);
+  EXPECT_EQ(seen, 2088) << "the Compare Sketch dialog's template";
+}
+
+}  // namespace

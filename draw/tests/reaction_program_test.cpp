@@ -1,0 +1,182 @@
+// Reactions as the user meets them in the drawing program: an rxnfile
+// opened from disk, and the atom-atom map tools chosen through the palette's
+// tool message and used with the mouse at device pixels.
+#include "core/framework/window_ops.h"
+#include "draw/file_commands.h"
+#include "draw/sketch_window_input.h"
+#include "draw/tests/draw_program.h"
+#include "platform/test_agent.h"
+#include "sketch/chem/dialogs/inspector_dialog.h"
+#include "sketch/chem/records/atom.h"
+#include "sketch/chem/records/atom_access.h"
+#include "sketch/chem/records/bond.h"
+#include "sketch/chem/records/bond_geometry.h"
+#include "sketch/model/obj_accessors.h"
+#include "sketch/model/sketch.h"
+#include "sketch/model/sketch_types.h"
+#include "sketch/view/window_stack.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kMapTool = 1108;
+constexpr int32_t kDeleteMapTool = 1109;
+
+class ReactionProgram : public BenzeneWindowTest {
+ protected:
+  void SetUp() override {
+    BenzeneWindowTest::SetUp();
+    window_ = OpenFileInWindow(Fixture("mapped.rxn").c_str(), 34);
+    ASSERT_NE(window_, nullptr);
+    QELMakeWindowActive(window_);
+    Pump();
+  }
+  void Tool(int32_t tool) {
+    SendMessageA(window_->window, kQueryFirst + 0, static_cast<WPARAM>(tool), -1);
+    Pump();
+  }
+  int32_t CurrentTool() {
+    int32_t tool = -1;
+    WithSketchWindow(window_, [&](SketchWindowData* d) { tool = d->toolId; });
+    return tool;
+  }
+  struct Atom {
+    Sketch* sketch;
+    int32_t item;
+    int32_t map;
+    int32_t element;
+    POINT pixel;
+  };
+  // Every atom of the reaction, nested groups included, with its place on
+  // the screen.
+  std::vector<Atom> Atoms() {
+    std::vector<Atom> out;
+    WithSketchWindow(window_, [&](SketchWindowData* d) {
+      BeginSketchDrawing();
+      Collect(d->sketch, &out);
+      EndSketchDrawing();
+    });
+    return out;
+  }
+  static void Collect(Sketch* s, std::vector<Atom>* out) {
+    for (int32_t i = 0; s != nullptr && i < s->itemCount; ++i) {
+      if (s->items[i].rec == nullptr || (s->items[i].flags & kItemDeleted)) continue;
+      if (s->items[i].type == kObjAtom) {
+        const SkAtom* a = SkRec<SkAtom>(s, i);
+        SkPoint p = VirtualToDevicePoint(SkGetAtomPoint(s, i));
+        out->push_back({s, i, a->aamapNum, a->element, POINT{p.x, p.y}});
+      }
+      Collect(GetObjChildSketch(s, i), out);
+    }
+  }
+  void Click(POINT p) {
+    ASSERT_TRUE(VokaAgentClick(window_->window, p.x, p.y, VOKA_BUTTON_LEFT));
+    Pump();
+  }
+  void Drag(POINT from, POINT to) {
+    HWND w = window_->window;
+    ASSERT_TRUE(VokaAgentMouseDown(w, from.x, from.y, VOKA_BUTTON_LEFT));
+    for (int k = 1; k <= 8; ++k)
+      VokaAgentMouseMove(w, from.x + (to.x - from.x) * k / 8, from.y + (to.y - from.y) * k / 8);
+    ASSERT_TRUE(VokaAgentMouseUp(w, to.x, to.y, VOKA_BUTTON_LEFT));
+    Pump();
+  }
+};
+
+// Delete Map on a reactant atom clears its number on both sides; the map
+// tool's drag from it to its old partner maps the pair again with a new
+// number.
+TEST_F(ReactionProgram, DeleteThenMapAPairByMouse) {
+  std::vector<Atom> atoms = Atoms();
+  ASSERT_FALSE(atoms.empty());
+  int32_t highest = 0;
+  for (const Atom& a : atoms) highest = std::max(highest, a.map);
+  // The oxygen of the first reactant and the atom with its number.
+  size_t reactant = atoms.size(), product = atoms.size();
+  for (size_t k = 0; k < atoms.size() && reactant == atoms.size(); ++k)
+    if (atoms[k].element == 8 && atoms[k].map > 0) reactant = k;
+  ASSERT_LT(reactant, atoms.size());
+  for (size_t k = 0; k < atoms.size(); ++k)
+    if (k != reactant && atoms[k].map == atoms[reactant].map) product = k;
+  ASSERT_LT(product, atoms.size());
+
+  Tool(kDeleteMapTool);
+  ASSERT_EQ(CurrentTool(), kDeleteMapTool) << "the reaction is one the map tools accept";
+  Click(atoms[reactant].pixel);
+  std::vector<Atom> cleared = Atoms();
+  EXPECT_EQ(cleared[reactant].map, 0);
+  EXPECT_EQ(cleared[product].map, 0) << "no number is left on one side only";
+
+  Tool(kMapTool);
+  ASSERT_EQ(CurrentTool(), kMapTool);
+  Drag(cleared[reactant].pixel, cleared[product].pixel);
+  std::vector<Atom> mapped = Atoms();
+  EXPECT_EQ(mapped[reactant].map, highest + 1);
+  EXPECT_EQ(mapped[product].map, highest + 1);
+}
+
+// An rxnfile opens laid out: its members in one row, left to right in
+// chain order, vertically centred on one line, none overlapping.
+TEST_F(ReactionProgram, AReactionFileOpensAsOneRow) {
+  struct Box {
+    int32_t type;
+    SkRect r;
+  };
+  std::vector<Box> boxes;
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    Sketch* s = d->sketch;
+    for (int32_t i = 0; i < s->itemCount; ++i) {
+      if (s->items[i].rec == nullptr || (s->items[i].flags & kItemDeleted)) continue;
+      SkRect r;
+      GetObjBounds(s, i, &r);
+      boxes.push_back({s->items[i].type, r});
+    }
+  });
+  ASSERT_GE(boxes.size(), 3u) << "two molecules and the arrow at least";
+  int arrows = 0;
+  for (const Box& b : boxes) arrows += b.type == kObjRxnArrow;
+  EXPECT_EQ(arrows, 1);
+  std::sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.r.left < b.r.left; });
+  for (size_t k = 1; k < boxes.size(); ++k) {
+    EXPECT_LE(boxes[k - 1].r.right, boxes[k].r.left + 1) << "members " << k - 1 << " and " << k << " overlap";
+    int32_t c0 = (boxes[0].r.top + boxes[0].r.bottom) / 2, ck = (boxes[k].r.top + boxes[k].r.bottom) / 2;
+    EXPECT_NEAR(ck, c0, 2) << "member " << k << " is off the row";
+  }
+}
+
+// The map tool refuses a drawing that is not a reaction: the tool does not
+// stay chosen and the window keeps its own.
+TEST_F(ReactionProgram, TheMapToolIsRefusedOnAPlainMolecule) {
+  window_ = Windows().front();
+  QELMakeWindowActive(window_);
+  Pump();
+  int32_t before = CurrentTool();
+  bool dialog = false;
+  VokaAgentWhenWindow(nullptr, "Map Tool Error", [&](HWND d) {
+    dialog = true;
+    VokaAgentCommand(d, IDOK);
+  });
+  Tool(kMapTool);
+  EXPECT_TRUE(dialog);
+  EXPECT_NE(CurrentTool(), kMapTool);
+  EXPECT_EQ(CurrentTool(), before);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+// "Show ..." in the Map Tool Error dialog opens the chemistry inspector on
+// the reaction check, so the user sees why the drawing is no reaction.
+TEST_F(ReactionProgram, TheMapToolErrorShowsTheProblemsInTheInspector) {
+  window_ = Windows().front();
+  QELMakeWindowActive(window_);
+  Pump();
+  VokaAgentWhenWindow(nullptr, "Map Tool Error", [&](HWND d) { VokaAgentCommand(d, 1000); });
+  Tool(kMapTool);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_NE(IsChemInspectorOpen(GetInspectorState()), 0);
+  EXPECT_EQ(GetInspectorUse(GetInspectorState()), 7180);
+  CloseChemInspector(GetInspectorState());
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+// Templates > Open... and Set Template Directory... in the drawing
+// program: a sketch file chosen in the file dialog opens in a template
+// window titled with its bare name, which no menu page owns; a file that is
+// no sketch says so and opens nothing; the directory chooser cancelled
+// keeps the template directory.
+#include "core/files/directories.h"
+#include "core/framework/window_ops.h"
+#include "draw/tests/draw_program.h"
+#include "platform/test_agent.h"
+#include "platform/windows.h"
+#include "sketch/file/tagged_sketch_file.h"
+#include "sketch/tools/template_pages.h"
+#include "sketch/tools/template_windows.h"
+
+#include <string>
+
+namespace {
+
+constexpr int32_t kTemplatesOpen = 1796;
+constexpr int32_t kFileNameField = 0x0480;  // edt1 of the file dialog
+
+class TemplateOpenProgram : public BenzeneWindowTest {
+ protected:
+  void TearDown() override {
+    while (GetTemplateWindowCount() > 0) QELDestroyWindow(GetTemplateWindowForTest(0));
+    BenzeneWindowTest::TearDown();
+  }
+  void Choose(const std::string& path) {
+    VokaAgentWhenWindow(nullptr, nullptr, [path](HWND d) {
+      SetDlgItemTextA(d, kFileNameField, path.c_str());
+      SendMessageA(d, WM_COMMAND, IDOK, 0);
+    });
+  }
+  std::vector<std::string> PageWindows() {
+    std::vector<std::string> out;
+    for (int32_t i = 0; i < GetTemplatePageCount(); ++i)
+      if (GetTemplatePage(i)->window) out.push_back(GetTemplatePage(i)->title);
+    return out;
+  }
+};
+
+TEST_F(TemplateOpenProgram, AChosenSketchOpensInATemplateWindowOfNoPage) {
+  std::string path = Doc("RINGONE.SKC");
+  WithSketchWindow(window_, [&](SketchWindowData* d) { ASSERT_TRUE(SaveSketchFile(d->sketch, path.c_str())); });
+  Choose(path);
+  Menu(kTemplatesOpen);
+  EXPECT_EQ(VokaAgentPendingSteps(), 0u);
+  ASSERT_EQ(GetTemplateWindowCount(), 1);
+  char title[64] = {};
+  GetWindowTextA(GetTemplateWindowForTest(0)->window, title, sizeof title);
+  EXPECT_EQ(std::string(title).rfind("RINGONE", 0), 0u) << title;  // no folder
+  EXPECT_TRUE(PageWindows().empty());
+  int32_t atoms = 0;
+  WithSketchWindow(GetTemplateWindowForTest(0), [&](SketchWindowData* d) {
+    for (int32_t g = 0; g < d->sketch->itemCount; ++g)
+      if (Sketch* c = GetObjChildSketch(d->sketch, g))
+        for (int32_t i = 0; i < c->itemCount; ++i) atoms += c->items[i].type == kObjAtom ? 1 : 0;
+  });
+  EXPECT_EQ(atoms, 6);
+}
+
+TEST_F(TemplateOpenProgram, AFileThatIsNoSketchIsReportedAndOpensNothing) {
+  std::string path = Fixture("benzene.mol", "NOTASKETCH.SKC");
+  std::string said;
+  Choose(path);
+  VokaAgentWhenWindow(nullptr, BoxTitle().c_str(), [&](HWND box) {
+    char text[400] = {};
+    GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+    said = text;
+    SendMessageA(box, WM_COMMAND, IDOK, 0);
+  });
+  Menu(kTemplatesOpen);
+  EXPECT_EQ(GetTemplateWindowCount(), 0);
+  EXPECT_EQ(said.rfind("Unable to read drawing: ", 0), 0u) << said;
+  EXPECT_NE(said.find("NOTASKETCH.SKC"), std::string::npos) << said;
+}
+
+}  // namespace
+
+namespace {
+
+// Templates > Set Template Directory... shows the directory chooser;
+// Cancel keeps the template directory.
+TEST_F(TemplateOpenProgram, SetTemplateDirectoryCancelledKeepsTheDirectory) {
+  constexpr int32_t kSetTemplateDirectory = 1794;
+  constexpr int32_t kTemplateDirectoryCode = 93;
+  char before[300] = {}, after[300] = {};
+  QELGetDirStr(before, kTemplateDirectoryCode);
+  bool shown = false;
+  VokaAgentWhenWindow("#32770", nullptr, [&](HWND d) {
+    shown = true;
+    SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+  });
+  Menu(kSetTemplateDirectory);
+  QELGetDirStr(after, kTemplateDirectoryCode);
+  EXPECT_TRUE(shown);
+  EXPECT_STREQ(after, before);
+}
+
+}  // namespace

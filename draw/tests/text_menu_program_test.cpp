@@ -1,0 +1,67 @@
+// The Text menu on a text typed with the Text tool and picked with the
+// Select tool in the drawing program: Bold toggles its bit and its check
+// mark; Superscript and Subscript exclude each other.
+#include "core/menus/menu_table.h"
+#include "draw/tests/canvas_program.h"
+#include "platform/test_agent.h"
+#include "platform/windows.h"
+#include "sketch/model/sketch.h"
+#include "sketch/tools/font_attributes.h"
+
+namespace {
+
+constexpr int32_t kTextTool = 1010, kSelectTool = 1000;
+constexpr int32_t kBold = 1540, kSuperscript = 1543, kSubscript = 1544;
+
+class TextMenuProgram : public CanvasProgramTest {
+ protected:
+  void SetUp() override {
+    CanvasProgramTest::SetUp();
+    if (HasFatalFailure()) return;
+    ClearWindow();
+    RECT c;
+    GetClientRect(window_->window, &c);
+    at_ = POINT{c.right / 2 - 100, c.bottom / 2};
+    Tool(kTextTool);
+    VokaAgentMouseDown(window_->window, at_.x, at_.y, VOKA_BUTTON_LEFT);
+    VokaAgentMouseUp(window_->window, at_.x, at_.y, VOKA_BUTTON_LEFT);
+    Pump();
+    VokaAgentTypeText("abc");
+    Pump();
+    Tool(kSelectTool);
+    Menu(776);  // the text alone is selected
+  }
+  int32_t Style() {
+    int32_t style = -1;
+    WithSketchWindow(window_, [&](SketchWindowData* d) {
+      for (int32_t i = 0; i < d->sketch->itemCount; ++i)
+        if (d->sketch->items[i].type == kObjText && d->sketch->items[i].rec) {
+          FontSpec f{};
+          if (GetObjFontSpec(d->sketch, i, &f)) style = f.fontStyle;
+        }
+    });
+    return style;
+  }
+  POINT at_{};
+};
+
+TEST_F(TextMenuProgram, BoldTogglesWithItsCheckMark) {
+  ASSERT_EQ(Style() & 1, 0);
+  Menu(kBold);
+  EXPECT_EQ(Style() & 1, 1);
+  EXPECT_TRUE(QELIsMenuItemChecked(kBold));
+  Menu(kBold);
+  EXPECT_EQ(Style() & 1, 0);
+  EXPECT_FALSE(QELIsMenuItemChecked(kBold));
+}
+
+TEST_F(TextMenuProgram, SuperscriptAndSubscriptExcludeEachOther) {
+  Menu(kSuperscript);
+  EXPECT_EQ(Style() & 0x38, 0x08);
+  Menu(kSubscript);
+  EXPECT_EQ(Style() & 0x38, 0x10);
+  EXPECT_TRUE(QELIsMenuItemChecked(kSubscript));
+  EXPECT_FALSE(QELIsMenuItemChecked(kSuperscript));
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+// The tool dispatch as the user meets it in the drawing program: new
+// shapes and the highlight setting, a line drawn on from the end of
+// another, and the right button, which selects whatever tool is current.
+#include "draw/draw_settings.h"
+#include "draw/tests/canvas_program.h"
+#include "platform/test_agent.h"
+#include "platform/windows.h"
+#include "sketch/model/obj_accessors.h"
+#include "sketch/model/sketch.h"
+
+#include <vector>
+
+namespace {
+
+constexpr int32_t kRectangleTool = 1003, kLineTool = 1005, kEllipseTool = 1007;
+
+class ToolDispatchProgram : public CanvasProgramTest {
+ protected:
+  void SetUp() override {
+    CanvasProgramTest::SetUp();
+    if (HasFatalFailure()) return;
+    ClearWindow();
+  }
+  struct Item {
+    int32_t type;
+    bool selected;
+  };
+  std::vector<Item> Items() {
+    std::vector<Item> out;
+    WithSketchWindow(window_, [&](SketchWindowData* d) {
+      for (int32_t i = 0; i < d->sketch->itemCount; ++i)
+        if (d->sketch->items[i].rec && !(d->sketch->items[i].flags & kItemDeleted))
+          out.push_back({d->sketch->items[i].type, (d->sketch->items[i].flags & kItemSelected) != 0});
+    });
+    return out;
+  }
+};
+
+// With "Highlight last drawn" off a new rectangle ends unselected and a new
+// ellipse selected; with it on both end selected.
+TEST_F(ToolDispatchProgram, NewShapesAndTheHighlightSetting) {
+  for (int32_t highlight : {0, 1}) {
+    SCOPED_TRACE(highlight);
+    ClearWindow();
+    GetDrawProgramSettings()->general.highlightLast = highlight;
+    Tool(kRectangleTool);
+    Drag(At(-150, -60), At(-80, -10));
+    std::vector<Item> items = Items();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].type, kObjRect);
+    EXPECT_EQ(items[0].selected, highlight == 1);
+    // The next press with a drawing tool deselects everything first.
+    Tool(kEllipseTool);
+    Drag(At(20, -60), At(90, -10));
+    items = Items();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_FALSE(items[0].selected);
+    EXPECT_EQ(items[1].type, kObjEllipse);
+    EXPECT_TRUE(items[1].selected);
+  }
+}
+
+// A Straight Line drawn on from the free end of another becomes one item
+// with it.
+TEST_F(ToolDispatchProgram, ALineDrawnOnFromAnEndMergesWithIt) {
+  Tool(kLineTool);
+  Drag(At(-150, 40), At(-60, 40));
+  ASSERT_EQ(Items().size(), 1u);
+  Drag(At(-60, 40), At(10, 90));
+  std::vector<Item> items = Items();
+  ASSERT_EQ(items.size(), 1u) << "merged and compacted";
+  EXPECT_EQ(items[0].type, kObjSpline);
+}
+
+// The right button with the Rectangle tool current selects the object
+// under it instead of drawing, and the tool stays.
+TEST_F(ToolDispatchProgram, TheRightButtonSelectsWhateverToolIsCurrent) {
+  GetDrawProgramSettings()->general.highlightLast = 0;
+  GetDrawProgramSettings()->general.resetMode = 0;
+  Tool(kRectangleTool);
+  POINT a = At(-150, -60), b = At(-80, -10);
+  Drag(a, b);
+  ASSERT_FALSE(Items()[0].selected);
+  HWND w = window_->window;
+  VokaAgentWhenWindow(nullptr, nullptr, [](HWND popup) { SendMessageA(popup, WM_CANCELMODE, 0, 0); });
+  VokaAgentMouseDown(w, a.x, (a.y + b.y) / 2, VOKA_BUTTON_RIGHT);
+  VokaAgentMouseUp(w, a.x, (a.y + b.y) / 2, VOKA_BUTTON_RIGHT);
+  Pump();
+  VokaAgentReset();
+  std::vector<Item> items = Items();
+  ASSERT_EQ(items.size(), 1u) << "nothing drawn";
+  EXPECT_TRUE(items[0].selected);
+  WithSketchWindow(window_, [&](SketchWindowData* d) { EXPECT_EQ(d->toolId, kRectangleTool); });
+}
+
+}  // namespace

@@ -114,24 +114,8 @@ class ContainerNavigation : public FormWithModules {
     EXPECT_EQ(db->PutText("DataControlName", "Box1"), S_OK);
     return db;
   }
-  PlacedControl* PlaceBox(const char* name, const char* field) {
-    PlacedControl* box = form_->Place("QELBox.QelBoxCtrl.1", name);
-    EXPECT_NE(box, nullptr);
-    if (box == nullptr) return nullptr;
-    EXPECT_EQ(box->PutText("DBControlName", "DB1"), S_OK);
-    EXPECT_EQ(box->PutText("FieldName", field), S_OK);
-    return box;
-  }
-  bool Search(const char* query) {
-    PlacedControl* db = form_->Find("DB1");
-    EXPECT_EQ(db->PutText("QueryString", query), S_OK);
-    VARIANT result;
-    EXPECT_EQ(db->Call("Search", nullptr, 0, &result), S_OK);
-    const bool found = result.vt == VT_BOOL && result.boolVal != 0;
-    VariantClear(&result);
-    Pump();
-    return found;
-  }
+  PlacedControl* PlaceBox(const char* name, const char* field) { return PlaceBoundBox(form_.get(), name, field); }
+  bool Search(const char* query) { return SearchDb1(form_.get(), query); }
   // The box's window on the form, painted.
   HWND Shown(PlacedControl* box, const RECT& r) {
     EXPECT_EQ(window_->Show(box, r), S_OK);

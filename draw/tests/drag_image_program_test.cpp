@@ -15,16 +15,6 @@ constexpr int32_t kTextTool = 1010, kSelectTool = 1000;
 
 class DragImageProgram : public CanvasProgramTest {
  protected:
-  std::vector<COLORREF> Pixels() {
-    HDC dc = GetDC(window_->window);
-    RECT c;
-    GetClientRect(window_->window, &c);
-    std::vector<COLORREF> out;
-    for (int y = 0; y < c.bottom; y += 2)
-      for (int x = 0; x < c.right; x += 2) out.push_back(GetPixel(dc, x, y));
-    ReleaseDC(window_->window, dc);
-    return out;
-  }
   int32_t InkIn(RECT r) {
     HDC dc = GetDC(window_->window);
     int32_t ink = 0;
@@ -99,10 +89,10 @@ TEST_F(DragImageProgram, ADraggedTextLeavesNoTraceAndNoPicture) {
   EXPECT_FALSE(image) << "the drag kept the text's picture";
   EXPECT_NEAR(after.left - before.left, 120, 2);
   EXPECT_NEAR(after.top - before.top, 40, 2);
-  std::vector<COLORREF> shown = Pixels();
+  std::vector<COLORREF> shown = ClientPixels(window_->window);
   InvalidateRect(window_->window, nullptr, TRUE);
   UpdateWindow(window_->window);
-  EXPECT_EQ(shown, Pixels()) << "the drag left marks that a repaint does not show";
+  EXPECT_EQ(shown, ClientPixels(window_->window)) << "the drag left marks that a repaint does not show";
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // atom shows, its measured size, and the window is repainted at once.
 #include "core/framework/window_ops.h"
 #include "draw/file_commands.h"
-#include "draw/tests/draw_program.h"
+#include "draw/tests/canvas_program.h"
 #include "platform/windows.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/model/obj_accessors.h"
@@ -73,16 +73,7 @@ class AtomLabelOptions : public BenzeneWindowTest {
       EndSketchDrawing();
     });
   }
-  std::vector<COLORREF> Pixels() {
-    HDC dc = GetDC(window_->window);
-    RECT c;
-    GetClientRect(window_->window, &c);
-    std::vector<COLORREF> out;
-    for (int y = 0; y < c.bottom; y += 2)
-      for (int x = 0; x < c.right; x += 2) out.push_back(GetPixel(dc, x, y));
-    ReleaseDC(window_->window, dc);
-    return out;
-  }
+  std::vector<COLORREF> Pixels() { return ClientPixels(window_->window); }
   // What the window shows after the command, and what a full repaint of
   // the same state shows.
   void ExpectRepainted(const std::vector<COLORREF>& before) {

@@ -6,6 +6,17 @@
 #include "sketch/model/sketch.h"
 #include "sketch/view/window_stack.h"
 
+std::vector<COLORREF> ClientPixels(HWND window) {
+  HDC dc = GetDC(window);
+  RECT c;
+  GetClientRect(window, &c);
+  std::vector<COLORREF> out;
+  for (int y = 0; y < c.bottom; y += 2)
+    for (int x = 0; x < c.right; x += 2) out.push_back(GetPixel(dc, x, y));
+  ReleaseDC(window, dc);
+  return out;
+}
+
 void CanvasProgramTest::Tool(int32_t tool) {
   SendMessageA(window_->window, kQueryFirst + 0, static_cast<WPARAM>(tool), -1);
   Pump();

@@ -10,6 +10,10 @@
 #include <cstdint>
 #include <vector>
 
+// The colours of every second pixel of every second row of the window's
+// client area, to compare what is shown with what a repaint shows.
+std::vector<COLORREF> ClientPixels(HWND window);
+
 class CanvasProgramTest : public BenzeneWindowTest {
  protected:
   // Makes the tool current, as a palette button does.

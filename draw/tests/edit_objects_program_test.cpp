@@ -8,6 +8,7 @@
 #include "draw/tests/canvas_program.h"
 #include "platform/test_agent.h"
 #include "platform/windows.h"
+#include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_header.h"
 #include "sketch/model/sketch.h"
 #include "sketch/tools/length_fields.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr int32_t kSelectTool = 1000, kRectangleTool = 1003, kEditObject = 1281;
+constexpr int32_t kSelectTool = 1000, kRectangleTool = 1003, kEditObject = 1281, kGroup = 1295;
 constexpr int32_t kUnitPopup = 0x7100;
 
 class EditObjectsProgram : public CanvasProgramTest {
@@ -30,6 +31,33 @@ class EditObjectsProgram : public CanvasProgramTest {
     Drag(At(-100, -40), At(-10, 20));
     Tool(kSelectTool);
     Menu(776);
+  }
+  // The pen widths of every rectangle of the window, inside groups too.
+  std::vector<int32_t> PenWidths() {
+    std::vector<int32_t> out;
+    WithSketchWindow(window_, [&](SketchWindowData* d) { CollectWidths(d->sketch, &out); });
+    return out;
+  }
+  static void CollectWidths(Sketch* s, std::vector<int32_t>* out) {
+    for (int32_t i = 0; s && i < s->itemCount; ++i) {
+      if (!s->items[i].rec || (s->items[i].flags & kItemDeleted)) continue;
+      if (s->items[i].type == kObjRect) out->push_back(SkHeader(s, i)->penWidth);
+      CollectWidths(GetObjChildSketch(s, i), out);
+    }
+  }
+  // Edit Objects on the selection: the thickness field as shown, then the
+  // given thickness in points on OK.
+  std::string EditThickness(const char* points) {
+    std::string shown = "?";
+    VokaAgentWhenWindow("#32770", nullptr, [&](HWND d) {
+      shown = Text(d, kThicknessField);
+      SendMessageA(d, WM_COMMAND, MAKEWPARAM(kUnitPopup, 3), 0);
+      SetDlgItemTextA(d, kThicknessField, points);
+      SendMessageA(d, WM_COMMAND, IDOK, 0);
+    });
+    Menu(kEditObject);
+    EXPECT_EQ(VokaAgentPendingSteps(), 0u);
+    return shown;
   }
   int32_t PenWidth() {
     int32_t width = -1;
@@ -88,6 +116,25 @@ TEST_F(EditObjectsProgram, AThicknessOutOfRangeIsRefusedAndAGoodOneApplied) {
   EXPECT_EQ(said.rfind("Thickness must be between ", 0), 0u) << said;
   EXPECT_NE(PenWidth(), before);
   EXPECT_NEAR(PenWidth(), 30, 1) << "3 pt in 1/720 inch";
+}
+
+// Two rectangles of different thickness grouped: the group's selection
+// counts everything inside it, the differing thickness shows blank, and a
+// new one reaches both rectangles inside the group.
+TEST_F(EditObjectsProgram, AGroupOfTwoThicknessesShowsNoneAndTakesTheNewOneInside) {
+  EditThickness("3");
+  Tool(kRectangleTool);
+  Drag(At(20, -40), At(110, 20));
+  Tool(kSelectTool);
+  Menu(776);
+  Menu(kGroup);
+  std::vector<int32_t> widths = PenWidths();
+  ASSERT_EQ(widths.size(), 2u);
+  ASSERT_NE(widths[0], widths[1]);
+  EXPECT_EQ(EditThickness("2"), "");
+  EXPECT_EQ(PenWidths(), (std::vector<int32_t>{20, 20}));
+  // Now common, the thickness shows.
+  EXPECT_EQ(EditThickness("2"), "2");
 }
 
 TEST_F(EditObjectsProgram, CancelChangesNothing) {

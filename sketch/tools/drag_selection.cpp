@@ -25,6 +25,7 @@
 #include "sketch/tools/selection_handles.h"
 #include "sketch/tools/snapping.h"
 #include "sketch/view/object_bounds.h"
+#include "sketch/view/drag_images.h"
 #include "sketch/view/object_drawing.h"
 #include "sketch/view/rulers.h"
 
@@ -91,6 +92,26 @@ void MoveLevel(Sketch* s, int32_t dx, int32_t dy) {
 void DrawSelected(Sketch* s, int32_t mode) {
   for (int32_t i = 0; s && i < s->itemCount; ++i)
     if (Live(s, i) && (s->items[i].flags & kItemSelected)) DrawObject(s, i, mode);
+}
+
+// Text-like items are dragged as their inverted pictures: each selected
+// item is taken off the screen with its marks and its picture made before
+// the first exclusive-or step, and the pictures are freed once the drag
+// ends (the item and its marks are drawn again as a changed item).
+void CacheSelectedImages(Sketch* s) {
+  int wasXor = QELXOR(0);
+  for (int32_t i = 0; s && i < s->itemCount; ++i)
+    if (Live(s, i) && (s->items[i].flags & kItemSelected)) {
+      DrawSelectionMarks(s, i);
+      EraseObject(s, i);
+      CacheObjectImage(s, i);
+    }
+  QELXOR(wasXor);
+}
+
+void FreeSelectedImages(Sketch* s) {
+  for (int32_t i = 0; s && i < s->itemCount; ++i)
+    if (Live(s, i) && (s->items[i].flags & kItemSelected)) FreeObjectImage(s, i);
 }
 
 void MoveSelectedTop(Sketch* s, int32_t dx, int32_t dy) {
@@ -183,7 +204,7 @@ int MoveGraphicsSelection(Sketch* s, SkPoint press) {
       started = true;
       SaveUndoSnapshot();
       HideReactionLabels();
-      DrawSelected(s, kDragImageMode);
+      CacheSelectedImages(s);
       last = press;
     } else {
       DrawSelected(s, kDragImageMode);
@@ -197,6 +218,7 @@ int MoveGraphicsSelection(Sketch* s, SkPoint press) {
   if (started) {
     DrawSelected(s, kDragImageMode);
     HideRulerCursor();
+    FreeSelectedImages(s);
   }
   EndDragTracking();
   // Only the top level's selected items moved, each with all it holds.

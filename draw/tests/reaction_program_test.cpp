@@ -3,8 +3,7 @@
 // tool message and used with the mouse at device pixels.
 #include "core/framework/window_ops.h"
 #include "draw/file_commands.h"
-#include "draw/sketch_window_input.h"
-#include "draw/tests/draw_program.h"
+#include "draw/tests/canvas_program.h"
 #include "platform/test_agent.h"
 #include "sketch/chem/dialogs/inspector_dialog.h"
 #include "sketch/chem/records/atom.h"
@@ -24,17 +23,13 @@ namespace {
 constexpr int32_t kMapTool = 1108;
 constexpr int32_t kDeleteMapTool = 1109;
 
-class ReactionProgram : public BenzeneWindowTest {
+class ReactionProgram : public CanvasProgramTest {
  protected:
   void SetUp() override {
-    BenzeneWindowTest::SetUp();
+    CanvasProgramTest::SetUp();
     window_ = OpenFileInWindow(Fixture("mapped.rxn").c_str(), 34);
     ASSERT_NE(window_, nullptr);
     QELMakeWindowActive(window_);
-    Pump();
-  }
-  void Tool(int32_t tool) {
-    SendMessageA(window_->window, kQueryFirst + 0, static_cast<WPARAM>(tool), -1);
     Pump();
   }
   int32_t CurrentTool() {
@@ -70,18 +65,6 @@ class ReactionProgram : public BenzeneWindowTest {
       }
       Collect(GetObjChildSketch(s, i), out);
     }
-  }
-  void Click(POINT p) {
-    ASSERT_TRUE(VokaAgentClick(window_->window, p.x, p.y, VOKA_BUTTON_LEFT));
-    Pump();
-  }
-  void Drag(POINT from, POINT to) {
-    HWND w = window_->window;
-    ASSERT_TRUE(VokaAgentMouseDown(w, from.x, from.y, VOKA_BUTTON_LEFT));
-    for (int k = 1; k <= 8; ++k)
-      VokaAgentMouseMove(w, from.x + (to.x - from.x) * k / 8, from.y + (to.y - from.y) * k / 8);
-    ASSERT_TRUE(VokaAgentMouseUp(w, to.x, to.y, VOKA_BUTTON_LEFT));
-    Pump();
   }
 };
 

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr UINT kUpdate = 520;  // Save, named Update in a window editing a container's object
+constexpr UINT kUpdate = 519;  // Save, named Update in a window editing a container's object
 constexpr UINT kExit = 527;
 constexpr UINT kSelectAll = 776;
 constexpr UINT kClear = 774;

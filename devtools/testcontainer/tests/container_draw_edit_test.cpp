@@ -49,10 +49,11 @@ class ContainerDrawEdit : public FormWithModules {
 };
 
 // Not yet run: the double click starts the second program, which opens the
-// box's structure in an embedded window (IsEmbeddedDocWindow true) and runs
-// File > Update there, then exits cleanly; but no update reaches the box
-// (no DataChanged, the formula stays). The update notice between the two
-// processes is the open fault; enable this test once it arrives.
+// box's structure in an embedded window; its first File > Update comes back
+// into the box, but after Select All and Clear the second Update's saved
+// notice never reaches the box (only the change notice does), so the
+// formula stays. That lost notice between the two processes is the open
+// fault; enable this test once it arrives.
 TEST_F(ContainerDrawEdit, DISABLED_EachUpdateInTheDrawingProgramComesBackIntoTheBox) {
   const std::string database = Scratch("collection.db");
   std::string error;

@@ -35,20 +35,36 @@ ClientObject* ByConv(HCONV conv) {
 
 std::string Fetch(ClientObject* o, UINT fmt);
 
-// A change notice: fetch the new data, then tell the container.
-void Notice(ClientObject* o, int code) {
-  if (code == OLE_CLOSED) {
+// A notice from the server; a saved notice carries the saved data.
+struct QueuedNotice {
+  HCONV conv = 0;
+  ClientObject* object = nullptr;
+  int code = 0;
+  bool carries = false;
+  std::string native, picture;
+};
+
+bool Alive(ClientObject* o) {
+  for (auto& each : g_objects)
+    if (each.get() == o) return true;
+  return false;
+}
+
+// A change notice: take the new data (fetched when the notice does not
+// carry it), then tell the container.
+void Notice(ClientObject* o, const QueuedNotice& n) {
+  if (n.code == OLE_CLOSED) {
     o->conv = 0;
-  } else if (code == OLE_CHANGED || code == OLE_SAVED) {
+  } else if (n.code == OLE_CHANGED || n.code == OLE_SAVED) {
     if (o->type == OT_EMBEDDED) {
-      std::string native = Fetch(o, NativeFormat());
+      std::string native = n.carries ? n.native : Fetch(o, NativeFormat());
       if (!native.empty()) o->native = native;
     }
     Picture p;
-    if (DecodePicture(Fetch(o, CF_METAFILEPICT), &p) && !p.Empty()) o->picture = p;
+    if (DecodePicture(n.carries ? n.picture : Fetch(o, CF_METAFILEPICT), &p) && !p.Empty()) o->picture = p;
   }
   if (o->client && o->client->lpvtbl && o->client->lpvtbl->CallBack)
-    o->client->lpvtbl->CallBack(o->client, static_cast<OLE_NOTIFICATION>(code), o);
+    o->client->lpvtbl->CallBack(o->client, static_cast<OLE_NOTIFICATION>(n.code), o);
 }
 
 // A notice that arrives while one of our transactions waits is kept and
@@ -56,15 +72,17 @@ void Notice(ClientObject* o, int code) {
 // second transaction on a waiting conversation.
 int g_depth = 0;
 bool g_draining = false;
-std::vector<std::pair<HCONV, int>> g_queued;
+std::vector<QueuedNotice> g_queued;
 
+// A notice that carries its data is handled even when the server has gone
+// meanwhile; one that does not needs the conversation still open.
 void Drain() {
   if (g_draining) return;
   g_draining = true;
   while (!g_queued.empty()) {
-    auto [conv, code] = g_queued.front();
+    QueuedNotice n = g_queued.front();
     g_queued.erase(g_queued.begin());
-    if (ClientObject* o = ByConv(conv)) Notice(o, code);
+    if (Alive(n.object) && (n.carries || n.code == OLE_CLOSED || n.object->conv == n.conv)) Notice(n.object, n);
   }
   g_draining = false;
 }
@@ -84,11 +102,22 @@ HDDEDATA CALLBACK ClientCallback(UINT type, UINT, HCONV conv, HSZ, HSZ, HDDEDATA
   if (type != XTYP_ADVDATA) return 0;
   DWORD size = 0;
   const BYTE* p = DdeAccessData(data, &size);
-  std::string code;
-  bool ok = Unframed(p, size, &code) && code.size() == 4;
+  std::string payload;
+  bool ok = Unframed(p, size, &payload) && payload.size() >= 4;
   DdeUnaccessData(data);
-  if (ok && ByConv(conv)) {
-    g_queued.push_back({conv, static_cast<unsigned char>(code[0])});
+  ClientObject* o = ok ? ByConv(conv) : nullptr;
+  if (o != nullptr) {
+    QueuedNotice n;
+    n.conv = conv;
+    n.object = o;
+    n.code = static_cast<unsigned char>(payload[0]);
+    if (payload.size() > 4) {
+      const BYTE* rest = reinterpret_cast<const BYTE*>(payload.data()) + 4;
+      DWORD left = static_cast<DWORD>(payload.size() - 4);
+      n.carries = Unframed(rest, left, &n.native) &&
+                  Unframed(rest + 4 + n.native.size(), static_cast<DWORD>(left - 4 - n.native.size()), &n.picture);
+    }
+    g_queued.push_back(std::move(n));
     if (g_depth == 0) Drain();
   }
   return static_cast<HDDEDATA>(DDE_FACK);

@@ -188,14 +188,11 @@ HDDEDATA Answer(const std::string& bytes, HSZ item, UINT fmt) {
                              0, item, fmt, 0);
 }
 
-HDDEDATA Request(Document* d, const std::string& wire, HSZ hszItem, UINT fmt) {
-  std::string item;
-  if (!UnwireItem(wire, &item)) return 0;
-  Link* l = LinkFor(d, item);
-  if (!l || !l->object->lpvtbl->GetData) return 0;
+// The object's data in a format, as the wire carries it.
+bool DataBytes(Link* l, UINT fmt, std::string* bytes) {
+  if (!l || !l->object || !l->object->lpvtbl->GetData) return false;
   HANDLE data = 0;
-  if (l->object->lpvtbl->GetData(l->object, fmt, &data) > OLE_WAIT_FOR_RELEASE || !data) return 0;
-  std::string bytes;
+  if (l->object->lpvtbl->GetData(l->object, fmt, &data) > OLE_WAIT_FOR_RELEASE || !data) return false;
   if (fmt == CF_METAFILEPICT) {
     Picture p;
     bool ok = PictureFromBlock(data, &p);
@@ -203,13 +200,20 @@ HDDEDATA Request(Document* d, const std::string& wire, HSZ hszItem, UINT fmt) {
     if (mfp) DeleteMetaFile(mfp->hMF);
     GlobalUnlock(data);
     GlobalFree(data);
-    if (!ok) return 0;
-    bytes = EncodePicture(p);
+    if (!ok) return false;
+    *bytes = EncodePicture(p);
   } else {
-    bytes = BlockBytes(data);
+    *bytes = BlockBytes(data);
     GlobalFree(data);
   }
-  return Answer(bytes, hszItem, fmt);
+  return true;
+}
+
+HDDEDATA Request(Document* d, const std::string& wire, HSZ hszItem, UINT fmt) {
+  std::string item;
+  if (!UnwireItem(wire, &item)) return 0;
+  std::string bytes;
+  return DataBytes(LinkFor(d, item), fmt, &bytes) ? Answer(bytes, hszItem, fmt) : 0;
 }
 
 bool Poke(Document* d, const std::string& wire, UINT fmt, HDDEDATA data) {
@@ -281,6 +285,12 @@ HDDEDATA CALLBACK ServerCallback(UINT type, UINT fmt, HCONV, HSZ hsz1, HSZ hsz2,
           if (l->item == item) {
             std::string code(4, '\0');
             code[0] = static_cast<char>(l->pending);
+            // A saved notice carries the saved data: the server may end
+            // (Exit after Update) before the client could ask for it.
+            std::string native, picture;
+            if (l->pending == OLE_SAVED && DataBytes(l.get(), NativeFormat(), &native) &&
+                DataBytes(l.get(), CF_METAFILEPICT, &picture))
+              code += Framed(native) + Framed(picture);
             return Answer(code, hsz2, fmt);
           }
       }

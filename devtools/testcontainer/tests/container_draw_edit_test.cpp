@@ -48,13 +48,11 @@ class ContainerDrawEdit : public FormWithModules {
   std::unique_ptr<ContainerForm> window_;
 };
 
-// Not yet run: the double click starts the second program, which opens the
-// box's structure in an embedded window; its first File > Update comes back
-// into the box, but after Select All and Clear the second Update's saved
-// notice never reaches the box (only the change notice does), so the
-// formula stays. That lost notice between the two processes is the open
-// fault; enable this test once it arrives.
-TEST_F(ContainerDrawEdit, DISABLED_EachUpdateInTheDrawingProgramComesBackIntoTheBox) {
+// The double click starts the second program, which opens the box's
+// structure in an embedded window; each File > Update there comes back into
+// the box, the last one (an empty sketch) just before the program exits, so
+// its saved notice has to carry the data.
+TEST_F(ContainerDrawEdit, EachUpdateInTheDrawingProgramComesBackIntoTheBox) {
   const std::string database = Scratch("collection.db");
   std::string error;
   ASSERT_TRUE(MakeDatabaseFromSDFile(database, VOKA_SOURCE_ROOT "/samples/collection.sdf", &error)) << error;

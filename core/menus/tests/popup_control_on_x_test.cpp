@@ -34,6 +34,11 @@ TEST_F(PopupControlOnX, AClickOpensTheListOnTheScreenAndAClickOnARowChoosesIt) {
   HWND control = GetDlgItem(record->window, 0x6100);
   ASSERT_NE(control, 0u);
   ASSERT_NE(xtest::WaitShown(dpy_, record->window), 0u);
+  // The dialog in front of the program's frame, where the hand clicks.
+  SetActiveWindow(record->window);
+  SetWindowPos(record->window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  PumpMessages();
+  XSync(dpy_, False);
   PumpMessages();
   RecordedEvents().clear();
   // The list opens below the control, one system character height a row;

@@ -137,6 +137,40 @@ TEST(MappingCore, QelMarksOrderChangesOfKeptBonds) {
   EXPECT_EQ(r.flags[2], 1);
 }
 
+// Only the name's first 10 (QEL) or 15 (Pelvaren) characters choose the
+// write-back; any other name maps but writes nothing back.
+TEST(MappingCore, TheOptionNamePrefixChoosesTheWriteBack) {
+  TestMolecule propene;
+  propene.elements = {6, 6, 6};
+  propene.hydrogens = {3, 1, 2};
+  propene.bonds = {{1, 2, 1}, {2, 3, 2}};
+  TestMolecule propanol;
+  propanol.elements = {6, 6, 6, 8};
+  propanol.hydrogens = {3, 1, 3, 1};
+  propanol.bonds = {{1, 2, 1}, {2, 3, 1}, {2, 4, 1}};
+  struct Case {
+    const char* name;
+    int keptRowFlag;  // the educt's C=C row: 2 only with the QEL write-back
+    bool written;
+  };
+  for (const Case& c : {Case{"QEL_CENTER", 2, true}, Case{"QEL_CENTER_PLUS", 2, true},
+                        Case{"PELVAREN_CENTER", 0, true}, Case{"PELVAREN", 0, false},
+                        Case{"QEL_CENTE", 0, false}, Case{"", 0, false}}) {
+    SCOPED_TRACE(c.name);
+    CentreOption option(c.name);
+    TestReaction r(propanol, {propene, water()});
+    ASSERT_EQ(r.map(), 0);
+    EXPECT_EQ(rowFlag(r, 1, 2, 3), c.keptRowFlag);
+    int mapped = 0;
+    for (int a = 1; a <= 4; ++a) mapped += mapOf(r, 0, a) != 0;
+    if (c.written)
+      EXPECT_GE(mapped, 3);
+    else
+      EXPECT_EQ(mapped, 0);
+    EXPECT_EQ(rowFlag(r, 0, 2, 4), c.written ? 1 : 0);
+  }
+}
+
 TEST(MappingCore, OneEductTwiceIsMappedThroughACopy) {
   // Aldol addition: acetaldehyde CH3(1)-CH(2)=O(3), given once, gives
   // 3-hydroxybutanal C1-C2(-O5)-C3-C4=O6.

@@ -1,6 +1,7 @@
 // Hit lists on the platform's global memory.
 #include "reaction/rxtype32/hit_list.h"
 
+#include "platform/dialogs.h"
 #include "platform/memory.h"
 
 #include <cstdio>
@@ -12,15 +13,16 @@ namespace {
 constexpr int32_t kInitialEntries = 2000;
 constexpr int32_t kGrowth = 1000;
 
-// Without a dialog to show, the warning goes where an unanswered message
-// box of a headless run goes: standard error.
-void warnOnStderr(const char* title, const char* text) { std::fprintf(stderr, "%s: %s\n", title, text); }
+// The library has no window of its own: the box is unowned.
+void warnInMessageBox(const char* title, const char* text) {
+  MessageBoxA(0, text, title, MB_OK | MB_ICONEXCLAMATION);
+}
 
-HitListWarning g_warn = warnOnStderr;
+HitListWarning g_warn = warnInMessageBox;
 
 }  // namespace
 
-void setHitListWarningForTest(HitListWarning warn) { g_warn = warn ? warn : warnOnStderr; }
+void setHitListWarningForTest(HitListWarning warn) { g_warn = warn ? warn : warnInMessageBox; }
 
 bool createHitList(RxHitList& list) {
   list = RxHitList();

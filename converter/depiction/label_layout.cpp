@@ -99,9 +99,12 @@ int QvxTextAtomLabel(int16_t slot, AtomRec* a, int n, char* out) {
   if (deg == 2) {
     bool counts = (a->ring_flags & 1) && QvxGetCharge(a) == 0 && !(a->atom_flags & kAtomNoHydrogens);
     if (counts && ShownHydrogens(slot, n, a) == 1) {
-      if (a->atom_flags & kAtomHAbove) return -1;
-      if (a->atom_flags & kAtomHBelow) return -2;
-      return QvxLabelBelowNeighbours(slot, n) == -2 ? -2 : -1;
+      int r = -1;
+      if (a->atom_flags & kAtomHAbove) r = -1;
+      else if (a->atom_flags & kAtomHBelow) r = -2;
+      else r = QvxLabelBelowNeighbours(slot, n) == -2 ? -2 : -1;
+      HmTrace(r == -1 ? "QvxTextAtomLabel: exit -1." : "QvxTextAtomLabel: exit -2.");
+      return r;
     }
   }
   HmTrace("QvxTextAtomLabel: exit end.");
@@ -172,10 +175,10 @@ void LayoutAtom(int16_t slot, int n, int32_t w, int32_t h) {
   if (!prefix.empty()) rightwards = true;
   const int first_cell = g_ncells;
   const AtomRec* a = QvxAtom(slot, n);
-  if (plain && all.size() >= 2) {
+  const bool whole_string = plain && all.size() >= 2;
+  if (whole_string) {
     int len = static_cast<int>(all.size());
     if (g_string_used + len + 1 > kLabelStrings) return;
-    if ((r == -1 || r == -2) && g_ncells + 2 > kLabelCells - 1) return;
     int32_t w0 = QvxCharWidth(static_cast<unsigned char>(rightwards ? all[0] : all[len - 1]), w);
     int32_t total = w0 / 3;
     for (unsigned char c : all) total += QvxCharWidth(c, w);
@@ -231,7 +234,9 @@ void LayoutAtom(int16_t slot, int n, int32_t w, int32_t h) {
       g_cells[i].x2 -= shift;
     }
   }
-  if ((r == -1 || r == -2) && g_ncells > first_cell) {
+  // Only a label laid out character by character carries the hydrogen
+  // cell above or below; a whole string stands alone.
+  if ((r == -1 || r == -2) && !whole_string && g_ncells > first_cell) {
     LabelCell c = g_cells[g_ncells - 1];
     int32_t dy = r == -2 ? -h : h;
     c.y += dy;

@@ -105,6 +105,20 @@ TEST_F(Labels, RingNitrogenGetsASeparateHydrogenCell) {
   EXPECT_EQ(cells[1].y, cells[0].y + kH);  // above: away from the ring below
 }
 
+// A label drawn as one string has no cell to hang the hydrogen from.
+TEST_F(Labels, TwoLetterRingAtomAsAStringGetsNoHydrogenCell) {
+  constexpr uint16_t As = 0x8021;
+  Mol({{As, 0, 10000}, {C, 9511, 3090}, {C, 5878, -8090}, {C, -5878, -8090}, {C, -9511, 3090}},
+      {{1, 2, 1}, {2, 3, 1}, {3, 4, 1}, {4, 5, 1}, {5, 1, 1}});
+  AtomRec copy = *QvxAtom(1, 1);
+  char text[kLabelTextSize];
+  ASSERT_EQ(QvxTextAtomLabel(1, &copy, 1, text), -1) << "one hydrogen, asked above";
+  auto cells = Cells();
+  ASSERT_EQ(cells.size(), 1u);
+  EXPECT_EQ(cells[0].code, 26);
+  EXPECT_EQ(String(cells[0]), "As");
+}
+
 TEST_F(Labels, ChargesAreRaisedAndHideHydrogens) {
   Mol({{C, 0, 0}, {N, 10000, 0}}, {{1, 2, 1}});
   QvxSetCharge(QvxAtom(1, 2), 1);

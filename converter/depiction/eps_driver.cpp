@@ -107,13 +107,17 @@ void SelectFont(HdGC* gc, int style) {
 }
 
 void CharOut(HdGC* gc, HdDevPoint p, int c) {
-  if (c == '-') c = 0xB1;  // the en dash of the standard encoding
   c &= 0xFF;
   if (c < 33) return;
-  if (c > 128) Line(gc, HdFormat("EPSym %d scalefont setfont", gc->font_height / 10));
+  // Only characters beyond the text font's range take the symbol font. The
+  // minus sign is shown as the en dash of the text font's standard
+  // encoding: in the symbol font the same byte is a plus-minus sign.
+  const bool symbol = c > 128;
+  if (c == '-') c = 0xB1;
+  if (symbol) Line(gc, HdFormat("EPSym %d scalefont setfont", gc->font_height / 10));
   Line(gc, HdFormat("(\\%03o) %.1f %.1f moveto show", c, p.x / 10.0,
                     (p.y - gc->dev_char_h / 3) / 10.0));
-  if (c > 128) SelectFont(gc, gc->text_style & 0x37);
+  if (symbol) SelectFont(gc, gc->text_style & 0x37);
 }
 
 // The state of one styled text walk.

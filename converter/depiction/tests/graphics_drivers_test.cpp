@@ -123,6 +123,9 @@ TEST(EpsDriver, MinusAndPunctuationAreOctalEscapes) {
   std::string s = f.Finish();
   EXPECT_NE(s.find("(\\261) "), std::string::npos);
   EXPECT_NE(s.find("(a\\050b\\051) show"), std::string::npos);
+  // The en dash is the text font's: in the symbol font the byte is a
+  // plus-minus sign.
+  EXPECT_EQ(s.find("EPSym"), std::string::npos);
 }
 
 TEST(EpsDriver, LongTextIsShownInPartsWithinTheLineLimit) {

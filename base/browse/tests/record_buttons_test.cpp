@@ -1,6 +1,7 @@
 // The record buttons of the form window, pressed as the user presses them:
 // each press of Next, Previous or First moves again, however often the same
 // button is pressed in a row.
+#include "base/browse/status_line.h"
 #include "base/forms/box_display.h"
 #include "base/forms/box_record.h"
 #include "base/forms/sketch_handles.h"
@@ -227,6 +228,16 @@ TEST_F(RecordButtons, AClickOnATableRowShowsThatEntry) {
     EXPECT_EQ(lot, 2);
     EXPECT_EQ(RootIndex(), 1);
   }
+  // The status line names the table's context and its entry; a total
+  // not counted yet is "Unknown".
+  FormWindowRecord* pushed = PushFormWindow(window_);
+  StatusRecord* status = CurrentStatusLine();
+  std::string context = status->fields[kStatusContext].text, index = status->fields[kStatusIndex].text,
+              total = status->fields[kStatusTotal].text;
+  PopFormWindow(pushed);
+  EXPECT_EQ(context, "<LOTS>");
+  EXPECT_EQ(index, "2");
+  EXPECT_EQ(total, "Unknown");  // the entries of LOTS are not counted yet
   EXPECT_EQ(Messages(), "");
 }
 

@@ -365,4 +365,60 @@ TEST_F(BoxProperties, AnEmptyFieldNameBindsNoFieldWithoutAsking) {
   EXPECT_EQ(Box(a, [](FormObject* o) { return o->box->display.field; }), -1);
 }
 
+// The tab the dialog opens on, from the last tab, the form mode and the
+// box's field: outside form editing Field Name, Function and Floating Boxes
+// (and Chem Display for a field that is not graphic) give Data/Label; in
+// form editing a box without field, or a page its field cannot show, gives
+// Field Name.
+TEST_F(BoxProperties, TheDialogOpensOnTheLastTabItsModeAndFieldCanShow) {
+  int32_t source = DSGetFieldNumber("SOURCE");
+  int32_t mol = DSGetFieldNumber("MOL");
+  struct Case {
+    int32_t last, mode, field, opens;
+  };
+  const Case cases[] = {
+      {kBoxPageField, 2, source, kBoxPageDataLabel},    {kBoxPageFunction, 3, source, kBoxPageDataLabel},
+      {kBoxPageFloating, 1, source, kBoxPageDataLabel}, {kBoxPageChem, 2, source, kBoxPageDataLabel},
+      {kBoxPageChem, 2, mol, kBoxPageChem},             {kBoxPageBorder, 2, source, kBoxPageBorder},
+      {kBoxPageBorder, 0, -1, kBoxPageField},           {kBoxPageChem, 0, source, kBoxPageField},
+      {kBoxPageFloating, 0, mol, kBoxPageField},        {kBoxPageFunction, 0, source, kBoxPageFunction},
+  };
+  for (const Case& c : cases) {
+    if (form_ != 0) FreeForm(form_);
+    form_ = NewEmptyForm(2);
+    int32_t box = AddBox(c.field, 0x110);
+    SetLastBoxPropertiesTabForTest(c.last);
+    int32_t shown = -1;
+    When([&] {
+      shown = static_cast<int32_t>(SendDlgItemMessageA(dialog_, kQELTabControl, kQELTabGetCurrent, 0, 0));
+      Press(IDCANCEL);
+    });
+    EditBoxProperties(window_, form_, box, c.mode);
+    EXPECT_EQ(shown, c.opens) << "last tab " << c.last << ", mode " << c.mode << ", field " << c.field;
+  }
+}
+
+// Next with Chem Display shown passes over a box whose field is not
+// graphic.
+TEST_F(BoxProperties, NextOnChemDisplaySkipsBoxesWithoutStructures) {
+  int32_t mol = DSGetFieldNumber("MOL");
+  int32_t a = AddBox(mol, 0x110);
+  int32_t b = AddBox(DSGetFieldNumber("SOURCE"), 0x110);
+  int32_t c = AddBox(mol, 0x110);
+  FormRecord* form = Lock();
+  for (int32_t i : {b, c}) FormObjAt(form, i)->flags &= ~(kObjSelected | kBoxPartBits);
+  Unlock();
+  When([&] {
+    ASSERT_TRUE(GoTo(kBoxPageChem));
+    Press(1000);  // Next
+    Press(IDOK);
+  });
+  EditBoxProperties(window_, form_, a, 0);
+  form = Lock();
+  uint32_t skipped = FormObjAt(form, b)->flags, reached = FormObjAt(form, c)->flags;
+  Unlock();
+  EXPECT_EQ(skipped & kObjSelected, 0u);
+  EXPECT_NE(reached & kObjSelected, 0u);
+}
+
 }  // namespace

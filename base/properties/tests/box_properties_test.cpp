@@ -421,4 +421,38 @@ TEST_F(BoxProperties, NextOnChemDisplaySkipsBoxesWithoutStructures) {
   EXPECT_NE(reached & kObjSelected, 0u);
 }
 
+// Chem Display: "As Drawn" turns the bond length edit and (on a local
+// database) the atom font button off and leaves the length unchecked; with
+// "Defaults" a tenth of an inch is refused and 0.11 inch kept as 79.
+TEST_F(BoxProperties, ChemDisplayChecksTheBondLengthOnlyWhenItIsUsed) {
+  int32_t a = AddBox(DSGetFieldNumber("MOL"), 0x110);
+  bool lengthOn = true, fontOn = true, stayedDrawn = false, stayedShort = false;
+  std::string said;
+  When([&] {
+    ASSERT_TRUE(GoTo(kBoxPageChem));
+    Choose(22272, 1);  // As Drawn
+    lengthOn = IsWindowEnabled(GetDlgItem(dialog_, 304)) != 0;
+    fontOn = IsWindowEnabled(GetDlgItem(dialog_, 303)) != 0;
+    Type(304, "abc");
+    ASSERT_TRUE(GoTo(kBoxPageBorder));
+    ASSERT_TRUE(GoTo(kBoxPageChem));
+    stayedDrawn = true;
+    Choose(22272, 3);  // Defaults
+    Type(304, "0.1");
+    Press(IDOK);
+    stayedShort = Open();
+    said = Messages();
+    Type(304, "0.11");
+    Press(IDOK);
+  });
+  EditBoxProperties(window_, form_, a, 0);
+  EXPECT_FALSE(lengthOn);
+  EXPECT_FALSE(fontOn);
+  EXPECT_TRUE(stayedDrawn);
+  EXPECT_TRUE(stayedShort);
+  EXPECT_NE(said.find("Invalid bond length"), std::string::npos) << said;
+  EXPECT_EQ(Box(a, [](FormObject* o) { return o->box->structure.bondScale; }), 2);
+  EXPECT_EQ(Box(a, [](FormObject* o) { return o->box->structure.bondLength; }), 79);
+}
+
 }  // namespace

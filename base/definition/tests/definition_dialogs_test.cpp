@@ -252,6 +252,31 @@ TEST_F(DefinitionDialogsTest, EditDefinitionAddsAParentAndChildAndAsksBeforeSavi
   EXPECT_EQ(length, 8);
 }
 
+// A field added and deleted again leaves nothing to save; Cancel writes
+// nothing.
+TEST_F(DefinitionDialogsTest, AFieldAddedAndDeletedAgainLeavesNothingToSave) {
+  VokaTestAgentEnable(true);
+  ASSERT_EQ(Start(Database("undo.db")), 1);
+  ASSERT_FALSE(Windows().empty());
+  int32_t fields = DSGetFieldTot();
+  bool saveAfterAdd = false, saveAfterDelete = true;
+  VokaAgentWhenWindow("#32770", "Edit Database Definition", [&](HWND d) {
+    Press(d, 8192 + 3);
+    Set(d, 17, "EXTRA");
+    Press(d, 24);
+    saveAfterAdd = IsWindowEnabled(GetDlgItem(d, IDOK)) != 0;
+    Press(d, 23);  // the new field is the selected one
+    saveAfterDelete = IsWindowEnabled(GetDlgItem(d, IDOK)) != 0;
+    Press(d, IDCANCEL);
+  });
+  EXPECT_EQ(EditDatabaseDefinition(Windows()[0]), 0);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_TRUE(saveAfterAdd);
+  EXPECT_FALSE(saveAfterDelete);
+  EXPECT_LT(DSGetFieldNumber("EXTRA"), 0);
+  EXPECT_EQ(DSGetFieldTot(), fields);
+}
+
 TEST_F(DefinitionDialogsTest, VocabularyDialogsAndViewDefinition) {
   VokaTestAgentEnable(true);
   ASSERT_EQ(Start(Database("vocab.db")), 1);

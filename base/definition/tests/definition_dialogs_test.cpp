@@ -169,6 +169,39 @@ TEST_F(DefinitionDialogsTest, CreateDatabaseDefinesAndMakesTheFile) {
   EXPECT_FALSE(std::filesystem::exists(cancelled));
 }
 
+// Deleting a parent takes its whole subtree out of the list; Cancel
+// leaves no file behind.
+TEST_F(DefinitionDialogsTest, DeletingAParentTakesItsSubtreeAndCancelLeavesNoFile) {
+  VokaTestAgentEnable(true);
+  ASSERT_EQ(Start(), 1);
+  std::string path = Doc("dropped.db");
+  std::vector<std::string> names;
+  size_t afterAdd = 0;
+  VokaAgentWhenWindow("#32770", "Create Database", [&](HWND d) {
+    Press(d, 8192 + 10);  // Parent
+    Set(d, 17, "PREP");
+    Press(d, 24);
+    Press(d, 8192 + 4);   // Real
+    Press(d, 8448 + 2);   // under PREP
+    Set(d, 17, "YIELD");
+    Press(d, 24);
+    Press(d, 8192 + 3);   // Integer, under the root
+    Press(d, 8448 + 1);
+    Set(d, 17, "LAST");
+    Press(d, 24);
+    afterAdd = CreateFieldListForTest().size();
+    SelectItem(d, 2);     // Root, ID, PREP, YIELD, LAST
+    Press(d, 23);
+    for (const CreateFieldRecord& r : CreateFieldListForTest()) names.push_back(r.name);
+    Press(d, IDCANCEL);
+  });
+  EXPECT_EQ(CreateLocalDatabase(nullptr, path.c_str(), nullptr), 0);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_EQ(afterAdd, 5u);
+  EXPECT_EQ(names, (std::vector<std::string>{"Root", "ID", "LAST"}));
+  EXPECT_FALSE(std::filesystem::exists(path)) << "the cancelled file is deleted";
+}
+
 // A database file the user cannot write: Edit Definition says so (5528)
 // and opens no dialog.
 TEST_F(DefinitionDialogsTest, EditDefinitionOfAReadOnlyFileIsRefused) {

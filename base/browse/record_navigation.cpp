@@ -81,8 +81,11 @@ void CurrentCell(FormObject* object, int32_t set, int32_t* row, int32_t* column)
 // The known total at the context, for the out-of-range message.
 void ReportOutOfRange(int32_t context, QELGlobalHandle path) {
   if (context >= 0) DSSetCursorContext(context);
+  // A repeating field's total is unknown (-1) until counted; the user is
+  // told the count, never -1.
+  int32_t known = DSGetCursorTot(0);
   char total[16];
-  std::snprintf(total, sizeof total, "%d", DSGetCursorTot(0));
+  std::snprintf(total, sizeof total, "%d", known >= 0 ? known : DSGetCursorTot(1));
   char name[121] = {};
   int32_t leaf = path != 0 ? DSGetLeafFieldFromPath(path) : -1;
   if (leaf >= 0) DSGetPathName(name, sizeof name, leaf);

@@ -2,7 +2,6 @@
 // are drawn by inverting, so drawing them twice takes them away again.
 #include "base/browse/selection_handles.h"
 
-#include "base/forms/box_record.h"
 #include "base/forms/form_defaults.h"
 #include "base/forms/form_record.h"
 #include "base/settings/settings_ids.h"
@@ -10,9 +9,7 @@
 #include "base/settings/settings_store.h"
 #include "base/shell/menu_commands.h"
 #include "core/drawing/drawing_layer.h"
-#include "core/locale/date_time.h"
 #include "core/menus/menu_table.h"
-#include "platform/debug_output.h"
 
 #include <cstdio>
 #include <cstring>
@@ -236,31 +233,4 @@ void SetLabelFromDlgItem(HWND dialog, int32_t control, EditTextHandle* label, in
       QELEditTextFromStr(typed, &rect, 0x8400 | AlignToEditTextFlags(static_cast<uint32_t>(alignment)), 0);
   if (text) QELEditTextRestyleFromHdl(text, face, size, mask, style);
   *label = text;
-}
-
-int32_t SetReactionFloatBorder(QELGlobalHandle block) {
-  int32_t border = 30;
-  auto* floats = block != 0 ? static_cast<RxnFloatBlock*>(QELGlobalLock(block)) : nullptr;
-  if (floats == nullptr) return border;
-  int32_t largest = 0;
-  const int32_t pairs[2][2] = {{0, 4}, {1, 5}};
-  for (const auto& pair : pairs) {
-    const FieldDisplay& a = floats->entries[pair[0]];
-    const FieldDisplay& b = floats->entries[pair[1]];
-    if (a.field <= 0 && b.field <= 0) continue;
-    int32_t size = a.fontSize > b.fontSize ? a.fontSize : b.fontSize;
-    if (size > largest) largest = size;
-  }
-  QELGlobalUnlock(block);
-  return border + largest;
-}
-
-void SetDebugTimeStamp(const char* label) {
-  int32_t now = 0;
-  int32_t h = 0, m = 0, s = 0;
-  QELGetCurrentTime(&now);
-  QELTimeUnpack(&now, &h, &m, &s);
-  char line[160];
-  std::snprintf(line, sizeof line, "%s%2d:%2d:%2d\n", label != nullptr ? label : "", h, m, s);
-  OutputDebugStringA(line);
 }

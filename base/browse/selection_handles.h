@@ -69,6 +69,3 @@ void FormatAutoInt(int32_t value, char* buffer);
 // laid out in frame (none: an empty rectangle). An unchanged text keeps
 // the label; an empty one leaves none.
 void SetLabelFromDlgItem(HWND dialog, int32_t control, EditTextHandle* label, int32_t alignment, const RECT* frame);
-// The display border kept around reactions from a floating-box block.
-int32_t SetReactionFloatBorder(QELGlobalHandle block);
-void SetDebugTimeStamp(const char* label);

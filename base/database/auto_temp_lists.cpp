@@ -59,6 +59,8 @@ void GetLastSearch(QELWindowRecord* window, int32_t* type, int32_t* field) {
   if (field) *field = last.field;
 }
 
+void ForgetLastSearch(QELWindowRecord* window) { LastSearches().erase(window); }
+
 int32_t LastQueryExists(QELWindowRecord* window) {
   int32_t type = 0;
   GetLastSearch(window, &type, nullptr);

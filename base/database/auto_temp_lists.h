@@ -28,6 +28,8 @@ int32_t IsKnownSearchOrigin(int32_t origin);
 // Query and the automatic query.
 void SetLastSearch(QELWindowRecord* window, int32_t type, int32_t field);
 void GetLastSearch(QELWindowRecord* window, int32_t* type, int32_t* field);
+// A new window has made no search (its record may take a closed one's place).
+void ForgetLastSearch(QELWindowRecord* window);
 // The pending automatic-list flags of a form window record; keeping an
 // automatic list clears them.
 void SetPendingAutoListFlags(FormWindowRecord* record, int32_t flags);

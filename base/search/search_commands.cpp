@@ -43,6 +43,7 @@
 #include "vokalib/ds/ds_lists.h"
 #include "vokalib/ds/ds_objects.h"
 #include "vokalib/ds/ds_query.h"
+#include "vokalib/ds/ds_session.h"
 #include "vokalib/sort/srt_layer.h"
 
 #include <cstdint>
@@ -51,6 +52,8 @@
 namespace {
 
 constexpr int32_t kMsgSearchError = 5220;
+// Status code that sets the interrupt flag from its value.
+constexpr int32_t kStatusSearchAborted = 43;
 
 int32_t Setting(int32_t id) {
   const int32_t* value = static_cast<const int32_t*>(GetSettingPtr(id));
@@ -120,6 +123,13 @@ int32_t FormulaSearch(QELGlobalHandle form, int32_t field) {
   return found;
 }
 
+// A new domain starts with an empty status text (a search's last word
+// would otherwise stay beside it).
+void ClearStatusText(int32_t mode) {
+  ShowStatusText(" ");
+  DrawStatusLine(mode);
+}
+
 }  // namespace
 
 int32_t RetrieveAll(QELGlobalHandle form) {
@@ -171,6 +181,9 @@ void DoSearchCommand(QELWindowRecord* window, int32_t item) {
     EnableCellFrame(1);
     if (item != kSearchAutoMap && item != kSearchViewLast && item != kSearchSaveQuery &&
         item != kSearchRestoreQuery) {
+      // An interrupt left over from an earlier operation would stop this
+      // search at its first poll.
+      DSStatus(kStatusSearchAborted, 0);
       DSSetDirtyListFlag(0);
     }
     int32_t lastType = 0, lastField = -1;
@@ -257,12 +270,14 @@ void SetSearchDomainCommand(QELWindowRecord* window, int32_t item) {
       char name[16] = "";
       DSGetLastAutoListName(name, 12);
       DSSetDomainListName(name[0] && DSGetObjNumberFromName(kAutoListType, name) >= 0 ? name : nullptr);
+      ClearStatusText(record->mode);
     } else if (item == 2) {
       // The chosen list becomes the hit list first, so the domain is that list.
       char name[16] = "";
       if (OpenListFromDB(window, record, kDomainListType, name)) {
         DSSetDomain();
         DSSetDomainListName(name);
+        ClearStatusText(record->mode);
       }
     } else if (item == 3) {
       DSClearDomain();

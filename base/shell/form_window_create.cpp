@@ -1,6 +1,7 @@
 // Making a form window: the record, the framework window and the set-up
 // the framework asks for while it creates the window (message 1154).
 #include "base/forms/form_record.h"
+#include "base/database/auto_temp_lists.h"
 #include "base/database/connection_dialogs.h"
 #include "base/database/new_database.h"
 #include "base/database/object_manager.h"
@@ -108,6 +109,7 @@ QELWindowRecord* CreateFormWindow(QELWindowRecord*, int32_t databaseId, QELGloba
     QELErrorWindow(nullptr, kMsgCannotCreateWindow, nullptr, nullptr);
     return nullptr;
   }
+  ForgetLastSearch(window);
   return window;
 }
 

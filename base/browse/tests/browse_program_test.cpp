@@ -687,6 +687,45 @@ TEST_F(BrowseProgramTest, GoToLastInTheBranchedTableCountsTheBranchesFirst) {
   EXPECT_EQ(lots, LotsOfRecord(1));
 }
 
+// Next on the last row of the branched table in the last record moves
+// nothing: the rows, the current row and its tree stay as they were.
+TEST_F(BrowseProgramTest, NextOnTheBranchedTablesLastRowKeepsTheRows) {
+  OpenFixture(kModeBrowse);
+  MakeCurrent(kBoxAmw);
+  ASSERT_EQ(GoToRecord(form_, 0, 0, kGoToLast), 1);
+  ASSERT_EQ(RootIndex(), kBrowseRecords);
+  MakeCurrent(kTableBranched);
+  ASSERT_EQ(GoToRecord(form_, 0, 0, kGoToLast), 1);
+  auto shown = [this](int32_t* rows, int32_t* current) {
+    FormObject* table = Object(kTableBranched);
+    *rows = GetTableRowCount(table, 0);
+    *current = GetTableCurRow(table, 0);
+    std::vector<int32_t> tree;
+    if (QELGlobalHandle path = *rows > 0 ? GetTableRowPath(table, 0, *current) : 0) {
+      const auto* e = static_cast<const UncoupledMapEntry*>(QELGlobalLock(path));
+      int32_t nodes = QELGlobalSize(path) / static_cast<int32_t>(sizeof(UncoupledMapEntry));
+      for (int32_t k = 0; k < nodes; ++k) tree.push_back(e[k].recordIndex);
+      QELGlobalUnlock(path);
+    }
+    Done();
+    return tree;
+  };
+  int32_t rows = 0, current = 0;
+  std::vector<int32_t> before = shown(&rows, &current);
+  ASSERT_GT(rows, 0);
+  size_t said = Messages().size();
+  EXPECT_EQ(StepRecord(form_, 0, 1), 0);
+  int32_t rowsAfter = 0, currentAfter = 0;
+  EXPECT_EQ(shown(&rowsAfter, &currentAfter), before);
+  EXPECT_EQ(rowsAfter, rows);
+  EXPECT_EQ(currentAfter, current);
+  EXPECT_EQ(RootIndex(), kBrowseRecords);
+  // The branch's total is counted for the message, never shown as -1.
+  std::string told = Messages().substr(said);
+  EXPECT_NE(told.find("That record is out of range."), std::string::npos) << told;
+  EXPECT_EQ(told.find("-1"), std::string::npos) << told;
+}
+
 TEST_F(BrowseProgramTest, ASecondPressAtTheSamePlaceReachesTheObjectBehind) {
   OpenFixture(kModeBrowse);
   FormRecord* form = Form();

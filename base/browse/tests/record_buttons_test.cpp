@@ -1,11 +1,13 @@
 // The record buttons of the form window, pressed as the user presses them:
 // each press of Next, Previous or First moves again, however often the same
 // button is pressed in a row.
+#include "base/browse/status_line.h"
 #include "base/forms/box_display.h"
 #include "base/forms/box_record.h"
 #include "base/forms/sketch_handles.h"
 #include "base/search/structure_files.h"
 #include "base/browse/tests/browse_database.h"
+#include "base/forms/table_record.h"
 #include "base/forms/table_rows.h"
 #include "base/shell/tests/form_window_driver.h"
 #include "core/textedit/in_place_edit.h"
@@ -180,6 +182,63 @@ TEST_F(RecordButtons, TheTableFollowsEachPressOfNext) {
   ClickButton(kNext);
   EXPECT_EQ(RootIndex(), 4);
   EXPECT_EQ(firstLot(), "L4-1");
+}
+
+// A click on a row of the LOTS table, at 133 % zoom and scrolled, shows
+// that entry;
+// a second click on the same row moves nothing.
+TEST_F(RecordButtons, AClickOnATableRowShowsThatEntry) {
+  DSInit(10, nullptr);
+  std::string error;
+  std::string path = MakeBrowseDatabase(docs_, &error);
+  DSEnd();
+  ASSERT_FALSE(path.empty()) << error;
+  ASSERT_EQ(Start(path), 1);
+  window_ = Windows().at(0);
+  VokaTestAgentEnable(true);
+  Mode(kModeBrowse);
+  POINT second{};
+  WithForm([&](FormRecord* form) {
+    FormObject* table = FormObjAt(form, kTableLots);
+    ASSERT_EQ(GetTableRowCount(table, 0), LotsOfRecord(1));
+    RECT rows{};
+    GetTableRowsRect(table, &rows);
+    second = POINT{(rows.left + rows.right) / 2,
+                   rows.top + GetTableRowHeight(table, 0, 0) + GetTableRowHeight(table, 0, 1) / 2};
+  });
+  // The table lies below the window's bottom at this zoom: scrolled into
+  // view by the scroll bar's arrow.
+  ASSERT_TRUE(Zoom(5));
+  RECT client{};
+  GetClientRect(window_->window, &client);
+  for (int line = 0; line < 100 && Device(second).y > client.bottom - 10; ++line) ScrollLines(false, 1);
+  ASSERT_LT(Device(second).y, client.bottom - 10);
+  auto shown = [&](int32_t* row, int32_t* lot) {
+    WithForm([&](FormRecord* form) {
+      *row = GetTableCurRow(FormObjAt(form, kTableLots), 0);
+      *lot = DSGetIndexAtContext(form->path, kFieldLots);
+    });
+  };
+  for (int press = 0; press < 2; ++press) {
+    SCOPED_TRACE(press);
+    Click(Device(second));
+    int32_t row = -1, lot = -1;
+    shown(&row, &lot);
+    EXPECT_EQ(row, 1);
+    EXPECT_EQ(lot, 2);
+    EXPECT_EQ(RootIndex(), 1);
+  }
+  // The status line names the table's context and its entry; a total
+  // not counted yet is "Unknown".
+  FormWindowRecord* pushed = PushFormWindow(window_);
+  StatusRecord* status = CurrentStatusLine();
+  std::string context = status->fields[kStatusContext].text, index = status->fields[kStatusIndex].text,
+              total = status->fields[kStatusTotal].text;
+  PopFormWindow(pushed);
+  EXPECT_EQ(context, "<LOTS>");
+  EXPECT_EQ(index, "2");
+  EXPECT_EQ(total, "Unknown");  // the entries of LOTS are not counted yet
+  EXPECT_EQ(Messages(), "");
 }
 
 }  // namespace

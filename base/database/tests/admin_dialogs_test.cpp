@@ -84,6 +84,31 @@ class AdminDialogs : public BaseProgramTest {
     SendMessageA(QELGetFrameHandle(), WM_COMMAND, kObjectManagerCommand, 0);
     Pump();
   }
+  // The two field trees of Export Fields, counted when the dialog opens on
+  // a new database of the root and, when asked, four fields below it.
+  void CountExportTrees(const std::string& path, bool withFields, int* database, int* chosen) {
+    int32_t h = WSCreateOpen(path.c_str(), nullptr);
+    ASSERT_GE(h, 0);
+    ASSERT_EQ(WSCreateAddField(h, "Root", 8, 0, -1, -1), 0);
+    if (withFields) {
+      ASSERT_EQ(WSCreateAddField(h, "ID", 3, 0, 0, -1), 1);
+      ASSERT_EQ(WSCreateAddField(h, "NAME", 1, 20, 0, -1), 2);
+      ASSERT_EQ(WSCreateAddField(h, "SAMPLES", 8, 0, 0, -1), 3);
+      ASSERT_EQ(WSCreateAddField(h, "AMOUNT", 4, 0, 3, -1), 4);
+    }
+    ASSERT_EQ(WSCreateClose(h), 1);
+    ASSERT_EQ(Start(path), 1);
+    ASSERT_FALSE(Windows().empty());
+    DSClearChildFlags(0, kFieldMarkFlag);
+    VokaTestAgentEnable(true);
+    VokaAgentWhenWindow("#32770", "Export Fields", [&](HWND d) {
+      *database = static_cast<int>(SendDlgItemMessageA(d, 29, TVM_GETCOUNT, 0, 0));
+      *chosen = static_cast<int>(SendDlgItemMessageA(d, 30, TVM_GETCOUNT, 0, 0));
+      Command(d, IDCANCEL);
+    });
+    EXPECT_EQ(ShowExportFieldsDialog(Windows()[0], 1, 0), 0);
+    EXPECT_EQ(VokaAgentFailures(), 0);
+  }
 };
 
 TEST_F(AdminDialogs, ObjectManagerDeletesTwinsRenamesTheFormAndChangesPermanence) {
@@ -277,6 +302,24 @@ TEST_F(AdminDialogs, ExportFieldsKeepsARequiredKeyAndCancelClearsEveryMark) {
   EXPECT_EQ(ShowExportFieldsDialog(Windows()[0], 1, 1), 1);
   EXPECT_GT(marked(), 0);
   EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+// The database's tree holds the root and every field; with nothing chosen
+// the chosen tree stays empty (no field, not even the root, carries the
+// mark). A database of the root alone offers nothing: a parent is shown
+// only above a field that can be chosen.
+TEST_F(AdminDialogs, ExportFieldsTreesShowEveryFieldAndOnlyTheChosenOnes) {
+  int database = -1, chosen = -1;
+  CountExportTrees(Doc("five.db"), true, &database, &chosen);
+  EXPECT_EQ(database, 5);
+  EXPECT_EQ(chosen, 0);
+}
+
+TEST_F(AdminDialogs, ExportFieldsOfARootOnlyDatabaseOfferNothing) {
+  int database = -1, chosen = -1;
+  CountExportTrees(Doc("bare.db"), false, &database, &chosen);
+  EXPECT_EQ(database, 0);
+  EXPECT_EQ(chosen, 0);
 }
 
 // A PL program's own pair of lists, here in the Export Fields template's

@@ -15,13 +15,16 @@
 #include "base/shell/tests/base_program.h"
 #include "platform/test_agent.h"
 #include "vokalib/ds/ds_objects.h"
+#include "vokalib/ds/ds_remote.h"
 #include "vokalib/ds/ds_session.h"
 #include "vokalib/ds/session_state.h"
+#include "vokalib/remote/host_errors.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -305,6 +308,60 @@ TEST_F(OpenDatabaseProgramTest, HostRequestsAnswerThemselvesWithoutPromptRegiste
   ClearUserResponse();
   EXPECT_EQ(DSStatusCallback(21, 0, 0), 0);
   EXPECT_FALSE(UserResponseGiven());
+}
+
+// The host's errors reach the Host Errors dialog when the layer reports
+// them: a text of three lines is three entries before its number, type,
+// severity and detail, and the host's list is empty afterwards.
+TEST_F(OpenDatabaseProgramTest, HostErrorsListEachLineOfATextThenItsNumber) {
+  ASSERT_TRUE(Start());
+  ProgramSettings* settings = GetSessionSettings();
+  ASSERT_NE(settings, nullptr);
+  settings->showHostErrors = 1;
+  DSFlushHostErrors();
+  AddHostMessage({"ERROR", "23505", "first line\nsecond line\nthird line", "Key (id)=(7) exists."});
+  std::vector<std::string> entries;
+  VokaTestAgentEnable(true);
+  VokaAgentWhenWindow("#32770", "Host Errors", [&entries](HWND d) {
+    HWND list = GetDlgItem(d, 20);
+    int count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+      char text[256] = "";
+      SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      entries.push_back(text);
+    }
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  DSReportStatus(17, 0, 0);
+  ASSERT_GE(entries.size(), 8u);
+  EXPECT_EQ(entries[0], "first line");
+  EXPECT_EQ(entries[1], "second line");
+  EXPECT_EQ(entries[2], "third line");
+  EXPECT_EQ(entries[3].rfind("  Num: ", 0), 0u) << entries[3];
+  EXPECT_EQ(entries[5], "  Severity: 2");
+  EXPECT_EQ(entries[6], "  Key (id)=(7) exists.");
+  EXPECT_EQ(entries[7], "  ");
+  EXPECT_EQ(DSGetHostErrorCount(), 0);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+// A host prompt naming both a duplicate and an invalid number is titled
+// by the first word searched for: "duplicate".
+TEST_F(OpenDatabaseProgramTest, AHostRequestAboutADuplicateAndAnInvalidNumberIsADuplicate) {
+  ASSERT_TRUE(Start());
+  std::string shown;
+  VokaTestAgentEnable(true);
+  VokaAgentWhenWindow("#32770", "Duplicate Extreg", [&shown](HWND d) {
+    char text[256] = "";
+    GetDlgItemTextA(d, 20, text, sizeof text);
+    shown = text;
+    SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+  });
+  SetStatusText("The invalid number R-1 is a duplicate");
+  EXPECT_EQ(DSReportStatus(12, 0, 0), 0);
+  SetStatusText("");
+  EXPECT_EQ(shown, "The invalid number R-1 is a duplicate");
+  EXPECT_EQ(VokaAgentFailures(), 0);
 }
 
 }  // namespace

@@ -169,6 +169,39 @@ TEST_F(DefinitionDialogsTest, CreateDatabaseDefinesAndMakesTheFile) {
   EXPECT_FALSE(std::filesystem::exists(cancelled));
 }
 
+// Deleting a parent takes its whole subtree out of the list; Cancel
+// leaves no file behind.
+TEST_F(DefinitionDialogsTest, DeletingAParentTakesItsSubtreeAndCancelLeavesNoFile) {
+  VokaTestAgentEnable(true);
+  ASSERT_EQ(Start(), 1);
+  std::string path = Doc("dropped.db");
+  std::vector<std::string> names;
+  size_t afterAdd = 0;
+  VokaAgentWhenWindow("#32770", "Create Database", [&](HWND d) {
+    Press(d, 8192 + 10);  // Parent
+    Set(d, 17, "PREP");
+    Press(d, 24);
+    Press(d, 8192 + 4);   // Real
+    Press(d, 8448 + 2);   // under PREP
+    Set(d, 17, "YIELD");
+    Press(d, 24);
+    Press(d, 8192 + 3);   // Integer, under the root
+    Press(d, 8448 + 1);
+    Set(d, 17, "LAST");
+    Press(d, 24);
+    afterAdd = CreateFieldListForTest().size();
+    SelectItem(d, 2);     // Root, ID, PREP, YIELD, LAST
+    Press(d, 23);
+    for (const CreateFieldRecord& r : CreateFieldListForTest()) names.push_back(r.name);
+    Press(d, IDCANCEL);
+  });
+  EXPECT_EQ(CreateLocalDatabase(nullptr, path.c_str(), nullptr), 0);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_EQ(afterAdd, 5u);
+  EXPECT_EQ(names, (std::vector<std::string>{"Root", "ID", "LAST"}));
+  EXPECT_FALSE(std::filesystem::exists(path)) << "the cancelled file is deleted";
+}
+
 // A database file the user cannot write: Edit Definition says so (5528)
 // and opens no dialog.
 TEST_F(DefinitionDialogsTest, EditDefinitionOfAReadOnlyFileIsRefused) {
@@ -250,6 +283,31 @@ TEST_F(DefinitionDialogsTest, EditDefinitionAddsAParentAndChildAndAsksBeforeSavi
   int32_t length = 0;
   ASSERT_EQ(DSGetFieldInfo(tag, nullptr, nullptr, &length, nullptr), 1);
   EXPECT_EQ(length, 8);
+}
+
+// A field added and deleted again leaves nothing to save; Cancel writes
+// nothing.
+TEST_F(DefinitionDialogsTest, AFieldAddedAndDeletedAgainLeavesNothingToSave) {
+  VokaTestAgentEnable(true);
+  ASSERT_EQ(Start(Database("undo.db")), 1);
+  ASSERT_FALSE(Windows().empty());
+  int32_t fields = DSGetFieldTot();
+  bool saveAfterAdd = false, saveAfterDelete = true;
+  VokaAgentWhenWindow("#32770", "Edit Database Definition", [&](HWND d) {
+    Press(d, 8192 + 3);
+    Set(d, 17, "EXTRA");
+    Press(d, 24);
+    saveAfterAdd = IsWindowEnabled(GetDlgItem(d, IDOK)) != 0;
+    Press(d, 23);  // the new field is the selected one
+    saveAfterDelete = IsWindowEnabled(GetDlgItem(d, IDOK)) != 0;
+    Press(d, IDCANCEL);
+  });
+  EXPECT_EQ(EditDatabaseDefinition(Windows()[0]), 0);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_TRUE(saveAfterAdd);
+  EXPECT_FALSE(saveAfterDelete);
+  EXPECT_LT(DSGetFieldNumber("EXTRA"), 0);
+  EXPECT_EQ(DSGetFieldTot(), fields);
 }
 
 TEST_F(DefinitionDialogsTest, VocabularyDialogsAndViewDefinition) {

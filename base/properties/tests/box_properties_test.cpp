@@ -365,4 +365,94 @@ TEST_F(BoxProperties, AnEmptyFieldNameBindsNoFieldWithoutAsking) {
   EXPECT_EQ(Box(a, [](FormObject* o) { return o->box->display.field; }), -1);
 }
 
+// The tab the dialog opens on, from the last tab, the form mode and the
+// box's field: outside form editing Field Name, Function and Floating Boxes
+// (and Chem Display for a field that is not graphic) give Data/Label; in
+// form editing a box without field, or a page its field cannot show, gives
+// Field Name.
+TEST_F(BoxProperties, TheDialogOpensOnTheLastTabItsModeAndFieldCanShow) {
+  int32_t source = DSGetFieldNumber("SOURCE");
+  int32_t mol = DSGetFieldNumber("MOL");
+  struct Case {
+    int32_t last, mode, field, opens;
+  };
+  const Case cases[] = {
+      {kBoxPageField, 2, source, kBoxPageDataLabel},    {kBoxPageFunction, 3, source, kBoxPageDataLabel},
+      {kBoxPageFloating, 1, source, kBoxPageDataLabel}, {kBoxPageChem, 2, source, kBoxPageDataLabel},
+      {kBoxPageChem, 2, mol, kBoxPageChem},             {kBoxPageBorder, 2, source, kBoxPageBorder},
+      {kBoxPageBorder, 0, -1, kBoxPageField},           {kBoxPageChem, 0, source, kBoxPageField},
+      {kBoxPageFloating, 0, mol, kBoxPageField},        {kBoxPageFunction, 0, source, kBoxPageFunction},
+  };
+  for (const Case& c : cases) {
+    if (form_ != 0) FreeForm(form_);
+    form_ = NewEmptyForm(2);
+    int32_t box = AddBox(c.field, 0x110);
+    SetLastBoxPropertiesTabForTest(c.last);
+    int32_t shown = -1;
+    When([&] {
+      shown = static_cast<int32_t>(SendDlgItemMessageA(dialog_, kQELTabControl, kQELTabGetCurrent, 0, 0));
+      Press(IDCANCEL);
+    });
+    EditBoxProperties(window_, form_, box, c.mode);
+    EXPECT_EQ(shown, c.opens) << "last tab " << c.last << ", mode " << c.mode << ", field " << c.field;
+  }
+}
+
+// Next with Chem Display shown passes over a box whose field is not
+// graphic.
+TEST_F(BoxProperties, NextOnChemDisplaySkipsBoxesWithoutStructures) {
+  int32_t mol = DSGetFieldNumber("MOL");
+  int32_t a = AddBox(mol, 0x110);
+  int32_t b = AddBox(DSGetFieldNumber("SOURCE"), 0x110);
+  int32_t c = AddBox(mol, 0x110);
+  FormRecord* form = Lock();
+  for (int32_t i : {b, c}) FormObjAt(form, i)->flags &= ~(kObjSelected | kBoxPartBits);
+  Unlock();
+  When([&] {
+    ASSERT_TRUE(GoTo(kBoxPageChem));
+    Press(1000);  // Next
+    Press(IDOK);
+  });
+  EditBoxProperties(window_, form_, a, 0);
+  form = Lock();
+  uint32_t skipped = FormObjAt(form, b)->flags, reached = FormObjAt(form, c)->flags;
+  Unlock();
+  EXPECT_EQ(skipped & kObjSelected, 0u);
+  EXPECT_NE(reached & kObjSelected, 0u);
+}
+
+// Chem Display: "As Drawn" turns the bond length edit and (on a local
+// database) the atom font button off and leaves the length unchecked; with
+// "Defaults" a tenth of an inch is refused and 0.11 inch kept as 79.
+TEST_F(BoxProperties, ChemDisplayChecksTheBondLengthOnlyWhenItIsUsed) {
+  int32_t a = AddBox(DSGetFieldNumber("MOL"), 0x110);
+  bool lengthOn = true, fontOn = true, stayedDrawn = false, stayedShort = false;
+  std::string said;
+  When([&] {
+    ASSERT_TRUE(GoTo(kBoxPageChem));
+    Choose(22272, 1);  // As Drawn
+    lengthOn = IsWindowEnabled(GetDlgItem(dialog_, 304)) != 0;
+    fontOn = IsWindowEnabled(GetDlgItem(dialog_, 303)) != 0;
+    Type(304, "abc");
+    ASSERT_TRUE(GoTo(kBoxPageBorder));
+    ASSERT_TRUE(GoTo(kBoxPageChem));
+    stayedDrawn = true;
+    Choose(22272, 3);  // Defaults
+    Type(304, "0.1");
+    Press(IDOK);
+    stayedShort = Open();
+    said = Messages();
+    Type(304, "0.11");
+    Press(IDOK);
+  });
+  EditBoxProperties(window_, form_, a, 0);
+  EXPECT_FALSE(lengthOn);
+  EXPECT_FALSE(fontOn);
+  EXPECT_TRUE(stayedDrawn);
+  EXPECT_TRUE(stayedShort);
+  EXPECT_NE(said.find("Invalid bond length"), std::string::npos) << said;
+  EXPECT_EQ(Box(a, [](FormObject* o) { return o->box->structure.bondScale; }), 2);
+  EXPECT_EQ(Box(a, [](FormObject* o) { return o->box->structure.bondLength; }), 79);
+}
+
 }  // namespace

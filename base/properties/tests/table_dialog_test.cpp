@@ -72,6 +72,36 @@ class TableDialog : public BaseProgramTest {
       item = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)));
     return item;
   }
+  // A double click on the Field Name page's tree item of a field under
+  // the root, as the mouse gives it.
+  static void DoubleClickField(HWND d, const char* name) {
+    HWND tree = GetDlgItem(d, 110);
+    // Under the root: MOL and SOURCE, in the definition's order.
+    HTREEITEM root = TreeItem(d, 1);
+    ASSERT_NE(root, nullptr);
+    SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(root));
+    HTREEITEM child = reinterpret_cast<HTREEITEM>(
+        SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(root)));
+    HTREEITEM found = nullptr;
+    for (HTREEITEM at = child; at != nullptr;
+         at = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(at)))) {
+      char text[64] = {};
+      TVITEMA tv{};
+      tv.mask = TVIF_TEXT;
+      tv.hItem = at;
+      tv.pszText = text;
+      tv.cchTextMax = sizeof text;
+      SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&tv));
+      if (std::string(text).find(name) != std::string::npos) found = at;
+    }
+    ASSERT_NE(found, nullptr) << name;
+    RECT r{};
+    *reinterpret_cast<HTREEITEM*>(&r) = found;
+    ASSERT_TRUE(SendMessageA(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r)));
+    int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+    VokaAgentAdvanceClock(2000);
+    VokaAgentDoubleClick(tree, x, y, VOKA_BUTTON_LEFT);
+  }
   std::string Title(HWND d) {
     char t[64] = {};
     GetWindowTextA(d, t, sizeof t);
@@ -160,34 +190,7 @@ TEST_F(TableDialog, ADoubleClickOnAFieldAddsItsColumn) {
   int32_t mol = DSGetFieldNumber("MOL");
   AddTable({source});
   int32_t columns = 0;
-  When([&](HWND d) {
-    HWND tree = GetDlgItem(d, 110);
-    // Under the root: MOL and SOURCE, in the definition's order.
-    HTREEITEM root = TreeItem(d, 1);
-    ASSERT_NE(root, nullptr);
-    SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(root));
-    HTREEITEM child = reinterpret_cast<HTREEITEM>(
-        SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(root)));
-    HTREEITEM molItem = nullptr;
-    for (HTREEITEM at = child; at != nullptr;
-         at = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(at)))) {
-      char text[64] = {};
-      TVITEMA tv{};
-      tv.mask = TVIF_TEXT;
-      tv.hItem = at;
-      tv.pszText = text;
-      tv.cchTextMax = sizeof text;
-      SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&tv));
-      if (std::string(text).find("mol") != std::string::npos) molItem = at;
-    }
-    ASSERT_NE(molItem, nullptr);
-    RECT r{};
-    *reinterpret_cast<HTREEITEM*>(&r) = molItem;
-    ASSERT_TRUE(SendMessageA(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r)));
-    int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
-    VokaAgentAdvanceClock(2000);
-    VokaAgentDoubleClick(tree, x, y, VOKA_BUTTON_LEFT);
-  });
+  When([&](HWND d) { DoubleClickField(d, "mol"); });
   When([&](HWND d) {
     columns = static_cast<int32_t>(SendMessageA(GetDlgItem(d, 111), LB_GETCOUNT, 0, 0));
     SendMessageA(d, WM_COMMAND, IDOK, 0);
@@ -199,6 +202,23 @@ TEST_F(TableDialog, ADoubleClickOnAFieldAddsItsColumn) {
   LockFormObj(table);
   EXPECT_EQ(TableColumn(table->table, 1)->display.field, mol);
   UnlockFormObj(table);
+  Done();
+}
+
+// A double click on a field that already has a column adds nothing.
+TEST_F(TableDialog, AFieldThatHasAColumnIsNotAddedAgain) {
+  int32_t source = DSGetFieldNumber("SOURCE");
+  AddTable({source});
+  int32_t columns = 0;
+  When([&](HWND d) { DoubleClickField(d, "source"); });
+  When([&](HWND d) {
+    columns = static_cast<int32_t>(SendMessageA(GetDlgItem(d, 111), LB_GETCOUNT, 0, 0));
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  EditTableProperties(window_, form_, 0, 0);
+  EXPECT_EQ(columns, 1);
+  FormObject* table = Table();
+  EXPECT_EQ(GetTableColumnCount(table), 1);
   Done();
 }
 

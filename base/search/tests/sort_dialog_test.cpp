@@ -4,7 +4,10 @@
 #include "base/search/sort_dialog.h"
 #include "base/search/tests/form_search_fixture.h"
 #include "platform/test_agent.h"
+#include "base/search/sort_objects.h"
+#include "core/memory/small_alloc.h"
 #include "vokalib/ds/ds_lists.h"
+#include "vokalib/ds/ds_objects.h"
 #include "vokalib/ds/ds_records.h"
 #include "vokalib/sort/srt_layer.h"
 
@@ -214,6 +217,44 @@ TEST_F(SortDialogTest, ReplaceDeleteAndClearAllEditTheInstructions) {
   EXPECT_EQ(afterDelete, "Sort each  by SMILES low to high");
   EXPECT_EQ(levelCleared.substr(0, 1), " ") << levelCleared;
   EXPECT_TRUE(offWhenEmpty);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+// A stored sort one of whose fields the database no longer has: Restore...
+// keeps the instruction it can and names both counts.
+TEST_F(SortDialogTest, RestoringASortWithAFieldNoLongerThereDropsItAndSaysSo) {
+  Begin();
+  QELGlobalHandle stored = SrtNewObj();
+  ASSERT_GE(SrtAddInstruction(stored, "", "AMW", 1), 0);
+  ASSERT_GE(SrtAddInstruction(stored, "", "GONE", 1), 0);
+  int32_t size = 0;
+  void* bytes = SrtPackSort(stored, &size);
+  ASSERT_NE(bytes, nullptr);
+  ASSERT_GE(DSPutObj(kSortObjectType, "two", 0, bytes, size, ""), 0);
+  qelfree(bytes);
+  SrtDeleteObj(stored);
+  std::string said;
+  int kept = -1;
+  VokaAgentWhenWindow("#32770", "<untitled>", [&](HWND d) {
+    VokaAgentWhenWindow("#32770", "Select Object", [&said](HWND chooser) {
+      HWND list = GetDlgItem(chooser, 15);
+      LRESULT row = SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("two"));
+      SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+      SendMessageA(chooser, WM_COMMAND, IDOK, 0);
+      VokaAgentWhenWindow("#32770", nullptr, [&said](HWND box) {
+        char text[512] = "";
+        GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+        said = text;
+        SendMessageA(box, WM_COMMAND, IDOK, 0);
+      });
+    });
+    SendMessageA(d, WM_COMMAND, kSortRestore, 0);
+    kept = static_cast<int>(SendMessageA(GetDlgItem(d, kSortInstructionBox), LB_GETCOUNT, 0, 0));
+    SendMessageA(d, WM_COMMAND, kSortClose, 0);
+  });
+  DoListCommand(window_, 10);
+  EXPECT_NE(said.find("Unable to reconcile sort definition, 1 keys OK, 1 keys dropped."), std::string::npos) << said;
+  EXPECT_EQ(kept, 1);
   EXPECT_EQ(VokaAgentFailures(), 0);
 }
 

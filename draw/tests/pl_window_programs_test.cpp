@@ -2,14 +2,18 @@
 // the program's own sketch windows, the program answers as the drawing
 // program, and its dialogs are offered to a program's take-over trigger.
 #include "devtools/plasm/plasm.h"
+#include "draw/file_commands.h"
 #include "draw/tests/draw_program.h"
 #include "pl/core/host_calls.h"
 #include "pl/core/program_table.h"
+#include "pl/host/pl_bindings.h"
+#include "pl/host/pl_dialogs_stack.h"
 #include "platform/test_agent.h"
 #include "sketch/model/obj_header.h"
 #include "sketch/view/pl_window_table.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -161,6 +165,154 @@ TEST_F(BenzeneWindowTest, TheProgramsDialogsAreOfferedToASubclassTrigger) {
   int32_t seen = 0;
   ASSERT_EQ(pl::CallPLIntFunctionByName("Seen", &seen), 0);
   EXPECT_EQ(seen, 2088) << "the Compare Sketch dialog's template";
+}
+
+}  // namespace
+
+namespace {
+
+// A menu item runs a dialog of the program's own resources under a PL
+// dialog procedure: the procedure claims OK and ends the dialog with 42;
+// Cancel is left to the dialog.
+constexpr const char* kUserDialogProgram = R"(
+stack 1024
+proc MAIN 0 0
+  reserve 20
+  ret 0
+proc SHOW 1 1
+  xres RunUserDialog
+  pushi 0
+  pushi 2032
+  pushs ""
+  pushs "Dlg"
+  xcall RunUserDialog
+  storei 1 1
+  ret 0
+proc DLG 2 1 result int 4
+  lea 1 5
+  lea 1 9
+  xcall GetUserDialogEvent
+  loadi 1 5
+  pushi 273
+  eqi
+  jf leave
+  loadi 1 9
+  pushi 1
+  eqi
+  jf leave
+  pushi 42
+  xcall EndUserDialog
+  pushi 1
+  storei 0 -19
+  ret 0
+leave:
+  pushi 0
+  storei 0 -19
+  ret 0
+proc ENDED 3 1 result int 4
+  loadi 1 1
+  storei 0 -19
+  ret 0
+)";
+
+TEST_F(BenzeneWindowTest, AMenuItemRunsADialogUnderItsProcedure) {
+  std::string path = Doc("user_dialog.epl"), error;
+  ASSERT_TRUE(plasm::AssembleToFile(kUserDialogProgram, path, &error)) << error;
+  ASSERT_EQ(pl::LoadPLProgram(path.c_str()), 1);
+  int32_t show = pl::PLAppendMenuItem(0x0300, "Show", "Show");
+  ASSERT_GT(show, 0);
+  struct Case {
+    int32_t button;
+    int32_t ended;
+  } cases[] = {{IDOK, 42}, {IDCANCEL, 0}};
+  for (const Case& c : cases) {
+    bool shown = false;
+    VokaAgentWhenWindow(nullptr, "Lose Original Coordinates ", [&](HWND dialog) {
+      shown = true;
+      SendMessageA(dialog, WM_COMMAND, c.button, 0);
+    });
+    Menu(show);
+    EXPECT_TRUE(shown) << c.button;
+    int32_t ended = -1;
+    ASSERT_EQ(pl::CallPLIntFunctionByName("Ended", &ended), 0);
+    EXPECT_EQ(ended, c.ended) << c.button;
+  }
+  EXPECT_EQ(pl::UserDialogDepthForTest(), 0);
+  pl::PLClearBindingsForTest();
+}
+
+// A routine named by the trigger takes over the Compare Sketch dialog: it
+// claims OK and ends the dialog with a value of its own, so the program
+// never sees OK and compares nothing.
+constexpr const char* kTakeOverProgram = R"(
+stack 1024
+proc MAIN 0 0
+  reserve 20
+  ret 0
+proc SubclassAppDialogTrigger 1 1 result int 4
+  xres SetTriggerString
+  pushs "Take"
+  xcall SetTriggerString
+  storeb 1 17
+  pushi 1
+  storei 0 -19
+  ret 0
+proc TAKE 2 1 result int 4 param int 4 param int 4 param int 4 param int 4 param int 4
+  lea 1 1
+  lea 1 5
+  xcall GetUserDialogEvent
+  loadi 1 1
+  pushi 273
+  eqi
+  jf leave
+  loadi 1 5
+  pushi 1
+  eqi
+  jf leave
+  incv 1 9
+  pushi 5
+  xcall EndUserDialog
+  pushi -1
+  storei 0 -39
+  ret 20
+leave:
+  pushi 0
+  storei 0 -39
+  ret 20
+proc CLAIMED 3 1 result int 4
+  loadi 1 9
+  storei 0 -19
+  ret 0
+)";
+
+TEST_F(BenzeneWindowTest, ARoutineTakingOverADialogClaimsItsOk) {
+  std::string path = Doc("take_over.epl"), error;
+  ASSERT_TRUE(plasm::AssembleToFile(kTakeOverProgram, path, &error)) << error;
+  ASSERT_EQ(pl::LoadPLProgram(path.c_str()), 1);
+  // A reference the window equals: a comparison would say "Passed ".
+  std::string reference = Doc("reference.skc");
+  std::vector<char> name(reference.begin(), reference.end());
+  name.push_back('\0');
+  WithSketchWindow(window_, [&](SketchWindowData* d) { ASSERT_EQ(SaveFileOfType(name.data(), d->sketch, 30), 1); });
+  std::string said;
+  VokaAgentWhenWindow(nullptr, "Compare Sketch", [&](HWND dialog) {
+    SetDlgItemTextA(dialog, 2094, reference.c_str());
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(2094, EN_CHANGE), 0);
+    VokaAgentWhenWindow("#32770", nullptr, [&](HWND shown) {
+      char title[32] = {};
+      GetWindowTextA(shown, title, sizeof title);
+      said = title;
+      SendMessageA(shown, WM_COMMAND, IDOK, 0);
+    });
+    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+  });
+  SendMessageA(window_->window, WM_KEYDOWN, VK_F5, 0);
+  Pump();
+  VokaAgentReset();
+  EXPECT_EQ(said, "") << "nothing was compared";
+  int32_t claimed = 0;
+  ASSERT_EQ(pl::CallPLIntFunctionByName("Claimed", &claimed), 0);
+  EXPECT_EQ(claimed, 1);
 }
 
 }  // namespace

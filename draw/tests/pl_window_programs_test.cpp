@@ -1,6 +1,7 @@
 // PL programs in the drawing program: the window intrinsics open and close
 // the program's own sketch windows, the program answers as the drawing
 // program, and its dialogs are offered to a program's take-over trigger.
+#include "core/framework/startup.h"
 #include "devtools/plasm/plasm.h"
 #include "draw/file_commands.h"
 #include "draw/tests/draw_program.h"
@@ -313,6 +314,85 @@ TEST_F(BenzeneWindowTest, ARoutineTakingOverADialogClaimsItsOk) {
   int32_t claimed = 0;
   ASSERT_EQ(pl::CallPLIntFunctionByName("Claimed", &claimed), 0);
   EXPECT_EQ(claimed, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The standard dialogs a PL program shows without a template of its own:
+// the one-line prompt and the message box.
+constexpr const char* kStandardDialogsProgram = R"(
+stack 1024
+proc MAIN 0 0
+  reserve 300
+  ret 0
+proc ASK 1 1 result int 4
+  xres PromptDialog
+  pushs "Which mineral?"
+  pushi 64
+  lea 1 21
+  xcall PromptDialog
+  btoi
+  storei 0 -19
+  ret 0
+proc FIRST 2 1 result int 4
+  loadb 1 21
+  btoi
+  storei 0 -19
+  ret 0
+proc SAY 3 1 result int 4
+  xres ShowMessageBox
+  pushs "Six is no style"
+  pushi 6
+  xcall ShowMessageBox
+  storei 0 -19
+  ret 0
+)";
+
+// The prompt shows the question and gives back what was typed on OK;
+// Cancel answers false and clears the answer. A message box style past the
+// platform's last button set shows a plain OK box.
+TEST_F(BenzeneWindowTest, AProgramsPromptAndMessageBoxAreAnsweredInTheProgram) {
+  std::string path = Doc("standard.epl"), error;
+  ASSERT_TRUE(plasm::AssembleToFile(kStandardDialogsProgram, path, &error)) << error;
+  ASSERT_EQ(pl::LoadPLProgram(path.c_str()), 1);
+  struct Case {
+    int32_t button;
+    int32_t answered;
+    int32_t first;
+  } cases[] = {{IDOK, 1, 'Q'}, {IDCANCEL, 0, 0}};
+  for (const Case& c : cases) {
+    std::string question;
+    VokaAgentWhenWindow(nullptr, "PL Prompt", [&](HWND dialog) {
+      char text[64] = {};
+      GetDlgItemTextA(dialog, 100, text, sizeof text);
+      question = text;
+      SetDlgItemTextA(dialog, 101, "Quartz");
+      SendMessageA(dialog, WM_COMMAND, c.button, 0);
+    });
+    int32_t answered = -1, first = -1;
+    ASSERT_EQ(pl::CallPLIntFunctionByName("Ask", &answered), 0);
+    ASSERT_EQ(pl::CallPLIntFunctionByName("First", &first), 0);
+    EXPECT_EQ(question, "Which mineral?");
+    EXPECT_EQ(answered, c.answered) << c.button;
+    EXPECT_EQ(first, c.first) << c.button;
+  }
+  std::string said;
+  int buttons = 0;
+  VokaAgentWhenWindow("#32770", QELGetAppName(), [&](HWND box) {
+    char text[64] = {};
+    GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+    said = text;
+    for (int id : {IDOK, IDCANCEL, IDABORT, IDRETRY, IDIGNORE, IDYES, IDNO})
+      buttons += GetDlgItem(box, id) != 0;
+    SendMessageA(box, WM_COMMAND, IDOK, 0);
+  });
+  int32_t chosen = 0;
+  ASSERT_EQ(pl::CallPLIntFunctionByName("Say", &chosen), 0);
+  EXPECT_EQ(said, "Six is no style");
+  EXPECT_EQ(buttons, 1) << "OK alone";
+  EXPECT_EQ(chosen, IDOK);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "draw/tests/draw_program.h"
 #include "pl/core/host_calls.h"
 #include "pl/core/program_table.h"
+#include "pl/host/intrinsic_args.h"
 #include "pl/host/pl_bindings.h"
 #include "pl/host/pl_dialogs_stack.h"
 #include "platform/test_agent.h"
@@ -393,6 +394,66 @@ TEST_F(BenzeneWindowTest, AProgramsPromptAndMessageBoxAreAnsweredInTheProgram) {
   EXPECT_EQ(said, "Six is no style");
   EXPECT_EQ(buttons, 1) << "OK alone";
   EXPECT_EQ(chosen, IDOK);
+}
+
+}  // namespace
+
+namespace {
+
+// DeleteMol on the sketch a window shows, and on a molecule of the
+// program's own.
+constexpr const char* kDeleteProgram = R"(
+stack 1024
+proc MAIN 0 0
+  reserve 20
+  ret 0
+proc DELWINDOW 1 1 result int 4
+  xres GetActiveWindowId
+  xcall GetActiveWindowId
+  storei 1 1
+  xres GetWindowSketch
+  loadi 1 1
+  xcall GetWindowSketch
+  storei 1 5
+  loadi 1 5
+  xcall DeleteMol
+  xres GetTotalSkObjs
+  loadi 1 5
+  xcall GetTotalSkObjs
+  storei 0 -19
+  ret 0
+proc DELOWN 2 1 result int 4
+  xres CreateMol
+  xcall CreateMol
+  storei 1 9
+  loadi 1 9
+  xcall DeleteMol
+  xres GetTotalSkObjs
+  loadi 1 9
+  xcall GetTotalSkObjs
+  storei 0 -19
+  ret 0
+)";
+
+// A window's sketch is the window's: DeleteMol refuses it ("invalid sketch
+// id") and the window keeps its drawing. A molecule of the program's own
+// goes, and its id names nothing after.
+TEST_F(BenzeneWindowTest, DeleteMolLeavesTheSketchAWindowShows) {
+  std::string path = Doc("delete.epl"), error;
+  ASSERT_TRUE(plasm::AssembleToFile(kDeleteProgram, path, &error)) << error;
+  ASSERT_EQ(pl::LoadPLProgram(path.c_str()), 1);
+  const int32_t before = ItemsOf(window_);
+  ASSERT_GT(before, 0);
+  int32_t total = -1;
+  pl::PLClearArgErrorForTest();
+  ASSERT_EQ(pl::CallPLIntFunctionByName("DelWindow", &total), 0);
+  EXPECT_EQ(pl::PLLastArgErrorForTest(), 3);
+  EXPECT_EQ(total, before) << "the id still names the window's sketch";
+  EXPECT_EQ(ItemsOf(window_), before);
+  pl::PLClearArgErrorForTest();
+  ASSERT_EQ(pl::CallPLIntFunctionByName("DelOwn", &total), 0);
+  EXPECT_EQ(pl::PLLastArgErrorForTest(), 3) << "the deleted id";
+  EXPECT_EQ(total, 0);
 }
 
 }  // namespace

@@ -457,3 +457,92 @@ TEST_F(BenzeneWindowTest, DeleteMolLeavesTheSketchAWindowShows) {
 }
 
 }  // namespace
+
+namespace {
+
+// Molecule A holds an atom and, pasted beside it as a group, a copy of
+// molecule B's atom. ATTACH attaches B's atom to A's atom (its answer kept
+// for OTHER), then the copy inside A (its answer returned).
+constexpr const char* kAttachProgram = R"(
+stack 1024
+proc MAIN 0 0
+  reserve 40
+  ret 0
+proc ATTACH 1 1 result int 4
+  xres CreateMol
+  xcall CreateMol
+  storei 1 1
+  xres CreateAtom
+  loadi 1 1
+  pushr 100
+  pushr 100
+  pushr 0
+  xcall CreateAtom
+  storei 1 5
+  xres CreateMol
+  xcall CreateMol
+  storei 1 9
+  xres CreateAtom
+  loadi 1 9
+  pushr 400
+  pushr 100
+  pushr 0
+  xcall CreateAtom
+  storei 1 13
+  xres PasteMolInSketch
+  loadi 1 9
+  loadi 1 1
+  xcall PasteMolInSketch
+  storei 1 17
+  xres GetMolIdOfSkObj
+  loadi 1 17
+  xcall GetMolIdOfSkObj
+  storei 1 21
+  xres GetAtomId
+  loadi 1 21
+  pushi 1
+  xcall GetAtomId
+  storei 1 25
+  xres AttachMolToMol
+  loadi 1 5
+  loadi 1 13
+  pushb 1
+  xcall AttachMolToMol
+  btoi
+  storei 1 29
+  xres AttachMolToMol
+  loadi 1 5
+  loadi 1 25
+  pushb 1
+  xcall AttachMolToMol
+  btoi
+  storei 0 -19
+  ret 0
+proc OTHER 2 1 result int 4
+  loadi 1 29
+  storei 0 -19
+  ret 0
+proc COPY 3 1 result int 4
+  loadi 1 25
+  storei 0 -19
+  ret 0
+)";
+
+// A fragment of another molecule is attached; one that lies in the
+// target's own drawing is refused ("invalid sketch id").
+TEST_F(BenzeneWindowTest, AttachMolToMolRefusesAFragmentOfTheTargetsOwnDrawing) {
+  std::string path = Doc("attach.epl"), error;
+  ASSERT_TRUE(plasm::AssembleToFile(kAttachProgram, path, &error)) << error;
+  ASSERT_EQ(pl::LoadPLProgram(path.c_str()), 1);
+  pl::PLClearArgErrorForTest();
+  int32_t own = -1, other = -1, copy = 0;
+  ASSERT_EQ(pl::CallPLIntFunctionByName("Attach", &own), 0);
+  ASSERT_EQ(pl::CallPLIntFunctionByName("Other", &other), 0);
+  ASSERT_EQ(pl::CallPLIntFunctionByName("Copy", &copy), 0);
+  ASSERT_GT(copy, 0) << "the pasted copy's atom";
+  EXPECT_EQ(other, 1);
+  EXPECT_EQ(own, 0);
+  EXPECT_EQ(pl::PLLastArgErrorForTest(), 3);
+}
+
+}  // namespace

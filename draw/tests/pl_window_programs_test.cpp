@@ -12,6 +12,8 @@
 #include "pl/host/pl_dialogs_stack.h"
 #include "platform/test_agent.h"
 #include "sketch/model/obj_header.h"
+#include "sketch/view/display_units.h"
+#include "sketch/view/window_stack.h"
 #include "sketch/view/pl_window_table.h"
 
 #include <string>
@@ -543,6 +545,76 @@ TEST_F(BenzeneWindowTest, AttachMolToMolRefusesAFragmentOfTheTargetsOwnDrawing) 
   EXPECT_EQ(other, 1);
   EXPECT_EQ(own, 0);
   EXPECT_EQ(pl::PLLastArgErrorForTest(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+// A menu item makes an R-group definition in the active window's sketch
+// and sets its rest-H flag: the window's sketch gets its R-logic item.
+constexpr const char* kRLogicProgram = R"(
+stack 1024
+proc MAIN 0 0
+  reserve 20
+  ret 0
+proc RLOGIC 1 1
+  xres GetActiveWindowId
+  xcall GetActiveWindowId
+  storei 1 1
+  xres GetWindowSketch
+  loadi 1 1
+  xcall GetWindowSketch
+  storei 1 5
+  xres CreateRGroup
+  loadi 1 5
+  pushi 1
+  xcall CreateRGroup
+  storei 1 9
+  loadi 1 9
+  pushb 1
+  xcall SetRGroupRestH
+  ret 0
+proc RESTH 2 1 result int 4
+  xres GetRGroupRestH
+  loadi 1 9
+  xcall GetRGroupRestH
+  btoi
+  storei 0 -19
+  ret 0
+)";
+
+// The R-logic item a program's access makes lies 50 pixels inside the
+// top-right corner of the window, with the view zoomed and scrolled.
+TEST_F(BenzeneWindowTest, ANewRLogicItemSitsInsideTheWindowsTopRightCorner) {
+  Menu(6918);  // Zoom 200%
+  SendMessageA(window_->window, WM_VSCROLL, SB_LINEDOWN, 0);
+  Pump();
+  std::string path = Doc("rlogic.epl"), error;
+  ASSERT_TRUE(plasm::AssembleToFile(kRLogicProgram, path, &error)) << error;
+  ASSERT_EQ(pl::LoadPLProgram(path.c_str()), 1);
+  int32_t command = pl::PLAppendMenuItem(0x0300, "R-Logic", "RLogic");
+  ASSERT_GT(command, 0);
+  Menu(command);
+  int32_t restH = 0;
+  ASSERT_EQ(pl::CallPLIntFunctionByName("RestH", &restH), 0);
+  EXPECT_EQ(restH, 1);
+  pl::PLClearBindingsForTest();
+  RECT client{};
+  GetClientRect(window_->window, &client);
+  POINT corner{-1, -1};
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    int32_t item = -1;
+    for (int32_t i = 0; i < d->sketch->itemCount; ++i)
+      if (d->sketch->items[i].type == kObjRLogic && d->sketch->items[i].rec != nullptr) item = i;
+    ASSERT_GE(item, 0);
+    const SkRect& box = SkHeader(d->sketch, item)->bounds;
+    BeginSketchDrawing();
+    corner = {VirtualXToDevice(box.right), VirtualYToDevice(box.top)};
+    EndSketchDrawing();
+  });
+  EXPECT_NEAR(corner.x, client.right - 50, 1);
+  EXPECT_NEAR(corner.y, client.top + 50, 1);
 }
 
 }  // namespace

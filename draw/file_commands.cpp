@@ -27,6 +27,7 @@
 #include "draw/transfer_link.h"
 #include "draw/transfer_window.h"
 #include "sketch/file/tagged_sketch_file.h"
+#include "sketch/geometry/model_coords_confirm.h"
 #include "sketch/geometry/scaling.h"
 #include "sketch/model/change_tracking.h"
 #include "sketch/model/grouping.h"
@@ -67,6 +68,8 @@ int32_t g_zoomBeforePreview = 1;
 constexpr int32_t kTitleInsert = 267;
 constexpr int32_t kTitleImport = 265;
 constexpr int32_t kTitleExport = 266;
+// The answer of the question about losing original coordinates that stops.
+constexpr int32_t kLoseCoordsCancelled = 2;
 
 void CopyCut(char* to, const char* from, size_t max) {
   QELstrncpy(to, from != nullptr ? from : "", static_cast<int32_t>(max));
@@ -692,6 +695,9 @@ void DoExportMenu(int32_t item) {
   if (copy != nullptr) {
     if (item == 1 && IsRGroupQueryWithoutRoot(copy)) {
       QELErrorWindow(CurrentWindow(), kMsgRQueryNoRoot, nullptr, nullptr);
+    } else if (item == 1 && AskLoseCoordsMultipleModels(copy) == kLoseCoordsCancelled) {
+      // A molfile holds one set of original coordinates: several models
+      // go out only once the user lets them lose theirs.
     } else {
       SaveFileOfType(nullptr, copy, kTypes[item]);
     }

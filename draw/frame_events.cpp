@@ -15,7 +15,9 @@
 #include "sketch/chem/dialogs/bracket_dialog.h"
 #include "sketch/chem/records/atom_label_editor.h"
 #include "sketch/chem/records/bracket_edit_steps.h"
+#include "sketch/query3d/commands3d.h"
 #include "sketch/tools/sketch_menus.h"
+#include "sketch/tools/tool_choice.h"
 #include "sketch/view/page_zoom.h"
 #include "sketch/view/window_data_access.h"
 #include "sketch/view/window_stack.h"
@@ -24,6 +26,7 @@ namespace {
 
 constexpr int32_t kExitCommand = 512 + 15;
 constexpr int32_t kCustomizeTools = 1792 + 1;
+constexpr int32_t kBasisEditTool = 1134;
 
 // The hover mark comes down before any command, which may delete or
 // replace what it stands on. Its sketch can be read only while its
@@ -43,6 +46,18 @@ void HideHoverMark() {
   }
 }
 
+// A PL routine run by the command may have deleted the feature whose basis
+// is being picked; the pick then has nothing left to edit.
+void EndBasisPickWithoutItsFeature() {
+  if (GetModalTool() != kBasisEditTool) return;
+  bool featureLeft = false;
+  if (SketchWindowData* d = LockSketchWindowData()) {
+    featureLeft = d->sketch != nullptr && Summarize3DSelection(d->sketch).edited >= 0;
+    UnlockSketchWindowData();
+  }
+  if (!featureLeft) SetModalTool(0);
+}
+
 void Command(WPARAM wparam) {
   HideHoverMark();
   int32_t group = static_cast<int32_t>(wparam & 0xFF00);
@@ -60,6 +75,7 @@ void Command(WPARAM wparam) {
     DoMenuCommand(group, item);
     pl::FirePostMenuTrigger(command);
   }
+  EndBasisPickWithoutItsFeature();
   ApplyPendingUndo();
   UpdateHoverFeedback(1);
   // Customize Menu and Tools may have changed the palette's buttons.

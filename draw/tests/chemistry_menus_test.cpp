@@ -3,6 +3,7 @@
 // residues, and the display switches over a drawing.
 #include "core/dialogs/dialog_engine.h"
 #include "core/framework/window_ops.h"
+#include "devtools/plasm/plasm.h"
 #include "core/shell/start_files.h"
 #include "core/menus/menu_table.h"
 #include "draw/chemistry_menus.h"
@@ -11,6 +12,8 @@
 #include "draw/mol_values.h"
 #include "draw/sketch_window_input.h"
 #include "draw/tests/draw_program.h"
+#include "pl/core/program_table.h"
+#include "pl/host/pl_bindings.h"
 #include "pl/host/sketch_display.h"
 #include "platform/test_agent.h"
 #include "sketch/chem/records/atom.h"
@@ -529,6 +532,72 @@ TEST_F(ChemistryMenus, EndingABasisPickAfterItsFeatureWasDeletedIsHarmless) {
     EXPECT_TRUE(query3d_test::ItemsOfType(ring, kObj3DCentroid).empty());
     EXPECT_EQ(query3d_test::ItemsOfType(ring, kObjAtom).size(), 6u);
   });
+}
+
+}  // namespace
+
+namespace {
+
+// Two menu items a PL program added: one cuts the selection of the active
+// window, the other changes nothing.
+constexpr const char* kBasisPickProgram = R"(
+stack 1024
+proc MAIN 0 0
+  reserve 12
+  ret 0
+proc CUTSEL 1 1
+  reserve 12
+  xres GetActiveWindowId
+  xcall GetActiveWindowId
+  storei 1 1
+  xres GetWindowSketch
+  loadi 1 1
+  xcall GetWindowSketch
+  storei 1 5
+  xres CutSelectedSkObj
+  loadi 1 5
+  xcall CutSelectedSkObj
+  storei 1 9
+  ret 0
+proc LOOK 2 1
+  ret 0
+)";
+
+// While the basis of a feature is picked, a PL menu item runs instead of
+// a command of the program's own: the pick goes on while its feature is
+// there, and ends with the item that deleted it.
+TEST_F(ChemistryMenus, APLMenuItemThatDeletesThePickedFeatureEndsThePick) {
+  int32_t centroid = -1;
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    Sketch* s = d->sketch;
+    std::vector<int32_t> atoms;
+    for (int k = 0; k < 2; ++k) atoms.push_back(AddAtomObj(s, SkPoint{4000 + 240 * k, 3000}));
+    centroid = query3d_test::Feature(s, kObj3DCentroid, atoms);
+    for (int32_t i = 0; i < s->itemCount; ++i) s->items[i].flags &= ~kItemSelected;
+    s->items[centroid].flags |= kItemSelected;
+  });
+  ASSERT_GE(centroid, 0);
+  std::string path = Doc("basis_pick.epl"), error;
+  ASSERT_TRUE(plasm::AssembleToFile(kBasisPickProgram, path, &error)) << error;
+  ASSERT_EQ(pl::LoadPLProgram(path.c_str()), 1);
+  int32_t look = pl::PLAppendMenuItem(0x0300, "Look", "Look");
+  int32_t cut = pl::PLAppendMenuItem(0x0300, "Cut Selection", "CutSel");
+  ASSERT_GT(look, 0);
+  ASSERT_GT(cut, 0);
+
+  Menu(kCmd3DEditBasis);
+  ASSERT_EQ(GetModalTool(), 1134);
+  Menu(look);
+  EXPECT_EQ(GetModalTool(), 1134) << "the feature is still there";
+  Menu(cut);
+  EXPECT_EQ(GetModalTool(), 0);
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    EXPECT_TRUE(query3d_test::ItemsOfType(d->sketch, kObj3DCentroid).empty());
+    Sketch* ring = GetObjChildSketch(d->sketch, 0);
+    ASSERT_NE(ring, nullptr);
+    EXPECT_EQ(query3d_test::ItemsOfType(ring, kObjAtom).size(), 6u) << "the unselected ring stays";
+  });
+  pl::PLClearBindingsForTest();
 }
 
 }  // namespace

@@ -266,4 +266,25 @@ TEST_F(KeysAndAgent, TheAgentChoosesToolsAndFindsAtomsInTheSketchWindow) {
   EXPECT_EQ(at[2].integer, -1);
 }
 
+// A template tool is chosen on the button that holds it, whatever button
+// the agent names; one on no button is neither there nor chosen.
+TEST_F(KeysAndAgent, TheAgentChoosesATemplateToolOnTheButtonHoldingIt) {
+  HWND w = window_->window;
+  PushSketchWindow(window_);
+  const int32_t holding = FindPaletteButtonByTool(1030);
+  const bool absent = FindPaletteButtonByTool(1050) < 0;
+  PopSketchWindow();
+  ASSERT_GE(holding, 0);
+  ASSERT_TRUE(absent);
+  EXPECT_TRUE(CallAgent(w, "ToolExist", {1030, 0, 2}).at(0).integer);
+  EXPECT_FALSE(CallAgent(w, "ToolExist", {1050, 0, 2}).at(0).integer);
+  CallAgent(w, "ChooseTool", {1030, 0, 2});
+  Pump();
+  EXPECT_EQ(CallAgent(w, "GetActiveToolID").at(0).integer, 1030);
+  EXPECT_EQ(CallAgent(w, "GetActivePalID").at(0).integer, holding);
+  CallAgent(w, "ChooseTool", {1050, 0, 2});
+  Pump();
+  EXPECT_EQ(CallAgent(w, "GetActiveToolID").at(0).integer, 1030) << "nothing chosen";
+}
+
 }  // namespace

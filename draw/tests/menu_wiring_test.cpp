@@ -453,6 +453,38 @@ TEST_F(MenuWiring, F5ComparesTheWindowWithTheReferenceAndSaysPassedOrFailed) {
   EXPECT_EQ(line.rfind(" Differ in object number ", 0), 0u) << line;
 }
 
+// "bb" as the reference file runs the atom-type self test: every atom type
+// drawn once typed and once by its symbol, compared, and "Passed " said;
+// the window then holds the labelled atoms, all selected.
+TEST_F(MenuWiring, F5WithBbRunsTheAtomTypeSelfTest) {
+  QELSetDirStr((docs_ + "/").c_str(), kQELDirTemp);
+  auto atoms = [this] {
+    Held held(window_);
+    Counts c;
+    CountAtoms(held.sketch(), &c);
+    return c.atoms;
+  };
+  const int32_t before = atoms();
+  std::string result;
+  VokaAgentWhenWindow(nullptr, "Compare Sketch", [&](HWND dialog) {
+    SetDlgItemTextA(dialog, 2094, "bb");
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(2094, EN_CHANGE), 0);
+    VokaAgentWhenWindow("#32770", nullptr, [&](HWND shown) {
+      char title[32] = {};
+      GetWindowTextA(shown, title, sizeof title);
+      result = title;
+      SendMessageA(shown, WM_COMMAND, IDOK, 0);
+    });
+    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+  });
+  Send(WM_KEYDOWN, VK_F5, 0);
+  VokaAgentReset();
+  EXPECT_EQ(result, "Passed ");
+  EXPECT_TRUE(std::ifstream(docs_ + "/atoms.skc").good());
+  EXPECT_TRUE(std::ifstream(docs_ + "/atom1.skc").good());
+  EXPECT_EQ(atoms(), before + 131);
+}
+
 TEST_F(MenuWiring, F6TurnsTheDebugNumberingOnAndOff) {
   ASSERT_EQ(GetDebugNumberingMode(), 0);
   Send(WM_KEYDOWN, VK_F6, 0);

@@ -7,6 +7,7 @@
 #include "draw/menu_commands.h"
 #include "draw/tests/draw_program.h"
 #include "sketch/model/change_tracking.h"
+#include "sketch/model/model_state.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch_types.h"
 #include "sketch/view/window_stack.h"
@@ -416,6 +417,74 @@ TEST_F(MolfileExport, FilesCutShortOpenWithoutHarm) {
         SendMessageA(window->window, QELM_CLOSE, 0, 0);
       }
       Pump();
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A molecule with 3D coordinates: the program reads it as a model.
+const char* const kModel =
+    "model\n  -VOKA-  0101261200 3D\n\n"
+    "  3  2  0  0  0  0  0  0  0  0999 V2000\n"
+    "    0.0000    0.0000    0.5000 C   0  0\n"
+    "    1.2990    0.7500   -0.2500 C   0  0\n"
+    "    2.5981    0.0000    0.7500 O   0  0\n"
+    "  1  2  1  0\n  2  3  1  0\n"
+    "M  END\n";
+
+// Export Molfile of a window with one model writes it without a word; with
+// two (the model imported beside itself) the user is asked first whether
+// the models may lose their original coordinates: Cancel writes nothing,
+// OK writes the file and leaves the window's models as they were.
+TEST_F(MolfileExport, SeveralModelsGoOutOnlyWhenTheUserLetsThemLoseTheirCoordinates) {
+  std::ofstream(Doc("model.mol")) << kModel;
+  struct Case {
+    bool imported;  // the model imported a second time
+    int32_t answer;  // to the question, when it comes
+    bool asked;
+    bool written;
+  } cases[] = {{false, IDOK, false, true}, {true, IDCANCEL, true, false}, {true, IDOK, true, true}};
+  int k = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(k);
+    QELWindowRecord* window = OpenFileInWindow(Doc("model.mol").c_str(), kFileTypeMolfile);
+    ASSERT_NE(window, nullptr);
+    if (c.imported) {
+      std::string again = Doc("model.mol");
+      VokaAgentWhenWindow(nullptr, "Import", [again](HWND dialog) {
+        SetDlgItemTextA(dialog, edt1, again.c_str());
+        SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+      });
+      Command(window, kMenuImport + 1);
+      VokaAgentReset();
+    }
+    int32_t models = 0;
+    WithSketchWindow(window, [&](SketchWindowData* d) { models = CountModels(d->sketch); });
+    ASSERT_EQ(models, c.imported ? 2 : 1);
+    std::string name = Doc("models" + std::to_string(k++) + ".mol");
+    bool asked = false, named = false;
+    VokaAgentWhenWindow(nullptr, "Lose Original Coordinates ", [&asked, &c](HWND question) {
+      asked = true;
+      SendMessageA(question, WM_COMMAND, c.answer, 0);
+    });
+    VokaAgentWhenWindow(nullptr, "Export", [&named, name](HWND dialog) {
+      named = true;
+      SetDlgItemTextA(dialog, edt1, name.c_str());
+      SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+    Command(window, kMenuExport + 1);
+    VokaAgentReset();
+    EXPECT_EQ(asked, c.asked);
+    EXPECT_EQ(named, c.written);
+    EXPECT_EQ(std::ifstream(name).good(), c.written);
+    WithSketchWindow(window, [&](SketchWindowData* d) { EXPECT_EQ(CountModels(d->sketch), models); });
+    if (c.written) {
+      // Every atom of the file, three of each copy.
+      std::vector<std::string> counts = LinesStarting(name, "  " + std::to_string(c.imported ? 6 : 3) + "  ");
+      EXPECT_EQ(counts.size(), 1u);
     }
   }
 }

@@ -1,15 +1,23 @@
 // PL programs in the drawing program: the window intrinsics open and close
 // the program's own sketch windows, the program answers as the drawing
 // program, and its dialogs are offered to a program's take-over trigger.
+#include "core/framework/startup.h"
 #include "devtools/plasm/plasm.h"
+#include "draw/file_commands.h"
 #include "draw/tests/draw_program.h"
 #include "pl/core/host_calls.h"
 #include "pl/core/program_table.h"
+#include "pl/host/intrinsic_args.h"
+#include "pl/host/pl_bindings.h"
+#include "pl/host/pl_dialogs_stack.h"
 #include "platform/test_agent.h"
 #include "sketch/model/obj_header.h"
+#include "sketch/view/display_units.h"
+#include "sketch/view/window_stack.h"
 #include "sketch/view/pl_window_table.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -161,6 +169,452 @@ TEST_F(BenzeneWindowTest, TheProgramsDialogsAreOfferedToASubclassTrigger) {
   int32_t seen = 0;
   ASSERT_EQ(pl::CallPLIntFunctionByName("Seen", &seen), 0);
   EXPECT_EQ(seen, 2088) << "the Compare Sketch dialog's template";
+}
+
+}  // namespace
+
+namespace {
+
+// A menu item runs a dialog of the program's own resources under a PL
+// dialog procedure: the procedure claims OK and ends the dialog with 42;
+// Cancel is left to the dialog.
+constexpr const char* kUserDialogProgram = R"(
+stack 1024
+proc MAIN 0 0
+  reserve 20
+  ret 0
+proc SHOW 1 1
+  xres RunUserDialog
+  pushi 0
+  pushi 2032
+  pushs ""
+  pushs "Dlg"
+  xcall RunUserDialog
+  storei 1 1
+  ret 0
+proc DLG 2 1 result int 4
+  lea 1 5
+  lea 1 9
+  xcall GetUserDialogEvent
+  loadi 1 5
+  pushi 273
+  eqi
+  jf leave
+  loadi 1 9
+  pushi 1
+  eqi
+  jf leave
+  pushi 42
+  xcall EndUserDialog
+  pushi 1
+  storei 0 -19
+  ret 0
+leave:
+  pushi 0
+  storei 0 -19
+  ret 0
+proc ENDED 3 1 result int 4
+  loadi 1 1
+  storei 0 -19
+  ret 0
+)";
+
+TEST_F(BenzeneWindowTest, AMenuItemRunsADialogUnderItsProcedure) {
+  std::string path = Doc("user_dialog.epl"), error;
+  ASSERT_TRUE(plasm::AssembleToFile(kUserDialogProgram, path, &error)) << error;
+  ASSERT_EQ(pl::LoadPLProgram(path.c_str()), 1);
+  int32_t show = pl::PLAppendMenuItem(0x0300, "Show", "Show");
+  ASSERT_GT(show, 0);
+  struct Case {
+    int32_t button;
+    int32_t ended;
+  } cases[] = {{IDOK, 42}, {IDCANCEL, 0}};
+  for (const Case& c : cases) {
+    bool shown = false;
+    VokaAgentWhenWindow(nullptr, "Lose Original Coordinates ", [&](HWND dialog) {
+      shown = true;
+      SendMessageA(dialog, WM_COMMAND, c.button, 0);
+    });
+    Menu(show);
+    EXPECT_TRUE(shown) << c.button;
+    int32_t ended = -1;
+    ASSERT_EQ(pl::CallPLIntFunctionByName("Ended", &ended), 0);
+    EXPECT_EQ(ended, c.ended) << c.button;
+  }
+  EXPECT_EQ(pl::UserDialogDepthForTest(), 0);
+  pl::PLClearBindingsForTest();
+}
+
+// A routine named by the trigger takes over the Compare Sketch dialog: it
+// claims OK and ends the dialog with a value of its own, so the program
+// never sees OK and compares nothing.
+constexpr const char* kTakeOverProgram = R"(
+stack 1024
+proc MAIN 0 0
+  reserve 20
+  ret 0
+proc SubclassAppDialogTrigger 1 1 result int 4
+  xres SetTriggerString
+  pushs "Take"
+  xcall SetTriggerString
+  storeb 1 17
+  pushi 1
+  storei 0 -19
+  ret 0
+proc TAKE 2 1 result int 4 param int 4 param int 4 param int 4 param int 4 param int 4
+  lea 1 1
+  lea 1 5
+  xcall GetUserDialogEvent
+  loadi 1 1
+  pushi 273
+  eqi
+  jf leave
+  loadi 1 5
+  pushi 1
+  eqi
+  jf leave
+  incv 1 9
+  pushi 5
+  xcall EndUserDialog
+  pushi -1
+  storei 0 -39
+  ret 20
+leave:
+  pushi 0
+  storei 0 -39
+  ret 20
+proc CLAIMED 3 1 result int 4
+  loadi 1 9
+  storei 0 -19
+  ret 0
+)";
+
+TEST_F(BenzeneWindowTest, ARoutineTakingOverADialogClaimsItsOk) {
+  std::string path = Doc("take_over.epl"), error;
+  ASSERT_TRUE(plasm::AssembleToFile(kTakeOverProgram, path, &error)) << error;
+  ASSERT_EQ(pl::LoadPLProgram(path.c_str()), 1);
+  // A reference the window equals: a comparison would say "Passed ".
+  std::string reference = Doc("reference.skc");
+  std::vector<char> name(reference.begin(), reference.end());
+  name.push_back('\0');
+  WithSketchWindow(window_, [&](SketchWindowData* d) { ASSERT_EQ(SaveFileOfType(name.data(), d->sketch, 30), 1); });
+  std::string said;
+  VokaAgentWhenWindow(nullptr, "Compare Sketch", [&](HWND dialog) {
+    SetDlgItemTextA(dialog, 2094, reference.c_str());
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(2094, EN_CHANGE), 0);
+    VokaAgentWhenWindow("#32770", nullptr, [&](HWND shown) {
+      char title[32] = {};
+      GetWindowTextA(shown, title, sizeof title);
+      said = title;
+      SendMessageA(shown, WM_COMMAND, IDOK, 0);
+    });
+    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+  });
+  SendMessageA(window_->window, WM_KEYDOWN, VK_F5, 0);
+  Pump();
+  VokaAgentReset();
+  EXPECT_EQ(said, "") << "nothing was compared";
+  int32_t claimed = 0;
+  ASSERT_EQ(pl::CallPLIntFunctionByName("Claimed", &claimed), 0);
+  EXPECT_EQ(claimed, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The standard dialogs a PL program shows without a template of its own:
+// the one-line prompt and the message box.
+constexpr const char* kStandardDialogsProgram = R"(
+stack 1024
+proc MAIN 0 0
+  reserve 300
+  ret 0
+proc ASK 1 1 result int 4
+  xres PromptDialog
+  pushs "Which mineral?"
+  pushi 64
+  lea 1 21
+  xcall PromptDialog
+  btoi
+  storei 0 -19
+  ret 0
+proc FIRST 2 1 result int 4
+  loadb 1 21
+  btoi
+  storei 0 -19
+  ret 0
+proc SAY 3 1 result int 4
+  xres ShowMessageBox
+  pushs "Six is no style"
+  pushi 6
+  xcall ShowMessageBox
+  storei 0 -19
+  ret 0
+)";
+
+// The prompt shows the question and gives back what was typed on OK;
+// Cancel answers false and clears the answer. A message box style past the
+// platform's last button set shows a plain OK box.
+TEST_F(BenzeneWindowTest, AProgramsPromptAndMessageBoxAreAnsweredInTheProgram) {
+  std::string path = Doc("standard.epl"), error;
+  ASSERT_TRUE(plasm::AssembleToFile(kStandardDialogsProgram, path, &error)) << error;
+  ASSERT_EQ(pl::LoadPLProgram(path.c_str()), 1);
+  struct Case {
+    int32_t button;
+    int32_t answered;
+    int32_t first;
+  } cases[] = {{IDOK, 1, 'Q'}, {IDCANCEL, 0, 0}};
+  for (const Case& c : cases) {
+    std::string question;
+    VokaAgentWhenWindow(nullptr, "PL Prompt", [&](HWND dialog) {
+      char text[64] = {};
+      GetDlgItemTextA(dialog, 100, text, sizeof text);
+      question = text;
+      SetDlgItemTextA(dialog, 101, "Quartz");
+      SendMessageA(dialog, WM_COMMAND, c.button, 0);
+    });
+    int32_t answered = -1, first = -1;
+    ASSERT_EQ(pl::CallPLIntFunctionByName("Ask", &answered), 0);
+    ASSERT_EQ(pl::CallPLIntFunctionByName("First", &first), 0);
+    EXPECT_EQ(question, "Which mineral?");
+    EXPECT_EQ(answered, c.answered) << c.button;
+    EXPECT_EQ(first, c.first) << c.button;
+  }
+  std::string said;
+  int buttons = 0;
+  VokaAgentWhenWindow("#32770", QELGetAppName(), [&](HWND box) {
+    char text[64] = {};
+    GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+    said = text;
+    for (int id : {IDOK, IDCANCEL, IDABORT, IDRETRY, IDIGNORE, IDYES, IDNO})
+      buttons += GetDlgItem(box, id) != 0;
+    SendMessageA(box, WM_COMMAND, IDOK, 0);
+  });
+  int32_t chosen = 0;
+  ASSERT_EQ(pl::CallPLIntFunctionByName("Say", &chosen), 0);
+  EXPECT_EQ(said, "Six is no style");
+  EXPECT_EQ(buttons, 1) << "OK alone";
+  EXPECT_EQ(chosen, IDOK);
+}
+
+}  // namespace
+
+namespace {
+
+// DeleteMol on the sketch a window shows, and on a molecule of the
+// program's own.
+constexpr const char* kDeleteProgram = R"(
+stack 1024
+proc MAIN 0 0
+  reserve 20
+  ret 0
+proc DELWINDOW 1 1 result int 4
+  xres GetActiveWindowId
+  xcall GetActiveWindowId
+  storei 1 1
+  xres GetWindowSketch
+  loadi 1 1
+  xcall GetWindowSketch
+  storei 1 5
+  loadi 1 5
+  xcall DeleteMol
+  xres GetTotalSkObjs
+  loadi 1 5
+  xcall GetTotalSkObjs
+  storei 0 -19
+  ret 0
+proc DELOWN 2 1 result int 4
+  xres CreateMol
+  xcall CreateMol
+  storei 1 9
+  loadi 1 9
+  xcall DeleteMol
+  xres GetTotalSkObjs
+  loadi 1 9
+  xcall GetTotalSkObjs
+  storei 0 -19
+  ret 0
+)";
+
+// A window's sketch is the window's: DeleteMol refuses it ("invalid sketch
+// id") and the window keeps its drawing. A molecule of the program's own
+// goes, and its id names nothing after.
+TEST_F(BenzeneWindowTest, DeleteMolLeavesTheSketchAWindowShows) {
+  std::string path = Doc("delete.epl"), error;
+  ASSERT_TRUE(plasm::AssembleToFile(kDeleteProgram, path, &error)) << error;
+  ASSERT_EQ(pl::LoadPLProgram(path.c_str()), 1);
+  const int32_t before = ItemsOf(window_);
+  ASSERT_GT(before, 0);
+  int32_t total = -1;
+  pl::PLClearArgErrorForTest();
+  ASSERT_EQ(pl::CallPLIntFunctionByName("DelWindow", &total), 0);
+  EXPECT_EQ(pl::PLLastArgErrorForTest(), 3);
+  EXPECT_EQ(total, before) << "the id still names the window's sketch";
+  EXPECT_EQ(ItemsOf(window_), before);
+  pl::PLClearArgErrorForTest();
+  ASSERT_EQ(pl::CallPLIntFunctionByName("DelOwn", &total), 0);
+  EXPECT_EQ(pl::PLLastArgErrorForTest(), 3) << "the deleted id";
+  EXPECT_EQ(total, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Molecule A holds an atom and, pasted beside it as a group, a copy of
+// molecule B's atom. ATTACH attaches B's atom to A's atom (its answer kept
+// for OTHER), then the copy inside A (its answer returned).
+constexpr const char* kAttachProgram = R"(
+stack 1024
+proc MAIN 0 0
+  reserve 40
+  ret 0
+proc ATTACH 1 1 result int 4
+  xres CreateMol
+  xcall CreateMol
+  storei 1 1
+  xres CreateAtom
+  loadi 1 1
+  pushr 100
+  pushr 100
+  pushr 0
+  xcall CreateAtom
+  storei 1 5
+  xres CreateMol
+  xcall CreateMol
+  storei 1 9
+  xres CreateAtom
+  loadi 1 9
+  pushr 400
+  pushr 100
+  pushr 0
+  xcall CreateAtom
+  storei 1 13
+  xres PasteMolInSketch
+  loadi 1 9
+  loadi 1 1
+  xcall PasteMolInSketch
+  storei 1 17
+  xres GetMolIdOfSkObj
+  loadi 1 17
+  xcall GetMolIdOfSkObj
+  storei 1 21
+  xres GetAtomId
+  loadi 1 21
+  pushi 1
+  xcall GetAtomId
+  storei 1 25
+  xres AttachMolToMol
+  loadi 1 5
+  loadi 1 13
+  pushb 1
+  xcall AttachMolToMol
+  btoi
+  storei 1 29
+  xres AttachMolToMol
+  loadi 1 5
+  loadi 1 25
+  pushb 1
+  xcall AttachMolToMol
+  btoi
+  storei 0 -19
+  ret 0
+proc OTHER 2 1 result int 4
+  loadi 1 29
+  storei 0 -19
+  ret 0
+proc COPY 3 1 result int 4
+  loadi 1 25
+  storei 0 -19
+  ret 0
+)";
+
+// A fragment of another molecule is attached; one that lies in the
+// target's own drawing is refused ("invalid sketch id").
+TEST_F(BenzeneWindowTest, AttachMolToMolRefusesAFragmentOfTheTargetsOwnDrawing) {
+  std::string path = Doc("attach.epl"), error;
+  ASSERT_TRUE(plasm::AssembleToFile(kAttachProgram, path, &error)) << error;
+  ASSERT_EQ(pl::LoadPLProgram(path.c_str()), 1);
+  pl::PLClearArgErrorForTest();
+  int32_t own = -1, other = -1, copy = 0;
+  ASSERT_EQ(pl::CallPLIntFunctionByName("Attach", &own), 0);
+  ASSERT_EQ(pl::CallPLIntFunctionByName("Other", &other), 0);
+  ASSERT_EQ(pl::CallPLIntFunctionByName("Copy", &copy), 0);
+  ASSERT_GT(copy, 0) << "the pasted copy's atom";
+  EXPECT_EQ(other, 1);
+  EXPECT_EQ(own, 0);
+  EXPECT_EQ(pl::PLLastArgErrorForTest(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+// A menu item makes an R-group definition in the active window's sketch
+// and sets its rest-H flag: the window's sketch gets its R-logic item.
+constexpr const char* kRLogicProgram = R"(
+stack 1024
+proc MAIN 0 0
+  reserve 20
+  ret 0
+proc RLOGIC 1 1
+  xres GetActiveWindowId
+  xcall GetActiveWindowId
+  storei 1 1
+  xres GetWindowSketch
+  loadi 1 1
+  xcall GetWindowSketch
+  storei 1 5
+  xres CreateRGroup
+  loadi 1 5
+  pushi 1
+  xcall CreateRGroup
+  storei 1 9
+  loadi 1 9
+  pushb 1
+  xcall SetRGroupRestH
+  ret 0
+proc RESTH 2 1 result int 4
+  xres GetRGroupRestH
+  loadi 1 9
+  xcall GetRGroupRestH
+  btoi
+  storei 0 -19
+  ret 0
+)";
+
+// The R-logic item a program's access makes lies 50 pixels inside the
+// top-right corner of the window, with the view zoomed and scrolled.
+TEST_F(BenzeneWindowTest, ANewRLogicItemSitsInsideTheWindowsTopRightCorner) {
+  Menu(6918);  // Zoom 200%
+  SendMessageA(window_->window, WM_VSCROLL, SB_LINEDOWN, 0);
+  Pump();
+  std::string path = Doc("rlogic.epl"), error;
+  ASSERT_TRUE(plasm::AssembleToFile(kRLogicProgram, path, &error)) << error;
+  ASSERT_EQ(pl::LoadPLProgram(path.c_str()), 1);
+  int32_t command = pl::PLAppendMenuItem(0x0300, "R-Logic", "RLogic");
+  ASSERT_GT(command, 0);
+  Menu(command);
+  int32_t restH = 0;
+  ASSERT_EQ(pl::CallPLIntFunctionByName("RestH", &restH), 0);
+  EXPECT_EQ(restH, 1);
+  pl::PLClearBindingsForTest();
+  RECT client{};
+  GetClientRect(window_->window, &client);
+  POINT corner{-1, -1};
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    int32_t item = -1;
+    for (int32_t i = 0; i < d->sketch->itemCount; ++i)
+      if (d->sketch->items[i].type == kObjRLogic && d->sketch->items[i].rec != nullptr) item = i;
+    ASSERT_GE(item, 0);
+    const SkRect& box = SkHeader(d->sketch, item)->bounds;
+    BeginSketchDrawing();
+    corner = {VirtualXToDevice(box.right), VirtualYToDevice(box.top)};
+    EndSketchDrawing();
+  });
+  EXPECT_NEAR(corner.x, client.right - 50, 1);
+  EXPECT_NEAR(corner.y, client.top + 50, 1);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "pl/core/program_table.h"
 #include "pl/host/pl_bindings.h"
 #include "pl/core/host_calls.h"
+#include "sketch/model/obj_factory.h"
+#include "sketch/model/sketch.h"
 
 #include <string>
 
@@ -65,6 +67,104 @@ TEST_F(ProgramTriggers, AProgramsMenuItemRunsItsRoutine) {
   ASSERT_EQ(pl::CallPLIntFunctionByName("ReadLog", &log), 0);
   EXPECT_EQ(log, 7);
   pl::PLClearBindingsForTest();
+}
+
+// The triggers of a window's life in the program: a new window, a menu
+// pulled down, and the question before closing a changed window, which
+// the program answers No without showing it.
+constexpr const char* kLifeTriggers = R"(
+stack 1024
+shared INITS int 4
+shared DOWNS int 4
+shared MESSAGE int 4
+shared STYLE int 4
+proc MAIN 0 0
+  ret 0
+proc InitWindowTrigger 1 1 result int 4
+  useshared 0
+  loadi 0 0
+  pushi 1
+  addi
+  useshared 0
+  storei 0 0
+  pushi 0
+  storei 0 -19
+  ret 0
+proc MenuDownTrigger 2 1 result int 4
+  useshared 1
+  loadi 0 0
+  pushi 1
+  addi
+  useshared 1
+  storei 0 0
+  pushi 0
+  storei 0 -19
+  ret 0
+proc AppMessageDialogTrigger 3 1 result int 4
+  xres GetTriggerInteger
+  xcall GetTriggerInteger
+  useshared 2
+  storei 0 0
+  xres GetTriggerEvent
+  xcall GetTriggerEvent
+  useshared 3
+  storei 0 0
+  pushi 7
+  storei 0 -19
+  ret 0
+proc INITS 4 1 result int 4
+  useshared 0
+  loadi 0 0
+  storei 0 -19
+  ret 0
+proc DOWNS 5 1 result int 4
+  useshared 1
+  loadi 0 0
+  storei 0 -19
+  ret 0
+proc MESSAGE 6 1 result int 4
+  useshared 2
+  loadi 0 0
+  storei 0 -19
+  ret 0
+proc STYLE 7 1 result int 4
+  useshared 3
+  loadi 0 0
+  storei 0 -19
+  ret 0
+)";
+
+TEST_F(ProgramTriggers, NewWindowMenuDropAndTheCloseQuestionReachTheirTriggers) {
+  ASSERT_EQ(Start(), 1);
+  std::string path = Doc("life.epl"), error;
+  ASSERT_TRUE(plasm::AssembleToFile(kLifeTriggers, path, &error)) << error;
+  ASSERT_EQ(pl::LoadPLProgram(path.c_str()), 1);
+  auto value = [](const char* name) {
+    int32_t v = -1;
+    EXPECT_EQ(pl::CallPLIntFunctionByName(name, &v), 0) << name;
+    return v;
+  };
+  HWND frame = QELGetFrameHandle();
+  const size_t before = Windows().size();
+  SendMessageA(frame, WM_COMMAND, 513, 0);  // File > New
+  Pump();
+  ASSERT_EQ(Windows().size(), before + 1);
+  EXPECT_EQ(value("Inits"), 1);
+  SendMessageA(frame, WM_INITMENU, static_cast<WPARAM>(GetMenu(frame)), 0);
+  EXPECT_EQ(value("Downs"), 1);
+  QELWindowRecord* fresh = Windows().back();
+  QELMakeWindowActive(fresh);
+  Pump();
+  WithSketchWindow(fresh, [](SketchWindowData* d) {
+    AddLineObj(d->sketch, SkRect{100, 100, 400, 300});
+    d->sketch->flags |= kSketchModified;
+  });
+  SendMessageA(frame, WM_COMMAND, 517, 0);  // File > Close
+  Pump();
+  EXPECT_EQ(Windows().size(), before) << "No: closed without saving";
+  EXPECT_EQ(value("Message"), 1006) << "Save the changes to %Fs?";
+  EXPECT_EQ(value("Style"), 3) << "Yes, No and Cancel";
+  EXPECT_EQ(Messages().find("Save the changes"), std::string::npos) << "the box was not shown";
 }
 
 }  // namespace

@@ -5,6 +5,11 @@
 #include "draw/tests/canvas_program.h"
 #include "sketch/model/sketch.h"
 #include "sketch/tools/rotate_tools.h"
+#include "sketch/tools/rotation_centre.h"
+#include "sketch/view/display_units.h"
+#include "sketch/view/window_stack.h"
+
+#include <vector>
 
 namespace {
 
@@ -46,6 +51,45 @@ TEST_F(RotateSwitchProgram, MeasureFlipsItsCheckMark) {
   EXPECT_NE(QELIsMenuItemChecked(kMeasure) != 0, before);
   Menu(kMeasure);
   EXPECT_EQ(QELIsMenuItemChecked(kMeasure) != 0, before);
+}
+
+}  // namespace
+
+namespace {
+
+// The 2D rotate tool's marker dragged with the mouse to an empty spot: the
+// centre follows it, and nothing of the drawing moves or turns.
+TEST_F(RotateSwitchProgram, TheRotationCentreMarkerIsDraggedToWhereTheMouseLetsGo) {
+  Tool(kSelectTool);
+  Menu(776);  // Select All
+  Tool(kRotate2D);
+  ASSERT_TRUE(IsRotationCentreShownForTest());
+  auto ringPoints = [this] { return RingAtoms(); };
+  const std::vector<POINT> before = ringPoints();
+  POINT marker{};
+  WithSketchWindow(window_, [&](SketchWindowData*) {
+    BeginSketchDrawing();
+    SkPoint p = VirtualToDevicePoint(*GetRotationCentre());
+    EndSketchDrawing();
+    marker = {p.x, p.y};
+  });
+  const POINT target = At(-150, -100);
+  Drag(marker, target);
+  SkPoint centre{};
+  WithSketchWindow(window_, [&](SketchWindowData*) {
+    BeginSketchDrawing();
+    centre = VirtualToDevicePoint(*GetRotationCentre());
+    EndSketchDrawing();
+  });
+  EXPECT_NEAR(centre.x, target.x, 1);
+  EXPECT_NEAR(centre.y, target.y, 1);
+  EXPECT_TRUE(IsRotationCentreShownForTest());
+  const std::vector<POINT> after = ringPoints();
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < after.size(); ++i) {
+    EXPECT_EQ(after[i].x, before[i].x);
+    EXPECT_EQ(after[i].y, before[i].y);
+  }
 }
 
 }  // namespace

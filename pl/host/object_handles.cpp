@@ -3,6 +3,7 @@
 
 #include "core/memory/global_handle.h"
 #include "pl/core/pl_errors.h"
+#include "pl/host/intrinsic_args.h"
 #include "pl/core/pl_format.h"
 #include "sketch/model/obj_ids.h"
 #include "sketch/model/sketch_disposal.h"
@@ -117,13 +118,13 @@ bool PLDeleteSketch(int32_t id) {
   int32_t parent = 0;
   Sketch* s = SketchEntry(id, &owner, &parent) ? LockSketch(owner) : nullptr;
   if (s == nullptr) {
-    ErrDiagMesWithType(3);
+    PLArgError(kArgErrSketchId);
     return false;
   }
   // A child sketch belongs to its container, and a sketch that a window
   // still shows belongs to the window: neither may be freed by id.
   if (parent != 0 || s->ownerWindow != nullptr) {
-    ErrDiagMesWithType(3);
+    PLArgError(kArgErrSketchId);
     UnlockSketch(s);
     return false;
   }

@@ -29,6 +29,7 @@
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/obj_ids.h"
 #include "sketch/model/obj_records.h"
+#include "sketch/model/tree_utils.h"
 #include "sketch/reactions/reaction_layout.h"
 #include "sketch/tools/group_commands.h"
 #include "sketch/tools/object_commands.h"
@@ -366,6 +367,11 @@ void AttachMolToMol(const HostArgs& a) {
   if (atom && (SkRec<SkAtom>(target.sketch(), target.item())->element == kElemResidue ||
                SkRec<SkAtom>(fragment.sketch(), fragment.item())->element == kElemResidue)) {
     PLArgError(kArgErrAtomId);
+    return a.SetBool(false);
+  }
+  // A fragment of the target's own drawing would be attached to itself.
+  if (GetRootSketch(fragment.sketch()) == GetRootSketch(target.sketch())) {
+    PLArgError(kArgErrSketchId);
     return a.SetBool(false);
   }
   Sketch* root = fragment.sketch();

@@ -18,6 +18,8 @@
 #include "sketch/view/object_bounds.h"
 #include "sketch/geometry/transforms.h"
 #include "sketch/view/window_data_access.h"
+#include "sketch/view/window_stack.h"
+#include "core/drawing/drawing_layer.h"
 
 #include <cctype>
 #include <cstdint>
@@ -31,7 +33,7 @@ namespace {
 constexpr int32_t kOccurrenceMax = 59;
 // Where a new R-logic item goes without a sketch window.
 constexpr int32_t kRLogicHome = 1440;
-constexpr int32_t kRLogicInset = 50;
+constexpr int32_t kRLogicInset = 50;  // device units
 
 ChemLock RGroup(int32_t id, int typeError = kArgErrObjectType) {
   return ChemLock(id, kObjRGroupLabel, kArgErrRGroupId, typeError);
@@ -139,6 +141,24 @@ void LabelIntrinsic(const HostArgs& a, int number) {
   }
 }
 
+// The place of a new R-logic item's top-right corner: 50 device units
+// inside the top-right corner of the current sketch window's client area,
+// in sketch units at the window's zoom and scroll position. False without
+// a sketch window.
+bool RLogicCorner(int32_t* right, int32_t* top) {
+  QELWindowRecord* window = GetSketchWindow();
+  RECT client{};
+  if (window == nullptr || window->window == 0 || !GetClientRect(window->window, &client)) return false;
+  POINT corner{client.right - kRLogicInset, client.top + kRLogicInset};
+  const bool open = !IsVirtualDrawing();
+  if (open) BeginSketchDrawing();
+  QELLocalToVirtualPoint(&corner);
+  if (open) EndSketchDrawing();
+  *right = corner.x;
+  *top = corner.y;
+  return true;
+}
+
 // The R-logic item of the level, made with one default entry per
 // definition when there is none.
 int32_t FindOrCreateRLogic(Sketch* s) {
@@ -154,11 +174,8 @@ int32_t FindOrCreateRLogic(Sketch* s) {
   CalcObjectBounds(s, item);
   SkRect box{};
   GetObjBounds(s, item, &box);
-  SkRect visible{};
-  GetVisibleSketchRect(&visible);
-  bool window = visible.right > visible.left && visible.bottom > visible.top;
-  int32_t right = window ? visible.right - kRLogicInset : kRLogicHome;
-  int32_t top = window ? visible.top + kRLogicInset : kRLogicHome;
+  int32_t right = kRLogicHome, top = kRLogicHome;
+  RLogicCorner(&right, &top);
   MoveObj(s, item, right - box.right, top - box.top);
   CalcObjectBounds(s, item);
   return item;

@@ -22,6 +22,7 @@
 #include "sketch/tools/drag_tracking.h"
 #include "sketch/tools/hit_testing.h"
 #include "sketch/tools/rotate_tools.h"
+#include "sketch/tools/rotation_centre.h"
 #include "sketch/tools/select_picking.h"
 #include "sketch/tools/select_state.h"
 #include "sketch/tools/selection_handles.h"
@@ -381,6 +382,11 @@ void SelectToolClick(Sketch* s, int32_t mode, int32_t, int shift, int alt, int, 
       DeselectAll(s);
       SetModalTool(0);
     }
+    return;
+  }
+  // A press on the 2D Rotate tool's centre marker moves the marker.
+  if (rotate && PointInRotationCentreMarker(p)) {
+    DragRotationCentre(s);
     return;
   }
   int32_t part = -1, handle = 0;

@@ -9,6 +9,7 @@
 #include "draw/program_entry.h"
 #include "draw/settings_file.h"
 #include "draw/sketch_windows.h"
+#include "sketch/clipboard/clipboard_commands.h"
 #include "sketch/model/sketch.h"
 #include "pl/core/pl_interpreter.h"
 #include "platform/test_agent.h"
@@ -41,6 +42,9 @@ void DrawProgramTest::TearDown() {
     // A settings file named by Save As or Read is the program's for the
     // rest of its run; the next test is a fresh program.
     SetDrawSettingsFileName(nullptr);
+    // So is the paste point an empty-canvas click sets: the next test's
+    // opened file would be placed there instead of in view.
+    SetPastePoint(SkPoint{0, 0});
     QELShutdown(0, 0);
     VokaWindowsShutdown();
   }

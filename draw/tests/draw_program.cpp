@@ -7,10 +7,12 @@
 #include "draw/file_commands.h"
 #include "draw/menu_commands.h"
 #include "draw/program_entry.h"
+#include "draw/settings_dialog.h"
 #include "draw/settings_file.h"
 #include "draw/sketch_windows.h"
 #include "sketch/clipboard/clipboard_commands.h"
 #include "sketch/model/sketch.h"
+#include "sketch/tools/edit_objects_frame.h"
 #include "pl/core/pl_interpreter.h"
 #include "platform/test_agent.h"
 #include "sketch/view/window_stack.h"
@@ -45,6 +47,9 @@ void DrawProgramTest::TearDown() {
     // So is the paste point an empty-canvas click sets: the next test's
     // opened file would be placed there instead of in view.
     SetPastePoint(SkPoint{0, 0});
+    // And the pages the Edit Objects and Settings dialogs open on.
+    SetEditObjectsLastPageForTest(-1);
+    SetLastSettingsPageForTest(0);
     QELShutdown(0, 0);
     VokaWindowsShutdown();
   }

@@ -13,6 +13,7 @@
 #include "sketch/clipboard/clipboard_commands.h"
 #include "sketch/model/sketch.h"
 #include "sketch/tools/edit_objects_frame.h"
+#include "sketch/tools/tool_choice.h"
 #include "pl/core/pl_interpreter.h"
 #include "platform/test_agent.h"
 #include "sketch/view/window_stack.h"
@@ -47,9 +48,12 @@ void DrawProgramTest::TearDown() {
     // So is the paste point an empty-canvas click sets: the next test's
     // opened file would be placed there instead of in view.
     SetPastePoint(SkPoint{0, 0});
-    // And the pages the Edit Objects and Settings dialogs open on.
+    // And the pages the Edit Objects and Settings dialogs open on, and the
+    // template picked in a template window.
     SetEditObjectsLastPageForTest(-1);
     SetLastSettingsPageForTest(0);
+    SetPickedTemplate(nullptr, nullptr);
+    SetPickedTemplateUsed(0);
     QELShutdown(0, 0);
     VokaWindowsShutdown();
   }

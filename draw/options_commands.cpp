@@ -58,7 +58,7 @@ void ReadJournalSettings() {
   bool drawn = d != nullptr && d->sketch != nullptr && !IsSketchEmpty(d->sketch);
   UnlockSketchWindowData();
   if (drawn || QELEditTextActive()) {
-    if (QELYesNo(nullptr, kApplyQuestion, nullptr, nullptr)) ApplySettingsToSketch(1);
+    if (QELYesNoCancel(nullptr, kApplyQuestion, nullptr, nullptr) == IDYES) ApplySettingsToSketch(1);
   } else {
     QELErrorWindow(nullptr, kSettingsActive, path, nullptr);
   }

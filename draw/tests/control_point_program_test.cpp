@@ -1,11 +1,13 @@
 // Polygons drawn click by click in the drawing program, the mouse resting
-// between the clicks, and their vertices Ctrl-clicked with the Select
-// tool: a square loses the vertex, a triangle keeps all three.
+// between the clicks, and their vertices worked with the Select tool: a
+// Ctrl-click deletes one from a square, not from a triangle; an Alt-click
+// inserts one at the middle of the next edge; a drag moves one alone.
 #include "draw/draw_settings.h"
 #include "draw/tests/canvas_program.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/geometry/control_points.h"
 #include "sketch/model/sketch.h"
+#include "sketch/view/window_stack.h"
 
 #include <vector>
 
@@ -36,6 +38,22 @@ class ControlPointProgram : public CanvasProgramTest {
     EXPECT_EQ(VokaAgentPendingSteps(), 0u);
     VokaAgentReset();
   }
+  // The polygon's points in device pixels.
+  std::vector<POINT> Points() {
+    std::vector<POINT> out;
+    WithSketchWindow(window_, [&](SketchWindowData* d) {
+      for (int32_t i = 0; i < d->sketch->itemCount; ++i) {
+        if (d->sketch->items[i].type != kObjPolygon || !d->sketch->items[i].rec ||
+            (d->sketch->items[i].flags & kItemDeleted))
+          continue;
+        for (int32_t k = 0; k < GetObjPointCount(d->sketch, i); ++k) {
+          SkPoint p = VirtualToDevicePoint(GetPolyPoint(d->sketch, i, k));
+          out.push_back(POINT{p.x, p.y});
+        }
+      }
+    });
+    return out;
+  }
   int32_t Vertices() {
     int32_t n = -1;
     WithSketchWindow(window_, [&](SketchWindowData* d) {
@@ -64,6 +82,34 @@ TEST_F(ControlPointProgram, CtrlClickDeletesAVertexOfASquareNotOfATriangle) {
     Menu(776);
     Click(c.points[1], VK_CONTROL);
     EXPECT_EQ(Vertices(), c.after);
+  }
+}
+
+
+TEST_F(ControlPointProgram, AltClickInsertsAVertexAndADragMovesOneAlone) {
+  GetDrawProgramSettings()->general.resetMode = 0;
+  ClearWindow();
+  std::vector<POINT> square{At(-150, -60), At(-60, -60), At(-60, 30), At(-150, 30)};
+  DrawPolygon(square);
+  ASSERT_EQ(Vertices(), 4);
+  Tool(kSelectTool);
+  Menu(776);
+  Click(square[1], VK_MENU);
+
+  std::vector<POINT> after = Points();
+  ASSERT_EQ(after.size(), 5u);
+  // The new point halfway along the edge to the next vertex.
+  EXPECT_NEAR(after[2].x, (square[1].x + square[2].x) / 2, 2);
+  EXPECT_NEAR(after[2].y, (square[1].y + square[2].y) / 2, 2);
+  Menu(776);
+  Drag(after[2], POINT{after[2].x + 40, after[2].y});
+  std::vector<POINT> moved = Points();
+  ASSERT_EQ(moved.size(), 5u);
+  EXPECT_NEAR(moved[2].x, after[2].x + 40, 2) << "the grabbed vertex follows";
+  EXPECT_NEAR(moved[2].y, after[2].y, 2);
+  for (size_t k : {0u, 1u, 3u, 4u}) {
+    EXPECT_NEAR(moved[k].x, after[k].x, 1) << k << " stays";
+    EXPECT_NEAR(moved[k].y, after[k].y, 1) << k << " stays";
   }
 }
 

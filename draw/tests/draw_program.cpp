@@ -7,9 +7,13 @@
 #include "draw/file_commands.h"
 #include "draw/menu_commands.h"
 #include "draw/program_entry.h"
+#include "draw/settings_dialog.h"
 #include "draw/settings_file.h"
 #include "draw/sketch_windows.h"
+#include "sketch/clipboard/clipboard_commands.h"
 #include "sketch/model/sketch.h"
+#include "sketch/tools/edit_objects_frame.h"
+#include "sketch/tools/tool_choice.h"
 #include "pl/core/pl_interpreter.h"
 #include "platform/test_agent.h"
 #include "sketch/view/window_stack.h"
@@ -41,6 +45,15 @@ void DrawProgramTest::TearDown() {
     // A settings file named by Save As or Read is the program's for the
     // rest of its run; the next test is a fresh program.
     SetDrawSettingsFileName(nullptr);
+    // So is the paste point an empty-canvas click sets: the next test's
+    // opened file would be placed there instead of in view.
+    SetPastePoint(SkPoint{0, 0});
+    // And the pages the Edit Objects and Settings dialogs open on, and the
+    // template picked in a template window.
+    SetEditObjectsLastPageForTest(-1);
+    SetLastSettingsPageForTest(0);
+    SetPickedTemplate(nullptr, nullptr);
+    SetPickedTemplateUsed(0);
     QELShutdown(0, 0);
     VokaWindowsShutdown();
   }

@@ -1,21 +1,26 @@
 // Template tools in the drawing program: a click on a ring atom joins the
 // template to it by a new bond, a click on a ring bond fuses the template
-// onto it, a click on empty canvas places it alone.
+// onto it (asking first about the overlapping atoms when the setting says
+// so), a click on empty canvas places it alone, and a drag turns it.
 #include "draw/draw_settings.h"
 #include "draw/tests/canvas_program.h"
 #include "platform/test_agent.h"
+#include "sketch/chem/records/atom_access.h"
 #include "platform/windows.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
 #include "sketch/view/window_stack.h"
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
 
 constexpr int32_t kCyclohexaneTool = 1027;
 constexpr int32_t kStandardBondLength = 26113;
+constexpr int32_t kUndo = 769;
 
 class TemplateAttachProgram : public CanvasProgramTest {
  protected:
@@ -77,6 +82,74 @@ TEST_F(TemplateAttachProgram, OnAnAtomOnABondAndOnEmptyCanvas) {
   Count alone = Counts();
   EXPECT_EQ(alone.groups, 2);
   EXPECT_EQ(alone.atoms, fused.atoms + 6);
+}
+
+
+// With the fuse prompt on, a template laid on a ring bond asks about the
+// overlapping atoms: Yes fuses them, No leaves them side by side, Cancel
+// takes the whole attachment back.
+TEST_F(TemplateAttachProgram, OnABondTheOverlapQuestionFusesLeavesOrCancels) {
+  GetDrawProgramSettings()->general.fusePrompt = 1;
+  POINT mid{(ring_[3].x + ring_[4].x) / 2, (ring_[3].y + ring_[4].y) / 2};
+  struct Case {
+    int button, groups, atoms, bonds;
+  } cases[] = {{IDCANCEL, 1, 0, 0}, {IDNO, 2, 6, 6}, {IDYES, 1, 4, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    Count before = Counts();
+    std::string asked;
+    VokaAgentWhenWindow(nullptr, BoxTitle().c_str(), [&asked, c](HWND box) {
+      char text[200] = {};
+      GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+      asked = text;
+      SendMessageA(box, WM_COMMAND, static_cast<WPARAM>(c.button), 0);
+    });
+    Click(mid);
+    EXPECT_EQ(asked, "This action causes some atoms to overlap. Do you wish to fuse overlapped atoms?");
+    Count after = Counts();
+    EXPECT_EQ(after.groups, c.groups) << "left unfused, the template is a molecule of its own";
+    EXPECT_EQ(after.atoms, before.atoms + c.atoms);
+    EXPECT_EQ(after.bonds, before.bonds + c.bonds);
+    if (c.button == IDNO) Menu(kUndo);
+  }
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+// A drag from empty canvas puts the template's anchor atom at the press
+// and turns the template so that the anchor's neighbour, its direction
+// atom, points at the mouse.
+TEST_F(TemplateAttachProgram, ADragFromEmptyCanvasTurnsTheTemplateTowardsTheMouse) {
+  RECT c;
+  GetClientRect(window_->window, &c);
+  POINT press{c.right / 2 - 150, c.bottom - 110};
+  for (POINT to : {POINT{press.x + 60, press.y}, POINT{press.x, press.y - 60}}) {
+    SCOPED_TRACE(to.y);
+    Count before = Counts();
+    Drag(press, to);
+    ASSERT_EQ(Counts().groups, before.groups + 1);
+    std::vector<POINT> atoms;
+    WithSketchWindow(window_, [&](SketchWindowData* d) {
+      Sketch* g = GetObjChildSketch(d->sketch, d->sketch->itemCount - 1);
+      for (int32_t i = 0; g != nullptr && i < g->itemCount; ++i)
+        if (g->items[i].type == kObjAtom && g->items[i].rec) {
+          SkPoint p = VirtualToDevicePoint(SkGetAtomPoint(g, i));
+          atoms.push_back(POINT{p.x, p.y});
+        }
+    });
+    ASSERT_EQ(atoms.size(), 6u);
+    // One atom at the press (grid snapping aside), one bond from it in the
+    // direction of the mouse.
+    double nearest = 1e9, along = 0;
+    const double ux = to.x - press.x, uy = to.y - press.y, len = std::hypot(ux, uy);
+    for (POINT a : atoms) {
+      double dx = a.x - press.x, dy = a.y - press.y, d = std::hypot(dx, dy);
+      nearest = std::min(nearest, d);
+      if (d > 4 && std::abs(dx * uy - dy * ux) / len < 3) along = (dx * ux + dy * uy) / len;
+    }
+    EXPECT_LT(nearest, 4);
+    EXPECT_GT(along, 15) << "the direction atom lies towards the mouse";
+    Menu(kUndo);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The Text menu on a text typed with the Text tool and picked with the
 // Select tool in the drawing program: Bold toggles its bit and its check
-// mark; Superscript and Subscript exclude each other.
+// mark; Superscript and Subscript exclude each other; Font... shows the
+// text's size and style, applies what OK takes and nothing on Cancel.
+#include "core/fontdialog/font_dialog.h"
 #include "core/menus/menu_table.h"
 #include "draw/tests/canvas_program.h"
 #include "platform/test_agent.h"
@@ -8,10 +10,12 @@
 #include "sketch/model/sketch.h"
 #include "sketch/tools/font_attributes.h"
 
+#include <string>
+
 namespace {
 
 constexpr int32_t kTextTool = 1010, kSelectTool = 1000;
-constexpr int32_t kBold = 1540, kSuperscript = 1543, kSubscript = 1544;
+constexpr int32_t kFont = 1537, kBold = 1540, kSuperscript = 1543, kSubscript = 1544;
 
 class TextMenuProgram : public CanvasProgramTest {
  protected:
@@ -30,6 +34,14 @@ class TextMenuProgram : public CanvasProgramTest {
     Pump();
     Tool(kSelectTool);
     Menu(776);  // the text alone is selected
+  }
+  FontSpec Font() {
+    FontSpec f{};
+    WithSketchWindow(window_, [&](SketchWindowData* d) {
+      for (int32_t i = 0; i < d->sketch->itemCount; ++i)
+        if (d->sketch->items[i].type == kObjText && d->sketch->items[i].rec) GetObjFontSpec(d->sketch, i, &f);
+    });
+    return f;
   }
   int32_t Style() {
     int32_t style = -1;
@@ -62,6 +74,37 @@ TEST_F(TextMenuProgram, SuperscriptAndSubscriptExcludeEachOther) {
   EXPECT_EQ(Style() & 0x38, 0x10);
   EXPECT_TRUE(QELIsMenuItemChecked(kSubscript));
   EXPECT_FALSE(QELIsMenuItemChecked(kSuperscript));
+}
+
+
+TEST_F(TextMenuProgram, FontShowsTheTextsSizeAndAppliesWhatOkTakes) {
+  FontSpec before = Font();
+  ASSERT_GT(before.fontSize, 0);
+  std::string shown;
+  int bold = -1;
+  // Cancel first: nothing changes.
+  VokaAgentWhenWindow("#32770", nullptr, [&](HWND d) {
+    char t[32] = {};
+    GetDlgItemTextA(d, kQELFontSize, t, sizeof t);
+    shown = t;
+    bold = static_cast<int>(SendDlgItemMessageA(d, kQELFontBold, BM_GETCHECK, 0, 0));
+    SetDlgItemTextA(d, kQELFontSize, "30");
+    SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+  });
+  Menu(kFont);
+  EXPECT_EQ(shown, std::to_string(before.fontSize / 10)) << "the size in points";
+  EXPECT_EQ(bold, BST_UNCHECKED);
+  EXPECT_EQ(Font().fontSize, before.fontSize) << "Cancel";
+  VokaAgentWhenWindow("#32770", nullptr, [&](HWND d) {
+    SetDlgItemTextA(d, kQELFontSize, "30");
+    SendDlgItemMessageA(d, kQELFontBold, BM_CLICK, 0, 0);
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  Menu(kFont);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_EQ(Font().fontSize, 300) << "30 pt in tenths";
+  EXPECT_EQ(Style() & 1, 1) << "bold";
+  EXPECT_TRUE(QELIsMenuItemChecked(kBold));
 }
 
 }  // namespace

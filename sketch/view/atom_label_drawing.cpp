@@ -117,8 +117,12 @@ void DrawDot(const Label& l, const SkRect& r, bool filled) {
   QELFillAttribute(0, &fill);
 }
 
+// The length of the bar that stands for a single negative charge in the
+// upper right.
+int32_t MinusBarLength() { return (2 * QELXSize(1) + 1) / 3 + 40; }
+
 void MinusBar(const Label& l, int32_t x, int32_t y, SkRect* r, int32_t e) {
-  int32_t length = (2 * QELXSize(1) + 1) / 3 + 40;
+  int32_t length = MinusBarLength();
   if (l.mode == 1) {
     int32_t half = LineHeight() / 2;
     SkRect m{x, y - half, x + length, y + half};
@@ -304,6 +308,34 @@ std::vector<SkRect> NeighbourTexts(const Label& l, bool numbers) {
   return out;
 }
 
+
+// The whole labels (with their charges, valences and numbers) of the atoms
+// near this one that were laid out before it: its bonded neighbours and
+// theirs, of lower index. Atoms are laid out in index order, so these
+// bounds are the ones of this pass; the later atoms keep clear of the
+// earlier ones, and measuring and drawing choose the same places.
+std::vector<SkRect> EarlierLabels(const Label& l) {
+  std::vector<SkRect> out;
+  if (!l.sketch || l.item < 0) return out;
+  std::vector<int32_t> seen{l.item};
+  auto add = [&](int32_t atom) {
+    if (atom < 0 || atom >= l.item || std::find(seen.begin(), seen.end(), atom) != seen.end()) return;
+    seen.push_back(atom);
+    const SkAtom* o = SkAtomItem(l.sketch, atom);
+    if (!o || (o->flags & kAtomBlankAlias) || !SkAtomHasAnnotations(o)) return;
+    const SkRect& r = o->hdr.bounds;
+    if (r.right > r.left && r.bottom > r.top) out.push_back(r);
+  };
+  const SkAtom* a = SkAtomItem(l.sketch, l.item);
+  for (int32_t k = 0; a && k < a->bondCount; ++k) {
+    int32_t other = SkGetAtomNeighbor(l.sketch, l.item, k);
+    add(other);
+    const SkAtom* o = other >= 0 ? SkAtomItem(l.sketch, other) : nullptr;
+    for (int32_t j = 0; o && j < o->bondCount; ++j) add(SkGetAtomNeighbor(l.sketch, other, j));
+    a = SkAtomItem(l.sketch, l.item);
+  }
+  return out;
+}
 
 void DrawNumbers(Label& l) {
   SkAtom* a = l.atom;
@@ -549,7 +581,11 @@ ChargePlace FreeChargePlace(const Label& l, const SkRect& R, const SkRect& E, in
     if (place == ChargePlace::kUpperLeft && (hasIsotope || l.side == kHydrogenLeft)) continue;
     if (place == ChargePlace::kLowerLeft && l.side == kHydrogenLeft) continue;
     *out = ChargeRect(l, place, R, E, ds, text);
-    if (!PlaceBlocked(*out, ds, bands, margin, taken)) return place;
+    SkRect shown = *out;
+    // There a single minus is drawn as a bar, longer than its text.
+    if (place == ChargePlace::kUpperRight && l.atom->chg == -1)
+      shown.right = std::max(shown.right, shown.left + MinusBarLength());
+    if (!PlaceBlocked(shown, ds, bands, margin, taken)) return place;
   }
   SkRect first = ChargeRect(l, ChargePlace::kUpperRight, R, E, ds, text);
   auto blocked = [&](const SkRect& c) { return PlaceBlocked(c, ds, bands, margin, taken); };
@@ -608,10 +644,13 @@ void LayOutSymbolLabel(Label& l, bool* symbolDrawn) {
   LayOutHydrogens(l, &R, &E, hasIsotope ? &isotope : nullptr);
   R.top -= l.hn / 8;
   // The neighbours' symbols, which the superscripts must not cover either.
-  const std::vector<SkRect> neighbours = NeighbourTexts(l, false);
+  std::vector<SkRect> neighbours = NeighbourTexts(l, false);
   a = l.atom = l.sketch ? SkAtomItem(l.sketch, l.item) : l.atom;
   Small(l);
   int32_t ds = QELDescent();
+  // And the labels near it that were placed before, with a gap, so that a
+  // charge or valence does not read as theirs.
+  for (const SkRect& r : EarlierLabels(l)) neighbours.push_back(SkRect{r.left - ds, r.top - ds, r.right + ds, r.bottom + ds});
   // The label's rectangle before the superscripts, and the pieces the
   // valence text must not cover.
   const SkRect symbolBox = SkUnionRect(R, E);

@@ -601,3 +601,68 @@ TEST(AtomLabels, AtomsAtTheEdgeOfTheRangeGetNoLabel) {
 }
 
 }  // namespace
+
+namespace {
+
+// A nitro group N+(IV)(=O)O-(I) on a carbon, turned to each of the twelve
+// clock directions: no text of one atom stands on a text of another, and
+// no line (bond or minus bar) crosses a valence. The oxide's marks used to
+// land on the nitrogen's where the two stand side by side.
+TEST(AtomLabels, TheMarksOfANitroGroupStandClearOfEachOther) {
+  for (int turn = 0; turn < 12; ++turn) {
+    SCOPED_TRACE(turn);
+    Sketch* s = NewSketch(16);
+    auto along = [](int clock, SkPoint from) {
+      double angle = (3 - clock) * M_PI / 6;
+      return SkPoint{from.x + int32_t(std::lround(198 * std::cos(angle))),
+                     from.y - int32_t(std::lround(198 * std::sin(angle)))};
+    };
+    const SkPoint carbon{1500, 1500}, nitrogen = along(3 + turn, carbon);
+    int32_t c = AddAtomObj(s, carbon), n = AddAtomObj(s, nitrogen);
+    int32_t o1 = AddAtomObj(s, along(1 + turn, nitrogen)), o2 = AddAtomObj(s, along(5 + turn, nitrogen));
+    AddBondObj(s, 1, c, n);
+    AddBondObj(s, 2, n, o1);
+    AddBondObj(s, 1, n, o2);
+    SkAtom* a = AtomRec(s, n);
+    a->element = 7;
+    a->chg = 1;
+    a->valence = 4;
+    AtomRec(s, o1)->element = 8;
+    a = AtomRec(s, o2);
+    a->element = 8;
+    a->chg = -1;
+    a->valence = 1;
+    for (int32_t i = 0; i < s->itemCount; ++i) s->items[i].flags &= ~kItemSelected;
+    ViewCanvas canvas(s, 360, 360, 2.0, 1000, 1000);
+    LayOutSketchForDrawing(s);
+    canvas.Clear();
+    canvas.Take();
+    PaintSketch(s, kDrawNormal, nullptr);
+    std::vector<VokaDrawRecord> log = canvas.Take();
+    if (turn == 5) canvas.WritePng(PictureOutputDir("voka_label_pictures") + "/nitro_marks.png");
+    int32_t font = SkAtomFontIndex(AtomRec(s, n));
+    std::vector<std::pair<std::string, SkRect>> texts;
+    for (const VokaDrawRecord& r : log) {
+      if (r.kind != VOKA_DRAW_TEXT || r.logical.empty()) continue;
+      bool symbol = r.text == "N" || r.text == "O";
+      if (symbol)
+        SelectTableFont(font);
+      else
+        SelectTableFontSmall(font);
+      int32_t w = QELStringWidth(r.text.c_str()), asc = QELAscent();
+      texts.push_back({r.text, SkRect{r.logical[0].x - w / 2, r.logical[0].y - asc, r.logical[0].x + w / 2,
+                                      r.logical[0].y}});
+    }
+    ASSERT_EQ(std::count_if(texts.begin(), texts.end(), [](const auto& t) { return t.first == "(IV)"; }), 1);
+    ASSERT_EQ(std::count_if(texts.begin(), texts.end(), [](const auto& t) { return t.first == "(I)"; }), 1);
+    for (size_t i = 0; i < texts.size(); ++i)
+      for (size_t j = i + 1; j < texts.size(); ++j)
+        EXPECT_FALSE(Overlap(texts[i].second, texts[j].second)) << texts[i].first << " on " << texts[j].first;
+    for (const auto& [text, r] : texts) {
+      if (text != "(IV)" && text != "(I)") continue;
+      for (const LoggedLine& line : LoggedLines(log)) EXPECT_FALSE(LineCrossesRect(line, r)) << "a line on " << text;
+    }
+  }
+}
+
+}  // namespace

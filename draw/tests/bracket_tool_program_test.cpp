@@ -1,0 +1,132 @@
+// The bracket tool as the user reaches it in the drawing program: a drag
+// at device pixels opens Create Brackets beside the window, what the
+// dialog shows goes into the pending S-group at once, and Apply commits
+// it. The pending S-group lives across events, so the same runs with
+// every lock of a sketch putting it at a new address.
+#include "draw/sketch_window_input.h"
+#include "draw/tests/draw_program.h"
+#include "platform/memory.h"
+#include "platform/test_agent.h"
+#include "platform/windows.h"
+#include "core/controls/combo_boxes.h"
+#include "sketch/chem/dialogs/bracket_dialog.h"
+#include "sketch/chem/dialogs/sgroup_attributes.h"
+#include "sketch/chem/records/sgroup_access.h"
+#include "sketch/model/obj_accessors.h"
+
+#include <vector>
+
+namespace {
+
+constexpr int32_t kBracketTool = 1115;
+constexpr int32_t kApplyButton = 1;
+constexpr int32_t kMixture = 14;
+
+struct SeenSgroup {
+  int32_t type;
+  int32_t brackets;
+};
+
+class BracketToolProgram : public BenzeneWindowTest {
+ protected:
+  void TearDown() override {
+    VokaMemorySetMoveOnLock(false);
+    BenzeneWindowTest::TearDown();
+  }
+  void Tool(int32_t tool) {
+    SendMessageA(window_->window, kQueryFirst + 0, static_cast<WPARAM>(tool), -1);
+    Pump();
+  }
+  void Drag(POINT from, POINT to) {
+    HWND w = window_->window;
+    ASSERT_TRUE(VokaAgentMouseDown(w, from.x, from.y, VOKA_BUTTON_LEFT));
+    for (int k = 1; k <= 8; ++k)
+      VokaAgentMouseMove(w, from.x + (to.x - from.x) * k / 8, from.y + (to.y - from.y) * k / 8);
+    ASSERT_TRUE(VokaAgentMouseUp(w, to.x, to.y, VOKA_BUTTON_LEFT));
+    Pump();
+  }
+  // A pair of brackets dragged round the ring, whose atoms the agent
+  // places at device pixels.
+  void BracketTheRing() {
+    Tool(kBracketTool);
+    RECT box{1 << 30, 1 << 30, -(1 << 30), -(1 << 30)};
+    for (int32_t atom = 1; atom <= 6; ++atom) {
+      POINT p{-1, -1};
+      SendMessageA(window_->window, kQueryFirst + 16, static_cast<WPARAM>(atom), reinterpret_cast<LPARAM>(&p));
+      ASSERT_GE(p.x, 0) << atom;
+      box = RECT{std::min(box.left, p.x), std::min(box.top, p.y), std::max(box.right, p.x), std::max(box.bottom, p.y)};
+    }
+    Drag(POINT{box.left - 25, box.top - 20}, POINT{box.right + 25, box.bottom + 20});
+  }
+  std::vector<SeenSgroup> Sgroups() {
+    std::vector<SeenSgroup> out;
+    WithSketchWindow(window_, [&](SketchWindowData* d) {
+      std::vector<Sketch*> levels{d->sketch};
+      for (size_t k = 0; k < levels.size(); ++k)
+        for (int32_t i = 0; i < levels[k]->itemCount; ++i) {
+          if (levels[k]->items[i].rec == nullptr || (levels[k]->items[i].flags & kItemDeleted)) continue;
+          if (levels[k]->items[i].type == kObjSgroup)
+            out.push_back({SkGetSgroupType(levels[k], i), SkGetSgroupBracketCount(levels[k], i)});
+          if (Sketch* child = GetObjChildSketch(levels[k], i)) levels.push_back(child);
+        }
+    });
+    return out;
+  }
+  HWND Dialog() {
+    BracketDialogState* st = GetBracketDialogState();
+    return st && st->dialogWindow ? st->dialogWindow->window : HWND(0);
+  }
+  void ChooseType(int32_t type) {
+    QELComboBoxSetCurrent(GetBracketDialogState()->dialogWindow, kBracketTypeList, BracketTypeListPos(type) + 1);
+    SendMessageA(Dialog(), WM_COMMAND, MAKEWPARAM(kBracketTypeList, 9), 0);  // CBN_SELENDOK
+    Pump();
+  }
+  void TypeChosenThenApply() {
+    BracketTheRing();
+    ASSERT_NE(Dialog(), HWND(0));
+    std::vector<SeenSgroup> pending = Sgroups();
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending[0].brackets, 2);
+    ChooseType(kMixture);
+    pending = Sgroups();
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending[0].type, kMixture) << "the pending S-group takes the type at once";
+    SendMessageA(Dialog(), WM_COMMAND, kApplyButton, 0);
+    Pump();
+    std::vector<SeenSgroup> kept = Sgroups();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].type, kMixture);
+    EXPECT_EQ(kept[0].brackets, 2);
+    // Another tool ends the dialog with nothing pending.
+    Tool(1000);
+    EXPECT_EQ(GetBracketDialogState(), nullptr);
+    EXPECT_EQ(Sgroups().size(), 1u);
+  }
+};
+
+TEST_F(BracketToolProgram, ATypeChosenInTheDialogGoesIntoThePendingBracketsAndApplyKeepsIt) {
+  TypeChosenThenApply();
+}
+
+TEST_F(BracketToolProgram, ThePendingBracketsSurviveSketchesMovingBetweenEvents) {
+  VokaMemorySetMoveOnLock(true);
+  TypeChosenThenApply();
+}
+
+// Cancel takes the pending brackets back, also when the sketches moved
+// since they were drawn.
+TEST_F(BracketToolProgram, CancelTakesThePendingBracketsBack) {
+  for (bool moving : {false, true}) {
+    SCOPED_TRACE(moving);
+    VokaMemorySetMoveOnLock(moving);
+    BracketTheRing();
+    ASSERT_NE(Dialog(), HWND(0));
+    ASSERT_EQ(Sgroups().size(), 1u);
+    SendMessageA(Dialog(), WM_COMMAND, kBracketCancelButton, 0);
+    Pump();
+    EXPECT_EQ(GetBracketDialogState(), nullptr);
+    EXPECT_TRUE(Sgroups().empty());
+  }
+}
+
+}  // namespace

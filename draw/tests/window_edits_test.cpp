@@ -18,10 +18,12 @@
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/bond.h"
 #include "sketch/chem/records/bond_record.h"
+#include "sketch/chem/records/sgroup_access.h"
 #include "sketch/model/model_state.h"
 #include "sketch/model/sketch_types.h"
 #include "sketch/view/window_stack.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <utility>
 #include <fstream>
@@ -362,6 +364,143 @@ TEST_F(WindowEdits, TheInspectorShowsAComponentInsideItsMixture) {
   for (const std::string& line : GetInspectorResultItemsForTest()) lines += line + "\n";
   EXPECT_NE(lines.find("Molecular formula: [[CH4O]c]mix"), std::string::npos) << lines;
   if (InspectorState* st = GetInspectorState()) CloseChemInspector(st);
+}
+
+}  // namespace
+
+namespace {
+
+// The S-group rules the inspector words for its default use, on S-groups
+// read from molfiles: a repeat unit whose crossing bonds differ in order
+// is a mismatch unless it repeats head to head; data on hydrogens alone
+// is refused, data on an O-H pair is not.
+TEST_F(WindowEdits, TheInspectorReportsTheRulesTheSgroupsBreak) {
+  constexpr int32_t kInspector = 3072 + 16;
+  const std::string chain =
+      "  4  3  0  0  0  0  0  0  0  0999 V2000\n"
+      "    0.0000    0.0000    0.0000 C   0  0\n"
+      "    1.5000    0.0000    0.0000 C   0  0\n"
+      "    3.0000    0.0000    0.0000 C   0  0\n"
+      "    4.5000    0.0000    0.0000 C   0  0\n"
+      "  1  2  1  0\n"
+      "  2  3  1  0\n"
+      "  3  4  2  0\n"
+      "M  STY  1   1 SRU\n"
+      "M  SAL   1  2   2   3\n"
+      "M  SBL   1  2   1   3\n"
+      "M  SMT   1 n\n"
+      "M  SDI   1  4    0.7500   -0.5000    0.7500    0.5000\n"
+      "M  SDI   1  4    3.7500    0.5000    3.7500   -0.5000\n";
+  const std::string hydroxyl =
+      "  2  1  0  0  0  0  0  0  0  0999 V2000\n"
+      "    0.0000    0.0000    0.0000 O   0  0\n"
+      "    1.0000    0.0000    0.0000 H   0  0\n"
+      "  1  2  1  0\n"
+      "M  STY  1   1 DAT\n";
+  const std::string mismatch = "Bond type mismatch", hydrogens = "Cannot attach data to hydrogen atoms";
+  const struct {
+    const char* name;
+    std::string body;
+    const std::string* reported;
+    const std::string* silent;
+  } cases[] = {
+      {"head to tail", chain, &mismatch, nullptr},
+      {"head to head", chain + "M  SCN  1   1 HH \n", nullptr, &mismatch},
+      {"data on H", hydroxyl + "M  SAL   1  1   2\nM  SDT   1 tag\nM  SED   1 7\n", &hydrogens, nullptr},
+      {"data on O-H", hydroxyl + "M  SAL   1  2   1   2\nM  SDT   1 tag\nM  SED   1 7\n", nullptr, &hydrogens},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenText(std::string(c.name) + "\n  -VOKA-  0101261200\n\n" + c.body + "M  END\n");
+    FrameCommand(kInspector);
+    std::string lines;
+    for (const std::string& line : GetInspectorResultItemsForTest()) lines += line + "\n";
+    if (c.reported) {
+      EXPECT_NE(lines.find(*c.reported), std::string::npos) << lines;
+    }
+    if (c.silent) {
+      EXPECT_EQ(lines.find(*c.silent), std::string::npos) << lines;
+    }
+    if (InspectorState* st = GetInspectorState()) CloseChemInspector(st);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// f(level, item) for every live item of the tree.
+template <typename F>
+void ForTreeItems(Sketch* s, F f) {
+  for (int32_t i = 0; s != nullptr && i < s->itemCount; ++i) {
+    if (s->items[i].rec == nullptr || (s->items[i].flags & kItemDeleted)) continue;
+    f(s, i);
+    ForTreeItems(GetObjChildSketch(s, i), f);
+  }
+}
+
+// A click with the Select tool where a repeat unit's bracket crosses its
+// crossing bond picks the bond; on the bracket away from the bond it
+// picks the S-group.
+TEST_F(WindowEdits, ABracketClickedOverItsCrossingBondGivesWayToTheBond) {
+  OpenText("sru\n  -VOKA-  0101261200\n\n"
+           "  3  2  0  0  0  0  0  0  0  0999 V2000\n"
+           "    0.0000    0.0000    0.0000 C   0  0\n"
+           "    1.5000    0.0000    0.0000 C   0  0\n"
+           "    3.0000    0.0000    0.0000 C   0  0\n"
+           "  1  2  1  0\n"
+           "  2  3  1  0\n"
+           "M  STY  1   1 SRU\n"
+           "M  SAL   1  1   2\n"
+           "M  SBL   1  2   1   2\n"
+           "M  SMT   1 n\n"
+           "M  SDI   1  4    0.7500   -1.0000    0.7500    1.0000\n"
+           "M  SDI   1  4    2.2500    1.0000    2.2500   -1.0000\n"
+           "M  END\n");
+  SendMessageA(window_->window, kSelectToolQuery, 1000, -1);
+  Pump();
+  // The first bracket's ends in device pixels.
+  POINT ends[2] = {};
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    BeginSketchDrawing();
+    ForTreeItems(d->sketch, [&](Sketch* s, int32_t i) {
+      if (s->items[i].type != kObjSgroup) return;
+      SkRect b{};
+      SkGetSgroupBracket(s, i, 0, &b);
+      ends[0] = POINT{b.left, b.top};
+      ends[1] = POINT{b.right, b.bottom};
+    });
+    for (POINT& p : ends) QELVirtualToLocalPoint(&p);
+    EndSketchDrawing();
+  });
+  ASSERT_GT(std::abs(ends[1].y - ends[0].y), 12);
+  struct Case {
+    const char* where;
+    POINT at;
+    int32_t picked;  // the type of the selected item
+  } cases[] = {
+      {"over the bond", POINT{(ends[0].x + ends[1].x) / 2, (ends[0].y + ends[1].y) / 2}, kObjBond},
+      {"near an end", POINT{(ends[0].x * 7 + ends[1].x) / 8, (ends[0].y * 7 + ends[1].y) / 8}, kObjSgroup},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    ASSERT_TRUE(VokaAgentMouseDown(window_->window, c.at.x, c.at.y, VOKA_BUTTON_LEFT));
+    ASSERT_TRUE(VokaAgentMouseUp(window_->window, c.at.x, c.at.y, VOKA_BUTTON_LEFT));
+    Pump();
+    std::vector<int32_t> selected;
+    WithSketchWindow(window_, [&](SketchWindowData* d) {
+      ForTreeItems(d->sketch, [&](Sketch* s, int32_t i) {
+        if ((s->items[i].flags & kItemSelected) && s->items[i].type != kObjMolGroup) selected.push_back(s->items[i].type);
+      });
+    });
+    EXPECT_NE(std::find(selected.begin(), selected.end(), c.picked), selected.end());
+    EXPECT_EQ(std::find(selected.begin(), selected.end(), c.picked == kObjBond ? kObjSgroup : kObjBond), selected.end());
+    // Click on empty paper between cases.
+    RECT r;
+    GetClientRect(window_->window, &r);
+    ASSERT_TRUE(VokaAgentClick(window_->window, r.right - 40, r.bottom - 40, VOKA_BUTTON_LEFT));
+    Pump();
+  }
 }
 
 }  // namespace

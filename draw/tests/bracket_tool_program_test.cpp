@@ -3,17 +3,23 @@
 // dialog shows goes into the pending S-group at once, and Apply commits
 // it. The pending S-group lives across events, so the same runs with
 // every lock of a sketch putting it at a new address.
+#include "draw/draw_settings.h"
+#include "draw/file_commands.h"
 #include "draw/sketch_window_input.h"
 #include "draw/tests/draw_program.h"
 #include "platform/memory.h"
 #include "platform/test_agent.h"
 #include "platform/windows.h"
 #include "core/controls/combo_boxes.h"
+#include "core/framework/window_ops.h"
 #include "sketch/chem/dialogs/bracket_dialog.h"
 #include "sketch/chem/dialogs/sgroup_attributes.h"
+#include "sketch/chem/records/atom.h"
+#include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/sgroup_access.h"
 #include "sketch/model/obj_accessors.h"
 
+#include <fstream>
 #include <vector>
 
 namespace {
@@ -31,6 +37,10 @@ class BracketToolProgram : public BenzeneWindowTest {
  protected:
   void TearDown() override {
     VokaMemorySetMoveOnLock(false);
+    // The bracket attributes last applied are the process's: the next
+    // test starts from the built-in ones.
+    SetDefaultBracketAttributes(nullptr);
+    ResetBracketAttributes(nullptr, GetCreateBracketsAttributes());
     BenzeneWindowTest::TearDown();
   }
   void Tool(int32_t tool) {
@@ -81,6 +91,39 @@ class BracketToolProgram : public BenzeneWindowTest {
     SendMessageA(Dialog(), WM_COMMAND, MAKEWPARAM(kBracketTypeList, 9), 0);  // CBN_SELENDOK
     Pump();
   }
+  // A window on a chain of four carbons, made the active one.
+  void OpenChain() {
+    std::string name = Doc("chain.mol");
+    std::ofstream(name) << "chain\n  -VOKA-  0101261200\n\n"
+                           "  4  3  0  0  0  0  0  0  0  0999 V2000\n"
+                           "    0.0000    0.0000    0.0000 C   0  0\n"
+                           "    1.5000    0.0000    0.0000 C   0  0\n"
+                           "    3.0000    0.0000    0.0000 C   0  0\n"
+                           "    4.5000    0.0000    0.0000 C   0  0\n"
+                           "  1  2  1  0\n  2  3  1  0\n  3  4  1  0\nM  END\n";
+    window_ = OpenFileInWindow(name.c_str(), 33);
+    ASSERT_NE(window_, nullptr);
+    QELMakeWindowActive(window_);
+    Pump();
+  }
+  POINT AtomPoint(int32_t number) {
+    POINT p{-1, -1};
+    SendMessageA(window_->window, kQueryFirst + 16, static_cast<WPARAM>(number), reinterpret_cast<LPARAM>(&p));
+    return p;
+  }
+  // A click of the bracket tool in the middle of the bond between two
+  // atoms.
+  void ClickBond(int32_t a, int32_t b) {
+    POINT p = AtomPoint(a), q = AtomPoint(b);
+    ASSERT_GE(p.x, 0);
+    ASSERT_TRUE(VokaAgentClick(window_->window, (p.x + q.x) / 2, (p.y + q.y) / 2, VOKA_BUTTON_LEFT));
+    Pump();
+  }
+  std::vector<int32_t> Elements() {
+    std::vector<int32_t> out;
+    ForEachInMolecules(window_, kObjAtom, [&](Sketch* s, int32_t i) { out.push_back(SkAtomItem(s, i)->element); });
+    return out;
+  }
   void TypeChosenThenApply() {
     BracketTheRing();
     ASSERT_NE(Dialog(), HWND(0));
@@ -127,6 +170,36 @@ TEST_F(BracketToolProgram, CancelTakesThePendingBracketsBack) {
     EXPECT_EQ(GetBracketDialogState(), nullptr);
     EXPECT_TRUE(Sgroups().empty());
   }
+}
+
+// With "Automatically add * atoms" on, a repeat unit made by clicking
+// two bonds of a chain closes its open ends with star atoms once Apply
+// commits it; the unit selected and cleared gives them back as carbons.
+TEST_F(BracketToolProgram, StarAtomsCloseTheUnitAndGoBackToCarbonWithIt) {
+  GetDrawProgramSettings()->bracket.autoStar = 1;
+  OpenChain();
+  Tool(kBracketTool);
+  ClickBond(1, 2);
+  ClickBond(3, 4);
+  ASSERT_NE(Dialog(), HWND(0));
+  SendMessageA(Dialog(), WM_COMMAND, kApplyButton, 0);
+  Pump();
+  ASSERT_EQ(Sgroups().size(), 1u);
+  EXPECT_EQ(Elements(), (std::vector<int32_t>{kElemStar, kElemCarbon, kElemCarbon, kElemStar}));
+  // The Select tool on the first bracket, off the bond it crosses.
+  Tool(1000);
+  EXPECT_EQ(GetBracketDialogState(), nullptr);
+  POINT end{-1, -1};
+  SendMessageA(window_->window, kQueryFirst + 12, 1, reinterpret_cast<LPARAM>(&end));
+  POINT mid = AtomPoint(1), next = AtomPoint(2);
+  mid = POINT{(mid.x + next.x) / 2, (mid.y + next.y) / 2};
+  ASSERT_GE(end.x, 0);
+  POINT at{(end.x * 3 + mid.x) / 4, (end.y * 3 + mid.y) / 4};
+  ASSERT_TRUE(VokaAgentClick(window_->window, at.x, at.y, VOKA_BUTTON_LEFT));
+  Pump();
+  Menu(774);  // Edit > Clear
+  EXPECT_TRUE(Sgroups().empty());
+  EXPECT_EQ(Elements(), std::vector<int32_t>(4, kElemCarbon));
 }
 
 }  // namespace

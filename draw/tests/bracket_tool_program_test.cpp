@@ -202,4 +202,41 @@ TEST_F(BracketToolProgram, StarAtomsCloseTheUnitAndGoBackToCarbonWithIt) {
   EXPECT_EQ(Elements(), std::vector<int32_t>(4, kElemCarbon));
 }
 
+// Edit > Undo while the brackets are pending takes them away and parks
+// the edit; a second Undo brings them back pending, with the tool and its
+// dialog, and Apply then commits them. Edit > Clear while they are pending
+// takes them away too. The same with the sketches moving at every lock.
+TEST_F(BracketToolProgram, UndoParksThePendingBracketsAndASecondUndoBringsThemBack) {
+  for (bool moving : {false, true}) {
+    SCOPED_TRACE(moving);
+    VokaMemorySetMoveOnLock(moving);
+    BracketTheRing();
+    ASSERT_EQ(Sgroups().size(), 1u);
+    Menu(769);  // Edit > Undo
+    EXPECT_TRUE(Sgroups().empty());
+    Tool(1000);
+    EXPECT_EQ(GetBracketDialogState(), nullptr);
+    Menu(769);
+    ASSERT_EQ(Sgroups().size(), 1u);
+    ASSERT_NE(Dialog(), HWND(0));
+    WithSketchWindow(window_, [](SketchWindowData* d) { EXPECT_EQ(d->toolId, kBracketTool); });
+    SendMessageA(Dialog(), WM_COMMAND, kApplyButton, 0);
+    Pump();
+    std::vector<SeenSgroup> kept = Sgroups();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].brackets, 2);
+    // Undo after the commit takes only the committed S-group away.
+    Menu(769);
+    EXPECT_TRUE(Sgroups().empty());
+    EXPECT_EQ(GetBracketDialogState() != nullptr && GetBracketDialogState()->pendingEdit != nullptr, false);
+    // New pending brackets: Clear takes them away.
+    BracketTheRing();
+    ASSERT_EQ(Sgroups().size(), 1u);
+    Menu(774);  // Edit > Clear
+    EXPECT_TRUE(Sgroups().empty());
+    EXPECT_EQ(ForEachInMolecules(window_, kObjAtom, [](Sketch*, int32_t) {}), 6);
+    Tool(1000);
+  }
+}
+
 }  // namespace

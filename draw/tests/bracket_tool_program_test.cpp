@@ -239,4 +239,62 @@ TEST_F(BracketToolProgram, UndoParksThePendingBracketsAndASecondUndoBringsThemBa
   }
 }
 
+// A click of the bracket tool on a bracket read from a file takes its
+// S-group up: the dialog shows its type, a type chosen there goes into it
+// and Apply keeps it; taken up again, Cancel leaves it as it was.
+TEST_F(BracketToolProgram, ABracketClickedTakesItsSgroupUp) {
+  std::string name = Doc("sru.mol");
+  std::ofstream(name) << "sru\n  -VOKA-  0101261200\n\n"
+                         "  3  2  0  0  0  0  0  0  0  0999 V2000\n"
+                         "    0.0000    0.0000    0.0000 C   0  0\n"
+                         "    1.5000    0.0000    0.0000 C   0  0\n"
+                         "    3.0000    0.0000    0.0000 C   0  0\n"
+                         "  1  2  1  0\n  2  3  1  0\n"
+                         "M  STY  1   1 SRU\nM  SAL   1  1   2\nM  SBL   1  2   1   2\nM  SMT   1 n\n"
+                         "M  SDI   1  4    0.7500   -1.0000    0.7500    1.0000\n"
+                         "M  SDI   1  4    2.2500    1.0000    2.2500   -1.0000\nM  END\n";
+  window_ = OpenFileInWindow(name.c_str(), 33);
+  ASSERT_NE(window_, nullptr);
+  QELMakeWindowActive(window_);
+  Pump();
+  constexpr int32_t kCopolymer = 6;
+  for (bool moving : {false, true}) {
+    SCOPED_TRACE(moving);
+    VokaMemorySetMoveOnLock(moving);
+    Tool(kBracketTool);
+    auto takeUp = [&] {
+      POINT end{-1, -1}, a = AtomPoint(1), b = AtomPoint(2);
+      SendMessageA(window_->window, kQueryFirst + 12, 1, reinterpret_cast<LPARAM>(&end));
+      ASSERT_GE(end.x, 0);
+      POINT at{(end.x * 3 + (a.x + b.x) / 2) / 4, (end.y * 3 + (a.y + b.y) / 2) / 4};
+      ASSERT_TRUE(VokaAgentClick(window_->window, at.x, at.y, VOKA_BUTTON_LEFT));
+      Pump();
+    };
+    takeUp();
+    ASSERT_NE(Dialog(), HWND(0));
+    ASSERT_NE(GetBracketDialogState()->pendingEdit, nullptr);
+    int32_t shown = QELComboBoxGetCurrent(GetBracketDialogState()->dialogWindow, kBracketTypeList);
+    EXPECT_EQ(BracketTypeFromListPos(shown - 1), moving ? kCopolymer : 3);
+    ChooseType(moving ? 3 : kCopolymer);
+    SendMessageA(Dialog(), WM_COMMAND, kApplyButton, 0);
+    Pump();
+    std::vector<SeenSgroup> kept = Sgroups();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].type, moving ? 3 : kCopolymer);
+    EXPECT_EQ(kept[0].brackets, 2);
+    // Taken up again, another type chosen, then Cancel: as before.
+    takeUp();
+    ASSERT_NE(Dialog(), HWND(0));
+    ChooseType(16);
+    EXPECT_EQ(Sgroups()[0].type, 16);
+    SendMessageA(Dialog(), WM_COMMAND, kBracketCancelButton, 0);
+    Pump();
+    kept = Sgroups();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].type, moving ? 3 : kCopolymer);
+    EXPECT_EQ(kept[0].brackets, 2);
+    Tool(1000);
+  }
+}
+
 }  // namespace

@@ -504,3 +504,46 @@ TEST_F(WindowEdits, ABracketClickedOverItsCrossingBondGivesWayToTheBond) {
 }
 
 }  // namespace
+
+namespace {
+
+// Object > Group on the two fragments of a salt makes one nesting group
+// holding a group per fragment; Object > Ungroup gives the two groups back.
+TEST_F(WindowEdits, GroupThenUngroupOfTwoFragments) {
+  constexpr int32_t kSelectAll = 776, kObjectGroup = 1280 + 15, kObjectUngroup = 1280 + 16;
+  OpenText("salt\n  -VOKA-  0101261200\n\n"
+           "  3  1  0  0  0  0  0  0  0  0999 V2000\n"
+           "    0.0000    0.0000    0.0000 C   0  0\n"
+           "    1.5000    0.0000    0.0000 O   0  0  0  0  0  0\n"
+           "    4.0000    0.0000    0.0000 Na  0  0\n"
+           "  1  2  1  0\n"
+           "M  END\n");
+  // The top-level groups with the kind of each and the number of
+  // groups each holds.
+  auto groups = [this] {
+    std::vector<std::pair<int32_t, int32_t>> out;
+    WithSketchWindow(window_, [&](SketchWindowData* d) {
+      for (int32_t i = 0; i < d->sketch->itemCount; ++i) {
+        Sketch* c = GetObjChildSketch(d->sketch, i);
+        if (c == nullptr || (d->sketch->items[i].flags & kItemDeleted)) continue;
+        int32_t inner = 0;
+        for (int32_t k = 0; k < c->itemCount; ++k) inner += GetObjChildSketch(c, k) != nullptr;
+        out.push_back({GetMolType(d->sketch, i), inner});
+      }
+    });
+    return out;
+  };
+  ASSERT_EQ(groups().size(), 2u);
+  Command(window_, kSelectAll);
+  FrameCommand(kObjectGroup);
+  std::vector<std::pair<int32_t, int32_t>> grouped = groups();
+  ASSERT_EQ(grouped.size(), 1u);
+  EXPECT_EQ(grouped[0], std::make_pair(kMolTypeNesting, 2));
+  EXPECT_EQ(ForEachInMolecules(window_, kObjAtom, [](Sketch*, int32_t) {}), 0) << "the atoms lie a level deeper";
+  FrameCommand(kObjectUngroup);
+  std::vector<std::pair<int32_t, int32_t>> ungrouped = groups();
+  ASSERT_EQ(ungrouped.size(), 2u);
+  EXPECT_EQ(ForEachInMolecules(window_, kObjAtom, [](Sketch*, int32_t) {}), 3);
+}
+
+}  // namespace

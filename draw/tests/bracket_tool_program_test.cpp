@@ -11,6 +11,7 @@
 #include "platform/test_agent.h"
 #include "platform/windows.h"
 #include "core/controls/combo_boxes.h"
+#include "core/drawing/drawing_layer.h"
 #include "core/framework/window_ops.h"
 #include "sketch/chem/dialogs/bracket_dialog.h"
 #include "sketch/chem/dialogs/sgroup_attributes.h"
@@ -18,7 +19,9 @@
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/sgroup_access.h"
 #include "sketch/model/obj_accessors.h"
+#include "sketch/view/window_stack.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <vector>
 
@@ -295,6 +298,45 @@ TEST_F(BracketToolProgram, ABracketClickedTakesItsSgroupUp) {
     EXPECT_EQ(kept[0].brackets, 2);
     Tool(1000);
   }
+}
+
+// A click on a bracket of the pending S-group turns it: the bracket put
+// across a bond by a click stands across it; clicked near its end it
+// turns by a quarter.
+TEST_F(BracketToolProgram, APendingBracketClickedTurnsAQuarter) {
+  OpenChain();
+  Tool(kBracketTool);
+  ClickBond(1, 2);
+  ASSERT_NE(Dialog(), HWND(0));
+  auto bracket = [this] {
+    SkRect b{};
+    POINT ends[2] = {};
+    WithSketchWindow(window_, [&](SketchWindowData* d) {
+      std::vector<Sketch*> levels{d->sketch};
+      for (size_t k = 0; k < levels.size(); ++k)
+        for (int32_t i = 0; i < levels[k]->itemCount; ++i) {
+          if (levels[k]->items[i].type == kObjSgroup && SkGetSgroupBracketCount(levels[k], i) > 0)
+            SkGetSgroupBracket(levels[k], i, 0, &b);
+          if (Sketch* child = GetObjChildSketch(levels[k], i)) levels.push_back(child);
+        }
+      BeginSketchDrawing();
+      ends[0] = POINT{b.left, b.top};
+      ends[1] = POINT{b.right, b.bottom};
+      for (POINT& p : ends) QELVirtualToLocalPoint(&p);
+      EndSketchDrawing();
+    });
+    return std::make_pair(ends[0], ends[1]);
+  };
+  auto [a, b] = bracket();
+  ASSERT_GT(std::abs(b.y - a.y), std::abs(b.x - a.x)) << "across the horizontal bond";
+  POINT at{(a.x * 7 + b.x) / 8, (a.y * 7 + b.y) / 8};
+  ASSERT_TRUE(VokaAgentClick(window_->window, at.x, at.y, VOKA_BUTTON_LEFT));
+  Pump();
+  auto [c, d] = bracket();
+  EXPECT_GT(std::abs(d.x - c.x), std::abs(d.y - c.y)) << "turned along the bond";
+  ASSERT_EQ(Sgroups().size(), 1u);
+  SendMessageA(Dialog(), WM_COMMAND, kBracketCancelButton, 0);
+  Pump();
 }
 
 }  // namespace

@@ -547,3 +547,73 @@ TEST_F(WindowEdits, GroupThenUngroupOfTwoFragments) {
 }
 
 }  // namespace
+
+namespace {
+
+// With only a repeat unit selected the Object menu offers Clean Brackets;
+// it stands the unit's skewed brackets of unequal length across their
+// bonds, each centred on its bond and as long as the other.
+TEST_F(WindowEdits, CleanBracketsStandsTheBracketsAcrossTheirBonds) {
+  constexpr int32_t kCleanCommand = 1280 + 7;
+  OpenText("sru\n  -VOKA-  0101261200\n\n"
+           "  3  2  0  0  0  0  0  0  0  0999 V2000\n"
+           "    0.0000    0.0000    0.0000 C   0  0\n"
+           "    1.5000    0.0000    0.0000 C   0  0\n"
+           "    3.0000    0.0000    0.0000 C   0  0\n"
+           "  1  2  1  0\n"
+           "  2  3  1  0\n"
+           "M  STY  1   1 SRU\n"
+           "M  SAL   1  1   2\n"
+           "M  SBL   1  2   1   2\n"
+           "M  SMT   1 n\n"
+           "M  SDI   1  4    0.5000   -1.0000    0.9000    1.5000\n"
+           "M  SDI   1  4    2.4000    2.0000    2.2000   -2.0000\n"
+           "M  END\n");
+  // Select the unit alone with the Select tool on its first bracket.
+  SendMessageA(window_->window, kSelectToolQuery, 1000, -1);
+  Pump();
+  auto brackets = [this] {
+    std::vector<SkRect> out;
+    WithSketchWindow(window_, [&](SketchWindowData* d) {
+      ForTreeItems(d->sketch, [&](Sketch* s, int32_t i) {
+        if (s->items[i].type != kObjSgroup) return;
+        for (int32_t k = 0; k < SkGetSgroupBracketCount(s, i); ++k) {
+          SkRect b{};
+          SkGetSgroupBracket(s, i, k, &b);
+          out.push_back(b);
+        }
+      });
+    });
+    return out;
+  };
+  std::vector<SkRect> before = brackets();
+  ASSERT_EQ(before.size(), 2u);
+  POINT end{before[0].left, before[0].top};
+  POINT other{before[0].right, before[0].bottom};
+  WithSketchWindow(window_, [&](SketchWindowData*) {
+    BeginSketchDrawing();
+    QELVirtualToLocalPoint(&end);
+    QELVirtualToLocalPoint(&other);
+    EndSketchDrawing();
+  });
+  POINT at{(end.x * 7 + other.x) / 8, (end.y * 7 + other.y) / 8};
+  ASSERT_TRUE(VokaAgentClick(window_->window, at.x, at.y, VOKA_BUTTON_LEFT));
+  Pump();
+  HWND frame = QELGetFrameHandle();
+  SendMessageA(frame, WM_INITMENU, static_cast<WPARAM>(GetMenu(frame)), 0);
+  char text[80] = {};
+  GetMenuStringA(GetMenu(frame), kCleanCommand, text, sizeof text, MF_BYCOMMAND);
+  EXPECT_EQ(std::string(text).rfind("Cl&ean Brackets", 0), 0u) << text;
+  FrameCommand(kCleanCommand);
+  std::vector<SkRect> after = brackets();
+  ASSERT_EQ(after.size(), 2u);
+  double bondY = 0;
+  ForEachInMolecules(window_, kObjAtom, [&](Sketch* s, int32_t i) { bondY = SkGetAtomXY(s, i).y; });
+  for (const SkRect& b : after) {
+    EXPECT_EQ(b.left, b.right) << "across the horizontal bond";
+    EXPECT_NEAR((b.top + b.bottom) / 2.0, bondY, 2.0);
+  }
+  EXPECT_EQ(std::abs(after[0].bottom - after[0].top), std::abs(after[1].bottom - after[1].top));
+}
+
+}  // namespace

@@ -114,12 +114,12 @@ class BracketToolProgram : public BenzeneWindowTest {
     SendMessageA(window_->window, kQueryFirst + 16, static_cast<WPARAM>(number), reinterpret_cast<LPARAM>(&p));
     return p;
   }
-  // A click of the bracket tool in the middle of the bond between two
-  // atoms.
-  void ClickBond(int32_t a, int32_t b) {
+  // A click of the bracket tool on the bond between two atoms, at its
+  // middle or moved along it by dx pixels.
+  void ClickBond(int32_t a, int32_t b, int dx = 0) {
     POINT p = AtomPoint(a), q = AtomPoint(b);
     ASSERT_GE(p.x, 0);
-    ASSERT_TRUE(VokaAgentClick(window_->window, (p.x + q.x) / 2, (p.y + q.y) / 2, VOKA_BUTTON_LEFT));
+    ASSERT_TRUE(VokaAgentClick(window_->window, (p.x + q.x) / 2 + dx, (p.y + q.y) / 2, VOKA_BUTTON_LEFT));
     Pump();
   }
   std::vector<int32_t> Elements() {
@@ -337,6 +337,33 @@ TEST_F(BracketToolProgram, APendingBracketClickedTurnsAQuarter) {
   ASSERT_EQ(Sgroups().size(), 1u);
   SendMessageA(Dialog(), WM_COMMAND, kBracketCancelButton, 0);
   Pump();
+}
+
+// A second click on a bond that carries a pending bracket takes that
+// bracket away again; brackets dragged round empty paper enclose nothing
+// and leave nothing once the tool is left.
+TEST_F(BracketToolProgram, ASecondClickOnABondTakesItsBracketAwayAndEmptyBracketsGo) {
+  OpenChain();
+  Tool(kBracketTool);
+  ClickBond(1, 2);
+  ASSERT_EQ(Sgroups().size(), 1u);
+  EXPECT_EQ(Sgroups()[0].brackets, 1);
+  ClickBond(3, 4);
+  EXPECT_EQ(Sgroups()[0].brackets, 2);
+  ClickBond(3, 4, 8);  // off the first click's place: no double click
+  ASSERT_EQ(Sgroups().size(), 1u);
+  EXPECT_EQ(Sgroups()[0].brackets, 1);
+  SendMessageA(Dialog(), WM_COMMAND, kBracketCancelButton, 0);
+  Pump();
+  EXPECT_TRUE(Sgroups().empty());
+  RECT c;
+  GetClientRect(window_->window, &c);
+  Tool(kBracketTool);
+  Drag(POINT{c.right - 200, c.bottom - 150}, POINT{c.right - 80, c.bottom - 60});
+  for (const SeenSgroup& g : Sgroups()) EXPECT_EQ(g.brackets, 0);
+  Tool(1000);
+  EXPECT_TRUE(Sgroups().empty());
+  EXPECT_EQ(GetBracketDialogState(), nullptr);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 // the atom. Clicks on a bond cycle it.
 #include "core/drawing/drawing_layer.h"
 #include "core/shell/start_files.h"
+#include "draw/draw_settings.h"
 #include "draw/file_commands.h"
 #include "draw/sketch_window_input.h"
 #include "draw/tests/draw_program.h"
@@ -614,6 +615,98 @@ TEST_F(WindowEdits, CleanBracketsStandsTheBracketsAcrossTheirBonds) {
     EXPECT_NEAR((b.top + b.bottom) / 2.0, bondY, 2.0);
   }
   EXPECT_EQ(std::abs(after[0].bottom - after[0].top), std::abs(after[1].bottom - after[1].top));
+}
+
+}  // namespace
+
+namespace {
+
+// A bond dragged with the single-bond tool from an atom of one molecule
+// onto an atom of another joins them into one molecule; with "Highlight
+// last drawn atoms and bonds" on the new bond stays selected, with it off
+// it does not.
+TEST_F(WindowEdits, ABondDraggedBetweenTwoMoleculesJoinsThem) {
+  for (int32_t highlight : {0, 1}) {
+    SCOPED_TRACE(highlight);
+    GetDrawProgramSettings()->general.highlightLast = highlight;
+    OpenText("two\n  -VOKA-  0101261200\n\n"
+             "  2  0  0  0  0  0  0  0  0  0999 V2000\n"
+             "    0.0000    0.0000    0.0000 C   0  0\n"
+             "    3.0000    0.0000    0.0000 O   0  0\n"
+             "M  END\n");
+    auto groups = [this] {
+      int32_t n = 0;
+      WithSketchWindow(window_, [&](SketchWindowData* d) {
+        for (int32_t i = 0; i < d->sketch->itemCount; ++i)
+          n += GetObjChildSketch(d->sketch, i) != nullptr && !(d->sketch->items[i].flags & kItemDeleted);
+      });
+      return n;
+    };
+    ASSERT_EQ(groups(), 2);
+    SendMessageA(window_->window, kSelectToolQuery, kSingleBondTool, -1);
+    Pump();
+    std::vector<POINT> at;
+    ForEachInMolecules(window_, kObjAtom, [&](Sketch* s, int32_t i) {
+      SkRealPoint p = SkGetAtomXY(s, i);
+      at.push_back(POINT{static_cast<LONG>(p.x), static_cast<LONG>(p.y)});
+    });
+    ASSERT_EQ(at.size(), 2u);
+    PushSketchWindow(window_);
+    BeginSketchDrawing();
+    for (POINT& p : at) QELVirtualToLocalPoint(&p);
+    EndSketchDrawing();
+    PopSketchWindow();
+    HWND w = window_->window;
+    ASSERT_TRUE(VokaAgentMouseDown(w, at[0].x, at[0].y, VOKA_BUTTON_LEFT));
+    for (int k = 1; k <= 8; ++k)
+      VokaAgentMouseMove(w, at[0].x + (at[1].x - at[0].x) * k / 8, at[0].y + (at[1].y - at[0].y) * k / 8);
+    ASSERT_TRUE(VokaAgentMouseUp(w, at[1].x, at[1].y, VOKA_BUTTON_LEFT));
+    Pump();
+    EXPECT_EQ(groups(), 1);
+    int32_t bonds = 0, selected = 0;
+    ForEachInMolecules(window_, kObjBond, [&](Sketch* s, int32_t i) {
+      ++bonds;
+      selected += (s->items[i].flags & kItemSelected) != 0;
+    });
+    EXPECT_EQ(bonds, 1);
+    EXPECT_EQ(selected, highlight);
+    EXPECT_EQ(ForEachInMolecules(window_, kObjAtom, [](Sketch*, int32_t) {}), 2);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A click with the Plus tool puts a plus sign centred where it was made.
+TEST_F(WindowEdits, ThePlusToolPutsAPlusSignWhereItClicks) {
+  constexpr int32_t kPlusTool = 1105;
+  OpenText("one\n  -VOKA-  0101261200\n\n"
+           "  1  0  0  0  0  0  0  0  0  0999 V2000\n"
+           "    0.0000    0.0000    0.0000 C   0  0\n"
+           "M  END\n");
+  SendMessageA(window_->window, kSelectToolQuery, kPlusTool, -1);
+  Pump();
+  RECT c;
+  GetClientRect(window_->window, &c);
+  POINT at{c.right - 150, c.bottom - 100};
+  ASSERT_TRUE(VokaAgentClick(window_->window, at.x, at.y, VOKA_BUTTON_LEFT));
+  Pump();
+  std::vector<SkRect> plus;
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    ForTreeItems(d->sketch, [&](Sketch* s, int32_t i) {
+      if (s->items[i].type != kObjText || !IsTextPlusSign(s, i)) return;
+      SkRect r{};
+      GetObjBounds(s, i, &r);
+      plus.push_back(r);
+    });
+    BeginSketchDrawing();
+    QELLocalToVirtualPoint(&at);
+    EndSketchDrawing();
+  });
+  ASSERT_EQ(plus.size(), 1u);
+  EXPECT_NEAR((plus[0].left + plus[0].right) / 2.0, at.x, 15);
+  EXPECT_NEAR((plus[0].top + plus[0].bottom) / 2.0, at.y, 15);
 }
 
 }  // namespace

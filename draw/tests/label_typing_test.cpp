@@ -343,3 +343,62 @@ TEST_F(LabelTyping, EscapeDropsAPendingLabelInEveryState) {
 }
 
 }  // namespace
+
+namespace {
+
+// Labels typed on a ring atom after a click on it: a "+" part hangs a new
+// atom on it, ";" parts go on from the atom the part before left, a
+// bracketed angle draws one bond, "*1" gives the atom the first
+// attachment point with arrowheads for its mark (both points would exceed
+// a ring carbon's valence).
+TEST_F(LabelTyping, ALabelOnAnAtomAppliesEachOfItsParts) {
+  constexpr int32_t kCarbon = 6, kChlorine = 17;
+  struct Case {
+    const char* typed;
+    int added;                     // new atoms
+    std::vector<int32_t> elements;  // elements among the new atoms
+    int32_t clicked;               // the clicked atom's element afterwards
+    int32_t attachment;            // its R-group attachment points
+  } cases[] = {
+      {"+Cl", 1, {kChlorine}, kCarbon, 0},
+      {"N;+O;+N", 2, {kOxygen, kNitrogen}, kNitrogen, 0},
+      {"[45]", 1, {kCarbon}, kCarbon, 0},
+      {"*1", 0, {}, kCarbon, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    window_ = OpenFileInWindow(Fixture("benzene.mol").c_str(), 33);
+    ASSERT_NE(window_, nullptr);
+    QELMakeWindowActive(window_);
+    Loop();
+    Tool(kSelectTool);
+    std::vector<SeenAtom> before = Atoms();
+    ASSERT_EQ(before.size(), 6u);
+    Click(before[0].at);
+    Type(c.typed);
+    Key(VK_RETURN);
+    std::vector<SeenAtom> after = Atoms();
+    ASSERT_EQ(after.size(), before.size() + c.added);
+    std::vector<int32_t> added;
+    for (size_t k = before.size(); k < after.size(); ++k) added.push_back(after[k].element);
+    std::sort(added.begin(), added.end());
+    std::vector<int32_t> expected = c.elements;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(added, expected);
+    EXPECT_EQ(after[0].element, c.clicked);
+    for (size_t k = 1; k < before.size(); ++k) EXPECT_EQ(after[k].element, kCarbon) << k;
+    int32_t attachment = -1, arrows = -1;
+    ForEachInMolecules(window_, kObjAtom, [&](Sketch* s, int32_t i) {
+      if (attachment >= 0) return;
+      attachment = static_cast<int32_t>((SkRec<SkAtom>(s, i)->flags >> kAtomShiftRGroupAtch) & 3u);
+      arrows = GetObjArrowStyle(s, i);
+    });
+    EXPECT_EQ(attachment, c.attachment);
+    // The attachment mark gets arrowheads to be drawn with.
+    if (c.attachment) {
+      EXPECT_NE(arrows, 0);
+    }
+  }
+}
+
+}  // namespace

@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -637,6 +638,23 @@ TEST_F(ObjectMenuData, RQueryRgroupMakesTheRingAnRgroupOfTheChosenNumberAndRLogi
   WithSketchWindow(window_, [&](SketchWindowData* d) { FindAll(d->sketch, kObjRGroupLabel, &labels); });
   ASSERT_EQ(labels.size(), 1u);
   WithSketchWindow(window_, [&](SketchWindowData*) { EXPECT_EQ(GetRGroupNo(labels[0].first, labels[0].second), 3); });
+  // The identifier stands left of the ring, at the height of its middle.
+  std::vector<std::pair<Sketch*, int32_t>> atoms;
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    FindAll(d->sketch, kObjAtom, &atoms);
+    SkRect label{};
+    GetObjBounds(labels[0].first, labels[0].second, &label);
+    double left = 1e9, top = 1e9, bottom = -1e9;
+    for (auto& [s, i] : atoms) {
+      SkRealPoint p = SkGetAtomXY(s, i);
+      left = std::min(left, p.x);
+      top = std::min(top, p.y);
+      bottom = std::max(bottom, p.y);
+    }
+    EXPECT_LT(label.right, left - 50);
+    EXPECT_GT(label.right, left - 150);
+    EXPECT_NEAR((label.top + label.bottom) / 2.0, (top + bottom) / 2, 30);
+  });
   // R-Logic alone offers one empty line with ">0"; the R number typed
   // there makes the new R-logic item.
   std::string occurrence;

@@ -416,3 +416,30 @@ TEST_F(SettingsDialog, CancelLeavesTheSequenceFormatAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// The Bracket page: the star-atom box and the hook width typed there are
+// the drawing settings after OK; a width beyond its limits keeps the page.
+TEST_F(SettingsDialog, TheBracketPageSetsStarAtomsAndHookWidth) {
+  constexpr int32_t kWidthField = 1731, kStarBox = 1732;
+  int32_t stars = Record().bracket.autoStar;
+  bool left = true;
+  Run([&](QELWindowRecord*) {
+    ASSERT_TRUE(GoTo(kSettingsPageBracket));
+    EXPECT_EQ(Checked(kStarBox), stars != 0);
+    Click(kStarBox);
+    EXPECT_EQ(Checked(kStarBox), stars == 0);
+    Type(kWidthField, "100000");
+    VokaAgentWhenWindow(nullptr, nullptr, [](HWND box) { SendMessageA(box, WM_COMMAND, IDOK, 0); });
+    left = GoTo(kSettingsPageGeneral);
+    VokaAgentReset();
+    Type(kWidthField, "25");
+    Press(IDOK);
+  });
+  EXPECT_FALSE(left) << "an out-of-range width keeps the page";
+  EXPECT_EQ(Record().bracket.autoStar, stars ? 0 : 1);
+  EXPECT_DOUBLE_EQ(Record().bracket.width, 25.0);
+}
+
+}  // namespace

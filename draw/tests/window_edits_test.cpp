@@ -7,6 +7,7 @@
 // the atom. Clicks on a bond cycle it.
 #include "core/drawing/drawing_layer.h"
 #include "core/shell/start_files.h"
+#include "draw/draw_settings.h"
 #include "draw/file_commands.h"
 #include "draw/sketch_window_input.h"
 #include "draw/tests/draw_program.h"
@@ -18,10 +19,12 @@
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/bond.h"
 #include "sketch/chem/records/bond_record.h"
+#include "sketch/chem/records/sgroup_access.h"
 #include "sketch/model/model_state.h"
 #include "sketch/model/sketch_types.h"
 #include "sketch/view/window_stack.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <utility>
 #include <fstream>
@@ -362,6 +365,348 @@ TEST_F(WindowEdits, TheInspectorShowsAComponentInsideItsMixture) {
   for (const std::string& line : GetInspectorResultItemsForTest()) lines += line + "\n";
   EXPECT_NE(lines.find("Molecular formula: [[CH4O]c]mix"), std::string::npos) << lines;
   if (InspectorState* st = GetInspectorState()) CloseChemInspector(st);
+}
+
+}  // namespace
+
+namespace {
+
+// The S-group rules the inspector words for its default use, on S-groups
+// read from molfiles: a repeat unit whose crossing bonds differ in order
+// is a mismatch unless it repeats head to head; data on hydrogens alone
+// is refused, data on an O-H pair is not.
+TEST_F(WindowEdits, TheInspectorReportsTheRulesTheSgroupsBreak) {
+  constexpr int32_t kInspector = 3072 + 16;
+  const std::string chain =
+      "  4  3  0  0  0  0  0  0  0  0999 V2000\n"
+      "    0.0000    0.0000    0.0000 C   0  0\n"
+      "    1.5000    0.0000    0.0000 C   0  0\n"
+      "    3.0000    0.0000    0.0000 C   0  0\n"
+      "    4.5000    0.0000    0.0000 C   0  0\n"
+      "  1  2  1  0\n"
+      "  2  3  1  0\n"
+      "  3  4  2  0\n"
+      "M  STY  1   1 SRU\n"
+      "M  SAL   1  2   2   3\n"
+      "M  SBL   1  2   1   3\n"
+      "M  SMT   1 n\n"
+      "M  SDI   1  4    0.7500   -0.5000    0.7500    0.5000\n"
+      "M  SDI   1  4    3.7500    0.5000    3.7500   -0.5000\n";
+  const std::string hydroxyl =
+      "  2  1  0  0  0  0  0  0  0  0999 V2000\n"
+      "    0.0000    0.0000    0.0000 O   0  0\n"
+      "    1.0000    0.0000    0.0000 H   0  0\n"
+      "  1  2  1  0\n"
+      "M  STY  1   1 DAT\n";
+  const std::string mismatch = "Bond type mismatch", hydrogens = "Cannot attach data to hydrogen atoms";
+  const struct {
+    const char* name;
+    std::string body;
+    const std::string* reported;
+    const std::string* silent;
+  } cases[] = {
+      {"head to tail", chain, &mismatch, nullptr},
+      {"head to head", chain + "M  SCN  1   1 HH \n", nullptr, &mismatch},
+      {"data on H", hydroxyl + "M  SAL   1  1   2\nM  SDT   1 tag\nM  SED   1 7\n", &hydrogens, nullptr},
+      {"data on O-H", hydroxyl + "M  SAL   1  2   1   2\nM  SDT   1 tag\nM  SED   1 7\n", nullptr, &hydrogens},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenText(std::string(c.name) + "\n  -VOKA-  0101261200\n\n" + c.body + "M  END\n");
+    FrameCommand(kInspector);
+    std::string lines;
+    for (const std::string& line : GetInspectorResultItemsForTest()) lines += line + "\n";
+    if (c.reported) {
+      EXPECT_NE(lines.find(*c.reported), std::string::npos) << lines;
+    }
+    if (c.silent) {
+      EXPECT_EQ(lines.find(*c.silent), std::string::npos) << lines;
+    }
+    if (InspectorState* st = GetInspectorState()) CloseChemInspector(st);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// f(level, item) for every live item of the tree.
+template <typename F>
+void ForTreeItems(Sketch* s, F f) {
+  for (int32_t i = 0; s != nullptr && i < s->itemCount; ++i) {
+    if (s->items[i].rec == nullptr || (s->items[i].flags & kItemDeleted)) continue;
+    f(s, i);
+    ForTreeItems(GetObjChildSketch(s, i), f);
+  }
+}
+
+// A click with the Select tool where a repeat unit's bracket crosses its
+// crossing bond picks the bond; on the bracket away from the bond it
+// picks the S-group.
+TEST_F(WindowEdits, ABracketClickedOverItsCrossingBondGivesWayToTheBond) {
+  OpenText("sru\n  -VOKA-  0101261200\n\n"
+           "  3  2  0  0  0  0  0  0  0  0999 V2000\n"
+           "    0.0000    0.0000    0.0000 C   0  0\n"
+           "    1.5000    0.0000    0.0000 C   0  0\n"
+           "    3.0000    0.0000    0.0000 C   0  0\n"
+           "  1  2  1  0\n"
+           "  2  3  1  0\n"
+           "M  STY  1   1 SRU\n"
+           "M  SAL   1  1   2\n"
+           "M  SBL   1  2   1   2\n"
+           "M  SMT   1 n\n"
+           "M  SDI   1  4    0.7500   -1.0000    0.7500    1.0000\n"
+           "M  SDI   1  4    2.2500    1.0000    2.2500   -1.0000\n"
+           "M  END\n");
+  SendMessageA(window_->window, kSelectToolQuery, 1000, -1);
+  Pump();
+  // The first bracket's ends in device pixels.
+  POINT ends[2] = {};
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    BeginSketchDrawing();
+    ForTreeItems(d->sketch, [&](Sketch* s, int32_t i) {
+      if (s->items[i].type != kObjSgroup) return;
+      SkRect b{};
+      SkGetSgroupBracket(s, i, 0, &b);
+      ends[0] = POINT{b.left, b.top};
+      ends[1] = POINT{b.right, b.bottom};
+    });
+    for (POINT& p : ends) QELVirtualToLocalPoint(&p);
+    EndSketchDrawing();
+  });
+  ASSERT_GT(std::abs(ends[1].y - ends[0].y), 12);
+  struct Case {
+    const char* where;
+    POINT at;
+    int32_t picked;  // the type of the selected item
+  } cases[] = {
+      {"over the bond", POINT{(ends[0].x + ends[1].x) / 2, (ends[0].y + ends[1].y) / 2}, kObjBond},
+      {"near an end", POINT{(ends[0].x * 7 + ends[1].x) / 8, (ends[0].y * 7 + ends[1].y) / 8}, kObjSgroup},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    ASSERT_TRUE(VokaAgentMouseDown(window_->window, c.at.x, c.at.y, VOKA_BUTTON_LEFT));
+    ASSERT_TRUE(VokaAgentMouseUp(window_->window, c.at.x, c.at.y, VOKA_BUTTON_LEFT));
+    Pump();
+    std::vector<int32_t> selected;
+    WithSketchWindow(window_, [&](SketchWindowData* d) {
+      ForTreeItems(d->sketch, [&](Sketch* s, int32_t i) {
+        if ((s->items[i].flags & kItemSelected) && s->items[i].type != kObjMolGroup) selected.push_back(s->items[i].type);
+      });
+    });
+    EXPECT_NE(std::find(selected.begin(), selected.end(), c.picked), selected.end());
+    EXPECT_EQ(std::find(selected.begin(), selected.end(), c.picked == kObjBond ? kObjSgroup : kObjBond), selected.end());
+    // Click on empty paper between cases.
+    RECT r;
+    GetClientRect(window_->window, &r);
+    ASSERT_TRUE(VokaAgentClick(window_->window, r.right - 40, r.bottom - 40, VOKA_BUTTON_LEFT));
+    Pump();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Object > Group on the two fragments of a salt makes one nesting group
+// holding a group per fragment; Object > Ungroup gives the two groups back.
+TEST_F(WindowEdits, GroupThenUngroupOfTwoFragments) {
+  constexpr int32_t kSelectAll = 776, kObjectGroup = 1280 + 15, kObjectUngroup = 1280 + 16;
+  OpenText("salt\n  -VOKA-  0101261200\n\n"
+           "  3  1  0  0  0  0  0  0  0  0999 V2000\n"
+           "    0.0000    0.0000    0.0000 C   0  0\n"
+           "    1.5000    0.0000    0.0000 O   0  0  0  0  0  0\n"
+           "    4.0000    0.0000    0.0000 Na  0  0\n"
+           "  1  2  1  0\n"
+           "M  END\n");
+  // The top-level groups with the kind of each and the number of
+  // groups each holds.
+  auto groups = [this] {
+    std::vector<std::pair<int32_t, int32_t>> out;
+    WithSketchWindow(window_, [&](SketchWindowData* d) {
+      for (int32_t i = 0; i < d->sketch->itemCount; ++i) {
+        Sketch* c = GetObjChildSketch(d->sketch, i);
+        if (c == nullptr || (d->sketch->items[i].flags & kItemDeleted)) continue;
+        int32_t inner = 0;
+        for (int32_t k = 0; k < c->itemCount; ++k) inner += GetObjChildSketch(c, k) != nullptr;
+        out.push_back({GetMolType(d->sketch, i), inner});
+      }
+    });
+    return out;
+  };
+  ASSERT_EQ(groups().size(), 2u);
+  Command(window_, kSelectAll);
+  FrameCommand(kObjectGroup);
+  std::vector<std::pair<int32_t, int32_t>> grouped = groups();
+  ASSERT_EQ(grouped.size(), 1u);
+  EXPECT_EQ(grouped[0], std::make_pair(kMolTypeNesting, 2));
+  EXPECT_EQ(ForEachInMolecules(window_, kObjAtom, [](Sketch*, int32_t) {}), 0) << "the atoms lie a level deeper";
+  FrameCommand(kObjectUngroup);
+  std::vector<std::pair<int32_t, int32_t>> ungrouped = groups();
+  ASSERT_EQ(ungrouped.size(), 2u);
+  EXPECT_EQ(ForEachInMolecules(window_, kObjAtom, [](Sketch*, int32_t) {}), 3);
+}
+
+}  // namespace
+
+namespace {
+
+// With only a repeat unit selected the Object menu offers Clean Brackets;
+// it stands the unit's skewed brackets of unequal length across their
+// bonds, each centred on its bond and as long as the other.
+TEST_F(WindowEdits, CleanBracketsStandsTheBracketsAcrossTheirBonds) {
+  constexpr int32_t kCleanCommand = 1280 + 7;
+  OpenText("sru\n  -VOKA-  0101261200\n\n"
+           "  3  2  0  0  0  0  0  0  0  0999 V2000\n"
+           "    0.0000    0.0000    0.0000 C   0  0\n"
+           "    1.5000    0.0000    0.0000 C   0  0\n"
+           "    3.0000    0.0000    0.0000 C   0  0\n"
+           "  1  2  1  0\n"
+           "  2  3  1  0\n"
+           "M  STY  1   1 SRU\n"
+           "M  SAL   1  1   2\n"
+           "M  SBL   1  2   1   2\n"
+           "M  SMT   1 n\n"
+           "M  SDI   1  4    0.5000   -1.0000    0.9000    1.5000\n"
+           "M  SDI   1  4    2.4000    2.0000    2.2000   -2.0000\n"
+           "M  END\n");
+  // Select the unit alone with the Select tool on its first bracket.
+  SendMessageA(window_->window, kSelectToolQuery, 1000, -1);
+  Pump();
+  auto brackets = [this] {
+    std::vector<SkRect> out;
+    WithSketchWindow(window_, [&](SketchWindowData* d) {
+      ForTreeItems(d->sketch, [&](Sketch* s, int32_t i) {
+        if (s->items[i].type != kObjSgroup) return;
+        for (int32_t k = 0; k < SkGetSgroupBracketCount(s, i); ++k) {
+          SkRect b{};
+          SkGetSgroupBracket(s, i, k, &b);
+          out.push_back(b);
+        }
+      });
+    });
+    return out;
+  };
+  std::vector<SkRect> before = brackets();
+  ASSERT_EQ(before.size(), 2u);
+  POINT end{before[0].left, before[0].top};
+  POINT other{before[0].right, before[0].bottom};
+  WithSketchWindow(window_, [&](SketchWindowData*) {
+    BeginSketchDrawing();
+    QELVirtualToLocalPoint(&end);
+    QELVirtualToLocalPoint(&other);
+    EndSketchDrawing();
+  });
+  POINT at{(end.x * 7 + other.x) / 8, (end.y * 7 + other.y) / 8};
+  ASSERT_TRUE(VokaAgentClick(window_->window, at.x, at.y, VOKA_BUTTON_LEFT));
+  Pump();
+  HWND frame = QELGetFrameHandle();
+  SendMessageA(frame, WM_INITMENU, static_cast<WPARAM>(GetMenu(frame)), 0);
+  char text[80] = {};
+  GetMenuStringA(GetMenu(frame), kCleanCommand, text, sizeof text, MF_BYCOMMAND);
+  EXPECT_EQ(std::string(text).rfind("Cl&ean Brackets", 0), 0u) << text;
+  FrameCommand(kCleanCommand);
+  std::vector<SkRect> after = brackets();
+  ASSERT_EQ(after.size(), 2u);
+  double bondY = 0;
+  ForEachInMolecules(window_, kObjAtom, [&](Sketch* s, int32_t i) { bondY = SkGetAtomXY(s, i).y; });
+  for (const SkRect& b : after) {
+    EXPECT_EQ(b.left, b.right) << "across the horizontal bond";
+    EXPECT_NEAR((b.top + b.bottom) / 2.0, bondY, 2.0);
+  }
+  EXPECT_EQ(std::abs(after[0].bottom - after[0].top), std::abs(after[1].bottom - after[1].top));
+}
+
+}  // namespace
+
+namespace {
+
+// A bond dragged with the single-bond tool from an atom of one molecule
+// onto an atom of another joins them into one molecule; with "Highlight
+// last drawn atoms and bonds" on the new bond stays selected, with it off
+// it does not.
+TEST_F(WindowEdits, ABondDraggedBetweenTwoMoleculesJoinsThem) {
+  for (int32_t highlight : {0, 1}) {
+    SCOPED_TRACE(highlight);
+    GetDrawProgramSettings()->general.highlightLast = highlight;
+    OpenText("two\n  -VOKA-  0101261200\n\n"
+             "  2  0  0  0  0  0  0  0  0  0999 V2000\n"
+             "    0.0000    0.0000    0.0000 C   0  0\n"
+             "    3.0000    0.0000    0.0000 O   0  0\n"
+             "M  END\n");
+    auto groups = [this] {
+      int32_t n = 0;
+      WithSketchWindow(window_, [&](SketchWindowData* d) {
+        for (int32_t i = 0; i < d->sketch->itemCount; ++i)
+          n += GetObjChildSketch(d->sketch, i) != nullptr && !(d->sketch->items[i].flags & kItemDeleted);
+      });
+      return n;
+    };
+    ASSERT_EQ(groups(), 2);
+    SendMessageA(window_->window, kSelectToolQuery, kSingleBondTool, -1);
+    Pump();
+    std::vector<POINT> at;
+    ForEachInMolecules(window_, kObjAtom, [&](Sketch* s, int32_t i) {
+      SkRealPoint p = SkGetAtomXY(s, i);
+      at.push_back(POINT{static_cast<LONG>(p.x), static_cast<LONG>(p.y)});
+    });
+    ASSERT_EQ(at.size(), 2u);
+    PushSketchWindow(window_);
+    BeginSketchDrawing();
+    for (POINT& p : at) QELVirtualToLocalPoint(&p);
+    EndSketchDrawing();
+    PopSketchWindow();
+    HWND w = window_->window;
+    ASSERT_TRUE(VokaAgentMouseDown(w, at[0].x, at[0].y, VOKA_BUTTON_LEFT));
+    for (int k = 1; k <= 8; ++k)
+      VokaAgentMouseMove(w, at[0].x + (at[1].x - at[0].x) * k / 8, at[0].y + (at[1].y - at[0].y) * k / 8);
+    ASSERT_TRUE(VokaAgentMouseUp(w, at[1].x, at[1].y, VOKA_BUTTON_LEFT));
+    Pump();
+    EXPECT_EQ(groups(), 1);
+    int32_t bonds = 0, selected = 0;
+    ForEachInMolecules(window_, kObjBond, [&](Sketch* s, int32_t i) {
+      ++bonds;
+      selected += (s->items[i].flags & kItemSelected) != 0;
+    });
+    EXPECT_EQ(bonds, 1);
+    EXPECT_EQ(selected, highlight);
+    EXPECT_EQ(ForEachInMolecules(window_, kObjAtom, [](Sketch*, int32_t) {}), 2);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A click with the Plus tool puts a plus sign centred where it was made.
+TEST_F(WindowEdits, ThePlusToolPutsAPlusSignWhereItClicks) {
+  constexpr int32_t kPlusTool = 1105;
+  OpenText("one\n  -VOKA-  0101261200\n\n"
+           "  1  0  0  0  0  0  0  0  0  0999 V2000\n"
+           "    0.0000    0.0000    0.0000 C   0  0\n"
+           "M  END\n");
+  SendMessageA(window_->window, kSelectToolQuery, kPlusTool, -1);
+  Pump();
+  RECT c;
+  GetClientRect(window_->window, &c);
+  POINT at{c.right - 150, c.bottom - 100};
+  ASSERT_TRUE(VokaAgentClick(window_->window, at.x, at.y, VOKA_BUTTON_LEFT));
+  Pump();
+  std::vector<SkRect> plus;
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    ForTreeItems(d->sketch, [&](Sketch* s, int32_t i) {
+      if (s->items[i].type != kObjText || !IsTextPlusSign(s, i)) return;
+      SkRect r{};
+      GetObjBounds(s, i, &r);
+      plus.push_back(r);
+    });
+    BeginSketchDrawing();
+    QELLocalToVirtualPoint(&at);
+    EndSketchDrawing();
+  });
+  ASSERT_EQ(plus.size(), 1u);
+  EXPECT_NEAR((plus[0].left + plus[0].right) / 2.0, at.x, 15);
+  EXPECT_NEAR((plus[0].top + plus[0].bottom) / 2.0, at.y, 15);
 }
 
 }  // namespace

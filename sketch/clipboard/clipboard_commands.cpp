@@ -201,6 +201,9 @@ void CutCopyClearSketch(Sketch* sketch, int32_t item) {
   bool copy = item == kClipCopy;
   if (!copy) {
     SaveUndoSnapshot();
+    // The star atoms that close a polymer going away turn back into the
+    // carbons they were.
+    RemoveStarAtoms(sketch);
     DeselectLocked(sketch);
     sketch->flags |= kSketchModified;
     HideReactionLabels();

@@ -200,24 +200,6 @@ void ClearSelectedModels(Sketch* s, uint32_t filter) {
   }
 }
 
-void PropagateModelState(Sketch* s) {
-  if (!s) return;
-  if (IsModelSketch(s)) {
-    for (int32_t i = 0; i < s->itemCount; ++i)
-      if (Sketch* c = ChildOf(s, i)) {
-        c->modelState = s->modelState;
-        PropagateModelState(c);
-      }
-    return;
-  }
-  for (int32_t i = 0; i < s->itemCount; ++i) {
-    Sketch* c = ChildOf(s, i);
-    if (IsModelSketch(c)) {
-      PropagateModelState(c);
-      return;
-    }
-  }
-}
 
 int ShareModel(Sketch* a, Sketch* b) {
   if (!a || !b) return 1;
@@ -310,45 +292,6 @@ void ClearPartlySelectedModels(Sketch* s) {
     m->modelState = 0;
     return false;
   });
-}
-
-int32_t CountModels(Sketch* s) {
-  if (!s) return 0;
-  if (IsModelSketch(s)) return 1;
-  int32_t n = 0;
-  for (int32_t i = 0; i < s->itemCount; ++i) n += CountModels(ChildOf(s, i));
-  return n;
-}
-
-void ClearAllModelStates(Sketch* s) {
-  ForEachSketchIn(s, [](Sketch* m) {
-    if (IsModelSketch(m)) m->modelState = 0;
-  });
-}
-
-int MergeModelFragments(Sketch* s) {
-  if (!IsModelSketch(s)) return 0;
-  int32_t first = -1, count = 0;
-  for (int32_t i = 0; i < s->itemCount; ++i)
-    if (s->items[i].type == kObjMolGroup && ChildOf(s, i) && !(s->items[i].flags & kItemDeleted)) {
-      if (first < 0) first = i;
-      ++count;
-    }
-  if (count < 2) return 0;
-  for (int32_t i = 0; i < s->itemCount; ++i)
-    if (IsContainerType(s->items[i].type) && ChildOf(s, i)) s->items[i].flags |= kItemSelected;
-  Sketch* target = ChildOf(s, first);
-  for (int32_t i = first + 1; i < s->itemCount; ++i) {
-    if (s->items[i].type != kObjMolGroup || (s->items[i].flags & kItemDeleted)) continue;
-    Sketch* c = ChildOf(s, i);
-    if (!c) continue;
-    if (!MergeSketchMarked(target, c, 0, 0)) return 0;
-    SkRect b = SkHeader(s, i)->bounds;
-    SkHeader(s, first)->bounds = SkUnionRect(SkHeader(s, first)->bounds, b);
-    DeleteObj(s, i);
-  }
-  MarkObjChanged(s, first);
-  return 1;
 }
 
 int32_t GatherMoleculeGroups(Sketch* s) {

@@ -43,7 +43,7 @@ bool g_syncing = false;
 
 // What a taken-up S-group had, so that a discard restores it whole.
 struct TakenUp {
-  Sketch* sketch = nullptr;
+  QELGlobalHandle sketch = 0;
   int32_t sgroup = -1;
   std::vector<SkRect> brackets;
   std::vector<int32_t> crossingBrackets;
@@ -61,6 +61,10 @@ void InServedWindow(F f) {
   QELWindowRecord* w = g_state ? g_state->servedWindow : nullptr;
   bool pushed = w && w != GetSketchWindow() && PushSketchWindow(w);
   SketchWindowData* data = w && GetSketchWindow() == w ? LockSketchWindowData() : nullptr;
+  if (data && data->sketch && g_state) {
+    if (g_state->pendingEdit) RebindBracketEdit(g_state->pendingEdit, data->sketch);
+    if (g_state->editSketch) g_state->editSketch = data->sketch;
+  }
   f();
   if (data) UnlockSketchWindowData();
   if (pushed) PopSketchWindow();
@@ -161,7 +165,7 @@ void AdoptActiveWindowBracketEdit() {
 }
 
 void RestoreTakenUp(Sketch* s, int32_t g) {
-  if (g_takenUp.sketch != s || g_takenUp.sgroup != g || !SkSgroupItem(s, g)) return;
+  if (!s || g_takenUp.sketch != s->self || g_takenUp.sgroup != g || !SkSgroupItem(s, g)) return;
   for (int32_t i = SkGetSgroupBracketCount(s, g) - 1; i >= 0; --i) SkDeleteSgroupBracket(s, g, i);
   for (const SkRect& r : g_takenUp.brackets) SkAddSgroupBracket(s, g, r);
   int32_t n = SkGetSgroupXBondCount(s, g);
@@ -439,7 +443,7 @@ void DiscardPendingBracketEdit() {
 void RememberTakenUpSgroup(Sketch* s, int32_t g) {
   g_takenUp = TakenUp{};
   if (!SkSgroupItem(s, g)) return;
-  g_takenUp.sketch = s;
+  g_takenUp.sketch = s->self;
   g_takenUp.sgroup = g;
   for (int32_t i = 0; i < SkGetSgroupBracketCount(s, g); ++i) {
     SkRect r;
@@ -468,13 +472,13 @@ int32_t CreateBracketsDialogProc(QELEvent* ev) {
       return 1;
     case kBracketDialogMessage:
       if (ev->wparam == 1) {
-        LoadPendingSgroup(d);
+        InServedWindow([&] { LoadPendingSgroup(d); });
       } else if (ev->wparam == 2) {
         SetTitle(d, kTitleDrawing, true);
       }
       break;
     case kBracketLadderMessage:
-      CheckPendingLadder();
+      InServedWindow([] { CheckPendingLadder(); });
       FillRepeatPatternList(d, kBracketPatternList, &Create());
       break;
     case QELM_CLOSE:
@@ -491,7 +495,9 @@ int32_t CreateBracketsDialogProc(QELEvent* ev) {
   }
   if (!g_state || g_state->dialogWindow != d) return 1;
   UpdateApplyButton(d);
-  ApplyDialogToPendingSgroup(changed ? 1 : 0, relayout ? 1 : 0);
+  // A dialog event holds no window: the pending S-group is reached
+  // through its window's sketch, locked for the change.
+  InServedWindow([&] { ApplyDialogToPendingSgroup(changed ? 1 : 0, relayout ? 1 : 0); });
   if (activate && g_state->servedWindow) QELMakeWindowActive(g_state->servedWindow);
   return 1;
 }

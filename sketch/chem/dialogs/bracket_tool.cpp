@@ -68,6 +68,9 @@ BracketEdit* GetPendingBracketEdit() {
   SketchWindowData* d = LockSketchWindowDataNoSketch();
   if (!d) return nullptr;
   BracketEdit* e = d->pendingBracketEdit;
+  // The edit is reached only with the window's sketch locked; that lock
+  // may have put the sketches at new addresses since the edit last ran.
+  if (e && d->sketch) RebindBracketEdit(e, d->sketch);
   UnlockSketchWindowData();
   return e;
 }
@@ -111,6 +114,7 @@ void BracketEditUndoRestored() {
     SyncBracketDialog(kBracketTool, 1);
   }
   SetPendingBracketEdit(g_parked, existing);
+  GetPendingBracketEdit();  // finds the restored sketches
   if (BracketDialogState* st = GetBracketDialogState()) {
     st->pendingEdit = g_parked;
     if (g_parked) {

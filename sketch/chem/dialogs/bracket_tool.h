@@ -40,8 +40,8 @@ int DrawBracketRubberBand(const SkRect& rect, int line);
 
 // The tool's mouse-down action: a drag draws a pair of brackets (with
 // Shift one bracket along a line), a click on a bond puts a bracket across
-// it, a click on a bracket takes its S-group up, a Shift-click on a group
-// takes it in or out. The S-group concerned, or -1.
+// it, a click on a bracket takes its S-group up (or turns it, when that
+// S-group is the pending one), a Shift-click on a group takes it in or out. The S-group concerned, or -1.
 int32_t BracketToolAction(Sketch* sketch, int32_t tool, int32_t mode, int shift, int ctrl, int doubleClick);
 // Clear while a bracket edit is pending: a taken-up S-group is deleted, a
 // new one undone.

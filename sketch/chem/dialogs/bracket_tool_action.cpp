@@ -9,6 +9,7 @@
 #include "sketch/chem/records/bracket_layout.h"
 #include "sketch/chem/records/bracket_tool_ops.h"
 #include "sketch/chem/records/sgroup_access.h"
+#include "sketch/chem/records/sgroup_drawing.h"
 #include "sketch/model/change_tracking.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_ops.h"
@@ -119,10 +120,15 @@ int32_t BondClick(Sketch* s, Sketch* bs, int32_t bond, int again) {
   return g;
 }
 
-int32_t TakeUp(Sketch* gs, int32_t g) {
+int32_t TakeUp(Sketch* gs, int32_t g, SkPoint p) {
   SyncBracketDialog(kBracketTool, 1);
   if (BracketEdit* e = GetPendingBracketEdit()) {
-    if (e->sketch == gs && e->sgroup == g) return g;
+    // A bracket of the pending S-group itself is turned.
+    if (e->sketch == gs && e->sgroup == g) {
+      int32_t i = FindBracketAtPoint(gs, g, p);
+      if (i >= 0) TurnEditBracket(e, i);
+      return g;
+    }
     Sketch* cs = nullptr;
     int32_t cg = -1;
     // The commit may compact the sketch: the clicked S-group is looked
@@ -165,7 +171,7 @@ int32_t BracketToolAction(Sketch* s, int32_t, int32_t, int shift, int ctrl, int 
     if (b >= 0 && bs) return BondClick(s, bs, b, 1);
     Sketch* gs = nullptr;
     int32_t sg = FindSgroupAtPoint(s, 0, p, &gs);
-    if (sg >= 0 && gs && SkGetSgroupType(gs, sg) > 2) return TakeUp(gs, sg);
+    if (sg >= 0 && gs && SkGetSgroupType(gs, sg) > 2) return TakeUp(gs, sg, p);
     return -1;
   }
   Sketch* os = nullptr;

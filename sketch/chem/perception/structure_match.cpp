@@ -147,20 +147,6 @@ int IsSketchRxn(Sketch* s) {
   return chains == 1 && child ? 1 : 0;
 }
 
-int EnsureSketchReaction(Sketch* s) {
-  if (!s) return 0;
-  if (IsSketchRxn(s)) return 1;
-  PushPLDrawTarget();
-  int32_t status = AnalyzeReaction(s, 0, 0);
-  int result = 0;
-  if ((status & 0xF) == 0) {
-    StoreReactionAttachments(s, 0);
-    result = 1;
-  }
-  PopPLDrawTarget();
-  return result;
-}
-
 void PrepareQueryInPlace(Sketch* s, int exact) {
   if (!s) return;
   NormalizeSketchStructure(s);

@@ -362,6 +362,7 @@ BracketEdit* NewBracketEdit(Sketch* s, int32_t g, int analyse) {
   auto* e = static_cast<BracketEdit*>(qelcalloc(1, static_cast<int32_t>(sizeof(BracketEdit))));
   if (!e) return nullptr;
   e->sketch = s;
+  e->sketchHandle = s->self;
   e->sgroup = g;
   e->pairs = static_cast<EditPair*>(qelcalloc(kInitialPairs, static_cast<int32_t>(sizeof(EditPair))));
   if (!e->pairs) {
@@ -567,6 +568,7 @@ void PairsFromCrossingEntries(BracketEdit* e) {
 void RelinkSgroupBrackets(Sketch* s, int32_t g, BracketEdit* e) {
   if (!e) return;
   e->sketch = s;
+  e->sketchHandle = s->self;
   e->sgroup = g;
   e->pairCount = SkGetSgroupBracketCount(s, g);
   PairsFromCrossingEntries(e);

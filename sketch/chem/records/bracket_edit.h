@@ -9,11 +9,14 @@
 #include <cstdint>
 
 // A bond crossed by a bracket and the bond's atom on the bracket's inside;
-// a null sketch marks the triple empty.
+// a null sketch marks the triple empty. The edit outlives the event that
+// made it while a sketch's address holds only until its tree is unlocked,
+// so each address goes with its sketch's handle to be found again.
 struct BondTriple {
   Sketch* sketch;
   int32_t bond;
   int32_t atom;
+  QELGlobalHandle handle;
 };
 
 // The bonds of one bracket: the second triple only when it crosses two.
@@ -24,6 +27,7 @@ struct EditPair {
 struct EditGroupEntry {
   Sketch* sketch;  // null: a free entry
   int32_t item;
+  QELGlobalHandle handle;
 };
 
 struct EditGroupList {
@@ -33,6 +37,7 @@ struct EditGroupList {
 
 struct BracketEdit {
   Sketch* sketch;
+  QELGlobalHandle sketchHandle;
   int32_t sgroup;
   int32_t pairCount;  // pair i belongs to bracket i
   EditPair* pairs;
@@ -53,6 +58,10 @@ constexpr int32_t kEditImpossible = 4;
 // asked); null when it cannot be made or the analysis fails.
 BracketEdit* NewBracketEdit(Sketch* sketch, int32_t sgroup, int analyse);
 void FreeBracketEdit(BracketEdit* edit);
+// Points the edit's sketches at their addresses in the locked tree of the
+// root (the window's sketch locked anew since the edit last ran); nothing
+// changes when the edit's S-group lies in another tree.
+void RebindBracketEdit(BracketEdit* edit, Sketch* root);
 void GetBracketEditSgroup(const BracketEdit* edit, Sketch** sketch, int32_t* sgroup);
 int32_t CountEditBonds(const BracketEdit* edit);
 // The number of triples in pair i (0 past pairCount); copies up to max.

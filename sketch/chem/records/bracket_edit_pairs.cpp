@@ -1,14 +1,17 @@
 // The bracket edit record's own bookkeeping: pairs of bond triples, the
-// brackets they belong to and the two group lists.
+// brackets they belong to and the two group lists, and finding the
+// sketches again after their tree was unlocked.
 #include "core/memory/small_alloc.h"
 #include "sketch/chem/records/bond_geometry.h"
 #include "sketch/chem/records/bond.h"
 #include "sketch/chem/records/bond_record.h"
 #include "sketch/chem/records/bracket_edit.h"
 #include "sketch/chem/records/sgroup_access.h"
+#include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_ops.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -16,7 +19,7 @@ constexpr int32_t kPairGrowth = 5;
 constexpr int32_t kGroupGrowth = 5;
 
 bool Empty(const BondTriple& t) { return t.sketch == nullptr; }
-void Clear(BondTriple& t) { t = {nullptr, -1, -1}; }
+void Clear(BondTriple& t) { t = {nullptr, -1, -1, 0}; }
 
 
 }  // namespace
@@ -72,7 +75,7 @@ int AddPairBond(BracketEdit* e, int32_t i, Sketch* s, int32_t bond, int32_t atom
   if (!p) return 0;
   for (BondTriple& t : p->t) {
     if (!Empty(t)) continue;
-    t = {s, bond, atom};
+    t = {s, bond, atom, s ? s->self : 0};
     return 1;
   }
   return 0;
@@ -149,7 +152,7 @@ int EditGroupListAdd(EditGroupList* l, Sketch* s, int32_t item) {
   if (EditGroupListHas(l, s, item)) return 1;
   for (int32_t k = 0; k < l->capacity; ++k) {
     if (l->entries[k].sketch) continue;
-    l->entries[k] = {s, item};
+    l->entries[k] = {s, item, s->self};
     return 1;
   }
   int32_t capacity = l->capacity + kGroupGrowth;
@@ -161,8 +164,8 @@ int EditGroupListAdd(EditGroupList* l, Sketch* s, int32_t item) {
     return 0;
   }
   l->entries = static_cast<EditGroupEntry*>(p);
-  for (int32_t k = l->capacity; k < capacity; ++k) l->entries[k] = {nullptr, -1};
-  l->entries[l->capacity] = {s, item};
+  for (int32_t k = l->capacity; k < capacity; ++k) l->entries[k] = {nullptr, -1, 0};
+  l->entries[l->capacity] = {s, item, s->self};
   l->capacity = capacity;
   return 1;
 }
@@ -171,4 +174,39 @@ void EditGroupListRemove(EditGroupList* l, Sketch* s, int32_t item) {
   if (!l) return;
   for (int32_t k = 0; k < l->capacity; ++k)
     if (l->entries[k].sketch == s && l->entries[k].item == item) l->entries[k].sketch = nullptr;
+}
+
+namespace {
+
+void CollectLockedSketches(Sketch* s, std::vector<Sketch*>* out) {
+  if (!s || !s->items) return;
+  out->push_back(s);
+  for (int32_t i = 0; i < s->itemCount; ++i) CollectLockedSketches(GetObjChildSketch(s, i), out);
+}
+
+Sketch* FindByHandle(const std::vector<Sketch*>& tree, QELGlobalHandle h) {
+  for (Sketch* s : tree)
+    if (h && s->self == h) return s;
+  return nullptr;
+}
+
+}  // namespace
+
+void RebindBracketEdit(BracketEdit* e, Sketch* root) {
+  if (!e || !root) return;
+  std::vector<Sketch*> tree;
+  CollectLockedSketches(root, &tree);
+  // An edit of another tree (one parked beside the undo snapshot) stays
+  // as it is.
+  Sketch* own = FindByHandle(tree, e->sketchHandle);
+  if (!own) return;
+  e->sketch = own;
+  for (int32_t i = 0; i < e->pairCapacity; ++i)
+    for (BondTriple& t : e->pairs[i].t)
+      if (!Empty(t))
+        if (Sketch* s = FindByHandle(tree, t.handle)) t.sketch = s;
+  for (EditGroupList* l : {&e->included, &e->excluded})
+    for (int32_t k = 0; k < l->capacity; ++k)
+      if (l->entries[k].sketch)
+        if (Sketch* s = FindByHandle(tree, l->entries[k].handle)) l->entries[k].sketch = s;
 }

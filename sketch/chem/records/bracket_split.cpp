@@ -67,7 +67,7 @@ void SnapNearAxis(SkRect* r) {
 bool EntryTripleOf(Sketch* s, int32_t g, int32_t bracket, BondTriple* out) {
   for (int32_t k = 0; k < SkGetSgroupXBondCount(s, g); ++k) {
     if (SkGetSgroupXBondBracket(s, g, k) != bracket) continue;
-    *out = {s, SkGetSgroupEntryBond(s, g, k), SkGetSgroupEntryAtom(s, g, k)};
+    *out = {s, SkGetSgroupEntryBond(s, g, k), SkGetSgroupEntryAtom(s, g, k), s->self};
     return true;
   }
   return false;
@@ -183,7 +183,7 @@ void SplitSharedBrackets(Sketch* s) {
       if (k != 2) continue;
       BondTriple tr[2];
       for (int q = 0; q < 2; ++q)
-        tr[q] = {s, SkGetSgroupEntryBond(s, g, entries[q]), SkGetSgroupEntryAtom(s, g, entries[q])};
+        tr[q] = {s, SkGetSgroupEntryBond(s, g, entries[q]), SkGetSgroupEntryAtom(s, g, entries[q]), s->self};
       int32_t t = SplitBracket(s, g, j, tr);
       if (t < 0) continue;
       int32_t last = SkGetSgroupBracketCount(s, g) - 1;

@@ -3,6 +3,8 @@
 // instance).
 #include "sketch/chem/records/label_application.h"
 
+#include "sketch/model/arrow_accessors.h"
+
 #include "sketch/seams/shell_seam.h"
 
 #include "sketch/chem/perception/edit_geometry.h"
@@ -187,6 +189,8 @@ int SetAttachmentFromLabel(Sketch* s, int32_t atom, const char* text) {
   }
   if (*p == '2') bits |= 2;
   SkAtomSetField(&a->flags, kAtomShiftRGroupAtch, 3, bits);
+  // The attachment mark is drawn with the atom's arrowheads.
+  if (bits && GetObjArrowStyle(s, atom) == 0) SetDefaultArrowheads(s, atom);
   MarkObjChanged(s, atom);
   if (!bits) return 1;
   for (int32_t i = 0; i < s->itemCount; ++i) {

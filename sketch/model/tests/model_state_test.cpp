@@ -116,21 +116,6 @@ TEST(ModelState, SelectionCoverageCountsContainersByTheirChildren) {
   EXPECT_EQ(GetSelectionCoverage(s), 2);
 }
 
-TEST(ModelState, PropagationAndCountingOfModels) {
-  TwoGroups t;
-  EXPECT_EQ(CountModels(t.top), 0);
-  t.top->modelState = kModelRotated;
-  EXPECT_EQ(CountModels(t.top), 1);  // inner models are not counted
-  PropagateModelState(t.top);
-  EXPECT_EQ(t.c1->modelState, kModelRotated);
-  EXPECT_EQ(t.c2->modelState, kModelRotated);
-  EXPECT_EQ(CountModels(t.top), 1);
-  t.top->modelState = kModelPlain;
-  EXPECT_EQ(CountModels(t.top), 2);
-  ClearAllModelStates(t.top);
-  EXPECT_EQ(CountModels(t.top), 0);
-}
-
 TEST(ModelState, PartlySelectedModelBelowAnUnselectedGroup) {
   TwoGroups t;
   t.c1->modelState = kModel;
@@ -139,18 +124,6 @@ TEST(ModelState, PartlySelectedModelBelowAnUnselectedGroup) {
   EXPECT_EQ(HasPartlySelectedModel(t.top), 1);
   ClearPartlySelectedModels(t.top);
   EXPECT_EQ(t.c1->modelState, kModelPlain);
-}
-
-TEST(ModelState, MergingModelFragmentsLeavesOneGroup) {
-  TwoGroups t;
-  t.top->modelState = kModel;
-  ASSERT_EQ(MergeModelFragments(t.top), 1);
-  EXPECT_TRUE(t.top->items[t.g2].flags & kItemDeleted);
-  int32_t atoms = 0;
-  for (int32_t i = 0; i < t.c1->itemCount; ++i)
-    if (t.c1->items[i].type == kObjAtom && !(t.c1->items[i].flags & kItemDeleted)) ++atoms;
-  EXPECT_EQ(atoms, 4);
-  EXPECT_EQ(MergeModelFragments(t.top), 0);
 }
 
 }  // namespace

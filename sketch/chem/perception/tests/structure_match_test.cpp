@@ -10,6 +10,7 @@
 #include "sketch/chem/perception/search_clock.h"
 #include "sketch/chem/perception/structure_match.h"
 #include "sketch/chem/perception/tests/drawn_molecules.h"
+#include "sketch/model/grouping.h"
 #include "sketch/model/change_tracking.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_chains.h"
@@ -247,6 +248,17 @@ TEST(ReactionTests, ComponentsOfTheSchemeOnly) {
   // leaves the reaction uninterpreted.
   EXPECT_EQ(EnsureSketchReaction(s), 0);
   EXPECT_EQ(IsSketchRxn(nullptr), 0);
+}
+
+// A drawing the analysis refuses is left as it was: its arrow stays a
+// reaction arrow.
+TEST(ReactionTests, ARefusedDrawingKeepsItsArrow) {
+  ScopedVirtualDrawing drawing;
+  SketchHolder s(NewSketch(8));
+  ASSERT_EQ(CreateEmptyReaction(s), 1);
+  ASSERT_GE(FindNextObjOfType(s, kObjRxnArrow, 0), 0);
+  EXPECT_EQ(EnsureSketchReaction(s), 0);
+  EXPECT_GE(FindNextObjOfType(s, kObjRxnArrow, 0), 0);
 }
 
 // An accepted analysis keeps the reaction where it was drawn: its chain is

@@ -15,6 +15,7 @@
 #include "platform/common_dialogs.h"
 #include "platform/test_agent.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -418,6 +419,53 @@ TEST_F(MolfileExport, FilesCutShortOpenWithoutHarm) {
       Pump();
     }
   }
+}
+
+// A V3000 molfile that RDKit wrote with a repeat unit, a superatom, a
+// multiple group and a data group with a query operator opens in the
+// program and goes out as a molfile with every group: once, and again
+// from the exported file.
+TEST_F(MolfileExport, SgroupsOfAnRDKitFileGoOutAndComeBack) {
+  QELWindowRecord* window = OpenFileInWindow(MolfileData("rdkit_groups_export.mol").c_str(), kFileTypeMolfile);
+  ASSERT_NE(window, nullptr) << Messages();
+  ExportMolfile(window, Doc("groups.mol"));
+  std::vector<std::string> types;
+  for (const std::string& line : LinesStarting(Doc("groups.mol"), "M  STY")) {
+    for (size_t at = 10; at + 7 <= line.size(); at += 8) types.push_back(line.substr(at + 4, 3));
+  }
+  std::sort(types.begin(), types.end());
+  EXPECT_EQ(types, (std::vector<std::string>{"DAT", "MUL", "SRU", "SUP"}))
+      << ::testing::PrintToString(types) << Messages() << ::testing::PrintToString(GetInspectorResultItemsForTest());
+  std::vector<std::string> labels = LinesStarting(Doc("groups.mol"), "M  SMT");
+  EXPECT_EQ(labels.size(), 3u) << "n, OH and 3: " << ::testing::PrintToString(labels);
+  EXPECT_EQ(LinesStarting(Doc("groups.mol"), "M  SCN").size(), 1u);
+  EXPECT_EQ(LinesStarting(Doc("groups.mol"), "M  SAP").size(), 1u);
+  std::vector<std::string> sdt = LinesStarting(Doc("groups.mol"), "M  SDT");
+  ASSERT_EQ(sdt.size(), 1u);
+  EXPECT_NE(sdt[0].find("IQ>"), std::string::npos) << sdt[0];
+
+  QELWindowRecord* again = OpenFileInWindow(Doc("groups.mol").c_str(), kFileTypeMolfile);
+  ASSERT_NE(again, nullptr) << Messages();
+  ExportMolfile(again, Doc("groups-again.mol"));
+  // The groups come back in another order and over renumbered atoms: their
+  // types, texts and counts are compared.
+  auto texts = [&](const std::string& path, const std::string& head, size_t from) {
+    std::vector<std::string> out;
+    for (const std::string& line : LinesStarting(path, head)) out.push_back(line.size() > from ? line.substr(from) : "");
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  std::vector<std::string> typesAgain;
+  for (const std::string& line : LinesStarting(Doc("groups-again.mol"), "M  STY")) {
+    for (size_t at = 10; at + 7 <= line.size(); at += 8) typesAgain.push_back(line.substr(at + 4, 3));
+  }
+  std::sort(typesAgain.begin(), typesAgain.end());
+  EXPECT_EQ(typesAgain, types);
+  for (const auto& [head, from] : {std::pair<const char*, size_t>{"M  SMT", 11}, {"M  SCN", 14}, {"M  SDT", 11},
+                                   {"M  SED", 11}, {"M  SAP", 10}})
+    EXPECT_EQ(texts(Doc("groups-again.mol"), head, from), texts(Doc("groups.mol"), head, from)) << head;
+  EXPECT_EQ(LinesStarting(Doc("groups-again.mol"), "M  SAL").size(), LinesStarting(Doc("groups.mol"), "M  SAL").size());
+  EXPECT_EQ(LinesStarting(Doc("groups-again.mol"), "M  SPA").size(), 1u);
 }
 
 }  // namespace

@@ -468,4 +468,25 @@ TEST_F(MolfileExport, SgroupsOfAnRDKitFileGoOutAndComeBack) {
   EXPECT_EQ(LinesStarting(Doc("groups-again.mol"), "M  SPA").size(), 1u);
 }
 
+// An atom list of six members goes out in the extended form, which holds
+// it, and opens again whole.
+TEST_F(MolfileExport, ASixMemberListGoesOutExtendedAndComesBack) {
+  std::ofstream(Doc("six.mol")) << "six\n  -VOKA-  0101261200\n\n  0  0  0     0  0            999 V3000\n"
+                                   "M  V30 BEGIN CTAB\nM  V30 COUNTS 2 1 0 0 0\nM  V30 BEGIN ATOM\n"
+                                   "M  V30 1 C 0 0 0 0\nM  V30 2 [N,O,S,P,F,Cl] 1.3 0.75 0 0\nM  V30 END ATOM\n"
+                                   "M  V30 BEGIN BOND\nM  V30 1 1 1 2\nM  V30 END BOND\nM  V30 END CTAB\nM  END\n";
+  QELWindowRecord* window = OpenFileInWindow(Doc("six.mol").c_str(), kFileTypeMolfile);
+  ASSERT_NE(window, nullptr) << Messages();
+  ExportMolfile(window, Doc("six-out.mol"));
+  std::vector<std::string> atoms = LinesStarting(Doc("six-out.mol"), "M  V30 2 ");
+  ASSERT_EQ(atoms.size(), 1u) << "the extended form";
+  EXPECT_EQ(atoms[0].rfind("M  V30 2 [N,O,S,P,F,Cl] ", 0), 0u) << atoms[0];
+  QELWindowRecord* again = OpenFileInWindow(Doc("six-out.mol").c_str(), kFileTypeMolfile);
+  ASSERT_NE(again, nullptr) << Messages();
+  ExportMolfile(again, Doc("six-again.mol"));
+  std::vector<std::string> back = LinesStarting(Doc("six-again.mol"), "M  V30 2 ");
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_EQ(back[0].rfind("M  V30 2 [N,O,S,P,F,Cl] ", 0), 0u) << back[0];
+}
+
 }  // namespace

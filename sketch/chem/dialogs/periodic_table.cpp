@@ -22,9 +22,6 @@ constexpr int32_t kLastStandard = 103;
 constexpr int32_t kFirstExtendedSlot = 104;
 constexpr int32_t kLastExtendedSlot = 200;
 constexpr int32_t kLastNamedEntry = 254;
-// A molfile's atom-list line carries at most five members, and a longer
-// list would not come back from the file.
-constexpr int32_t kMaxListMembers = 5;
 
 int32_t g_page = kPeriodicStandardPage;
 PeriodicTableRun* g_run = nullptr;
@@ -142,7 +139,7 @@ void ClickElement(QELWindowRecord* d, PeriodicTableRun* run, int32_t id) {
     int32_t at = SkFindAtomRecListElement(&run->work, id);
     if (at) {
       SkRemoveAtomRecListElement(&run->work, at);
-    } else if (SkGetAtomRecListCount(&run->work) >= kMaxListMembers || !SkAddAtomRecListElement(&run->work, id)) {
+    } else if (!SkAddAtomRecListElement(&run->work, id)) {
       QELErrorWindow(d, kListFullMessage, nullptr, nullptr);
       uint32_t list = run->lists[id <= kLastStandard ? 0 : 1];
       QELSetButtonState(list, id, 0);

@@ -4,7 +4,6 @@
 
 #include "core/controls/button_lists.h"
 #include "platform/test_agent.h"
-#include "sketch/chem/dialogs/tests/agent_messages.h"
 #include "sketch/chem/dialogs/periodic_text.h"
 #include "sketch/chem/perception/element_table.h"
 #include "sketch/chem/records/atom_access.h"
@@ -177,27 +176,18 @@ TEST_F(PeriodicDialog, CancelPutsThePageBack) {
   EXPECT_EQ(GetPeriodicTablePageForTest(), kPeriodicExtendedPage);
 }
 
-// A sixth member is refused with the message, its button comes up again
-// and the list keeps its five.
-TEST_F(PeriodicDialog, ASixthListMemberIsRefusedWithAMessage) {
+// A list grows past five members without a word: the molfile writer
+// carries a longer list in the extended form.
+TEST_F(PeriodicDialog, AListTakesASixthMember) {
   atom_.element = 6;
-  AgentMessages().clear();
-  int32_t state = -1;
   While(
       [&](HWND box) {
-        for (int32_t id : {7, 8, 9, 15, 16}) Click(box, id);
-        AnswerMessages(1);
-        Click(box, 17);
-        PeriodicTableRun* run = GetPeriodicTableRunForTest();
-        state = QELGetButtonState(run->lists[0], QELFindButtonNumberFromId(run->lists[0], 17));
+        for (int32_t id : {7, 8, 9, 15, 16, 17}) Click(box, id);
       },
       IDOK);
   EXPECT_EQ(RunPeriodicTableDialog(nullptr, &atom_, kElemList), kElemList);
-  ASSERT_EQ(AgentMessages().size(), 1u);
-  EXPECT_EQ(AgentMessages()[0], "An atom list can contain a maximum of 5 items.");
-  EXPECT_EQ(state, 0);
-  ASSERT_EQ(SkGetAtomRecListCount(&atom_), 5);
-  EXPECT_EQ(SkFindAtomRecListElement(&atom_, 17), 0);
+  ASSERT_EQ(SkGetAtomRecListCount(&atom_), 6);
+  EXPECT_EQ(SkGetAtomRecListElement(&atom_, 6), 17);
 }
 
 // An entry of the Extended page is chosen on that page: deuterium.

@@ -6,6 +6,7 @@
 #include "draw/file_commands.h"
 #include "draw/menu_commands.h"
 #include "draw/tests/draw_program.h"
+#include "draw/tests/export_check_fixtures.h"
 #include "sketch/model/change_tracking.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch_types.h"
@@ -158,13 +159,7 @@ TEST_F(MolfileExport, OpeningSaysWhenFeaturesAreNotSupported) {
 // "Show Vave Rerorarad" writes nothing and opens the inspector on the
 // selected objects.
 TEST_F(MolfileExport, TheWarningBeforeAnExportIsAnsweredEachWay) {
-  // Two atoms drawn on one another.
-  std::ofstream(Doc("data.mol")) << "data\n  -VOKA-  0101261200\n\n"
-                                    "  3  1  0  0  0  0  0  0  0  0999 V2000\n"
-                                    "    0.0000    0.0000    0.0000 C   0  0\n"
-                                    "    1.2990    0.7500    0.0000 O   0  0\n"
-                                    "    0.0000    0.0000    0.0000 N   0  0\n"
-                                    "  1  2  1  0\nM  END\n";
+  std::ofstream(Doc("data.mol")) << kOverlappedAtomsMolfile;
   struct Case {
     int32_t answer;
     bool written;

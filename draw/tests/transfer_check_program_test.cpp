@@ -9,6 +9,7 @@
 #include "draw/menu_commands.h"
 #include "draw/ole_return_button.h"
 #include "draw/tests/draw_program.h"
+#include "draw/tests/export_check_fixtures.h"
 #include "draw/tests/transfer_peer.h"
 #include "draw/transfer_link.h"
 #include "platform/common_dialogs.h"
@@ -41,17 +42,6 @@ const char* const kAtomList =
     "  1  2  1  0\n  2  3  1  0\n"
     "M  ALS   2  2 F N   O   \n"
     "M  END\n";
-
-// The texts of a dialog's children: static texts and button captions.
-Lines ChildTexts(HWND dialog) {
-  Lines texts;
-  for (HWND c = GetWindow(dialog, GW_CHILD); c != 0; c = GetWindow(c, GW_HWNDNEXT)) {
-    char text[256] = {};
-    GetWindowTextA(c, text, sizeof text);
-    texts.emplace_back(text);
-  }
-  return texts;
-}
 
 bool Has(const Lines& lines, const std::string& line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
@@ -122,7 +112,7 @@ TEST_F(TransferCheckProgram, AnAtomListStopsTheTransferAndOpensTheInspector) {
   VokaTestAgentEnable(true);
   VokaClockUseReal();
   VokaAgentWhenWindow(nullptr, "Error", [&](HWND dialog) {
-    asked = ChildTexts(dialog);
+    asked = DialogChildTexts(dialog);
     char text[64] = {};
     GetWindowTextA(dialog, text, sizeof text);
     caption = text;
@@ -184,11 +174,11 @@ class ExportCheckProgram : public AgentProgramTest {
   Lines Export(QELWindowRecord* window, const std::string& name, int32_t answer) {
     Lines asked;
     VokaAgentWhenWindow(nullptr, "Warning", [&asked, answer](HWND question) {
-      asked = ChildTexts(question);
+      asked = DialogChildTexts(question);
       SendMessageA(question, WM_COMMAND, answer, 0);
     });
     VokaAgentWhenWindow(nullptr, "Error", [&asked](HWND question) {
-      asked = ChildTexts(question);
+      asked = DialogChildTexts(question);
       SendMessageA(question, WM_COMMAND, IDOK, 0);
     });
     VokaAgentWhenWindow(nullptr, "Export", [name](HWND dialog) {
@@ -221,13 +211,7 @@ TEST_F(ExportCheckProgram, AQueryStructureIsCheckedAsAQueryAndWritten) {
 // default and no Show button; Cancel writes nothing and shows the findings
 // for the molfile use in the open inspector.
 TEST_F(ExportCheckProgram, WithTheInspectorOpenTheWarningIsShortAndCancelShowsTheFindings) {
-  // Two atoms drawn on one another.
-  std::ofstream(Doc("data.mol")) << "data\n  -VOKA-  0101261200\n\n"
-                                    "  3  1  0  0  0  0  0  0  0  0999 V2000\n"
-                                    "    0.0000    0.0000    0.0000 C   0  0\n"
-                                    "    1.2990    0.7500    0.0000 O   0  0\n"
-                                    "    0.0000    0.0000    0.0000 N   0  0\n"
-                                    "  1  2  1  0\nM  END\n";
+  std::ofstream(Doc("data.mol")) << kOverlappedAtomsMolfile;
   QELWindowRecord* window = OpenFileInWindow(Doc("data.mol").c_str(), kFileTypeMolfile);
   ASSERT_NE(window, nullptr);
   Command(window, kMenuChemistry + 16);

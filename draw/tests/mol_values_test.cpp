@@ -137,7 +137,7 @@ TEST_F(MolValues, TheBuiltInMassesShowNoDecimalsACustomTableShowsThem) {
     const char* point = std::strchr(values.weight, '.');
     ASSERT_NE(point, nullptr) << values.weight;
     EXPECT_EQ(std::strlen(point + 1), 4u) << values.weight;
-    EXPECT_EQ(GetMolValuePrecision(), 2);
+    EXPECT_EQ(GetMolValuePrecisionForTest(), 2);
   }
   UnlockSketchWindowData();
   PopSketchWindow();

@@ -137,7 +137,7 @@ TEST_F(MolValues, TheBuiltInMassesShowNoDecimalsACustomTableShowsThem) {
     const char* point = std::strchr(values.weight, '.');
     ASSERT_NE(point, nullptr) << values.weight;
     EXPECT_EQ(std::strlen(point + 1), 4u) << values.weight;
-    EXPECT_EQ(GetMolValuePrecision(), 2);
+    EXPECT_EQ(GetMolValuePrecisionForTest(), 2);
   }
   UnlockSketchWindowData();
   PopSketchWindow();
@@ -165,10 +165,19 @@ TEST_F(MolValuesShown, TheFormulaFollowsTheHillOrderAndCountsRepeatedFragments) 
     std::vector<const char*> atoms;
     std::vector<std::pair<int, int>> bonds;
     const char* formula;
+    const char* properties = "";
   } cases[] = {
       {{"C", "Cl", "Cl", "Cl"}, {{1, 2}, {1, 3}, {1, 4}}, "CHCl3"},
       {{"C", "D"}, {{1, 2}}, "CH3D"},
       {{"C", "C", "O", "O", "O", "O"}, {{1, 2}, {2, 3}}, "C2H6O . 3 H2O"},
+      // A repeat unit between star atoms: its formula in brackets with the
+      // label.
+      {{"*", "C", "C", "*"}, {{1, 2}, {2, 3}, {3, 4}}, "[C2H4]n",
+       "M  STY  1   1 SRU\nM  SAL   1  2   2   3\nM  SBL   1  2   1   3\nM  SMT   1 n\n"},
+      // A multiple group of three: the unit counts three times, collapsed or
+      // not.
+      {{"C", "C", "C", "C", "C"}, {{1, 2}, {2, 3}, {3, 4}, {4, 5}}, "C5H12",
+       "M  STY  1   1 MUL\nM  SAL   1  3   2   3   4\nM  SPA   1  1   2\nM  SBL   1  2   1   4\nM  SMT   1 3\n"},
   };
   int k = 0;
   for (const Case& c : cases) {
@@ -183,7 +192,7 @@ TEST_F(MolValuesShown, TheFormulaFollowsTheHillOrderAndCountsRepeatedFragments) 
       std::snprintf(counts, sizeof counts, "%3d%3d  1  0\n", b.first, b.second);
       out << counts;
     }
-    out << "M  END\n";
+    out << c.properties << "M  END\n";
     out.close();
     QELWindowRecord* window = OpenFileInWindow(name.c_str(), 33);
     ASSERT_NE(window, nullptr) << c.formula << Messages();

@@ -6,6 +6,7 @@
 #include "draw/file_commands.h"
 #include "draw/menu_commands.h"
 #include "draw/tests/draw_program.h"
+#include "draw/tests/export_check_fixtures.h"
 #include "sketch/model/change_tracking.h"
 #include "sketch/model/model_state.h"
 #include "sketch/model/obj_accessors.h"
@@ -16,6 +17,7 @@
 #include "platform/common_dialogs.h"
 #include "platform/test_agent.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -158,13 +160,7 @@ TEST_F(MolfileExport, OpeningSaysWhenFeaturesAreNotSupported) {
 // "Show Vave Rerorarad" writes nothing and opens the inspector on the
 // selected objects.
 TEST_F(MolfileExport, TheWarningBeforeAnExportIsAnsweredEachWay) {
-  // Two atoms drawn on one another.
-  std::ofstream(Doc("data.mol")) << "data\n  -VOKA-  0101261200\n\n"
-                                    "  3  1  0  0  0  0  0  0  0  0999 V2000\n"
-                                    "    0.0000    0.0000    0.0000 C   0  0\n"
-                                    "    1.2990    0.7500    0.0000 O   0  0\n"
-                                    "    0.0000    0.0000    0.0000 N   0  0\n"
-                                    "  1  2  1  0\nM  END\n";
+  std::ofstream(Doc("data.mol")) << kOverlappedAtomsMolfile;
   struct Case {
     int32_t answer;
     bool written;
@@ -419,6 +415,74 @@ TEST_F(MolfileExport, FilesCutShortOpenWithoutHarm) {
       Pump();
     }
   }
+}
+
+// A V3000 molfile that RDKit wrote with a repeat unit, a superatom, a
+// multiple group and a data group with a query operator opens in the
+// program and goes out as a molfile with every group: once, and again
+// from the exported file.
+TEST_F(MolfileExport, SgroupsOfAnRDKitFileGoOutAndComeBack) {
+  QELWindowRecord* window = OpenFileInWindow(MolfileData("rdkit_groups_export.mol").c_str(), kFileTypeMolfile);
+  ASSERT_NE(window, nullptr) << Messages();
+  ExportMolfile(window, Doc("groups.mol"));
+  std::vector<std::string> types;
+  for (const std::string& line : LinesStarting(Doc("groups.mol"), "M  STY")) {
+    for (size_t at = 10; at + 7 <= line.size(); at += 8) types.push_back(line.substr(at + 4, 3));
+  }
+  std::sort(types.begin(), types.end());
+  EXPECT_EQ(types, (std::vector<std::string>{"DAT", "MUL", "SRU", "SUP"}))
+      << ::testing::PrintToString(types) << Messages() << ::testing::PrintToString(GetInspectorResultItemsForTest());
+  std::vector<std::string> labels = LinesStarting(Doc("groups.mol"), "M  SMT");
+  EXPECT_EQ(labels.size(), 3u) << "n, OH and 3: " << ::testing::PrintToString(labels);
+  EXPECT_EQ(LinesStarting(Doc("groups.mol"), "M  SCN").size(), 1u);
+  EXPECT_EQ(LinesStarting(Doc("groups.mol"), "M  SAP").size(), 1u);
+  std::vector<std::string> sdt = LinesStarting(Doc("groups.mol"), "M  SDT");
+  ASSERT_EQ(sdt.size(), 1u);
+  EXPECT_NE(sdt[0].find("IQ>"), std::string::npos) << sdt[0];
+
+  QELWindowRecord* again = OpenFileInWindow(Doc("groups.mol").c_str(), kFileTypeMolfile);
+  ASSERT_NE(again, nullptr) << Messages();
+  ExportMolfile(again, Doc("groups-again.mol"));
+  // The groups come back in another order and over renumbered atoms: their
+  // types, texts and counts are compared.
+  auto texts = [&](const std::string& path, const std::string& head, size_t from) {
+    std::vector<std::string> out;
+    for (const std::string& line : LinesStarting(path, head)) out.push_back(line.size() > from ? line.substr(from) : "");
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  std::vector<std::string> typesAgain;
+  for (const std::string& line : LinesStarting(Doc("groups-again.mol"), "M  STY")) {
+    for (size_t at = 10; at + 7 <= line.size(); at += 8) typesAgain.push_back(line.substr(at + 4, 3));
+  }
+  std::sort(typesAgain.begin(), typesAgain.end());
+  EXPECT_EQ(typesAgain, types);
+  for (const auto& [head, from] : {std::pair<const char*, size_t>{"M  SMT", 11}, {"M  SCN", 14}, {"M  SDT", 11},
+                                   {"M  SED", 11}, {"M  SAP", 10}})
+    EXPECT_EQ(texts(Doc("groups-again.mol"), head, from), texts(Doc("groups.mol"), head, from)) << head;
+  EXPECT_EQ(LinesStarting(Doc("groups-again.mol"), "M  SAL").size(), LinesStarting(Doc("groups.mol"), "M  SAL").size());
+  EXPECT_EQ(LinesStarting(Doc("groups-again.mol"), "M  SPA").size(), 1u);
+}
+
+// An atom list of six members goes out in the extended form, which holds
+// it, and opens again whole.
+TEST_F(MolfileExport, ASixMemberListGoesOutExtendedAndComesBack) {
+  std::ofstream(Doc("six.mol")) << "six\n  -VOKA-  0101261200\n\n  0  0  0     0  0            999 V3000\n"
+                                   "M  V30 BEGIN CTAB\nM  V30 COUNTS 2 1 0 0 0\nM  V30 BEGIN ATOM\n"
+                                   "M  V30 1 C 0 0 0 0\nM  V30 2 [N,O,S,P,F,Cl] 1.3 0.75 0 0\nM  V30 END ATOM\n"
+                                   "M  V30 BEGIN BOND\nM  V30 1 1 1 2\nM  V30 END BOND\nM  V30 END CTAB\nM  END\n";
+  QELWindowRecord* window = OpenFileInWindow(Doc("six.mol").c_str(), kFileTypeMolfile);
+  ASSERT_NE(window, nullptr) << Messages();
+  ExportMolfile(window, Doc("six-out.mol"));
+  std::vector<std::string> atoms = LinesStarting(Doc("six-out.mol"), "M  V30 2 ");
+  ASSERT_EQ(atoms.size(), 1u) << "the extended form";
+  EXPECT_EQ(atoms[0].rfind("M  V30 2 [N,O,S,P,F,Cl] ", 0), 0u) << atoms[0];
+  QELWindowRecord* again = OpenFileInWindow(Doc("six-out.mol").c_str(), kFileTypeMolfile);
+  ASSERT_NE(again, nullptr) << Messages();
+  ExportMolfile(again, Doc("six-again.mol"));
+  std::vector<std::string> back = LinesStarting(Doc("six-again.mol"), "M  V30 2 ");
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_EQ(back[0].rfind("M  V30 2 [N,O,S,P,F,Cl] ", 0), 0u) << back[0];
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // perception computes for an atom or bond.
 #include "pl/host/chem_intrinsics.h"
 #include "pl/host/intrinsic_locks.h"
+#include "sketch/chem/dialogs/renumber_atoms.h"
 #include "sketch/chem/perception/element_table.h"
 #include "sketch/chem/perception/implicit_hydrogens.h"
 #include "sketch/chem/perception/stereo_perception.h"
@@ -242,22 +243,17 @@ void SetAtomLinkAtom(const HostArgs& a) {
 }
 
 // Attachment points belong to one atom of a level each.
+// The menu's attachment command and this number set a point alike: the
+// atom gets its arrowheads, and the other atoms of its level give the
+// point up.
 void SetAtomAPoint(const HostArgs& a) {
   ChemLock atom(a.Int(0), kObjAtom);
   if (!atom) return;
-  Sketch* s = atom.sketch();
-  uint32_t bits = static_cast<uint32_t>(a.Int(1)) & kAttachBits;
   atom.Changed();
-  SkAtom* r = atom.atom();
-  if (a.Int(1) == 0) return SkAtomSetField(&r->flags, kAtomShiftRGroupAtch, kAttachBits, 0);
-  SkAtomSetField(&r->flags, kAtomShiftRGroupAtch, kAttachBits, AttachPoints(r) | bits);
-  for (int32_t i = 0; i < s->itemCount; ++i) {
-    if (i == atom.item() || s->items[i].type != kObjAtom || s->items[i].rec == nullptr) continue;
-    SkAtom* other = SkRec<SkAtom>(s, i);
-    if ((AttachPoints(other) & bits) == 0) continue;
-    SkAtomSetField(&other->flags, kAtomShiftRGroupAtch, kAttachBits, AttachPoints(other) & ~bits);
-    MarkObjChanged(s, i);
-  }
+  int32_t v = a.Int(1);
+  if (v == 0) return SetAtomAttachmentPoint(atom.sketch(), atom.item(), 0);
+  for (int32_t point : {1, 2})
+    if (v & point) SetAtomAttachmentPoint(atom.sketch(), atom.item(), point);
 }
 
 void GetValencesFromType(const HostArgs& a) {

@@ -1,6 +1,7 @@
 #include "pl/host/reaction_tests.h"
 
 #include "pl/host/intrinsic_locks.h"
+#include "sketch/chem/perception/structure_match.h"
 #include "sketch/model/grouping.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_chains.h"
@@ -37,17 +38,7 @@ bool SketchIsReaction(Sketch* s) {
   if (s == nullptr) return false;
   if (SketchHasReactionScheme(s)) return true;
   PLWindowContextScope context;
-  // The recognition demotes the arrows of a drawing it refuses: asked
-  // first on a copy, a question leaves a sketch that is no reaction (an
-  // arrow without components, say) as it was.
-  Sketch* trial = DuplicateSketch(s);
-  if (trial == nullptr) return false;
-  int32_t status = AnalyzeReaction(trial, 0, 0);
-  DisposeSketch(trial);
-  if ((status & kRxnErrorMask) != 0) return false;
-  AnalyzeReaction(s, 0, 1);
-  StoreReactionAttachments(s, 0);
-  return true;
+  return EnsureSketchReaction(s) != 0;
 }
 
 }  // namespace pl

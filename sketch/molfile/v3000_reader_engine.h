@@ -21,7 +21,7 @@ class V30NumberMap {
   bool Set(int32_t number, int32_t index);
   // -1 for a number of 0 or less or one not mapped.
   int32_t Get(int32_t number) const;
-  size_t SparseEntries() const { return sparse_.size(); }
+  size_t SparseEntriesForTest() const { return sparse_.size(); }
 
  private:
   int32_t identity_ = 0;  // numbers 1..identity_ map to 0..identity_-1

@@ -27,7 +27,7 @@ enum CompactCodingStatus : int32_t {
 
 // The stream of the sketch's top-level atoms and bonds (qelfree it) and its
 // length in bytes; null with length 0 when the structure cannot be coded
-// (CompactCodingLastStatus says why).
+// (CompactCodingLastStatusForTest says why).
 uint8_t* PackCompactMolecule(Sketch* sketch, int32_t* length);
 // A new sketch from a stream of the given length in bytes. No stream gives
 // an empty sketch; a stream whose indices or counts do not fit its header
@@ -36,4 +36,4 @@ uint8_t* PackCompactMolecule(Sketch* sketch, int32_t* length);
 // reaction then comes back flattened, its atoms naming one molecule group
 // per component, the groups chained as a reaction scheme and numbered.
 Sketch* UnpackCompactMolecule(const uint8_t* stream, int32_t length, int rebuild);
-CompactCodingStatus CompactCodingLastStatus();
+CompactCodingStatus CompactCodingLastStatusForTest();

@@ -356,4 +356,4 @@ uint8_t* PackCompactMolecule(Sketch* s, int32_t* length) {
   return out;
 }
 
-CompactCodingStatus CompactCodingLastStatus() { return compact::g_status; }
+CompactCodingStatus CompactCodingLastStatusForTest() { return compact::g_status; }

@@ -155,7 +155,7 @@ double FormulaExactMass(const ElementCounts& counts, int32_t shift) {
 }
 
 void SetMolValuePrecision(int32_t places) { g_precision = places < 0 ? 0 : (places > 6 ? 6 : places); }
-int32_t GetMolValuePrecision() { return g_precision; }
+int32_t GetMolValuePrecisionForTest() { return g_precision; }
 
 void FormatMolValue(double value, char* out32) {
   std::snprintf(out32, 32, "%.*f", static_cast<int>(g_precision), value);
@@ -209,4 +209,4 @@ int LoadExactMassTable(const char* name) {
   return result;
 }
 
-int IsExactMassTableLoaded() { return g_exact.loaded ? 1 : 0; }
+int IsExactMassTableLoadedForTest() { return g_exact.loaded ? 1 : 0; }

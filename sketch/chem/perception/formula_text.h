@@ -28,7 +28,7 @@ double FormulaExactMass(const ElementCounts& counts, int32_t shift);
 
 // Decimal places of weight and mass texts, 0..6 (2 at start).
 void SetMolValuePrecision(int32_t places);
-int32_t GetMolValuePrecision();
+int32_t GetMolValuePrecisionForTest();
 // "%.*lf" with the precision into a 32-character buffer.
 void FormatMolValue(double value, char* out32);
 
@@ -36,4 +36,4 @@ void FormatMolValue(double value, char* out32);
 // in columns 1-3, value in 12-22), later lines other entries above 103. 1
 // on success or for an empty name; 0 leaves the nominal masses in force.
 int LoadExactMassTable(const char* name);
-int IsExactMassTableLoaded();
+int IsExactMassTableLoadedForTest();

@@ -603,7 +603,7 @@ int GetMatchKeys(Sketch* s, uint8_t out[kMatchKeyBytes]) {
   return 1;
 }
 
-std::vector<int32_t> LastMatchFeatureCodes(int32_t atom) {
+std::vector<int32_t> LastMatchFeatureCodesForTest(int32_t atom) {
   if (atom < 0 || static_cast<size_t>(atom) >= g_lastCodes.size()) return {};
   return g_lastCodes[static_cast<size_t>(atom)];
 }

@@ -38,7 +38,7 @@ int GetMatchKeys(Sketch* sketch, uint8_t out[kMatchKeyBytes]);
 int DropCutFourBondKeys(uint8_t keys[kMatchKeyBytes]);
 // The feature codes perception gave an atom position in the last run of
 // this process (for tests and diagnostics).
-std::vector<int32_t> LastMatchFeatureCodes(int32_t atom);
+std::vector<int32_t> LastMatchFeatureCodesForTest(int32_t atom);
 
 int IsHeteroForMatch(Sketch* sketch, int32_t atom);
 // Exchanges the records of two item slots, leaving type and flags.

@@ -147,6 +147,26 @@ int IsSketchRxn(Sketch* s) {
   return chains == 1 && child ? 1 : 0;
 }
 
+int EnsureSketchReaction(Sketch* s) {
+  if (!s) return 0;
+  if (IsSketchRxn(s)) return 1;
+  // The analysis demotes the arrows of a drawing it refuses: asked first
+  // on a copy, the question leaves a sketch that is no reaction (an arrow
+  // without components, say) as it was.
+  Sketch* trial = DuplicateSketch(s);
+  if (!trial) return 0;
+  PushPLDrawTarget();
+  int result = 0;
+  if ((AnalyzeReaction(trial, 0, 0) & 0xF) == 0) {
+    AnalyzeReaction(s, 0, 0);
+    StoreReactionAttachments(s, 0);
+    result = 1;
+  }
+  PopPLDrawTarget();
+  DisposeSketch(trial);
+  return result;
+}
+
 void PrepareQueryInPlace(Sketch* s, int exact) {
   if (!s) return;
   NormalizeSketchStructure(s);

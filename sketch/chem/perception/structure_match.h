@@ -29,6 +29,7 @@ void DisposeSketchAndMatchData(Sketch* sketch);
 void ExpandSketchResidues(Sketch* sketch);
 void UpdateSketchHandle(Sketch* sketch);
 int IsSketchRxn(Sketch* sketch);
+int EnsureSketchReaction(Sketch* sketch);
 
 // Substructure search of the query in the target, marking the hit: the
 // target on a hit, else null (also when the search was stopped: then

@@ -190,7 +190,7 @@ TEST(V3000Reader, AtomNumberTwoBillionCostsOneEntry) {
   V30NumberMap map;
   ASSERT_TRUE(map.Set(1, 0));
   ASSERT_TRUE(map.Set(2000000000, 1));
-  EXPECT_EQ(map.SparseEntries(), 1u);
+  EXPECT_EQ(map.SparseEntriesForTest(), 1u);
   EXPECT_EQ(map.Get(2000000000), 1);
   EXPECT_EQ(map.Get(2), -1);
   EXPECT_FALSE(map.Set(1, 5));

@@ -176,4 +176,34 @@ TEST_F(PeriodicDialog, CancelPutsThePageBack) {
   EXPECT_EQ(GetPeriodicTablePageForTest(), kPeriodicExtendedPage);
 }
 
+// A list grows past five members without a word: the molfile writer
+// carries a longer list in the extended form.
+TEST_F(PeriodicDialog, AListTakesASixthMember) {
+  atom_.element = 6;
+  While(
+      [&](HWND box) {
+        for (int32_t id : {7, 8, 9, 15, 16, 17}) Click(box, id);
+      },
+      IDOK);
+  EXPECT_EQ(RunPeriodicTableDialog(nullptr, &atom_, kElemList), kElemList);
+  ASSERT_EQ(SkGetAtomRecListCount(&atom_), 6);
+  EXPECT_EQ(SkGetAtomRecListElement(&atom_, 6), 17);
+}
+
+// An entry of the Extended page is chosen on that page: deuterium.
+TEST_F(PeriodicDialog, AnExtendedEntryIsChosenOnItsPage) {
+  atom_.element = 6;
+  int32_t shown = -1;
+  While(
+      [&](HWND box) {
+        SendMessageA(box, WM_COMMAND, kPeriodicExtendedPage, 0);
+        shown = Code();
+        Click(box, 104);
+      },
+      IDOK);
+  EXPECT_EQ(RunPeriodicTableDialog(nullptr, &atom_, 6), 104);
+  EXPECT_EQ(shown, 0) << "nothing is pressed on the Extended page";
+  EXPECT_EQ(GetPeriodicTablePageForTest(), kPeriodicExtendedPage);
+}
+
 }  // namespace

@@ -156,6 +156,64 @@ TEST(CleanRings, NaphthaleneFusionAtomsWeighTwiceAndNothingIsCut) {
   EXPECT_EQ(w.slotCount[1], 2);
 }
 
+// A regular ring of n atoms around the centre, its first atom at angle
+// start (degrees); the atoms in ring order.
+std::vector<int32_t> AddRing(Sketch* s, int n, SkPoint centre, double start, int32_t first = -1) {
+  const double side = 300, r = side / (2 * std::sin(M_PI / n));
+  std::vector<int32_t> ring;
+  for (int k = 0; k < n; ++k) {
+    double a = (start + 360.0 * k / n) * M_PI / 180.0;
+    if (k == 0 && first >= 0) {
+      ring.push_back(first);
+      continue;
+    }
+    ring.push_back(AddAtomObj(s, SkPoint{centre.x + static_cast<int32_t>(std::lround(r * std::cos(a))),
+                                         centre.y - static_cast<int32_t>(std::lround(r * std::sin(a)))}));
+  }
+  for (int k = 0; k < n; ++k) AddBondObj(s, 1, ring[k], ring[(k + 1) % n]);
+  return ring;
+}
+
+CleanWork AnalysedRings(Sketch* s) {
+  PerceiveRings(s, kPerceiveRingClosures);
+  CleanWork w;
+  EXPECT_EQ(LoadCleanWork(w, s), 1);
+  AnalyseCleanRings(w);
+  return w;
+}
+
+// Each ring size has its weight: six-membered rings weigh most, seven and
+// more almost nothing; every drawn ring up to eight atoms is registered.
+TEST(CleanRings, RingWeightsBySize) {
+  const struct {
+    int n;
+    int32_t weight;
+  } cases[] = {{3, 30}, {4, 40}, {5, 50}, {6, 60}, {7, 7}, {8, 8}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.n);
+    SketchHolder s(NewSketch(32));
+    AddRing(s, c.n, SkPoint{2000, 2000}, 90);
+    CleanWork w = AnalysedRings(s);
+    for (int i = 0; i < c.n; ++i) EXPECT_EQ(w.priority[i], c.weight) << i;
+    for (int32_t b = 0; b < w.bondTotal; ++b) EXPECT_EQ(w.cutBond[b], 0) << b;
+  }
+}
+
+// A spiro atom joins two hexagons: ring degree 4, both rings registered
+// through it, and 120 + 120 degrees is no crowding.
+TEST(CleanRings, ASpiroAtomIsNotCrowded) {
+  SketchHolder s(NewSketch(32));
+  const double side = 300, r = side / (2 * std::sin(M_PI / 6));
+  std::vector<int32_t> left = AddRing(s, 6, SkPoint{2000, 2000}, 0);
+  SkPoint spiro = P(s, left[0]);
+  AddRing(s, 6, SkPoint{spiro.x + static_cast<int32_t>(r), spiro.y}, 180, left[0]);
+  CleanWork w = AnalysedRings(s);
+  EXPECT_EQ(w.ringDegree[0], 4);
+  EXPECT_EQ(w.crowded[0], 0);
+  EXPECT_EQ(w.priority[0], 120);
+  for (int32_t b = 0; b < w.bondTotal; ++b) EXPECT_EQ(w.cutBond[b], 0) << b;
+}
+
 TEST(CleanRings, LargeRingIsCutAtItsLongestBondAndChainsHaveNoSlots) {
   SketchHolder s(NewSketch(64));
   // A 14-ring drawn as a polygon, one bond stretched.

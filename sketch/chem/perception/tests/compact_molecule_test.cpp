@@ -74,7 +74,7 @@ std::vector<std::array<int32_t, 5>> Table(Sketch* s, bool states = false) {
 
 Sketch* RoundTrip(Sketch* s, int rebuild = 1) {
   Stream st(s);
-  EXPECT_NE(st.data, nullptr) << "status " << CompactCodingLastStatus();
+  EXPECT_NE(st.data, nullptr) << "status " << CompactCodingLastStatusForTest();
   if (!st.data) return nullptr;
   return UnpackCompactMolecule(st.data, st.length, rebuild);
 }
@@ -236,7 +236,7 @@ TEST(CompactCoding, ChainOf8190PacksAnd8191IsRefused) {
   Stream st(s);
   EXPECT_EQ(st.data, nullptr);
   EXPECT_EQ(st.length, 0);
-  EXPECT_EQ(CompactCodingLastStatus(), kCompactTooManyIndices);
+  EXPECT_EQ(CompactCodingLastStatusForTest(), kCompactTooManyIndices);
 }
 
 // Structures beyond the stream's fields get no stream, with the reason.
@@ -283,7 +283,7 @@ TEST(CompactCoding, RefusesWhatTheFieldsCannotHold) {
     SketchHolder s(NewSketch(16));
     c.build(s);
     Stream st(s);
-    EXPECT_EQ(CompactCodingLastStatus(), c.expected);
+    EXPECT_EQ(CompactCodingLastStatusForTest(), c.expected);
     EXPECT_EQ(st.data != nullptr, c.expected == kCompactOk);
     if (c.expected != kCompactOk) {
       EXPECT_EQ(st.length, 0);
@@ -301,7 +301,7 @@ TEST(CompactCoding, NothingToCodeGivesNoStream) {
   EXPECT_EQ(length, 0);
   SketchHolder s(NewSketch(4));
   EXPECT_EQ(PackCompactMolecule(s, &length), nullptr);
-  EXPECT_EQ(CompactCodingLastStatus(), kCompactNoAtoms);
+  EXPECT_EQ(CompactCodingLastStatusForTest(), kCompactNoAtoms);
   SketchHolder empty(UnpackCompactMolecule(nullptr, 0, 0));
   ASSERT_NE(empty.s, nullptr);
   EXPECT_TRUE(AtomItems(empty).empty());
@@ -359,7 +359,7 @@ TEST(CompactCoding, UnpackRefusesInconsistentStreams) {
     write(bad, d.pos, d.width, d.value);
     Sketch* out = UnpackCompactMolecule(bad.data(), static_cast<int32_t>(bad.size()), 1);
     EXPECT_EQ(out, nullptr);
-    EXPECT_EQ(CompactCodingLastStatus(), kCompactBadStream);
+    EXPECT_EQ(CompactCodingLastStatusForTest(), kCompactBadStream);
     if (out) DisposeSketch(out);
   }
   // Cut short anywhere, or with random bits flipped: no crash, and what

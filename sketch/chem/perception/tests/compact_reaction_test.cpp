@@ -55,7 +55,7 @@ struct Esterification {
 Sketch* RoundTrip(Sketch* s, int rebuild) {
   int32_t length = 0;
   uint8_t* data = PackCompactMolecule(s, &length);
-  EXPECT_NE(data, nullptr) << "status " << CompactCodingLastStatus();
+  EXPECT_NE(data, nullptr) << "status " << CompactCodingLastStatusForTest();
   Sketch* back = data ? UnpackCompactMolecule(data, length, rebuild) : nullptr;
   qelfree(data);
   return back;

@@ -49,7 +49,7 @@ TEST(MatchPerception, EmptySketchAndExplicitHydrogens) {
   SketchHolder methane(drawn::Build({{"C", 0, 0}, {"H", 240, 0}, {"H", -240, 0}, {"H", 0, 240}, {"H", 0, -240}},
                                     {{0, 1}, {0, 2}, {0, 3}, {0, 4}}));
   ASSERT_EQ(PerceiveForMatch(methane, kMatchExact), 1);
-  EXPECT_TRUE(LastMatchFeatureCodes(0).empty());
+  EXPECT_TRUE(LastMatchFeatureCodesForTest(0).empty());
   uint8_t keys[kMatchKeyBytes];
   ASSERT_TRUE(GetMatchKeys(methane, keys));
   EXPECT_EQ(keys[0] | keys[1], 0);
@@ -62,13 +62,13 @@ TEST(MatchPerception, ThreeRingsAndRenumbering) {
   SketchHolder cyclopropane(drawn::Build(a, b));
   PerceiveRings(cyclopropane, kPerceiveFull);
   ASSERT_EQ(PerceiveForMatch(cyclopropane, kMatchSubstructure), 1);
-  std::vector<int32_t> codes = LastMatchFeatureCodes(0);
+  std::vector<int32_t> codes = LastMatchFeatureCodesForTest(0);
   EXPECT_NE(std::find(codes.begin(), codes.end(), 29), codes.end());
   EXPECT_TRUE(HasKey(cyclopropane, 16 + 11));
   SketchHolder benzene(drawn::Benzene());
   PerceiveRings(benzene, kPerceiveFull);
   ASSERT_EQ(PerceiveForMatch(benzene, kMatchSubstructure), 1);
-  codes = LastMatchFeatureCodes(0);
+  codes = LastMatchFeatureCodesForTest(0);
   EXPECT_EQ(std::find(codes.begin(), codes.end(), 29), codes.end());
   SketchHolder ring(drawn::Benzene());
   PerceiveRings(ring, kPerceiveFull);

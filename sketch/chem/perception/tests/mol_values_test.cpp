@@ -309,7 +309,7 @@ TEST_F(ExactMassFile, DeuteriumAfterTheElements) {
 TEST_F(ExactMassFile, SodiumOnTheTenthLineFails) {
   Write(10, nullptr);
   EXPECT_EQ(LoadExactMassTable(path.c_str()), 0);
-  EXPECT_EQ(IsExactMassTableLoaded(), 0);
+  EXPECT_EQ(IsExactMassTableLoadedForTest(), 0);
   ElementCounts c{};
   c[6] = 1;
   EXPECT_EQ(FormulaExactMass(c, 0), 12.0);

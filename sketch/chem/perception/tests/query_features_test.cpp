@@ -4,7 +4,9 @@
 #include "sketch/chem/records/bond.h"
 #include "sketch/chem/records/sgroup.h"
 #include "sketch/chem/records/sgroup_access.h"
+#include "sketch/clipboard/clipboard_text.h"
 #include "sketch/model/obj_factory.h"
+#include "sketch/model/obj_ops.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +101,41 @@ TEST(QueryFeatures, ThreeDFeatureInAGroup) {
   BuildMolecule(plain, {6}, {});
   EXPECT_EQ(Check3DQueryFeatures(plain, 0, 0), 1);
   EXPECT_EQ(Check3DQueryFeatures(plain, 0, 1), 0);
+}
+
+// A data S-group counts when its value carries a query operator, as a
+// molfile states it after "IQ"; the same value without one does not.
+TEST(QueryFeatures, DataSgroupWithAQueryOperator) {
+  auto molfile = [](const char* op) {
+    return std::string("data\n  -VOKA-  0101261200\n\n"
+                       "  2  1  0  0  0  0  0  0  0  0999 V2000\n"
+                       "    0.0000    0.0000    0.0000 C   0  0\n"
+                       "    1.2990    0.7500    0.0000 O   0  0\n"
+                       "  1  2  1  0\n"
+                       "M  STY  1   1 DAT\n"
+                       "M  SAL   1  1   2\n"
+                       "M  SDT   1 pKa                           N                     ") +
+           op + "\nM  SDD   1     1.0000    1.0000    DA    ALL  1       5\nM  SED   1 4.5\nM  END\n";
+  };
+  for (const auto& [op, count] : {std::pair<const char*, int16_t>{"IQ>", 1}, {"", 0}}) {
+    SCOPED_TRACE(op);
+    SketchHolder s(ReadConnectionTableText(molfile(op)));
+    ASSERT_NE(static_cast<Sketch*>(s), nullptr);
+    EXPECT_EQ(CountQueryFeatures(s, 0, 0, 1), count);
+    EXPECT_EQ(CountAtomQueryFeatures(s, 0, 0, 1), 0) << "the atom walk looks at no S-group";
+  }
+}
+
+// A Q atom inside a residue's contracted fragment makes the sketch a query.
+TEST(QueryFeatures, QueryAtomInsideAResidue) {
+  SketchHolder s(NewSketch(8));
+  std::vector<int32_t> a = BuildMolecule(s, {6, kElemResidue}, {{0, 1, 1}});
+  EXPECT_EQ(CountQueryFeatures(s, 0, 0, 1), 0);
+  Sketch* child = NewSketch(8);
+  BuildMolecule(child, {8, kElemQ}, {{0, 1, 1}});
+  AtomRec(s, a[1])->subSketch = UnlockSketch(child);
+  EXPECT_EQ(CountQueryFeatures(s, 0, 0, 1), 1);
+  EXPECT_EQ(CountAtomQueryFeatures(s, 0, 0, 1), 1);
 }
 
 }  // namespace

@@ -102,7 +102,7 @@ TEST(ReactionCoding, MappedReactionsComeBackAsTheirComponents) {
     NumberAtomsByGroup(s);
     int32_t length = 0;
     uint8_t* data = PackCompactMolecule(s, &length);
-    ASSERT_NE(data, nullptr) << CompactCodingLastStatus();
+    ASSERT_NE(data, nullptr) << CompactCodingLastStatusForTest();
     SketchHolder back(UnpackCompactMolecule(data, length, 1));
     qelfree(data);
     ASSERT_NE(back.s, nullptr);

@@ -10,6 +10,7 @@
 #include "sketch/chem/perception/search_clock.h"
 #include "sketch/chem/perception/structure_match.h"
 #include "sketch/chem/perception/tests/drawn_molecules.h"
+#include "sketch/model/grouping.h"
 #include "sketch/model/change_tracking.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_chains.h"
@@ -239,11 +240,49 @@ TEST(ReactionTests, ComponentsOfTheSchemeOnly) {
   ASSERT_GE(AddReactionComponent(s, drawn::Build({{"C", 0, 0}}, {}), 1), 0);
   ASSERT_GE(AddReactionComponent(s, drawn::Build({{"C", 0, 0}, {"O", 240, 0}}, {{0, 1}}), 2), 0);
   EXPECT_EQ(IsSketchRxn(s), 1);
+  EXPECT_EQ(EnsureSketchReaction(s), 1);
   // A third molecule outside the scheme: no longer a reaction.
   ASSERT_GE(AddChildSketchObj(s, drawn::Build({{"N", 0, 2000}}, {})), 0);
   EXPECT_EQ(IsSketchRxn(s), 0);
+  // The drawing is analysed: the stray molecule far below the scheme
+  // leaves the reaction uninterpreted.
+  EXPECT_EQ(EnsureSketchReaction(s), 0);
   EXPECT_EQ(IsSketchRxn(nullptr), 0);
 }
+
+// A drawing the analysis refuses is left as it was: its arrow stays a
+// reaction arrow.
+TEST(ReactionTests, ARefusedDrawingKeepsItsArrow) {
+  ScopedVirtualDrawing drawing;
+  SketchHolder s(NewSketch(8));
+  ASSERT_EQ(CreateEmptyReaction(s), 1);
+  ASSERT_GE(FindNextObjOfType(s, kObjRxnArrow, 0), 0);
+  EXPECT_EQ(EnsureSketchReaction(s), 0);
+  EXPECT_GE(FindNextObjOfType(s, kObjRxnArrow, 0), 0);
+}
+
+// An accepted analysis keeps the reaction where it was drawn: its chain is
+// kept and its components merged, but it is not moved into a chain group
+// of its own (which is the molecule tools' regrouping, not the test's).
+TEST(ReactionTests, AcceptedAnalysisLeavesTheSchemeInPlace) {
+  ScopedVirtualDrawing drawing;
+  SketchHolder s(NewSketch(8));
+  ASSERT_GE(AddChildSketchObj(s, drawn::Build({{"C", 0, 0}}, {})), 0);
+  ASSERT_GE(AddChildSketchObj(s, drawn::Build({{"O", 1200, 0}}, {})), 0);
+  // A plain line with one head: a reaction only once it is analysed.
+  int32_t arrow = AddLineObj(s, SkRect{300, 0, 900, 0});
+  ASSERT_GE(arrow, 0);
+  SetObjArrowDir(s, arrow, 1);
+  SetObjArrowStyle(s, arrow, 1);
+  RecalcChangedBounds(s);
+  ASSERT_EQ(IsSketchRxn(s), 0);
+  EXPECT_EQ(EnsureSketchReaction(s), 1);
+  for (int32_t i = 0; i < s.s->itemCount; ++i) {
+    int32_t type = s.s->items[i].type == kObjMolGroup ? GetMolType(s, i) : -1;
+    EXPECT_NE(type, kMolTypeChain) << i;
+  }
+}
+
 }  // namespace
 
 namespace {

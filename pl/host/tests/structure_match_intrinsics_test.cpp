@@ -1,0 +1,64 @@
+// The drawing program's structure-matching numbers as a PL program calls
+// them: a substructure hit, the identity of two drawings, and the atom
+// correspondence of a prepared repeated search.
+#include "pl/host/tests/chem_intrinsic_fixture.h"
+
+#include <vector>
+
+namespace pl {
+namespace {
+
+class StructureMatchIntrinsics : public ChemIntrinsicsTest {
+ protected:
+  // A chain of the elements, drawn left to right; its atom ids.
+  std::vector<int32_t> Chain(int32_t mol, const std::vector<int32_t>& elements) {
+    std::vector<int32_t> atoms;
+    for (size_t k = 0; k < elements.size(); ++k) {
+      int32_t a = Atom(mol, 1.5 * static_cast<double>(k));
+      int32_t e = elements[k];
+      Call(5027, {&a, &e});
+      if (!atoms.empty()) CallInt(5015, {&atoms.back(), &a});
+      atoms.push_back(a);
+    }
+    return atoms;
+  }
+};
+
+TEST_F(StructureMatchIntrinsics, HitIdentityAndCorrespondingAtoms) {
+  int32_t target = CallInt(5006, {});
+  std::vector<int32_t> t = Chain(target, {6, 6, 8});  // ethanol
+  int32_t query = CallInt(5006, {});
+  std::vector<int32_t> q = Chain(query, {6, 8});  // C-O
+  int32_t other = CallInt(5006, {});
+  Chain(other, {8, 6, 6});  // ethanol drawn the other way round
+  int32_t amine = CallInt(5006, {});
+  Chain(amine, {6, 7});  // C-N
+
+  int32_t field = 0;
+  EXPECT_TRUE(CallBool(8102, {&field, &target, &query}));
+  EXPECT_FALSE(CallBool(8102, {&field, &target, &amine}));
+  EXPECT_TRUE(CallBool(8151, {&target, &other}));
+  EXPECT_FALSE(CallBool(8151, {&target, &query}));
+
+  // A plain search maps nothing.
+  EXPECT_EQ(CallInt(8154, {&target, &query, &q[1]}), 0);
+  // Prepared for repeated matching, each search brings the next hit: the
+  // query's oxygen lies on the target's, and back; C-O fits ethanol once.
+  int32_t yes = 1;
+  Call(8152, {&target, &query, &yes});
+  EXPECT_TRUE(CallBool(8102, {&field, &target, &query}));
+  EXPECT_EQ(CallInt(8154, {&target, &query, &q[1]}), t[2]);
+  EXPECT_EQ(CallInt(8154, {&target, &query, &t[2]}), q[1]);
+  // An atom of neither sketch is refused.
+  int error = 0;
+  int32_t stranger = Atom(amine, 9.0);
+  EXPECT_EQ(CallInt(8154, {&target, &query, &stranger}, &error), 0);
+  EXPECT_EQ(error, kArgErrAtomId);
+  EXPECT_FALSE(CallBool(8102, {&field, &target, &query})) << "no second hit";
+  // Taken apart again, the query maps nothing.
+  Call(8153, {&query});
+  EXPECT_EQ(CallInt(8154, {&target, &query, &q[1]}), 0);
+}
+
+}  // namespace
+}  // namespace pl

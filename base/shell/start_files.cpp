@@ -23,6 +23,7 @@
 #include "base/shell/form_window_stack.h"
 #include "base/shell/master_page.h"
 #include "base/shell/pl_clipboard_services.h"
+#include "base/shell/pl_object_services.h"
 #include "base/shell/program_entry.h"
 #include "base/triggers/database_pl.h"
 #include "core/dialogs/message_boxes.h"
@@ -41,6 +42,7 @@ void HandleBaseApplicationStart(QELEvent* event) {
   SetMasterPageCoordinates(master);
   LoadSettingsStore();
   InstallBasePLClipboard();
+  InstallBasePLObjectServices();
   StartBasePLInterpreter();
   if (pushed) QELPopWindow();
 

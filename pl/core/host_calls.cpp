@@ -23,13 +23,56 @@ struct CallResult {
   std::vector<uint8_t> bytes;
 };
 
+bool Tracing(const PLProgram& prog) { return prog.debugged && PLDebugCallbackTrace(); }
+
 void Trace(const char* what, const PLProcInfo& proc, const PLProgram& prog, bool leaving) {
-  if (!prog.debugged || !PLDebugCallbackTrace()) return;
+  if (!Tracing(prog)) return;
   char line[400];
   snprintf(line, sizeof line, leaving ? "leaving %s callback - %s in program %s\n"
                                       : "entering %s callback - %s in program %s \n",
-           what, proc.name, prog.name.c_str());
+           what, proc.name[0] != '\0' ? proc.name : "?", prog.name.c_str());
   DebMesStr(line);
+}
+
+// A function's result as the text callers are given: TRUE or FALSE, the
+// character, the integer, the real, or the string.
+std::string ResultText(int type, const std::vector<uint8_t>& out) {
+  char buf[64];
+  switch (type) {
+    case 1: return (!out.empty() && out[0] != 0) ? "TRUE" : "FALSE";
+    case 2: return std::string(1, out.empty() ? '\0' : static_cast<char>(out[0]));
+    case 3:
+      snprintf(buf, sizeof buf, "%d", out.size() >= 4 ? voka::GetLE32s(out.data()) : 0);
+      return buf;
+    case 4: {
+      double v = 0;
+      if (out.size() >= 8) {
+        uint64_t bits = voka::GetLE64(out.data());
+        memcpy(&v, &bits, 8);
+      }
+      snprintf(buf, sizeof buf, "%lf", v);
+      return buf;
+    }
+    case 5:
+      return std::string(reinterpret_cast<const char*>(out.data()),
+                         strnlen(reinterpret_cast<const char*>(out.data()), out.size()));
+    default: return "";
+  }
+}
+
+// The line after a traced function's return: integers as numbers, other
+// results as quoted text.
+void TraceResult(const PLProcInfo& proc, const PLProgram& prog, const std::vector<uint8_t>& out) {
+  if (!Tracing(prog) || proc.resultType == 0) return;
+  std::string line = "  return value was = ";
+  if (proc.resultType >= 1 && proc.resultType <= 3) {
+    int32_t v = proc.resultType == 3 && out.size() >= 4 ? voka::GetLE32s(out.data())
+                                                         : (out.empty() ? 0 : out[0]);
+    line += std::to_string(v) + "\n";
+  } else {
+    line += " '" + ResultText(proc.resultType, out).substr(0, 255) + "'\n";
+  }
+  DebMesStr(line.c_str());
 }
 
 // The common steps: push the context, reserve the result, push the
@@ -62,6 +105,7 @@ bool RunCallback(int slot, int index, uint32_t resultSize, const std::vector<uin
     g_vm.top = resultAt - 1;
   }
   Trace(proc.resultType != 0 ? "function" : "procedure", proc, *prog, true);
+  TraceResult(proc, *prog, *result);
   if (pushContext) PopPLProgramContext();
   return true;
 }
@@ -124,7 +168,18 @@ int CallPLIntFunctionChain(const char* name, int32_t* result) {
       final = static_cast<int32_t>(0u - static_cast<uint32_t>(answer));
     }
     *result = negative ? final : answer;
+    const PLProgram* asked = GetPLProgram(slot);
+    bool traced = asked != nullptr && Tracing(*asked);
     GetNextProcID(name, &slot, &index);
+    if (slot >= 0 && traced) {
+      char line[120];
+      if (answer < 0)
+        snprintf(line, sizeof line,
+                 "->last function returned %d as FINAL return value, BUT we continue chaining to ->\n", final);
+      else
+        snprintf(line, sizeof line, "->last function returned 0, chaining to ->\n");
+      DebMesStr(line);
+    }
   }
   return 1;
 }
@@ -171,28 +226,7 @@ int CallPLFunctionWithText(const char* program, const char* proc, char* text, si
   if (p.resultType == 3) resultSize = 4;
   std::vector<uint8_t> out;
   if (!RunCallback(slot, index, resultSize, arg, &out, true)) return 4;
-  std::string answer;
-  char buf[64];
-  switch (p.resultType) {
-    case 1: answer = (!out.empty() && out[0] != 0) ? "TRUE" : "FALSE"; break;
-    case 2: answer = std::string(1, out.empty() ? '\0' : static_cast<char>(out[0])); break;
-    case 3:
-      snprintf(buf, sizeof buf, "%d", out.size() >= 4 ? voka::GetLE32s(out.data()) : 0);
-      answer = buf;
-      break;
-    case 4: {
-      double v = 0;
-      if (out.size() >= 8) {
-        uint64_t bits = voka::GetLE64(out.data());
-        memcpy(&v, &bits, 8);
-      }
-      snprintf(buf, sizeof buf, "%lf", v);
-      answer = buf;
-      break;
-    }
-    case 5: answer.assign(reinterpret_cast<const char*>(out.data()), strnlen(reinterpret_cast<const char*>(out.data()), out.size())); break;
-    default: break;
-  }
+  std::string answer = ResultText(p.resultType, out);
   if (text != nullptr && size > 0) {
     size_t n = std::min(answer.size(), size - 1);
     memcpy(text, answer.data(), n);

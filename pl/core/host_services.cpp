@@ -11,11 +11,14 @@
 #include "platform/file_mapping.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 namespace pl {
 namespace {
+
+constexpr int32_t kDescriptionChars = 255;
 
 // The block of the last 11900, kept open until the next one.
 HANDLE g_mapping = 0;
@@ -24,6 +27,7 @@ PLAutomationHostServices g_automation{};
 int32_t (*g_userDialogWindow)() = nullptr;
 void (*g_defaultMolFont)(const char*, int32_t, int32_t) = nullptr;
 void (*g_applicationServices)(XILArgs*, int32_t) = nullptr;
+PLApplicationObjectServices g_objectServices{};
 
 int32_t ArgInt(XILArgs* r, int i) {
   return r->args[i] != nullptr ? *static_cast<int32_t*>(r->args[i]) : 0;
@@ -79,7 +83,40 @@ int32_t SketchFromMetafileMapping(int32_t bitsSize) {
   return 0;
 }
 
+// Copies text into the caller's buffer of the given capacity, cut to fit.
+void CopyText(void* buffer, int32_t capacity, const std::string& text) {
+  if (buffer == nullptr || capacity <= 0) return;
+  size_t n = std::min(text.size(), static_cast<size_t>(capacity) - 1);
+  memcpy(buffer, text.data(), n);
+  static_cast<char*>(buffer)[n] = '\0';
+}
+
+// 11912: args[2] and args[4] take the date and time texts, each after the
+// capacity of its string (args[1], args[3]); args[6] the description, a
+// buffer of 255 characters.
+bool DescribeObject(XILArgs* r) {
+  if (g_objectServices.describe_object == nullptr) return false;
+  std::string date, time;
+  char description[kDescriptionChars + 1] = "";
+  if (!g_objectServices.describe_object(ArgInt(r, 0), &date, &time, description, sizeof description))
+    return false;
+  CopyText(r->args[2], ArgInt(r, 1), date);
+  CopyText(r->args[4], ArgInt(r, 3), time);
+  CopyText(r->args[6], kDescriptionChars + 1, description);
+  return true;
+}
+
+// 11913 and 11914: args[0] the file name, args[1] the sketch id.
+bool WriteSketchFile(XILArgs* r, bool (*write)(const char*, int32_t)) {
+  const char* name = static_cast<const char*>(r->args[0]);
+  return write != nullptr && name != nullptr && name[0] != '\0' && write(name, ArgInt(r, 1));
+}
+
 }  // namespace
+
+void PLSetApplicationObjectServices(const PLApplicationObjectServices* services) {
+  g_objectServices = services != nullptr ? *services : PLApplicationObjectServices{};
+}
 
 void ClosePLSharedMapping() {
   if (g_mapping != 0) CloseHandle(g_mapping);
@@ -189,9 +226,9 @@ void CallHostService(XILArgs* r, int32_t n) {
       SetResultInt(r, id);
       return;
     }
-    case 11912:
-    case 11913:
-    case 11914: SetResultByte(r, 0); return;
+    case 11912: SetResultByte(r, DescribeObject(r) ? 1 : 0); return;
+    case 11913: SetResultByte(r, WriteSketchFile(r, g_objectServices.write_molfile) ? 1 : 0); return;
+    case 11914: SetResultByte(r, WriteSketchFile(r, g_objectServices.write_rxnfile) ? 1 : 0); return;
     default:
       if ((n >= -100 && n <= -1) || (n >= 11900 && n <= 11999)) {
         PLRunErrorNumber(kErrXilCallback, n);

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace pl {
 
@@ -26,6 +27,20 @@ struct PLHostSketchServices {
   int32_t (*pack_sketch)(int32_t sketchId, int32_t* size);
 };
 void PLSetHostSketchServices(const PLHostSketchServices* services);
+
+// Services 11912 to 11914 go through the application: the database
+// program describes its objects and writes a PL sketch as a molfile or an
+// rxnfile; the drawing program installs nothing, and each answers false.
+struct PLApplicationObjectServices {
+  // The object's date and time texts and its description (at most
+  // descriptionSize - 1 characters); false when the object is unknown.
+  bool (*describe_object)(int32_t object, std::string* date, std::string* time, char* description,
+                          int32_t descriptionSize);
+  // Writes the sketch of the PL sketch id to the file; true when written.
+  bool (*write_molfile)(const char* name, int32_t sketchId);
+  bool (*write_rxnfile)(const char* name, int32_t sketchId);
+};
+void PLSetApplicationObjectServices(const PLApplicationObjectServices* services);
 
 // Services 11903 to 11908 and the type libraries of extension libraries
 // belong to the automation server (above this library), which installs

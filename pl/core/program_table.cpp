@@ -161,6 +161,9 @@ void InitPLProgramTable() {
 
 void ClosePLProgramTable() {
   while (!g_table.programs.empty()) FreePLProgramSlot(static_cast<int>(g_table.programs.size()) - 1);
+  // The switch belongs to the debugger's configuration, which the next
+  // start reads again.
+  g_table.debugEvery = false;
 }
 
 int PLProgramCount() { return static_cast<int>(g_table.programs.size()); }

@@ -357,10 +357,10 @@ int32_t FindEditedResidueSgroup(Sketch* s) {
   return -1;
 }
 
-int32_t AskResidueAttachment(Sketch* s, int32_t residueAtom) {
+int32_t AskResidueAttachment(Sketch* s, int32_t residueAtom, int fromResidue) {
   int32_t existing = -1;
   SkPoint at = SkGetAtomPoint(s, residueAtom);
-  return ChooseResidueAttachmentAtom(s, residueAtom, at, at, &existing, 1);
+  return ChooseResidueAttachmentAtom(s, residueAtom, at, at, &existing, fromResidue);
 }
 
 void AddResidueAttachment(Sketch* s, int32_t residueAtom, int32_t attachment, int32_t innerAtom) {

@@ -27,9 +27,9 @@ int32_t GetAttachmentHoverAtom();
 // S-group; 1 when added.
 int AddResidueAttachment(Sketch* sketch, int32_t residueAtom, int32_t innerAtom, SkPoint point1, SkPoint point2);
 // The same for callers that know only the atoms: the question asked for
-// a bond drawn from the residue (the chosen atom or -1), and the stub
-// added towards the inner atom.
-int32_t AskResidueAttachment(Sketch* sketch, int32_t residueAtom);
+// a bond drawn from the residue, or to it when fromResidue is 0 (the
+// chosen atom or -1), and the stub added towards the inner atom.
+int32_t AskResidueAttachment(Sketch* sketch, int32_t residueAtom, int fromResidue = 1);
 void AddResidueAttachment(Sketch* sketch, int32_t residueAtom, int32_t attachment, int32_t innerAtom);
 // Points the crossing-bond entries of the level's S-groups that name the
 // old bond at the new one.

@@ -67,15 +67,16 @@ struct Side {
   bool added = false;
 };
 
-// The stub of one side; 0 when the user chose no attachment.
-int FindStub(Side& side) {
+// The stub of one side; 0 when the user chose no attachment. The bond is
+// drawn from the side's point to the other's; a new stub points that way.
+int FindStub(Side& side, SkPoint at, SkPoint towards, int fromResidue) {
   if (!side.s || !IsResidueAtom(side.s, side.atom)) return 1;
   if (IsLeavingGroup(side.s, side.atom)) {
     side.stub = side.atom;
     side.atom = FirstNeighbour(side.s, side.atom);
     return 1;
   }
-  int32_t attachment = AskResidueAttachment(side.s, side.atom);
+  int32_t attachment = AskResidueAttachment(side.s, side.atom, fromResidue);
   if (attachment < 0) return 0;
   std::vector<int32_t> before = Neighbours(side.s, side.atom);
   for (int32_t n : before)
@@ -83,7 +84,7 @@ int FindStub(Side& side) {
       side.stub = n;
       return 1;
     }
-  AddResidueAttachment(side.s, side.atom, attachment, -1);
+  AddResidueAttachment(side.s, side.atom, attachment, at, towards);
   side.stub = NewLeavingNeighbour(side.s, side.atom, before);
   side.added = side.stub >= 0;
   return 1;
@@ -128,7 +129,7 @@ void FuseLeavingGroupPair(Sketch* s, int32_t atom1, int32_t lg1, int32_t lg2, in
 
 int JoinResidueAtoms(const ResidueJoin& j) {
   Side one{j.sketch1, j.atom1}, two{j.sketch2, j.atom2};
-  if (!FindStub(one) || !FindStub(two)) return 0;
+  if (!FindStub(one, j.point1, j.point2, 1) || !FindStub(two, j.point2, j.point1, 0)) return 0;
   Sketch* s = nullptr;
   if (one.stub < 0 && two.stub < 0) {
     int both = 0, changed = 0;

@@ -1,0 +1,42 @@
+// A start-up program of the drawing program runs, calls and unloads another
+// PL program through the run-time library and searches a folder; what each
+// call answered is the same as in the database program.
+#include "devtools/plasm/plasm.h"
+#include "draw/tests/draw_program.h"
+#include "pl/core/pl_interpreter.h"
+#include "pl/core/program_table.h"
+#include "pl/core/tests/host_program_calls.h"
+#include "platform/profile.h"
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+class DrawPLProgramCalls : public DrawProgramTest {};
+
+TEST_F(DrawPLProgramCalls, AStartUpProgramRunsCallsAndUnloadsAnother) {
+  pl::ResetPLInterpreterForTest();
+  std::string startup = Doc("drwstart/"), lib = Doc("lib/"), out = Doc("calls.txt"), error;
+  mkdir(docs_.c_str(), 0755);
+  mkdir(startup.c_str(), 0755);
+  mkdir(lib.c_str(), 0755);
+  ASSERT_TRUE(plasm::AssembleToFile(pl_host_test::CalleeProgram(), lib + "callee.epl", &error)) << error;
+  ASSERT_TRUE(plasm::AssembleToFile(pl_host_test::CallerProgram(lib + "callee.epl", lib, out),
+                                    startup + "caller.epl", &error))
+      << error;
+  ASSERT_TRUE(WriteProfileString("VOKA/PL", "DrawPLStartup", startup.c_str()));
+  ASSERT_EQ(Start(), 1);
+  std::ifstream in(out, std::ios::binary);
+  std::stringstream got;
+  got << in.rdbuf();
+  EXPECT_EQ(got.str(), pl_host_test::CallerOutput());
+  EXPECT_GE(pl::FindPLProgram("caller"), 0) << "the start-up program stays loaded";
+  EXPECT_LT(pl::FindPLProgram("callee"), 0);
+  EXPECT_EQ(Messages(), "") << "a missing program run by a program shows no message";
+}
+
+}  // namespace

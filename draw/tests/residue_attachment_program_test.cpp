@@ -1,0 +1,167 @@
+// A bond drawn with the Bond tool at a residue of a typed-in sequence: the
+// program asks which atom of the residue takes the bond, says whether the
+// bond comes from the residue or goes to it, and a click on an atom of the
+// preview and OK attach the bond there; Cancel draws nothing.
+#include "core/files/directories.h"
+#include "core/framework/window_ops.h"
+#include "draw/sketch_window_input.h"
+#include "draw/tests/draw_program.h"
+#include "platform/dialogs.h"
+#include "platform/test_agent.h"
+#include "sketch/chem/records/atom.h"
+#include "sketch/chem/records/atom_access.h"
+#include "sketch/residues/residue_attachment_choice.h"
+#include "sketch/residues/residue_library.h"
+#include "sketch/residues/residue_record.h"
+#include "sketch/residues/sequence_types.h"
+#include "sketch/view/window_stack.h"
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+namespace {
+
+constexpr int32_t kSingleBondTool = 1014;
+
+struct AttachCase {
+  const char* name;
+  bool drag;          // a drag from below the residue to it, else a click on it
+  bool ok;            // OK after an atom was clicked, else Cancel
+  const char* words;  // how the dialog says where the bond is
+};
+
+class ResidueAttachmentProgram : public BenzeneWindowTest, public ::testing::WithParamInterface<AttachCase> {
+ protected:
+  void SetUp() override {
+    BenzeneWindowTest::SetUp();
+    char dir[300] = {};
+    QELGetDirStr(dir, kQELDirTemplate);
+    std::filesystem::create_directories(dir);
+    for (const char* name : {"aas.map", "aas.skc"})
+      std::filesystem::copy_file(std::string(VOKA_SOURCE_ROOT) + "/sketch/residues/templates/" + name,
+                                 std::string(dir) + "/" + name, std::filesystem::copy_options::overwrite_existing);
+    FreeResidueLibrary();
+    ApplySequenceType(GetCurrentSequenceType());
+  }
+  void TearDown() override {
+    EXPECT_EQ(VokaAgentFailures(), 0);
+    BenzeneWindowTest::TearDown();
+  }
+  // A new window holding "ACDE" imported as one-letter amino acids.
+  QELWindowRecord* SequenceWindow() {
+    Menu(513);
+    QELWindowRecord* w = Windows().back();
+    QELMakeWindowActive(w);
+    Pump();
+    std::ofstream(Doc("acde.seq")) << "ACDE\r\n";
+    VokaAgentWhenWindow(nullptr, "Import", [this](HWND d) {
+      SetDlgItemTextA(d, edt1, Doc("acde.seq").c_str());
+      SendMessageA(d, WM_COMMAND, IDOK, 0);
+    });
+    VokaAgentWhenWindow(nullptr, "Choose Sequence Type", [](HWND d) {
+      HWND list = GetDlgItem(d, 1723);
+      SendMessageA(list, LB_SETCURSEL, 0, 0);
+      SendMessageA(d, WM_COMMAND, MAKEWPARAM(1723, LBN_SELCHANGE), static_cast<LPARAM>(list));
+      VokaAgentCommand(d, IDOK);
+    });
+    Menu(6660);
+    return w;
+  }
+  // The third residue (D): its level, item, bond count and window pixel.
+  struct Residue {
+    Sketch* level = nullptr;
+    int32_t item = -1;
+    int32_t bonds = 0;
+    POINT pixel{};
+  };
+  Residue ThirdResidue(QELWindowRecord* w) {
+    Residue found;
+    int seen = 0;
+    WithSketchWindow(w, [&](SketchWindowData* d) {
+      BeginSketchDrawing();
+      std::function<void(Sketch*)> walk = [&](Sketch* s) {
+        for (int32_t i = 0; s != nullptr && i < s->itemCount && found.item < 0; ++i) {
+          if (s->items[i].rec == nullptr || (s->items[i].flags & kItemDeleted)) continue;
+          if (s->items[i].type == kObjAtom && SkRec<SkAtom>(s, i)->element == kElemResidue &&
+              !IsLeavingGroup(s, i) && ++seen == 3) {
+            SkPoint p = VirtualToDevicePoint(SkGetAtomPoint(s, i));
+            found = {s, i, SkRec<SkAtom>(s, i)->bondCount, POINT{p.x, p.y}};
+          }
+          walk(GetObjChildSketch(s, i));
+        }
+      };
+      walk(d->sketch);
+      EndSketchDrawing();
+    });
+    return found;
+  }
+  int32_t BondsOf(QELWindowRecord* w, const Residue& r) {
+    int32_t n = -1;
+    WithSketchWindow(w, [&](SketchWindowData*) { n = SkRec<SkAtom>(r.level, r.item)->bondCount; });
+    return n;
+  }
+};
+
+TEST_P(ResidueAttachmentProgram, TheDialogAsksForTheAtomAndOkAttachesTheBond) {
+  const AttachCase& c = GetParam();
+  QELWindowRecord* w = SequenceWindow();
+  Residue d = ThirdResidue(w);
+  ASSERT_GE(d.item, 0);
+  SendMessageA(w->window, kQueryFirst + 0, kSingleBondTool, -1);
+  Pump();
+  std::string text;
+  bool okBefore = true, okAfter = false;
+  VokaAgentWhenWindow(nullptr, "Click on Attachment Atom", [&](HWND dialog) {
+    char t[300] = {};
+    GetDlgItemTextA(dialog, 1356, t, sizeof t);
+    text = t;
+    okBefore = IsWindowEnabled(GetDlgItem(dialog, IDOK)) != FALSE;
+    if (c.ok) {
+      // The user moves over the preview until an atom lights up, and
+      // clicks it.
+      RECT box;
+      GetWindowRect(GetDlgItem(dialog, 1355), &box);
+      MapWindowPoints(HWND{}, dialog, reinterpret_cast<LPPOINT>(&box), 2);
+      for (int y = box.top + 2; y < box.bottom - 2 && GetAttachmentHoverAtom() < 0; y += 2)
+        for (int x = box.left + 2; x < box.right - 2; x += 2) {
+          SendMessageA(dialog, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+          if (GetAttachmentHoverAtom() >= 0) {
+            SendMessageA(dialog, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+            SendMessageA(dialog, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+            break;
+          }
+        }
+      okAfter = IsWindowEnabled(GetDlgItem(dialog, IDOK)) != FALSE;
+    }
+    VokaAgentCommand(dialog, c.ok ? IDOK : IDCANCEL);
+  });
+  HWND h = w->window;
+  POINT from = c.drag ? POINT{d.pixel.x, d.pixel.y + 90} : d.pixel;
+  ASSERT_TRUE(VokaAgentMouseDown(h, from.x, from.y, VOKA_BUTTON_LEFT));
+  if (c.drag)
+    for (int k = 1; k <= 9; ++k) VokaAgentMouseMove(h, from.x, from.y - 10 * k);
+  ASSERT_TRUE(VokaAgentMouseUp(h, d.pixel.x, d.pixel.y, VOKA_BUTTON_LEFT));
+  Pump();
+  EXPECT_EQ(VokaAgentPendingSteps(), 0u) << "the dialog never showed";
+  EXPECT_NE(text.find(c.words), std::string::npos) << text;
+  EXPECT_FALSE(okBefore) << "OK waits for an atom";
+  Residue after = ThirdResidue(w);
+  ASSERT_GE(after.item, 0);
+  if (c.ok) {
+    EXPECT_TRUE(okAfter) << "a clicked atom enables OK";
+    EXPECT_EQ(BondsOf(w, after), d.bonds + 1) << "the new bond ends at the residue";
+  } else {
+    EXPECT_EQ(BondsOf(w, after), d.bonds) << "Cancel draws nothing";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bonds, ResidueAttachmentProgram,
+    ::testing::Values(AttachCase{"ClickFromTheResidue", false, true, "drawn from this residue"},
+                      AttachCase{"DragToTheResidue", true, true, "drawn to this residue"},
+                      AttachCase{"DragToTheResidueCancelled", true, false, "drawn to this residue"}),
+    [](const ::testing::TestParamInfo<AttachCase>& i) { return i.param.name; });
+
+}  // namespace

@@ -2,10 +2,13 @@
 // argument and result conversion, failures giving empty values.
 #include "controls/common/vokadispatch.h"
 
+#include "controls/common/ole1_server_library.h"
+
 #include "platform/call_lock.h"
 #include "platform/debug_output.h"
 #include "platform/file_mapping.h"
 #include "platform/memory.h"
+#include "platform/modules.h"
 #include "recording_server.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +68,23 @@ TEST_F(Client, AnUnregisteredProgIdGivesEmptyValuesAndTracesEachLookup) {
   ASSERT_NE(first, std::string::npos);
   EXPECT_NE(trace.find("Translation of GetFieldName failed\n", first + 1), std::string::npos);
   EXPECT_EQ(server().calls.size(), 0u);
+}
+
+// The OLE 1 server library step comes after a connection succeeds and
+// loads the library once per module, for the life of the process.
+TEST_F(Client, TheFirstConnectionLoadsTheOle1ServerLibrary) {
+  bool before = Ole1ServerLibraryStepDone();
+  CVOKADispatch failing;
+  failing.SetServer("Voka.NotRegistered", 0);
+  ASSERT_EQ(failing.ConnectToServer(), -1);
+  EXPECT_EQ(Ole1ServerLibraryStepDone(), before);
+  EXPECT_EQ(GetModuleHandleA("olesvr32.dll") != 0, before);
+  CVOKADispatch client;
+  Connect(client);
+  EXPECT_TRUE(Ole1ServerLibraryStepDone());
+  EXPECT_NE(GetModuleHandleA("olesvr32.dll"), 0u);
+  ResetClientModuleForTest();
+  EXPECT_NE(GetModuleHandleA("olesvr32.dll"), 0u);
 }
 
 TEST_F(Client, TheLevelFollowsTheNamesTheServerKnows) {

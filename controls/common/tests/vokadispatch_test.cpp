@@ -4,15 +4,20 @@
 
 #include "controls/common/ole1_server_library.h"
 
+#include "platform/byte_order.h"
 #include "platform/call_lock.h"
+#include "platform/clipboard.h"
 #include "platform/debug_output.h"
 #include "platform/file_mapping.h"
+#include "platform/gdi.h"
 #include "platform/memory.h"
+#include "platform/metafile.h"
 #include "platform/modules.h"
 #include "recording_server.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -212,6 +217,56 @@ TEST_F(Client, AFailedCallKeepsItsResultAndGivesTheEmptyValue) {
   EXPECT_EQ(client.GetCursorMaxIndex(), -1);  // not 0
   EXPECT_EQ(client.GetLastResult(), DISP_E_EXCEPTION);
   EXPECT_EQ(client.GetFieldName(1), "");
+}
+
+// A metafile picture goes to the core through "QELMeta": the picture's
+// header, then the metafile's bits, while the call runs; the core gets the
+// size of the bits. A null handle makes no call and no block.
+TEST_F(Client, AMetafilePictureReachesTheCoreThroughItsSharedBlock) {
+  static std::vector<uint8_t> seen;
+  static int32_t sizeArgument = -1;
+  seen.clear();
+  server().Method("GetSketchFromMSMetaFileHandle", 11902, [](DISPPARAMS* p, VARIANT* r) {
+    sizeArgument = p->rgvarg[0].lVal;
+    HANDLE block = OpenFileMappingA(FILE_MAP_READ, FALSE, "QELMeta");
+    if (block != 0) {
+      const auto* bytes = static_cast<const uint8_t*>(MapViewOfFile(block, FILE_MAP_READ, 0, 0, 0));
+      seen.assign(bytes, bytes + 16 + sizeArgument);
+      UnmapViewOfFile(bytes);
+      CloseHandle(block);
+    }
+    testcore::SetResultLong(r, 42);
+    return S_OK;
+  });
+  CVOKADispatch client;
+  Connect(client);
+  EXPECT_EQ(client.GetSketchFromMSMetaFileHandle(0), 0);
+  EXPECT_TRUE(server().calls.empty());
+
+  HDC recorder = CreateMetaFileA(nullptr);
+  Rectangle(recorder, 0, 0, 100, 50);
+  HMETAFILE metafile = CloseMetaFile(recorder);
+  UINT bits = GetMetaFileBitsEx(metafile, 0, nullptr);
+  ASSERT_GT(bits, 0u);
+  HGLOBAL picture = GlobalAlloc(GMEM_MOVEABLE, sizeof(METAFILEPICT));
+  auto* mfp = static_cast<METAFILEPICT*>(GlobalLock(picture));
+  *mfp = METAFILEPICT{MM_ANISOTROPIC, 2540, 1270, metafile};
+  GlobalUnlock(picture);
+
+  EXPECT_EQ(client.GetSketchFromMSMetaFileHandle(picture), 42);
+  EXPECT_EQ(sizeArgument, static_cast<int32_t>(bits));
+  ASSERT_EQ(seen.size(), 16u + bits);
+  EXPECT_EQ(voka::GetLE32(seen.data()), static_cast<uint32_t>(MM_ANISOTROPIC));
+  EXPECT_EQ(voka::GetLE32(seen.data() + 4), 2540u);
+  EXPECT_EQ(voka::GetLE32(seen.data() + 8), 1270u);
+  EXPECT_EQ(voka::GetLE32(seen.data() + 12), static_cast<uint32_t>(metafile));
+  std::vector<uint8_t> expected(bits);
+  GetMetaFileBitsEx(metafile, bits, expected.data());
+  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), seen.begin() + 16));
+  // The block went with the call.
+  EXPECT_EQ(OpenFileMappingA(FILE_MAP_READ, FALSE, "QELMeta"), 0u);
+  GlobalFree(picture);
+  DeleteMetaFile(metafile);
 }
 
 TEST_F(Client, InterfaceArgumentsCarryTheirOwnReference) {

@@ -233,6 +233,37 @@ TEST_F(DialogEngineTest, SpinFieldStepsFromItsBounds) {
   QELEndModelessDialog(record);
 }
 
+// A press on the up arrow of an empty real field: the dialog writes the
+// lower bound plus the increment, whole, and the field shows it in its
+// format; a field without a format keeps every digit.
+TEST_F(DialogEngineTest, AnEmptyRealSpinFieldStepsToItsBoundPlusTheIncrement) {
+  struct Case {
+    const char* creation;
+    bool up;
+    const char* shown;
+  } cases[] = {
+      {"%nD|1;10;0.25|0.00", true, "1.25"},
+      {"%nD|10;100;2.5|", true, "12.5"},
+      {"%nD|0;1;0.1|0.0", false, "0.9"},
+  };
+  for (const Case& c : cases) {
+    TestDialogResource spin(kSpin, "Spin", {{"HSpin", c.creation, 311, WS_TABSTOP, 10, 10, 50, 12}});
+    QELWindowRecord* record = QELModelessDialogBox(nullptr, kSpin, RecordingCallback);
+    ASSERT_NE(record, nullptr);
+    HWND field = GetDlgItem(record->window, 311);
+    ASSERT_NE(field, 0u);
+    RECT client;
+    GetClientRect(field, &client);
+    int y = c.up ? 1 : client.bottom - 2;
+    ASSERT_TRUE(VokaAgentClick(field, client.right - 3, y, VOKA_BUTTON_LEFT));
+    PumpMessages();
+    char text[32] = {0};
+    GetDlgItemTextA(record->window, 311, text, sizeof text);
+    EXPECT_STREQ(text, c.shown) << c.creation;
+    QELEndModelessDialog(record);
+  }
+}
+
 class TabDialogTest : public DialogEngineTest {
  protected:
   static int32_t InitTabs(QELEvent* event) {

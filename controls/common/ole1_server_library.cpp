@@ -20,6 +20,6 @@ void RunOle1ServerLibraryStep() {
   if (GetVersionEx(&version) && version.dwPlatformId == VER_PLATFORM_WIN32_NT) LoadLibraryA("olesvr32.dll");
 }
 
-bool Ole1ServerLibraryStepDone() { return g_done; }
+bool Ole1ServerLibraryStepDoneForTest() { return g_done; }
 
 }  // namespace voka_controls

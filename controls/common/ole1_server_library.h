@@ -7,7 +7,7 @@ namespace voka_controls {
 
 void RunOle1ServerLibraryStep();
 
-// Whether this module has run the step.
-bool Ole1ServerLibraryStepDone();
+// Tests: whether this module has run the step.
+bool Ole1ServerLibraryStepDoneForTest();
 
 }  // namespace voka_controls

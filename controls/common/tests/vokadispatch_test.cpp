@@ -78,15 +78,15 @@ TEST_F(Client, AnUnregisteredProgIdGivesEmptyValuesAndTracesEachLookup) {
 // The OLE 1 server library step comes after a connection succeeds and
 // loads the library once per module, for the life of the process.
 TEST_F(Client, TheFirstConnectionLoadsTheOle1ServerLibrary) {
-  bool before = Ole1ServerLibraryStepDone();
+  bool before = Ole1ServerLibraryStepDoneForTest();
   CVOKADispatch failing;
   failing.SetServer("Voka.NotRegistered", 0);
   ASSERT_EQ(failing.ConnectToServer(), -1);
-  EXPECT_EQ(Ole1ServerLibraryStepDone(), before);
+  EXPECT_EQ(Ole1ServerLibraryStepDoneForTest(), before);
   EXPECT_EQ(GetModuleHandleA("olesvr32.dll") != 0, before);
   CVOKADispatch client;
   Connect(client);
-  EXPECT_TRUE(Ole1ServerLibraryStepDone());
+  EXPECT_TRUE(Ole1ServerLibraryStepDoneForTest());
   EXPECT_NE(GetModuleHandleA("olesvr32.dll"), 0u);
   ResetClientModuleForTest();
   EXPECT_NE(GetModuleHandleA("olesvr32.dll"), 0u);

@@ -23,33 +23,6 @@ constexpr uint16_t kModal = 700;
 constexpr uint16_t kSpin = 701;
 constexpr uint16_t kTabs = 710;
 
-// Registers a string block (ids 16 * (block - 1) .. + 15) while it lives.
-class StringBlock {
- public:
-  StringBlock(uint16_t block, const std::vector<std::pair<int, std::string>>& strings) {
-    for (int i = 0; i < 16; ++i) {
-      std::string text;
-      for (const auto& s : strings) {
-        if (s.first == (block - 1) * 16 + i) text = s.second;
-      }
-      Put16(static_cast<uint16_t>(text.size()));
-      for (unsigned char c : text) Put16(c);
-    }
-    entry_ = VokaResourceEntry{nullptr, 6, nullptr, block, bytes_.data(),
-                               static_cast<uint32_t>(bytes_.size())};
-    VokaRegisterResources("", &entry_, 1);
-  }
-  ~StringBlock() { VokaUnregisterResources(&entry_); }
-
- private:
-  void Put16(uint16_t v) {
-    bytes_.push_back(static_cast<unsigned char>(v & 0xFF));
-    bytes_.push_back(static_cast<unsigned char>(v >> 8));
-  }
-  std::vector<unsigned char> bytes_;
-  VokaResourceEntry entry_{};
-};
-
 int32_t EndOnOk(QELEvent* event) {
   RecordedEvents().push_back({event->record, event->message, event->wparam, event->lparam});
   if (event->message == WM_COMMAND && LOWORD(event->wparam) == IDOK) {
@@ -516,13 +489,22 @@ TEST_F(QELMessageBoxTest, AgentAnswersWhenTheTriggerDoesNot) {
   QELSetPLDialogHost(&host);
   g_trigger.answer = 0;
   std::string shown;
-  VokaAgentWhenWindow("#32770", "VOKA/Draw Message", [&shown](HWND box) {
+  // A box without an owner is task-modal: the program's windows take no
+  // input while it is up, and get it back afterwards.
+  HWND frame = qelFramework().frame;
+  ASSERT_NE(frame, 0u);
+  ASSERT_TRUE(IsWindowEnabled(frame));
+  BOOL frame_enabled = TRUE;
+  VokaAgentWhenWindow("#32770", "VOKA/Draw Message", [&](HWND box) {
     char text[256] = {0};
     GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
     shown = text;
+    frame_enabled = IsWindowEnabled(frame);
     VokaAgentCommand(box, IDNO);
   });
   EXPECT_EQ(QELYesNoCancel(nullptr, 4001, "a.skc", nullptr), IDNO);
+  EXPECT_FALSE(frame_enabled);
+  EXPECT_TRUE(IsWindowEnabled(frame));
   EXPECT_EQ(g_trigger.count, 1);
   EXPECT_EQ(g_trigger.code, 3);
   EXPECT_EQ(shown, "Unable to open file: a.skc");

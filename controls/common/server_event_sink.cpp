@@ -265,6 +265,8 @@ void CVOKADispatch::SetEventHandler(CServerEventHandler* handler) {
 
 void CVOKADispatch::ReleaseEventSink() {
   if (m_pEventSink == nullptr) return;
+  ClientTraceLine("%s: CVOKADispatch Destructor.  ref on callback: %ld\n", voka_controls::ClientTracePrefix(),
+                  static_cast<long>(m_pEventSink->RefCount()));
   m_pEventSink->Release();
   m_pEventSink = nullptr;
 }

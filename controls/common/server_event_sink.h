@@ -58,6 +58,7 @@ class CServerEventSink final : public IDispatch {
 
   void SetHandler(CServerEventHandler* handler) { handler_ = handler; }
   CServerEventHandler* handler() const { return handler_; }
+  ULONG RefCount() const { return refs_; }
   // A progress report with the interrupt check: a stop asked by OnProgress
   // stands only when OnInterrupt agrees.
   int32_t ReportProgress(int32_t current, int32_t total, const char* status);

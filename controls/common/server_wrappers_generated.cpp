@@ -1360,13 +1360,6 @@ int32_t CVOKADispatch::GetSgroupType(int32_t a0) {
   return result;
 }
 
-int32_t CVOKADispatch::GetSketchFromMSMetaFileHandle(int32_t a0) {
-  int* slot = voka_controls::ServerMethodSlot(324);
-  int32_t result{0};
-  InvokeServerMethod(GetServerDispID(slot, "GetSketchFromMSMetaFileHandle"), 3, &result, 1, "\x03", a0);
-  return result;
-}
-
 int32_t CVOKADispatch::GetSketchIdOfGroup(int32_t a0) {
   int* slot = voka_controls::ServerMethodSlot(326);
   int32_t result{0};

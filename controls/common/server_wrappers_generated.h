@@ -211,7 +211,6 @@
   int32_t GetSgroupTotalBrackets(int32_t a0);
   int32_t GetSgroupTotalCrossingBonds(int32_t a0);
   int32_t GetSgroupType(int32_t a0);
-  int32_t GetSketchFromMSMetaFileHandle(int32_t a0);
   int32_t GetSketchIdOfGroup(int32_t a0);
   int32_t GetSketchMode(int32_t a0);
   int32_t GetSketchPtrFromSketch(int32_t a0, int32_t* a1);

@@ -3,7 +3,10 @@
 // global memory block copied from the named block the core fills.
 #include "controls/common/vokadispatch.h"
 
+#include "platform/byte_order.h"
+#include "platform/clipboard.h"
 #include "platform/file_mapping.h"
+#include "platform/metafile.h"
 #include "platform/memory.h"
 
 #include <cstring>
@@ -71,4 +74,35 @@ HGLOBAL CVOKADispatch::PLBuffIDToHandle(int32_t buffID, int32_t* bufflen, const 
   if (view != nullptr) UnmapViewOfFile(view);
   CloseHandle(block);
   return copy;
+}
+
+int32_t CVOKADispatch::GetSketchFromMSMetaFileHandle(HGLOBAL metafilePicture) {
+  static int slot = 0;
+  if (metafilePicture == 0) return 0;
+  UINT bits = 0;
+  HANDLE block = 0;
+  if (GlobalSize(metafilePicture) >= sizeof(METAFILEPICT)) {
+    const auto* picture = static_cast<const METAFILEPICT*>(GlobalLock(metafilePicture));
+    if (picture != nullptr) {
+      bits = GetMetaFileBitsEx(picture->hMF, 0, nullptr);
+      // The core reads the block by name while this handle keeps it.
+      block = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, bits + 16u, "QELMeta");
+      void* view = block != 0 ? MapViewOfFile(block, FILE_MAP_WRITE, 0, 0, 0) : nullptr;
+      if (view != nullptr) {
+        auto* out = static_cast<uint8_t*>(view);
+        voka::PutLE32(out, static_cast<uint32_t>(picture->mm));
+        voka::PutLE32(out + 4, static_cast<uint32_t>(picture->xExt));
+        voka::PutLE32(out + 8, static_cast<uint32_t>(picture->yExt));
+        voka::PutLE32(out + 12, static_cast<uint32_t>(picture->hMF));
+        GetMetaFileBitsEx(picture->hMF, bits, out + 16);
+        UnmapViewOfFile(view);
+      }
+      GlobalUnlock(metafilePicture);
+    }
+  }
+  int32_t sketch = 0;
+  InvokeServerMethod(GetServerDispID(&slot, "GetSketchFromMSMetaFileHandle"), 3, &sketch, 1, "\x03",
+                     static_cast<int32_t>(bits));
+  if (block != 0) CloseHandle(block);
+  return sketch;
 }

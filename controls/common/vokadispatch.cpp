@@ -2,6 +2,8 @@
 // the one routine through which every wrapper calls the core.
 #include "controls/common/vokadispatch.h"
 
+#include "controls/common/ole1_server_library.h"
+
 #include "platform/call_lock.h"
 #include "platform/com_activation.h"
 #include "platform/debug_output.h"
@@ -21,7 +23,6 @@ struct ModuleState {
   int used = 0;
   int32_t trace = 0;
   std::string prefix = "BOX";
-  bool ole1Step = false;
 };
 
 ModuleState& State() {
@@ -59,7 +60,6 @@ void ResetClientModuleForTest() {
   std::fill(std::begin(s.cache), std::end(s.cache), 0);
   s.used = 0;
   s.trace = 0;
-  s.ole1Step = false;
 }
 
 int ClientCachedDispIdCountForTest() { return State().used; }
@@ -131,9 +131,7 @@ int32_t CVOKADispatch::ConnectToServer() {
     m_serverLevel = 0;
     ClientTraceLine("Connected to 1.2 server\n");
   }
-  // The old OLE 1 server library exists only on the other platform; the
-  // step is marked as done, so it is tried once per module.
-  State().ole1Step = true;
+  RunOle1ServerLibraryStep();
   return 1;
 }
 

@@ -178,6 +178,9 @@ class CVOKADispatch {
   void OpenVirtualTextFile(int32_t bufId, int32_t llen, const char* mode, int32_t* f);
   void PasteSketchFromClipboard(int32_t destSkId);
   HGLOBAL PLBuffIDToHandle(int32_t buffID, int32_t* bufflen, const char* mmappedName);
+  // A metafile picture (a global block holding its METAFILEPICT) handed to
+  // the core through the shared block "QELMeta"; the core's sketch id.
+  int32_t GetSketchFromMSMetaFileHandle(HGLOBAL metafilePicture);
   void PopDb();
   BOOL PushDb(int32_t dbId);
   BOOL ReadBinaryListFile(const char* listFileName);

@@ -3,6 +3,7 @@
 #include "controls/qeldb/qeldb_module.h"
 
 #include "controls/common/control_module.h"
+#include "controls/common/ole1_server_library.h"
 #include "controls/qeldb/db_control.h"
 #include "controls/qeldb/db_ids.h"
 
@@ -115,4 +116,10 @@ HRESULT DllUnregisterServer() {
   HRESULT hr = voka_controls::UnregisterControlModule(ControlClass());
   if (FAILED(hr)) return hr;
   return FAILED(VokaUnregisterClass(kDbPageClsid, nullptr)) ? SELFREG_E_CLASS : S_OK;
+}
+
+BOOL DllMain(HMODULE, DWORD reason, void*) {
+  constexpr DWORD kProcessAttach = 1;
+  if (reason == kProcessAttach) voka_controls::RunOle1ServerLibraryStep();
+  return TRUE;
 }

@@ -11,6 +11,8 @@ QELDB_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** out);
 QELDB_EXPORT HRESULT DllCanUnloadNow();
 QELDB_EXPORT HRESULT DllRegisterServer();
 QELDB_EXPORT HRESULT DllUnregisterServer();
+// The module's start-up when the module table loads it.
+QELDB_EXPORT BOOL DllMain(HMODULE module, DWORD reason, void* reserved);
 }
 
 namespace qeldb {

@@ -50,8 +50,10 @@ void Step(QELWindowRecord* record, int32_t id, bool up) {
     double inc = 0;
     GetValue(field, bound, 2, &value);
     GetValue(field, QELM_SPINGETINC, 2, &inc);
-    std::snprintf(text, sizeof text, "%s",
-                  QELdtoa(up ? value + inc : value - inc, QELSpinGetDecimals(record, id)));
+    // Written with every significant digit: the field shows it in its own
+    // format on the stepped notice. The count of decimals as the precision
+    // of "%g" would cut 1.25 to 1.2 and write 12.5 as 1e+01.
+    std::snprintf(text, sizeof text, "%s", QELdtoa(up ? value + inc : value - inc, 16));
   } else if (IsInteger(type)) {
     int32_t value = 0;
     int32_t inc = 0;

@@ -16,6 +16,9 @@ namespace {
 
 constexpr int32_t kFirstCode = 90;
 constexpr int32_t kPathChars = MAX_PATH;
+// An entry with its final separator, leaving room for the NUL in a MAX_PATH
+// buffer.
+constexpr int32_t kMaxStoredChars = kPathChars - 1;
 
 QELSTable g_directories = 0;
 
@@ -23,7 +26,7 @@ bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 void StoreDirectory(int32_t code, const char* directory) {
   char stored[kPathChars + 2];
-  QELstrncpy(stored, directory, kPathChars - 1);
+  QELstrncpy(stored, directory, kMaxStoredChars - 1);
   QELAddBackslash(stored);
   QELSetSTableString(&g_directories, code - kFirstCode + 1, stored);
 }
@@ -97,7 +100,7 @@ void QELGetDirStr(char* buffer, int32_t code) {
   if (buffer == nullptr) return;
   buffer[0] = '\0';
   if (code < kFirstCode) return;
-  QELGetSTableString(g_directories, code - kFirstCode + 1, buffer, kPathChars);
+  QELGetSTableString(g_directories, code - kFirstCode + 1, buffer, kMaxStoredChars);
 }
 
 int QELSetDirStr(const char* path, int32_t code) {
@@ -106,12 +109,16 @@ int QELSetDirStr(const char* path, int32_t code) {
   if (g_directories == 0) return 0;
   char directory[kPathChars + 2];
   int32_t directory_length = qelPathNameStart(path);
-  QELstrncpy(directory, path, directory_length < kPathChars ? directory_length : kPathChars);
+  // Callers read entries into MAX_PATH buffers: a directory whose text
+  // with its separator and NUL does not fit is not stored (cutting it would
+  // name another folder).
+  if (directory_length > kPathChars) return 0;
+  QELstrncpy(directory, path, directory_length);
   int32_t length = QELstrlen(directory);
   bool root = (length == 1 && IsSeparator(directory[0])) ||
               (length == 3 && directory[1] == ':' && IsSeparator(directory[2]));
   if (!root) QELRemoveBackslash(directory);
-  if (directory[0] == '\0') return 0;
+  if (directory[0] == '\0' || QELstrlen(directory) > kMaxStoredChars - 1) return 0;
 
   // Asked of the file system, not by moving into the folder and back: a
   // current folder that was removed cannot be returned to.

@@ -38,6 +38,14 @@ void ClearEntry(QELFontCacheEntry& e) {
   e.printer_valid = 0;
 }
 
+// Whether an entry's face is the face asked for: names are kept cut to the
+// entry's 31 characters, so a longer name is compared as it was stored (it
+// would otherwise never be found and every request would add an entry).
+bool SameFace(const QELFontCacheEntry& e, const char* face) {
+  return e.face[0] != 0 && strncasecmp(e.face, face, sizeof e.face - 1) == 0 &&
+         std::strlen(e.face) == strnlen(face, sizeof e.face - 1);
+}
+
 // Second chance: an unreferenced entry without a font is taken unless it
 // was used since the sweep last passed it.
 int32_t ReuseSlot() {
@@ -187,8 +195,7 @@ HFONT QELLoadFontName(const char* face, int32_t size, uint32_t style) {
   int32_t v = QELIsVirtualOn() ? 1 : 0;
   for (size_t i = 0; i < s.entries.size(); ++i) {
     QELFontCacheEntry& e = s.entries[i];
-    if (e.face[0] != 0 && strcasecmp(e.face, face) == 0 && e.style == style && e.size == size &&
-        e.virtual_flag == v) {
+    if (SameFace(e, face) && e.style == style && e.size == size && e.virtual_flag == v) {
       e.ref_count += 1;
       e.recently_used = 1;
       if (e.font == 0) {
@@ -263,8 +270,7 @@ int QELFindFontCacheEntry(const char* face, int32_t size, uint32_t style, int32_
   if (face != nullptr)
     for (size_t i = 0; i < s.entries.size(); ++i) {
       const QELFontCacheEntry& e = s.entries[i];
-      if (e.face[0] != 0 && strcasecmp(e.face, face) == 0 && e.size == size && e.style == style &&
-          e.virtual_flag == v) {
+      if (SameFace(e, face) && e.size == size && e.style == style && e.virtual_flag == v) {
         if (index != nullptr) *index = int32_t(i);
         return 1;
       }

@@ -198,8 +198,26 @@ int MessageBoxA(HWND hWnd, LPCSTR text, LPCSTR caption, UINT type) {
   }
   HWND owner = hWnd != 0 && IsWindow(hWnd) ? GetAncestor(hWnd, GA_ROOT) : 0;
   st.owner = hWnd != 0 && IsWindow(hWnd) ? hWnd : 0;
+  // A task-modal box without an owner stands for every window of the
+  // thread: they are disabled while it is up, so none of them takes the
+  // activation (or a person's keys) from it.
+  std::vector<HWND> held;
+  HWND active_before = GetActiveWindow();
+  if ((type & MB_TASKMODAL) != 0 && owner == 0) {
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND h, LPARAM lp) -> BOOL {
+          if (IsWindowEnabled(h)) reinterpret_cast<std::vector<HWND>*>(lp)->push_back(h);
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&held));
+    for (HWND h : held) EnableWindow(h, FALSE);
+  }
   HWND dlg = DlgCreateFromSpec(0, spec, owner, BoxProc, reinterpret_cast<LPARAM>(&st), true);
-  if (dlg == 0) return 0;
+  if (dlg == 0) {
+    for (HWND h : held) EnableWindow(h, TRUE);
+    return 0;
+  }
   // Nobody answers: say what the box said and take its default button.
   INT_PTR r = DlgRunModal(dlg, owner, [dlg, &st, &title, &body] {
     if (!IsWindow(dlg)) return;
@@ -208,5 +226,9 @@ int MessageBoxA(HWND hWnd, LPCSTR text, LPCSTR caption, UINT type) {
     fflush(stderr);
     EndDialog(dlg, st.def_id);
   });
+  for (HWND h : held)
+    if (IsWindow(h)) EnableWindow(h, TRUE);
+  // The window that was active before takes the activation back.
+  if (!held.empty() && active_before != 0 && IsWindow(active_before)) SetActiveWindow(active_before);
   return static_cast<int>(r);
 }

@@ -6,10 +6,10 @@ Vocabulary TextVocabulary(QELSTable words, int32_t attribute, int32_t allowOverr
   vocabulary.kind = kVocabText;
   vocabulary.attribute = attribute;
   vocabulary.allowOverride = allowOverride != 0;
-  int32_t total = words ? QELGetSTableTot(words) : 0;
+  int32_t total = words ? QELGetSTableSlots(words) : 0;
   for (int32_t slot = 1; slot <= total; ++slot) {
     char word[256];
-    QELGetSTableString(words, slot, word, sizeof word);
+    QELGetSTableString(words, slot, word, sizeof word - 1);
     if (word[0]) vocabulary.words.push_back(word);
   }
   return vocabulary;

@@ -8,6 +8,8 @@
 #include "platform/test_agent.h"
 #include "platform/windows.h"
 
+#include "platform/debug_output.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -224,7 +226,12 @@ TEST_F(EventRegistration, TheFirstHandlerRegistersTheSinkLaterOnesOnlyReplaceIt)
     c.Send(client.EventSink());
     EXPECT_EQ(second.seen.size(), 1u);
     EXPECT_TRUE(first.seen.empty());
+    voka_controls::SetClientTrace(1);
+    VokaDebugCaptureStart();
   }
+  // The client's end tells the sink's count and drops the last reference.
+  std::string trace = VokaDebugCaptureStop();
+  EXPECT_EQ(trace, "BOX: CVOKADispatch Destructor.  ref on callback: 1\nBOX:  Callback Destructor\n");
   voka_controls::ResetClientModuleForTest();
 }
 

@@ -2,14 +2,22 @@
 // argument and result conversion, failures giving empty values.
 #include "controls/common/vokadispatch.h"
 
+#include "controls/common/ole1_server_library.h"
+
+#include "platform/byte_order.h"
 #include "platform/call_lock.h"
+#include "platform/clipboard.h"
 #include "platform/debug_output.h"
 #include "platform/file_mapping.h"
+#include "platform/gdi.h"
 #include "platform/memory.h"
+#include "platform/metafile.h"
+#include "platform/modules.h"
 #include "recording_server.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -65,6 +73,23 @@ TEST_F(Client, AnUnregisteredProgIdGivesEmptyValuesAndTracesEachLookup) {
   ASSERT_NE(first, std::string::npos);
   EXPECT_NE(trace.find("Translation of GetFieldName failed\n", first + 1), std::string::npos);
   EXPECT_EQ(server().calls.size(), 0u);
+}
+
+// The OLE 1 server library step comes after a connection succeeds and
+// loads the library once per module, for the life of the process.
+TEST_F(Client, TheFirstConnectionLoadsTheOle1ServerLibrary) {
+  bool before = Ole1ServerLibraryStepDoneForTest();
+  CVOKADispatch failing;
+  failing.SetServer("Voka.NotRegistered", 0);
+  ASSERT_EQ(failing.ConnectToServer(), -1);
+  EXPECT_EQ(Ole1ServerLibraryStepDoneForTest(), before);
+  EXPECT_EQ(GetModuleHandleA("olesvr32.dll") != 0, before);
+  CVOKADispatch client;
+  Connect(client);
+  EXPECT_TRUE(Ole1ServerLibraryStepDoneForTest());
+  EXPECT_NE(GetModuleHandleA("olesvr32.dll"), 0u);
+  ResetClientModuleForTest();
+  EXPECT_NE(GetModuleHandleA("olesvr32.dll"), 0u);
 }
 
 TEST_F(Client, TheLevelFollowsTheNamesTheServerKnows) {
@@ -192,6 +217,56 @@ TEST_F(Client, AFailedCallKeepsItsResultAndGivesTheEmptyValue) {
   EXPECT_EQ(client.GetCursorMaxIndex(), -1);  // not 0
   EXPECT_EQ(client.GetLastResult(), DISP_E_EXCEPTION);
   EXPECT_EQ(client.GetFieldName(1), "");
+}
+
+// A metafile picture goes to the core through "QELMeta": the picture's
+// header, then the metafile's bits, while the call runs; the core gets the
+// size of the bits. A null handle makes no call and no block.
+TEST_F(Client, AMetafilePictureReachesTheCoreThroughItsSharedBlock) {
+  static std::vector<uint8_t> seen;
+  static int32_t sizeArgument = -1;
+  seen.clear();
+  server().Method("GetSketchFromMSMetaFileHandle", 11902, [](DISPPARAMS* p, VARIANT* r) {
+    sizeArgument = p->rgvarg[0].lVal;
+    HANDLE block = OpenFileMappingA(FILE_MAP_READ, FALSE, "QELMeta");
+    if (block != 0) {
+      const auto* bytes = static_cast<const uint8_t*>(MapViewOfFile(block, FILE_MAP_READ, 0, 0, 0));
+      seen.assign(bytes, bytes + 16 + sizeArgument);
+      UnmapViewOfFile(bytes);
+      CloseHandle(block);
+    }
+    testcore::SetResultLong(r, 42);
+    return S_OK;
+  });
+  CVOKADispatch client;
+  Connect(client);
+  EXPECT_EQ(client.GetSketchFromMSMetaFileHandle(0), 0);
+  EXPECT_TRUE(server().calls.empty());
+
+  HDC recorder = CreateMetaFileA(nullptr);
+  Rectangle(recorder, 0, 0, 100, 50);
+  HMETAFILE metafile = CloseMetaFile(recorder);
+  UINT bits = GetMetaFileBitsEx(metafile, 0, nullptr);
+  ASSERT_GT(bits, 0u);
+  HGLOBAL picture = GlobalAlloc(GMEM_MOVEABLE, sizeof(METAFILEPICT));
+  auto* mfp = static_cast<METAFILEPICT*>(GlobalLock(picture));
+  *mfp = METAFILEPICT{MM_ANISOTROPIC, 2540, 1270, metafile};
+  GlobalUnlock(picture);
+
+  EXPECT_EQ(client.GetSketchFromMSMetaFileHandle(picture), 42);
+  EXPECT_EQ(sizeArgument, static_cast<int32_t>(bits));
+  ASSERT_EQ(seen.size(), 16u + bits);
+  EXPECT_EQ(voka::GetLE32(seen.data()), static_cast<uint32_t>(MM_ANISOTROPIC));
+  EXPECT_EQ(voka::GetLE32(seen.data() + 4), 2540u);
+  EXPECT_EQ(voka::GetLE32(seen.data() + 8), 1270u);
+  EXPECT_EQ(voka::GetLE32(seen.data() + 12), static_cast<uint32_t>(metafile));
+  std::vector<uint8_t> expected(bits);
+  GetMetaFileBitsEx(metafile, bits, expected.data());
+  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), seen.begin() + 16));
+  // The block went with the call.
+  EXPECT_EQ(OpenFileMappingA(FILE_MAP_READ, FALSE, "QELMeta"), 0u);
+  GlobalFree(picture);
+  DeleteMetaFile(metafile);
 }
 
 TEST_F(Client, InterfaceArgumentsCarryTheirOwnReference) {

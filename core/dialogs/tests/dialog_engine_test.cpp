@@ -23,33 +23,6 @@ constexpr uint16_t kModal = 700;
 constexpr uint16_t kSpin = 701;
 constexpr uint16_t kTabs = 710;
 
-// Registers a string block (ids 16 * (block - 1) .. + 15) while it lives.
-class StringBlock {
- public:
-  StringBlock(uint16_t block, const std::vector<std::pair<int, std::string>>& strings) {
-    for (int i = 0; i < 16; ++i) {
-      std::string text;
-      for (const auto& s : strings) {
-        if (s.first == (block - 1) * 16 + i) text = s.second;
-      }
-      Put16(static_cast<uint16_t>(text.size()));
-      for (unsigned char c : text) Put16(c);
-    }
-    entry_ = VokaResourceEntry{nullptr, 6, nullptr, block, bytes_.data(),
-                               static_cast<uint32_t>(bytes_.size())};
-    VokaRegisterResources("", &entry_, 1);
-  }
-  ~StringBlock() { VokaUnregisterResources(&entry_); }
-
- private:
-  void Put16(uint16_t v) {
-    bytes_.push_back(static_cast<unsigned char>(v & 0xFF));
-    bytes_.push_back(static_cast<unsigned char>(v >> 8));
-  }
-  std::vector<unsigned char> bytes_;
-  VokaResourceEntry entry_{};
-};
-
 int32_t EndOnOk(QELEvent* event) {
   RecordedEvents().push_back({event->record, event->message, event->wparam, event->lparam});
   if (event->message == WM_COMMAND && LOWORD(event->wparam) == IDOK) {
@@ -231,6 +204,37 @@ TEST_F(DialogEngineTest, SpinFieldStepsFromItsBounds) {
   EXPECT_EQ(SendMessageA(record->window, QELM_SPINSTEPUP, 999, 0), 1);
   EXPECT_EQ(CountEvents(QELM_SPINSTEPUP), 0);
   QELEndModelessDialog(record);
+}
+
+// A press on the up arrow of an empty real field: the dialog writes the
+// lower bound plus the increment, whole, and the field shows it in its
+// format; a field without a format keeps every digit.
+TEST_F(DialogEngineTest, AnEmptyRealSpinFieldStepsToItsBoundPlusTheIncrement) {
+  struct Case {
+    const char* creation;
+    bool up;
+    const char* shown;
+  } cases[] = {
+      {"%nD|1;10;0.25|0.00", true, "1.25"},
+      {"%nD|10;100;2.5|", true, "12.5"},
+      {"%nD|0;1;0.1|0.0", false, "0.9"},
+  };
+  for (const Case& c : cases) {
+    TestDialogResource spin(kSpin, "Spin", {{"HSpin", c.creation, 311, WS_TABSTOP, 10, 10, 50, 12}});
+    QELWindowRecord* record = QELModelessDialogBox(nullptr, kSpin, RecordingCallback);
+    ASSERT_NE(record, nullptr);
+    HWND field = GetDlgItem(record->window, 311);
+    ASSERT_NE(field, 0u);
+    RECT client;
+    GetClientRect(field, &client);
+    int y = c.up ? 1 : client.bottom - 2;
+    ASSERT_TRUE(VokaAgentClick(field, client.right - 3, y, VOKA_BUTTON_LEFT));
+    PumpMessages();
+    char text[32] = {0};
+    GetDlgItemTextA(record->window, 311, text, sizeof text);
+    EXPECT_STREQ(text, c.shown) << c.creation;
+    QELEndModelessDialog(record);
+  }
 }
 
 class TabDialogTest : public DialogEngineTest {
@@ -485,13 +489,22 @@ TEST_F(QELMessageBoxTest, AgentAnswersWhenTheTriggerDoesNot) {
   QELSetPLDialogHost(&host);
   g_trigger.answer = 0;
   std::string shown;
-  VokaAgentWhenWindow("#32770", "VOKA/Draw Message", [&shown](HWND box) {
+  // A box without an owner is task-modal: the program's windows take no
+  // input while it is up, and get it back afterwards.
+  HWND frame = qelFramework().frame;
+  ASSERT_NE(frame, 0u);
+  ASSERT_TRUE(IsWindowEnabled(frame));
+  BOOL frame_enabled = TRUE;
+  VokaAgentWhenWindow("#32770", "VOKA/Draw Message", [&](HWND box) {
     char text[256] = {0};
     GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
     shown = text;
+    frame_enabled = IsWindowEnabled(frame);
     VokaAgentCommand(box, IDNO);
   });
   EXPECT_EQ(QELYesNoCancel(nullptr, 4001, "a.skc", nullptr), IDNO);
+  EXPECT_FALSE(frame_enabled);
+  EXPECT_TRUE(IsWindowEnabled(frame));
   EXPECT_EQ(g_trigger.count, 1);
   EXPECT_EQ(g_trigger.code, 3);
   EXPECT_EQ(shown, "Unable to open file: a.skc");

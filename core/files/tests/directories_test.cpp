@@ -93,6 +93,27 @@ TEST_F(CoreDirectories, SettingADirectoryLeavesARemovedCurrentFolderAlone) {
   EXPECT_EQ(GetCurrentDirectory(sizeof buffer, buffer), 0u) << buffer;
 }
 
+// Entries are read into MAX_PATH buffers: a directory that fits with its
+// separator and NUL is kept whole; a longer one is refused, not cut.
+TEST_F(CoreDirectories, ADirectoryIsStoredOnlyWhenItFitsAPathBuffer) {
+  std::string base = home_.Folder("Deep");
+  struct Case {
+    size_t length;  // of the directory without its separator
+    int stored;
+  } cases[] = {{258, 1}, {259, 0}, {300, 0}};
+  for (const Case& c : cases) {
+    std::string folder = base + "/";
+    while (folder.size() + 60 < c.length) folder += std::string(50, 'd') + "/";
+    folder += std::string(c.length - folder.size(), 'e');
+    ASSERT_TRUE(std::filesystem::create_directories(folder)) << folder;
+    ASSERT_EQ(QELSetDirStr((base + "/").c_str(), kQELDirDocument), 1);
+    EXPECT_EQ(QELSetDirStr((folder + "/file.skc").c_str(), kQELDirDocument), c.stored) << c.length;
+    char exact[MAX_PATH];
+    QELGetDirStr(exact, kQELDirDocument);
+    EXPECT_EQ(std::string(exact), c.stored ? folder + "/" : base + "/") << c.length;
+  }
+}
+
 TEST_F(CoreDirectories, MakingFilePaths) {
   std::string folder = home_.Folder("work");
   QELSetDirStr((folder + "/").c_str(), kQELDirDocument);

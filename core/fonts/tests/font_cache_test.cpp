@@ -72,6 +72,24 @@ TEST_F(FontCache, EqualRequestsShareOneFontUntilTheLastDelete) {
   EXPECT_EQ(qelFontCacheEntryAt(index)->ref_count, 0);
 }
 
+// A face name longer than an entry holds is found again as it was kept,
+// not added anew on every request.
+TEST_F(FontCache, ALongFaceNameIsFoundAgain) {
+  std::string face = "Arial" + std::string(40, 'x');
+  HFONT a = QELLoadFontName(face.c_str(), 20, 0);
+  int32_t entries = qelFontCacheCount();
+  HFONT b = QELLoadFontName(face.c_str(), 20, 0);
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(qelFontCacheCount(), entries);
+  EXPECT_EQ(RefCount(a), 2);
+  int32_t index = -1;
+  EXPECT_EQ(QELFindFontCacheEntry(face.c_str(), 20, 0, &index), 1);
+  // A name that only starts like the kept one is another face.
+  EXPECT_EQ(QELFindFontCacheEntry(face.substr(0, 20).c_str(), 20, 0, &index), 0);
+  QELDeleteFont(a);
+  QELDeleteFont(b);
+}
+
 // A request made before the font list exists leaves an entry without a
 // font; the next request makes the font and must measure it too, or text
 // in it is laid out with no ascent (its baseline on the top edge).

@@ -151,6 +151,46 @@ TEST_F(PopupControlTest, TheOpenListLightsTheRowTheKeysReach) {
   EXPECT_EQ(Choices(0x6101), 1);
 }
 
+// The mouse on a string list: a click opens it and leaves it open, a click
+// on a row chooses it, a drag from the control onto a row chooses where the
+// button comes up, and a click outside the list chooses nothing.
+TEST_F(PopupControlTest, TheMouseChoosesTheRowWhereTheButtonComesUp) {
+  struct Case {
+    const char* what;
+    int target;  // row (0-based), -1 for the control itself
+    bool drag;
+    int chosen;  // item number sent, 0 for none
+  } cases[] = {
+      {"click, then click on row 3", 2, false, 3},
+      {"drag onto row 2", 1, true, 2},
+      {"click, then click outside the list", -1, false, 0},
+  };
+  int32_t row = 0;
+  RECT list = OpenListRect(strings_, 3, &row);
+  for (const Case& c : cases) {
+    RecordedEvents().clear();
+    POINT at{list.left + 10, list.top + c.target * row + row / 2 + 2};
+    if (c.target < 0) at = POINT{3, 3};
+    else ScreenToClient(strings_, &at);
+    VokaTestAgentEnable(true);
+    VokaAgentMouseDown(strings_, 3, 3, VOKA_BUTTON_LEFT);
+    if (c.drag) {
+      VokaAgentAddStep([&] { VokaAgentMouseMove(strings_, at.x, at.y); });
+    } else {
+      VokaAgentAddStep([&] { VokaAgentMouseUp(strings_, 3, 3, VOKA_BUTTON_LEFT); });
+      VokaAgentAddStep([&] { VokaAgentMouseDown(strings_, at.x, at.y, VOKA_BUTTON_LEFT); });
+    }
+    VokaAgentAddStep([&] { VokaAgentMouseUp(strings_, at.x, at.y, VOKA_BUTTON_LEFT); });
+    PumpMessages();
+    EXPECT_EQ(VokaAgentPendingSteps(), 0u) << c.what;
+    VokaAgentReset();
+    VokaTestAgentEnable(false);
+    int sent = 0;
+    for (int n = 1; n <= 3; ++n) sent += Choices(0x6100 | n) * n;
+    EXPECT_EQ(sent, c.chosen) << c.what;
+  }
+}
+
 // The ink of a band of screen rows: the leftmost column that is not the
 // window colour and the darkest red level met (text is smoothed, so only
 // its darkest pixels show the colour it was drawn in).

@@ -62,5 +62,17 @@ TEST_F(ContainerAfterRegistration, ClassesRegisteredByAnotherProcessFillTheForm)
   EXPECT_EQ(box->GetText("DisplayString"), "samples");
 }
 
+// The database control's module starts by loading the OLE 1 server
+// library, kept for the rest of the process. Run alone, nothing else here
+// has loaded it before.
+TEST_F(ContainerAfterRegistration, TheDatabaseModuleLoadsTheOle1ServerLibraryForTheProcess) {
+  TestContainer form;
+  ASSERT_EQ(form.RegisterModule("qeldb.ocx"), S_OK);
+  HMODULE ole1 = GetModuleHandleA("OLESVR32.DLL");
+  ASSERT_NE(ole1, 0u);
+  EXPECT_NE(GetProcAddress(ole1, "OleRegisterServer"), nullptr);
+  EXPECT_EQ(form.UnregisterModule("qeldb.ocx"), S_OK);
+}
+
 }  // namespace
 }  // namespace testcontainer

@@ -603,3 +603,29 @@ TEST_F(BoxDataByHand, ALongChainSpansItsBoxAndShowsTheBondBetweenItsTwoSLabels) 
   EXPECT_GE(inked, 4) << "the bond shows";
   EXPECT_LE(inked, 25) << "no label covers it";
 }
+
+// A "ChangeRecordTrigger" that answers non-zero keeps the form on its
+// record whichever way the user steps (the keys, the palette's buttons).
+TEST_F(BoxDataByHand, AChangeRecordTriggerThatRefusesKeepsTheRecord) {
+  ASSERT_EQ(Start(Program("rec.epl", "ChangeRecordTrigger", 1) + " " + Database("rec.db")), 1);
+  ASSERT_FALSE(Windows().empty());
+  window_ = Windows()[0];
+  VokaTestAgentEnable(true);
+  Mode(kModeBrowse);
+  auto shown = [this] {
+    int32_t index = 0;
+    FormWindowRecord* record = PushFormWindow(window_);
+    if (record != nullptr) index = DSGetCursorIndex();
+    PopFormWindow(record);
+    return index;
+  };
+  ASSERT_EQ(shown(), 1);
+  Key(VK_DOWN);
+  EXPECT_EQ(shown(), 1);
+  Key(VK_END);
+  EXPECT_EQ(shown(), 1);
+  Tool(4);  // next record
+  EXPECT_EQ(shown(), 1);
+  Tool(5);  // last record
+  EXPECT_EQ(shown(), 1);
+}

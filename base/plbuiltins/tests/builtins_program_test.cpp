@@ -687,3 +687,13 @@ TEST_F(PLBuiltinsProgramTest, TheBackgroundingSwitchIsTheLibrarys) {
   SetAllowBackgroundingFlag(0);
   EXPECT_EQ(Call("GetAllowBackgrounding", "", kBool).value, 0) << "the library's value, not a copy";
 }
+
+// SetToolbarHeight asks "ResizeToolbarTrigger" with the change in height
+// first: a routine that answers non-zero keeps the toolbar as it was.
+TEST_F(PLBuiltinsProgramTest, AResizeToolbarTriggerThatRefusesKeepsTheHeight) {
+  ASSERT_EQ(Start(Program("keep.epl", "ResizeToolbarTrigger", 1) + " " + Database("a.db")), 1);
+  EXPECT_EQ(Call("SetToolbarHeight", I(40), kInt).value, 0);
+  EXPECT_EQ(Call("GetFormToolbarHeight", "", kInt).value, 0);
+  ASSERT_EQ(pl::UnloadPLProgram("keep"), 1);
+  EXPECT_EQ(Call("SetToolbarHeight", I(40), kInt).value, 40) << "without the routine the height changes";
+}

@@ -27,6 +27,7 @@
 #include "pl/core/pl_buffers.h"
 #include "pl/core/program_table.h"
 #include "pl/host/pl_dialogs_stack.h"
+#include "vokalib/corelib/backgrounding.h"
 #include "vokalib/ds/ds_fields.h"
 #include "vokalib/ds/ds_import.h"
 #include "vokalib/ds/ds_objects.h"
@@ -388,12 +389,6 @@ void AbortFormUpdate() {
   RedisplayFormRecord(w.form(), w.record()->mode == kModeQuery ? 1 : 0, 0, 1);
 }
 
-// The library's backgrounding switch, kept for the PL programs that ask.
-int32_t& Backgrounding() {
-  static int32_t allow = 0;
-  return allow;
-}
-
 int32_t FieldChoice(const BuiltinArgs& a, int number) {
   QELWindowRecord* dialog = pl::PLGetUserDialogWindow();
   if (number == 7030) return FinishFieldChoice(a.Int(0));
@@ -445,8 +440,8 @@ int ServeDatabaseBuiltin(int number, XILArgs* args) {
     case 8134: a.SetBool(CommitFormUpdate()); return 1;
     case 8144: AbortFormUpdate(); return 1;
     case 8191: a.SetInt(DSGetFieldFromAltName(a.Str(0))); return 1;
-    case 8193: Backgrounding() = a.Bool(0) ? 1 : 0; return 1;
-    case 8194: a.SetBool(Backgrounding() != 0); return 1;
+    case 8193: SetAllowBackgroundingFlag(a.Bool(0) ? 1 : 0); return 1;
+    case 8194: a.SetBool(GetAllowBackgroundingFlag() != 0); return 1;
     case 8195: DSSetDateFormat(a.Int(0)); return 1;
     case 8196: a.SetInt(DSGetDateFormat()); return 1;
     case 7016: a.SetBool(ShowDatabaseFieldsDialog(GetTargetFormWindow(), a.Str(0)) != 0); return 1;

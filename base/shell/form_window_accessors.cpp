@@ -120,8 +120,8 @@ void RefreshPageView(QELWindowRecord* window, FormWindowRecord* record) {
   LayoutPageView(window, record, record->zoomIndex, &record->toolPaletteRect);
 }
 
-void PageSetupForCurrentWindow() {
-  if (!QELPageSetup()) return;
+int32_t PageSetupForCurrentWindow() {
+  if (!QELPageSetup()) return 0;
   FormWindowState& st = FormWindows();
   ++st.printSerial;
   QELWindowRecord* window = GetCurFormWindow();
@@ -130,6 +130,7 @@ void PageSetupForCurrentWindow() {
     QELGetPaperSize(&r->paperWidth, &r->paperHeight);
     RefreshPageView(window, r);
   });
+  return 1;
 }
 
 int32_t GetOpenFormWindowCount() { return FormWindows().openCount; }

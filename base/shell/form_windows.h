@@ -67,7 +67,10 @@ void SetShowMarks(int32_t on);
 void AddPendingRedraw(const RECT* rect);
 void InvalidateAllForms();
 void RefreshPageView(QELWindowRecord* window, FormWindowRecord* record);
-void PageSetupForCurrentWindow();
+// The printer set-up dialog; when it is confirmed the print-settings serial
+// rises and the current window's page view follows the new paper. 1 when
+// confirmed.
+int32_t PageSetupForCurrentWindow();
 int32_t GetOpenFormWindowCount();
 // The print-settings serial that every page set-up raises.
 int32_t GetPrintSettingsSerial();

@@ -23,6 +23,7 @@
 #include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
 #include "base/link/form_topics.h"
+#include "base/shell/form_store.h"
 #include "base/link/transfer_link.h"
 #include "platform/win_types.h"
 #include "base/search/import_export.h"
@@ -91,6 +92,7 @@
 #include <cstdint>
 #include <cctype>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -197,15 +199,20 @@ void OpenFormCommand(QELWindowRecord* window, FormWindowRecord* record) {
 
 void PrintSetupCommand(QELWindowRecord* window, FormWindowRecord* record) {
   (void)window;
-  PageSetupForCurrentWindow();
-  if (record != nullptr && record->form != 0) {
-    if (auto* form = static_cast<FormRecord*>(QELGlobalLock(record->form))) {
-      if (!form->useSysDefault) {
-        QELGetPrintSettingsToStruct(form->printSettings);
-        form->flags |= kFormModified;
-      }
-      QELGlobalUnlock(record->form);
+  QELGlobalHandle handle = record != nullptr ? record->form : 0;
+  // The dialog starts from the shown form's own printer settings.
+  if (auto* form = handle != 0 ? static_cast<FormRecord*>(QELGlobalLock(handle)) : nullptr) {
+    QELSetPrintSettingsFromStruct(form->printSettings);
+    QELGlobalUnlock(handle);
+  }
+  // A cancelled dialog leaves the form as it was.
+  if (!PageSetupForCurrentWindow() || handle == 0) return;
+  if (auto* form = static_cast<FormRecord*>(QELGlobalLock(handle))) {
+    if (!form->useSysDefault) {
+      QELGetPrintSettingsToStruct(form->printSettings);
+      form->flags |= kFormModified;
     }
+    QELGlobalUnlock(handle);
   }
 }
 
@@ -746,11 +753,38 @@ void ClearDataCommand(QELWindowRecord* window, int32_t item) {
 
 namespace {
 
+// The menu item's own text as a message names it: cut at "..." and
+// without the leading mnemonic mark.
+std::string MenuItemName(int32_t id) {
+  char text[81] = "";
+  QELGetMenuString(id, text);
+  std::string name = text;
+  size_t dots = name.find("...");
+  if (dots != std::string::npos) name.erase(dots);
+  while (!name.empty() && !std::isalpha(static_cast<unsigned char>(name[0]))) name.erase(0, 1);
+  return name;
+}
+
 void EditDefinitionCommand(QELWindowRecord* window, FormWindowRecord* record) {
   if (!ConfirmFormClose(window, record)) return;
+  // The drawing program's open structures would no longer match the
+  // fields they were opened for.
+  if (IsFormLinked(record->ddeTopic)) {
+    QELErrorWindow(window, kMsgCloseLinks, record->databaseName, MenuItemName(kDatabaseMenu + 4).c_str());
+    return;
+  }
   if (FlushFormUpdates(window, record->form, 1) != kFlushDone) return;
   QELGlobalHandle path = DSGetPath(-1);
-  EditDatabaseDefinition(window);
+  if (EditDatabaseDefinition(window) == 1 && record->formName[0] != '\0') {
+    // The stored form comes back bound to the new definition.
+    std::string name = record->formName;
+    QELGlobalHandle form = LoadFormByName(name.c_str());
+    if (form != 0 && !ShowFormInWindow(window, record, form, name.c_str(), 0)) FreeForm(form);
+    if (form != 0 && record->form == form) {
+      DoFormObjsByHandle(form, 50, 0, nullptr);
+      if (!IsQueryMode(record->mode)) RedisplayFormRecord(form, 0, 0, 1);
+    }
+  }
   if (path != 0) {
     DSSetPath(path);
     DSDeletePath(path);
@@ -790,7 +824,7 @@ void DatabaseMenuCommand(QELWindowRecord* window, int32_t item) {
         QELResetCursor();
         break;
       case 1546:
-        if (DSInUpdate()) {
+        if (DSInUpdate() || DSUpdateNeedsCommit()) {
           DSAbortUpdate();
           RefreshCursorRecord(record->form, 1, 0);
           RedisplayFormRecord(record->form, set, 0, 0);

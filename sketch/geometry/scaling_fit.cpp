@@ -136,7 +136,12 @@ int FitSketchToRect(Sketch* s, const SkRect& rect) {
   RecalcChangedBounds(s);
   SkRect p;
   if (!LevelBounds(s, 0, &p) || H(p) <= 0 || W(p) <= 0) return 0;
-  SkRect q = FitTarget(rect, p);
+  // The margin comes off the box before the aspect is fixed: a long flat
+  // structure (a chain) would otherwise lose nearly all of its height to
+  // the margin and end up a fraction of the box's width.
+  SkRect q = Inset(rect, kFitInset);
+  if (W(q) <= 0 || H(q) <= 0) q = rect;
+  RectFixAspect(&q, p);
   if (W(q) <= 0 || H(q) <= 0) return 0;
   FitPasses(s, p, q);
   return 1;

@@ -7,6 +7,7 @@
 #include "core/memory/small_alloc.h"
 #include "core/styledtext/edit_text.h"
 #include "sketch/chem/perception/structure_match.h"
+#include "sketch/chem/records/bond_geometry.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/file/tagged_sketch_file.h"
 #include "sketch/geometry/scaling.h"
@@ -114,6 +115,22 @@ void GrowAtomFonts(Sketch* s, int32_t tenths) {
   FreeSkIterator(it);
 }
 
+// A structure fitted into a box smaller than it takes its atom labels
+// down with it, so that they do not cover its short bonds (an S-S bond
+// between two labels); one that grew into a large box keeps their size.
+void ShrinkLabelsWithStructure(Sketch* s, double factor) {
+  if (!(factor > 0) || factor >= 1.0) return;
+  SkIterator* it = CreateSkIterator(s, 0, 0);
+  if (!it) return;
+  Sketch* level = nullptr;
+  for (int32_t i = SkIterNextDeep(it, &level); i >= 0; i = SkIterNextDeep(it, &level)) {
+    if (level->items[i].type != kObjAtom || !level->items[i].rec || (level->items[i].flags & kItemDeleted)) continue;
+    ScaleObjFont(level, i, factor);
+    MarkObjChanged(level, i);
+  }
+  FreeSkIterator(it);
+}
+
 }  // namespace
 
 void SetStructureDisplayOptions(int32_t bondScale, int32_t bondLength, int32_t hydrogenLabels, int32_t atomNumbers,
@@ -150,7 +167,11 @@ int ScaleSketch(QELGlobalHandle handle, const RECT* rect) {
     int32_t b = state.border;
     SkRect area{rect->left + b, rect->top + b, rect->right - b, rect->bottom - b};
     // "Scaled" fills the box: a small structure in a large box grows.
-    if (area.right > area.left && area.bottom > area.top) changed |= FitSketchToRect(s, area);
+    double before = GetAverageBondLength(s, 0);
+    if (area.right > area.left && area.bottom > area.top && FitSketchToRect(s, area)) {
+      changed = 1;
+      if (before > 0) ShrinkLabelsWithStructure(s, GetAverageBondLength(s, 0) / before);
+    }
   }
   RecalcChangedBounds(s);
   return changed;

@@ -22,6 +22,7 @@
 #include "pl/core/pl_resources.h"
 #include "pl/core/program_table.h"
 #include "pl/host/intrinsic_args.h"
+#include "vokalib/corelib/backgrounding.h"
 #include "vokalib/ds/ds_fields.h"
 #include "vokalib/ds/ds_objects.h"
 #include "vokalib/ds/ds_records.h"
@@ -673,3 +674,26 @@ TEST_F(PLBuiltinsProgramTest, CommitFormUpdateNamesTheOtherUserWhenItLosesTheRac
 }
 
 }  // namespace
+
+// SetAllowBackgrounding hands its boolean to the core library's switch,
+// and GetAllowBackgrounding reads that switch back, whoever set it.
+TEST_F(PLBuiltinsProgramTest, TheBackgroundingSwitchIsTheLibrarys) {
+  ASSERT_EQ(Start(Database("a.db")), 1);
+  for (int32_t allow : {1, 0, 1}) {
+    Call("SetAllowBackgrounding", "  pushb " + std::to_string(allow) + "\n", kNone);
+    EXPECT_EQ(GetAllowBackgroundingFlag(), allow);
+    EXPECT_EQ(Call("GetAllowBackgrounding", "", kBool).value, allow);
+  }
+  SetAllowBackgroundingFlag(0);
+  EXPECT_EQ(Call("GetAllowBackgrounding", "", kBool).value, 0) << "the library's value, not a copy";
+}
+
+// SetToolbarHeight asks "ResizeToolbarTrigger" with the change in height
+// first: a routine that answers non-zero keeps the toolbar as it was.
+TEST_F(PLBuiltinsProgramTest, AResizeToolbarTriggerThatRefusesKeepsTheHeight) {
+  ASSERT_EQ(Start(Program("keep.epl", "ResizeToolbarTrigger", 1) + " " + Database("a.db")), 1);
+  EXPECT_EQ(Call("SetToolbarHeight", I(40), kInt).value, 0);
+  EXPECT_EQ(Call("GetFormToolbarHeight", "", kInt).value, 0);
+  ASSERT_EQ(pl::UnloadPLProgram("keep"), 1);
+  EXPECT_EQ(Call("SetToolbarHeight", I(40), kInt).value, 40) << "without the routine the height changes";
+}

@@ -31,6 +31,7 @@
 #include "vokalib/ds/ds_session.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -515,3 +516,116 @@ TEST_F(BoxDataByHand, HomeEndUpAndDownStepThroughTheRecords) {
 }
 
 }  // namespace
+
+namespace {
+
+// A zigzag chain of carbons with an S-S bond in its middle, as an SD
+// file record with its source.
+std::string DisulfideChainRecord(int atoms) {
+  char line[128];
+  std::string text = "chain\n  test\n\n";
+  std::snprintf(line, sizeof line, "%3d%3d  0  0  0  0  0  0  0  0999 V2000\n", atoms, atoms - 1);
+  text += line;
+  for (int i = 0; i < atoms; ++i) {
+    const char* element = (i == atoms / 2 - 1 || i == atoms / 2) ? "S" : "C";
+    std::snprintf(line, sizeof line, "%10.4f%10.4f%10.4f %-3s 0  0  0  0  0  0  0  0  0  0  0  0\n", i * 1.299,
+                  (i % 2) * 0.75, 0.0, element);
+    text += line;
+  }
+  for (int i = 1; i < atoms; ++i) {
+    std::snprintf(line, sizeof line, "%3d%3d  1  0  0  0  0\n", i, i + 1);
+    text += line;
+  }
+  return text + "M  END\n> <SOURCE>\nchain\n\n$$$$\n";
+}
+
+}  // namespace
+
+// A long chain with an S-S bond in its middle, shown in a structure box
+// 300 pixels wide and 150 high, spans the box, and its two S labels
+// shrink with it so that the bond between them shows: across the middle
+// of the drawing only the thin bond is inked, no label.
+TEST_F(BoxDataByHand, ALongChainSpansItsBoxAndShowsTheBondBetweenItsTwoSLabels) {
+  std::string sdf = Doc("chain.sdf");
+  std::ofstream(sdf, std::ios::binary) << DisulfideChainRecord(24);
+  std::string path = Doc("chain.db");
+  DSInit(10, nullptr);
+  std::string error;
+  ASSERT_EQ(MakeSampleDatabase(path, {{"SOURCE", 2, 0}, {"MOL", 9, 0}}, sdf, 1, "Sample", &error), 1) << error;
+  DSEnd();
+  ASSERT_EQ(Start(path), 1);
+  ASSERT_FALSE(Windows().empty());
+  window_ = Windows()[0];
+  VokaTestAgentEnable(true);
+  int32_t box = BoxOf("MOL");
+  ASSERT_GE(box, 0);
+  Mode(0);
+  const int32_t per = UnitsPerThousandPixels();
+  WithForm([&](FormRecord* form) {
+    RECT& c = FormObjAt(form, box)->coords;
+    c.right = c.left + 300 * per / 1000;
+    c.bottom = c.top + 150 * per / 1000;
+  });
+  Mode(kModeBrowse);
+  // The band of the box that the structure's drawing occupies, across
+  // the box's whole width inside its frame.
+  RECT frame{}, display{}, data{};
+  WithForm([&](FormRecord* form) {
+    frame = DeviceRect(FormObjAt(form, box)->coords);
+    GetBoxDataRects(FormObjAt(form, box), 0, &display, &data);
+  });
+  RECT drawn = DeviceRect(display);
+  RECT area{frame.left + 3, std::max(frame.top + 3, drawn.top - 6), frame.right - 3,
+            std::min(frame.bottom - 3, drawn.bottom + 6)};
+  ASSERT_GT(area.bottom, area.top);
+  KeepPicture("chain-in-box");
+
+  std::vector<COLORREF> pixels = Pixels(area);
+  const int width = area.right - area.left, height = area.bottom - area.top;
+  auto dark = [&](int x, int y) {
+    COLORREF c = pixels[static_cast<size_t>(y * width + x)];
+    return GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 128;
+  };
+  int left = width, right = -1;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (dark(x, y)) left = std::min(left, x), right = std::max(right, x);
+  ASSERT_GT(right, left) << "the chain is drawn";
+  EXPECT_GT(right - left, width * 8 / 10) << "the chain spans the box";
+  // The S-S bond's middle is the drawing's middle: there the thin bond
+  // is inked, where two labels drawn at their own size would cover it
+  // with their strokes (some seventy pixels) and an unshrunk gap around
+  // them would leave nothing.
+  const int middle = (left + right) / 2;
+  int inked = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = middle - 8; x <= middle + 8; ++x) inked += dark(x, y);
+  EXPECT_GE(inked, 4) << "the bond shows";
+  EXPECT_LE(inked, 25) << "no label covers it";
+}
+
+// A "ChangeRecordTrigger" that answers non-zero keeps the form on its
+// record whichever way the user steps (the keys, the palette's buttons).
+TEST_F(BoxDataByHand, AChangeRecordTriggerThatRefusesKeepsTheRecord) {
+  ASSERT_EQ(Start(Program("rec.epl", "ChangeRecordTrigger", 1) + " " + Database("rec.db")), 1);
+  ASSERT_FALSE(Windows().empty());
+  window_ = Windows()[0];
+  VokaTestAgentEnable(true);
+  Mode(kModeBrowse);
+  auto shown = [this] {
+    int32_t index = 0;
+    FormWindowRecord* record = PushFormWindow(window_);
+    if (record != nullptr) index = DSGetCursorIndex();
+    PopFormWindow(record);
+    return index;
+  };
+  ASSERT_EQ(shown(), 1);
+  Key(VK_DOWN);
+  EXPECT_EQ(shown(), 1);
+  Key(VK_END);
+  EXPECT_EQ(shown(), 1);
+  Tool(4);  // next record
+  EXPECT_EQ(shown(), 1);
+  Tool(5);  // last record
+  EXPECT_EQ(shown(), 1);
+}

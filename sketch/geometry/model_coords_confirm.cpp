@@ -141,3 +141,14 @@ int32_t AskLoseCoordsSelected(Sketch* s, int onlyWhenMixed) {
   return kGoOn;
 }
 
+int32_t AskLoseCoordsMultipleModels(Sketch* s) {
+  int32_t n = CountModels(s);
+  if (n == 0) return kGoOn;
+  if (n < 2) {
+    PropagateModelState(s);
+    return kGoOn;
+  }
+  if (!AskLoseOriginalCoords(nullptr)) return kCancelled;
+  ClearAllModelStates(s);
+  return kGoOn;
+}

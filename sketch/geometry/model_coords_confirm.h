@@ -24,6 +24,7 @@ int ConfirmJoinModels(Sketch* a, Sketch* b, int* asked);
 // 1 to go on, 2 when cancelled.
 int32_t AskLoseCoordsPartlySelected(Sketch* sketch);
 int32_t AskLoseCoordsSelected(Sketch* sketch, int onlyWhenMixed);
+int32_t AskLoseCoordsMultipleModels(Sketch* sketch);
 
 // Whether an edit of the items carrying the bits (a container carrying them
 // with all it holds; with topOnly only the top level's items count) spoils

@@ -200,6 +200,24 @@ void ClearSelectedModels(Sketch* s, uint32_t filter) {
   }
 }
 
+void PropagateModelState(Sketch* s) {
+  if (!s) return;
+  if (IsModelSketch(s)) {
+    for (int32_t i = 0; i < s->itemCount; ++i)
+      if (Sketch* c = ChildOf(s, i)) {
+        c->modelState = s->modelState;
+        PropagateModelState(c);
+      }
+    return;
+  }
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    Sketch* c = ChildOf(s, i);
+    if (IsModelSketch(c)) {
+      PropagateModelState(c);
+      return;
+    }
+  }
+}
 
 int ShareModel(Sketch* a, Sketch* b) {
   if (!a || !b) return 1;
@@ -291,6 +309,20 @@ void ClearPartlySelectedModels(Sketch* s) {
   ForEachPartlySelectedModel(s, [](Sketch* m) {
     m->modelState = 0;
     return false;
+  });
+}
+
+int32_t CountModels(Sketch* s) {
+  if (!s) return 0;
+  if (IsModelSketch(s)) return 1;
+  int32_t n = 0;
+  for (int32_t i = 0; i < s->itemCount; ++i) n += CountModels(ChildOf(s, i));
+  return n;
+}
+
+void ClearAllModelStates(Sketch* s) {
+  ForEachSketchIn(s, [](Sketch* m) {
+    if (IsModelSketch(m)) m->modelState = 0;
   });
 }
 

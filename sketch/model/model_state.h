@@ -26,6 +26,7 @@ void MarkSelectedModelsRotated(Sketch* sketch, uint32_t filter);
 int HasRotatedModel(Sketch* sketch, uint32_t filter);
 Sketch* FindSelectedModel(Sketch* sketch, uint32_t filter);
 void ClearSelectedModels(Sketch* sketch, uint32_t filter);
+void PropagateModelState(Sketch* sketch);
 // 1 when joining the two sketches keeps every original coordinate.
 int ShareModel(Sketch* a, Sketch* b);
 int SelectedGroupsShareModel(Sketch* sketch, Sketch** first);
@@ -36,6 +37,9 @@ int32_t GetSelectionCoverage(Sketch* sketch);
 // Models below unselected containers that are partly selected.
 int HasPartlySelectedModel(Sketch* sketch);
 void ClearPartlySelectedModels(Sketch* sketch);
+// Models of the tree, each counted once (inner models not).
+int32_t CountModels(Sketch* sketch);
+void ClearAllModelStates(Sketch* sketch);
 // A model holding two or more mol groups gets them moved into one nesting
 // mol group, which takes over the model state; the new group's index, or
 // -1 when nothing was gathered.

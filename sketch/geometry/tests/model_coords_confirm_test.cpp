@@ -142,6 +142,16 @@ TEST_F(ModelConfirm, LosingCoordinatesOfSelectedAndMultipleModels) {
   {
     Groups t;
     t.c1->modelState = kModel;
+    EXPECT_EQ(AskLoseCoordsMultipleModels(t.top), 1);  // one model: no question
+    t.c2->modelState = kModelRotated;
+    Answer(kLose, 1);
+    EXPECT_EQ(AskLoseCoordsMultipleModels(t.top), 1);
+    EXPECT_EQ(t.c1->modelState, kModelPlain);
+    EXPECT_EQ(t.c2->modelState, kModelPlain);
+  }
+  {
+    Groups t;
+    t.c1->modelState = kModel;
     t.c1->items[0].flags |= kItemSelected;
     Answer(kLose, 2);
     EXPECT_EQ(AskLoseCoordsPartlySelected(t.top), 2);

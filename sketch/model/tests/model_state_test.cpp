@@ -116,6 +116,21 @@ TEST(ModelState, SelectionCoverageCountsContainersByTheirChildren) {
   EXPECT_EQ(GetSelectionCoverage(s), 2);
 }
 
+TEST(ModelState, PropagationAndCountingOfModels) {
+  TwoGroups t;
+  EXPECT_EQ(CountModels(t.top), 0);
+  t.top->modelState = kModelRotated;
+  EXPECT_EQ(CountModels(t.top), 1);  // inner models are not counted
+  PropagateModelState(t.top);
+  EXPECT_EQ(t.c1->modelState, kModelRotated);
+  EXPECT_EQ(t.c2->modelState, kModelRotated);
+  EXPECT_EQ(CountModels(t.top), 1);
+  t.top->modelState = kModelPlain;
+  EXPECT_EQ(CountModels(t.top), 2);
+  ClearAllModelStates(t.top);
+  EXPECT_EQ(CountModels(t.top), 0);
+}
+
 TEST(ModelState, PartlySelectedModelBelowAnUnselectedGroup) {
   TwoGroups t;
   t.c1->modelState = kModel;

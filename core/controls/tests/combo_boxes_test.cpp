@@ -10,30 +10,6 @@ namespace {
 
 using ComboBoxTest = ControlDialogTest;
 
-// String block holding ids 4000 to 4015, with text at 4000.
-class ListString {
- public:
-  explicit ListString(const char* text) {
-    for (int i = 0; i < 16; ++i) {
-      std::string s = i == 0 ? text : "";
-      Put16(static_cast<uint16_t>(s.size()));
-      for (unsigned char c : s) Put16(c);
-    }
-    entry_ = VokaResourceEntry{
-        nullptr, 6, nullptr, 4000 / 16 + 1, bytes_.data(), static_cast<uint32_t>(bytes_.size())};
-    VokaRegisterResources("", &entry_, 1);
-  }
-  ~ListString() { VokaUnregisterResources(&entry_); }
-
- private:
-  void Put16(uint16_t v) {
-    bytes_.push_back(static_cast<unsigned char>(v & 0xFF));
-    bytes_.push_back(static_cast<unsigned char>(v >> 8));
-  }
-  std::vector<unsigned char> bytes_;
-  VokaResourceEntry entry_{};
-};
-
 std::string Entry(QELWindowRecord* record, int32_t index) {
   char text[32];
   QELComboBoxSetCurrent(record, kCombo, index);
@@ -67,7 +43,7 @@ TEST_F(ComboBoxTest, ReplaceDeleteAndTexts) {
 }
 
 TEST_F(ComboBoxTest, ListsLoadFromOneString) {
-  ListString list("one;two;;three");
+  StringBlock list(4000 / 16 + 1, {{4000, "one;two;;three"}});
   EXPECT_EQ(QELComboBoxLoadList(record_, kCombo, 4000), 4);
   EXPECT_EQ(QELComboBoxGetTotal(record_, kCombo), 4);
   EXPECT_EQ(Entry(record_, 1), "one");

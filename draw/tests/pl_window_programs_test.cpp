@@ -618,3 +618,71 @@ TEST_F(BenzeneWindowTest, ANewRLogicItemSitsInsideTheWindowsTopRightCorner) {
 }
 
 }  // namespace
+
+namespace {
+
+// A program copies a molecule of its own to the clipboard and pastes the
+// clipboard into a second one.
+constexpr const char* kClipboardProgram = R"(
+stack 1024
+proc MAIN 0 0
+  reserve 20
+  ret 0
+proc COPY 1 1 result int 4
+  xres CreateMol
+  xcall CreateMol
+  storei 1 1
+  xres CreateAtom
+  loadi 1 1
+  pushr 100
+  pushr 100
+  pushr 0
+  xcall CreateAtom
+  storei 1 5
+  xres CreateAtom
+  loadi 1 1
+  pushr 340
+  pushr 100
+  pushr 0
+  xcall CreateAtom
+  storei 1 9
+  xres CreateBond
+  loadi 1 5
+  loadi 1 9
+  xcall CreateBond
+  storei 1 13
+  loadi 1 1
+  xcall CopySketchToClipboard
+  pushi 1
+  storei 0 -19
+  ret 0
+proc PASTE 2 1 result int 4
+  xres CreateMol
+  xcall CreateMol
+  storei 1 17
+  loadi 1 17
+  xcall PasteSketchFromClipboard
+  xres GetTotalSkObjs
+  loadi 1 17
+  xcall GetTotalSkObjs
+  storei 0 -19
+  ret 0
+)";
+
+// The copy is rendered to the Windows clipboard at once (the packed sketch
+// and its picture), and a paste from there brings the molecule back.
+TEST_F(BenzeneWindowTest, AProgramCopiesASketchToTheClipboardAndPastesItBack) {
+  std::string path = Doc("clipboard.epl"), error;
+  ASSERT_TRUE(plasm::AssembleToFile(kClipboardProgram, path, &error)) << error;
+  ASSERT_EQ(pl::LoadPLProgram(path.c_str()), 1);
+  int32_t done = 0;
+  ASSERT_EQ(pl::CallPLIntFunctionByName("Copy", &done), 0);
+  ASSERT_EQ(done, 1);
+  EXPECT_TRUE(IsClipboardFormatAvailable(RegisterClipboardFormatA("QELSK")));
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_METAFILEPICT));
+  int32_t pasted = 0;
+  ASSERT_EQ(pl::CallPLIntFunctionByName("Paste", &pasted), 0);
+  EXPECT_GT(pasted, 0);
+}
+
+}  // namespace

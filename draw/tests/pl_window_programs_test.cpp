@@ -11,7 +11,11 @@
 #include "pl/host/pl_bindings.h"
 #include "pl/host/pl_dialogs_stack.h"
 #include "platform/test_agent.h"
+#include "sketch/model/obj_factory.h"
 #include "sketch/model/obj_header.h"
+#include "sketch/model/obj_ops.h"
+#include "sketch/view/object_bounds.h"
+#include "sketch/view/window_data_access.h"
 #include "sketch/view/display_units.h"
 #include "sketch/view/window_stack.h"
 #include "sketch/view/pl_window_table.h"
@@ -683,6 +687,68 @@ TEST_F(BenzeneWindowTest, AProgramCopiesASketchToTheClipboardAndPastesItBack) {
   int32_t pasted = 0;
   ASSERT_EQ(pl::CallPLIntFunctionByName("Paste", &pasted), 0);
   EXPECT_GT(pasted, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A menu item works on the active window: renames it and fits its drawing
+// to the window.
+constexpr const char* kWindowWorkProgram = R"(
+stack 1024
+proc MAIN 0 0
+  reserve 20
+  ret 0
+proc WORK 1 1
+  xres GetActiveWindowId
+  xcall GetActiveWindowId
+  storei 1 1
+  xres GetWindowSketch
+  loadi 1 1
+  xcall GetWindowSketch
+  storei 1 5
+  pushs "Renamed"
+  xcall SetSketchWindowTitle
+  loadi 1 5
+  pushr 0
+  pushr 0
+  pushr 0
+  pushr 0
+  xcall ScaleSketch
+  ret 0
+)";
+
+TEST_F(BenzeneWindowTest, AMenuItemRenamesTheWindowAndFitsItsDrawingToIt) {
+  Menu(6918);  // Zoom 200%
+  Pump();
+  // A line wider than the window beside the ring.
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    SkRect visible{};
+    GetVisibleSketchRect(&visible);
+    ASSERT_GT(visible.right, visible.left);
+    AddLineObj(d->sketch, SkRect{visible.left - 1000, visible.top + 100, visible.right + 1000, visible.top + 100});
+  });
+  std::string path = Doc("window_work.epl"), error;
+  ASSERT_TRUE(plasm::AssembleToFile(kWindowWorkProgram, path, &error)) << error;
+  ASSERT_EQ(pl::LoadPLProgram(path.c_str()), 1);
+  int32_t command = pl::PLAppendMenuItem(0x0300, "Work", "Work");
+  ASSERT_GT(command, 0);
+  Menu(command);
+  char title[100] = {};
+  GetWindowTextA(window_->window, title, sizeof title);
+  EXPECT_NE(std::string(title).find("Renamed"), std::string::npos) << title;
+  SkRect bounds{}, visible{};
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    CalcSketchBounds(d->sketch);
+    GetMatchedBounds(d->sketch, 0, 1, &bounds);
+    GetVisibleSketchRect(&visible);
+  });
+  EXPECT_GE(bounds.left, visible.left);
+  EXPECT_GE(bounds.top, visible.top);
+  EXPECT_LE(bounds.right, visible.right);
+  EXPECT_LE(bounds.bottom, visible.bottom);
+  pl::PLClearBindingsForTest();
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "pl/host/pl_dialogs_stack.h"
 #include "platform/test_agent.h"
 #include "sketch/model/obj_factory.h"
+#include "core/styledtext/edit_text.h"
+#include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_header.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/view/object_bounds.h"
@@ -748,6 +750,76 @@ TEST_F(BenzeneWindowTest, AMenuItemRenamesTheWindowAndFitsItsDrawingToIt) {
   EXPECT_GE(bounds.top, visible.top);
   EXPECT_LE(bounds.right, visible.right);
   EXPECT_LE(bounds.bottom, visible.bottom);
+  pl::PLClearBindingsForTest();
+}
+
+}  // namespace
+
+namespace {
+
+// A menu item writes a two-line text into the active window's drawing at
+// its natural size and makes it bold.
+constexpr const char* kTextProgram = R"(
+stack 1024
+proc MAIN 0 0
+  reserve 20
+  ret 0
+proc WRITE 1 1
+  xres GetActiveWindowId
+  xcall GetActiveWindowId
+  storei 1 1
+  xres GetWindowSketch
+  loadi 1 1
+  xcall GetWindowSketch
+  storei 1 5
+  xres CreateText
+  loadi 1 5
+  pushr 3000
+  pushr 2500
+  pushr 3100
+  pushr 2600
+  pushb 1
+  pushi 0
+  pushs "Two\nlines"
+  xcall CreateText
+  storei 1 9
+  loadi 1 9
+  pushs ""
+  pushi -1
+  pushi 1
+  xcall SetSkObjTextFont
+  ret 0
+)";
+
+TEST_F(BenzeneWindowTest, AMenuItemWritesATextIntoTheWindow) {
+  std::string path = Doc("text.epl"), error;
+  ASSERT_TRUE(plasm::AssembleToFile(kTextProgram, path, &error)) << error;
+  ASSERT_EQ(pl::LoadPLProgram(path.c_str()), 1);
+  int32_t command = pl::PLAppendMenuItem(0x0300, "Write", "Write");
+  ASSERT_GT(command, 0);
+  pl::PLClearArgErrorForTest();
+  Menu(command);
+  EXPECT_EQ(pl::PLLastArgErrorForTest(), -1) << "no error";
+  int32_t texts = 0;
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    for (int32_t i = 0; i < d->sketch->itemCount; ++i) {
+      if (d->sketch->items[i].type != kObjText || d->sketch->items[i].rec == nullptr) continue;
+      ++texts;
+      char text[64] = {};
+      QELEditTextToStr(GetTextObjText(d->sketch, i), text, sizeof text);
+      EXPECT_STREQ(text, "Two\nlines");
+      char face[64] = {};
+      int32_t size = 0;
+      uint8_t mask = 0, style = 0;
+      QELEditTextGetStyleFromHdl(GetTextObjText(d->sketch, i), face, &size, &mask, &style);
+      EXPECT_EQ(style & 1, 1) << "bold";
+      const SkRect& box = SkHeader(d->sketch, i)->bounds;
+      EXPECT_EQ(box.left, 3000);
+      EXPECT_EQ(box.top, 2500);
+      EXPECT_GT(box.bottom - box.top, 100) << "two lines at their natural size";
+    }
+  });
+  EXPECT_EQ(texts, 1);
   pl::PLClearBindingsForTest();
 }
 

@@ -824,3 +824,106 @@ TEST_F(BenzeneWindowTest, AMenuItemWritesATextIntoTheWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// A menu item builds a reaction of two one-atom molecules and lays it out
+// with no rectangle given: the window's visible area.
+constexpr const char* kLayoutProgram = R"(
+stack 1024
+proc MAIN 0 0
+  reserve 60
+  ret 0
+proc LAYOUT 1 1
+  xres CreateRxn
+  xcall CreateRxn
+  storei 1 1
+  xres CreateMol
+  xcall CreateMol
+  storei 1 5
+  xres CreateAtom
+  loadi 1 5
+  pushr 0
+  pushr 0
+  pushr 0
+  xcall CreateAtom
+  storei 1 9
+  xres AddRxnComponent
+  loadi 1 1
+  loadi 1 5
+  pushi 1
+  xcall AddRxnComponent
+  storei 1 13
+  xres AddRxnComponent
+  loadi 1 1
+  loadi 1 5
+  pushi 2
+  xcall AddRxnComponent
+  storei 1 17
+  loadi 1 1
+  pushb 0
+  pushr 0
+  pushr 0
+  pushr 0
+  pushr 0
+  pushr 0
+  xcall LayoutRxn
+  loadi 1 1
+  lea 1 21
+  lea 1 29
+  lea 1 37
+  lea 1 45
+  xcall GetSketchBoundingBox
+  ret 0
+proc LEFT 2 1 result int 4
+  loadr 1 21
+  rtoi
+  storei 0 -19
+  ret 0
+proc TOP 3 1 result int 4
+  loadr 1 29
+  rtoi
+  storei 0 -19
+  ret 0
+proc RIGHT 4 1 result int 4
+  loadr 1 37
+  rtoi
+  storei 0 -19
+  ret 0
+proc BOTTOM 5 1 result int 4
+  loadr 1 45
+  rtoi
+  storei 0 -19
+  ret 0
+)";
+
+TEST_F(BenzeneWindowTest, AReactionLaidOutWithoutARectangleLiesInTheVisibleArea) {
+  Menu(6918);  // Zoom 200%
+  SendMessageA(window_->window, WM_VSCROLL, SB_PAGEDOWN, 0);
+  SendMessageA(window_->window, WM_HSCROLL, SB_PAGEDOWN, 0);
+  Pump();
+  std::string path = Doc("layout.epl"), error;
+  ASSERT_TRUE(plasm::AssembleToFile(kLayoutProgram, path, &error)) << error;
+  ASSERT_EQ(pl::LoadPLProgram(path.c_str()), 1);
+  int32_t command = pl::PLAppendMenuItem(0x0300, "Layout", "Layout");
+  ASSERT_GT(command, 0);
+  Menu(command);
+  auto value = [](const char* name) {
+    int32_t v = 0;
+    EXPECT_EQ(pl::CallPLIntFunctionByName(name, &v), 0) << name;
+    return v;
+  };
+  const int32_t left = value("Left"), top = value("Top"), right = value("Right"), bottom = value("Bottom");
+  ASSERT_GT(right, left);
+  SkRect visible{};
+  WithSketchWindow(window_, [&](SketchWindowData*) { GetVisibleSketchRect(&visible); });
+  ASSERT_GT(visible.left, 0) << "scrolled: the atoms were made at the origin";
+  ASSERT_GT(visible.top, 0);
+  EXPECT_GE(left, visible.left);
+  EXPECT_GE(top, visible.top);
+  EXPECT_LE(right, visible.right);
+  EXPECT_LE(bottom, visible.bottom);
+  pl::PLClearBindingsForTest();
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 // PL programs in the drawing program: the window intrinsics open and close
 // the program's own sketch windows, the program answers as the drawing
 // program, and its dialogs are offered to a program's take-over trigger.
+#include "core/files/directories.h"
 #include "core/framework/startup.h"
 #include "devtools/plasm/plasm.h"
 #include "draw/file_commands.h"
@@ -924,6 +925,77 @@ TEST_F(BenzeneWindowTest, AReactionLaidOutWithoutARectangleLiesInTheVisibleArea)
   EXPECT_LE(right, visible.right);
   EXPECT_LE(bottom, visible.bottom);
   pl::PLClearBindingsForTest();
+}
+
+}  // namespace
+
+namespace {
+
+// OPEN opens the saved drawing in a window of its own and marks it
+// changed; SHUT closes that window through the close questions.
+constexpr const char* kFileWindowProgram = R"(
+stack 1024
+proc MAIN 0 0
+  reserve 20
+  ret 0
+proc OPEN 1 1 result int 4
+  xres OpenSketchFileWindow
+  pushs "saved.skc"
+  xcall OpenSketchFileWindow
+  storei 1 1
+  loadi 1 1
+  pushb 1
+  xcall SetWindowModified
+  loadi 1 1
+  storei 0 -19
+  ret 0
+proc SHUT 2 1 result int 4
+  xres CloseSketchWindow
+  loadi 1 1
+  xcall CloseSketchWindow
+  btoi
+  storei 0 -19
+  ret 0
+)";
+
+// A window a program opened and marked changed asks "Save the changes"
+// when the program closes it: Cancel keeps it (false), No closes it.
+TEST_F(BenzeneWindowTest, AProgramsChangedWindowAsksBeforeTheProgramClosesIt) {
+  std::string saved = Doc("saved.skc");
+  std::vector<char> name(saved.begin(), saved.end());
+  name.push_back('\0');
+  WithSketchWindow(window_, [&](SketchWindowData* d) { ASSERT_EQ(SaveFileOfType(name.data(), d->sketch, 30), 1); });
+  QELSetDirStr((docs_ + "/").c_str(), kQELDirDocument);
+  std::string path = Doc("file_window.epl"), error;
+  ASSERT_TRUE(plasm::AssembleToFile(kFileWindowProgram, path, &error)) << error;
+  ASSERT_EQ(pl::LoadPLProgram(path.c_str()), 1);
+  const size_t before = Windows().size();
+  int32_t id = 0;
+  ASSERT_EQ(pl::CallPLIntFunctionByName("Open", &id), 0);
+  ASSERT_NE(PLIDToWindow(id), nullptr) << Messages();
+  ASSERT_EQ(Windows().size(), before + 1);
+  EXPECT_GT(ItemsOf(PLIDToWindow(id)), 0) << "the saved drawing";
+  struct Case {
+    int answer;
+    int32_t closed;
+    size_t windows;
+  } cases[] = {{IDCANCEL, 0, before + 1}, {IDNO, 1, before}};
+  for (const Case& c : cases) {
+    std::string said;
+    VokaAgentWhenWindow("#32770", BoxTitle().c_str(), [&](HWND box) {
+      char text[256] = {};
+      GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+      said = text;
+      SendMessageA(box, WM_COMMAND, c.answer, 0);
+    });
+    int32_t closed = -1;
+    ASSERT_EQ(pl::CallPLIntFunctionByName("Shut", &closed), 0);
+    Pump();
+    VokaAgentReset();
+    EXPECT_NE(said.find("Save the changes"), std::string::npos) << said;
+    EXPECT_EQ(closed, c.closed) << c.answer;
+    EXPECT_EQ(Windows().size(), c.windows) << c.answer;
+  }
 }
 
 }  // namespace

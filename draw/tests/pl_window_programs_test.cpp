@@ -23,6 +23,7 @@
 #include "sketch/view/window_stack.h"
 #include "sketch/view/pl_window_table.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -996,6 +997,87 @@ TEST_F(BenzeneWindowTest, AProgramsChangedWindowAsksBeforeTheProgramClosesIt) {
     EXPECT_EQ(closed, c.closed) << c.answer;
     EXPECT_EQ(Windows().size(), c.windows) << c.answer;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// ADD moves a two-atom molecule of the program into the active window;
+// LEFT answers what the program's molecule still holds.
+constexpr const char* kAddProgram = R"(
+stack 1024
+proc MAIN 0 0
+  reserve 20
+  ret 0
+proc ADD 1 1
+  xres CreateMol
+  xcall CreateMol
+  storei 1 1
+  xres CreateAtom
+  loadi 1 1
+  pushr 5000
+  pushr 3000
+  pushr 0
+  xcall CreateAtom
+  storei 1 5
+  xres CreateAtom
+  loadi 1 1
+  pushr 5240
+  pushr 3000
+  pushr 0
+  xcall CreateAtom
+  storei 1 9
+  xres CreateBond
+  loadi 1 5
+  loadi 1 9
+  xcall CreateBond
+  storei 1 13
+  xres GetActiveWindowId
+  xcall GetActiveWindowId
+  storei 1 17
+  loadi 1 17
+  loadi 1 1
+  xcall AddSketchToWindow
+  ret 0
+proc LEFT 2 1 result int 4
+  xres GetTotalSkObjs
+  loadi 1 1
+  xcall GetTotalSkObjs
+  storei 0 -19
+  ret 0
+)";
+
+// The merged objects are the window's selection and nothing else is; the
+// program's molecule is left empty but still there.
+TEST_F(BenzeneWindowTest, AMoleculeAddedToTheWindowIsItsSelection) {
+  std::string path = Doc("add.epl"), error;
+  ASSERT_TRUE(plasm::AssembleToFile(kAddProgram, path, &error)) << error;
+  ASSERT_EQ(pl::LoadPLProgram(path.c_str()), 1);
+  int32_t command = pl::PLAppendMenuItem(0x0300, "Add", "Add");
+  ASSERT_GT(command, 0);
+  Menu(776);  // Select All: the ring is selected before
+  Menu(command);
+  int32_t selectedAtoms = 0, unselectedAtoms = 0;
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    std::function<void(Sketch*, bool)> walk = [&](Sketch* s, bool inSelected) {
+      for (int32_t i = 0; i < s->itemCount; ++i) {
+        if (s->items[i].rec == nullptr || (s->items[i].flags & kItemDeleted)) continue;
+        bool selected = inSelected || (s->items[i].flags & kItemSelected) != 0;
+        if (s->items[i].type == kObjAtom) (selected ? selectedAtoms : unselectedAtoms) += 1;
+        if (Sketch* c = GetObjChildSketch(s, i)) walk(c, selected);
+      }
+    };
+    walk(d->sketch, false);
+  });
+  EXPECT_EQ(selectedAtoms, 2) << "the two added atoms";
+  EXPECT_EQ(unselectedAtoms, 6) << "the ring";
+  int32_t left = -1;
+  pl::PLClearArgErrorForTest();
+  ASSERT_EQ(pl::CallPLIntFunctionByName("Left", &left), 0);
+  EXPECT_EQ(left, 0);
+  EXPECT_EQ(pl::PLLastArgErrorForTest(), -1) << "the id still names a sketch";
+  pl::PLClearBindingsForTest();
 }
 
 }  // namespace

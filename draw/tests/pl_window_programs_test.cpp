@@ -1,6 +1,7 @@
 // PL programs in the drawing program: the window intrinsics open and close
 // the program's own sketch windows, the program answers as the drawing
 // program, and its dialogs are offered to a program's take-over trigger.
+#include "core/files/directories.h"
 #include "core/framework/startup.h"
 #include "devtools/plasm/plasm.h"
 #include "draw/file_commands.h"
@@ -11,11 +12,18 @@
 #include "pl/host/pl_bindings.h"
 #include "pl/host/pl_dialogs_stack.h"
 #include "platform/test_agent.h"
+#include "sketch/model/obj_factory.h"
+#include "core/styledtext/edit_text.h"
+#include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_header.h"
+#include "sketch/model/obj_ops.h"
+#include "sketch/view/object_bounds.h"
+#include "sketch/view/window_data_access.h"
 #include "sketch/view/display_units.h"
 #include "sketch/view/window_stack.h"
 #include "sketch/view/pl_window_table.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -615,6 +623,461 @@ TEST_F(BenzeneWindowTest, ANewRLogicItemSitsInsideTheWindowsTopRightCorner) {
   });
   EXPECT_NEAR(corner.x, client.right - 50, 1);
   EXPECT_NEAR(corner.y, client.top + 50, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A program copies a molecule of its own to the clipboard and pastes the
+// clipboard into a second one.
+constexpr const char* kClipboardProgram = R"(
+stack 1024
+proc MAIN 0 0
+  reserve 20
+  ret 0
+proc COPY 1 1 result int 4
+  xres CreateMol
+  xcall CreateMol
+  storei 1 1
+  xres CreateAtom
+  loadi 1 1
+  pushr 100
+  pushr 100
+  pushr 0
+  xcall CreateAtom
+  storei 1 5
+  xres CreateAtom
+  loadi 1 1
+  pushr 340
+  pushr 100
+  pushr 0
+  xcall CreateAtom
+  storei 1 9
+  xres CreateBond
+  loadi 1 5
+  loadi 1 9
+  xcall CreateBond
+  storei 1 13
+  loadi 1 1
+  xcall CopySketchToClipboard
+  pushi 1
+  storei 0 -19
+  ret 0
+proc PASTE 2 1 result int 4
+  xres CreateMol
+  xcall CreateMol
+  storei 1 17
+  loadi 1 17
+  xcall PasteSketchFromClipboard
+  xres GetTotalSkObjs
+  loadi 1 17
+  xcall GetTotalSkObjs
+  storei 0 -19
+  ret 0
+)";
+
+// The copy is rendered to the Windows clipboard at once (the packed sketch
+// and its picture), and a paste from there brings the molecule back.
+TEST_F(BenzeneWindowTest, AProgramCopiesASketchToTheClipboardAndPastesItBack) {
+  std::string path = Doc("clipboard.epl"), error;
+  ASSERT_TRUE(plasm::AssembleToFile(kClipboardProgram, path, &error)) << error;
+  ASSERT_EQ(pl::LoadPLProgram(path.c_str()), 1);
+  int32_t done = 0;
+  ASSERT_EQ(pl::CallPLIntFunctionByName("Copy", &done), 0);
+  ASSERT_EQ(done, 1);
+  EXPECT_TRUE(IsClipboardFormatAvailable(RegisterClipboardFormatA("QELSK")));
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_METAFILEPICT));
+  int32_t pasted = 0;
+  ASSERT_EQ(pl::CallPLIntFunctionByName("Paste", &pasted), 0);
+  EXPECT_GT(pasted, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A menu item works on the active window: renames it and fits its drawing
+// to the window.
+constexpr const char* kWindowWorkProgram = R"(
+stack 1024
+proc MAIN 0 0
+  reserve 20
+  ret 0
+proc WORK 1 1
+  xres GetActiveWindowId
+  xcall GetActiveWindowId
+  storei 1 1
+  xres GetWindowSketch
+  loadi 1 1
+  xcall GetWindowSketch
+  storei 1 5
+  pushs "Renamed"
+  xcall SetSketchWindowTitle
+  loadi 1 5
+  pushr 0
+  pushr 0
+  pushr 0
+  pushr 0
+  xcall ScaleSketch
+  ret 0
+)";
+
+TEST_F(BenzeneWindowTest, AMenuItemRenamesTheWindowAndFitsItsDrawingToIt) {
+  Menu(6918);  // Zoom 200%
+  Pump();
+  // A line wider than the window beside the ring.
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    SkRect visible{};
+    GetVisibleSketchRect(&visible);
+    ASSERT_GT(visible.right, visible.left);
+    AddLineObj(d->sketch, SkRect{visible.left - 1000, visible.top + 100, visible.right + 1000, visible.top + 100});
+  });
+  std::string path = Doc("window_work.epl"), error;
+  ASSERT_TRUE(plasm::AssembleToFile(kWindowWorkProgram, path, &error)) << error;
+  ASSERT_EQ(pl::LoadPLProgram(path.c_str()), 1);
+  int32_t command = pl::PLAppendMenuItem(0x0300, "Work", "Work");
+  ASSERT_GT(command, 0);
+  Menu(command);
+  char title[100] = {};
+  GetWindowTextA(window_->window, title, sizeof title);
+  EXPECT_NE(std::string(title).find("Renamed"), std::string::npos) << title;
+  SkRect bounds{}, visible{};
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    CalcSketchBounds(d->sketch);
+    GetMatchedBounds(d->sketch, 0, 1, &bounds);
+    GetVisibleSketchRect(&visible);
+  });
+  EXPECT_GE(bounds.left, visible.left);
+  EXPECT_GE(bounds.top, visible.top);
+  EXPECT_LE(bounds.right, visible.right);
+  EXPECT_LE(bounds.bottom, visible.bottom);
+  pl::PLClearBindingsForTest();
+}
+
+}  // namespace
+
+namespace {
+
+// A menu item writes a two-line text into the active window's drawing at
+// its natural size and makes it bold.
+constexpr const char* kTextProgram = R"(
+stack 1024
+proc MAIN 0 0
+  reserve 20
+  ret 0
+proc WRITE 1 1
+  xres GetActiveWindowId
+  xcall GetActiveWindowId
+  storei 1 1
+  xres GetWindowSketch
+  loadi 1 1
+  xcall GetWindowSketch
+  storei 1 5
+  xres CreateText
+  loadi 1 5
+  pushr 3000
+  pushr 2500
+  pushr 3100
+  pushr 2600
+  pushb 1
+  pushi 0
+  pushs "Two\nlines"
+  xcall CreateText
+  storei 1 9
+  loadi 1 9
+  pushs ""
+  pushi -1
+  pushi 1
+  xcall SetSkObjTextFont
+  ret 0
+)";
+
+TEST_F(BenzeneWindowTest, AMenuItemWritesATextIntoTheWindow) {
+  std::string path = Doc("text.epl"), error;
+  ASSERT_TRUE(plasm::AssembleToFile(kTextProgram, path, &error)) << error;
+  ASSERT_EQ(pl::LoadPLProgram(path.c_str()), 1);
+  int32_t command = pl::PLAppendMenuItem(0x0300, "Write", "Write");
+  ASSERT_GT(command, 0);
+  pl::PLClearArgErrorForTest();
+  Menu(command);
+  EXPECT_EQ(pl::PLLastArgErrorForTest(), -1) << "no error";
+  int32_t texts = 0;
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    for (int32_t i = 0; i < d->sketch->itemCount; ++i) {
+      if (d->sketch->items[i].type != kObjText || d->sketch->items[i].rec == nullptr) continue;
+      ++texts;
+      char text[64] = {};
+      QELEditTextToStr(GetTextObjText(d->sketch, i), text, sizeof text);
+      EXPECT_STREQ(text, "Two\nlines");
+      char face[64] = {};
+      int32_t size = 0;
+      uint8_t mask = 0, style = 0;
+      QELEditTextGetStyleFromHdl(GetTextObjText(d->sketch, i), face, &size, &mask, &style);
+      EXPECT_EQ(style & 1, 1) << "bold";
+      const SkRect& box = SkHeader(d->sketch, i)->bounds;
+      EXPECT_EQ(box.left, 3000);
+      EXPECT_EQ(box.top, 2500);
+      EXPECT_GT(box.bottom - box.top, 100) << "two lines at their natural size";
+    }
+  });
+  EXPECT_EQ(texts, 1);
+  pl::PLClearBindingsForTest();
+}
+
+}  // namespace
+
+namespace {
+
+// A menu item builds a reaction of two one-atom molecules and lays it out
+// with no rectangle given: the window's visible area.
+constexpr const char* kLayoutProgram = R"(
+stack 1024
+proc MAIN 0 0
+  reserve 60
+  ret 0
+proc LAYOUT 1 1
+  xres CreateRxn
+  xcall CreateRxn
+  storei 1 1
+  xres CreateMol
+  xcall CreateMol
+  storei 1 5
+  xres CreateAtom
+  loadi 1 5
+  pushr 0
+  pushr 0
+  pushr 0
+  xcall CreateAtom
+  storei 1 9
+  xres AddRxnComponent
+  loadi 1 1
+  loadi 1 5
+  pushi 1
+  xcall AddRxnComponent
+  storei 1 13
+  xres AddRxnComponent
+  loadi 1 1
+  loadi 1 5
+  pushi 2
+  xcall AddRxnComponent
+  storei 1 17
+  loadi 1 1
+  pushb 0
+  pushr 0
+  pushr 0
+  pushr 0
+  pushr 0
+  pushr 0
+  xcall LayoutRxn
+  loadi 1 1
+  lea 1 21
+  lea 1 29
+  lea 1 37
+  lea 1 45
+  xcall GetSketchBoundingBox
+  ret 0
+proc LEFT 2 1 result int 4
+  loadr 1 21
+  rtoi
+  storei 0 -19
+  ret 0
+proc TOP 3 1 result int 4
+  loadr 1 29
+  rtoi
+  storei 0 -19
+  ret 0
+proc RIGHT 4 1 result int 4
+  loadr 1 37
+  rtoi
+  storei 0 -19
+  ret 0
+proc BOTTOM 5 1 result int 4
+  loadr 1 45
+  rtoi
+  storei 0 -19
+  ret 0
+)";
+
+TEST_F(BenzeneWindowTest, AReactionLaidOutWithoutARectangleLiesInTheVisibleArea) {
+  Menu(6918);  // Zoom 200%
+  SendMessageA(window_->window, WM_VSCROLL, SB_PAGEDOWN, 0);
+  SendMessageA(window_->window, WM_HSCROLL, SB_PAGEDOWN, 0);
+  Pump();
+  std::string path = Doc("layout.epl"), error;
+  ASSERT_TRUE(plasm::AssembleToFile(kLayoutProgram, path, &error)) << error;
+  ASSERT_EQ(pl::LoadPLProgram(path.c_str()), 1);
+  int32_t command = pl::PLAppendMenuItem(0x0300, "Layout", "Layout");
+  ASSERT_GT(command, 0);
+  Menu(command);
+  auto value = [](const char* name) {
+    int32_t v = 0;
+    EXPECT_EQ(pl::CallPLIntFunctionByName(name, &v), 0) << name;
+    return v;
+  };
+  const int32_t left = value("Left"), top = value("Top"), right = value("Right"), bottom = value("Bottom");
+  ASSERT_GT(right, left);
+  SkRect visible{};
+  WithSketchWindow(window_, [&](SketchWindowData*) { GetVisibleSketchRect(&visible); });
+  ASSERT_GT(visible.left, 0) << "scrolled: the atoms were made at the origin";
+  ASSERT_GT(visible.top, 0);
+  EXPECT_GE(left, visible.left);
+  EXPECT_GE(top, visible.top);
+  EXPECT_LE(right, visible.right);
+  EXPECT_LE(bottom, visible.bottom);
+  pl::PLClearBindingsForTest();
+}
+
+}  // namespace
+
+namespace {
+
+// OPEN opens the saved drawing in a window of its own and marks it
+// changed; SHUT closes that window through the close questions.
+constexpr const char* kFileWindowProgram = R"(
+stack 1024
+proc MAIN 0 0
+  reserve 20
+  ret 0
+proc OPEN 1 1 result int 4
+  xres OpenSketchFileWindow
+  pushs "saved.skc"
+  xcall OpenSketchFileWindow
+  storei 1 1
+  loadi 1 1
+  pushb 1
+  xcall SetWindowModified
+  loadi 1 1
+  storei 0 -19
+  ret 0
+proc SHUT 2 1 result int 4
+  xres CloseSketchWindow
+  loadi 1 1
+  xcall CloseSketchWindow
+  btoi
+  storei 0 -19
+  ret 0
+)";
+
+// A window a program opened and marked changed asks "Save the changes"
+// when the program closes it: Cancel keeps it (false), No closes it.
+TEST_F(BenzeneWindowTest, AProgramsChangedWindowAsksBeforeTheProgramClosesIt) {
+  std::string saved = Doc("saved.skc");
+  std::vector<char> name(saved.begin(), saved.end());
+  name.push_back('\0');
+  WithSketchWindow(window_, [&](SketchWindowData* d) { ASSERT_EQ(SaveFileOfType(name.data(), d->sketch, 30), 1); });
+  QELSetDirStr((docs_ + "/").c_str(), kQELDirDocument);
+  std::string path = Doc("file_window.epl"), error;
+  ASSERT_TRUE(plasm::AssembleToFile(kFileWindowProgram, path, &error)) << error;
+  ASSERT_EQ(pl::LoadPLProgram(path.c_str()), 1);
+  const size_t before = Windows().size();
+  int32_t id = 0;
+  ASSERT_EQ(pl::CallPLIntFunctionByName("Open", &id), 0);
+  ASSERT_NE(PLIDToWindow(id), nullptr) << Messages();
+  ASSERT_EQ(Windows().size(), before + 1);
+  EXPECT_GT(ItemsOf(PLIDToWindow(id)), 0) << "the saved drawing";
+  struct Case {
+    int answer;
+    int32_t closed;
+    size_t windows;
+  } cases[] = {{IDCANCEL, 0, before + 1}, {IDNO, 1, before}};
+  for (const Case& c : cases) {
+    std::string said;
+    VokaAgentWhenWindow("#32770", BoxTitle().c_str(), [&](HWND box) {
+      char text[256] = {};
+      GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+      said = text;
+      SendMessageA(box, WM_COMMAND, c.answer, 0);
+    });
+    int32_t closed = -1;
+    ASSERT_EQ(pl::CallPLIntFunctionByName("Shut", &closed), 0);
+    Pump();
+    VokaAgentReset();
+    EXPECT_NE(said.find("Save the changes"), std::string::npos) << said;
+    EXPECT_EQ(closed, c.closed) << c.answer;
+    EXPECT_EQ(Windows().size(), c.windows) << c.answer;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// ADD moves a two-atom molecule of the program into the active window;
+// LEFT answers what the program's molecule still holds.
+constexpr const char* kAddProgram = R"(
+stack 1024
+proc MAIN 0 0
+  reserve 20
+  ret 0
+proc ADD 1 1
+  xres CreateMol
+  xcall CreateMol
+  storei 1 1
+  xres CreateAtom
+  loadi 1 1
+  pushr 5000
+  pushr 3000
+  pushr 0
+  xcall CreateAtom
+  storei 1 5
+  xres CreateAtom
+  loadi 1 1
+  pushr 5240
+  pushr 3000
+  pushr 0
+  xcall CreateAtom
+  storei 1 9
+  xres CreateBond
+  loadi 1 5
+  loadi 1 9
+  xcall CreateBond
+  storei 1 13
+  xres GetActiveWindowId
+  xcall GetActiveWindowId
+  storei 1 17
+  loadi 1 17
+  loadi 1 1
+  xcall AddSketchToWindow
+  ret 0
+proc LEFT 2 1 result int 4
+  xres GetTotalSkObjs
+  loadi 1 1
+  xcall GetTotalSkObjs
+  storei 0 -19
+  ret 0
+)";
+
+// The merged objects are the window's selection and nothing else is; the
+// program's molecule is left empty but still there.
+TEST_F(BenzeneWindowTest, AMoleculeAddedToTheWindowIsItsSelection) {
+  std::string path = Doc("add.epl"), error;
+  ASSERT_TRUE(plasm::AssembleToFile(kAddProgram, path, &error)) << error;
+  ASSERT_EQ(pl::LoadPLProgram(path.c_str()), 1);
+  int32_t command = pl::PLAppendMenuItem(0x0300, "Add", "Add");
+  ASSERT_GT(command, 0);
+  Menu(776);  // Select All: the ring is selected before
+  Menu(command);
+  int32_t selectedAtoms = 0, unselectedAtoms = 0;
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    std::function<void(Sketch*, bool)> walk = [&](Sketch* s, bool inSelected) {
+      for (int32_t i = 0; i < s->itemCount; ++i) {
+        if (s->items[i].rec == nullptr || (s->items[i].flags & kItemDeleted)) continue;
+        bool selected = inSelected || (s->items[i].flags & kItemSelected) != 0;
+        if (s->items[i].type == kObjAtom) (selected ? selectedAtoms : unselectedAtoms) += 1;
+        if (Sketch* c = GetObjChildSketch(s, i)) walk(c, selected);
+      }
+    };
+    walk(d->sketch, false);
+  });
+  EXPECT_EQ(selectedAtoms, 2) << "the two added atoms";
+  EXPECT_EQ(unselectedAtoms, 6) << "the ring";
+  int32_t left = -1;
+  pl::PLClearArgErrorForTest();
+  ASSERT_EQ(pl::CallPLIntFunctionByName("Left", &left), 0);
+  EXPECT_EQ(left, 0);
+  EXPECT_EQ(pl::PLLastArgErrorForTest(), -1) << "the id still names a sketch";
+  pl::PLClearBindingsForTest();
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 // turns the window's 3D-rotate flag on; Measure flips its check mark.
 #include "core/menus/menu_table.h"
 #include "draw/tests/canvas_program.h"
+#include "sketch/model/obj_factory.h"
 #include "sketch/model/sketch.h"
 #include "sketch/tools/rotate_tools.h"
 #include "sketch/tools/rotation_centre.h"
 #include "sketch/view/display_units.h"
+#include "platform/test_agent.h"
 #include "sketch/view/window_stack.h"
 
 #include <vector>
@@ -90,6 +92,53 @@ TEST_F(RotateSwitchProgram, TheRotationCentreMarkerIsDraggedToWhereTheMouseLetsG
     EXPECT_EQ(after[i].x, before[i].x);
     EXPECT_EQ(after[i].y, before[i].y);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// With 2D Rotate, a lasso round the ring moves the centre marker from the
+// window's centre to the middle of the selection.
+TEST_F(RotateSwitchProgram, TheRotationCentreFollowsASelectionMadeWithTheRotateTool) {
+  Tool(kSelectTool);
+  ClearWindow();
+  WithSketchWindow(window_, [](SketchWindowData* d) {
+    int32_t rect = AddRectObj(d->sketch, SkRect{3000, 2000, 3600, 2400});
+    d->sketch->items[rect].flags &= ~kItemSelected;
+  });
+  Pump();
+  Tool(kRotate2D);
+  ASSERT_TRUE(IsRotationCentreShownForTest());
+  SkPoint before = *GetRotationCentre();
+  // A lasso round the rectangle, drawn in device pixels.
+  POINT corners[2]{};
+  WithSketchWindow(window_, [&](SketchWindowData*) {
+    BeginSketchDrawing();
+    SkPoint a = VirtualToDevicePoint(SkPoint{2900, 1900}), b = VirtualToDevicePoint(SkPoint{3700, 2500});
+    EndSketchDrawing();
+    corners[0] = {a.x, a.y};
+    corners[1] = {b.x, b.y};
+  });
+  HWND w = window_->window;
+  VokaAgentAdvanceClock(2000);
+  ASSERT_TRUE(VokaAgentMouseDown(w, corners[0].x, corners[0].y, VOKA_BUTTON_LEFT));
+  VokaAgentMouseMove(w, corners[1].x, corners[0].y);
+  VokaAgentMouseMove(w, corners[1].x, corners[1].y);
+  VokaAgentMouseMove(w, corners[0].x, corners[1].y);
+  VokaAgentMouseMove(w, corners[0].x, corners[0].y + 1);
+  ASSERT_TRUE(VokaAgentMouseUp(w, corners[0].x, corners[0].y + 1, VOKA_BUTTON_LEFT));
+  Pump();
+  bool selected = false;
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    for (int32_t i = 0; i < d->sketch->itemCount; ++i)
+      if (d->sketch->items[i].type == kObjRect && (d->sketch->items[i].flags & kItemSelected)) selected = true;
+  });
+  ASSERT_TRUE(selected) << "the lasso took the rectangle";
+  SkPoint after = *GetRotationCentre();
+  EXPECT_NE(after.x, before.x);
+  EXPECT_NEAR(after.x, 3300, 20);
+  EXPECT_NEAR(after.y, 2200, 20);
 }
 
 }  // namespace

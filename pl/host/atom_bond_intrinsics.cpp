@@ -8,6 +8,7 @@
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/bond.h"
 #include "sketch/chem/records/bond_record.h"
+#include "sketch/geometry/transforms.h"
 #include "sketch/model/change_tracking.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/obj_ids.h"
@@ -161,8 +162,15 @@ void SetCoords(const HostArgs& a) {
   if (!atom) return;
   atom.Changed();
   SkAtom* r = atom.atom();
-  r->xInt = PLToSketchUnits(a.Real(1));
-  r->yInt = PLToSketchUnits(a.Real(2));
+  const int32_t x = PLToSketchUnits(a.Real(1)), y = PLToSketchUnits(a.Real(2));
+  if (r->element == kElemResidue) {
+    // A contracted fragment goes along with its atom.
+    MoveObj(atom.sketch(), atom.item(), x - r->xInt, y - r->yInt);
+    atom.atom()->zInt = PLToSketchUnits(a.Real(3));
+    return;
+  }
+  r->xInt = x;
+  r->yInt = y;
   r->zInt = PLToSketchUnits(a.Real(3));
   r->xFrac = r->yFrac = r->zFrac = 0;
 }

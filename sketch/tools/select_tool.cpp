@@ -370,6 +370,17 @@ void EraseLassoPath(QELGlobalHandle path, int closing) {
   qelGlobalFree(path);
 }
 
+namespace {
+
+// With the 2D Rotate tool the centre marker follows a changed selection.
+void FollowSelectionWithRotationCentre(Sketch* s, int rotate) {
+  if (!rotate) return;
+  SetRotationCentrePending(1);
+  PlaceRotationCentre(s);
+}
+
+}  // namespace
+
 void SelectToolClick(Sketch* s, int32_t mode, int32_t, int shift, int alt, int, int rotate) {
   if (!s) return;
   SkPoint p = MousePoint();
@@ -420,7 +431,10 @@ void SelectToolClick(Sketch* s, int32_t mode, int32_t, int shift, int alt, int, 
       moved = DragSgroupBracket(level, item, bracket, p);
     else
       moved = StartSelectionDrag(s, item, level, p, rotate);
-    if (!moved && shift) ToggleSelection(level, item);
+    if (!moved && shift) {
+      ToggleSelection(level, item);
+      FollowSelectionWithRotationCentre(s, rotate);
+    }
   } else if (!(part == kHit3D || part == kHitDataValue) || alt || shift) {
     Sketch* picked = nullptr;
     int32_t k = FindObjectAtPoint(s, p, alt ? 1u : 0u, mode, &picked);
@@ -431,9 +445,11 @@ void SelectToolClick(Sketch* s, int32_t mode, int32_t, int shift, int alt, int, 
       else
         MarqueeSelect(s, p, mode, !shift);
       EndSelectionDrag(s);
+      FollowSelectionWithRotationCentre(s, rotate);
     } else {
       if (!shift) DeselectAll(s);
       ToggleSelection(picked, k);
+      FollowSelectionWithRotationCentre(s, rotate);
       if (!shift && mode != tid::k2DRotate && mode != tid::kRoundRect && picked->items[k].type == kObjSgroup &&
           FindBracketAtPoint(picked, k, p) >= 0)
         SetToolCursor(kCursorHand);

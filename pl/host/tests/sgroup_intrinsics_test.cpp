@@ -6,6 +6,7 @@
 #include "sketch/residues/sequence_types.h"
 
 #include <string>
+#include <vector>
 
 namespace pl {
 namespace {
@@ -172,6 +173,37 @@ TEST_F(SgroupIntrinsicsTest, DeletingAndLabels) {
   EXPECT_EQ(CallInt(5131, {&mol_, empty, &atomId}, &error), 0);
   EXPECT_EQ(error, kArgErrString);
   EXPECT_EQ(atomId, 0);
+}
+
+// SetAtomCoords on a contracted abbreviation moves the fragment it holds
+// by as much as the atom.
+TEST_F(SgroupIntrinsicsTest, MovingAContractedAbbreviationTakesItsFragmentAlong) {
+  Call(2037, {&mol_});
+  Call(2034, {&atoms_[1]});
+  Call(2034, {&atoms_[2]});
+  Call(2034, {&bonds_[1]});
+  char label[] = "Et";
+  int32_t atom = 0;
+  int error = 0;
+  ASSERT_GT(CallInt(5131, {&mol_, label, &atom}, &error), 0) << error;
+  ASSERT_GT(atom, 0);
+  auto coords = [this](int32_t id) {
+    double x = 0, y = 0, z = 0;
+    Call(5039, {&id, &x, &y, &z});
+    return std::vector<double>{x, y, z};
+  };
+  int32_t fragment = CallInt(5137, {&atom});
+  ASSERT_GT(fragment, 0);
+  int32_t first = 1;
+  int32_t inner = CallInt(5018, {&fragment, &first});
+  ASSERT_GT(inner, 0);
+  const std::vector<double> at = coords(atom), innerAt = coords(inner);
+  double x = at[0] + 600, y = at[1] + 300, z = 0;
+  Call(5040, {&atom, &x, &y, &z});
+  EXPECT_EQ(coords(atom), (std::vector<double>{x, y, 0}));
+  const std::vector<double> moved = coords(inner);
+  EXPECT_EQ(moved[0], innerAt[0] + 600);
+  EXPECT_EQ(moved[1], innerAt[1] + 300);
 }
 
 // An abbreviation made from two atoms moves between its contracted and

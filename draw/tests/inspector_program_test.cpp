@@ -61,4 +61,30 @@ TEST_F(InspectorProgram, TheReactionInterpretationShowsTheReactionLabels) {
   EXPECT_EQ(LabelsShown(window), 1);
 }
 
+// Closing the inspected window: with another window left the inspector
+// follows that one, and a line chosen afterwards touches no closed
+// drawing; closing the last window closes the inspector.
+TEST_F(InspectorProgram, ClosingTheInspectedWindowLeavesNothingBehind) {
+  QELWindowRecord* first = OpenFileInWindow(Fixture("mapped.rxn").c_str(), kFileTypeRxnfile);
+  ASSERT_NE(first, nullptr) << Messages();
+  QELWindowRecord* second = OpenFileInWindow(Fixture("benzene.mol").c_str(), kFileTypeMolfile);
+  ASSERT_NE(second, nullptr) << Messages();
+  ASSERT_NE(first, second);
+  Command(first, kMenuChemistry + 16);
+  ASSERT_NE(GetInspectorState(), nullptr);
+  Choose(kInspectorUsePopup, kRxnfileRegister - kInspectorUsePopup);
+  Command(first, 517);  // File > Close
+  Pump();
+  InspectorState* st = GetInspectorState();
+  ASSERT_NE(st, nullptr);
+  ASSERT_TRUE(IsChemInspectorOpen(st));
+  ASSERT_NE(st->settings, nullptr);
+  EXPECT_NE(st->settings->window, static_cast<void*>(first));
+  for (size_t k = 1; k <= GetInspectorResultItemsForTest().size(); ++k) Choose(kInspectorResultsPopup, static_cast<int32_t>(k));
+  for (QELWindowRecord* w : Windows()) Command(w, 517);
+  Pump();
+  EXPECT_TRUE(Windows().empty());
+  EXPECT_EQ(GetInspectorState(), nullptr);
+}
+
 }  // namespace

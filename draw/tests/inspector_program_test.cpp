@@ -2,6 +2,7 @@
 // opened by its Chemistry command, the use chosen in its popup, and the
 // reaction's interpretation chosen in its results (with the window's
 // sketch unlocked between events), which shows the reaction labels.
+#include "core/framework/window_ops.h"
 #include "core/shell/start_files.h"
 #include "draw/file_commands.h"
 #include "draw/menu_commands.h"
@@ -85,6 +86,31 @@ TEST_F(InspectorProgram, ClosingTheInspectedWindowLeavesNothingBehind) {
   Pump();
   EXPECT_TRUE(Windows().empty());
   EXPECT_EQ(GetInspectorState(), nullptr);
+}
+
+// The use chosen for a window stays with it: activating another window
+// checks that one for its own use, and coming back checks for the chosen
+// one again.
+TEST_F(InspectorProgram, EachWindowIsCheckedForItsOwnUse) {
+  QELWindowRecord* first = OpenFileInWindow(Fixture("mapped.rxn").c_str(), kFileTypeRxnfile);
+  ASSERT_NE(first, nullptr) << Messages();
+  QELWindowRecord* second = OpenFileInWindow(Fixture("benzene.mol").c_str(), kFileTypeMolfile);
+  ASSERT_NE(second, nullptr) << Messages();
+  QELMakeWindowActive(first);
+  Pump();
+  Command(first, kMenuChemistry + 16);
+  InspectorState* st = GetInspectorState();
+  ASSERT_NE(st, nullptr);
+  Choose(kInspectorUsePopup, kRxnfileRegister - kInspectorUsePopup);
+  ASSERT_EQ(GetInspectorUse(st), kRxnfileRegister);
+  QELMakeWindowActive(second);
+  Pump();
+  EXPECT_EQ(GetInspectorUse(st), 7169) << "a window that never had a use: Local mol query";
+  EXPECT_EQ(st->settings->window, static_cast<void*>(second));
+  QELMakeWindowActive(first);
+  Pump();
+  EXPECT_EQ(GetInspectorUse(st), kRxnfileRegister);
+  EXPECT_EQ(st->settings->window, static_cast<void*>(first));
 }
 
 }  // namespace

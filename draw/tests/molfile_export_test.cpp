@@ -50,6 +50,18 @@ const char* const kNoted =
     "M  SED   3 benz  \n"
     "M  END\n";
 
+// An RG-file: a root carbon with R1, whose members are O and N, and its
+// logic line.
+const char* const kRGroupQuery =
+    "$QEL  REV  1 0101261200\n$MOL\n$HDR\nquery\n  -VOKA-  0101261200\n\n$END HDR\n$CTAB\n"
+    "  2  1  0  0  0  0  0  0  0  0999 V2000\n"
+    "    0.0000    0.0000    0.0000 C   0  0\n    1.0000    0.0000    0.0000 R#  0  0\n  1  2  1  0\n"
+    "M  RGP  1   2   1\nM  LOG  1   1   0   0   > 0\nM  END\n$END CTAB\n"
+    "$RGP\n   1\n"
+    "$CTAB\n  1  0  0  0  0  0  0  0  0  0999 V2000\n    0.0000    0.0000    0.0000 O   0  0\nM  END\n$END CTAB\n"
+    "$CTAB\n  1  0  0  0  0  0  0  0  0  0999 V2000\n    0.0000    0.0000    0.0000 N   0  0\nM  END\n$END CTAB\n"
+    "$END RGP\n$END MOL\n";
+
 class MolfileExport : public AgentProgramTest {
  protected:
   // File > Export > Molfile from the window: a warning before the export,
@@ -323,15 +335,7 @@ namespace {
 // Molfile as an RG-file again: its root with the R-group atom and the
 // logic line, and each member in its R-group block.
 TEST_F(MolfileExport, AnRGroupQueryGoesOutAsAnRGFile) {
-  std::ofstream(Doc("query.mol"))
-      << "$QEL  REV  1 0101261200\n$MOL\n$HDR\nquery\n  -VOKA-  0101261200\n\n$END HDR\n$CTAB\n"
-         "  2  1  0  0  0  0  0  0  0  0999 V2000\n"
-         "    0.0000    0.0000    0.0000 C   0  0\n    1.0000    0.0000    0.0000 R#  0  0\n  1  2  1  0\n"
-         "M  RGP  1   2   1\nM  LOG  1   1   0   0   > 0\nM  END\n$END CTAB\n"
-         "$RGP\n   1\n"
-         "$CTAB\n  1  0  0  0  0  0  0  0  0  0999 V2000\n    0.0000    0.0000    0.0000 O   0  0\nM  END\n$END CTAB\n"
-         "$CTAB\n  1  0  0  0  0  0  0  0  0  0999 V2000\n    0.0000    0.0000    0.0000 N   0  0\nM  END\n$END CTAB\n"
-         "$END RGP\n$END MOL\n";
+  std::ofstream(Doc("query.mol")) << kRGroupQuery;
   QELWindowRecord* window = OpenFileInWindow(Doc("query.mol").c_str(), kFileTypeMolfile);
   ASSERT_NE(window, nullptr) << Messages();
   ExportMolfile(window, Doc("query-out.mol"));
@@ -482,6 +486,28 @@ TEST_F(MolfileExport, ASixMemberListGoesOutExtendedAndComesBack) {
   std::vector<std::string> back = LinesStarting(Doc("six-again.mol"), "M  V30 2 ");
   ASSERT_EQ(back.size(), 1u);
   EXPECT_EQ(back[0].rfind("M  V30 2 [N,O,S,P,F,Cl] ", 0), 0u) << back[0];
+}
+
+// The inspector over an R-group query: a local molecule query refuses its
+// R-groups, a molfile query takes them.
+TEST_F(MolfileExport, TheInspectorRefusesRGroupsForALocalQueryOnly) {
+  std::ofstream(Doc("query.mol")) << kRGroupQuery;
+  QELWindowRecord* window = OpenFileInWindow(Doc("query.mol").c_str(), kFileTypeMolfile);
+  ASSERT_NE(window, nullptr) << Messages();
+  Command(window, kMenuChemistry + 16);
+  InspectorState* st = GetInspectorState();
+  ASSERT_NE(st, nullptr);
+  auto rgroupLine = [] {
+    for (const std::string& item : GetInspectorResultItemsForTest())
+      if (item.rfind("   Rgroup not allowed in rxn or local DB: ", 0) == 0) return item;
+    return std::string();
+  };
+  EXPECT_EQ(GetInspectorUse(st), 7169);
+  EXPECT_NE(rgroupLine(), "") << ::testing::PrintToString(GetInspectorResultItemsForTest());
+  SendMessageA(st->dialog->window, WM_COMMAND, static_cast<WPARAM>(kInspectorUsePopup + 9), kPopupChoiceCode);
+  EXPECT_EQ(GetInspectorUse(st), 7177);
+  EXPECT_EQ(rgroupLine(), "") << ::testing::PrintToString(GetInspectorResultItemsForTest());
+  CloseChemInspector(st);
 }
 
 }  // namespace

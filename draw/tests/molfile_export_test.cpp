@@ -292,10 +292,11 @@ TEST_F(MolfileExport, AThousandAtomsGoOutInTheExtendedFormAndComeBack) {
 
 namespace {
 
-// Files written by another program (Open Babel) open and go out again as
-// the same structures: a 3D model of two charged fragments through a
-// molfile, a V3000 molfile with a stereocentre and charges, a two-to-two
-// reaction through an rxnfile.
+// Files written by another program (Open Babel, RDKit) open and go out
+// again as the same structures: a 3D model of two charged fragments
+// through a molfile, a V3000 molfile with a stereocentre and charges, an
+// isotope, a radical and a counter-ion, a two-to-two reaction through an
+// rxnfile.
 TEST_F(MolfileExport, FilesOfAnotherProgramGoOutAsTheSameStructures) {
   if (!std::filesystem::exists("/usr/bin/obabel")) GTEST_SKIP() << "Open Babel is not installed";
   struct Case {
@@ -306,6 +307,7 @@ TEST_F(MolfileExport, FilesOfAnotherProgramGoOutAsTheSameStructures) {
   } cases[] = {{"sodium_acetate_3d_obabel.mol", kFileTypeMolfile, 1, "mol"},
                {"ethanol_3d_obabel.mol", kFileTypeMolfile, 1, "mol"},
                {"alanine_v3000_obabel.mol", kFileTypeMolfile, 1, "mol"},
+               {"rdkit_isotope_radical.mol", kFileTypeMolfile, 1, "mol"},
                {"esterification_obabel.rxn", kFileTypeRxnfile, 3, "rxn"}};
   for (const Case& c : cases) {
     std::string source = MolfileData(c.file);
@@ -508,6 +510,25 @@ TEST_F(MolfileExport, TheInspectorRefusesRGroupsForALocalQueryOnly) {
   EXPECT_EQ(GetInspectorUse(st), 7177);
   EXPECT_EQ(rgroupLine(), "") << ::testing::PrintToString(GetInspectorResultItemsForTest());
   CloseChemInspector(st);
+}
+
+// The alias RDKit wrote for an atom goes out with it.
+TEST_F(MolfileExport, AnAtomAliasOfAnRDKitFileGoesOutWithItsAtom) {
+  QELWindowRecord* window = OpenFileInWindow(MolfileData("rdkit_isotope_radical.mol").c_str(), kFileTypeMolfile);
+  ASSERT_NE(window, nullptr) << Messages();
+  ExportMolfile(window, Doc("alias.mol"));
+  std::ifstream in(Doc("alias.mol"));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  auto alias = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("A  ", 0) == 0; });
+  ASSERT_NE(alias, lines.end());
+  ASSERT_NE(alias + 1, lines.end());
+  EXPECT_EQ(*(alias + 1), "Ox");
+  // The aliased atom is the oxygen.
+  int32_t atom = std::stoi(alias->substr(3));
+  ASSERT_GE(atom, 1);
+  ASSERT_LT(static_cast<size_t>(4 + atom - 1), lines.size());
+  EXPECT_EQ(lines[4 + atom - 1].substr(31, 3), "O  ") << lines[4 + atom - 1];
 }
 
 }  // namespace

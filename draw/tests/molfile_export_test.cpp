@@ -51,6 +51,18 @@ const char* const kNoted =
     "M  SED   3 benz  \n"
     "M  END\n";
 
+// An RG-file: a root carbon with R1, whose members are O and N, and its
+// logic line.
+const char* const kRGroupQuery =
+    "$QEL  REV  1 0101261200\n$MOL\n$HDR\nquery\n  -VOKA-  0101261200\n\n$END HDR\n$CTAB\n"
+    "  2  1  0  0  0  0  0  0  0  0999 V2000\n"
+    "    0.0000    0.0000    0.0000 C   0  0\n    1.0000    0.0000    0.0000 R#  0  0\n  1  2  1  0\n"
+    "M  RGP  1   2   1\nM  LOG  1   1   0   0   > 0\nM  END\n$END CTAB\n"
+    "$RGP\n   1\n"
+    "$CTAB\n  1  0  0  0  0  0  0  0  0  0999 V2000\n    0.0000    0.0000    0.0000 O   0  0\nM  END\n$END CTAB\n"
+    "$CTAB\n  1  0  0  0  0  0  0  0  0  0999 V2000\n    0.0000    0.0000    0.0000 N   0  0\nM  END\n$END CTAB\n"
+    "$END RGP\n$END MOL\n";
+
 class MolfileExport : public AgentProgramTest {
  protected:
   // File > Export > Molfile from the window: a warning before the export,
@@ -281,10 +293,11 @@ TEST_F(MolfileExport, AThousandAtomsGoOutInTheExtendedFormAndComeBack) {
 
 namespace {
 
-// Files written by another program (Open Babel) open and go out again as
-// the same structures: a 3D model of two charged fragments through a
-// molfile, a V3000 molfile with a stereocentre and charges, a two-to-two
-// reaction through an rxnfile.
+// Files written by another program (Open Babel, RDKit) open and go out
+// again as the same structures: a 3D model of two charged fragments
+// through a molfile, a V3000 molfile with a stereocentre and charges, an
+// isotope, a radical and a counter-ion, a two-to-two reaction through an
+// rxnfile.
 TEST_F(MolfileExport, FilesOfAnotherProgramGoOutAsTheSameStructures) {
   if (!std::filesystem::exists("/usr/bin/obabel")) GTEST_SKIP() << "Open Babel is not installed";
   struct Case {
@@ -295,6 +308,7 @@ TEST_F(MolfileExport, FilesOfAnotherProgramGoOutAsTheSameStructures) {
   } cases[] = {{"sodium_acetate_3d_obabel.mol", kFileTypeMolfile, 1, "mol"},
                {"ethanol_3d_obabel.mol", kFileTypeMolfile, 1, "mol"},
                {"alanine_v3000_obabel.mol", kFileTypeMolfile, 1, "mol"},
+               {"rdkit_isotope_radical.mol", kFileTypeMolfile, 1, "mol"},
                {"esterification_obabel.rxn", kFileTypeRxnfile, 3, "rxn"}};
   for (const Case& c : cases) {
     std::string source = MolfileData(c.file);
@@ -324,15 +338,7 @@ namespace {
 // Molfile as an RG-file again: its root with the R-group atom and the
 // logic line, and each member in its R-group block.
 TEST_F(MolfileExport, AnRGroupQueryGoesOutAsAnRGFile) {
-  std::ofstream(Doc("query.mol"))
-      << "$QEL  REV  1 0101261200\n$MOL\n$HDR\nquery\n  -VOKA-  0101261200\n\n$END HDR\n$CTAB\n"
-         "  2  1  0  0  0  0  0  0  0  0999 V2000\n"
-         "    0.0000    0.0000    0.0000 C   0  0\n    1.0000    0.0000    0.0000 R#  0  0\n  1  2  1  0\n"
-         "M  RGP  1   2   1\nM  LOG  1   1   0   0   > 0\nM  END\n$END CTAB\n"
-         "$RGP\n   1\n"
-         "$CTAB\n  1  0  0  0  0  0  0  0  0  0999 V2000\n    0.0000    0.0000    0.0000 O   0  0\nM  END\n$END CTAB\n"
-         "$CTAB\n  1  0  0  0  0  0  0  0  0  0999 V2000\n    0.0000    0.0000    0.0000 N   0  0\nM  END\n$END CTAB\n"
-         "$END RGP\n$END MOL\n";
+  std::ofstream(Doc("query.mol")) << kRGroupQuery;
   QELWindowRecord* window = OpenFileInWindow(Doc("query.mol").c_str(), kFileTypeMolfile);
   ASSERT_NE(window, nullptr) << Messages();
   ExportMolfile(window, Doc("query-out.mol"));
@@ -483,6 +489,47 @@ TEST_F(MolfileExport, ASixMemberListGoesOutExtendedAndComesBack) {
   std::vector<std::string> back = LinesStarting(Doc("six-again.mol"), "M  V30 2 ");
   ASSERT_EQ(back.size(), 1u);
   EXPECT_EQ(back[0].rfind("M  V30 2 [N,O,S,P,F,Cl] ", 0), 0u) << back[0];
+}
+
+// The inspector over an R-group query: a local molecule query refuses its
+// R-groups, a molfile query takes them.
+TEST_F(MolfileExport, TheInspectorRefusesRGroupsForALocalQueryOnly) {
+  std::ofstream(Doc("query.mol")) << kRGroupQuery;
+  QELWindowRecord* window = OpenFileInWindow(Doc("query.mol").c_str(), kFileTypeMolfile);
+  ASSERT_NE(window, nullptr) << Messages();
+  Command(window, kMenuChemistry + 16);
+  InspectorState* st = GetInspectorState();
+  ASSERT_NE(st, nullptr);
+  auto rgroupLine = [] {
+    for (const std::string& item : GetInspectorResultItemsForTest())
+      if (item.rfind("   Rgroup not allowed in rxn or local DB: ", 0) == 0) return item;
+    return std::string();
+  };
+  EXPECT_EQ(GetInspectorUse(st), 7169);
+  EXPECT_NE(rgroupLine(), "") << ::testing::PrintToString(GetInspectorResultItemsForTest());
+  SendMessageA(st->dialog->window, WM_COMMAND, static_cast<WPARAM>(kInspectorUsePopup + 9), kPopupChoiceCode);
+  EXPECT_EQ(GetInspectorUse(st), 7177);
+  EXPECT_EQ(rgroupLine(), "") << ::testing::PrintToString(GetInspectorResultItemsForTest());
+  CloseChemInspector(st);
+}
+
+// The alias RDKit wrote for an atom goes out with it.
+TEST_F(MolfileExport, AnAtomAliasOfAnRDKitFileGoesOutWithItsAtom) {
+  QELWindowRecord* window = OpenFileInWindow(MolfileData("rdkit_isotope_radical.mol").c_str(), kFileTypeMolfile);
+  ASSERT_NE(window, nullptr) << Messages();
+  ExportMolfile(window, Doc("alias.mol"));
+  std::ifstream in(Doc("alias.mol"));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  auto alias = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("A  ", 0) == 0; });
+  ASSERT_NE(alias, lines.end());
+  ASSERT_NE(alias + 1, lines.end());
+  EXPECT_EQ(*(alias + 1), "Ox");
+  // The aliased atom is the oxygen.
+  int32_t atom = std::stoi(alias->substr(3));
+  ASSERT_GE(atom, 1);
+  ASSERT_LT(static_cast<size_t>(4 + atom - 1), lines.size());
+  EXPECT_EQ(lines[4 + atom - 1].substr(31, 3), "O  ") << lines[4 + atom - 1];
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "core/memory/small_alloc.h"
 #include "core/menus/popup_control.h"
 #include "core/shell/start_files.h"
+#include "draw/draw_settings.h"
 #include "draw/file_commands.h"
 #include "draw/menu_commands.h"
 #include "draw/ole_return_button.h"
@@ -15,6 +16,8 @@
 #include "platform/common_dialogs.h"
 #include "platform/test_agent.h"
 #include "sketch/chem/dialogs/inspector_dialog.h"
+#include "sketch/chem/records/bond_record.h"
+#include "sketch/model/obj_accessors.h"
 #include "sketch/clipboard/clipboard_text.h"
 #include "sketch/file/tagged_sketch_file.h"
 #include "sketch/tools/palette.h"
@@ -51,6 +54,16 @@ void CloseInspector() {
   if (InspectorState* st = GetInspectorState(); st != nullptr && IsChemInspectorOpen(st)) CloseChemInspector(st);
 }
 
+// Propene.
+const char* const kPropene =
+    "propene\n  -VOKA-  0101261200\n\n"
+    "  3  2  0  0  0  0  0  0  0  0999 V2000\n"
+    "    0.0000    0.0000    0.0000 C   0  0\n"
+    "    1.2990    0.7500    0.0000 C   0  0\n"
+    "    2.5981    0.0000    0.0000 C   0  0\n"
+    "  1  2  2  0\n  2  3  1  0\n"
+    "M  END\n";
+
 class TransferCheckProgram : public DrawProgramTest {
  protected:
   void SetUp() override {
@@ -58,15 +71,8 @@ class TransferCheckProgram : public DrawProgramTest {
     ASSERT_EQ(Start(), 1);
     VokaSetIdleWait(10000);
     VokaClockUseReal();
-    // The box as the database program serves it: packed, and as text.
-    std::ofstream(home_.path() + "/box1.mol", std::ios::binary) << kAtomList;
-    Sketch* s = ReadConnectionTableText(kAtomList);
-    ASSERT_NE(s, nullptr);
-    int32_t length = 0;
-    uint8_t* packed = PackSketchToBuffer(s, &length);
-    std::ofstream(home_.path() + "/box1.sk", std::ios::binary).write(reinterpret_cast<const char*>(packed), length);
-    qelfree(packed);
-    DisposeSketch(s);
+    WriteBox("box1", kAtomList, false);
+    WriteBox("box2", kPropene, true);
     peer_ = std::make_unique<TransferPeer>(home_.path());
     ASSERT_TRUE(peer_->Start());
   }
@@ -78,13 +84,35 @@ class TransferCheckProgram : public DrawProgramTest {
     VokaSetIdleWait(0);
     DrawProgramTest::TearDown();
   }
-  // The box opened in its window as the database program links it, its
-  // drawing marked changed.
-  QELWindowRecord* LinkBox(const char* mode, int32_t n) {
-    std::string command = std::string("ColdLinkToBase T,box1,Form1,Label,") + mode + "," + std::to_string(n) +
-                          ",0,0,9,0";
+  // The box as the database program serves it: packed, and as text. With
+  // sided, its double bonds keep their second line on one side, which
+  // only the drawing shows (a connection table has no room for it).
+  void WriteBox(const std::string& item, const char* molfile, bool sided) {
+    std::ofstream(home_.path() + "/" + item + ".mol", std::ios::binary) << molfile;
+    Sketch* s = ReadConnectionTableText(molfile);
+    ASSERT_NE(s, nullptr);
+    if (sided) SideDoubleBonds(s);
+    int32_t length = 0;
+    uint8_t* packed = PackSketchToBuffer(s, &length);
+    std::ofstream(home_.path() + "/" + item + ".sk", std::ios::binary)
+        .write(reinterpret_cast<const char*>(packed), length);
+    qelfree(packed);
+    DisposeSketch(s);
+  }
+  static void SideDoubleBonds(Sketch* s) {
+    for (int32_t i = 0; s != nullptr && i < s->itemCount; ++i) {
+      if (s->items[i].type == kObjBond && SkBondType(SkRec<SkBond>(s, i)) == 2)
+        SkRec<SkBond>(s, i)->displayWord |= 1u << kBondShiftDblSide;
+      SideDoubleBonds(GetObjChildSketch(s, i));
+    }
+  }
+  // The box opened in its window as the database program links it (local
+  // or host database), its drawing marked changed.
+  QELWindowRecord* LinkBox(const char* mode, int32_t n, const char* item = "box1", int remote = 0) {
+    std::string command = std::string("ColdLinkToBase T,") + item + ",Form1,Label," + mode + "," +
+                          std::to_string(n) + ",0," + std::to_string(remote) + ",9,0";
     EXPECT_EQ(DrawDDEExecuteCallback("System", command.c_str()), 1);
-    QELWindowRecord* w = FindLinkedSketchWindow("T", "box1");
+    QELWindowRecord* w = FindLinkedSketchWindow("T", item);
     if (w != nullptr)
       WithSketchWindow(w, [](SketchWindowData* d) { d->sketch->flags |= kSketchModified; });
     peer_->Clear();
@@ -161,6 +189,53 @@ TEST_F(TransferCheckProgram, AQueryGoesBackAndBrowseSendsNoStructure) {
   PressTransfer(w);
   EXPECT_EQ(peer_->Log(), (Lines{"exec:ChangeMode T, 2", "exec:ActivateWindow T, 2"}));
   EXPECT_EQ(GetInspectorState(), nullptr) << "nothing was checked";
+}
+
+// A drawing feature that a host database cannot hold asks, with its switch
+// on, before an Update; Continue Transfer sends the structure. In Query
+// mode the form takes a query, and the feature is not looked at; with the
+// switch off nothing asks.
+TEST_F(TransferCheckProgram, AHostFormInQueryModeIsNotAskedAboutFormatting) {
+  const auto saved = GetDrawProgramSettings()->checks.ctfileWarn;
+  GetDrawProgramSettings()->checks.ctfileWarn = 1;
+  QELWindowRecord* w = LinkBox("Update", 3, "box2", 1);
+  ASSERT_NE(w, nullptr);
+  Lines asked;
+  VokaTestAgentEnable(true);
+  VokaClockUseReal();
+  VokaAgentWhenWindow(nullptr, "Warning", [&](HWND dialog) {
+    asked = DialogChildTexts(dialog);
+    // The transfer that follows waits for the partner in real time.
+    VokaTestAgentEnable(false);
+    VokaClockUseReal();
+    SendMessageA(dialog, WM_COMMAND, 1002, 0);
+  });
+  PressTransfer(w);
+  VokaAgentReset();
+  VokaTestAgentEnable(false);
+  EXPECT_TRUE(Has(asked, "Show Vave Rerorarad")) << ::testing::PrintToString(asked);
+  EXPECT_TRUE(Has(asked, "Continue Transfer"));
+  Lines log = peer_->Log();
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back().rfind("poke:box2:3:", 0), 0u) << ::testing::PrintToString(log);
+
+  w = LinkBox("Query", 1, "box2", 1);
+  ASSERT_NE(w, nullptr);
+  PressTransfer(w);
+  log = peer_->Log();
+  ASSERT_FALSE(log.empty()) << "sent without a question";
+  EXPECT_EQ(log.back().rfind("poke:box2:3:", 0), 0u) << ::testing::PrintToString(log);
+  EXPECT_EQ(GetInspectorState(), nullptr);
+
+  // With the switch off, an Update asks nothing either.
+  GetDrawProgramSettings()->checks.ctfileWarn = 0;
+  w = LinkBox("Update", 3, "box2", 1);
+  ASSERT_NE(w, nullptr);
+  PressTransfer(w);
+  log = peer_->Log();
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back().rfind("poke:box2:3:", 0), 0u) << ::testing::PrintToString(log);
+  GetDrawProgramSettings()->checks.ctfileWarn = saved;
 }
 
 class ExportCheckProgram : public AgentProgramTest {

@@ -109,9 +109,14 @@ bool WeightLines(uint16_t kind, uint32_t mask) { return kind == kRuleInfo && (ma
 void HighlightInCheckedWindow(InspectorState* st, uint16_t kind, uint32_t mask) {
   if (!st->settings) return;
   InWindow(static_cast<QELWindowRecord*>(st->settings->window), [&] {
+    // Between events the window's sketch is unlocked: the objects are
+    // walked in the sketch as the window holds it locked now.
+    SketchWindowData* data = st->settings->window ? LockSketchWindowData() : nullptr;
+    if (data && data->sketch) SetInspectorSketch(st->settings, data->sketch);
     BeginSketchDrawing();
     HighlightRuleObjects(st, kind, mask);
     EndSketchDrawing();
+    if (data) UnlockSketchWindowData();
   });
 }
 

@@ -1,0 +1,116 @@
+// The chemistry inspector over a reaction opened in the drawing program:
+// opened by its Chemistry command, the use chosen in its popup, and the
+// reaction's interpretation chosen in its results (with the window's
+// sketch unlocked between events), which shows the reaction labels.
+#include "core/framework/window_ops.h"
+#include "core/shell/start_files.h"
+#include "draw/file_commands.h"
+#include "draw/menu_commands.h"
+#include "draw/tests/draw_program.h"
+#include "sketch/chem/dialogs/inspector_dialog.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kRxnfileRegister = 7180;
+
+class InspectorProgram : public AgentProgramTest {
+ protected:
+  void TearDown() override {
+    if (InspectorState* st = GetInspectorState(); st != nullptr && IsChemInspectorOpen(st)) CloseChemInspector(st);
+    AgentProgramTest::TearDown();
+  }
+  static int32_t LabelsShown(QELWindowRecord* window) {
+    int32_t shown = -1;
+    WithSketchWindow(window, [&](SketchWindowData* d) { shown = d->reactionLabelsShown; });
+    return shown;
+  }
+  // A choice in one of the dialog's popup-menu controls, as a click on it
+  // sends it.
+  static void Choose(int32_t popup, int32_t item) {
+    HWND dialog = GetInspectorState()->dialog->window;
+    SendMessageA(dialog, WM_COMMAND, static_cast<WPARAM>(popup + item), kPopupChoiceCode);
+  }
+};
+
+TEST_F(InspectorProgram, TheReactionInterpretationShowsTheReactionLabels) {
+  QELWindowRecord* window = OpenFileInWindow(Fixture("mapped.rxn").c_str(), kFileTypeRxnfile);
+  ASSERT_NE(window, nullptr) << Messages();
+  Command(window, kMenuChemistry + 16);
+  InspectorState* st = GetInspectorState();
+  ASSERT_NE(st, nullptr);
+  ASSERT_TRUE(IsChemInspectorOpen(st));
+  Choose(kInspectorUsePopup, kRxnfileRegister - kInspectorUsePopup);
+  EXPECT_EQ(GetInspectorUse(st), kRxnfileRegister);
+  WithSketchWindow(window, [](SketchWindowData* d) { EXPECT_EQ(d->inspectorUse, kRxnfileRegister); });
+
+  const std::vector<std::string>& items = GetInspectorResultItemsForTest();
+  int32_t reaction = 0;
+  for (size_t k = 0; k < items.size() && reaction == 0; ++k)
+    if (items[k].rfind("   Reaction interpretation: ", 0) == 0) reaction = static_cast<int32_t>(k) + 1;
+  ASSERT_NE(reaction, 0) << ::testing::PrintToString(items);
+  // The first finding is the reaction's: its labels show with the results.
+  EXPECT_EQ(LabelsShown(window), 1);
+  // An edit hides them.
+  Command(window, 776);    // Select All
+  Command(window, 25601);  // Flip Horizontal
+  EXPECT_EQ(LabelsShown(window), 0);
+  // Chosen in the results, between events, the line shows them again.
+  Choose(kInspectorResultsPopup, reaction);
+  EXPECT_EQ(LabelsShown(window), 1);
+}
+
+// Closing the inspected window: with another window left the inspector
+// follows that one, and a line chosen afterwards touches no closed
+// drawing; closing the last window closes the inspector.
+TEST_F(InspectorProgram, ClosingTheInspectedWindowLeavesNothingBehind) {
+  QELWindowRecord* first = OpenFileInWindow(Fixture("mapped.rxn").c_str(), kFileTypeRxnfile);
+  ASSERT_NE(first, nullptr) << Messages();
+  QELWindowRecord* second = OpenFileInWindow(Fixture("benzene.mol").c_str(), kFileTypeMolfile);
+  ASSERT_NE(second, nullptr) << Messages();
+  ASSERT_NE(first, second);
+  Command(first, kMenuChemistry + 16);
+  ASSERT_NE(GetInspectorState(), nullptr);
+  Choose(kInspectorUsePopup, kRxnfileRegister - kInspectorUsePopup);
+  Command(first, 517);  // File > Close
+  Pump();
+  InspectorState* st = GetInspectorState();
+  ASSERT_NE(st, nullptr);
+  ASSERT_TRUE(IsChemInspectorOpen(st));
+  ASSERT_NE(st->settings, nullptr);
+  EXPECT_NE(st->settings->window, static_cast<void*>(first));
+  for (size_t k = 1; k <= GetInspectorResultItemsForTest().size(); ++k) Choose(kInspectorResultsPopup, static_cast<int32_t>(k));
+  for (QELWindowRecord* w : Windows()) Command(w, 517);
+  Pump();
+  EXPECT_TRUE(Windows().empty());
+  EXPECT_EQ(GetInspectorState(), nullptr);
+}
+
+// The use chosen for a window stays with it: activating another window
+// checks that one for its own use, and coming back checks for the chosen
+// one again.
+TEST_F(InspectorProgram, EachWindowIsCheckedForItsOwnUse) {
+  QELWindowRecord* first = OpenFileInWindow(Fixture("mapped.rxn").c_str(), kFileTypeRxnfile);
+  ASSERT_NE(first, nullptr) << Messages();
+  QELWindowRecord* second = OpenFileInWindow(Fixture("benzene.mol").c_str(), kFileTypeMolfile);
+  ASSERT_NE(second, nullptr) << Messages();
+  QELMakeWindowActive(first);
+  Pump();
+  Command(first, kMenuChemistry + 16);
+  InspectorState* st = GetInspectorState();
+  ASSERT_NE(st, nullptr);
+  Choose(kInspectorUsePopup, kRxnfileRegister - kInspectorUsePopup);
+  ASSERT_EQ(GetInspectorUse(st), kRxnfileRegister);
+  QELMakeWindowActive(second);
+  Pump();
+  EXPECT_EQ(GetInspectorUse(st), 7169) << "a window that never had a use: Local mol query";
+  EXPECT_EQ(st->settings->window, static_cast<void*>(second));
+  QELMakeWindowActive(first);
+  Pump();
+  EXPECT_EQ(GetInspectorUse(st), kRxnfileRegister);
+  EXPECT_EQ(st->settings->window, static_cast<void*>(first));
+}
+
+}  // namespace

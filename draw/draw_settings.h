@@ -174,6 +174,8 @@ void ApplySettingsToSketch(int restyle);
 // After the sketch was scaled by factor: asks whether the settings should
 // follow; answers 1 when they were scaled.
 int ScaleDrawSettings(Sketch* sketch, double factor);
+// Forgets the factors of earlier No answers (tests run in one process).
+void ResetPendingScaleFactorForTest();
 // Bits: 1 molecules or S-groups, 2 annotated chemistry, 4 other drawing
 // objects; 0 for an empty sketch.
 int32_t GetSketchContentKinds();

@@ -92,6 +92,8 @@ int32_t GetSketchContentKinds() {
 
 int HasAnnotatedSketchContent() { return (GetSketchContentKinds() & 2) != 0 ? 1 : 0; }
 
+void ResetPendingScaleFactorForTest() { g_pendingFactor = 1.0; }
+
 int ScaleDrawSettings(Sketch* sketch, double factor) {
   if (sketch == nullptr || !HasMolecule(sketch) || !AllMoleculesSelected(sketch)) return 0;
   RefreshSketch(sketch);

@@ -20,6 +20,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -245,18 +246,26 @@ TEST_F(DrawOnX, PaletteBondAndMenuWorkInAManagedFrameBeforeAndAfterItMoves) {
   KeepScreen("vokadraw_on_twm_moved");
 }
 
-// What X shows of the frame's window now, as pixels.
+// What X shows of the frame's window now, as pixels: the part on the
+// screen (X refuses to read a window past the screen's edge, and a frame
+// grown by an earlier test's move may reach beyond it).
 std::vector<uint32_t> Shown(Display* dpy, ::Window xid) {
   XWindowAttributes a = {};
   if (!XGetWindowAttributes(dpy, xid, &a) || a.width <= 0 || a.height <= 0) return {};
-  XImage* img = XGetImage(dpy, xid, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height), AllPlanes,
-                          ZPixmap);
+  int rx = 0, ry = 0;
+  ::Window child = 0;
+  if (!XTranslateCoordinates(dpy, xid, DefaultRootWindow(dpy), 0, 0, &rx, &ry, &child)) return {};
+  const int sw = DisplayWidth(dpy, DefaultScreen(dpy)), sh = DisplayHeight(dpy, DefaultScreen(dpy));
+  const int x0 = rx < 0 ? -rx : 0, y0 = ry < 0 ? -ry : 0;
+  const int w = std::min(a.width, sw - rx) - x0, h = std::min(a.height, sh - ry) - y0;
+  if (w <= 0 || h <= 0) return {};
+  XImage* img = XGetImage(dpy, xid, x0, y0, static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes, ZPixmap);
   if (img == nullptr) return {};
   std::vector<uint32_t> px;
-  px.reserve(static_cast<size_t>(a.width) * static_cast<size_t>(a.height) + 1);
-  px.push_back(static_cast<uint32_t>(a.width));
-  for (int y = 0; y < a.height; ++y)
-    for (int x = 0; x < a.width; ++x) px.push_back(static_cast<uint32_t>(XGetPixel(img, x, y)) & 0xFFFFFF);
+  px.reserve(static_cast<size_t>(w) * static_cast<size_t>(h) + 1);
+  px.push_back(static_cast<uint32_t>(w));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) px.push_back(static_cast<uint32_t>(XGetPixel(img, x, y)) & 0xFFFFFF);
   XDestroyImage(img);
   return px;
 }

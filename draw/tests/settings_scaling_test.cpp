@@ -66,6 +66,8 @@ TEST_F(SettingsScaling, ContentKindsTellMoleculesFromOtherDrawing) {
 }
 
 TEST_F(SettingsScaling, NoTwiceThenYesScalesTheSettingsByEveryFactor) {
+  // An earlier program test may have left a No answer's factor pending.
+  ResetPendingScaleFactorForTest();
   ASSERT_NE(OpenFileInWindow(Fixture("benzene.mol").c_str(), 33), nullptr);
   double before = GetDrawProgramSettings()->chem.stdBondLength.value;
   int32_t number = GetDrawProgramSettings()->chem.numberSize;

@@ -576,3 +576,54 @@ TEST_F(ChemistryMenus, ThreeDFeaturesSurviveAMolfileTheProgramWritesAndReads) {
 }
 
 }  // namespace
+
+namespace {
+
+// Link Node made twice over the same ring atom: the second finds the
+// first and adds nothing, without a message.
+TEST_F(ChemistryMenus, ASecondLinkNodeOverTheSameAtomAddsNothing) {
+  auto selectFirstRingAtom = [this] {
+    WithSketchWindow(window_, [&](SketchWindowData* d) {
+      std::function<void(Sketch*)> clear = [&](Sketch* r) {
+        for (int32_t i = 0; r != nullptr && i < r->itemCount; ++i) {
+          r->items[i].flags &= ~kItemSelected;
+          clear(GetObjChildSketch(r, i));
+        }
+      };
+      clear(d->sketch);
+      Sketch* ring = GetObjChildSketch(d->sketch, 0);
+      ASSERT_NE(ring, nullptr);
+      for (int32_t i = 0; i < ring->itemCount; ++i)
+        if (ring->items[i].type == kObjAtom) {
+          ring->items[i].flags |= kItemSelected;
+          break;
+        }
+    });
+  };
+  auto links = [this] {
+    int32_t n = 0;
+    std::function<void(Sketch*)> walk = [&](Sketch* r) {
+      for (int32_t i = 0; r != nullptr && i < r->itemCount; ++i) {
+        if (r->items[i].rec == nullptr || (r->items[i].flags & kItemDeleted)) continue;
+        if (r->items[i].type == kObjSgroup && SkGetSgroupType(r, i) == kSgroupLinkNode) ++n;
+        walk(GetObjChildSketch(r, i));
+      }
+    };
+    WithSketchWindow(window_, [&](SketchWindowData* d) { walk(d->sketch); });
+    return n;
+  };
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    selectFirstRingAtom();
+    When("Link Node", [&](HWND d) {
+      SetDlgItemTextA(d, 1367, "3");
+      Click(IDOK);
+    });
+    size_t said = Messages().size();
+    Menu(kMenuChemistry + 10);
+    EXPECT_EQ(Messages().size(), said) << Messages().substr(said);
+    EXPECT_EQ(links(), 1);
+  }
+}
+
+}  // namespace

@@ -17,6 +17,7 @@
 #include "sketch/chem/dialogs/sgroup_attributes.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/atom_access.h"
+#include "sketch/chem/records/sgroup.h"
 #include "sketch/chem/records/sgroup_access.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/view/window_stack.h"
@@ -364,6 +365,57 @@ TEST_F(BracketToolProgram, ASecondClickOnABondTakesItsBracketAwayAndEmptyBracket
   Tool(1000);
   EXPECT_TRUE(Sgroups().empty());
   EXPECT_EQ(GetBracketDialogState(), nullptr);
+}
+
+// A component committed with order 3 leaves the order field showing 4
+// for the next one.
+TEST_F(BracketToolProgram, AComponentsOrderAdvancesForTheNext) {
+  constexpr int32_t kComponent = 13;
+  BracketTheRing();
+  ASSERT_NE(Dialog(), HWND(0));
+  ChooseType(kComponent);
+  SetDlgItemTextA(Dialog(), kBracketLabelField, "3");
+  SendMessageA(Dialog(), WM_COMMAND, MAKEWPARAM(kBracketLabelField, 0x300), 0);  // the field changed
+  Pump();
+  SendMessageA(Dialog(), WM_COMMAND, kApplyButton, 0);
+  Pump();
+  int32_t order = -1;
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    std::vector<Sketch*> levels{d->sketch};
+    for (size_t k = 0; k < levels.size(); ++k)
+      for (int32_t i = 0; i < levels[k]->itemCount; ++i) {
+        if (SkSgroup* g = levels[k]->items[i].type == kObjSgroup ? SkSgroupItem(levels[k], i) : nullptr) order = g->componentOrder;
+        if (Sketch* child = GetObjChildSketch(levels[k], i)) levels.push_back(child);
+      }
+  });
+  EXPECT_EQ(order, 3);
+  char shown[16] = {};
+  GetDlgItemTextA(Dialog(), kBracketLabelField, shown, sizeof shown);
+  EXPECT_STREQ(shown, "4");
+}
+
+// The dialog follows the active window: another window opened and made
+// active, without a pending edit, closes it and leaves the first window's
+// brackets pending; back on the first window it opens again on them.
+TEST_F(BracketToolProgram, TheDialogFollowsTheActiveWindow) {
+  BracketTheRing();
+  ASSERT_NE(Dialog(), HWND(0));
+  QELWindowRecord* first = window_;
+  QELWindowRecord* other = OpenFileInWindow(Fixture("aspirin.mol").c_str(), 33);
+  ASSERT_NE(other, nullptr);
+  QELMakeWindowActive(other);
+  Pump();
+  EXPECT_EQ(GetBracketDialogState(), nullptr);
+  WithSketchWindow(first, [](SketchWindowData* d) { EXPECT_NE(d->pendingBracketEdit, nullptr) << "still pending"; });
+  QELMakeWindowActive(first);
+  Pump();
+  ASSERT_NE(GetBracketDialogState(), nullptr);
+  EXPECT_EQ(GetBracketDialogState()->servedWindow, first);
+  EXPECT_NE(GetBracketDialogState()->pendingEdit, nullptr);
+  SendMessageA(Dialog(), WM_COMMAND, kApplyButton, 0);
+  Pump();
+  ASSERT_EQ(Sgroups().size(), 1u);
+  EXPECT_EQ(Sgroups()[0].brackets, 2);
 }
 
 }  // namespace

@@ -710,3 +710,51 @@ TEST_F(WindowEdits, ThePlusToolPutsAPlusSignWhereItClicks) {
 }
 
 }  // namespace
+
+namespace {
+
+// The multi-bond tool draws a zigzag chain of as many bonds as the drag
+// reaches; moving back along it takes its last bonds away again, and a
+// release near the start is a single-bond click (one bond sprouted).
+TEST_F(WindowEdits, TheMultiBondToolFollowsTheDragOutAndBack) {
+  constexpr int32_t kMultiBondTool = 1107;
+  struct Case {
+    const char* name;
+    int out;   // pixels dragged to the right
+    int back;  // then back to this many pixels
+  };
+  const Case cases[] = {{"out", 160, 160}, {"out and back", 160, 60}, {"a click", 4, 4}};
+  std::vector<int32_t> bonds;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenText("one\n  -VOKA-  0101261200\n\n"
+             "  1  0  0  0  0  0  0  0  0  0999 V2000\n"
+             "    0.0000    0.0000    0.0000 N   0  0\n"
+             "M  END\n");
+    SendMessageA(window_->window, kSelectToolQuery, kMultiBondTool, -1);
+    Pump();
+    RECT r;
+    GetClientRect(window_->window, &r);
+    POINT from{r.right / 2 - 80, r.bottom - 120};
+    HWND w = window_->window;
+    ASSERT_TRUE(VokaAgentMouseDown(w, from.x, from.y, VOKA_BUTTON_LEFT));
+    for (int k = 1; k <= 16; ++k) VokaAgentMouseMove(w, from.x + c.out * k / 16, from.y);
+    // Back a little above the start's line, along the zigzag's upper
+    // points (exactly on the line the way back and a turn down tie).
+    int up = c.back == c.out ? 0 : 3;
+    for (int k = 1; k <= 16; ++k) VokaAgentMouseMove(w, from.x + c.out + (c.back - c.out) * k / 16, from.y - up);
+    ASSERT_TRUE(VokaAgentMouseUp(w, from.x + c.back, from.y - up, VOKA_BUTTON_LEFT));
+    Pump();
+    int32_t n = ForEachInMolecules(window_, kObjBond, [](Sketch*, int32_t) {});
+    // The new chain's atoms besides the nitrogen: one more than its bonds.
+    EXPECT_EQ(ForEachInMolecules(window_, kObjAtom, [](Sketch*, int32_t) {}), 1 + n + 1);
+    bonds.push_back(n);
+  }
+  ASSERT_EQ(bonds.size(), 3u);
+  EXPECT_GE(bonds[0], 4);
+  EXPECT_GE(bonds[1], 1);
+  EXPECT_LT(bonds[1], bonds[0]) << "moving back took bonds away";
+  EXPECT_EQ(bonds[2], 1) << "a click sprouts one bond";
+}
+
+}  // namespace

@@ -48,6 +48,15 @@ class WindowEdits : public AgentProgramTest {
     std::ofstream(name) << molfile;
     Open(name);
   }
+  // A window on one lone atom of the element, with the tool chosen.
+  void OpenLoneAtom(const std::string& symbol, int32_t tool) {
+    std::string padded = (symbol + "   ").substr(0, 3);
+    OpenText("one\n  -VOKA-  0101261200\n\n"
+             "  1  0  0  0  0  0  0  0  0  0999 V2000\n"
+             "    0.0000    0.0000    0.0000 " + padded + " 0  0\nM  END\n");
+    SendMessageA(window_->window, kSelectToolQuery, static_cast<WPARAM>(tool), -1);
+    Pump();
+  }
   // The model state of the window's molecule.
   int32_t State() {
     int32_t state = -1;
@@ -681,12 +690,7 @@ namespace {
 // A click with the Plus tool puts a plus sign centred where it was made.
 TEST_F(WindowEdits, ThePlusToolPutsAPlusSignWhereItClicks) {
   constexpr int32_t kPlusTool = 1105;
-  OpenText("one\n  -VOKA-  0101261200\n\n"
-           "  1  0  0  0  0  0  0  0  0  0999 V2000\n"
-           "    0.0000    0.0000    0.0000 C   0  0\n"
-           "M  END\n");
-  SendMessageA(window_->window, kSelectToolQuery, kPlusTool, -1);
-  Pump();
+  OpenLoneAtom("C", kPlusTool);
   RECT c;
   GetClientRect(window_->window, &c);
   POINT at{c.right - 150, c.bottom - 100};
@@ -727,12 +731,7 @@ TEST_F(WindowEdits, TheMultiBondToolFollowsTheDragOutAndBack) {
   std::vector<int32_t> bonds;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    OpenText("one\n  -VOKA-  0101261200\n\n"
-             "  1  0  0  0  0  0  0  0  0  0999 V2000\n"
-             "    0.0000    0.0000    0.0000 N   0  0\n"
-             "M  END\n");
-    SendMessageA(window_->window, kSelectToolQuery, kMultiBondTool, -1);
-    Pump();
+    OpenLoneAtom("N", kMultiBondTool);
     RECT r;
     GetClientRect(window_->window, &r);
     POINT from{r.right / 2 - 80, r.bottom - 120};

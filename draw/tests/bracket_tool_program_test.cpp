@@ -418,4 +418,36 @@ TEST_F(BracketToolProgram, TheDialogFollowsTheActiveWindow) {
   EXPECT_EQ(Sgroups()[0].brackets, 2);
 }
 
+// With Shift the tool draws one bracket along the line dragged: across a
+// bond it stays, as a bracket standing across that bond; across nothing
+// it goes again.
+TEST_F(BracketToolProgram, ShiftDrawsOneBracketAlongTheLine) {
+  OpenChain();
+  Tool(kBracketTool);
+  POINT a = AtomPoint(1), b = AtomPoint(2);
+  POINT mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
+  VokaAgentKey(VK_SHIFT, true);
+  Pump();
+  Drag(POINT{mid.x + 3, mid.y - 25}, POINT{mid.x - 3, mid.y + 25});
+  VokaAgentKey(VK_SHIFT, false);
+  Pump();
+  std::vector<SeenSgroup> seen = Sgroups();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].brackets, 1) << "one bracket across the bond";
+  // A line across empty paper adds no bracket.
+  RECT c;
+  GetClientRect(window_->window, &c);
+  VokaAgentKey(VK_SHIFT, true);
+  Pump();
+  Drag(POINT{c.right - 60, c.bottom - 150}, POINT{c.right - 60, c.bottom - 60});
+  VokaAgentKey(VK_SHIFT, false);
+  Pump();
+  seen = Sgroups();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].brackets, 1);
+  SendMessageA(Dialog(), WM_COMMAND, kBracketCancelButton, 0);
+  Pump();
+  EXPECT_TRUE(Sgroups().empty());
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/windows.h"
 #include "core/framework/window_ops.h"
 #include "sketch/chem/dialogs/inspector_dialog.h"
+#include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/bond.h"
 #include "sketch/chem/records/bond_record.h"
@@ -754,6 +755,59 @@ TEST_F(WindowEdits, TheMultiBondToolFollowsTheDragOutAndBack) {
   EXPECT_GE(bonds[1], 1);
   EXPECT_LT(bonds[1], bonds[0]) << "moving back took bonds away";
   EXPECT_EQ(bonds[2], 1) << "a click sprouts one bond";
+}
+
+}  // namespace
+
+namespace {
+
+// Residue > Create on a selection that cuts through a repeat unit (it
+// takes one of the unit's crossing bonds but not the other) is refused
+// with its message and adds nothing.
+TEST_F(WindowEdits, AResidueThatCutsARepeatUnitIsRefused) {
+  constexpr int32_t kCreateResidue = 5120 + 1;
+  OpenText("sru\n  -VOKA-  0101261200\n\n"
+           "  4  3  0  0  0  0  0  0  0  0999 V2000\n"
+           "    0.0000    0.0000    0.0000 C   0  0\n"
+           "    1.5000    0.0000    0.0000 C   0  0\n"
+           "    3.0000    0.0000    0.0000 C   0  0\n"
+           "    4.5000    0.0000    0.0000 C   0  0\n"
+           "  1  2  1  0\n  2  3  1  0\n  3  4  1  0\n"
+           "M  STY  1   1 SRU\n"
+           "M  SAL   1  2   2   3\n"
+           "M  SBL   1  2   1   3\n"
+           "M  SMT   1 n\n"
+           "M  SDI   1  4    0.7500   -1.0000    0.7500    1.0000\n"
+           "M  SDI   1  4    3.7500    1.0000    3.7500   -1.0000\n"
+           "M  END\n");
+  // Atoms 1 and 2 with the bond between them: the unit's first crossing
+  // bond, not its second.
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    ForTreeItems(d->sketch, [&](Sketch* s, int32_t i) {
+      s->items[i].flags &= ~kItemSelected;
+      if (s->items[i].type == kObjAtom && SkRec<SkAtom>(s, i)->number <= 2) s->items[i].flags |= kItemSelected;
+      if (s->items[i].type == kObjBond) {
+        SkBond* b = SkRec<SkBond>(s, i);
+        if (SkRec<SkAtom>(s, b->atom1)->number <= 2 && SkRec<SkAtom>(s, b->atom2)->number <= 2)
+          s->items[i].flags |= kItemSelected;
+      }
+    });
+  });
+  VokaAgentWhenWindow("#32770", nullptr, [](HWND d) {
+    SetDlgItemTextA(d, 102, "Xx");  // the prompt's field
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  size_t said = Messages().size();
+  FrameCommand(kCreateResidue);
+  EXPECT_NE(Messages().find("Residues cannot overlap unless one is completely nested within the other.", said),
+            std::string::npos)
+      << Messages().substr(said);
+  int32_t sgroups = 0;
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    ForTreeItems(d->sketch, [&](Sketch* s, int32_t i) { sgroups += s->items[i].type == kObjSgroup; });
+  });
+  EXPECT_EQ(sgroups, 1) << "only the repeat unit";
+  EXPECT_EQ(ForEachInMolecules(window_, kObjAtom, [](Sketch*, int32_t) {}), 4);
 }
 
 }  // namespace

@@ -450,4 +450,48 @@ TEST_F(BracketToolProgram, ShiftDrawsOneBracketAlongTheLine) {
   EXPECT_TRUE(Sgroups().empty());
 }
 
+// A Shift-click on another fragment while brackets are pending takes its
+// molecule group into the pending S-group; a second one leaves it out.
+TEST_F(BracketToolProgram, AShiftClickTakesAFragmentInAndOut) {
+  std::string name = Doc("two.mol");
+  std::ofstream(name) << "two\n  -VOKA-  0101261200\n\n"
+                         "  4  2  0  0  0  0  0  0  0  0999 V2000\n"
+                         "    0.0000    0.0000    0.0000 C   0  0\n"
+                         "    1.5000    0.0000    0.0000 C   0  0\n"
+                         "    3.0000    0.0000    0.0000 C   0  0\n"
+                         "    3.0000   -3.0000    0.0000 Cl  0  0\n"
+                         "  1  2  1  0\n  2  3  1  0\nM  END\n";
+  window_ = OpenFileInWindow(name.c_str(), 33);
+  ASSERT_NE(window_, nullptr);
+  QELMakeWindowActive(window_);
+  Pump();
+  Tool(kBracketTool);
+  ClickBond(1, 2);
+  ClickBond(2, 3);
+  ASSERT_NE(Dialog(), HWND(0));
+  auto counts = [] {
+    BracketEdit* e = GetBracketDialogState()->pendingEdit;
+    int in = 0, out = 0;
+    for (int32_t k = 0; e && k < e->included.capacity; ++k) in += e->included.entries[k].sketch != nullptr;
+    for (int32_t k = 0; e && k < e->excluded.capacity; ++k) out += e->excluded.entries[k].sketch != nullptr;
+    return std::make_pair(in, out);
+  };
+  ASSERT_EQ(counts(), std::make_pair(0, 0));
+  POINT cl = AtomPoint(4);
+  ASSERT_GE(cl.x, 0);
+  for (auto expected : {std::make_pair(1, 0), std::make_pair(0, 1)}) {
+    VokaAgentKey(VK_SHIFT, true);
+    Pump();
+    ASSERT_TRUE(VokaAgentClick(window_->window, cl.x, cl.y, VOKA_BUTTON_LEFT));
+    Pump();
+    VokaAgentKey(VK_SHIFT, false);
+    Pump();
+    EXPECT_EQ(counts(), expected);
+    cl.x += 5;  // no double click
+    cl.y += 3;
+  }
+  SendMessageA(Dialog(), WM_COMMAND, kBracketCancelButton, 0);
+  Pump();
+}
+
 }  // namespace

@@ -19,9 +19,11 @@
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/sgroup.h"
 #include "sketch/chem/records/sgroup_access.h"
+#include "sketch/chem/records/sgroup_nesting.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/view/window_stack.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <vector>
@@ -492,6 +494,47 @@ TEST_F(BracketToolProgram, AShiftClickTakesAFragmentInAndOut) {
   }
   SendMessageA(Dialog(), WM_COMMAND, kBracketCancelButton, 0);
   Pump();
+}
+
+// Brackets across the two bonds of a charged unit take in the counter-ion
+// beside it: after Apply the chloride near the nitrogen belongs to the
+// S-group too, a far one does not.
+TEST_F(BracketToolProgram, BracketsRoundACationTakeInItsCounterIon) {
+  std::string name = Doc("salt.mol");
+  std::ofstream(name) << "salt\n  -VOKA-  0101261200\n\n"
+                         "  5  2  0  0  0  0  0  0  0  0999 V2000\n"
+                         "    0.0000    0.0000    0.0000 C   0  0\n"
+                         "    1.5000    0.0000    0.0000 N   0  3\n"
+                         "    3.0000    0.0000    0.0000 C   0  0\n"
+                         "    1.5000   -1.3000    0.0000 Cl  0  5\n"
+                         "    9.0000   -6.0000    0.0000 Cl  0  5\n"
+                         "  1  2  1  0\n  2  3  1  0\n"
+                         "M  CHG  3   2   1   4  -1   5  -1\nM  END\n";
+  window_ = OpenFileInWindow(name.c_str(), 33);
+  ASSERT_NE(window_, nullptr);
+  QELMakeWindowActive(window_);
+  Pump();
+  Tool(kBracketTool);
+  ClickBond(1, 2);
+  ClickBond(2, 3);
+  ASSERT_NE(Dialog(), HWND(0));
+  SendMessageA(Dialog(), WM_COMMAND, kApplyButton, 0);
+  Pump();
+  ASSERT_EQ(Sgroups().size(), 1u);
+  std::vector<int32_t> owned;  // atom numbers inside the S-group
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    std::vector<Sketch*> levels{d->sketch};
+    for (size_t k = 0; k < levels.size(); ++k)
+      for (int32_t i = 0; i < levels[k]->itemCount; ++i) {
+        Sketch* os = nullptr;
+        if (levels[k]->items[i].type == kObjAtom && levels[k]->items[i].rec != nullptr &&
+            GetOwnerSgroup(levels[k], i, &os) >= 0)
+          owned.push_back(SkRec<SkAtom>(levels[k], i)->number);
+        if (Sketch* child = GetObjChildSketch(levels[k], i)) levels.push_back(child);
+      }
+  });
+  std::sort(owned.begin(), owned.end());
+  EXPECT_EQ(owned, (std::vector<int32_t>{2, 4}));
 }
 
 }  // namespace

@@ -97,20 +97,33 @@ class BracketToolProgram : public BenzeneWindowTest {
     SendMessageA(Dialog(), WM_COMMAND, MAKEWPARAM(kBracketTypeList, 9), 0);  // CBN_SELENDOK
     Pump();
   }
-  // A window on a chain of four carbons, made the active one.
-  void OpenChain() {
-    std::string name = Doc("chain.mol");
-    std::ofstream(name) << "chain\n  -VOKA-  0101261200\n\n"
-                           "  4  3  0  0  0  0  0  0  0  0999 V2000\n"
-                           "    0.0000    0.0000    0.0000 C   0  0\n"
-                           "    1.5000    0.0000    0.0000 C   0  0\n"
-                           "    3.0000    0.0000    0.0000 C   0  0\n"
-                           "    4.5000    0.0000    0.0000 C   0  0\n"
-                           "  1  2  1  0\n  2  3  1  0\n  3  4  1  0\nM  END\n";
+  // A window on the molfile text, made the active one.
+  void OpenText(const std::string& file, const std::string& text) {
+    std::string name = Doc(file);
+    std::ofstream(name) << text;
     window_ = OpenFileInWindow(name.c_str(), 33);
     ASSERT_NE(window_, nullptr);
     QELMakeWindowActive(window_);
     Pump();
+  }
+  // A window on a chain of four carbons.
+  void OpenChain() {
+    OpenText("chain.mol", "chain\n  -VOKA-  0101261200\n\n"
+                          "  4  3  0  0  0  0  0  0  0  0999 V2000\n"
+                          "    0.0000    0.0000    0.0000 C   0  0\n"
+                          "    1.5000    0.0000    0.0000 C   0  0\n"
+                          "    3.0000    0.0000    0.0000 C   0  0\n"
+                          "    4.5000    0.0000    0.0000 C   0  0\n"
+                          "  1  2  1  0\n  2  3  1  0\n  3  4  1  0\nM  END\n");
+  }
+  // The molfile text opened and the bracket tool's brackets put across
+  // the bonds 1-2 and 2-3, pending in the dialog.
+  void BracketAtomTwoOf(const std::string& file, const std::string& text) {
+    OpenText(file, text);
+    Tool(kBracketTool);
+    ClickBond(1, 2);
+    ClickBond(2, 3);
+    ASSERT_NE(Dialog(), HWND(0));
   }
   POINT AtomPoint(int32_t number) {
     POINT p{-1, -1};
@@ -249,8 +262,7 @@ TEST_F(BracketToolProgram, UndoParksThePendingBracketsAndASecondUndoBringsThemBa
 // S-group up: the dialog shows its type, a type chosen there goes into it
 // and Apply keeps it; taken up again, Cancel leaves it as it was.
 TEST_F(BracketToolProgram, ABracketClickedTakesItsSgroupUp) {
-  std::string name = Doc("sru.mol");
-  std::ofstream(name) << "sru\n  -VOKA-  0101261200\n\n"
+  OpenText("sru.mol", "sru\n  -VOKA-  0101261200\n\n"
                          "  3  2  0  0  0  0  0  0  0  0999 V2000\n"
                          "    0.0000    0.0000    0.0000 C   0  0\n"
                          "    1.5000    0.0000    0.0000 C   0  0\n"
@@ -258,11 +270,7 @@ TEST_F(BracketToolProgram, ABracketClickedTakesItsSgroupUp) {
                          "  1  2  1  0\n  2  3  1  0\n"
                          "M  STY  1   1 SRU\nM  SAL   1  1   2\nM  SBL   1  2   1   2\nM  SMT   1 n\n"
                          "M  SDI   1  4    0.7500   -1.0000    0.7500    1.0000\n"
-                         "M  SDI   1  4    2.2500    1.0000    2.2500   -1.0000\nM  END\n";
-  window_ = OpenFileInWindow(name.c_str(), 33);
-  ASSERT_NE(window_, nullptr);
-  QELMakeWindowActive(window_);
-  Pump();
+                         "M  SDI   1  4    2.2500    1.0000    2.2500   -1.0000\nM  END\n");
   constexpr int32_t kCopolymer = 6;
   for (bool moving : {false, true}) {
     SCOPED_TRACE(moving);
@@ -455,22 +463,14 @@ TEST_F(BracketToolProgram, ShiftDrawsOneBracketAlongTheLine) {
 // A Shift-click on another fragment while brackets are pending takes its
 // molecule group into the pending S-group; a second one leaves it out.
 TEST_F(BracketToolProgram, AShiftClickTakesAFragmentInAndOut) {
-  std::string name = Doc("two.mol");
-  std::ofstream(name) << "two\n  -VOKA-  0101261200\n\n"
-                         "  4  2  0  0  0  0  0  0  0  0999 V2000\n"
-                         "    0.0000    0.0000    0.0000 C   0  0\n"
-                         "    1.5000    0.0000    0.0000 C   0  0\n"
-                         "    3.0000    0.0000    0.0000 C   0  0\n"
-                         "    3.0000   -3.0000    0.0000 Cl  0  0\n"
-                         "  1  2  1  0\n  2  3  1  0\nM  END\n";
-  window_ = OpenFileInWindow(name.c_str(), 33);
-  ASSERT_NE(window_, nullptr);
-  QELMakeWindowActive(window_);
-  Pump();
-  Tool(kBracketTool);
-  ClickBond(1, 2);
-  ClickBond(2, 3);
-  ASSERT_NE(Dialog(), HWND(0));
+  BracketAtomTwoOf("two.mol", "two\n  -VOKA-  0101261200\n\n"
+                              "  4  2  0  0  0  0  0  0  0  0999 V2000\n"
+                              "    0.0000    0.0000    0.0000 C   0  0\n"
+                              "    1.5000    0.0000    0.0000 C   0  0\n"
+                              "    3.0000    0.0000    0.0000 C   0  0\n"
+                              "    3.0000   -3.0000    0.0000 Cl  0  0\n"
+                              "  1  2  1  0\n  2  3  1  0\nM  END\n");
+  if (HasFatalFailure()) return;
   auto counts = [] {
     BracketEdit* e = GetBracketDialogState()->pendingEdit;
     int in = 0, out = 0;
@@ -500,24 +500,16 @@ TEST_F(BracketToolProgram, AShiftClickTakesAFragmentInAndOut) {
 // beside it: after Apply the chloride near the nitrogen belongs to the
 // S-group too, a far one does not.
 TEST_F(BracketToolProgram, BracketsRoundACationTakeInItsCounterIon) {
-  std::string name = Doc("salt.mol");
-  std::ofstream(name) << "salt\n  -VOKA-  0101261200\n\n"
-                         "  5  2  0  0  0  0  0  0  0  0999 V2000\n"
-                         "    0.0000    0.0000    0.0000 C   0  0\n"
-                         "    1.5000    0.0000    0.0000 N   0  3\n"
-                         "    3.0000    0.0000    0.0000 C   0  0\n"
-                         "    1.5000   -1.3000    0.0000 Cl  0  5\n"
-                         "    9.0000   -6.0000    0.0000 Cl  0  5\n"
-                         "  1  2  1  0\n  2  3  1  0\n"
-                         "M  CHG  3   2   1   4  -1   5  -1\nM  END\n";
-  window_ = OpenFileInWindow(name.c_str(), 33);
-  ASSERT_NE(window_, nullptr);
-  QELMakeWindowActive(window_);
-  Pump();
-  Tool(kBracketTool);
-  ClickBond(1, 2);
-  ClickBond(2, 3);
-  ASSERT_NE(Dialog(), HWND(0));
+  BracketAtomTwoOf("salt.mol", "salt\n  -VOKA-  0101261200\n\n"
+                               "  5  2  0  0  0  0  0  0  0  0999 V2000\n"
+                               "    0.0000    0.0000    0.0000 C   0  0\n"
+                               "    1.5000    0.0000    0.0000 N   0  3\n"
+                               "    3.0000    0.0000    0.0000 C   0  0\n"
+                               "    1.5000   -1.3000    0.0000 Cl  0  5\n"
+                               "    9.0000   -6.0000    0.0000 Cl  0  5\n"
+                               "  1  2  1  0\n  2  3  1  0\n"
+                               "M  CHG  3   2   1   4  -1   5  -1\nM  END\n");
+  if (HasFatalFailure()) return;
   SendMessageA(Dialog(), WM_COMMAND, kApplyButton, 0);
   Pump();
   ASSERT_EQ(Sgroups().size(), 1u);

@@ -17,10 +17,13 @@
 #include "sketch/chem/dialogs/sgroup_attributes.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/atom_access.h"
+#include "sketch/chem/records/sgroup.h"
 #include "sketch/chem/records/sgroup_access.h"
+#include "sketch/chem/records/sgroup_nesting.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/view/window_stack.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <vector>
@@ -94,20 +97,33 @@ class BracketToolProgram : public BenzeneWindowTest {
     SendMessageA(Dialog(), WM_COMMAND, MAKEWPARAM(kBracketTypeList, 9), 0);  // CBN_SELENDOK
     Pump();
   }
-  // A window on a chain of four carbons, made the active one.
-  void OpenChain() {
-    std::string name = Doc("chain.mol");
-    std::ofstream(name) << "chain\n  -VOKA-  0101261200\n\n"
-                           "  4  3  0  0  0  0  0  0  0  0999 V2000\n"
-                           "    0.0000    0.0000    0.0000 C   0  0\n"
-                           "    1.5000    0.0000    0.0000 C   0  0\n"
-                           "    3.0000    0.0000    0.0000 C   0  0\n"
-                           "    4.5000    0.0000    0.0000 C   0  0\n"
-                           "  1  2  1  0\n  2  3  1  0\n  3  4  1  0\nM  END\n";
+  // A window on the molfile text, made the active one.
+  void OpenText(const std::string& file, const std::string& text) {
+    std::string name = Doc(file);
+    std::ofstream(name) << text;
     window_ = OpenFileInWindow(name.c_str(), 33);
     ASSERT_NE(window_, nullptr);
     QELMakeWindowActive(window_);
     Pump();
+  }
+  // A window on a chain of four carbons.
+  void OpenChain() {
+    OpenText("chain.mol", "chain\n  -VOKA-  0101261200\n\n"
+                          "  4  3  0  0  0  0  0  0  0  0999 V2000\n"
+                          "    0.0000    0.0000    0.0000 C   0  0\n"
+                          "    1.5000    0.0000    0.0000 C   0  0\n"
+                          "    3.0000    0.0000    0.0000 C   0  0\n"
+                          "    4.5000    0.0000    0.0000 C   0  0\n"
+                          "  1  2  1  0\n  2  3  1  0\n  3  4  1  0\nM  END\n");
+  }
+  // The molfile text opened and the bracket tool's brackets put across
+  // the bonds 1-2 and 2-3, pending in the dialog.
+  void BracketAtomTwoOf(const std::string& file, const std::string& text) {
+    OpenText(file, text);
+    Tool(kBracketTool);
+    ClickBond(1, 2);
+    ClickBond(2, 3);
+    ASSERT_NE(Dialog(), HWND(0));
   }
   POINT AtomPoint(int32_t number) {
     POINT p{-1, -1};
@@ -246,8 +262,7 @@ TEST_F(BracketToolProgram, UndoParksThePendingBracketsAndASecondUndoBringsThemBa
 // S-group up: the dialog shows its type, a type chosen there goes into it
 // and Apply keeps it; taken up again, Cancel leaves it as it was.
 TEST_F(BracketToolProgram, ABracketClickedTakesItsSgroupUp) {
-  std::string name = Doc("sru.mol");
-  std::ofstream(name) << "sru\n  -VOKA-  0101261200\n\n"
+  OpenText("sru.mol", "sru\n  -VOKA-  0101261200\n\n"
                          "  3  2  0  0  0  0  0  0  0  0999 V2000\n"
                          "    0.0000    0.0000    0.0000 C   0  0\n"
                          "    1.5000    0.0000    0.0000 C   0  0\n"
@@ -255,11 +270,7 @@ TEST_F(BracketToolProgram, ABracketClickedTakesItsSgroupUp) {
                          "  1  2  1  0\n  2  3  1  0\n"
                          "M  STY  1   1 SRU\nM  SAL   1  1   2\nM  SBL   1  2   1   2\nM  SMT   1 n\n"
                          "M  SDI   1  4    0.7500   -1.0000    0.7500    1.0000\n"
-                         "M  SDI   1  4    2.2500    1.0000    2.2500   -1.0000\nM  END\n";
-  window_ = OpenFileInWindow(name.c_str(), 33);
-  ASSERT_NE(window_, nullptr);
-  QELMakeWindowActive(window_);
-  Pump();
+                         "M  SDI   1  4    2.2500    1.0000    2.2500   -1.0000\nM  END\n");
   constexpr int32_t kCopolymer = 6;
   for (bool moving : {false, true}) {
     SCOPED_TRACE(moving);
@@ -364,6 +375,158 @@ TEST_F(BracketToolProgram, ASecondClickOnABondTakesItsBracketAwayAndEmptyBracket
   Tool(1000);
   EXPECT_TRUE(Sgroups().empty());
   EXPECT_EQ(GetBracketDialogState(), nullptr);
+}
+
+// A component committed with order 3 leaves the order field showing 4
+// for the next one.
+TEST_F(BracketToolProgram, AComponentsOrderAdvancesForTheNext) {
+  constexpr int32_t kComponent = 13;
+  BracketTheRing();
+  ASSERT_NE(Dialog(), HWND(0));
+  ChooseType(kComponent);
+  SetDlgItemTextA(Dialog(), kBracketLabelField, "3");
+  SendMessageA(Dialog(), WM_COMMAND, MAKEWPARAM(kBracketLabelField, 0x300), 0);  // the field changed
+  Pump();
+  SendMessageA(Dialog(), WM_COMMAND, kApplyButton, 0);
+  Pump();
+  int32_t order = -1;
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    std::vector<Sketch*> levels{d->sketch};
+    for (size_t k = 0; k < levels.size(); ++k)
+      for (int32_t i = 0; i < levels[k]->itemCount; ++i) {
+        if (SkSgroup* g = levels[k]->items[i].type == kObjSgroup ? SkSgroupItem(levels[k], i) : nullptr) order = g->componentOrder;
+        if (Sketch* child = GetObjChildSketch(levels[k], i)) levels.push_back(child);
+      }
+  });
+  EXPECT_EQ(order, 3);
+  char shown[16] = {};
+  GetDlgItemTextA(Dialog(), kBracketLabelField, shown, sizeof shown);
+  EXPECT_STREQ(shown, "4");
+}
+
+// The dialog follows the active window: another window opened and made
+// active, without a pending edit, closes it and leaves the first window's
+// brackets pending; back on the first window it opens again on them.
+TEST_F(BracketToolProgram, TheDialogFollowsTheActiveWindow) {
+  BracketTheRing();
+  ASSERT_NE(Dialog(), HWND(0));
+  QELWindowRecord* first = window_;
+  QELWindowRecord* other = OpenFileInWindow(Fixture("aspirin.mol").c_str(), 33);
+  ASSERT_NE(other, nullptr);
+  QELMakeWindowActive(other);
+  Pump();
+  EXPECT_EQ(GetBracketDialogState(), nullptr);
+  WithSketchWindow(first, [](SketchWindowData* d) { EXPECT_NE(d->pendingBracketEdit, nullptr) << "still pending"; });
+  QELMakeWindowActive(first);
+  Pump();
+  ASSERT_NE(GetBracketDialogState(), nullptr);
+  EXPECT_EQ(GetBracketDialogState()->servedWindow, first);
+  EXPECT_NE(GetBracketDialogState()->pendingEdit, nullptr);
+  SendMessageA(Dialog(), WM_COMMAND, kApplyButton, 0);
+  Pump();
+  ASSERT_EQ(Sgroups().size(), 1u);
+  EXPECT_EQ(Sgroups()[0].brackets, 2);
+}
+
+// With Shift the tool draws one bracket along the line dragged: across a
+// bond it stays, as a bracket standing across that bond; across nothing
+// it goes again.
+TEST_F(BracketToolProgram, ShiftDrawsOneBracketAlongTheLine) {
+  OpenChain();
+  Tool(kBracketTool);
+  POINT a = AtomPoint(1), b = AtomPoint(2);
+  POINT mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
+  VokaAgentKey(VK_SHIFT, true);
+  Pump();
+  Drag(POINT{mid.x + 3, mid.y - 25}, POINT{mid.x - 3, mid.y + 25});
+  VokaAgentKey(VK_SHIFT, false);
+  Pump();
+  std::vector<SeenSgroup> seen = Sgroups();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].brackets, 1) << "one bracket across the bond";
+  // A line across empty paper adds no bracket.
+  RECT c;
+  GetClientRect(window_->window, &c);
+  VokaAgentKey(VK_SHIFT, true);
+  Pump();
+  Drag(POINT{c.right - 60, c.bottom - 150}, POINT{c.right - 60, c.bottom - 60});
+  VokaAgentKey(VK_SHIFT, false);
+  Pump();
+  seen = Sgroups();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].brackets, 1);
+  SendMessageA(Dialog(), WM_COMMAND, kBracketCancelButton, 0);
+  Pump();
+  EXPECT_TRUE(Sgroups().empty());
+}
+
+// A Shift-click on another fragment while brackets are pending takes its
+// molecule group into the pending S-group; a second one leaves it out.
+TEST_F(BracketToolProgram, AShiftClickTakesAFragmentInAndOut) {
+  BracketAtomTwoOf("two.mol", "two\n  -VOKA-  0101261200\n\n"
+                              "  4  2  0  0  0  0  0  0  0  0999 V2000\n"
+                              "    0.0000    0.0000    0.0000 C   0  0\n"
+                              "    1.5000    0.0000    0.0000 C   0  0\n"
+                              "    3.0000    0.0000    0.0000 C   0  0\n"
+                              "    3.0000   -3.0000    0.0000 Cl  0  0\n"
+                              "  1  2  1  0\n  2  3  1  0\nM  END\n");
+  if (HasFatalFailure()) return;
+  auto counts = [] {
+    BracketEdit* e = GetBracketDialogState()->pendingEdit;
+    int in = 0, out = 0;
+    for (int32_t k = 0; e && k < e->included.capacity; ++k) in += e->included.entries[k].sketch != nullptr;
+    for (int32_t k = 0; e && k < e->excluded.capacity; ++k) out += e->excluded.entries[k].sketch != nullptr;
+    return std::make_pair(in, out);
+  };
+  ASSERT_EQ(counts(), std::make_pair(0, 0));
+  POINT cl = AtomPoint(4);
+  ASSERT_GE(cl.x, 0);
+  for (auto expected : {std::make_pair(1, 0), std::make_pair(0, 1)}) {
+    VokaAgentKey(VK_SHIFT, true);
+    Pump();
+    ASSERT_TRUE(VokaAgentClick(window_->window, cl.x, cl.y, VOKA_BUTTON_LEFT));
+    Pump();
+    VokaAgentKey(VK_SHIFT, false);
+    Pump();
+    EXPECT_EQ(counts(), expected);
+    cl.x += 5;  // no double click
+    cl.y += 3;
+  }
+  SendMessageA(Dialog(), WM_COMMAND, kBracketCancelButton, 0);
+  Pump();
+}
+
+// Brackets across the two bonds of a charged unit take in the counter-ion
+// beside it: after Apply the chloride near the nitrogen belongs to the
+// S-group too, a far one does not.
+TEST_F(BracketToolProgram, BracketsRoundACationTakeInItsCounterIon) {
+  BracketAtomTwoOf("salt.mol", "salt\n  -VOKA-  0101261200\n\n"
+                               "  5  2  0  0  0  0  0  0  0  0999 V2000\n"
+                               "    0.0000    0.0000    0.0000 C   0  0\n"
+                               "    1.5000    0.0000    0.0000 N   0  3\n"
+                               "    3.0000    0.0000    0.0000 C   0  0\n"
+                               "    1.5000   -1.3000    0.0000 Cl  0  5\n"
+                               "    9.0000   -6.0000    0.0000 Cl  0  5\n"
+                               "  1  2  1  0\n  2  3  1  0\n"
+                               "M  CHG  3   2   1   4  -1   5  -1\nM  END\n");
+  if (HasFatalFailure()) return;
+  SendMessageA(Dialog(), WM_COMMAND, kApplyButton, 0);
+  Pump();
+  ASSERT_EQ(Sgroups().size(), 1u);
+  std::vector<int32_t> owned;  // atom numbers inside the S-group
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    std::vector<Sketch*> levels{d->sketch};
+    for (size_t k = 0; k < levels.size(); ++k)
+      for (int32_t i = 0; i < levels[k]->itemCount; ++i) {
+        Sketch* os = nullptr;
+        if (levels[k]->items[i].type == kObjAtom && levels[k]->items[i].rec != nullptr &&
+            GetOwnerSgroup(levels[k], i, &os) >= 0)
+          owned.push_back(SkRec<SkAtom>(levels[k], i)->number);
+        if (Sketch* child = GetObjChildSketch(levels[k], i)) levels.push_back(child);
+      }
+  });
+  std::sort(owned.begin(), owned.end());
+  EXPECT_EQ(owned, (std::vector<int32_t>{2, 4}));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The Chemistry, Residue and Calculate Mol Values menus: the Molecular
 // Values dialog of the prompt mode, the settings dialog's checks, renaming
 // residues, and the display switches over a drawing.
+#include "core/dialogs/message_boxes.h"
 #include "core/dialogs/dialog_engine.h"
 #include "core/framework/window_ops.h"
 #include "devtools/plasm/plasm.h"
@@ -30,6 +31,7 @@
 #include "sketch/chem/records/feature3d.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/obj_links.h"
+#include "sketch/chem/records/bond.h"
 #include "sketch/query3d/feature3d_basis.h"
 #include "sketch/query3d/feature3d_object.h"
 #include "sketch/query3d/geometry3d.h"
@@ -642,6 +644,115 @@ TEST_F(ChemistryMenus, ThreeDFeaturesSurviveAMolfileTheProgramWritesAndReads) {
   EXPECT_EQ(centroids, 1);
   EXPECT_EQ(basis, 3);
   EXPECT_EQ(fixed, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Link Node made twice over the same ring atom: the second finds the
+// first and adds nothing, without a message.
+TEST_F(ChemistryMenus, ASecondLinkNodeOverTheSameAtomAddsNothing) {
+  auto selectFirstRingAtom = [this] {
+    WithSketchWindow(window_, [&](SketchWindowData* d) {
+      std::function<void(Sketch*)> clear = [&](Sketch* r) {
+        for (int32_t i = 0; r != nullptr && i < r->itemCount; ++i) {
+          r->items[i].flags &= ~kItemSelected;
+          clear(GetObjChildSketch(r, i));
+        }
+      };
+      clear(d->sketch);
+      Sketch* ring = GetObjChildSketch(d->sketch, 0);
+      ASSERT_NE(ring, nullptr);
+      for (int32_t i = 0; i < ring->itemCount; ++i)
+        if (ring->items[i].type == kObjAtom) {
+          ring->items[i].flags |= kItemSelected;
+          break;
+        }
+    });
+  };
+  auto links = [this] {
+    int32_t n = 0;
+    std::function<void(Sketch*)> walk = [&](Sketch* r) {
+      for (int32_t i = 0; r != nullptr && i < r->itemCount; ++i) {
+        if (r->items[i].rec == nullptr || (r->items[i].flags & kItemDeleted)) continue;
+        if (r->items[i].type == kObjSgroup && SkGetSgroupType(r, i) == kSgroupLinkNode) ++n;
+        walk(GetObjChildSketch(r, i));
+      }
+    };
+    WithSketchWindow(window_, [&](SketchWindowData* d) { walk(d->sketch); });
+    return n;
+  };
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    selectFirstRingAtom();
+    When("Link Node", [&](HWND d) {
+      SetDlgItemTextA(d, 1367, "3");
+      Click(IDOK);
+    });
+    size_t said = Messages().size();
+    Menu(kMenuChemistry + 10);
+    EXPECT_EQ(Messages().size(), said) << Messages().substr(said);
+    EXPECT_EQ(links(), 1);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Residue > Create on selections that make no residue: two ring atoms
+// apart leave crossing bonds in two fragments; five of the six ring atoms
+// reach the sixth by two crossing bonds. Each says why and adds nothing.
+TEST_F(ChemistryMenus, ACreatedResidueThatCannotBeSaysWhy) {
+  constexpr int32_t kCreateResidue = 5120 + 1;
+  struct Case {
+    const char* name;
+    std::vector<int> atoms;  // the ring atoms selected, in item order
+    const char* says;
+  } cases[] = {
+      {"two atoms apart", {0, 2}, "All crossing bonds must be in the same fragment."},
+      {"five of six", {0, 1, 2, 3, 4}, "Residue cannot be contracted.  Illegal connection to main structure."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WithSketchWindow(window_, [&](SketchWindowData* d) {
+      Sketch* ring = GetObjChildSketch(d->sketch, 0);
+      ASSERT_NE(ring, nullptr);
+      for (int32_t i = 0; i < d->sketch->itemCount; ++i) d->sketch->items[i].flags &= ~kItemSelected;
+      std::vector<int32_t> atoms;
+      for (int32_t i = 0; i < ring->itemCount; ++i) {
+        ring->items[i].flags &= ~kItemSelected;
+        if (ring->items[i].type == kObjAtom) atoms.push_back(i);
+      }
+      for (int k : c.atoms) ring->items[atoms[static_cast<size_t>(k)]].flags |= kItemSelected;
+      // The bonds between selected atoms go with them.
+      for (int32_t i = 0; i < ring->itemCount; ++i) {
+        SkBond* b = ring->items[i].type == kObjBond ? SkRec<SkBond>(ring, i) : nullptr;
+        if (b && (ring->items[b->atom1].flags & kItemSelected) && (ring->items[b->atom2].flags & kItemSelected))
+          ring->items[i].flags |= kItemSelected;
+      }
+    });
+    VokaAgentWhenWindow("#32770", nullptr, [](HWND d) {
+      SetDlgItemTextA(d, kQELPromptEdit, "Xx");
+      SendMessageA(d, WM_COMMAND, IDOK, 0);
+    });
+    size_t said = Messages().size();
+    Menu(kCreateResidue);
+    EXPECT_NE(Messages().find(c.says, said), std::string::npos) << Messages().substr(said);
+    int32_t sgroups = 0, atoms = 0;
+    std::function<void(Sketch*)> walk = [&](Sketch* r) {
+      for (int32_t i = 0; r != nullptr && i < r->itemCount; ++i) {
+        if (r->items[i].rec == nullptr || (r->items[i].flags & kItemDeleted)) continue;
+        sgroups += r->items[i].type == kObjSgroup;
+        atoms += r->items[i].type == kObjAtom;
+        walk(GetObjChildSketch(r, i));
+      }
+    };
+    WithSketchWindow(window_, [&](SketchWindowData* d) { walk(d->sketch); });
+    EXPECT_EQ(sgroups, 0);
+    EXPECT_EQ(atoms, 6);
+  }
 }
 
 }  // namespace

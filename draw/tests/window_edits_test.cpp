@@ -16,6 +16,7 @@
 #include "platform/windows.h"
 #include "core/framework/window_ops.h"
 #include "sketch/chem/dialogs/inspector_dialog.h"
+#include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/bond.h"
 #include "sketch/chem/records/bond_record.h"
@@ -47,6 +48,15 @@ class WindowEdits : public AgentProgramTest {
     std::string name = Doc("drawn" + std::to_string(++opened_) + ".mol");
     std::ofstream(name) << molfile;
     Open(name);
+  }
+  // A window on one lone atom of the element, with the tool chosen.
+  void OpenLoneAtom(const std::string& symbol, int32_t tool) {
+    std::string padded = (symbol + "   ").substr(0, 3);
+    OpenText("one\n  -VOKA-  0101261200\n\n"
+             "  1  0  0  0  0  0  0  0  0  0999 V2000\n"
+             "    0.0000    0.0000    0.0000 " + padded + " 0  0\nM  END\n");
+    SendMessageA(window_->window, kSelectToolQuery, static_cast<WPARAM>(tool), -1);
+    Pump();
   }
   // The model state of the window's molecule.
   int32_t State() {
@@ -681,12 +691,7 @@ namespace {
 // A click with the Plus tool puts a plus sign centred where it was made.
 TEST_F(WindowEdits, ThePlusToolPutsAPlusSignWhereItClicks) {
   constexpr int32_t kPlusTool = 1105;
-  OpenText("one\n  -VOKA-  0101261200\n\n"
-           "  1  0  0  0  0  0  0  0  0  0999 V2000\n"
-           "    0.0000    0.0000    0.0000 C   0  0\n"
-           "M  END\n");
-  SendMessageA(window_->window, kSelectToolQuery, kPlusTool, -1);
-  Pump();
+  OpenLoneAtom("C", kPlusTool);
   RECT c;
   GetClientRect(window_->window, &c);
   POINT at{c.right - 150, c.bottom - 100};
@@ -707,6 +712,102 @@ TEST_F(WindowEdits, ThePlusToolPutsAPlusSignWhereItClicks) {
   ASSERT_EQ(plus.size(), 1u);
   EXPECT_NEAR((plus[0].left + plus[0].right) / 2.0, at.x, 15);
   EXPECT_NEAR((plus[0].top + plus[0].bottom) / 2.0, at.y, 15);
+}
+
+}  // namespace
+
+namespace {
+
+// The multi-bond tool draws a zigzag chain of as many bonds as the drag
+// reaches; moving back along it takes its last bonds away again, and a
+// release near the start is a single-bond click (one bond sprouted).
+TEST_F(WindowEdits, TheMultiBondToolFollowsTheDragOutAndBack) {
+  constexpr int32_t kMultiBondTool = 1107;
+  struct Case {
+    const char* name;
+    int out;   // pixels dragged to the right
+    int back;  // then back to this many pixels
+  };
+  const Case cases[] = {{"out", 160, 160}, {"out and back", 160, 60}, {"a click", 4, 4}};
+  std::vector<int32_t> bonds;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenLoneAtom("N", kMultiBondTool);
+    RECT r;
+    GetClientRect(window_->window, &r);
+    POINT from{r.right / 2 - 80, r.bottom - 120};
+    HWND w = window_->window;
+    ASSERT_TRUE(VokaAgentMouseDown(w, from.x, from.y, VOKA_BUTTON_LEFT));
+    for (int k = 1; k <= 16; ++k) VokaAgentMouseMove(w, from.x + c.out * k / 16, from.y);
+    // Back a little above the start's line, along the zigzag's upper
+    // points (exactly on the line the way back and a turn down tie).
+    int up = c.back == c.out ? 0 : 3;
+    for (int k = 1; k <= 16; ++k) VokaAgentMouseMove(w, from.x + c.out + (c.back - c.out) * k / 16, from.y - up);
+    ASSERT_TRUE(VokaAgentMouseUp(w, from.x + c.back, from.y - up, VOKA_BUTTON_LEFT));
+    Pump();
+    int32_t n = ForEachInMolecules(window_, kObjBond, [](Sketch*, int32_t) {});
+    // The new chain's atoms besides the nitrogen: one more than its bonds.
+    EXPECT_EQ(ForEachInMolecules(window_, kObjAtom, [](Sketch*, int32_t) {}), 1 + n + 1);
+    bonds.push_back(n);
+  }
+  ASSERT_EQ(bonds.size(), 3u);
+  EXPECT_GE(bonds[0], 4);
+  EXPECT_GE(bonds[1], 1);
+  EXPECT_LT(bonds[1], bonds[0]) << "moving back took bonds away";
+  EXPECT_EQ(bonds[2], 1) << "a click sprouts one bond";
+}
+
+}  // namespace
+
+namespace {
+
+// Residue > Create on a selection that cuts through a repeat unit (it
+// takes one of the unit's crossing bonds but not the other) is refused
+// with its message and adds nothing.
+TEST_F(WindowEdits, AResidueThatCutsARepeatUnitIsRefused) {
+  constexpr int32_t kCreateResidue = 5120 + 1;
+  OpenText("sru\n  -VOKA-  0101261200\n\n"
+           "  4  3  0  0  0  0  0  0  0  0999 V2000\n"
+           "    0.0000    0.0000    0.0000 C   0  0\n"
+           "    1.5000    0.0000    0.0000 C   0  0\n"
+           "    3.0000    0.0000    0.0000 C   0  0\n"
+           "    4.5000    0.0000    0.0000 C   0  0\n"
+           "  1  2  1  0\n  2  3  1  0\n  3  4  1  0\n"
+           "M  STY  1   1 SRU\n"
+           "M  SAL   1  2   2   3\n"
+           "M  SBL   1  2   1   3\n"
+           "M  SMT   1 n\n"
+           "M  SDI   1  4    0.7500   -1.0000    0.7500    1.0000\n"
+           "M  SDI   1  4    3.7500    1.0000    3.7500   -1.0000\n"
+           "M  END\n");
+  // Atoms 1 and 2 with the bond between them: the unit's first crossing
+  // bond, not its second.
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    ForTreeItems(d->sketch, [&](Sketch* s, int32_t i) {
+      s->items[i].flags &= ~kItemSelected;
+      if (s->items[i].type == kObjAtom && SkRec<SkAtom>(s, i)->number <= 2) s->items[i].flags |= kItemSelected;
+      if (s->items[i].type == kObjBond) {
+        SkBond* b = SkRec<SkBond>(s, i);
+        if (SkRec<SkAtom>(s, b->atom1)->number <= 2 && SkRec<SkAtom>(s, b->atom2)->number <= 2)
+          s->items[i].flags |= kItemSelected;
+      }
+    });
+  });
+  VokaAgentWhenWindow("#32770", nullptr, [](HWND d) {
+    SetDlgItemTextA(d, 102, "Xx");  // the prompt's field
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  size_t said = Messages().size();
+  FrameCommand(kCreateResidue);
+  EXPECT_NE(Messages().find("Residues cannot overlap unless one is completely nested within the other.", said),
+            std::string::npos)
+      << Messages().substr(said);
+  int32_t sgroups = 0;
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    ForTreeItems(d->sketch, [&](Sketch* s, int32_t i) { sgroups += s->items[i].type == kObjSgroup; });
+  });
+  EXPECT_EQ(sgroups, 1) << "only the repeat unit";
+  EXPECT_EQ(ForEachInMolecules(window_, kObjAtom, [](Sketch*, int32_t) {}), 4);
 }
 
 }  // namespace

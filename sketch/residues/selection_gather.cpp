@@ -153,6 +153,9 @@ Sketch* GatherSelectionIntoOneSketch(Sketch* s, uint32_t filter, Sketch* preferr
   for (auto [from, i] : groups) {
     int32_t k = MoveObjToSketch(target, from, i);
     if (k < 0) return nullptr;
+    // Its index here, not the one it had where it came from: renumbering
+    // the level must map the references to it onto itself.
+    KeepNewIndex(target, k);
     target->items[k].flags |= filter == kFilterUnselected ? 0 : filter;
     from->items[i].flags |= kItemDeleted;
     touched.push_back(from);

@@ -317,7 +317,11 @@ void SelectTool(QELWindowRecord* w, int32_t tool, int32_t index) {
   d->previousButton = previous;
   if (button) d->pressedButton = button;
   d->paletteTool = tool;
-  if (tool != tid::kBracket) CloseBracketDialog(0);
+  // Only the window the Create Brackets dialog serves commits its pending
+  // brackets by leaving the tool; a new window choosing its first tool
+  // leaves another window's brackets pending.
+  const BracketDialogState* brackets = GetBracketDialogState();
+  if (tool != tid::kBracket && (!brackets || brackets->servedWindow == w)) CloseBracketDialog(0);
   if (tool != tid::kText) CloseAttachDataDialog(0, 1);
   ChooseTool(w, tool);
   UnlockSketchWindowData();

@@ -237,8 +237,10 @@ int ToggleEditGroup(BracketEdit* e, Sketch* s, int32_t container) {
   if (!e) return 0;
   Sketch* child = GetObjChildSketch(s, container);
   if (!child) return 0;
-  StepBegin();
+  // The highlight marks what the edit takes in; stopping the blink keeps
+  // the marks but no longer names their bit, so it is read first.
   uint32_t blink = GetBlinkFlag();
+  StepBegin();
   int answer;
   if (blink && TreeHasBit(child, blink)) {
     answer = EditGroupListAdd(&e->excluded, s, container);

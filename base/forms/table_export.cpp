@@ -88,9 +88,11 @@ int WriteTableRowsText(FILE* file, FormRecord* form) {
     DSClearPathFromContext(path, parent);
     DSSetPath(path);
     DSStatus(25, 0);
-    int32_t index = 0, previous = -1;
+    int32_t previous = -1;
     do {
       DSRepeatingDataContext(path);
+      // Rows of one record's repeating data share its index.
+      int32_t index = DSGetCursorIndex();
       std::string line;
       for (size_t c = 0; c < columns.size(); ++c) {
         if (c > 0) line += '\t';
@@ -102,7 +104,8 @@ int WriteTableRowsText(FILE* file, FormRecord* form) {
         ok = 0;
         break;
       }
-      ++index;
+      // The window's record counter follows the walk.
+      UpdateRecordCounter();
       if (Interrupted(index, previous)) break;
       previous = index;
       if (DSIncrementPath(path, parent) < 0) break;
@@ -115,6 +118,7 @@ int WriteTableRowsText(FILE* file, FormRecord* form) {
     DSDeletePath(savedPath);
   }
   DSSetCursorContext(savedContext);
+  UpdateRecordCounter();
   return ok;
 }
 

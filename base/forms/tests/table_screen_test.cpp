@@ -7,8 +7,13 @@
 #include "core/framework/tests/framework_fixture.h"
 #include "vokalib/ds/ds_records.h"
 
+#include "vokalib/ds/ds_session.h"
+#include "vokalib/ds/status_codes.h"
+
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 class TableScreenTest : public FrameworkTest {
  protected:
@@ -129,13 +134,26 @@ TEST_F(FormsTest, TableRowsAreWrittenAsTextWithStructureColumnsEmpty) {
   table->flags |= kObjCurrent;
   FindCurFormObj(record);
   ASSERT_EQ(record->current, 0);
+  // The status display hears the start and each record's index.
+  static std::vector<std::pair<int32_t, int32_t>> heard;
+  heard.clear();
+  DSStatusProc previous = DSSetStatusCallback([](int32_t code, int32_t value, int32_t) -> int32_t {
+    heard.emplace_back(code, value);
+    return code == kStatusRecordNumber ? 1 : 0;
+  });
   char* text = nullptr;
   size_t size = 0;
   FILE* out = open_memstream(&text, &size);
   EXPECT_EQ(WriteTableRowsText(out, record), 1);
   std::fclose(out);
+  DSSetStatusCallback(previous);
   EXPECT_EQ(std::string(text, size), "1\t\tnote 1\n2\t\tnote 2\n");
   std::free(text);
+  std::vector<std::pair<int32_t, int32_t>> walk;
+  for (const auto& h : heard)
+    if (h.first == 25 || h.first == kStatusRecordNumber || h.first == kStatusBusy) walk.push_back(h);
+  std::vector<std::pair<int32_t, int32_t>> expected{{25, 0}, {kStatusRecordNumber, 1}, {kStatusRecordNumber, 2}};
+  EXPECT_EQ(walk, expected);
   QELGlobalUnlock(form);
 }
 

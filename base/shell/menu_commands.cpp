@@ -699,7 +699,14 @@ void PenColorCommand(QELWindowRecord* window, int32_t item) {
   WithRecord(window, [&](FormWindowRecord* record) {
     bool selected = SelectionCount(record->form);
     if (item == 9) {
+      // The chooser starts from the selection's colour when it has one.
       COLORREF color = Pen().color;
+      if (selected) {
+        SelectionPen pen{}, line{}, header{};
+        GetSelectionAttributes(record->form, &pen, &line, &header);
+        SelectionPen all = CombineSelectionPens(CombineSelectionPens(pen, line), header);
+        if (all.found && all.colorUniform) color = all.color;
+      }
       if (QELChooseColor(window, &color) && selected) {
         TakeFormUndo(window, kUndoPenColor);
         ApplyPenToSelection(record->form, 0, 0, 0, 0, 1, color);

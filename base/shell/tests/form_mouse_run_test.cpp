@@ -12,6 +12,7 @@
 #include "base/formedit/table_editing.h"
 #include "base/properties/box_parts.h"
 #include "base/shell/tests/form_window_driver.h"
+#include "platform/common_dialogs.h"
 #include "base/browse/selection_handles.h"
 #include "base/settings/pen_tables.h"
 #include "core/metafile_pictures/metafile_pictures.h"
@@ -682,6 +683,30 @@ TEST_F(EditMenuRun, APenWidthGoesToTheSelectionOrBecomesTheDefault) {
   EXPECT_NE(before, GetPenWidth(5));
   GetDefaultPen(&width, &style, &color);
   EXPECT_EQ(width, GetPenWidth(3)) << "the default stays";
+}
+
+// Pen Color > Other... starts from the selected box's colour; the colour
+// chosen goes to the box.
+TEST_F(EditMenuRun, OtherPenColorStartsFromTheSelectionsColour) {
+  WithForm([&](FormRecord* form) {
+    COLORREF teal = RGB(0, 128, 128);
+    SetObjPenColor(FormObjAt(form, 0), &teal);
+  });
+  SelectOnly(0);
+  ASSERT_TRUE(Selected(kObjBox, 0));
+  std::string offered;
+  VokaAgentWhenWindow("#32770", "Color", [&offered](HWND dialog) {
+    for (int id : {COLOR_RED_FIELD, COLOR_GREEN_FIELD, COLOR_BLUE_FIELD}) {
+      char field[8] = "";
+      GetDlgItemTextA(dialog, id, field, sizeof field);
+      offered += std::string(field) + " ";
+    }
+    SetDlgItemInt(dialog, COLOR_RED_FIELD, 200, FALSE);
+    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+  });
+  ASSERT_TRUE(Menu(4361));
+  EXPECT_EQ(offered, "0 128 128 ");
+  WithForm([&](FormRecord* form) { EXPECT_EQ(FormObjAt(form, 0)->penColor, RGB(200, 128, 128)); });
 }
 
 TEST_F(EditMenuRun, CopyFormToClipboardLeavesAPicture) {

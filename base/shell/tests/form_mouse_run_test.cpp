@@ -709,6 +709,20 @@ TEST_F(EditMenuRun, OtherPenColorStartsFromTheSelectionsColour) {
   WithForm([&](FormRecord* form) { EXPECT_EQ(FormObjAt(form, 0)->penColor, RGB(200, 128, 128)); });
 }
 
+// A picture on the clipboard wins over the form copy: Paste in Forms mode
+// adds it to the form as a picture object.
+TEST_F(EditMenuRun, PasteOfAPictureAddsAPictureObject) {
+  int32_t objects = Objects();
+  ASSERT_TRUE(Menu(784));  // the form as a picture on the clipboard
+  ASSERT_TRUE(QELClipboardHasMetafile());
+  ASSERT_TRUE(Menu(773));
+  ASSERT_EQ(Objects(), objects + 1);
+  EXPECT_EQ(Objects(kObjMeta), 1);
+  RECT r = Coords(kObjMeta);
+  EXPECT_GT(r.right - r.left, 0);
+  EXPECT_GT(r.bottom - r.top, 0);
+}
+
 TEST_F(EditMenuRun, CopyFormToClipboardLeavesAPicture) {
   OpenClipboard(0);
   EmptyClipboard();

@@ -11,6 +11,7 @@
 #include "base/settings/dialog_values.h"
 #include "base/shell/form_window_stack.h"
 #include "base/shell/tests/base_program.h"
+#include "core/controls/button_lists.h"
 #include "base/triggers/pl_work_queue.h"
 #include "base/triggers/trigger_form_table.h"
 #include "devtools/basedriver/sample_database.h"
@@ -696,4 +697,21 @@ TEST_F(PLBuiltinsProgramTest, AResizeToolbarTriggerThatRefusesKeepsTheHeight) {
   EXPECT_EQ(Call("GetFormToolbarHeight", "", kInt).value, 0);
   ASSERT_EQ(pl::UnloadPLProgram("keep"), 1);
   EXPECT_EQ(Call("SetToolbarHeight", I(40), kInt).value, 40) << "without the routine the height changes";
+}
+
+// SetModeButtonLabels renames the mode buttons it is given a label for;
+// a button a program disabled stays disabled in every mode's toolbar.
+TEST_F(PLBuiltinsProgramTest, ModeButtonLabelsChangeAndADisabledButtonStaysDisabled) {
+  ASSERT_EQ(Start(Database("a.db")), 1);
+  Call("EnableModeButtons", "  pushb 1\n  pushb 1\n  pushb 1\n  pushb 0\n", kNone);
+  Call("SetModeButtonLabels", S("Design") + S("") + S("") + S(""), kNone);
+  FormWindowRecord record{};
+  ASSERT_TRUE(Read(Windows()[0], &record));
+  EXPECT_STREQ(record.toolbars[0].label, "Design");
+  EXPECT_STREQ(record.toolbars[1].label, "Query");
+  for (uint32_t list : record.buttonLists) {
+    int32_t update = QELFindButtonNumberFromId(list, 103);
+    ASSERT_GE(update, 0);
+    EXPECT_EQ(QELGetButtonState(list, update), 2);
+  }
 }

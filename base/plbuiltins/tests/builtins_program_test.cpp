@@ -715,3 +715,18 @@ TEST_F(PLBuiltinsProgramTest, ModeButtonLabelsChangeAndADisabledButtonStaysDisab
     EXPECT_EQ(QELGetButtonState(list, update), 2);
   }
 }
+
+// GetFormUnits answers the window's ruler units as PL counts them: 1
+// inches, 2 centimetres.
+TEST_F(PLBuiltinsProgramTest, FormUnitsFollowTheRulerUnits) {
+  ASSERT_EQ(Start(Database("a.db")), 1);
+  for (int32_t ruler : {0, 1}) {
+    FormWindowRecord* record = PushFormWindow(Windows()[0]);
+    ASSERT_NE(record, nullptr);
+    record->rulers.units = ruler;
+    PopFormWindow(record);
+    Outcome out = Call("GetFormUnits", "", kInt);
+    EXPECT_EQ(out.value, ruler == 1 ? 2 : 1) << ruler;
+    EXPECT_EQ(out.error, -1);
+  }
+}

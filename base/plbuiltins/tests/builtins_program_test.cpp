@@ -730,3 +730,15 @@ TEST_F(PLBuiltinsProgramTest, FormUnitsFollowTheRulerUnits) {
     EXPECT_EQ(out.error, -1);
   }
 }
+
+// UpdateFormWindow paints what waits to be painted at once.
+TEST_F(PLBuiltinsProgramTest, UpdateFormWindowPaintsAtOnce) {
+  ASSERT_EQ(Start(Database("a.db")), 1);
+  HWND window = Windows()[0]->window;
+  UpdateWindow(window);
+  InvalidateRect(window, nullptr, TRUE);
+  RECT pending{};
+  ASSERT_TRUE(GetUpdateRect(window, &pending, FALSE));
+  Call("UpdateFormWindow", "", kNone);
+  EXPECT_FALSE(GetUpdateRect(window, &pending, FALSE));
+}

@@ -7,6 +7,7 @@
 #include "base/forms/table_rows.h"
 #include "base/forms/table_screen.h"
 #include "base/plbuiltins/builtin_dispatch.h"
+#include "base/plbuiltins/tests/builtin_program.h"
 #include "base/settings/apply_settings.h"
 #include "base/settings/dialog_values.h"
 #include "base/shell/form_window_stack.h"
@@ -741,4 +742,46 @@ TEST_F(PLBuiltinsProgramTest, UpdateFormWindowPaintsAtOnce) {
   ASSERT_TRUE(GetUpdateRect(window, &pending, FALSE));
   Call("UpdateFormWindow", "", kNone);
   EXPECT_FALSE(GetUpdateRect(window, &pending, FALSE));
+}
+
+// The reaction floating boxes' formats and fonts read back as they were
+// set, per box and form-wide (the form's first reaction box); SetAtomFont
+// sets the structure labels' font of the box.
+TEST_F(PLBuiltinsProgramTest, ReactionFloatFormatsFontsAndTheAtomFontReadBack) {
+  ASSERT_EQ(Start(ReactionDatabase("rf.db")), 1);
+  int32_t form = Call("CreateForm", "", kInt).value;
+  int32_t box = Call("CreateFormObj", I(form) + I(kObjBox) + R(0) + R(0) + R(10) + R(10), kInt).value;
+  ASSERT_NE(box, 0);
+  Call("SetObjField", I(box) + I(0) + I(DSGetFieldNumber("RXN")), kNone);
+  int32_t zero = 0, two = 2, three = 3;
+  ASSERT_EQ(Call("SetRxnFloatFormat", I(box) + I(0) + I(2) + S("%5.2f"), kBool).value, 1);
+  EXPECT_EQ(builtin_test::CallString(8188, {&box, &zero, &two}), "%5.2f");
+  ASSERT_EQ(Call("SetRxnFloatFont", I(box) + I(0) + I(2) + S("Courier") + I(9) + I(1), kBool).value, 1);
+  int32_t size = 0, style = 0;
+  EXPECT_EQ(builtin_test::CallString(8190, {&box, &zero, &two, &size, &style}), "Courier");
+  EXPECT_EQ(size, 9);
+  EXPECT_EQ(style, 1);
+
+  Call("SetFormRxnFloatFormat", I(form) + I(3) + S("%d"), kNone);
+  EXPECT_EQ(builtin_test::CallString(8066, {&form, &three}), "%d");
+  Call("SetFormRxnFloatFont", I(form) + I(3) + S("Arial") + I(12) + I(2), kNone);
+  int32_t bufLen = 4;
+  char face[8] = "zzzzzzz";
+  size = style = 0;
+  builtin_test::CallDirect(8064, {&form, &three, &bufLen, face, &size, &style}, nullptr);
+  EXPECT_STREQ(face, "Ari") << "at most bufLen - 1 characters";
+  EXPECT_EQ(size, 12);
+  EXPECT_EQ(style, 2);
+
+  EXPECT_EQ(Call("SetAtomFont", I(box) + I(0) + S("Helvetica") + I(11) + I(1), kBool).value, 1);
+  QELGlobalHandle handle = GetTriggerFormHandle(PLFormNumberOf(form));
+  ASSERT_NE(handle, 0u);
+  auto* record = static_cast<FormRecord*>(QELGlobalLock(handle));
+  FormObject* object = ObjectOf(record, box);
+  ASSERT_TRUE(LockFormObj(object));
+  EXPECT_STREQ(object->box->structure.atomFont.face, "Helvetica");
+  EXPECT_EQ(object->box->structure.atomFont.size, 11);
+  EXPECT_EQ(object->box->structure.atomFont.style, 1);
+  UnlockFormObj(object);
+  QELGlobalUnlock(handle);
 }

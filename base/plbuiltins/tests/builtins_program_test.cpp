@@ -10,6 +10,7 @@
 #include "base/plbuiltins/tests/builtin_program.h"
 #include "base/settings/apply_settings.h"
 #include "base/settings/dialog_values.h"
+#include "base/settings/settings_store.h"
 #include "base/shell/form_window_stack.h"
 #include "base/shell/tests/base_program.h"
 #include "core/controls/button_lists.h"
@@ -24,6 +25,7 @@
 #include "pl/core/pl_resources.h"
 #include "pl/core/program_table.h"
 #include "pl/host/intrinsic_args.h"
+#include "pl/host/pl_status_callback.h"
 #include "vokalib/corelib/backgrounding.h"
 #include "vokalib/ds/ds_fields.h"
 #include "vokalib/ds/ds_objects.h"
@@ -784,4 +786,16 @@ TEST_F(PLBuiltinsProgramTest, ReactionFloatFormatsFontsAndTheAtomFontReadBack) {
   EXPECT_EQ(object->box->structure.atomFont.style, 1);
   UnlockFormObj(object);
   QELGlobalUnlock(handle);
+}
+
+// SetStatusTrigger hands its text to the library; SetShowHostErrors sets
+// the session switch the status callback reads.
+TEST_F(PLBuiltinsProgramTest, StatusTriggerTextAndHostErrorSwitchReachTheirOwners) {
+  ASSERT_EQ(Start(Database("a.db")), 1);
+  Call("SetStatusTrigger", S("OnStatus"), kNone);
+  EXPECT_STREQ(pl::GetStatusTriggerStr(), "OnStatus");
+  for (int show : {1, 0}) {
+    Call("SetShowHostErrors", "  pushb " + std::to_string(show) + "\n", kNone);
+    EXPECT_EQ(GetShowHostErrorsSetting(), show);
+  }
 }

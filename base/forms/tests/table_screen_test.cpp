@@ -5,6 +5,7 @@
 #include "base/forms/tests/forms_fixture.h"
 #include "core/drawing/drawing_targets.h"
 #include "core/framework/tests/framework_fixture.h"
+#include "core/locale/date_time.h"
 #include "vokalib/ds/ds_records.h"
 
 #include "vokalib/ds/ds_session.h"
@@ -130,6 +131,11 @@ TEST_F(FormsTest, TableRowsAreWrittenAsTextWithStructureColumnsEmpty) {
   SetColumnField(table, 0, 1);
   AppendTableColumn(table, 8, 500);
   AppendTableColumn(table, 9, 500);
+  // An unbound column writes its default data: today's date.
+  AppendTableColumn(table, -1, 500);
+  ASSERT_TRUE(LockFormObj(table));
+  TableColumn(table->table, 3)->display.defaultKind = kDefaultDate;
+  UnlockFormObj(table);
   CalcTableKind(table);
   table->flags |= kObjCurrent;
   FindCurFormObj(record);
@@ -147,7 +153,14 @@ TEST_F(FormsTest, TableRowsAreWrittenAsTextWithStructureColumnsEmpty) {
   EXPECT_EQ(WriteTableRowsText(out, record), 1);
   std::fclose(out);
   DSSetStatusCallback(previous);
-  EXPECT_EQ(std::string(text, size), "1\t\tnote 1\n2\t\tnote 2\n");
+  int32_t today = 0;
+  QELGetCurrentDate(&today);
+  QELGlobalHandle date = QELDateString(today);
+  ASSERT_NE(date, 0u);
+  std::string shown = static_cast<const char*>(QELGlobalLock(date));
+  QELGlobalUnlock(date);
+  qelGlobalFree(date);
+  EXPECT_EQ(std::string(text, size), "1\t\tnote 1\t" + shown + "\n2\t\tnote 2\t" + shown + "\n");
   std::free(text);
   std::vector<std::pair<int32_t, int32_t>> walk;
   for (const auto& h : heard)

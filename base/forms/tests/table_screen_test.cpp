@@ -6,6 +6,7 @@
 #include "core/drawing/drawing_targets.h"
 #include "core/framework/tests/framework_fixture.h"
 #include "core/locale/date_time.h"
+#include "platform/draw_recorder.h"
 #include "vokalib/ds/ds_records.h"
 
 #include "vokalib/ds/ds_session.h"
@@ -193,4 +194,28 @@ TEST_F(TableScreenTest, ARowWithoutHeightTakesTheTallestColumnFontAndKeepsIt) {
   // A row past the store is measured and nothing is stored.
   EXPECT_EQ(GetTableRowHeight(table_, 0, 99), tall);
   EXPECT_EQ(GetTableRowCount(table_, 0), 12);
+}
+
+// The header line under the column labels is drawn only when the header
+// is shown and has a height: a shown header of height 0 draws none.
+TEST_F(TableScreenTest, AHeaderOfHeightZeroDrawsNoHeaderLine) {
+  auto horizontalLines = [&](int32_t height, int32_t shown) {
+    SetTableHeaderHeight(table_, height);
+    SetTableShowHeader(table_, shown);
+    UpdateTableGeometry(table_);
+    VokaDrawRecorderStart(window_->window);
+    DrawTableBox(table_, 0, nullptr, 4);
+    std::vector<VokaDrawRecord> log = VokaDrawRecorderTake();
+    VokaDrawRecorderStop();
+    int lines = 0;
+    for (const VokaDrawRecord& r : log)
+      if (r.kind == VOKA_DRAW_LINE && r.device.size() == 2 && r.device[0].y == r.device[1].y &&
+          r.device[0].x != r.device[1].x)
+        ++lines;
+    return lines;
+  };
+  int none = horizontalLines(0, 0);
+  EXPECT_EQ(horizontalLines(0, 1), none) << "shown, height 0";
+  EXPECT_EQ(horizontalLines(300, 0), none) << "hidden, height 300";
+  EXPECT_EQ(horizontalLines(300, 1), none + 1) << "shown, height 300";
 }

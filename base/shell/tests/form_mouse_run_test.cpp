@@ -11,6 +11,7 @@
 #include "base/formedit/form_rulers.h"
 #include "base/formedit/table_editing.h"
 #include "base/properties/box_parts.h"
+#include "base/forms/data_entry.h"
 #include "base/shell/tests/form_window_driver.h"
 #include "platform/common_dialogs.h"
 #include "base/browse/selection_handles.h"
@@ -768,3 +769,44 @@ TEST_F(EditMenuRun, ZoomedAndScrolledTheFormStaysOffTheModeStripInBrowseMode) {
 }
 
 }  // namespace
+
+// Clear Data > Cell and > Row in Query mode empty the query text of the
+// table's current cell and of its current row.
+TEST_F(FormMouseRun, ClearDataCellAndRowEmptyTheCurrentQueryCell) {
+  POINT at = Corner();
+  POINT a = FormPoint(at);
+  POINT b = FormPoint(POINT{at.x + 300, at.y + 300});
+  int32_t source = -1, mol = -1;
+  TableOfTheRootsFields(a, b, &source, &mol);
+  ASSERT_GE(source, 0);
+  Mode(1);
+  auto typed = [&](int32_t row) {
+    bool text = false;
+    WithForm([&](FormRecord* form) {
+      DataEntry entry{};
+      if (GetTableCell(FormObjAt(form, 0), 1, row, source, &entry)) text = entry.data != 0 || entry.stringIndex > 0;
+    });
+    return text;
+  };
+  auto type = [&](int32_t row) {
+    RECT cell{};
+    WithForm([&](FormRecord* form) { GetTableCellRect(FormObjAt(form, 0), 1, row, source, &cell); });
+    Click(Device((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
+    for (const char* c : {"a", "b", "c"}) {
+      VokaAgentTypeText(c);
+      Pump();
+    }
+  };
+  for (int32_t id : {5382, 5383}) {
+    type(1);
+    ASSERT_TRUE(Menu(id));  // the entry ends first, then the cell or row empties
+    EXPECT_FALSE(typed(1)) << id;
+    type(1);
+    type(2);
+    ASSERT_TRUE(Menu(id));
+    EXPECT_TRUE(typed(1)) << id << ": another row keeps its text";
+    EXPECT_FALSE(typed(2)) << id;
+    ASSERT_TRUE(Menu(5384));
+    EXPECT_FALSE(typed(1));
+  }
+}

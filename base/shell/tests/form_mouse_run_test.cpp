@@ -812,41 +812,55 @@ TEST_F(FormMouseRun, ClearDataCellAndRowEmptyTheCurrentQueryCell) {
 }
 
 // A column selected by a click on its label cell: Object > Partition
-// Column splits it into the pieces the prompt asks for, and Undo names it.
-TEST_F(FormMouseRun, PartitionColumnSplitsTheSelectedColumn) {
-  POINT at = Corner();
-  POINT a = FormPoint(at);
-  POINT b = FormPoint(POINT{at.x + 300, at.y + 150});
-  DrawWithTool(2, a, b);
-  ASSERT_EQ(Objects(kObjTable), 1);
-  RECT label{};
-  int32_t width = 0;
-  WithForm([&](FormRecord* form) {
-    FormObject* table = FormObjAt(form, 0);
-    SetTableShowHeader(table, 1);
-    if (GetTableHeaderHeight(table) <= 0) SetTableHeaderHeight(table, 300);
-    UpdateTableGeometry(table);
-    GetColumnLabelRect(table, 0, &label);
-    width = GetColumnWidth(table, 0);
-  });
-  Tool(0);
-  Click(Device((label.left + label.right) / 2, (label.top + label.bottom) / 2));
-  EXPECT_EQ(MenuText(1291), "&Partition Column...");
-  // A column is cut by the "Number of Columns" prompt into pieces of
-  // width / n each.
-  int prompts = 0;
-  VokaAgentWhenWindow("#32770", nullptr, [&prompts](HWND prompt) {
-    ++prompts;
-    SetDlgItemTextA(prompt, 102, "3");
-    SendMessageA(prompt, WM_COMMAND, IDOK, 0);
-  });
-  ASSERT_TRUE(Menu(1291));
-  EXPECT_EQ(prompts, 1);
-  std::vector<int32_t> widths;
-  WithForm([&](FormRecord* form) {
-    FormObject* table = FormObjAt(form, 0);
-    for (int32_t c = 0; c < GetTableColumnCount(table); ++c) widths.push_back(GetColumnWidth(table, c));
-  });
-  EXPECT_EQ(widths, std::vector<int32_t>(3, width / 3));
-  EXPECT_NE(std::string(Record().undoLabel).find("Partition Column"), std::string::npos) << Record().undoLabel;
+// Column splits it into the pieces the "Number of Columns" prompt asks for,
+// Multiply Column adds that many copies of it; Undo names each.
+TEST_F(FormMouseRun, PartitionAndMultiplyColumnActOnTheSelectedColumn) {
+  struct Case {
+    int32_t command;
+    const char* text;
+    const char* undo;
+    int32_t columns;  // after answering 3
+    bool split;       // pieces of width / 3, else copies of the full width
+  } cases[] = {{1291, "&Partition Column...", "Partition Column", 3, true},
+               {1292, "&Multiply Column...", "Multiply Column", 4, false}};
+  for (const Case& c : cases) {
+    while (Objects() > 0) {
+      WithForm([&](FormRecord* form) { FormObjAt(form, 0)->flags |= kObjSelected; });
+      ASSERT_TRUE(Menu(774));
+    }
+    POINT at = Corner();
+    POINT a = FormPoint(at);
+    POINT b = FormPoint(POINT{at.x + 300, at.y + 150});
+    DrawWithTool(2, a, b);
+    ASSERT_EQ(Objects(kObjTable), 1);
+    RECT label{};
+    int32_t width = 0;
+    WithForm([&](FormRecord* form) {
+      FormObject* table = FormObjAt(form, 0);
+      SetTableShowHeader(table, 1);
+      if (GetTableHeaderHeight(table) <= 0) SetTableHeaderHeight(table, 300);
+      UpdateTableGeometry(table);
+      GetColumnLabelRect(table, 0, &label);
+      width = GetColumnWidth(table, 0);
+    });
+    Tool(0);
+    Click(Device((label.left + label.right) / 2, (label.top + label.bottom) / 2));
+    EXPECT_EQ(MenuText(c.command), c.text);
+    // The "Number of Columns" prompt answers 3.
+    int prompts = 0;
+    VokaAgentWhenWindow("#32770", nullptr, [&prompts](HWND prompt) {
+      ++prompts;
+      SetDlgItemTextA(prompt, 102, "3");
+      SendMessageA(prompt, WM_COMMAND, IDOK, 0);
+    });
+    ASSERT_TRUE(Menu(c.command));
+    EXPECT_EQ(prompts, 1) << c.text;
+    std::vector<int32_t> widths;
+    WithForm([&](FormRecord* form) {
+      FormObject* table = FormObjAt(form, 0);
+      for (int32_t k = 0; k < GetTableColumnCount(table); ++k) widths.push_back(GetColumnWidth(table, k));
+    });
+    EXPECT_EQ(widths, std::vector<int32_t>(static_cast<size_t>(c.columns), c.split ? width / 3 : width)) << c.text;
+    EXPECT_NE(std::string(Record().undoLabel).find(c.undo), std::string::npos) << Record().undoLabel;
+  }
 }

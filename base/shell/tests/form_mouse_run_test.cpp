@@ -93,6 +93,11 @@ class FormMouseRun : public FormWindowDriver {
       }
     });
   }
+  // The same table drawn from the form's top-left corner, w x h pixels.
+  void RootTableAtCorner(int32_t w, int32_t h, int32_t* source, int32_t* mol) {
+    POINT at = Corner();
+    TableOfTheRootsFields(FormPoint(at), FormPoint(POINT{at.x + w, at.y + h}), source, mol);
+  }
   // A device point a little inside the form area's top-left corner.
   POINT Corner() {
     FormWindowRecord r = Record();
@@ -305,11 +310,8 @@ TEST_F(FormMouseRun, TheObjectRectangleQueryAnswersInTheWindowsPixels) {
 // Properties, browsed: each record's row shows its own value inside its
 // own row, the structures scaled into their cells.
 TEST_F(FormMouseRun, ABrowsedTableDrawsEachRecordInItsOwnRow) {
-  POINT at = Corner();
-  POINT a = FormPoint(at);
-  POINT b = FormPoint(POINT{at.x + 200, at.y + 360});
   int32_t source = -1, mol = -1;
-  TableOfTheRootsFields(a, b, &source, &mol);
+  RootTableAtCorner(200, 360, &source, &mol);
   ASSERT_GE(source, 0);
   ASSERT_GE(mol, 0);
   Mode(2);
@@ -773,11 +775,8 @@ TEST_F(EditMenuRun, ZoomedAndScrolledTheFormStaysOffTheModeStripInBrowseMode) {
 // Clear Data > Cell and > Row in Query mode empty the query text of the
 // table's current cell and of its current row.
 TEST_F(FormMouseRun, ClearDataCellAndRowEmptyTheCurrentQueryCell) {
-  POINT at = Corner();
-  POINT a = FormPoint(at);
-  POINT b = FormPoint(POINT{at.x + 300, at.y + 300});
   int32_t source = -1, mol = -1;
-  TableOfTheRootsFields(a, b, &source, &mol);
+  RootTableAtCorner(300, 300, &source, &mol);
   ASSERT_GE(source, 0);
   Mode(1);
   auto typed = [&](int32_t row) {

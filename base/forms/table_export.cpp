@@ -27,6 +27,7 @@
 #include "base/link/transfer_ui.h"
 #include "base/search/list_commands.h"
 #include "core/drawing/drawing_layer.h"
+#include "core/locale/date_time.h"
 #include "core/metafile_pictures/metafile_pictures.h"
 #include "vokalib/ds/ds_fields.h"
 #include "vokalib/ds/ds_records.h"
@@ -47,14 +48,29 @@ struct ColumnOut {
   std::string defaultText;
 };
 
-std::string ColumnText(const ColumnOut& c) {
-  QELGlobalHandle value = DSValidField(c.field) ? DSGetFormattedField(c.field, c.format.c_str(), 0) : 0;
+// A column shows the record's value when the table shows repeating data
+// or its field lies below the repeating-data context; otherwise its
+// default data (today's date or the default text; nothing for the other
+// kinds).
+std::string ColumnText(const ColumnOut& c, bool value) {
   std::string text;
   if (value) {
-    text = static_cast<const char*>(QELGlobalLock(value));
-    QELGlobalUnlock(value);
-    qelGlobalFree(value);
-  } else if (!DSValidField(c.field) && c.defaultKind == kDefaultString) {
+    QELGlobalHandle data = DSValidField(c.field) ? DSGetFormattedField(c.field, c.format.c_str(), 0) : 0;
+    if (data) {
+      text = static_cast<const char*>(QELGlobalLock(data));
+      QELGlobalUnlock(data);
+      qelGlobalFree(data);
+    }
+  } else if (c.defaultKind == kDefaultDate) {
+    int32_t today = 0;
+    QELGetCurrentDate(&today);
+    QELGlobalHandle date = QELDateString(today);
+    if (date) {
+      text = static_cast<const char*>(QELGlobalLock(date));
+      QELGlobalUnlock(date);
+      qelGlobalFree(date);
+    }
+  } else if (c.defaultKind == kDefaultString) {
     text = c.defaultText;
   }
   ReplaceLineBreaks(text.data());
@@ -80,6 +96,7 @@ int WriteTableRowsText(FILE* file, FormRecord* form) {
     columns.push_back({d.field, d.defaultKind, d.formatStr, d.defaultStr});
   }
   int32_t parent = GetObjParentField(object);
+  int32_t repeats = GetTableRepeats(object);
   int32_t savedContext = DSGetCursorContext();
   QELGlobalHandle savedPath = form->path ? DSCopyPath(form->path) : 0;
   QELGlobalHandle path = DSGetPath(GetTableContextField(object));
@@ -88,21 +105,24 @@ int WriteTableRowsText(FILE* file, FormRecord* form) {
     DSClearPathFromContext(path, parent);
     DSSetPath(path);
     DSStatus(25, 0);
-    int32_t index = 0, previous = -1;
+    int32_t previous = -1;
     do {
-      DSRepeatingDataContext(path);
+      int32_t repeating = DSRepeatingDataContext(path);
+      // Rows of one record's repeating data share its index.
+      int32_t index = DSGetCursorIndex();
       std::string line;
       for (size_t c = 0; c < columns.size(); ++c) {
         if (c > 0) line += '\t';
         if (DSGraphicType(columns[c].field)) continue;
-        line += ColumnText(columns[c]);
+        line += ColumnText(columns[c], repeats != 0 || DSIsParent(repeating, columns[c].field) != 0);
       }
       line += '\n';
       if (std::fwrite(line.data(), 1, line.size(), file) != line.size()) {
         ok = 0;
         break;
       }
-      ++index;
+      // The window's record counter follows the walk.
+      UpdateRecordCounter();
       if (Interrupted(index, previous)) break;
       previous = index;
       if (DSIncrementPath(path, parent) < 0) break;
@@ -115,6 +135,7 @@ int WriteTableRowsText(FILE* file, FormRecord* form) {
     DSDeletePath(savedPath);
   }
   DSSetCursorContext(savedContext);
+  UpdateRecordCounter();
   return ok;
 }
 

@@ -7,6 +7,7 @@
 #include "base/plbuiltins/pl_menu_items.h"
 
 #include "base/forms/box_record.h"
+#include "base/forms/table_rows.h"
 #include "base/forms/form_record.h"
 #include "base/browse/selection_pen.h"
 #include "base/database/connection_dialogs.h"
@@ -699,7 +700,14 @@ void PenColorCommand(QELWindowRecord* window, int32_t item) {
   WithRecord(window, [&](FormWindowRecord* record) {
     bool selected = SelectionCount(record->form);
     if (item == 9) {
+      // The chooser starts from the selection's colour when it has one.
       COLORREF color = Pen().color;
+      if (selected) {
+        SelectionPen pen{}, line{}, header{};
+        GetSelectionAttributes(record->form, &pen, &line, &header);
+        SelectionPen all = CombineSelectionPens(CombineSelectionPens(pen, line), header);
+        if (all.found && all.colorUniform) color = all.color;
+      }
       if (QELChooseColor(window, &color) && selected) {
         TakeFormUndo(window, kUndoPenColor);
         ApplyPenToSelection(record->form, 0, 0, 0, 0, 1, color);
@@ -739,7 +747,8 @@ void ClearDataCommand(QELWindowRecord* window, int32_t item) {
           ResetFormObjDataSet(object, 1);
           InvalidateBoxData(object, 1);
         } else if (object != nullptr && object->kind == kObjTable && item >= 6) {
-          InvalidateTableCells(object, 1, item, -1, -1);
+          // Cell and Row act on the table's current cell of the query data.
+          InvalidateTableCells(object, 1, item, GetTableCurColumn(object, 1), GetTableCurRow(object, 1));
         }
         if (f != nullptr) QELGlobalUnlock(form);
         break;

@@ -5,10 +5,17 @@
 #include "base/forms/tests/forms_fixture.h"
 #include "core/drawing/drawing_targets.h"
 #include "core/framework/tests/framework_fixture.h"
+#include "core/locale/date_time.h"
+#include "platform/draw_recorder.h"
 #include "vokalib/ds/ds_records.h"
+
+#include "vokalib/ds/ds_session.h"
+#include "vokalib/ds/status_codes.h"
 
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 class TableScreenTest : public FrameworkTest {
  protected:
@@ -125,17 +132,42 @@ TEST_F(FormsTest, TableRowsAreWrittenAsTextWithStructureColumnsEmpty) {
   SetColumnField(table, 0, 1);
   AppendTableColumn(table, 8, 500);
   AppendTableColumn(table, 9, 500);
+  // An unbound column writes its default data: today's date.
+  AppendTableColumn(table, -1, 500);
+  ASSERT_TRUE(LockFormObj(table));
+  TableColumn(table->table, 3)->display.defaultKind = kDefaultDate;
+  UnlockFormObj(table);
   CalcTableKind(table);
   table->flags |= kObjCurrent;
   FindCurFormObj(record);
   ASSERT_EQ(record->current, 0);
+  // The status display hears the start and each record's index.
+  static std::vector<std::pair<int32_t, int32_t>> heard;
+  heard.clear();
+  DSStatusProc previous = DSSetStatusCallback([](int32_t code, int32_t value, int32_t) -> int32_t {
+    heard.emplace_back(code, value);
+    return code == kStatusRecordNumber ? 1 : 0;
+  });
   char* text = nullptr;
   size_t size = 0;
   FILE* out = open_memstream(&text, &size);
   EXPECT_EQ(WriteTableRowsText(out, record), 1);
   std::fclose(out);
-  EXPECT_EQ(std::string(text, size), "1\t\tnote 1\n2\t\tnote 2\n");
+  DSSetStatusCallback(previous);
+  int32_t today = 0;
+  QELGetCurrentDate(&today);
+  QELGlobalHandle date = QELDateString(today);
+  ASSERT_NE(date, 0u);
+  std::string shown = static_cast<const char*>(QELGlobalLock(date));
+  QELGlobalUnlock(date);
+  qelGlobalFree(date);
+  EXPECT_EQ(std::string(text, size), "1\t\tnote 1\t" + shown + "\n2\t\tnote 2\t" + shown + "\n");
   std::free(text);
+  std::vector<std::pair<int32_t, int32_t>> walk;
+  for (const auto& h : heard)
+    if (h.first == 25 || h.first == kStatusRecordNumber || h.first == kStatusBusy) walk.push_back(h);
+  std::vector<std::pair<int32_t, int32_t>> expected{{25, 0}, {kStatusRecordNumber, 1}, {kStatusRecordNumber, 2}};
+  EXPECT_EQ(walk, expected);
   QELGlobalUnlock(form);
 }
 
@@ -162,4 +194,28 @@ TEST_F(TableScreenTest, ARowWithoutHeightTakesTheTallestColumnFontAndKeepsIt) {
   // A row past the store is measured and nothing is stored.
   EXPECT_EQ(GetTableRowHeight(table_, 0, 99), tall);
   EXPECT_EQ(GetTableRowCount(table_, 0), 12);
+}
+
+// The header line under the column labels is drawn only when the header
+// is shown and has a height: a shown header of height 0 draws none.
+TEST_F(TableScreenTest, AHeaderOfHeightZeroDrawsNoHeaderLine) {
+  auto horizontalLines = [&](int32_t height, int32_t shown) {
+    SetTableHeaderHeight(table_, height);
+    SetTableShowHeader(table_, shown);
+    UpdateTableGeometry(table_);
+    VokaDrawRecorderStart(window_->window);
+    DrawTableBox(table_, 0, nullptr, 4);
+    std::vector<VokaDrawRecord> log = VokaDrawRecorderTake();
+    VokaDrawRecorderStop();
+    int lines = 0;
+    for (const VokaDrawRecord& r : log)
+      if (r.kind == VOKA_DRAW_LINE && r.device.size() == 2 && r.device[0].y == r.device[1].y &&
+          r.device[0].x != r.device[1].x)
+        ++lines;
+    return lines;
+  };
+  int none = horizontalLines(0, 0);
+  EXPECT_EQ(horizontalLines(0, 1), none) << "shown, height 0";
+  EXPECT_EQ(horizontalLines(300, 0), none) << "hidden, height 300";
+  EXPECT_EQ(horizontalLines(300, 1), none + 1) << "shown, height 300";
 }

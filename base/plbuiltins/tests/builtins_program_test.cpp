@@ -7,10 +7,13 @@
 #include "base/forms/table_rows.h"
 #include "base/forms/table_screen.h"
 #include "base/plbuiltins/builtin_dispatch.h"
+#include "base/plbuiltins/tests/builtin_program.h"
 #include "base/settings/apply_settings.h"
 #include "base/settings/dialog_values.h"
+#include "base/settings/settings_store.h"
 #include "base/shell/form_window_stack.h"
 #include "base/shell/tests/base_program.h"
+#include "core/controls/button_lists.h"
 #include "base/triggers/pl_work_queue.h"
 #include "base/triggers/trigger_form_table.h"
 #include "devtools/basedriver/sample_database.h"
@@ -22,6 +25,7 @@
 #include "pl/core/pl_resources.h"
 #include "pl/core/program_table.h"
 #include "pl/host/intrinsic_args.h"
+#include "pl/host/pl_status_callback.h"
 #include "vokalib/corelib/backgrounding.h"
 #include "vokalib/ds/ds_fields.h"
 #include "vokalib/ds/ds_objects.h"
@@ -696,4 +700,102 @@ TEST_F(PLBuiltinsProgramTest, AResizeToolbarTriggerThatRefusesKeepsTheHeight) {
   EXPECT_EQ(Call("GetFormToolbarHeight", "", kInt).value, 0);
   ASSERT_EQ(pl::UnloadPLProgram("keep"), 1);
   EXPECT_EQ(Call("SetToolbarHeight", I(40), kInt).value, 40) << "without the routine the height changes";
+}
+
+// SetModeButtonLabels renames the mode buttons it is given a label for;
+// a button a program disabled stays disabled in every mode's toolbar.
+TEST_F(PLBuiltinsProgramTest, ModeButtonLabelsChangeAndADisabledButtonStaysDisabled) {
+  ASSERT_EQ(Start(Database("a.db")), 1);
+  Call("EnableModeButtons", "  pushb 1\n  pushb 1\n  pushb 1\n  pushb 0\n", kNone);
+  Call("SetModeButtonLabels", S("Design") + S("") + S("") + S(""), kNone);
+  FormWindowRecord record{};
+  ASSERT_TRUE(Read(Windows()[0], &record));
+  EXPECT_STREQ(record.toolbars[0].label, "Design");
+  EXPECT_STREQ(record.toolbars[1].label, "Query");
+  for (uint32_t list : record.buttonLists) {
+    int32_t update = QELFindButtonNumberFromId(list, 103);
+    ASSERT_GE(update, 0);
+    EXPECT_EQ(QELGetButtonState(list, update), 2);
+  }
+}
+
+// GetFormUnits answers the window's ruler units as PL counts them: 1
+// inches, 2 centimetres.
+TEST_F(PLBuiltinsProgramTest, FormUnitsFollowTheRulerUnits) {
+  ASSERT_EQ(Start(Database("a.db")), 1);
+  for (int32_t ruler : {0, 1}) {
+    FormWindowRecord* record = PushFormWindow(Windows()[0]);
+    ASSERT_NE(record, nullptr);
+    record->rulers.units = ruler;
+    PopFormWindow(record);
+    Outcome out = Call("GetFormUnits", "", kInt);
+    EXPECT_EQ(out.value, ruler == 1 ? 2 : 1) << ruler;
+    EXPECT_EQ(out.error, -1);
+  }
+}
+
+// UpdateFormWindow paints what waits to be painted at once.
+TEST_F(PLBuiltinsProgramTest, UpdateFormWindowPaintsAtOnce) {
+  ASSERT_EQ(Start(Database("a.db")), 1);
+  HWND window = Windows()[0]->window;
+  UpdateWindow(window);
+  InvalidateRect(window, nullptr, TRUE);
+  RECT pending{};
+  ASSERT_TRUE(GetUpdateRect(window, &pending, FALSE));
+  Call("UpdateFormWindow", "", kNone);
+  EXPECT_FALSE(GetUpdateRect(window, &pending, FALSE));
+}
+
+// The reaction floating boxes' formats and fonts read back as they were
+// set, per box and form-wide (the form's first reaction box); SetAtomFont
+// sets the structure labels' font of the box.
+TEST_F(PLBuiltinsProgramTest, ReactionFloatFormatsFontsAndTheAtomFontReadBack) {
+  ASSERT_EQ(Start(ReactionDatabase("rf.db")), 1);
+  int32_t form = Call("CreateForm", "", kInt).value;
+  int32_t box = Call("CreateFormObj", I(form) + I(kObjBox) + R(0) + R(0) + R(10) + R(10), kInt).value;
+  ASSERT_NE(box, 0);
+  Call("SetObjField", I(box) + I(0) + I(DSGetFieldNumber("RXN")), kNone);
+  int32_t zero = 0, two = 2, three = 3;
+  ASSERT_EQ(Call("SetRxnFloatFormat", I(box) + I(0) + I(2) + S("%5.2f"), kBool).value, 1);
+  EXPECT_EQ(builtin_test::CallString(8188, {&box, &zero, &two}), "%5.2f");
+  ASSERT_EQ(Call("SetRxnFloatFont", I(box) + I(0) + I(2) + S("Courier") + I(9) + I(1), kBool).value, 1);
+  int32_t size = 0, style = 0;
+  EXPECT_EQ(builtin_test::CallString(8190, {&box, &zero, &two, &size, &style}), "Courier");
+  EXPECT_EQ(size, 9);
+  EXPECT_EQ(style, 1);
+
+  Call("SetFormRxnFloatFormat", I(form) + I(3) + S("%d"), kNone);
+  EXPECT_EQ(builtin_test::CallString(8066, {&form, &three}), "%d");
+  Call("SetFormRxnFloatFont", I(form) + I(3) + S("Arial") + I(12) + I(2), kNone);
+  int32_t bufLen = 4;
+  char face[8] = "zzzzzzz";
+  size = style = 0;
+  builtin_test::CallDirect(8064, {&form, &three, &bufLen, face, &size, &style}, nullptr);
+  EXPECT_STREQ(face, "Ari") << "at most bufLen - 1 characters";
+  EXPECT_EQ(size, 12);
+  EXPECT_EQ(style, 2);
+
+  EXPECT_EQ(Call("SetAtomFont", I(box) + I(0) + S("Helvetica") + I(11) + I(1), kBool).value, 1);
+  QELGlobalHandle handle = GetTriggerFormHandle(PLFormNumberOf(form));
+  ASSERT_NE(handle, 0u);
+  auto* record = static_cast<FormRecord*>(QELGlobalLock(handle));
+  FormObject* object = ObjectOf(record, box);
+  ASSERT_TRUE(LockFormObj(object));
+  EXPECT_STREQ(object->box->structure.atomFont.face, "Helvetica");
+  EXPECT_EQ(object->box->structure.atomFont.size, 11);
+  EXPECT_EQ(object->box->structure.atomFont.style, 1);
+  UnlockFormObj(object);
+  QELGlobalUnlock(handle);
+}
+
+// SetStatusTrigger hands its text to the library; SetShowHostErrors sets
+// the session switch the status callback reads.
+TEST_F(PLBuiltinsProgramTest, StatusTriggerTextAndHostErrorSwitchReachTheirOwners) {
+  ASSERT_EQ(Start(Database("a.db")), 1);
+  Call("SetStatusTrigger", S("OnStatus"), kNone);
+  EXPECT_STREQ(pl::GetStatusTriggerStr(), "OnStatus");
+  for (int show : {1, 0}) {
+    Call("SetShowHostErrors", "  pushb " + std::to_string(show) + "\n", kNone);
+    EXPECT_EQ(GetShowHostErrorsSetting(), show);
+  }
 }

@@ -10,6 +10,7 @@
 #include "base/shell/form_window_stack.h"
 #include "base/shell/form_windows.h"
 #include "base/shell/tests/base_program.h"
+#include "core/framework/window_ops.h"
 #include "base/triggers/database_pl.h"
 #include "base/triggers/pl_work_queue.h"
 #include "base/database/tests/read_only_file.h"
@@ -1006,4 +1007,32 @@ TEST_F(FamilyBuiltinsTest, TheDatabaseCoresOwnNumbersAnswerInTheProgram) {
   char name[] = "probe", data[] = "abc", description[] = "a probe";
   EXPECT_TRUE(CallBool(-205, {&type, name, &reserved, data, &size, description}));
   EXPECT_EQ(CallInt(-204, {}), before + 1);
+}
+
+// OpenDbFile runs a database's embedded start-up program once the user
+// trusts it; OpenDbFileNoCheck opens the database without it.
+TEST_F(FamilyBuiltinsTest, OpenDbFileNoCheckLeavesTheEmbeddedProgramAlone) {
+  StartWithForm("e.db");
+  std::string program = Program("p.epl", "ANSWER", 3);
+  CallDirect(7021, {const_cast<char*>(program.c_str())}, nullptr);
+  ASSERT_EQ(CallString(7023, {}), "p.epl");
+  // File > Close Database writes the database out before it is copied.
+  SendMessageA(QELGetFrameHandle(), WM_COMMAND, 515, 0);
+  ASSERT_EQ(CallInt(7040, {}), 0);
+  std::string plain = Doc("plain.db"), checked = Doc("checked.db");
+  std::filesystem::copy_file(path_, plain);
+  std::filesystem::copy_file(path_, checked);
+
+  // A trust question would be answered Yes: none comes.
+  AnswerBox(IDYES, &said_);
+  CallDirect(7032, {const_cast<char*>(plain.c_str())}, nullptr);
+  ASSERT_EQ(CallInt(7040, {}), 1);
+  EXPECT_LT(pl::FindPLProgram("plain.epl"), 0) << "opened without its program";
+  EXPECT_EQ(said_, "");
+  VokaAgentReset();
+
+  AnswerBox(IDYES, &said_);  // trust the copy's program
+  CallDirect(7000, {const_cast<char*>(checked.c_str())}, nullptr);
+  ASSERT_EQ(CallInt(7040, {}), 2);
+  EXPECT_GE(pl::FindPLProgram("checked.epl"), 0) << said_;
 }

@@ -629,3 +629,33 @@ TEST_F(BoxDataByHand, AChangeRecordTriggerThatRefusesKeepsTheRecord) {
   Tool(5);  // last record
   EXPECT_EQ(shown(), 1);
 }
+
+// A box's trigger reads which object fired it (GetTriggerObjId: the form's
+// number and the box's id) and the cell (GetTriggerCell: row and column
+// + 1, nothing for a box).
+TEST_F(BoxDataByHand, AClickedBoxsTriggerReadsItsObjectAndCell) {
+  ASSERT_NE(OpenSample(), nullptr);
+  int32_t box = BoxOf("SOURCE");
+  ASSERT_GE(box, 0);
+  LoadProgram(
+      "stack 1024\nshared ID int 4\nshared ROW int 4\nshared COL int 4\nproc MAIN 0 0\n  reserve 64\n  ret 0\n"
+      "proc ONHIT 1 1 result int 4\n  xres GetTriggerObjId\n  xcall GetTriggerObjId\n  useshared 0\n"
+      "  storei 0 0\n  pushi 77\n  storei 1 1\n  pushi 77\n  storei 1 5\n  lea 1 1\n  lea 1 5\n"
+      "  xcall GetTriggerCell\n  loadi 1 1\n  useshared 1\n  storei 0 0\n  loadi 1 5\n  useshared 2\n"
+      "  storei 0 0\n  pushi 0\n  storei 0 -19\n  ret 0\n"
+      "proc GETID 2 1 result int 4\n  useshared 0\n  loadi 0 0\n  storei 0 -19\n  ret 0\n"
+      "proc GETROW 3 1 result int 4\n  useshared 1\n  loadi 0 0\n  storei 0 -19\n  ret 0\n"
+      "proc GETCOL 4 1 result int 4\n  useshared 2\n  loadi 0 0\n  storei 0 -19\n  ret 0\n");
+  SetTrigger(box, "ONHIT");
+  Mode(kModeBrowse);
+  int32_t number = 0, id = 0;
+  WithForm([&](FormRecord* form) {
+    number = form->number;
+    id = std::abs(FormObjAt(form, box)->id);
+  });
+  Click(Device(DataCentre(box)));
+  EXPECT_EQ(CallInt("GETID"), number * 65536 + id);
+  EXPECT_EQ(CallInt("GETROW"), 0);
+  EXPECT_EQ(CallInt("GETCOL"), 0);
+  pl::UnloadPLProgram("boxdata");
+}

@@ -27,6 +27,9 @@
 #include "core/textedit/clipboard_text.h"
 #include "core/textedit/in_place_edit.h"
 #include "devtools/basedriver/sample_database.h"
+#include "devtools/plasm/plasm.h"
+#include "pl/core/program_table.h"
+#include "pl/core/host_calls.h"
 #include "platform/test_agent.h"
 #include "vokalib/ds/ds_fields.h"
 #include "vokalib/ds/ds_lists.h"
@@ -500,6 +503,34 @@ TEST_F(DataModesByHand, TypedTextReachesTheCurrentBoxAndReturnIsNoCtrlM) {
     VokaAgentReset();
     VokaTestAgentEnable(true);
   }
+}
+
+// A PL program's EndFormTextEdit ends the entry the user is typing: the
+// typed text stays in the box.
+TEST_F(DataModesByHand, EndFormTextEditFromAProgramEndsTheTypedEntry) {
+  ASSERT_NE(Open(), nullptr);
+  int32_t source = BoxOf("SOURCE");
+  ASSERT_GE(source, 0);
+  ClickMode(3);
+  MakeCurrent(source);
+  std::string shown = BoxText(source, 0);
+  for (const char* c : {"n", "e", "w"}) {
+    VokaAgentTypeText(c);
+    PumpKeys();
+  }
+  ASSERT_TRUE(QELEditTextActive());
+  std::string error;
+  std::vector<uint8_t> bytes = plasm::Assemble(
+      "stack 256\nproc MAIN 0 0\n  ret 0\nproc ENDEDIT 1 1 result int 4\n  xcall EndFormTextEdit\n"
+      "  pushi 0\n  storei 0 -19\n  ret 0\n",
+      &error);
+  ASSERT_FALSE(bytes.empty()) << error;
+  ASSERT_EQ(pl::LoadPLProgramFromBytes("endedit", bytes.data(), bytes.size()), 1);
+  int32_t result = -1;
+  EXPECT_EQ(pl::CallPLIntFunctionByName("ENDEDIT", &result), 0);
+  pl::UnloadPLProgram("endedit");
+  EXPECT_FALSE(QELEditTextActive());
+  EXPECT_EQ(BoxText(source, 0), "new" + shown);
 }
 
 // In Query mode a press on a box at its device pixels makes it current,

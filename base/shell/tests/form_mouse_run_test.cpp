@@ -11,7 +11,9 @@
 #include "base/formedit/form_rulers.h"
 #include "base/formedit/table_editing.h"
 #include "base/properties/box_parts.h"
+#include "base/forms/data_entry.h"
 #include "base/shell/tests/form_window_driver.h"
+#include "platform/common_dialogs.h"
 #include "base/browse/selection_handles.h"
 #include "base/settings/pen_tables.h"
 #include "core/metafile_pictures/metafile_pictures.h"
@@ -90,6 +92,11 @@ class FormMouseRun : public FormWindowDriver {
         if (field == DSGetFieldNumber("MOL")) *mol = c;
       }
     });
+  }
+  // The same table drawn from the form's top-left corner, w x h pixels.
+  void RootTableAtCorner(int32_t w, int32_t h, int32_t* source, int32_t* mol) {
+    POINT at = Corner();
+    TableOfTheRootsFields(FormPoint(at), FormPoint(POINT{at.x + w, at.y + h}), source, mol);
   }
   // A device point a little inside the form area's top-left corner.
   POINT Corner() {
@@ -303,11 +310,8 @@ TEST_F(FormMouseRun, TheObjectRectangleQueryAnswersInTheWindowsPixels) {
 // Properties, browsed: each record's row shows its own value inside its
 // own row, the structures scaled into their cells.
 TEST_F(FormMouseRun, ABrowsedTableDrawsEachRecordInItsOwnRow) {
-  POINT at = Corner();
-  POINT a = FormPoint(at);
-  POINT b = FormPoint(POINT{at.x + 200, at.y + 360});
   int32_t source = -1, mol = -1;
-  TableOfTheRootsFields(a, b, &source, &mol);
+  RootTableAtCorner(200, 360, &source, &mol);
   ASSERT_GE(source, 0);
   ASSERT_GE(mol, 0);
   Mode(2);
@@ -684,6 +688,44 @@ TEST_F(EditMenuRun, APenWidthGoesToTheSelectionOrBecomesTheDefault) {
   EXPECT_EQ(width, GetPenWidth(3)) << "the default stays";
 }
 
+// Pen Color > Other... starts from the selected box's colour; the colour
+// chosen goes to the box.
+TEST_F(EditMenuRun, OtherPenColorStartsFromTheSelectionsColour) {
+  WithForm([&](FormRecord* form) {
+    COLORREF teal = RGB(0, 128, 128);
+    SetObjPenColor(FormObjAt(form, 0), &teal);
+  });
+  SelectOnly(0);
+  ASSERT_TRUE(Selected(kObjBox, 0));
+  std::string offered;
+  VokaAgentWhenWindow("#32770", "Color", [&offered](HWND dialog) {
+    for (int id : {COLOR_RED_FIELD, COLOR_GREEN_FIELD, COLOR_BLUE_FIELD}) {
+      char field[8] = "";
+      GetDlgItemTextA(dialog, id, field, sizeof field);
+      offered += std::string(field) + " ";
+    }
+    SetDlgItemInt(dialog, COLOR_RED_FIELD, 200, FALSE);
+    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+  });
+  ASSERT_TRUE(Menu(4361));
+  EXPECT_EQ(offered, "0 128 128 ");
+  WithForm([&](FormRecord* form) { EXPECT_EQ(FormObjAt(form, 0)->penColor, RGB(200, 128, 128)); });
+}
+
+// A picture on the clipboard wins over the form copy: Paste in Forms mode
+// adds it to the form as a picture object.
+TEST_F(EditMenuRun, PasteOfAPictureAddsAPictureObject) {
+  int32_t objects = Objects();
+  ASSERT_TRUE(Menu(784));  // the form as a picture on the clipboard
+  ASSERT_TRUE(QELClipboardHasMetafile());
+  ASSERT_TRUE(Menu(773));
+  ASSERT_EQ(Objects(), objects + 1);
+  EXPECT_EQ(Objects(kObjMeta), 1);
+  RECT r = Coords(kObjMeta);
+  EXPECT_GT(r.right - r.left, 0);
+  EXPECT_GT(r.bottom - r.top, 0);
+}
+
 TEST_F(EditMenuRun, CopyFormToClipboardLeavesAPicture) {
   OpenClipboard(0);
   EmptyClipboard();
@@ -729,3 +771,95 @@ TEST_F(EditMenuRun, ZoomedAndScrolledTheFormStaysOffTheModeStripInBrowseMode) {
 }
 
 }  // namespace
+
+// Clear Data > Cell and > Row in Query mode empty the query text of the
+// table's current cell and of its current row.
+TEST_F(FormMouseRun, ClearDataCellAndRowEmptyTheCurrentQueryCell) {
+  int32_t source = -1, mol = -1;
+  RootTableAtCorner(300, 300, &source, &mol);
+  ASSERT_GE(source, 0);
+  Mode(1);
+  auto typed = [&](int32_t row) {
+    bool text = false;
+    WithForm([&](FormRecord* form) {
+      DataEntry entry{};
+      if (GetTableCell(FormObjAt(form, 0), 1, row, source, &entry)) text = entry.data != 0 || entry.stringIndex > 0;
+    });
+    return text;
+  };
+  auto type = [&](int32_t row) {
+    RECT cell{};
+    WithForm([&](FormRecord* form) { GetTableCellRect(FormObjAt(form, 0), 1, row, source, &cell); });
+    Click(Device((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
+    for (const char* c : {"a", "b", "c"}) {
+      VokaAgentTypeText(c);
+      Pump();
+    }
+  };
+  for (int32_t id : {5382, 5383}) {
+    type(1);
+    ASSERT_TRUE(Menu(id));  // the entry ends first, then the cell or row empties
+    EXPECT_FALSE(typed(1)) << id;
+    type(1);
+    type(2);
+    ASSERT_TRUE(Menu(id));
+    EXPECT_TRUE(typed(1)) << id << ": another row keeps its text";
+    EXPECT_FALSE(typed(2)) << id;
+    ASSERT_TRUE(Menu(5384));
+    EXPECT_FALSE(typed(1));
+  }
+}
+
+// A column selected by a click on its label cell: Object > Partition
+// Column splits it into the pieces the "Number of Columns" prompt asks for,
+// Multiply Column adds that many copies of it; Undo names each.
+TEST_F(FormMouseRun, PartitionAndMultiplyColumnActOnTheSelectedColumn) {
+  struct Case {
+    int32_t command;
+    const char* text;
+    const char* undo;
+    int32_t columns;  // after answering 3
+    bool split;       // pieces of width / 3, else copies of the full width
+  } cases[] = {{1291, "&Partition Column...", "Partition Column", 3, true},
+               {1292, "&Multiply Column...", "Multiply Column", 4, false}};
+  for (const Case& c : cases) {
+    while (Objects() > 0) {
+      WithForm([&](FormRecord* form) { FormObjAt(form, 0)->flags |= kObjSelected; });
+      ASSERT_TRUE(Menu(774));
+    }
+    POINT at = Corner();
+    POINT a = FormPoint(at);
+    POINT b = FormPoint(POINT{at.x + 300, at.y + 150});
+    DrawWithTool(2, a, b);
+    ASSERT_EQ(Objects(kObjTable), 1);
+    RECT label{};
+    int32_t width = 0;
+    WithForm([&](FormRecord* form) {
+      FormObject* table = FormObjAt(form, 0);
+      SetTableShowHeader(table, 1);
+      if (GetTableHeaderHeight(table) <= 0) SetTableHeaderHeight(table, 300);
+      UpdateTableGeometry(table);
+      GetColumnLabelRect(table, 0, &label);
+      width = GetColumnWidth(table, 0);
+    });
+    Tool(0);
+    Click(Device((label.left + label.right) / 2, (label.top + label.bottom) / 2));
+    EXPECT_EQ(MenuText(c.command), c.text);
+    // The "Number of Columns" prompt answers 3.
+    int prompts = 0;
+    VokaAgentWhenWindow("#32770", nullptr, [&prompts](HWND prompt) {
+      ++prompts;
+      SetDlgItemTextA(prompt, 102, "3");
+      SendMessageA(prompt, WM_COMMAND, IDOK, 0);
+    });
+    ASSERT_TRUE(Menu(c.command));
+    EXPECT_EQ(prompts, 1) << c.text;
+    std::vector<int32_t> widths;
+    WithForm([&](FormRecord* form) {
+      FormObject* table = FormObjAt(form, 0);
+      for (int32_t k = 0; k < GetTableColumnCount(table); ++k) widths.push_back(GetColumnWidth(table, k));
+    });
+    EXPECT_EQ(widths, std::vector<int32_t>(static_cast<size_t>(c.columns), c.split ? width / 3 : width)) << c.text;
+    EXPECT_NE(std::string(Record().undoLabel).find(c.undo), std::string::npos) << Record().undoLabel;
+  }
+}

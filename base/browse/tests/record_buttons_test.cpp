@@ -34,6 +34,18 @@ class RecordButtons : public FormWindowDriver {
   // Browse mode's buttons: First 151, Previous 152, Go To 153, Next 154,
   // Last 155.
   static constexpr int32_t kFirst = 151, kPrevious = 152, kNext = 154;
+  // The program on the database with the LOTS table, in Browse mode.
+  void BrowseTheLotsDatabase() {
+    DSInit(10, nullptr);
+    std::string error;
+    std::string path = MakeBrowseDatabase(docs_, &error);
+    DSEnd();
+    ASSERT_FALSE(path.empty()) << error;
+    ASSERT_EQ(Start(path), 1);
+    window_ = Windows().at(0);
+    VokaTestAgentEnable(true);
+    Mode(kModeBrowse);
+  }
 };
 
 TEST_F(RecordButtons, EveryPressOfTheSameButtonMovesAgain) {
@@ -151,15 +163,7 @@ TEST_F(RecordButtons, AbortUpdateShowsTheStoredStructureAgain) {
 // The table of lots follows each press of Next: it shows the lots of the
 // record the form shows.
 TEST_F(RecordButtons, TheTableFollowsEachPressOfNext) {
-  DSInit(10, nullptr);
-  std::string error;
-  std::string path = MakeBrowseDatabase(docs_, &error);
-  DSEnd();
-  ASSERT_FALSE(path.empty()) << error;
-  ASSERT_EQ(Start(path), 1);
-  window_ = Windows().at(0);
-  VokaTestAgentEnable(true);
-  Mode(kModeBrowse);
+  ASSERT_NO_FATAL_FAILURE(BrowseTheLotsDatabase());
   auto firstLot = [&] {
     std::string text = "<none>";
     WithForm([&](FormRecord* form) {
@@ -185,18 +189,9 @@ TEST_F(RecordButtons, TheTableFollowsEachPressOfNext) {
 }
 
 // A click on a row of the LOTS table, at 133 % zoom and scrolled, shows
-// that entry;
-// a second click on the same row moves nothing.
+// that entry; a second click on the same row moves nothing.
 TEST_F(RecordButtons, AClickOnATableRowShowsThatEntry) {
-  DSInit(10, nullptr);
-  std::string error;
-  std::string path = MakeBrowseDatabase(docs_, &error);
-  DSEnd();
-  ASSERT_FALSE(path.empty()) << error;
-  ASSERT_EQ(Start(path), 1);
-  window_ = Windows().at(0);
-  VokaTestAgentEnable(true);
-  Mode(kModeBrowse);
+  ASSERT_NO_FATAL_FAILURE(BrowseTheLotsDatabase());
   POINT second{};
   WithForm([&](FormRecord* form) {
     FormObject* table = FormObjAt(form, kTableLots);

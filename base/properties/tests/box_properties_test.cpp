@@ -12,13 +12,16 @@
 #include "base/settings/settings_records.h"
 #include "base/settings/settings_store.h"
 #include "base/shell/tests/base_program.h"
+#include "devtools/basedriver/sample_database.h"
 #include "core/dialogs/tab_pages.h"
 #include "core/dialogs/dialog_engine.h"
 #include "platform/test_agent.h"
 #include "vokalib/ds/ds_fields.h"
+#include "vokalib/ds/ds_session.h"
 #include "core/dialogs/tests/tab_dialog_driver.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -26,9 +29,11 @@ namespace {
 
 class BoxProperties : public BaseProgramTest {
  protected:
+  // The database the program opens: the sample collection (MOL, SOURCE).
+  virtual std::string OpenedDatabase() { return Database("a.db"); }
   void SetUp() override {
     BaseProgramTest::SetUp();
-    ASSERT_EQ(Start(Database("a.db")), 1);
+    ASSERT_EQ(Start(OpenedDatabase()), 1);
     ASSERT_FALSE(Windows().empty());
     window_ = Windows()[0];
     form_ = NewEmptyForm(6);
@@ -453,6 +458,56 @@ TEST_F(BoxProperties, ChemDisplayChecksTheBondLengthOnlyWhenItIsUsed) {
   EXPECT_NE(said.find("Invalid bond length"), std::string::npos) << said;
   EXPECT_EQ(Box(a, [](FormObject* o) { return o->box->structure.bondScale; }), 2);
   EXPECT_EQ(Box(a, [](FormObject* o) { return o->box->structure.bondLength; }), 79);
+}
+
+// Boxes of the NCI database's numeric fields (ID integer, AMW real).
+class NumericBoxProperties : public BoxProperties {
+ protected:
+  std::string OpenedDatabase() override {
+    std::string path = Doc("nci.db"), sdfile = Doc("nci-200.sdf");
+    std::filesystem::copy_file(VOKA_SOURCE_ROOT "/testdata/molecules/nci-200.sdf", sdfile,
+                               std::filesystem::copy_options::overwrite_existing);
+    DSInit(10, nullptr);
+    std::string error;
+    EXPECT_EQ(MakeSampleDatabase(path, NciFields(), sdfile, 1, "Sample", &error), 1) << error;
+    DSEnd();
+    return path;
+  }
+};
+
+// Decimal places: an integer field's spin waits for scientific notation;
+// "Auto" stores -1 and shows "Auto"; 21 is refused with 5604.
+TEST_F(NumericBoxProperties, DecimalPlacesFollowScientificNotationAndTakeAuto) {
+  int32_t id = AddBox(DSGetFieldNumber("ID"), 0x110);
+  int32_t amw = AddBox(DSGetFieldNumber("AMW"), 0x110);
+  bool offForInteger = false, onWithScientific = false, stayed = false;
+  std::string shownAuto, said;
+  When([&] {
+    ASSERT_TRUE(GoTo(kBoxPageDataLabel));
+    offForInteger = !IsWindowEnabled(GetDlgItem(dialog_, 10023));
+    Press(105);  // Scientific notation
+    onWithScientific = IsWindowEnabled(GetDlgItem(dialog_, 10023)) != 0;
+    Press(IDOK);
+  });
+  EditBoxProperties(window_, form_, id, 0);
+  When([&] {
+    ASSERT_TRUE(GoTo(kBoxPageDataLabel));
+    Type(10023, "21");
+    Press(IDOK);
+    stayed = Open();
+    said = Messages();
+    Type(10023, "Auto");
+    shownAuto = Text(10023);
+    Press(IDOK);
+  });
+  EditBoxProperties(window_, form_, amw, 0);
+  EXPECT_TRUE(offForInteger);
+  EXPECT_TRUE(onWithScientific);
+  EXPECT_EQ(Box(id, [](FormObject* o) { return o->box->display.scientific; }), 1);
+  EXPECT_TRUE(stayed);
+  EXPECT_NE(said.find("Invalid decimal places"), std::string::npos) << said;
+  EXPECT_EQ(shownAuto, "Auto");
+  EXPECT_EQ(Box(amw, [](FormObject* o) { return o->box->display.decimals; }), -1);
 }
 
 }  // namespace

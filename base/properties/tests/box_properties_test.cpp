@@ -15,6 +15,7 @@
 #include "devtools/basedriver/sample_database.h"
 #include "core/dialogs/tab_pages.h"
 #include "core/dialogs/dialog_engine.h"
+#include "core/fontdialog/font_dialog.h"
 #include "platform/test_agent.h"
 #include "vokalib/ds/ds_fields.h"
 #include "vokalib/ds/ds_session.h"
@@ -458,6 +459,26 @@ TEST_F(BoxProperties, ChemDisplayChecksTheBondLengthOnlyWhenItIsUsed) {
   EXPECT_NE(said.find("Invalid bond length"), std::string::npos) << said;
   EXPECT_EQ(Box(a, [](FormObject* o) { return o->box->structure.bondScale; }), 2);
   EXPECT_EQ(Box(a, [](FormObject* o) { return o->box->structure.bondLength; }), 79);
+}
+
+// A label font chosen for a box that has no label text leaves no label.
+TEST_F(BoxProperties, ALabelFontWithoutLabelTextIsNotKept) {
+  int32_t a = AddBox(DSGetFieldNumber("SOURCE"), 0x110);
+  ASSERT_EQ(Box(a, [](FormObject* o) { return o->box->label; }), EditTextHandle{});
+  bool offered = false;
+  When([&] {
+    ASSERT_TRUE(GoTo(kBoxPageDataLabel));
+    VokaAgentWhenWindow(nullptr, "Font", [&](HWND font) {
+      offered = true;
+      SetDlgItemTextA(font, kQELFontFace, "Courier New");
+      SendMessageA(font, WM_COMMAND, IDOK, 0);
+    });
+    Press(107);  // the label's Font...
+    Press(IDOK);
+  });
+  EditBoxProperties(window_, form_, a, 0);
+  EXPECT_TRUE(offered);
+  EXPECT_EQ(Box(a, [](FormObject* o) { return o->box->label; }), EditTextHandle{});
 }
 
 // Boxes of the NCI database's numeric fields (ID integer, AMW real).

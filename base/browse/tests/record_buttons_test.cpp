@@ -16,6 +16,7 @@
 #include "vokalib/ds/ds_session.h"
 #include "vokalib/store/sqlite/sqlite_connection.h"
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <vector>
@@ -234,6 +235,40 @@ TEST_F(RecordButtons, AClickOnATableRowShowsThatEntry) {
   EXPECT_EQ(index, "2");
   EXPECT_EQ(total, "Unknown");  // the entries of LOTS are not counted yet
   EXPECT_EQ(Messages(), "");
+}
+
+// In Query mode the Down key walks the table's query rows and stops on
+// the 25th, the last a query holds.
+TEST_F(RecordButtons, DownInTheQueryTableStopsOnItsLastRow) {
+  ASSERT_NO_FATAL_FAILURE(BrowseTheLotsDatabase());
+  Mode(kModeQuery);
+  ASSERT_EQ(Record().mode, kModeQuery);
+  POINT first{};
+  WithForm([&](FormRecord* form) {
+    RECT rows{};
+    GetTableRowsRect(FormObjAt(form, kTableLots), &rows);
+    first = POINT{(rows.left + rows.right) / 2, rows.top + 40};
+  });
+  RECT client{};
+  GetClientRect(window_->window, &client);
+  for (int line = 0; line < 100 && Device(first).y > client.bottom - 10; ++line) ScrollLines(false, 1);
+  Click(Device(first));
+  int32_t row = -1;
+  auto current = [&] {
+    WithForm([&](FormRecord* form) {
+      ASSERT_EQ(form->current, kTableLots);
+      row = GetTableCurRow(FormObjAt(form, kTableLots), 1);
+    });
+    return row;
+  };
+  ASSERT_EQ(current(), 0);
+  for (int press = 1; press <= 30; ++press) {
+    Key(VK_DOWN);
+    ASSERT_EQ(current(), std::min(press, 24)) << press;
+  }
+  Key(VK_UP);
+  EXPECT_EQ(current(), 23);
+  EXPECT_EQ(RootIndex(), 1);
 }
 
 }  // namespace

@@ -72,13 +72,12 @@ class TableDialog : public BaseProgramTest {
       item = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)));
     return item;
   }
-  // A double click on the Field Name page's tree item of a field under
-  // the root, as the mouse gives it.
-  static void DoubleClickField(HWND d, const char* name) {
+  // The Field Name page's tree item of a field under the root.
+  static HTREEITEM FieldItem(HWND d, const char* name) {
     HWND tree = GetDlgItem(d, 110);
     // Under the root: MOL and SOURCE, in the definition's order.
     HTREEITEM root = TreeItem(d, 1);
-    ASSERT_NE(root, nullptr);
+    if (root == nullptr) return nullptr;
     SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(root));
     HTREEITEM child = reinterpret_cast<HTREEITEM>(
         SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(root)));
@@ -94,6 +93,12 @@ class TableDialog : public BaseProgramTest {
       SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&tv));
       if (std::string(text).find(name) != std::string::npos) found = at;
     }
+    return found;
+  }
+  // A double click on a field's tree item, as the mouse gives it.
+  static void DoubleClickField(HWND d, const char* name) {
+    HWND tree = GetDlgItem(d, 110);
+    HTREEITEM found = FieldItem(d, name);
     ASSERT_NE(found, nullptr) << name;
     RECT r{};
     *reinterpret_cast<HTREEITEM*>(&r) = found;
@@ -219,6 +224,35 @@ TEST_F(TableDialog, AFieldThatHasAColumnIsNotAddedAgain) {
   EXPECT_EQ(columns, 1);
   FormObject* table = Table();
   EXPECT_EQ(GetTableColumnCount(table), 1);
+  Done();
+}
+
+// Replace with a field that another column already shows changes nothing:
+// neither the list nor the columns.
+TEST_F(TableDialog, ReplaceRefusesAFieldAnotherColumnHas) {
+  int32_t source = DSGetFieldNumber("SOURCE");
+  int32_t mol = DSGetFieldNumber("MOL");
+  AddTable({source, mol});
+  std::string kept;
+  When([&](HWND d) {
+    HWND tree = GetDlgItem(d, 110);
+    HTREEITEM item = FieldItem(d, "mol");
+    ASSERT_NE(item, nullptr);
+    SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+    SendMessageA(d, WM_COMMAND, 115, 0);  // Replace, on column 0
+    char text[128] = {};
+    SendMessageA(GetDlgItem(d, 111), LB_GETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    kept = text;
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  EditTableProperties(window_, form_, 0, 0);
+  EXPECT_NE(kept.find("SOURCE"), std::string::npos) << kept;
+  FormObject* table = Table();
+  ASSERT_EQ(GetTableColumnCount(table), 2);
+  LockFormObj(table);
+  EXPECT_EQ(TableColumn(table->table, 0)->display.field, source);
+  EXPECT_EQ(TableColumn(table->table, 1)->display.field, mol);
+  UnlockFormObj(table);
   Done();
 }
 

@@ -256,6 +256,24 @@ TEST_F(TableDialog, ReplaceRefusesAFieldAnotherColumnHas) {
   Done();
 }
 
+// Two selected tables: the dialog opens on Border/Pattern whatever tab
+// was last.
+TEST_F(TableDialog, SeveralTablesOpenOnBorderPattern) {
+  AddTable({DSGetFieldNumber("SOURCE")});
+  AddTable({DSGetFieldNumber("MOL")});
+  auto* form = static_cast<FormRecord*>(QELGlobalLock(form_));
+  for (int32_t i = 0; i < 2; ++i) FormObjAt(form, i)->flags |= kObjSelected;
+  QELGlobalUnlock(form_);
+  SetLastTablePropertiesTabForTest(0);
+  int32_t shown = -1;
+  When([&](HWND d) {
+    shown = static_cast<int32_t>(SendDlgItemMessageA(d, kQELTabControl, kQELTabGetCurrent, 0, 0));
+    SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+  });
+  EditSelectedTableProperties(window_, form_);
+  EXPECT_EQ(shown, 2);
+}
+
 TEST_F(TableDialog, ColumnsThatKeepTheirFieldsKeepTheQueryRows) {
   AddTable({DSGetFieldNumber("SOURCE"), DSGetFieldNumber("MOL")});
   FormObject* table = Table();

@@ -18,11 +18,9 @@
 #include "core/fontdialog/font_dialog.h"
 #include "platform/test_agent.h"
 #include "vokalib/ds/ds_fields.h"
-#include "vokalib/ds/ds_session.h"
 #include "core/dialogs/tests/tab_dialog_driver.h"
 
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -485,13 +483,8 @@ TEST_F(BoxProperties, ALabelFontWithoutLabelTextIsNotKept) {
 class NumericBoxProperties : public BoxProperties {
  protected:
   std::string OpenedDatabase() override {
-    std::string path = Doc("nci.db"), sdfile = Doc("nci-200.sdf");
-    std::filesystem::copy_file(VOKA_SOURCE_ROOT "/testdata/molecules/nci-200.sdf", sdfile,
-                               std::filesystem::copy_options::overwrite_existing);
-    DSInit(10, nullptr);
-    std::string error;
-    EXPECT_EQ(MakeSampleDatabase(path, NciFields(), sdfile, 1, "Sample", &error), 1) << error;
-    DSEnd();
+    std::string path = Doc("nci.db"), error;
+    EXPECT_EQ(MakeNciTestDatabase(path, VOKA_SOURCE_ROOT "/testdata/molecules/nci-200.sdf", &error), 1) << error;
     return path;
   }
 };

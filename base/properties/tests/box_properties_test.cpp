@@ -479,6 +479,18 @@ TEST_F(BoxProperties, ALabelFontWithoutLabelTextIsNotKept) {
   EXPECT_EQ(Box(a, [](FormObject* o) { return o->box->label; }), EditTextHandle{});
 }
 
+// A label alignment word none of the nine items stands for is kept when
+// the Data/Label page is shown and left.
+TEST_F(BoxProperties, AnAlignmentWordOutsideTheListIsKept) {
+  int32_t a = AddBox(DSGetFieldNumber("SOURCE"), 0x330);
+  When([&] {
+    ASSERT_TRUE(GoTo(kBoxPageDataLabel));
+    Press(IDOK);
+  });
+  EditBoxProperties(window_, form_, a, 0);
+  EXPECT_EQ(Box(a, [](FormObject* o) { return o->box->labelAlign; }), 0x330);
+}
+
 // Boxes of the NCI database's numeric fields (ID integer, AMW real).
 class NumericBoxProperties : public BoxProperties {
  protected:

@@ -20,6 +20,7 @@
 #include "vokalib/ds/ds_fields.h"
 #include "core/dialogs/tests/tab_dialog_driver.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -489,6 +490,44 @@ TEST_F(BoxProperties, AnAlignmentWordOutsideTheListIsKept) {
   });
   EditBoxProperties(window_, form_, a, 0);
   EXPECT_EQ(Box(a, [](FormObject* o) { return o->box->labelAlign; }), 0x330);
+}
+
+// Two boxes of different data faces and one size: the data font dialog
+// offers no face and the common size; a new size chosen without a face
+// reaches both boxes, each keeping its face.
+TEST_F(BoxProperties, TwoDataFacesKeepTheirFacesAndTakeTheChosenSize) {
+  int32_t a = AddBox(DSGetFieldNumber("SOURCE"), 0x110);
+  int32_t b = AddBox(DSGetFieldNumber("SOURCE"), 0x110);
+  const char* faces[] = {"Arial", "Courier New"};
+  for (int32_t i : {a, b}) {
+    Box(i, [&](FormObject* o) {
+      std::snprintf(o->box->display.faceName, sizeof o->box->display.faceName, "%s", faces[i == a ? 0 : 1]);
+      o->box->display.fontSize = 100;
+      return 0;
+    });
+  }
+  std::string offeredFace = "-", offeredSize;
+  When([&] {
+    ASSERT_TRUE(GoTo(kBoxPageDataLabel));
+    VokaAgentWhenWindow(nullptr, "Font", [&](HWND font) {
+      char text[40] = {};
+      GetDlgItemTextA(font, kQELFontFace, text, sizeof text);
+      offeredFace = text;
+      GetDlgItemTextA(font, kQELFontSize, text, sizeof text);
+      offeredSize = text;
+      SetDlgItemTextA(font, kQELFontSize, "12");
+      SendMessageA(font, WM_COMMAND, IDOK, 0);
+    });
+    Press(106);  // the data's Font...
+    Press(IDOK);
+  });
+  EditSelectedBoxProperties(window_, form_);
+  EXPECT_EQ(offeredFace, "");
+  EXPECT_EQ(offeredSize, "10");
+  EXPECT_EQ(Box(a, [](FormObject* o) { return std::string(o->box->display.faceName); }), "Arial");
+  EXPECT_EQ(Box(b, [](FormObject* o) { return std::string(o->box->display.faceName); }), "Courier New");
+  EXPECT_EQ(Box(a, [](FormObject* o) { return o->box->display.fontSize; }), 120);
+  EXPECT_EQ(Box(b, [](FormObject* o) { return o->box->display.fontSize; }), 120);
 }
 
 // Boxes of the NCI database's numeric fields (ID integer, AMW real).

@@ -79,6 +79,25 @@ TEST_F(SearchOptionTest, SimilarityWithZeroIsRefused) {
   EXPECT_NE(said.find("Invalid similarity value."), std::string::npos) << said;
 }
 
+// No upper bound is put on the similarity value: 250 closes the dialog
+// at once, without a message, and the search runs and is recorded.
+TEST_F(SearchOptionTest, SimilarityAboveAHundredIsSearched) {
+  QELWindowRecord* window = StartOnNci();
+  ASSERT_NE(window, nullptr);
+  PutQueryIntoMolBox(window, ReferenceQuery("carbon-chlorine"));
+  int shown = 0;
+  VokaTestAgentEnable(true);
+  VokaAgentWhenWindow("#32770", "Similarity Values", [&shown](HWND d) {
+    ++shown;
+    SetDlgItemTextA(d, 12, "250");
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  Menu(7, kSearchSimilarity);
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(Messages().find("Invalid similarity value"), std::string::npos) << Messages();
+  EXPECT_EQ(LastSearchType(window), kSearchSimilarity);
+}
+
 TEST_F(SearchOptionTest, CurrentMolOnALocalDatabaseSearchesWithoutTheDialog) {
   QELWindowRecord* window = StartOnNci();
   ASSERT_NE(window, nullptr);

@@ -530,6 +530,24 @@ TEST_F(BoxProperties, TwoDataFacesKeepTheirFacesAndTakeTheChosenSize) {
   EXPECT_EQ(Box(b, [](FormObject* o) { return o->box->display.fontSize; }), 120);
 }
 
+// Two boxes whose top sides differ: the Top box shows grey, and leaving
+// the Border/Pattern page without touching it keeps each box's own side.
+TEST_F(BoxProperties, AnUndecidedSideStaysGreyAndKeepsEachBoxsSide) {
+  int32_t a = AddBox(DSGetFieldNumber("SOURCE"), 0x110);
+  int32_t b = AddBox(DSGetFieldNumber("SOURCE"), 0x110);
+  Box(b, [](FormObject* o) { return o->box->sides |= 1; });  // no top side
+  UINT top = BST_UNCHECKED;
+  When([&] {
+    ASSERT_TRUE(GoTo(kBoxPageBorder));
+    top = IsDlgButtonChecked(dialog_, 203);
+    Press(IDOK);
+  });
+  EditSelectedBoxProperties(window_, form_);
+  EXPECT_EQ(top, static_cast<UINT>(BST_INDETERMINATE));
+  EXPECT_EQ(Box(a, [](FormObject* o) { return o->box->sides & 1; }), 0);
+  EXPECT_EQ(Box(b, [](FormObject* o) { return o->box->sides & 1; }), 1);
+}
+
 // Boxes of the NCI database's numeric fields (ID integer, AMW real).
 class NumericBoxProperties : public BoxProperties {
  protected:

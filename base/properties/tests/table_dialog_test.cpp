@@ -305,6 +305,33 @@ TEST_F(TableDialog, ColumnsThatKeepTheirFieldsKeepTheQueryRows) {
   Done();
 }
 
+// Columns with and without dividers: the Border/Pattern page's divider box
+// is grey; one click (grey to checked) gives every column its divider.
+TEST_F(TableDialog, TheColumnDividerBoxDecidesForEveryColumn) {
+  AddTable({DSGetFieldNumber("SOURCE"), DSGetFieldNumber("MOL"), -1});
+  FormObject* table = Table();
+  LockFormObj(table);
+  TableColumn(table->table, 0)->flags |= kColumnDivider;
+  TableColumn(table->table, 1)->flags &= ~kColumnDivider;
+  UnlockFormObj(table);
+  ASSERT_EQ(CalcColumnDividerState(table), 2);  // as the form model keeps it
+  Done();
+  UINT shown = BST_UNCHECKED, clicked = BST_UNCHECKED;
+  When([&](HWND d) {
+    ASSERT_TRUE(GoToTabPage(d, 2));
+    shown = IsDlgButtonChecked(d, 227);
+    SendMessageA(d, WM_COMMAND, 227, 0);
+    clicked = IsDlgButtonChecked(d, 227);
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  EditTableProperties(window_, form_, 0, 0);
+  EXPECT_EQ(shown, static_cast<UINT>(BST_INDETERMINATE));
+  EXPECT_EQ(clicked, static_cast<UINT>(BST_CHECKED));
+  table = Table();
+  EXPECT_EQ(CalcColumnDividerState(table), 1);
+  Done();
+}
+
 TEST_F(TableDialog, AllColumnsTakeTheDecidedDataColourAndKeepTheirAlignments) {
   AddTable({DSGetFieldNumber("SOURCE"), -1});
   FormObject* table = Table();

@@ -287,15 +287,19 @@ int32_t LastVisibleRow(FormObject* table, int32_t set) {
   return row > last ? last : row;
 }
 
-void FillRowsForward(FormObject* table, int32_t set, int32_t row, QELGlobalHandle path) {
-  if (!LockFormObjRows(table, set)) return;
+int32_t FillRowsForward(FormObject* table, int32_t set, int32_t row, QELGlobalHandle path) {
+  if (!LockFormObjRows(table, set)) return 0;
   int32_t context = GetTableContextField(table);
   QELGlobalHandle saved = DSGetPath(context);
   bool branched = Branched(table);
   QELGlobalHandle work = 0;
   int32_t capacity = TableRowCapacity(table);
   int32_t bottom = RowsBottom(table);
-  for (int32_t index = row; index < capacity; ++index) {
+  // A full store makes room for a new last row by dropping its first one:
+  // the index then stays on the last row, and the fill goes on past the
+  // capacity until the rows area is full (at most one store's worth).
+  int32_t dropped = 0;
+  for (int32_t index = row, appended = 0; appended <= capacity; ++index) {
     int32_t rows = GetTableRowCount(table, set);
     if (index < rows) {
       if (!branched) {
@@ -304,20 +308,30 @@ void FillRowsForward(FormObject* table, int32_t set, int32_t row, QELGlobalHandl
       } else {
         SetBranchPath(table, GetTableRowPath(table, set, index));
       }
-    } else if (branched) {
-      if (index > 0 && NextBranchRow(table) < 0) break;
-      if (ShowRowForPath(table, set, GetBranchPath(table), 0, 1) < 0) break;
     } else {
+      QELGlobalHandle next = 0;
       int32_t moved = 0;
-      if (work == 0) {
-        if (!SetPathAtObjContext(path, table)) break;
-        work = DSCopyPath(path);
-        if (index > 0) moved = DSIncrementPath(work, context);
+      if (branched) {
+        if (index > 0 && NextBranchRow(table) < 0) break;
+        next = GetBranchPath(table);
       } else {
-        moved = DSIncrementPath(work, context);
+        if (work == 0) {
+          if (!SetPathAtObjContext(path, table)) break;
+          work = DSCopyPath(path);
+          if (index > 0) moved = DSIncrementPath(work, context);
+        } else {
+          moved = DSIncrementPath(work, context);
+        }
+        if (moved < 0) break;
+        next = work;
       }
-      if (moved < 0) break;
-      if (ShowRowForPath(table, set, work, moved, 1) < 0) break;
+      bool dropsFirst = rows >= capacity && FindRowByPath(table, set, next) < 0;
+      if (ShowRowForPath(table, set, next, moved, 1) < 0) break;
+      ++appended;
+      if (dropsFirst) {
+        ++dropped;
+        index = GetTableRowCount(table, set) - 1;
+      }
     }
     rows = GetTableRowCount(table, set);
     int32_t limited = index < rows ? index : rows - 1;
@@ -329,6 +343,7 @@ void FillRowsForward(FormObject* table, int32_t set, int32_t row, QELGlobalHandl
     DSDeletePath(saved);
   }
   UnlockFormObjRows(table, set);
+  return dropped;
 }
 
 int32_t FillRowsBackward(FormObject* table, int32_t set, int32_t* row, QELGlobalHandle) {
@@ -502,7 +517,10 @@ void PageTableRows(QELGlobalHandle handle, int32_t set, int32_t direction) {
   int32_t target = 0;
   if (direction > 0) {
     target = LastVisibleRow(object, set);
-    FillRowsForward(object, set, target, form->path);
+    // Rows dropped from the front of a full store move the target up.
+    target -= FillRowsForward(object, set, target, form->path);
+    if (target < 0) target = 0;
+    first = GetTableFirstRow(object, set);
   } else {
     int32_t from = first;
     target = FillRowsBackward(object, set, &from, form->path);

@@ -21,7 +21,9 @@ void FillRowCells(FormObject* table, int32_t set, int32_t row, int32_t moved, QE
 int32_t FormatCell(FormObject* table, int32_t set, int32_t row, int32_t column);
 // Lays the value out in the cell; the handle passes to the cell.
 void LayoutCell(FormObject* table, int32_t set, int32_t row, int32_t column, QELGlobalHandle value);
-void FillRowsForward(FormObject* table, int32_t set, int32_t row, QELGlobalHandle path);
+// Fills rows from row down until the rows area is full; the number of
+// rows dropped from the front of a full store.
+int32_t FillRowsForward(FormObject* table, int32_t set, int32_t row, QELGlobalHandle path);
 int32_t FillRowsBackward(FormObject* table, int32_t set, int32_t* row, QELGlobalHandle path);
 void PositionTableAtPath(FormObject* table, int32_t set, QELGlobalHandle path);
 void RebuildTableRows(FormObject* table, int32_t set);

@@ -11,6 +11,7 @@
 #include "base/query/query_text.h"
 #include "base/search/search_dialogs.h"
 #include "base/search/search_structures.h"
+#include "core/framework/input_and_timers.h"
 #include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
 #include "base/browse/browse_mouse.h"
@@ -252,6 +253,7 @@ void DoSearchCommand(QELWindowRecord* window, int32_t item) {
       SetLastSearch(window, item, field);
     }
   }
+  QELResetCursor();
   UpdateRecordCounter();
   PopFormWindow(record);
 }
@@ -287,6 +289,7 @@ void SetSearchDomainCommand(QELWindowRecord* window, int32_t item) {
     EnableCellFrame(1);
     UpdateSketchButtonState(record);
   }
+  QELResetCursor();
   UpdateRecordCounter();
   PopFormWindow(record);
 }

@@ -206,6 +206,20 @@ int32_t MakeSampleDatabase(const std::string& path, const std::vector<SampleFiel
   return ok;
 }
 
+int32_t MakeNciTestDatabase(const std::string& path, const std::string& nciSdfile, std::string* error) {
+  std::string copy = (std::filesystem::path(path).parent_path() / "nci-200.sdf").string();
+  std::error_code failed;
+  std::filesystem::copy_file(nciSdfile, copy, std::filesystem::copy_options::overwrite_existing, failed);
+  if (failed) {
+    if (error != nullptr) *error = "cannot copy " + nciSdfile + ": " + failed.message();
+    return 0;
+  }
+  DSInit(10, nullptr);
+  int32_t made = MakeSampleDatabase(path, NciFields(), copy, 1, "Sample", error);
+  DSEnd();
+  return made;
+}
+
 std::string KeptNciDatabase(const std::string& folder, const std::string& name, const std::string& sdfile,
                             int32_t copies) {
   std::filesystem::create_directories(folder);

@@ -36,6 +36,12 @@ int32_t MakeSampleDatabase(const std::string& path, const std::vector<SampleFiel
                            const std::string& sdfile, int32_t copies, const std::string& formName,
                            std::string* error);
 
+// For tests: the NCI sample (`nciSdfile`, copied beside the database, where
+// the load writes its log) once over at path with the form "Sample". The
+// data-source layer must not be running; it is started and ended around
+// the load. 1 when made; else 0 with the reason in *error.
+int32_t MakeNciTestDatabase(const std::string& path, const std::string& nciSdfile, std::string* error);
+
 // For benchmarks: the NCI sample (the SD file `sdfile`) `copies` times over
 // in folder/name with the form "Sample", made once and kept for later runs
 // (loading takes minutes). The data-source layer must not be running; it is

@@ -16,6 +16,7 @@
 #include "vokalib/ds/ds_session.h"
 #include "vokalib/store/sqlite/sqlite_connection.h"
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <vector>
@@ -34,6 +35,18 @@ class RecordButtons : public FormWindowDriver {
   // Browse mode's buttons: First 151, Previous 152, Go To 153, Next 154,
   // Last 155.
   static constexpr int32_t kFirst = 151, kPrevious = 152, kNext = 154;
+  // The program on the database with the LOTS table, in Browse mode.
+  void BrowseTheLotsDatabase() {
+    DSInit(10, nullptr);
+    std::string error;
+    std::string path = MakeBrowseDatabase(docs_, &error);
+    DSEnd();
+    ASSERT_FALSE(path.empty()) << error;
+    ASSERT_EQ(Start(path), 1);
+    window_ = Windows().at(0);
+    VokaTestAgentEnable(true);
+    Mode(kModeBrowse);
+  }
 };
 
 TEST_F(RecordButtons, EveryPressOfTheSameButtonMovesAgain) {
@@ -151,15 +164,7 @@ TEST_F(RecordButtons, AbortUpdateShowsTheStoredStructureAgain) {
 // The table of lots follows each press of Next: it shows the lots of the
 // record the form shows.
 TEST_F(RecordButtons, TheTableFollowsEachPressOfNext) {
-  DSInit(10, nullptr);
-  std::string error;
-  std::string path = MakeBrowseDatabase(docs_, &error);
-  DSEnd();
-  ASSERT_FALSE(path.empty()) << error;
-  ASSERT_EQ(Start(path), 1);
-  window_ = Windows().at(0);
-  VokaTestAgentEnable(true);
-  Mode(kModeBrowse);
+  ASSERT_NO_FATAL_FAILURE(BrowseTheLotsDatabase());
   auto firstLot = [&] {
     std::string text = "<none>";
     WithForm([&](FormRecord* form) {
@@ -185,18 +190,9 @@ TEST_F(RecordButtons, TheTableFollowsEachPressOfNext) {
 }
 
 // A click on a row of the LOTS table, at 133 % zoom and scrolled, shows
-// that entry;
-// a second click on the same row moves nothing.
+// that entry; a second click on the same row moves nothing.
 TEST_F(RecordButtons, AClickOnATableRowShowsThatEntry) {
-  DSInit(10, nullptr);
-  std::string error;
-  std::string path = MakeBrowseDatabase(docs_, &error);
-  DSEnd();
-  ASSERT_FALSE(path.empty()) << error;
-  ASSERT_EQ(Start(path), 1);
-  window_ = Windows().at(0);
-  VokaTestAgentEnable(true);
-  Mode(kModeBrowse);
+  ASSERT_NO_FATAL_FAILURE(BrowseTheLotsDatabase());
   POINT second{};
   WithForm([&](FormRecord* form) {
     FormObject* table = FormObjAt(form, kTableLots);
@@ -239,6 +235,40 @@ TEST_F(RecordButtons, AClickOnATableRowShowsThatEntry) {
   EXPECT_EQ(index, "2");
   EXPECT_EQ(total, "Unknown");  // the entries of LOTS are not counted yet
   EXPECT_EQ(Messages(), "");
+}
+
+// In Query mode the Down key walks the table's query rows and stops on
+// the 25th, the last a query holds.
+TEST_F(RecordButtons, DownInTheQueryTableStopsOnItsLastRow) {
+  ASSERT_NO_FATAL_FAILURE(BrowseTheLotsDatabase());
+  Mode(kModeQuery);
+  ASSERT_EQ(Record().mode, kModeQuery);
+  POINT first{};
+  WithForm([&](FormRecord* form) {
+    RECT rows{};
+    GetTableRowsRect(FormObjAt(form, kTableLots), &rows);
+    first = POINT{(rows.left + rows.right) / 2, rows.top + 40};
+  });
+  RECT client{};
+  GetClientRect(window_->window, &client);
+  for (int line = 0; line < 100 && Device(first).y > client.bottom - 10; ++line) ScrollLines(false, 1);
+  Click(Device(first));
+  int32_t row = -1;
+  auto current = [&] {
+    WithForm([&](FormRecord* form) {
+      ASSERT_EQ(form->current, kTableLots);
+      row = GetTableCurRow(FormObjAt(form, kTableLots), 1);
+    });
+    return row;
+  };
+  ASSERT_EQ(current(), 0);
+  for (int press = 1; press <= 30; ++press) {
+    Key(VK_DOWN);
+    ASSERT_EQ(current(), std::min(press, 24)) << press;
+  }
+  Key(VK_UP);
+  EXPECT_EQ(current(), 23);
+  EXPECT_EQ(RootIndex(), 1);
 }
 
 }  // namespace

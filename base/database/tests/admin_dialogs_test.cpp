@@ -84,9 +84,9 @@ class AdminDialogs : public BaseProgramTest {
     SendMessageA(QELGetFrameHandle(), WM_COMMAND, kObjectManagerCommand, 0);
     Pump();
   }
-  // The two field trees of Export Fields, counted when the dialog opens on
-  // a new database of the root and, when asked, four fields below it.
-  void CountExportTrees(const std::string& path, bool withFields, int* database, int* chosen) {
+  // The program on a new database of the root and, when asked, its key
+  // field ID, NAME, and the group SAMPLES with AMOUNT.
+  void StartOnSamplesDatabase(const std::string& path, bool withFields) {
     int32_t h = WSCreateOpen(path.c_str(), nullptr);
     ASSERT_GE(h, 0);
     ASSERT_EQ(WSCreateAddField(h, "Root", 8, 0, -1, -1), 0);
@@ -99,6 +99,10 @@ class AdminDialogs : public BaseProgramTest {
     ASSERT_EQ(WSCreateClose(h), 1);
     ASSERT_EQ(Start(path), 1);
     ASSERT_FALSE(Windows().empty());
+  }
+  // The two field trees of Export Fields, counted when the dialog opens.
+  void CountExportTrees(const std::string& path, bool withFields, int* database, int* chosen) {
+    ASSERT_NO_FATAL_FAILURE(StartOnSamplesDatabase(path, withFields));
     DSClearChildFlags(0, kFieldMarkFlag);
     VokaTestAgentEnable(true);
     VokaAgentWhenWindow("#32770", "Export Fields", [&](HWND d) {
@@ -244,17 +248,7 @@ TEST_F(AdminDialogs, MakingTheModifiedAttachedSortReadOnlySavesTheSortItself) {
 
 TEST_F(AdminDialogs, ExportFieldsKeepsARequiredKeyAndCancelClearsEveryMark) {
   // A database with its key field ID at the root.
-  std::string path = Doc("keyed.db");
-  int32_t h = WSCreateOpen(path.c_str(), nullptr);
-  ASSERT_GE(h, 0);
-  ASSERT_EQ(WSCreateAddField(h, "Root", 8, 0, -1, -1), 0);
-  ASSERT_EQ(WSCreateAddField(h, "ID", 3, 0, 0, -1), 1);
-  ASSERT_EQ(WSCreateAddField(h, "NAME", 1, 20, 0, -1), 2);
-  ASSERT_EQ(WSCreateAddField(h, "SAMPLES", 8, 0, 0, -1), 3);
-  ASSERT_EQ(WSCreateAddField(h, "AMOUNT", 4, 0, 3, -1), 4);
-  ASSERT_EQ(WSCreateClose(h), 1);
-  ASSERT_EQ(Start(path), 1);
-  ASSERT_FALSE(Windows().empty());
+  ASSERT_NO_FATAL_FAILURE(StartOnSamplesDatabase(Doc("keyed.db"), true));
   int32_t key = -1;
   ASSERT_EQ(DSKeyField(&key), 1);
   DSClearChildFlags(0, kFieldMarkFlag);

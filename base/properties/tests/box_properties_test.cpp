@@ -12,12 +12,15 @@
 #include "base/settings/settings_records.h"
 #include "base/settings/settings_store.h"
 #include "base/shell/tests/base_program.h"
+#include "devtools/basedriver/sample_database.h"
 #include "core/dialogs/tab_pages.h"
 #include "core/dialogs/dialog_engine.h"
+#include "core/fontdialog/font_dialog.h"
 #include "platform/test_agent.h"
 #include "vokalib/ds/ds_fields.h"
 #include "core/dialogs/tests/tab_dialog_driver.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -26,9 +29,11 @@ namespace {
 
 class BoxProperties : public BaseProgramTest {
  protected:
+  // The database the program opens: the sample collection (MOL, SOURCE).
+  virtual std::string OpenedDatabase() { return Database("a.db"); }
   void SetUp() override {
     BaseProgramTest::SetUp();
-    ASSERT_EQ(Start(Database("a.db")), 1);
+    ASSERT_EQ(Start(OpenedDatabase()), 1);
     ASSERT_FALSE(Windows().empty());
     window_ = Windows()[0];
     form_ = NewEmptyForm(6);
@@ -453,6 +458,139 @@ TEST_F(BoxProperties, ChemDisplayChecksTheBondLengthOnlyWhenItIsUsed) {
   EXPECT_NE(said.find("Invalid bond length"), std::string::npos) << said;
   EXPECT_EQ(Box(a, [](FormObject* o) { return o->box->structure.bondScale; }), 2);
   EXPECT_EQ(Box(a, [](FormObject* o) { return o->box->structure.bondLength; }), 79);
+}
+
+// A label font chosen for a box that has no label text leaves no label.
+TEST_F(BoxProperties, ALabelFontWithoutLabelTextIsNotKept) {
+  int32_t a = AddBox(DSGetFieldNumber("SOURCE"), 0x110);
+  ASSERT_EQ(Box(a, [](FormObject* o) { return o->box->label; }), EditTextHandle{});
+  bool offered = false;
+  When([&] {
+    ASSERT_TRUE(GoTo(kBoxPageDataLabel));
+    VokaAgentWhenWindow(nullptr, "Font", [&](HWND font) {
+      offered = true;
+      SetDlgItemTextA(font, kQELFontFace, "Courier New");
+      SendMessageA(font, WM_COMMAND, IDOK, 0);
+    });
+    Press(107);  // the label's Font...
+    Press(IDOK);
+  });
+  EditBoxProperties(window_, form_, a, 0);
+  EXPECT_TRUE(offered);
+  EXPECT_EQ(Box(a, [](FormObject* o) { return o->box->label; }), EditTextHandle{});
+}
+
+// A label alignment word none of the nine items stands for is kept when
+// the Data/Label page is shown and left.
+TEST_F(BoxProperties, AnAlignmentWordOutsideTheListIsKept) {
+  int32_t a = AddBox(DSGetFieldNumber("SOURCE"), 0x330);
+  When([&] {
+    ASSERT_TRUE(GoTo(kBoxPageDataLabel));
+    Press(IDOK);
+  });
+  EditBoxProperties(window_, form_, a, 0);
+  EXPECT_EQ(Box(a, [](FormObject* o) { return o->box->labelAlign; }), 0x330);
+}
+
+// Two boxes of different data faces and one size: the data font dialog
+// offers no face and the common size; a new size chosen without a face
+// reaches both boxes, each keeping its face.
+TEST_F(BoxProperties, TwoDataFacesKeepTheirFacesAndTakeTheChosenSize) {
+  int32_t a = AddBox(DSGetFieldNumber("SOURCE"), 0x110);
+  int32_t b = AddBox(DSGetFieldNumber("SOURCE"), 0x110);
+  const char* faces[] = {"Arial", "Courier New"};
+  for (int32_t i : {a, b}) {
+    Box(i, [&](FormObject* o) {
+      std::snprintf(o->box->display.faceName, sizeof o->box->display.faceName, "%s", faces[i == a ? 0 : 1]);
+      o->box->display.fontSize = 100;
+      return 0;
+    });
+  }
+  std::string offeredFace = "-", offeredSize;
+  When([&] {
+    ASSERT_TRUE(GoTo(kBoxPageDataLabel));
+    VokaAgentWhenWindow(nullptr, "Font", [&](HWND font) {
+      char text[40] = {};
+      GetDlgItemTextA(font, kQELFontFace, text, sizeof text);
+      offeredFace = text;
+      GetDlgItemTextA(font, kQELFontSize, text, sizeof text);
+      offeredSize = text;
+      SetDlgItemTextA(font, kQELFontSize, "12");
+      SendMessageA(font, WM_COMMAND, IDOK, 0);
+    });
+    Press(106);  // the data's Font...
+    Press(IDOK);
+  });
+  EditSelectedBoxProperties(window_, form_);
+  EXPECT_EQ(offeredFace, "");
+  EXPECT_EQ(offeredSize, "10");
+  EXPECT_EQ(Box(a, [](FormObject* o) { return std::string(o->box->display.faceName); }), "Arial");
+  EXPECT_EQ(Box(b, [](FormObject* o) { return std::string(o->box->display.faceName); }), "Courier New");
+  EXPECT_EQ(Box(a, [](FormObject* o) { return o->box->display.fontSize; }), 120);
+  EXPECT_EQ(Box(b, [](FormObject* o) { return o->box->display.fontSize; }), 120);
+}
+
+// Two boxes whose top sides differ: the Top box shows grey, and leaving
+// the Border/Pattern page without touching it keeps each box's own side.
+TEST_F(BoxProperties, AnUndecidedSideStaysGreyAndKeepsEachBoxsSide) {
+  int32_t a = AddBox(DSGetFieldNumber("SOURCE"), 0x110);
+  int32_t b = AddBox(DSGetFieldNumber("SOURCE"), 0x110);
+  Box(b, [](FormObject* o) { return o->box->sides |= 1; });  // no top side
+  UINT top = BST_UNCHECKED;
+  When([&] {
+    ASSERT_TRUE(GoTo(kBoxPageBorder));
+    top = IsDlgButtonChecked(dialog_, 203);
+    Press(IDOK);
+  });
+  EditSelectedBoxProperties(window_, form_);
+  EXPECT_EQ(top, static_cast<UINT>(BST_INDETERMINATE));
+  EXPECT_EQ(Box(a, [](FormObject* o) { return o->box->sides & 1; }), 0);
+  EXPECT_EQ(Box(b, [](FormObject* o) { return o->box->sides & 1; }), 1);
+}
+
+// Boxes of the NCI database's numeric fields (ID integer, AMW real).
+class NumericBoxProperties : public BoxProperties {
+ protected:
+  std::string OpenedDatabase() override {
+    std::string path = Doc("nci.db"), error;
+    EXPECT_EQ(MakeNciTestDatabase(path, VOKA_SOURCE_ROOT "/testdata/molecules/nci-200.sdf", &error), 1) << error;
+    return path;
+  }
+};
+
+// Decimal places: an integer field's spin waits for scientific notation;
+// "Auto" stores -1 and shows "Auto"; 21 is refused with 5604.
+TEST_F(NumericBoxProperties, DecimalPlacesFollowScientificNotationAndTakeAuto) {
+  int32_t id = AddBox(DSGetFieldNumber("ID"), 0x110);
+  int32_t amw = AddBox(DSGetFieldNumber("AMW"), 0x110);
+  bool offForInteger = false, onWithScientific = false, stayed = false;
+  std::string shownAuto, said;
+  When([&] {
+    ASSERT_TRUE(GoTo(kBoxPageDataLabel));
+    offForInteger = !IsWindowEnabled(GetDlgItem(dialog_, 10023));
+    Press(105);  // Scientific notation
+    onWithScientific = IsWindowEnabled(GetDlgItem(dialog_, 10023)) != 0;
+    Press(IDOK);
+  });
+  EditBoxProperties(window_, form_, id, 0);
+  When([&] {
+    ASSERT_TRUE(GoTo(kBoxPageDataLabel));
+    Type(10023, "21");
+    Press(IDOK);
+    stayed = Open();
+    said = Messages();
+    Type(10023, "Auto");
+    shownAuto = Text(10023);
+    Press(IDOK);
+  });
+  EditBoxProperties(window_, form_, amw, 0);
+  EXPECT_TRUE(offForInteger);
+  EXPECT_TRUE(onWithScientific);
+  EXPECT_EQ(Box(id, [](FormObject* o) { return o->box->display.scientific; }), 1);
+  EXPECT_TRUE(stayed);
+  EXPECT_NE(said.find("Invalid decimal places"), std::string::npos) << said;
+  EXPECT_EQ(shownAuto, "Auto");
+  EXPECT_EQ(Box(amw, [](FormObject* o) { return o->box->display.decimals; }), -1);
 }
 
 }  // namespace

@@ -72,13 +72,12 @@ class TableDialog : public BaseProgramTest {
       item = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)));
     return item;
   }
-  // A double click on the Field Name page's tree item of a field under
-  // the root, as the mouse gives it.
-  static void DoubleClickField(HWND d, const char* name) {
+  // The Field Name page's tree item of a field under the root.
+  static HTREEITEM FieldItem(HWND d, const char* name) {
     HWND tree = GetDlgItem(d, 110);
     // Under the root: MOL and SOURCE, in the definition's order.
     HTREEITEM root = TreeItem(d, 1);
-    ASSERT_NE(root, nullptr);
+    if (root == nullptr) return nullptr;
     SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(root));
     HTREEITEM child = reinterpret_cast<HTREEITEM>(
         SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(root)));
@@ -94,6 +93,12 @@ class TableDialog : public BaseProgramTest {
       SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&tv));
       if (std::string(text).find(name) != std::string::npos) found = at;
     }
+    return found;
+  }
+  // A double click on a field's tree item, as the mouse gives it.
+  static void DoubleClickField(HWND d, const char* name) {
+    HWND tree = GetDlgItem(d, 110);
+    HTREEITEM found = FieldItem(d, name);
     ASSERT_NE(found, nullptr) << name;
     RECT r{};
     *reinterpret_cast<HTREEITEM*>(&r) = found;
@@ -222,6 +227,53 @@ TEST_F(TableDialog, AFieldThatHasAColumnIsNotAddedAgain) {
   Done();
 }
 
+// Replace with a field that another column already shows changes nothing:
+// neither the list nor the columns.
+TEST_F(TableDialog, ReplaceRefusesAFieldAnotherColumnHas) {
+  int32_t source = DSGetFieldNumber("SOURCE");
+  int32_t mol = DSGetFieldNumber("MOL");
+  AddTable({source, mol});
+  std::string kept;
+  When([&](HWND d) {
+    HWND tree = GetDlgItem(d, 110);
+    HTREEITEM item = FieldItem(d, "mol");
+    ASSERT_NE(item, nullptr);
+    SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+    SendMessageA(d, WM_COMMAND, 115, 0);  // Replace, on column 0
+    char text[128] = {};
+    SendMessageA(GetDlgItem(d, 111), LB_GETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    kept = text;
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  EditTableProperties(window_, form_, 0, 0);
+  EXPECT_NE(kept.find("SOURCE"), std::string::npos) << kept;
+  FormObject* table = Table();
+  ASSERT_EQ(GetTableColumnCount(table), 2);
+  LockFormObj(table);
+  EXPECT_EQ(TableColumn(table->table, 0)->display.field, source);
+  EXPECT_EQ(TableColumn(table->table, 1)->display.field, mol);
+  UnlockFormObj(table);
+  Done();
+}
+
+// Two selected tables: the dialog opens on Border/Pattern whatever tab
+// was last.
+TEST_F(TableDialog, SeveralTablesOpenOnBorderPattern) {
+  AddTable({DSGetFieldNumber("SOURCE")});
+  AddTable({DSGetFieldNumber("MOL")});
+  auto* form = static_cast<FormRecord*>(QELGlobalLock(form_));
+  for (int32_t i = 0; i < 2; ++i) FormObjAt(form, i)->flags |= kObjSelected;
+  QELGlobalUnlock(form_);
+  SetLastTablePropertiesTabForTest(0);
+  int32_t shown = -1;
+  When([&](HWND d) {
+    shown = static_cast<int32_t>(SendDlgItemMessageA(d, kQELTabControl, kQELTabGetCurrent, 0, 0));
+    SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+  });
+  EditSelectedTableProperties(window_, form_);
+  EXPECT_EQ(shown, 2);
+}
+
 TEST_F(TableDialog, ColumnsThatKeepTheirFieldsKeepTheQueryRows) {
   AddTable({DSGetFieldNumber("SOURCE"), DSGetFieldNumber("MOL")});
   FormObject* table = Table();
@@ -250,6 +302,33 @@ TEST_F(TableDialog, ColumnsThatKeepTheirFieldsKeepTheQueryRows) {
   EXPECT_EQ(table->table->sets[1].firstRow, 7);
   EXPECT_EQ(table->table->sets[2].firstRow, 3);
   UnlockFormObj(table);
+  Done();
+}
+
+// Columns with and without dividers: the Border/Pattern page's divider box
+// is grey; one click (grey to checked) gives every column its divider.
+TEST_F(TableDialog, TheColumnDividerBoxDecidesForEveryColumn) {
+  AddTable({DSGetFieldNumber("SOURCE"), DSGetFieldNumber("MOL"), -1});
+  FormObject* table = Table();
+  LockFormObj(table);
+  TableColumn(table->table, 0)->flags |= kColumnDivider;
+  TableColumn(table->table, 1)->flags &= ~kColumnDivider;
+  UnlockFormObj(table);
+  ASSERT_EQ(CalcColumnDividerState(table), 2);  // as the form model keeps it
+  Done();
+  UINT shown = BST_UNCHECKED, clicked = BST_UNCHECKED;
+  When([&](HWND d) {
+    ASSERT_TRUE(GoToTabPage(d, 2));
+    shown = IsDlgButtonChecked(d, 227);
+    SendMessageA(d, WM_COMMAND, 227, 0);
+    clicked = IsDlgButtonChecked(d, 227);
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  EditTableProperties(window_, form_, 0, 0);
+  EXPECT_EQ(shown, static_cast<UINT>(BST_INDETERMINATE));
+  EXPECT_EQ(clicked, static_cast<UINT>(BST_CHECKED));
+  table = Table();
+  EXPECT_EQ(CalcColumnDividerState(table), 1);
   Done();
 }
 

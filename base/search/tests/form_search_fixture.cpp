@@ -14,17 +14,11 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 
 QELWindowRecord* FormSearchTest::StartOnNci(const std::string& startFiles) {
   std::string path = Doc("nci.db");
-  std::string sdfile = Doc("nci-200.sdf");
-  std::filesystem::copy_file(VOKA_SOURCE_ROOT "/testdata/molecules/nci-200.sdf", sdfile,
-                             std::filesystem::copy_options::overwrite_existing);
-  DSInit(10, nullptr);
   std::string error;
-  EXPECT_EQ(MakeSampleDatabase(path, NciFields(), sdfile, 1, "Sample", &error), 1) << error;
-  DSEnd();
+  EXPECT_EQ(MakeNciTestDatabase(path, VOKA_SOURCE_ROOT "/testdata/molecules/nci-200.sdf", &error), 1) << error;
   if (Start(startFiles.empty() ? path : startFiles + " " + path) != 1 || Windows().size() != 1) return nullptr;
   return Windows()[0];
 }

@@ -79,6 +79,25 @@ TEST_F(SearchOptionTest, SimilarityWithZeroIsRefused) {
   EXPECT_NE(said.find("Invalid similarity value."), std::string::npos) << said;
 }
 
+// No upper bound is put on the similarity value: 250 closes the dialog
+// at once, without a message, and the search runs and is recorded.
+TEST_F(SearchOptionTest, SimilarityAboveAHundredIsSearched) {
+  QELWindowRecord* window = StartOnNci();
+  ASSERT_NE(window, nullptr);
+  PutQueryIntoMolBox(window, ReferenceQuery("carbon-chlorine"));
+  int shown = 0;
+  VokaTestAgentEnable(true);
+  VokaAgentWhenWindow("#32770", "Similarity Values", [&shown](HWND d) {
+    ++shown;
+    SetDlgItemTextA(d, 12, "250");
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  Menu(7, kSearchSimilarity);
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(Messages().find("Invalid similarity value"), std::string::npos) << Messages();
+  EXPECT_EQ(LastSearchType(window), kSearchSimilarity);
+}
+
 TEST_F(SearchOptionTest, CurrentMolOnALocalDatabaseSearchesWithoutTheDialog) {
   QELWindowRecord* window = StartOnNci();
   ASSERT_NE(window, nullptr);
@@ -124,8 +143,10 @@ TEST_F(SearchOptionTest, ALeftOverInterruptDoesNotStopTheNextSearch) {
 }
 
 // Formula... with Exact match runs the formula search and keeps its query
-// text; Subformula finds more.
-TEST_F(SearchOptionTest, FormulaSearchExactAndSubformula) {
+// text; Subformula finds more. View Last Query, with another list in
+// place, shows the dialog with the formula and the choice it ran and
+// searches again.
+TEST_F(SearchOptionTest, FormulaSearchAndViewLastQueryRepeatingIt) {
   QELWindowRecord* window = StartOnNci();
   ASSERT_NE(window, nullptr);
   PutQueryIntoMolBox(window, 0);
@@ -144,35 +165,24 @@ TEST_F(SearchOptionTest, FormulaSearchExactAndSubformula) {
   std::set<int32_t> sub = HitIds();
   EXPECT_GT(sub.size(), exact.size());
   EXPECT_EQ(shown, 2);
-  EXPECT_EQ(Messages(), "");
-}
 
-// View Last Query of a formula search shows the dialog with the formula
-// it ran and searches again.
-TEST_F(SearchOptionTest, ViewLastQueryRepeatsAFormulaSearch) {
-  QELWindowRecord* window = StartOnNci();
-  ASSERT_NE(window, nullptr);
-  PutQueryIntoMolBox(window, 0);
-  int shown = 0;
-  AnswerFormula("C7H6O2", true, &shown);
-  Menu(7, 10);
-  std::set<int32_t> exact = HitIds();
-  ASSERT_FALSE(exact.empty());
-  // Another list in place, with the formula search still the last search.
   ASSERT_EQ(DSFindAll(), 1);
   ASSERT_EQ(HitIds().size(), 200u);
   std::string formula;
+  bool subformula = false;
   VokaTestAgentEnable(true);
-  VokaAgentWhenWindow("#32770", "Formula Query", [&formula](HWND d) {
+  VokaAgentWhenWindow("#32770", "Formula Query", [&](HWND d) {
     char text[200] = "";
     GetDlgItemTextA(d, 20, text, sizeof text);
     formula = text;
-    EXPECT_EQ(IsDlgButtonChecked(d, 21), BST_CHECKED);
+    subformula = IsDlgButtonChecked(d, 22) == BST_CHECKED;
     SendMessageA(d, WM_COMMAND, IDOK, 0);
   });
   Menu(7, 15);
   EXPECT_EQ(formula, "C7H6O2");
-  EXPECT_EQ(HitIds(), exact);
+  EXPECT_TRUE(subformula);
+  EXPECT_EQ(HitIds(), sub);
+  EXPECT_EQ(Messages(), "");
 }
 
 // Formula... on a field that holds no structures and no formulas opens no

@@ -4,6 +4,7 @@
 #include "devtools/plasm/plasm.h"
 #include "draw/tests/draw_program.h"
 #include "pl/core/pl_interpreter.h"
+#include "pl/core/pl_types.h"
 #include "pl/core/program_table.h"
 #include "pl/core/tests/host_program_calls.h"
 #include "platform/profile.h"
@@ -37,6 +38,28 @@ TEST_F(DrawPLProgramCalls, AStartUpProgramRunsCallsAndUnloadsAnother) {
   EXPECT_GE(pl::FindPLProgram("caller"), 0) << "the start-up program stays loaded";
   EXPECT_LT(pl::FindPLProgram("callee"), 0);
   EXPECT_EQ(Messages(), "") << "a missing program run by a program shows no message";
+}
+
+// The drawing program keeps no database objects and writes no sketch for
+// an extension library: the services answer false and write nothing.
+TEST_F(DrawPLProgramCalls, TheDatabaseObjectServicesAnswerFalse) {
+  ASSERT_EQ(Start(), 1);
+  int32_t object = 1, size = 40, id = 1;
+  char date[40] = "?", time[40] = "?", description[256] = "?";
+  uint8_t answer = 9;
+  XILArgs describe{{&object, &size, date, &size, time, &size, description}, &answer};
+  XILCallbackFunction(&describe, 11912);
+  EXPECT_EQ(answer, 0);
+  EXPECT_STREQ(date, "?");
+  std::string path = Doc("never.mol");
+  for (int32_t service : {11913, 11914}) {
+    answer = 9;
+    XILArgs write{{const_cast<char*>(path.c_str()), &id}, &answer};
+    XILCallbackFunction(&write, service);
+    EXPECT_EQ(answer, 0) << service;
+  }
+  struct stat st;
+  EXPECT_NE(stat(path.c_str(), &st), 0) << "nothing written";
 }
 
 }  // namespace

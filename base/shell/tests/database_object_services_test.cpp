@@ -11,12 +11,15 @@
 #include "sketch/file/tagged_sketch_file.h"
 #include "sketch/model/sketch.h"
 #include "core/memory/small_alloc.h"
+#include "core/metafile_pictures/metafile_pictures.h"
+#include "platform/file_mapping.h"
 #include "vokalib/ds/ds_objects.h"
 #include "vokalib/ds/ds_session.h"
 
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -93,6 +96,48 @@ TEST_F(DatabaseObjectServices, APLSketchIsWrittenAsAMolfile) {
   XILCallbackFunction(&unnamed, 11913);
   EXPECT_EQ(ok, 0);
   EXPECT_EQ(FileText(other), "");
+}
+
+// A control hands over a metafile picture in the block "QELMeta": the
+// structure packed in its comments becomes a sketch of the program, with an
+// id a PL program can use.
+TEST_F(DatabaseObjectServices, AMetafileInTheNamedBlockBecomesASketch) {
+  ASSERT_EQ(Start(), 1);
+  Sketch* s = drawn::Build({{"C", 0, 0}, {"N", 240, 0}}, {{0, 1}});
+  int32_t length = 0;
+  uint8_t* packed = PackSketchToBuffer(s, &length);
+  DisposeSketch(s);
+  RECT rect{0, 0, 480, 240};
+  ASSERT_NE(QELOpenMetafile(&rect), 0);
+  QELPutMetafileComment(0, packed, length);
+  QELGlobalHandle picture = QELCloseMetafile();
+  qelfree(packed);
+  ASSERT_NE(picture, 0u);
+  int32_t size = QELGetMetafileBufSize(picture);
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  ASSERT_EQ(QELMetafileToBuf(picture, bytes.data()), size);
+  QELDeleteMetafile(picture);
+  HANDLE block = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, static_cast<DWORD>(size),
+                                    "QELMeta");
+  ASSERT_NE(block, static_cast<HANDLE>(0));
+  void* view = MapViewOfFile(block, FILE_MAP_WRITE, 0, 0, 0);
+  ASSERT_NE(view, nullptr);
+  memcpy(view, bytes.data(), bytes.size());
+  UnmapViewOfFile(view);
+  int32_t bits = size - 16, id = 0;
+  XILArgs record{{&bits}, &id};
+  XILCallbackFunction(&record, 11902);
+  EXPECT_GT(id, 0);
+  char formula[256] = "";
+  XILArgs formulaOf{{&id}, formula};
+  XILCallbackFunction(&formulaOf, 5223);  // GetMolFormula
+  EXPECT_STREQ(formula, "CH5N");
+  // A size beyond the block is refused.
+  int32_t tooBig = size, none = -1;
+  XILArgs beyond{{&tooBig}, &none};
+  XILCallbackFunction(&beyond, 11902);
+  EXPECT_EQ(none, 0);
+  CloseHandle(block);
 }
 
 }  // namespace

@@ -12,7 +12,14 @@ namespace pl_host_test {
 inline const char* CalleeProgram() {
   return R"(
 stack 512
+shared COUNT int 4
 proc MAIN 0 0
+  useshared 0
+  loadi 0 0
+  pushi 1
+  addi
+  useshared 0
+  storei 0 0
   ret 0
 proc TWICE 1 1 result int 4 param int 4
   loadi 0 -19
@@ -32,8 +39,12 @@ proc SEVEN 2 1 result int 4
 inline std::string CallerProgram(const std::string& callee, const std::string& folder, const std::string& out) {
   std::string text = R"(
 stack 2048
+shared COUNT int 4
 proc MAIN 0 0
   reserve 400
+  pushi 3
+  useshared 0
+  storei 0 0
   xres ExecutePLProgram
   pushs "CALLEE"
   pushb 1
@@ -142,6 +153,9 @@ proc MAIN 0 0
   writei 12
   loadi 0 77
   writei 3
+  useshared 0
+  loadi 0 0
+  writei 3
   writeln
   refv 64 0 100
   writes 255
@@ -167,14 +181,15 @@ proc MAIN 0 0
   return text;
 }
 
-// What the caller writes: run once (1), found loaded (-1), a missing
+// What the caller writes: run once (1; its main body adds one to the
+// shared COUNT the caller set to 3), found loaded (-1), a missing
 // program (0, without a message), the routine called (1) with "42", the
 // function found (1) with 7, an unknown one (0), unloaded once while still
 // in use (0) and then for good (1), no longer loaded (0), bit 31 set (1,
-// the integer negative), member 32 refused (-4); the folder's one program
+// the integer negative), member 32 refused (-4), COUNT 4; the folder's one program
 // and the search's end.
 inline const char* CallerOutput() {
-  return "  1 -1  0  1 42  1  7  0  0  1  0  1 -2147483648 -4\ncallee.epl|\n";
+  return "  1 -1  0  1 42  1  7  0  0  1  0  1 -2147483648 -4  4\ncallee.epl|\n";
 }
 
 }  // namespace pl_host_test

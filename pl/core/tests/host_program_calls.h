@@ -117,6 +117,24 @@ proc MAIN 0 0
   pushi 32
   xcall SetIntegerOperation
   storei 0 77
+  xres IntToStr
+  pushi 7
+  pushi 31
+  xcall IntToStr
+  tmpref 256
+  stores 16 0 228
+  xres LastStringError
+  xcall LastStringError
+  storei 0 244
+  xres StrToInt
+  pushs "12x"
+  lea 0 248
+  xcall StrToInt
+  storei 0 252
+  xres RoundToInt
+  pushr -2.5
+  xcall RoundToInt
+  storei 0 256
   pushs "OUT"
   pushs "w"
   lea 0 1
@@ -164,6 +182,17 @@ proc MAIN 0 0
   refv 64 0 164
   writes 255
   writeln
+  refv 16 0 228
+  writes 255
+  loadi 0 244
+  writei 3
+  loadi 0 252
+  writei 3
+  loadi 0 248
+  writei 3
+  loadi 0 256
+  writei 3
+  writeln
   endio
   lea 0 1
   close
@@ -187,9 +216,10 @@ proc MAIN 0 0
 // function found (1) with 7, an unknown one (0), unloaded once while still
 // in use (0) and then for good (1), no longer loaded (0), bit 31 set (1,
 // the integer negative), member 32 refused (-4), COUNT 4; the folder's one program
-// and the search's end.
+// and the search's end; IntToStr of 7 with a width over 30 (7, status 1),
+// StrToInt of "12x" (0, error at 3) and RoundToInt of -2.5 (-3).
 inline const char* CallerOutput() {
-  return "  1 -1  0  1 42  1  7  0  0  1  0  1 -2147483648 -4  4\ncallee.epl|\n";
+  return "  1 -1  0  1 42  1  7  0  0  1  0  1 -2147483648 -4  4\ncallee.epl|\n7  1  0  3 -3\n";
 }
 
 }  // namespace pl_host_test

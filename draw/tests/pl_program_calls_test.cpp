@@ -3,15 +3,12 @@
 // call answered is the same as in the database program.
 #include "devtools/plasm/plasm.h"
 #include "draw/tests/draw_program.h"
-#include "core/memory/small_alloc.h"
-#include "core/metafile_pictures/metafile_pictures.h"
 #include "pl/core/pl_interpreter.h"
 #include "pl/core/pl_types.h"
 #include "pl/core/program_table.h"
 #include "pl/core/tests/host_program_calls.h"
 #include "platform/file_mapping.h"
 #include "platform/profile.h"
-#include "sketch/file/tagged_sketch_file.h"
 #include "sketch/model/obj_factory.h"
 
 #include <sys/stat.h>
@@ -66,26 +63,11 @@ TEST_F(DrawPLProgramCalls, TheDatabaseObjectServicesAnswerFalse) {
   struct stat st;
   EXPECT_NE(stat(path.c_str(), &st), 0) << "nothing written";
   // A picture with a packed structure in "QELMeta" makes no sketch here.
-  Sketch* s = NewSketch(4);
-  AddAtomObj(s, SkPoint{0, 0});
-  int32_t length = 0;
-  uint8_t* packed = PackSketchToBuffer(s, &length);
-  DisposeSketch(s);
-  RECT rect{0, 0, 240, 240};
-  ASSERT_NE(QELOpenMetafile(&rect), 0);
-  QELPutMetafileComment(0, packed, length);
-  QELGlobalHandle picture = QELCloseMetafile();
-  qelfree(packed);
-  int32_t bytes = QELGetMetafileBufSize(picture);
-  HANDLE block = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, static_cast<DWORD>(bytes),
-                                    "QELMeta");
+  Sketch* one = NewSketch(4);
+  AddAtomObj(one, SkPoint{0, 0});
+  int32_t bits = 0, made = -1;
+  HANDLE block = pl_host_test::PictureInNamedBlock(one, &bits);
   ASSERT_NE(block, static_cast<HANDLE>(0));
-  void* view = MapViewOfFile(block, FILE_MAP_WRITE, 0, 0, 0);
-  ASSERT_NE(view, nullptr);
-  QELMetafileToBuf(picture, view);
-  UnmapViewOfFile(view);
-  QELDeleteMetafile(picture);
-  int32_t bits = bytes - 16, made = -1;
   XILArgs fromPicture{{&bits}, &made};
   XILCallbackFunction(&fromPicture, 11902);
   EXPECT_EQ(made, 0);

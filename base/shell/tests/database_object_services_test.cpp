@@ -7,11 +7,11 @@
 #include "base/shell/tests/base_program.h"
 #include "pl/core/pl_buffers.h"
 #include "pl/core/pl_types.h"
+#include "pl/core/tests/host_program_calls.h"
 #include "sketch/chem/perception/tests/drawn_molecules.h"
 #include "sketch/file/tagged_sketch_file.h"
 #include "sketch/model/sketch.h"
 #include "core/memory/small_alloc.h"
-#include "core/metafile_pictures/metafile_pictures.h"
 #include "platform/file_mapping.h"
 #include "vokalib/ds/ds_objects.h"
 #include "vokalib/ds/ds_session.h"
@@ -19,7 +19,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -103,28 +102,10 @@ TEST_F(DatabaseObjectServices, APLSketchIsWrittenAsAMolfile) {
 // id a PL program can use.
 TEST_F(DatabaseObjectServices, AMetafileInTheNamedBlockBecomesASketch) {
   ASSERT_EQ(Start(), 1);
-  Sketch* s = drawn::Build({{"C", 0, 0}, {"N", 240, 0}}, {{0, 1}});
-  int32_t length = 0;
-  uint8_t* packed = PackSketchToBuffer(s, &length);
-  DisposeSketch(s);
-  RECT rect{0, 0, 480, 240};
-  ASSERT_NE(QELOpenMetafile(&rect), 0);
-  QELPutMetafileComment(0, packed, length);
-  QELGlobalHandle picture = QELCloseMetafile();
-  qelfree(packed);
-  ASSERT_NE(picture, 0u);
-  int32_t size = QELGetMetafileBufSize(picture);
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  ASSERT_EQ(QELMetafileToBuf(picture, bytes.data()), size);
-  QELDeleteMetafile(picture);
-  HANDLE block = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, static_cast<DWORD>(size),
-                                    "QELMeta");
+  int32_t bits = 0, id = 0;
+  HANDLE block = pl_host_test::PictureInNamedBlock(drawn::Build({{"C", 0, 0}, {"N", 240, 0}}, {{0, 1}}), &bits);
   ASSERT_NE(block, static_cast<HANDLE>(0));
-  void* view = MapViewOfFile(block, FILE_MAP_WRITE, 0, 0, 0);
-  ASSERT_NE(view, nullptr);
-  memcpy(view, bytes.data(), bytes.size());
-  UnmapViewOfFile(view);
-  int32_t bits = size - 16, id = 0;
+  ASSERT_GT(bits, 0);
   XILArgs record{{&bits}, &id};
   XILCallbackFunction(&record, 11902);
   EXPECT_GT(id, 0);
@@ -133,7 +114,7 @@ TEST_F(DatabaseObjectServices, AMetafileInTheNamedBlockBecomesASketch) {
   XILCallbackFunction(&formulaOf, 5223);  // GetMolFormula
   EXPECT_STREQ(formula, "CH5N");
   // A size beyond the block is refused.
-  int32_t tooBig = size, none = -1;
+  int32_t tooBig = bits + 16, none = -1;
   XILArgs beyond{{&tooBig}, &none};
   XILCallbackFunction(&beyond, 11902);
   EXPECT_EQ(none, 0);

@@ -4,6 +4,12 @@
 // to "calls.txt" in its folder. Both hosts must give the same text.
 #pragma once
 
+#include "core/memory/small_alloc.h"
+#include "core/metafile_pictures/metafile_pictures.h"
+#include "platform/file_mapping.h"
+#include "sketch/file/tagged_sketch_file.h"
+#include "sketch/model/sketch.h"
+
 #include <string>
 
 namespace pl_host_test {
@@ -220,6 +226,37 @@ proc MAIN 0 0
 // StrToInt of "12x" (0, error at 3) and RoundToInt of -2.5 (-3).
 inline const char* CallerOutput() {
   return "  1 -1  0  1 42  1  7  0  0  1  0  1 -2147483648 -4  4\ncallee.epl|\n7  1  0  3 -3\n";
+}
+
+// What a control hands over for service 11902: a picture of the sketch
+// (taken over and freed) with the structure packed in its comments, in a
+// new block "QELMeta"; the block (0 when none) and the size of the
+// picture's bits after its 16-byte header.
+inline HANDLE PictureInNamedBlock(Sketch* sketch, int32_t* bitsSize) {
+  *bitsSize = 0;
+  int32_t length = 0;
+  uint8_t* packed = PackSketchToBuffer(sketch, &length);
+  DisposeSketch(sketch);
+  RECT rect{0, 0, 480, 240};
+  if (packed == nullptr || !QELOpenMetafile(&rect)) {
+    if (packed != nullptr) qelfree(packed);
+    return 0;
+  }
+  QELPutMetafileComment(0, packed, length);
+  QELGlobalHandle picture = QELCloseMetafile();
+  qelfree(packed);
+  int32_t size = picture ? QELGetMetafileBufSize(picture) : 0;
+  HANDLE block = size > 16 ? CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                                static_cast<DWORD>(size), "QELMeta")
+                           : 0;
+  void* view = block ? MapViewOfFile(block, FILE_MAP_WRITE, 0, 0, 0) : nullptr;
+  if (view != nullptr) {
+    QELMetafileToBuf(picture, view);
+    UnmapViewOfFile(view);
+    *bitsSize = size - 16;
+  }
+  if (picture) QELDeleteMetafile(picture);
+  return block;
 }
 
 }  // namespace pl_host_test

@@ -4,9 +4,12 @@
 #include "devtools/plasm/plasm.h"
 #include "draw/tests/draw_program.h"
 #include "pl/core/pl_interpreter.h"
+#include "pl/core/pl_types.h"
 #include "pl/core/program_table.h"
 #include "pl/core/tests/host_program_calls.h"
+#include "platform/file_mapping.h"
 #include "platform/profile.h"
+#include "sketch/model/obj_factory.h"
 
 #include <sys/stat.h>
 
@@ -37,6 +40,38 @@ TEST_F(DrawPLProgramCalls, AStartUpProgramRunsCallsAndUnloadsAnother) {
   EXPECT_GE(pl::FindPLProgram("caller"), 0) << "the start-up program stays loaded";
   EXPECT_LT(pl::FindPLProgram("callee"), 0);
   EXPECT_EQ(Messages(), "") << "a missing program run by a program shows no message";
+}
+
+// The drawing program keeps no database objects and writes no sketch for
+// an extension library: the services answer false and write nothing.
+TEST_F(DrawPLProgramCalls, TheDatabaseObjectServicesAnswerFalse) {
+  ASSERT_EQ(Start(), 1);
+  int32_t object = 1, size = 40, id = 1;
+  char date[40] = "?", time[40] = "?", description[256] = "?";
+  uint8_t answer = 9;
+  XILArgs describe{{&object, &size, date, &size, time, &size, description}, &answer};
+  XILCallbackFunction(&describe, 11912);
+  EXPECT_EQ(answer, 0);
+  EXPECT_STREQ(date, "?");
+  std::string path = Doc("never.mol");
+  for (int32_t service : {11913, 11914}) {
+    answer = 9;
+    XILArgs write{{const_cast<char*>(path.c_str()), &id}, &answer};
+    XILCallbackFunction(&write, service);
+    EXPECT_EQ(answer, 0) << service;
+  }
+  struct stat st;
+  EXPECT_NE(stat(path.c_str(), &st), 0) << "nothing written";
+  // A picture with a packed structure in "QELMeta" makes no sketch here.
+  Sketch* one = NewSketch(4);
+  AddAtomObj(one, SkPoint{0, 0});
+  int32_t bits = 0, made = -1;
+  HANDLE block = pl_host_test::PictureInNamedBlock(one, &bits);
+  ASSERT_NE(block, static_cast<HANDLE>(0));
+  XILArgs fromPicture{{&bits}, &made};
+  XILCallbackFunction(&fromPicture, 11902);
+  EXPECT_EQ(made, 0);
+  CloseHandle(block);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "pl/core/pl_errors.h"
 #include "pl/core/pl_files.h"
 
+#include "core/memory/global_handle.h"
+#include "core/metafile_pictures/metafile_pictures.h"
 #include "platform/file_mapping.h"
 
 #include <cstdio>
@@ -19,6 +21,7 @@ namespace pl {
 namespace {
 
 constexpr int32_t kDescriptionChars = 255;
+constexpr int32_t kNativeSketchFormat = 0;  // data format of packed sketches
 
 // The block of the last 11900, kept open until the next one.
 HANDLE g_mapping = 0;
@@ -71,16 +74,31 @@ int32_t BufferToMapping(int32_t id, const char* name, int32_t* sizeOut) {
   return 1;
 }
 
-// 11902: the metafile picture in the block "QELMeta". The drawing program
-// makes no sketch of it, but the block is still checked before it is read.
+// 11902: the metafile picture in the block "QELMeta" (a 16-byte picture
+// header, then the bits). The sketch packed in its comments goes to the
+// host's unpacking, which registers it; the drawing program registers
+// nothing and the answer is 0 there.
 int32_t SketchFromMetafileMapping(int32_t bitsSize) {
-  if (bitsSize < 0) return 0;
+  if (bitsSize < 0 || g_sketchServices.sketch_from_packed == nullptr) return 0;
   HANDLE block = OpenFileMappingA(FILE_MAP_READ, FALSE, "QELMeta");
   if (block == 0) return 0;
-  bool ok = VokaFileMappingSize(block) >= 16u + static_cast<uint64_t>(bitsSize);
+  uint64_t size = 16u + static_cast<uint64_t>(bitsSize);
+  int32_t id = 0;
+  const void* view = VokaFileMappingSize(block) >= size ? MapViewOfFile(block, FILE_MAP_READ, 0, 0, 0) : nullptr;
+  if (view != nullptr) {
+    QELGlobalHandle picture = QELBufToMetafile(view, static_cast<int32_t>(size));
+    UnmapViewOfFile(view);
+    int32_t length = 0;
+    QELGlobalHandle packed = picture ? QELGetMetafileCommentData(picture, kNativeSketchFormat, &length) : 0;
+    if (packed && length > 0) {
+      id = g_sketchServices.sketch_from_packed(static_cast<const uint8_t*>(QELGlobalLock(packed)), length);
+      QELGlobalUnlock(packed);
+    }
+    if (packed) qelGlobalFree(packed);
+    if (picture) QELDeleteMetafile(picture);
+  }
   CloseHandle(block);
-  (void)ok;
-  return 0;
+  return id;
 }
 
 // Copies text into the caller's buffer of the given capacity, cut to fit.

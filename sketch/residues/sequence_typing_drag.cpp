@@ -1,5 +1,6 @@
 // Selecting a run of typed residues by dragging over them.
 #include "sketch/residues/sequence_typing_drag.h"
+#include "sketch/residues/sequence_walks.h"
 
 #include "sketch/model/obj_ops.h"
 #include "sketch/residues/residue_record.h"
@@ -42,29 +43,15 @@ int32_t SideResidue(Sketch* s, int32_t item, int32_t side) {
   return s->items[item].type == kObjBond ? GetBondSideResidue(s, item, side) : item;
 }
 
-// Whether walking forward from one residue reaches the other (a ring is
-// walked once).
-bool Reaches(Sketch* s, int32_t from, int32_t to) {
-  for (int32_t at = from, steps = 0; at >= 0 && steps <= s->itemCount; ++steps) {
-    if (at == to) return true;
-    at = NextSequenceResidue(s, at);
-    if (at == from) break;
-  }
-  return false;
-}
-
-// The run the two items span, in sequence order: forward from a first (so
-// a ring counts from the start), else from b.
+// The run the two items span, in sequence order (a ring counts from the
+// first item).
 bool RunBetween(Sketch* s, int32_t a, int32_t b, int32_t* first, int32_t* last) {
-  for (int k = 0; k < 2; ++k) {
-    int32_t from = SideResidue(s, k ? b : a, 1), to = SideResidue(s, k ? a : b, -1);
-    if (from >= 0 && to >= 0 && Reaches(s, from, to)) {
-      *first = from;
-      *last = to;
-      return true;
-    }
-  }
-  return false;
+  int32_t order = CompareSequenceOrder(s, a, b);
+  if (order == 0) return false;
+  int32_t from = order > 0 ? a : b, to = order > 0 ? b : a;
+  *first = SideResidue(s, from, 1);
+  *last = SideResidue(s, to, -1);
+  return *first >= 0 && *last >= 0;
 }
 
 // Selection marks are drawn only where a window shows the sketch, inside

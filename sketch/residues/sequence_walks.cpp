@@ -61,18 +61,24 @@ int32_t GetLineLast(Sketch* s, int32_t r) { return WalkLine(s, r, 1); }
 
 int32_t CompareSequenceOrder(Sketch* s, int32_t a, int32_t b) {
   if (a == b) return 0;
-  // A bond a stands for the residue after it, a bond b for the one before.
-  int32_t from = GetBondSideResidue(s, a, 1), to = GetBondSideResidue(s, b, -1);
-  if (from < 0 || to < 0) return 0;
-  for (int32_t d : {1, -1}) {
-    int32_t start = d > 0 ? from : to, goal = d > 0 ? to : from;
-    int32_t at = start;
-    for (int32_t steps = s->itemCount; steps > 0 && at >= 0; --steps) {
-      if (at == goal) return d;
+  // A residue stands for itself; a bond at the start of a run for the
+  // residue after it, one at the end for the residue before it.
+  auto side = [s](int32_t item, int32_t d) {
+    return SkValidItem(s, item) && s->items[item].type == kObjBond ? GetBondSideResidue(s, item, d) : item;
+  };
+  // Whether walking forward from one residue reaches the other; a ring is
+  // walked once.
+  auto reaches = [s](int32_t from, int32_t to) {
+    if (from < 0 || to < 0) return false;
+    for (int32_t at = from, steps = s->itemCount; steps > 0 && at >= 0; --steps) {
+      if (at == to) return true;
       at = StepAlongSequence(s, at, 1, 0);
-      if (at == start) break;
+      if (at == from) break;
     }
-  }
+    return false;
+  };
+  if (reaches(side(a, 1), side(b, -1))) return 1;
+  if (reaches(side(b, 1), side(a, -1))) return -1;
   return 0;
 }
 

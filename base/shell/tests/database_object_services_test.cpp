@@ -7,10 +7,12 @@
 #include "base/shell/tests/base_program.h"
 #include "pl/core/pl_buffers.h"
 #include "pl/core/pl_types.h"
+#include "pl/core/tests/host_program_calls.h"
 #include "sketch/chem/perception/tests/drawn_molecules.h"
 #include "sketch/file/tagged_sketch_file.h"
 #include "sketch/model/sketch.h"
 #include "core/memory/small_alloc.h"
+#include "platform/file_mapping.h"
 #include "vokalib/ds/ds_objects.h"
 #include "vokalib/ds/ds_session.h"
 
@@ -93,6 +95,30 @@ TEST_F(DatabaseObjectServices, APLSketchIsWrittenAsAMolfile) {
   XILCallbackFunction(&unnamed, 11913);
   EXPECT_EQ(ok, 0);
   EXPECT_EQ(FileText(other), "");
+}
+
+// A control hands over a metafile picture in the block "QELMeta": the
+// structure packed in its comments becomes a sketch of the program, with an
+// id a PL program can use.
+TEST_F(DatabaseObjectServices, AMetafileInTheNamedBlockBecomesASketch) {
+  ASSERT_EQ(Start(), 1);
+  int32_t bits = 0, id = 0;
+  HANDLE block = pl_host_test::PictureInNamedBlock(drawn::Build({{"C", 0, 0}, {"N", 240, 0}}, {{0, 1}}), &bits);
+  ASSERT_NE(block, static_cast<HANDLE>(0));
+  ASSERT_GT(bits, 0);
+  XILArgs record{{&bits}, &id};
+  XILCallbackFunction(&record, 11902);
+  EXPECT_GT(id, 0);
+  char formula[256] = "";
+  XILArgs formulaOf{{&id}, formula};
+  XILCallbackFunction(&formulaOf, 5223);  // GetMolFormula
+  EXPECT_STREQ(formula, "CH5N");
+  // A size beyond the block is refused.
+  int32_t tooBig = bits + 16, none = -1;
+  XILArgs beyond{{&tooBig}, &none};
+  XILCallbackFunction(&beyond, 11902);
+  EXPECT_EQ(none, 0);
+  CloseHandle(block);
 }
 
 }  // namespace

@@ -4,6 +4,12 @@
 // to "calls.txt" in its folder. Both hosts must give the same text.
 #pragma once
 
+#include "core/memory/small_alloc.h"
+#include "core/metafile_pictures/metafile_pictures.h"
+#include "platform/file_mapping.h"
+#include "sketch/file/tagged_sketch_file.h"
+#include "sketch/model/sketch.h"
+
 #include <string>
 
 namespace pl_host_test {
@@ -12,7 +18,14 @@ namespace pl_host_test {
 inline const char* CalleeProgram() {
   return R"(
 stack 512
+shared COUNT int 4
 proc MAIN 0 0
+  useshared 0
+  loadi 0 0
+  pushi 1
+  addi
+  useshared 0
+  storei 0 0
   ret 0
 proc TWICE 1 1 result int 4 param int 4
   loadi 0 -19
@@ -32,8 +45,12 @@ proc SEVEN 2 1 result int 4
 inline std::string CallerProgram(const std::string& callee, const std::string& folder, const std::string& out) {
   std::string text = R"(
 stack 2048
+shared COUNT int 4
 proc MAIN 0 0
   reserve 400
+  pushi 3
+  useshared 0
+  storei 0 0
   xres ExecutePLProgram
   pushs "CALLEE"
   pushb 1
@@ -106,6 +123,24 @@ proc MAIN 0 0
   pushi 32
   xcall SetIntegerOperation
   storei 0 77
+  xres IntToStr
+  pushi 7
+  pushi 31
+  xcall IntToStr
+  tmpref 256
+  stores 16 0 228
+  xres LastStringError
+  xcall LastStringError
+  storei 0 244
+  xres StrToInt
+  pushs "12x"
+  lea 0 248
+  xcall StrToInt
+  storei 0 252
+  xres RoundToInt
+  pushr -2.5
+  xcall RoundToInt
+  storei 0 256
   pushs "OUT"
   pushs "w"
   lea 0 1
@@ -142,6 +177,9 @@ proc MAIN 0 0
   writei 12
   loadi 0 77
   writei 3
+  useshared 0
+  loadi 0 0
+  writei 3
   writeln
   refv 64 0 100
   writes 255
@@ -149,6 +187,17 @@ proc MAIN 0 0
   writes 1
   refv 64 0 164
   writes 255
+  writeln
+  refv 16 0 228
+  writes 255
+  loadi 0 244
+  writei 3
+  loadi 0 252
+  writei 3
+  loadi 0 248
+  writei 3
+  loadi 0 256
+  writei 3
   writeln
   endio
   lea 0 1
@@ -167,14 +216,47 @@ proc MAIN 0 0
   return text;
 }
 
-// What the caller writes: run once (1), found loaded (-1), a missing
+// What the caller writes: run once (1; its main body adds one to the
+// shared COUNT the caller set to 3), found loaded (-1), a missing
 // program (0, without a message), the routine called (1) with "42", the
 // function found (1) with 7, an unknown one (0), unloaded once while still
 // in use (0) and then for good (1), no longer loaded (0), bit 31 set (1,
-// the integer negative), member 32 refused (-4); the folder's one program
-// and the search's end.
+// the integer negative), member 32 refused (-4), COUNT 4; the folder's one program
+// and the search's end; IntToStr of 7 with a width over 30 (7, status 1),
+// StrToInt of "12x" (0, error at 3) and RoundToInt of -2.5 (-3).
 inline const char* CallerOutput() {
-  return "  1 -1  0  1 42  1  7  0  0  1  0  1 -2147483648 -4\ncallee.epl|\n";
+  return "  1 -1  0  1 42  1  7  0  0  1  0  1 -2147483648 -4  4\ncallee.epl|\n7  1  0  3 -3\n";
+}
+
+// What a control hands over for service 11902: a picture of the sketch
+// (taken over and freed) with the structure packed in its comments, in a
+// new block "QELMeta"; the block (0 when none) and the size of the
+// picture's bits after its 16-byte header.
+inline HANDLE PictureInNamedBlock(Sketch* sketch, int32_t* bitsSize) {
+  *bitsSize = 0;
+  int32_t length = 0;
+  uint8_t* packed = PackSketchToBuffer(sketch, &length);
+  DisposeSketch(sketch);
+  RECT rect{0, 0, 480, 240};
+  if (packed == nullptr || !QELOpenMetafile(&rect)) {
+    if (packed != nullptr) qelfree(packed);
+    return 0;
+  }
+  QELPutMetafileComment(0, packed, length);
+  QELGlobalHandle picture = QELCloseMetafile();
+  qelfree(packed);
+  int32_t size = picture ? QELGetMetafileBufSize(picture) : 0;
+  HANDLE block = size > 16 ? CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                                static_cast<DWORD>(size), "QELMeta")
+                           : 0;
+  void* view = block ? MapViewOfFile(block, FILE_MAP_WRITE, 0, 0, 0) : nullptr;
+  if (view != nullptr) {
+    QELMetafileToBuf(picture, view);
+    UnmapViewOfFile(view);
+    *bitsSize = size - 16;
+  }
+  if (picture) QELDeleteMetafile(picture);
+  return block;
 }
 
 }  // namespace pl_host_test

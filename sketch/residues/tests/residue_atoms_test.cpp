@@ -193,12 +193,18 @@ TEST_F(Chain, WalksFindEndsStepsAndOrder) {
   EXPECT_EQ(CompareSequenceOrder(s, b12, b23), 1);
   EXPECT_EQ(CompareSequenceOrder(s, b23, b12), -1);
   EXPECT_EQ(CompareSequenceOrder(s, b12, b12), 0);
+  // Residues stand for themselves, also beside a bond.
+  EXPECT_EQ(CompareSequenceOrder(s, r1, r3), 1);
+  EXPECT_EQ(CompareSequenceOrder(s, r3, r1), -1);
+  EXPECT_EQ(CompareSequenceOrder(s, r2, b23), 1);
+  EXPECT_EQ(CompareSequenceOrder(s, b23, r2), -1);
   // Bonds of another sequence are unordered.
   int32_t x = AddFixtureResidue(s, {0, 900}, "K", aa, {{1, 'r', true}});
   int32_t y = AddFixtureResidue(s, {300, 900}, "K", aa, {{-1, 'l', true}});
   int32_t xy = AddBondObj(s, 1, x, y);
   EXPECT_EQ(IsSequenceBond(s, xy), 1);
   EXPECT_EQ(CompareSequenceOrder(s, b12, xy), 0);
+  EXPECT_EQ(CompareSequenceOrder(s, r1, x), 0);
 }
 
 TEST_F(Chain, RemovedLeavingGroupsMarkTheirAttachments) {

@@ -16,14 +16,8 @@ namespace {
 constexpr int32_t kSelectTool = 1000, kRectangleTool = 1003, kApplySettings = 1038, kEditObject = 1281;
 constexpr int32_t kUnitPopup = 0x7100;
 
-class CurrentAttributesProgram : public CanvasProgramTest {
+class CurrentAttributesProgram : public EmptyCanvasProgramTest {
  protected:
-  void SetUp() override {
-    CanvasProgramTest::SetUp();
-    if (HasFatalFailure()) return;
-    GetDrawProgramSettings()->general.resetMode = 0;
-    ClearWindow();
-  }
   struct Pen {
     int32_t width;
     COLORREF colour;

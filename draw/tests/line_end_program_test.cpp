@@ -14,14 +14,8 @@ namespace {
 
 constexpr int32_t kSelectTool = 1000, kLineTool = 1005;
 
-class LineEndProgram : public CanvasProgramTest {
+class LineEndProgram : public EmptyCanvasProgramTest {
  protected:
-  void SetUp() override {
-    CanvasProgramTest::SetUp();
-    if (HasFatalFailure()) return;
-    GetDrawProgramSettings()->general.resetMode = 0;
-    ClearWindow();
-  }
   // The live top-level items: their kinds and, for lines, their ends in
   // device pixels.
   struct Item {

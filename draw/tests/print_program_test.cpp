@@ -5,11 +5,9 @@
 #include "draw/tests/canvas_program.h"
 #include "sketch/model/obj_header.h"
 #include "sketch/model/sketch.h"
+#include "sketch/view/tests/printed_pages.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <string>
 #include <vector>
 
 namespace {
@@ -31,18 +29,9 @@ TEST_F(PrintProgram, ThePageIsPrintedOnOnePageAndTheScreenIsAsBefore) {
   Menu(kPrint);
   QELDisableOpenPrintDialog(0);
   QELResetPrinter();
-  std::vector<std::filesystem::path> pdfs;
-  for (const auto& e : std::filesystem::recursive_directory_iterator(home_.path()))
-    if (e.path().extension() == ".pdf") pdfs.push_back(e.path());
+  std::vector<std::filesystem::path> pdfs = PrintedPdfsUnder(home_.path());
   ASSERT_EQ(pdfs.size(), 1u);
-  std::ifstream in(pdfs[0], std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  std::string pdf = text.str();
-  size_t pages = 0;
-  for (size_t at = pdf.find("/Type /Page"); at != std::string::npos; at = pdf.find("/Type /Page", at + 1))
-    if (pdf.compare(at, 12, "/Type /Pages") != 0) ++pages;
-  EXPECT_EQ(pages, 1u);
+  EXPECT_EQ(PdfPageCount(pdfs[0]), 1u);
   WithSketchWindow(window_, [&](SketchWindowData* d) {
     EXPECT_EQ(d->sketch->flags, flags) << "printing is no edit";
     Sketch* c = GetObjChildSketch(d->sketch, 0);

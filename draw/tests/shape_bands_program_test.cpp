@@ -16,14 +16,8 @@ namespace {
 
 constexpr int32_t kArcTool = 1008, kSCurveTool = 1112;
 
-class ShapeBandsProgram : public CanvasProgramTest {
+class ShapeBandsProgram : public EmptyCanvasProgramTest {
  protected:
-  void SetUp() override {
-    CanvasProgramTest::SetUp();
-    if (HasFatalFailure()) return;
-    GetDrawProgramSettings()->general.resetMode = 0;
-    ClearWindow();
-  }
   // The items of the kind and their shaped points, in device pixels.
   std::vector<std::vector<POINT>> Shapes(int32_t type) {
     std::vector<std::vector<POINT>> out;

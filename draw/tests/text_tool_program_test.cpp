@@ -16,14 +16,8 @@ namespace {
 
 constexpr int32_t kSelectTool = 1000, kRectangleTool = 1003, kTextTool = 1010;
 
-class TextToolProgram : public CanvasProgramTest {
+class TextToolProgram : public EmptyCanvasProgramTest {
  protected:
-  void SetUp() override {
-    CanvasProgramTest::SetUp();
-    if (HasFatalFailure()) return;
-    GetDrawProgramSettings()->general.resetMode = 0;
-    ClearWindow();
-  }
   struct TextItem {
     std::string text;
     SkRect box;

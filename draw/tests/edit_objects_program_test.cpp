@@ -147,4 +147,19 @@ TEST_F(EditObjectsProgram, CancelChangesNothing) {
   EXPECT_EQ(PenWidth(), before);
 }
 
+
+// "Thin" in the Thickness field is a width below one unit, and the field
+// shows "Thin" for it when the dialog opens again; Edit > Undo takes the
+// change back.
+TEST_F(EditObjectsProgram, ThinIsTheThinnestPenAndUndoTakesTheChangeBack) {
+  int32_t before = PenWidth();
+  ASSERT_GT(before, 0);
+  EXPECT_NE(EditThickness("Thin"), "Thin");
+  EXPECT_EQ(PenWidth(), 0);
+  Menu(769);  // Edit > Undo
+  EXPECT_EQ(PenWidth(), before) << "undone";
+  EditThickness("Thin");
+  EXPECT_EQ(EditThickness("Thin"), "Thin") << "shown as Thin";
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // The current drawing attributes in the drawing program: the settings'
 // pen reaches the objects drawn after Apply Settings, while Edit Objects
 // restyles only the selection and leaves what new objects get.
+#include "core/menus/popup_control.h"
 #include "draw/draw_settings.h"
 #include "draw/tests/canvas_program.h"
 #include "platform/test_agent.h"
@@ -52,7 +53,7 @@ TEST_F(CurrentAttributesProgram, SettingsReachNewObjectsAndEditObjectsOnlyTheSel
   Tool(kSelectTool);
   Menu(776);
   VokaAgentWhenWindow("#32770", nullptr, [](HWND d) {
-    SendMessageA(d, WM_COMMAND, MAKEWPARAM(kUnitPopup, 3), 0);
+    SendMessageA(GetDlgItem(d, kUnitPopup), QELM_POPUPSELECT, 3, 0);
     SetDlgItemTextA(d, kThicknessField, "1");
     SendMessageA(d, WM_COMMAND, IDOK, 0);
   });

@@ -28,6 +28,7 @@
 #include "sketch/tools/text_tool_edit.h"
 #include "sketch/tools/object_commands.h"
 #include "sketch/tools/object_commands_menu.h"
+#include "sketch/tools/snapping.h"
 #include "sketch/tools/select_state.h"
 #include "sketch/tools/tool_choice.h"
 #include "sketch/tools/tool_ids.h"
@@ -245,6 +246,8 @@ void UpdateOptionsMenuStates() {
   QELCheckMenuItem(1027, IsGridOn());
   QELCheckMenuItem(1028, GetRulerShown());
   QELCheckMenuItem(1029, GetSnapToRuler());
+  // The settings may have turned it on before this menu bar was shown.
+  QELCheckMenuItem(1030, GetSnapToObject() ? 1 : 0);
   UpdateSequenceMenuChecks();
 }
 

@@ -23,14 +23,8 @@ namespace {
 
 constexpr int32_t kFirstArrowTool = 1300;
 
-class ArrowToolProgram : public CanvasProgramTest {
+class ArrowToolProgram : public EmptyCanvasProgramTest {
  protected:
-  void SetUp() override {
-    CanvasProgramTest::SetUp();
-    if (HasFatalFailure()) return;
-    GetDrawProgramSettings()->general.resetMode = 0;
-    ClearWindow();
-  }
   // The one line of the window: its ends and its head position.
   bool Arrow(SkRect* ends, int32_t* position) {
     bool found = false;

@@ -1,5 +1,6 @@
 #include "draw/tests/canvas_program.h"
 
+#include "draw/draw_settings.h"
 #include "draw/sketch_window_input.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/model/obj_accessors.h"
@@ -69,4 +70,11 @@ std::vector<POINT> CanvasProgramTest::RingAtoms() {
       }
   });
   return out;
+}
+
+void EmptyCanvasProgramTest::SetUp() {
+  CanvasProgramTest::SetUp();
+  if (HasFatalFailure()) return;
+  GetDrawProgramSettings()->general.resetMode = 0;
+  ClearWindow();
 }

@@ -32,3 +32,10 @@ class CanvasProgramTest : public BenzeneWindowTest {
   // pixels of the window.
   std::vector<POINT> RingAtoms();
 };
+
+// The same program with an empty window and the tool kept after each
+// drawing (no reset to the default tool).
+class EmptyCanvasProgramTest : public CanvasProgramTest {
+ protected:
+  void SetUp() override;
+};

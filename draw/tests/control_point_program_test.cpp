@@ -2,13 +2,17 @@
 // between the clicks, and their vertices worked with the Select tool: a
 // Ctrl-click deletes one from a square, not from a triangle; an Alt-click
 // inserts one at the middle of the next edge; a drag moves one alone.
+// Object > Smooth smooths a polygon of 50 points and refuses one of 51.
 #include "draw/draw_settings.h"
 #include "draw/tests/canvas_program.h"
+#include "platform/test_agent.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/geometry/control_points.h"
 #include "sketch/model/sketch.h"
 #include "sketch/view/window_stack.h"
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -111,6 +115,50 @@ TEST_F(ControlPointProgram, AltClickInsertsAVertexAndADragMovesOneAlone) {
     EXPECT_NEAR(moved[k].x, after[k].x, 1) << k << " stays";
     EXPECT_NEAR(moved[k].y, after[k].y, 1) << k << " stays";
   }
+}
+
+
+TEST_F(ControlPointProgram, SmoothTakesFiftyPointsAndRefusesFiftyOne) {
+  GetDrawProgramSettings()->general.resetMode = 0;
+  ClearWindow();
+  auto circle = [this](int cx, int n) {
+    std::vector<POINT> pts;
+    for (int k = 0; k < n; ++k)
+      pts.push_back(At(cx + static_cast<int>(std::lround(130 * std::cos(2 * M_PI * k / n))),
+                       static_cast<int>(std::lround(130 * std::sin(2 * M_PI * k / n)))));
+    return pts;
+  };
+  // Vertices farther apart than the first vertex's handle, which closes
+  // the polygon.
+  DrawPolygon(circle(145, 51));
+  DrawPolygon(circle(-145, 50));
+  std::vector<int32_t> counts;
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    for (int32_t i = 0; i < d->sketch->itemCount; ++i)
+      if (d->sketch->items[i].type == kObjPolygon && d->sketch->items[i].rec) counts.push_back(GetObjPointCount(d->sketch, i));
+  });
+  ASSERT_EQ(counts, (std::vector<int32_t>{51, 50}));
+  Tool(kSelectTool);
+  Menu(776);
+  std::string said;
+  int boxes = 0;
+  VokaAgentWhenWindow(nullptr, BoxTitle().c_str(), [&](HWND box) {
+    char t[200] = {};
+    GetDlgItemTextA(box, 0xFFFF, t, sizeof t);
+    said = t;
+    ++boxes;
+    SendMessageA(box, WM_COMMAND, IDOK, 0);
+  });
+  Menu(1299);  // Object > Smooth
+  EXPECT_EQ(boxes, 1);
+  EXPECT_EQ(said, "Cannot smooth a polyline with more than 50 vertices.");
+  std::vector<bool> smoothed;
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    for (int32_t i = 0; i < d->sketch->itemCount; ++i)
+      if (d->sketch->items[i].type == kObjPolygon && d->sketch->items[i].rec)
+        smoothed.push_back((d->sketch->items[i].flags & kItemSmoothed) != 0);
+  });
+  EXPECT_EQ(smoothed, (std::vector<bool>{false, true}));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "draw/sketch_windows.h"
 #include "sketch/clipboard/clipboard_commands.h"
 #include "sketch/model/sketch.h"
+#include "sketch/tools/current_attributes.h"
 #include "sketch/tools/edit_objects_frame.h"
 #include "sketch/tools/tool_choice.h"
 #include "pl/core/pl_interpreter.h"
@@ -54,6 +55,11 @@ void DrawProgramTest::TearDown() {
     SetLastSettingsPageForTest(0);
     SetPickedTemplate(nullptr, nullptr);
     SetPickedTemplateUsed(0);
+    // The current drawing attributes too: the next program starts from
+    // the defaults.
+    ObjectAttributes defaults;
+    InitObjectAttributes(&defaults);
+    MergeCurrentAttributes(&defaults);
     QELShutdown(0, 0);
     VokaWindowsShutdown();
   }

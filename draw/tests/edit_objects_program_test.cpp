@@ -4,6 +4,7 @@
 // nothing.
 #include "core/framework/window_ops.h"
 #include "core/menus/menu_table.h"
+#include "core/menus/popup_control.h"
 #include "draw/draw_settings.h"
 #include "draw/tests/canvas_program.h"
 #include "platform/test_agent.h"
@@ -12,6 +13,7 @@
 #include "sketch/model/obj_header.h"
 #include "sketch/model/sketch.h"
 #include "sketch/tools/length_fields.h"
+#include "sketch/tools/style_page.h"
 
 #include <string>
 #include <vector>
@@ -51,7 +53,7 @@ class EditObjectsProgram : public CanvasProgramTest {
     std::string shown = "?";
     VokaAgentWhenWindow("#32770", nullptr, [&](HWND d) {
       shown = Text(d, kThicknessField);
-      SendMessageA(d, WM_COMMAND, MAKEWPARAM(kUnitPopup, 3), 0);
+      SendMessageA(GetDlgItem(d, kUnitPopup), QELM_POPUPSELECT, 3, 0);
       SetDlgItemTextA(d, kThicknessField, points);
       SendMessageA(d, WM_COMMAND, IDOK, 0);
     });
@@ -99,7 +101,7 @@ TEST_F(EditObjectsProgram, AThicknessOutOfRangeIsRefusedAndAGoodOneApplied) {
   std::string said;
   VokaAgentWhenWindow("#32770", nullptr, [&](HWND d) {
     // The unit popup's third item is points.
-    SendMessageA(d, WM_COMMAND, MAKEWPARAM(kUnitPopup, 3), 0);
+    SendMessageA(GetDlgItem(d, kUnitPopup), QELM_POPUPSELECT, 3, 0);
     SetDlgItemTextA(d, kThicknessField, "100");
     VokaAgentWhenWindow(nullptr, BoxTitle().c_str(), [&, d](HWND box) {
       char t[200] = {};
@@ -145,6 +147,59 @@ TEST_F(EditObjectsProgram, CancelChangesNothing) {
   });
   Menu(kEditObject);
   EXPECT_EQ(PenWidth(), before);
+}
+
+
+// "Thin" in the Thickness field is a width below one unit, and the field
+// shows "Thin" for it when the dialog opens again; Edit > Undo takes the
+// change back.
+TEST_F(EditObjectsProgram, ThinIsTheThinnestPenAndUndoTakesTheChangeBack) {
+  int32_t before = PenWidth();
+  ASSERT_GT(before, 0);
+  EXPECT_NE(EditThickness("Thin"), "Thin");
+  EXPECT_EQ(PenWidth(), 0);
+  Menu(769);  // Edit > Undo
+  EXPECT_EQ(PenWidth(), before) << "undone";
+  EditThickness("Thin");
+  EXPECT_EQ(EditThickness("Thin"), "Thin") << "shown as Thin";
+}
+
+
+// The Style page on the rectangle: a fill colour chosen while the pattern
+// is "no fill" brings the first pattern with it; Transparent is taken.
+// On a line alone the fill and opacity controls are disabled.
+TEST_F(EditObjectsProgram, AFillColourBringsAPatternAndALineHasNoFill) {
+  VokaAgentWhenWindow("#32770", nullptr, [](HWND d) {
+    SendMessageA(GetDlgItem(d, kFillColorPopup), QELM_POPUPSELECT, 3, 0);  // Red
+    SendMessageA(GetDlgItem(d, kTransparentRadio), BM_CLICK, 0, 0);
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  Menu(kEditObject);
+  EXPECT_EQ(VokaAgentPendingSteps(), 0u);
+  WithSketchWindow(window_, [](SketchWindowData* d) {
+    for (int32_t i = 0; i < d->sketch->itemCount; ++i) {
+      if (d->sketch->items[i].type != kObjRect || !d->sketch->items[i].rec) continue;
+      EXPECT_EQ(SkHeader(d->sketch, i)->fillColor, RGB(255, 0, 0));
+      EXPECT_EQ(SkHeader(d->sketch, i)->fillStyle, 1) << "the first pattern";
+      EXPECT_FALSE(d->sketch->items[i].flags & kItemOpaque) << "transparent";
+    }
+  });
+  ClearWindow();
+  Tool(1005);  // Line
+  Drag(At(-100, -40), At(-10, 20));
+  Tool(kSelectTool);
+  Menu(776);
+  bool fill = true, opaque = true, style = false;
+  VokaAgentWhenWindow("#32770", nullptr, [&](HWND d) {
+    fill = IsWindowEnabled(GetDlgItem(d, kFillPatternPopup));
+    opaque = IsWindowEnabled(GetDlgItem(d, kOpaqueRadio));
+    style = IsWindowEnabled(GetDlgItem(d, kLineStylePopup));
+    SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+  });
+  Menu(kEditObject);
+  EXPECT_FALSE(fill);
+  EXPECT_FALSE(opaque);
+  EXPECT_TRUE(style);
 }
 
 }  // namespace

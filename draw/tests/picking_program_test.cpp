@@ -1,11 +1,13 @@
 // Picking objects with the Select tool in the drawing program: Alt-clicks
 // step through stacked rectangles, a click on a ring atom picks the atom,
-// with Ctrl the whole molecule.
+// with Ctrl the whole molecule; Molecule Select picks the molecule; every
+// member picked one by one makes the molecule selected instead.
 #include "draw/draw_settings.h"
 #include "draw/tests/canvas_program.h"
 #include "platform/test_agent.h"
 #include "platform/windows.h"
 #include "sketch/chem/records/atom.h"
+#include "sketch/chem/records/bond.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
 #include "sketch/view/window_stack.h"
@@ -118,6 +120,46 @@ TEST_F(PickingProgram, AClickPicksTheAtomCtrlClickTheMolecule) {
   Click(At(-300, 200));  // empty space: nothing selected
   Click(atom, VK_CONTROL);
   EXPECT_EQ(SelectedTop(), std::vector<int32_t>{0});
+  EXPECT_EQ(SelectedMembers(), 0);
+}
+
+
+TEST_F(PickingProgram, MoleculeSelectPicksTheMolecule) {
+  constexpr int32_t kMoleculeSelect = 1114;
+  Tool(kMoleculeSelect);
+  Click(RingAtoms().at(2));
+  EXPECT_EQ(SelectedTop(), std::vector<int32_t>{0});
+  EXPECT_EQ(SelectedMembers(), 0);
+}
+
+// Shift-clicks on each atom and each bond's middle: when the last member
+// is picked the molecule is selected as a whole and its members not.
+TEST_F(PickingProgram, EveryMemberPickedOneByOneSelectsTheMolecule) {
+  Tool(kSelectTool);
+  std::vector<POINT> atoms = RingAtoms();
+  std::vector<POINT> middles;
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    Sketch* c = GetObjChildSketch(d->sketch, 0);
+    for (int32_t i = 0; c != nullptr && i < c->itemCount; ++i) {
+      if (c->items[i].type != kObjBond || !c->items[i].rec) continue;
+      const SkBond* b = SkRec<SkBond>(c, i);
+      const SkAtom* a1 = SkRec<SkAtom>(c, b->atom1);
+      const SkAtom* a2 = SkRec<SkAtom>(c, b->atom2);
+      SkPoint p = VirtualToDevicePoint(SkPoint{(a1->xInt + a2->xInt) / 2, (a1->yInt + a2->yInt) / 2});
+      middles.push_back(POINT{p.x, p.y});
+    }
+  });
+  ASSERT_EQ(middles.size(), 6u);
+  std::vector<POINT> all = atoms;
+  all.insert(all.end(), middles.begin(), middles.end());
+  for (size_t k = 0; k < all.size(); ++k) {
+    Click(all[k], VK_SHIFT);
+    if (k + 1 < all.size()) {
+      EXPECT_TRUE(SelectedTop().empty()) << k;
+      EXPECT_EQ(SelectedMembers(), static_cast<int32_t>(k + 1)) << k;
+    }
+  }
+  EXPECT_EQ(SelectedTop(), std::vector<int32_t>{0}) << "the molecule as a whole";
   EXPECT_EQ(SelectedMembers(), 0);
 }
 

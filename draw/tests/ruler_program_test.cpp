@@ -1,7 +1,8 @@
 // The rulers of a sketch window as the program paints them: Options > Show
-// Ruler, and the numbered ticks one ruler unit apart on the screen at every
-// zoom.
-#include "draw/tests/draw_program.h"
+// Ruler, the numbered ticks one ruler unit apart on the screen at every
+// zoom, and a repaint of a thin slice of either ruler that shows what a
+// whole repaint shows (numbers cut by the slice are drawn whole).
+#include "draw/tests/canvas_program.h"
 #include "platform/draw_recorder.h"
 #include "platform/windows.h"
 #include "sketch/view/rulers.h"
@@ -83,6 +84,32 @@ TEST_F(RulerProgram, TheRulerMarkFollowsTheMouse) {
     EXPECT_NE(ruler.mark1Shown, 0);
     EXPECT_EQ(ruler.mark1X, x);
   }
+}
+
+
+TEST_F(RulerProgram, ASliceOfARulerRepaintsAsTheWholeWindowDoes) {
+  Menu(1028);  // Options > Show Ruler
+  RECT horizontal{}, vertical{};
+  WithSketchWindow(window_, [&](SketchWindowData*) {
+    GetHorizontalRulerRect(&horizontal);
+    GetVerticalRulerRect(&vertical);
+  });
+  InvalidateRect(window_->window, nullptr, TRUE);
+  UpdateWindow(window_->window);
+  const std::vector<COLORREF> whole = ClientPixels(window_->window);
+  RECT client{};
+  GetClientRect(window_->window, &client);
+  for (int x = horizontal.left + 5; x < std::min(horizontal.right, client.right); x += 13) {
+    RECT slice{x, horizontal.top, x + 2, horizontal.bottom};
+    InvalidateRect(window_->window, &slice, TRUE);
+    UpdateWindow(window_->window);
+  }
+  for (int y = vertical.top + 5; y < std::min(vertical.bottom, client.bottom); y += 11) {
+    RECT slice{vertical.left, y, vertical.right, y + 2};
+    InvalidateRect(window_->window, &slice, TRUE);
+    UpdateWindow(window_->window);
+  }
+  EXPECT_TRUE(ClientPixels(window_->window) == whole);
 }
 
 }  // namespace

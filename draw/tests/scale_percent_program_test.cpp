@@ -39,7 +39,8 @@ class ScalePercentProgram : public CanvasProgramTest {
   }
   // Types each answer into the prompt in turn (nullptr presses Cancel);
   // the range message after a refused one is read and answered with OK,
-  // the offer to scale the settings after the last one with No.
+  // the offer to scale the settings after the last one with Yes (a No
+  // would be remembered for the next offer).
   void Answer(std::vector<const char*> answers, size_t i = 0) {
     VokaAgentWhenWindow("#32770", nullptr, [=, this](HWND d) {
       char prompt[80] = {};
@@ -61,7 +62,7 @@ class ScalePercentProgram : public CanvasProgramTest {
       } else {
         VokaAgentWhenWindow("#32770", " Change Settings to Match the Sketch?", [this](HWND q) {
           ++offers_;
-          SendMessageA(q, WM_COMMAND, IDNO, 0);
+          SendMessageA(q, WM_COMMAND, IDYES, 0);
         });
       }
       SendMessageA(d, WM_COMMAND, IDOK, 0);
@@ -89,12 +90,13 @@ TEST_F(ScalePercentProgram, OutOfRangeAnswersAreRefusedUntilAGoodOneScales) {
   EXPECT_NEAR((after.left + after.right) / 2.0, (before.left + before.right) / 2.0, 3);
   EXPECT_NEAR((after.top + after.bottom) / 2.0, (before.top + before.bottom) / 2.0, 3);
   EXPECT_EQ(offers_, 1) << "every molecule was selected";
-  EXPECT_EQ(GetDrawProgramSettings()->chem.stdBondLength.value, bond) << "No keeps the settings";
+  EXPECT_NEAR(GetDrawProgramSettings()->chem.stdBondLength.value, 2 * bond, 1e-6) << "the settings follow";
 }
 
 TEST_F(ScalePercentProgram, TheBoundsAreTakenAndCancelEndsQuietly) {
   Menu(kSelectAll);
   SkRect before = RingBox();
+  double bond = GetDrawProgramSettings()->chem.stdBondLength.value;
   Answer({"10"});
   Menu(kScalePercent);
   SkRect small = RingBox();
@@ -107,6 +109,7 @@ TEST_F(ScalePercentProgram, TheBoundsAreTakenAndCancelEndsQuietly) {
   Menu(kScalePercent);
   EXPECT_EQ(prompts_.size(), 3u);
   EXPECT_EQ(offers_, 2);
+  EXPECT_NEAR(GetDrawProgramSettings()->chem.stdBondLength.value, bond, 1e-6) << "a tenth, then ten times";
   SkRect same = RingBox();
   EXPECT_EQ(same.left, big.left);
   EXPECT_EQ(same.right, big.right);

@@ -203,7 +203,9 @@ void DrawHorizontalRulerNumbers(const SkRect& r, int32_t units, int32_t from, in
   from = std::max(from - QELXLocal(QELStringWidth("888")), 0);
   int64_t startV = DeviceXToVirtual(from);
   int64_t rangeV = static_cast<int64_t>(DeviceXToVirtual(to)) - startV;
-  int64_t count = std::min(rangeV * 100 / g.P + 1, kMaxTicks);
+  // One number more on the right: the soft edge of the first glyph of the
+  // number beyond the range reaches a pixel into it.
+  int64_t count = std::min(rangeV * 100 / g.P + 2, kMaxTicks);
   int64_t first = startV * 100 / g.P + 1;
   int32_t px = QELXVirtual(1), py = QELYVirtual(1);
   for (int64_t i = first; i < first + count; ++i) {

@@ -11,6 +11,7 @@
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "sketch/view/object_bounds.h"
 #include "sketch/view/page_zoom.h"
+#include "sketch/view/tests/printed_pages.h"
 #include "sketch/view/tests/test_sketch_window.h"
 #include "sketch/view/window_stack.h"
 
@@ -184,18 +185,9 @@ TEST_F(PageZoom, PrintsOnOnePdfPageAndRestoresTheScreen) {
     EXPECT_EQ(SkHeader(s, i)->bounds.left, before[static_cast<size_t>(i)].left);
     EXPECT_EQ(SkHeader(s, i)->bounds.bottom, before[static_cast<size_t>(i)].bottom);
   }
-  std::vector<std::filesystem::path> pdfs;
-  for (const auto& e : std::filesystem::recursive_directory_iterator(home_.path()))
-    if (e.path().extension() == ".pdf") pdfs.push_back(e.path());
+  std::vector<std::filesystem::path> pdfs = PrintedPdfsUnder(home_.path());
   ASSERT_EQ(pdfs.size(), 1u);
-  std::ifstream in(pdfs[0], std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  std::string pdf = text.str();
-  size_t pages = 0;
-  for (size_t at = pdf.find("/Type /Page"); at != std::string::npos; at = pdf.find("/Type /Page", at + 1))
-    if (pdf.compare(at, 12, "/Type /Pages") != 0) ++pages;
-  EXPECT_EQ(pages, 1u);
+  EXPECT_EQ(PdfPageCount(pdfs[0]), 1u);
 }
 
 }  // namespace

@@ -1,0 +1,70 @@
+// The Text tool and typing in the drawing program: a press on empty
+// canvas left empty makes no text; a letter typed with a rectangle
+// selected starts a text wrapped inside the rectangle.
+#include "draw/draw_settings.h"
+#include "draw/tests/canvas_program.h"
+#include "platform/test_agent.h"
+#include "sketch/model/item_texts.h"
+#include "sketch/model/obj_accessors.h"
+#include "sketch/model/sketch.h"
+#include "sketch/view/window_stack.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kSelectTool = 1000, kRectangleTool = 1003, kTextTool = 1010;
+
+class TextToolProgram : public EmptyCanvasProgramTest {
+ protected:
+  struct TextItem {
+    std::string text;
+    SkRect box;
+  };
+  std::vector<TextItem> Texts() {
+    std::vector<TextItem> out;
+    WithSketchWindow(window_, [&](SketchWindowData* d) {
+      for (int32_t i = 0; i < d->sketch->itemCount; ++i) {
+        if (d->sketch->items[i].type != kObjText || !d->sketch->items[i].rec ||
+            (d->sketch->items[i].flags & kItemDeleted))
+          continue;
+        char buf[128] = {};
+        EditTextToStr(GetTextObjText(d->sketch, i), buf, sizeof buf);
+        TextItem t{buf, {}};
+        GetObjBounds(d->sketch, i, &t.box);
+        out.push_back(t);
+      }
+    });
+    return out;
+  }
+};
+
+TEST_F(TextToolProgram, AnEmptyTextIsNoneAndALetterOverARectangleWrapsInIt) {
+  Tool(kTextTool);
+  Click(At(-150, 100));
+  Tool(kSelectTool);  // another tool ends the edit
+  EXPECT_TRUE(Texts().empty()) << "nothing typed, nothing made";
+
+  Tool(kRectangleTool);
+  Drag(At(-120, -60), At(20, 0));
+  SkRect rect{};
+  WithSketchWindow(window_, [&](SketchWindowData* d) { GetObjBounds(d->sketch, 0, &rect); });
+  Tool(kSelectTool);
+  Menu(776);
+  // The first letter opens the editor, which then has the keyboard.
+  VokaAgentTypeText("Q");
+  Pump();
+  VokaAgentTypeText("x");
+  Pump();
+  Click(At(200, 150));  // a click elsewhere ends the edit
+  std::vector<TextItem> texts = Texts();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].text, "Qx");
+  // The rectangle's box, a little grown.
+  EXPECT_LE(texts[0].box.left, rect.left);
+  EXPECT_GE(texts[0].box.right, rect.right);
+  EXPECT_LT(texts[0].box.right - rect.right, (rect.right - rect.left) / 4);
+}
+
+}  // namespace

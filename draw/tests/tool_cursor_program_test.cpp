@@ -1,0 +1,61 @@
+// The cursor over the sketch window of the drawing program as the mouse
+// moves without a button: each tool's own cursor over empty canvas, the
+// hand over the selected ring, the resize arrows over its handles.
+#include "draw/tests/canvas_program.h"
+#include "platform/test_agent.h"
+#include "sketch/model/obj_accessors.h"
+#include "sketch/tools/cursors.h"
+#include "sketch/view/window_stack.h"
+
+#include <vector>
+
+namespace {
+
+class ToolCursorProgram : public CanvasProgramTest {
+ protected:
+  int32_t KindAt(POINT p) {
+    // Two steps, so that the move is a move.
+    VokaAgentMouseMove(window_->window, p.x + 3, p.y + 3);
+    VokaAgentMouseMove(window_->window, p.x, p.y);
+    Pump();
+    return GetCurrentCursorKind();
+  }
+};
+
+TEST_F(ToolCursorProgram, EachToolShowsItsCursorOverEmptyCanvas) {
+  struct Case {
+    int32_t tool, kind;
+  } cases[] = {
+      {1000, kCursorFrameArrow}, {1001, kCursorRotate2D},  {1002, kCursorEraserTool}, {1003, kCursorCrossHair},
+      {1013, kCursorAtomTool},   {1014, kCursorBondTool},  {1021, kCursorBondTool},   {1027, kCursorTemplateTool},
+      {1129, kCursorRotate3D},   {1110, kCursorIBeam},
+  };
+  POINT empty = At(-250, 150);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tool);
+    Tool(c.tool);
+    EXPECT_EQ(KindAt(empty), c.kind);
+  }
+}
+
+TEST_F(ToolCursorProgram, TheSelectedRingShowsTheHandAndItsCornersTheResizeArrows) {
+  Tool(1000);
+  Menu(776);
+  std::vector<POINT> ring = RingAtoms();
+  ASSERT_EQ(ring.size(), 6u);
+  EXPECT_EQ(KindAt(ring[0]), kCursorHand) << "over an atom of the selection";
+  SkRect box{};
+  POINT topLeft{}, bottomLeft{};
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    GetObjBoundingBox(d->sketch, 0, &box);
+    SkPoint a = VirtualToDevicePoint(SkPoint{box.left, box.top});
+    SkPoint b = VirtualToDevicePoint(SkPoint{box.left, box.bottom});
+    topLeft = POINT{a.x, a.y};
+    bottomLeft = POINT{b.x, b.y};
+  });
+  EXPECT_EQ(KindAt(topLeft), kCursorResizeDown) << "top left to bottom right";
+  EXPECT_EQ(KindAt(bottomLeft), kCursorResizeUp) << "top right to bottom left";
+  EXPECT_EQ(KindAt(At(-250, 150)), kCursorFrameArrow);
+}
+
+}  // namespace

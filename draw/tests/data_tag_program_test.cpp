@@ -3,7 +3,9 @@
 // tag leaves that place blank.
 #include "core/shell/start_files.h"
 #include "draw/file_commands.h"
-#include "draw/tests/draw_program.h"
+#include "draw/tests/canvas_program.h"
+#include "platform/test_agent.h"
+#include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/data_sgroup.h"
 #include "sketch/chem/records/data_sgroup_ops.h"
 #include "sketch/chem/records/data_value_text.h"
@@ -17,7 +19,7 @@
 
 namespace {
 
-class DataTagProgram : public BenzeneWindowTest {
+class DataTagProgram : public CanvasProgramTest {
  protected:
   QELWindowRecord* Open(const std::string& name, const std::string& tag) {
     std::ofstream(Doc(name)) << "mp\n  -VOKA-  0101261200\n\n"
@@ -64,6 +66,26 @@ class DataTagProgram : public BenzeneWindowTest {
     });
     return out;
   }
+  // The first atom (the data's member) in device pixels.
+  POINT Member(QELWindowRecord* window) {
+    POINT out{};
+    WithSketchWindow(window, [&](SketchWindowData* d) {
+      std::function<bool(Sketch*)> walk = [&](Sketch* level) {
+        for (int32_t i = 0; level && i < level->itemCount; ++i) {
+          if (level->items[i].type == kObjAtom && level->items[i].rec) {
+            const SkAtom* a = SkRec<SkAtom>(level, i);
+            SkPoint p = VirtualToDevicePoint(SkPoint{a->xInt, a->yInt});
+            out = POINT{p.x, p.y};
+            return true;
+          }
+          if (walk(GetObjChildSketch(level, i))) return true;
+        }
+        return false;
+      };
+      walk(d->sketch);
+    });
+    return out;
+  }
   int32_t DarkIn(QELWindowRecord* window, const RECT& r) {
     HDC dc = GetDC(window->window);
     int32_t ink = 0;
@@ -90,6 +112,23 @@ TEST_F(DataTagProgram, ATaggedValueShowsItsTagBesideTheMember) {
   EXPECT_EQ(same.left, place.left);
   EXPECT_EQ(same.top, place.top);
   EXPECT_EQ(DarkIn(plain, same), 0) << "no tag, nothing there";
+}
+
+// Dragging the molecule takes the tag along: it shows at the new place
+// and the old one is blank again.
+TEST_F(DataTagProgram, TheTagFollowsItsMemberWhenTheMoleculeIsDragged) {
+  constexpr int32_t kSelectAll = 776, kSelectTool = 1000;
+  window_ = Open("tagged.mol", "Q");
+  ASSERT_NE(window_, nullptr);
+  RECT before = TagPixels(window_, 'Q');
+  Tool(kSelectTool);
+  Menu(kSelectAll);
+  POINT c = Member(window_);
+  Drag(c, POINT{c.x + 90, c.y + 40});
+  RECT after = TagPixels(window_, 'Q');
+  EXPECT_NEAR(after.left - before.left, 90, 2);
+  EXPECT_GT(DarkIn(window_, after), 3);
+  EXPECT_EQ(DarkIn(window_, before), 0) << "the tag left its old place";
 }
 
 }  // namespace

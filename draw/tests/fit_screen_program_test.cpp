@@ -1,19 +1,28 @@
-// Object > Scale > Fit Screen in the drawing program: the whole drawing is
+// Object > Scale in the drawing program. Fit Screen: the whole drawing is
 // selected and scaled about so that it fills the part of the window that
 // shows, zoomed and scrolled, short of a small margin; the settings are
-// offered the factor, and Undo takes the scaling back.
+// offered the factor, and Undo takes the scaling back. Standard Bond
+// Length: every selected molecule gets the standard bond length, the
+// drawing keeping its centre.
+#include "core/shell/start_files.h"
+#include "draw/file_commands.h"
 #include "draw/tests/canvas_program.h"
+#include "sketch/chem/records/atom.h"
 #include "platform/test_agent.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
 #include "sketch/tools/palette.h"
+#include "sketch/view/grid.h"
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <fstream>
+#include <vector>
 
 namespace {
 
-constexpr int32_t kFitScreen = 26114, kUndo = 769, kZoom100 = 6913, kZoom200 = 6918;
+constexpr int32_t kStandardBondLength = 26113, kSelectAll = 776, kFitScreen = 26114, kUndo = 769, kZoom100 = 6913, kZoom200 = 6918;
 
 class FitScreenProgram : public CanvasProgramTest {
  protected:
@@ -103,6 +112,47 @@ TEST_F(FitScreenProgram, UndoTakesTheFittingBack) {
   EXPECT_EQ(after.top, before.top);
   EXPECT_EQ(after.right, before.right);
   EXPECT_EQ(after.bottom, before.bottom);
+}
+
+// Two molecules drawn at bond lengths 1 and 3 both end at the standard
+// length; the middle of the whole drawing stays where it was.
+TEST_F(FitScreenProgram, StandardBondLengthEvensOutEveryMolecule) {
+  std::ofstream(Doc("two.mol")) << "two\n  -VOKA-  0101261200\n\n"
+                                   "  4  2  0  0  0  0  0  0  0  0999 V2000\n"
+                                   "    0.0000    0.0000    0.0000 C   0  0\n"
+                                   "    1.0000    0.0000    0.0000 C   0  0\n"
+                                   "    4.0000    0.0000    0.0000 C   0  0\n"
+                                   "    7.0000    0.0000    0.0000 C   0  0\n"
+                                   "  1  2  1  0\n"
+                                   "  3  4  1  0\n"
+                                   "M  END\n";
+  window_ = OpenFileInWindow(Doc("two.mol").c_str(), kFileTypeMolfile);
+  ASSERT_NE(window_, nullptr) << Messages();
+  // The x of every atom, molecule by molecule, in sketch units.
+  auto xs = [this] {
+    std::vector<double> out;
+    WithSketchWindow(window_, [&](SketchWindowData* d) {
+      for (int32_t g = 0; g < d->sketch->itemCount; ++g)
+        if (Sketch* c = GetObjChildSketch(d->sketch, g))
+          for (int32_t i = 0; i < c->itemCount; ++i)
+            if (c->items[i].type == kObjAtom && c->items[i].rec) out.push_back(SkRec<SkAtom>(c, i)->xInt);
+    });
+    return out;
+  };
+  std::vector<double> before = xs();
+  ASSERT_EQ(before.size(), 4u);
+  ASSERT_NEAR(std::abs(before[3] - before[2]) / std::abs(before[1] - before[0]), 3, 0.05);
+  Menu(kSelectAll);
+  Menu(kStandardBondLength);
+  std::vector<double> after = xs();
+  ASSERT_EQ(after.size(), 4u);
+  double standard = 0;
+  WithSketchWindow(window_, [&](SketchWindowData*) { standard = GetStdBondLength(); });
+  EXPECT_NEAR(std::abs(after[1] - after[0]), standard, 2);
+  EXPECT_NEAR(std::abs(after[3] - after[2]), standard, 2);
+  double mid0 = (*std::min_element(before.begin(), before.end()) + *std::max_element(before.begin(), before.end())) / 2;
+  double mid1 = (*std::min_element(after.begin(), after.end()) + *std::max_element(after.begin(), after.end())) / 2;
+  EXPECT_NEAR(mid1, mid0, 30) << "the drawing keeps its middle";
 }
 
 }  // namespace

@@ -40,42 +40,16 @@ class DataTagProgram : public CanvasProgramTest {
     Pump();
     return w;
   }
-  // Where the tag of the window's data value stands, in device pixels.
-  RECT TagPixels(QELWindowRecord* window, int32_t tag) {
-    RECT out{};
+  // Runs f on the first live item of the type in the window's sketch tree,
+  // with the window current and its drawing context open.
+  template <typename F>
+  void OnFirst(QELWindowRecord* window, int32_t type, F f) {
     WithSketchWindow(window, [&](SketchWindowData* d) {
       BeginSketchDrawing();
-      std::function<void(Sketch*)> walk = [&](Sketch* level) {
-        for (int32_t i = 0; level && i < level->itemCount; ++i) {
-          if (level->items[i].type == kObjDataSgroup && level->items[i].rec) {
-            // The place is measured with the tag set, whatever the file said.
-            int32_t had = GetDataSgroupTag(level, i);
-            SkDataSgroupItem(level, i)->tagChar = static_cast<int8_t>(tag);
-            SkRect r{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
-            DrawDataSgroupTags(level, i, 2, &r, SkPoint{0, 0});
-            SkDataSgroupItem(level, i)->tagChar = static_cast<int8_t>(had);
-            SkPoint a = VirtualToDevicePoint(SkPoint{r.left, r.top});
-            SkPoint b = VirtualToDevicePoint(SkPoint{r.right, r.bottom});
-            out = RECT{a.x, a.y, b.x, b.y};
-          }
-          walk(GetObjChildSketch(level, i));
-        }
-      };
-      walk(d->sketch);
-      EndSketchDrawing();
-    });
-    return out;
-  }
-  // The first atom (the data's member) in device pixels.
-  POINT Member(QELWindowRecord* window) {
-    POINT out{};
-    WithSketchWindow(window, [&](SketchWindowData* d) {
       std::function<bool(Sketch*)> walk = [&](Sketch* level) {
         for (int32_t i = 0; level && i < level->itemCount; ++i) {
-          if (level->items[i].type == kObjAtom && level->items[i].rec) {
-            const SkAtom* a = SkRec<SkAtom>(level, i);
-            SkPoint p = VirtualToDevicePoint(SkPoint{a->xInt, a->yInt});
-            out = POINT{p.x, p.y};
+          if (level->items[i].type == type && level->items[i].rec) {
+            f(level, i);
             return true;
           }
           if (walk(GetObjChildSketch(level, i))) return true;
@@ -83,6 +57,32 @@ class DataTagProgram : public CanvasProgramTest {
         return false;
       };
       walk(d->sketch);
+      EndSketchDrawing();
+    });
+  }
+  // Where the tag of the window's data value stands, in device pixels.
+  RECT TagPixels(QELWindowRecord* window, int32_t tag) {
+    RECT out{};
+    OnFirst(window, kObjDataSgroup, [&](Sketch* level, int32_t i) {
+      // The place is measured with the tag set, whatever the file said.
+      int32_t had = GetDataSgroupTag(level, i);
+      SkDataSgroupItem(level, i)->tagChar = static_cast<int8_t>(tag);
+      SkRect r{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+      DrawDataSgroupTags(level, i, 2, &r, SkPoint{0, 0});
+      SkDataSgroupItem(level, i)->tagChar = static_cast<int8_t>(had);
+      SkPoint a = VirtualToDevicePoint(SkPoint{r.left, r.top});
+      SkPoint b = VirtualToDevicePoint(SkPoint{r.right, r.bottom});
+      out = RECT{a.x, a.y, b.x, b.y};
+    });
+    return out;
+  }
+  // The first atom (the data's member) in device pixels.
+  POINT Member(QELWindowRecord* window) {
+    POINT out{};
+    OnFirst(window, kObjAtom, [&](Sketch* level, int32_t i) {
+      const SkAtom* a = SkRec<SkAtom>(level, i);
+      SkPoint p = VirtualToDevicePoint(SkPoint{a->xInt, a->yInt});
+      out = POINT{p.x, p.y};
     });
     return out;
   }

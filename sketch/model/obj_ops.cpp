@@ -556,6 +556,8 @@ int GetObjRepaintArea(Sketch* s, int32_t item, SkRect* out) {
   uint32_t f = s->items[item].flags;
   if (IsContainerType(s->items[item].type) && !(f & kItemSelected)) return 0;
   SkRect r = SkHeader(s, item)->bounds;
+  // A tagged data value also shows at its members.
+  if (s->items[item].type == kObjDataSgroup) AddDataTagsToArea(s, item, &r);
   if (f & kItemCropMode) {
     r.left -= 20;
     r.top -= 20;

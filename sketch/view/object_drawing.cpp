@@ -19,6 +19,7 @@
 #include "sketch/model/sketch.h"
 #include "sketch/chem/records/sgroup_access.h"
 #include "sketch/chem/records/sgroup_drawing.h"
+#include "sketch/chem/records/data_sgroup_ops.h"
 #include "sketch/chem/records/atom_labels.h"
 #include "sketch/chem/records/bond_geometry.h"
 #include "sketch/view/drawing_points.h"
@@ -221,7 +222,13 @@ void DrawByKind(Sketch* sketch, int32_t item, int32_t mode, const SkRect& geom) 
       if (ShouldDrawSgroup(sketch, item)) DrawSgroup(sketch, item, mode);
       break;
     case kObjDataSgroup:
-      if (!outline) DrawTextObj(sketch, item, geom, mode);
+      if (!outline) {
+        DrawTextObj(sketch, item, geom, mode);
+        // A tagged value also shows its tag beside each member it stands for.
+        DrawDataSgroupTags(sketch, item, 1, nullptr, SkPoint{0, 0});
+        QELTextAlign(TA_LEFT | TA_TOP);
+        QELSetFont(QELSystemFont());
+      }
       break;
     default:
       if (SkType(sketch, item) >= kObjFirst3D && SkType(sketch, item) <= kObjLast3D && !outline)

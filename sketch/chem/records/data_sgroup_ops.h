@@ -43,6 +43,9 @@ int32_t GetDataTagPosition(Sketch* sketch, int32_t item);
 int IsTaggedMember(Sketch* sketch, int32_t item, int32_t member);
 void PlaceDataTagRect(Sketch* sketch, int32_t member, int32_t position, int avoidLabel, SkRect* rect);
 int DrawDataSgroupTags(Sketch* sketch, int32_t item, int32_t mode, SkRect* rect, SkPoint point);
+// Grows the area with the places of a tagged data S-group's tags, measured
+// in the current sketch window (nothing without one).
+void AddDataTagsToArea(Sketch* sketch, int32_t item, SkRect* area);
 
 // The member item indices of a data S-group (at most max); their count.
 int32_t GetDataSgroupMembers(Sketch* sketch, int32_t item, int32_t* dst, int32_t max);

@@ -4,6 +4,7 @@
 #include "sketch/chem/records/bond.h"
 #include "sketch/chem/records/data_sgroup.h"
 #include "sketch/chem/records/data_sgroup_ops.h"
+#include "sketch/chem/records/data_value_text.h"
 #include "sketch/chem/records/sgroup.h"
 #include "sketch/chem/records/sgroup_access.h"
 #include "sketch/model/obj_accessors.h"
@@ -17,6 +18,7 @@
 #include "sketch/view/molecule_font_table.h"
 #include "sketch/view/grid.h"
 #include "sketch/view/object_bounds.h"
+#include "sketch/view/window_stack.h"
 #include "core/fonts/font_cache.h"
 
 #include <cmath>
@@ -237,4 +239,13 @@ int DrawDataSgroupTags(Sketch* s, int32_t item, int32_t mode, SkRect* rect, SkPo
     }
   }
   return hit;
+}
+
+void AddDataTagsToArea(Sketch* s, int32_t item, SkRect* area) {
+  if (!area || !GetDataSgroupTag(s, item) || !GetSketchWindow()) return;
+  // The tags are measured in the window's font and mapping.
+  const bool open = !IsVirtualDrawing();
+  if (open) BeginSketchDrawing();
+  DrawDataSgroupTags(s, item, 2, area, SkPoint{0, 0});
+  if (open) EndSketchDrawing();
 }

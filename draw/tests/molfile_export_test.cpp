@@ -491,6 +491,31 @@ TEST_F(MolfileExport, ASixMemberListGoesOutExtendedAndComesBack) {
   EXPECT_EQ(back[0].rfind("M  V30 2 [N,O,S,P,F,Cl] ", 0), 0u) << back[0];
 }
 
+// A reaction's components always go out in the short form: a list of six
+// members on a reactant travels in the atom-list line alone, and an rxnfile
+// exported, opened again and exported again still holds all six.
+TEST_F(MolfileExport, ASixMemberListInAReactionSurvivesTheRxnfile) {
+  const std::string component =
+      "  2  1  1  0  0  0  0  0  0  0999 V2000\n"
+      "    0.0000    0.0000    0.0000 C   0  0\n    1.3000    0.7500    0.0000 L   0  0\n  1  2  1  0\n"
+      "  2 F    5   7   8  16  15   9\nM  ALS   2  6 F N   O   S   P   F   Cl  \nM  END\n";
+  std::ofstream(Doc("six.rxn")) << "$RXN\n\n  -VOKA-\n\n  1  1\n$MOL\n\n  -VOKA-  0101261200\n\n" << component
+                                << "$MOL\n\n  -VOKA-  0101261200\n\n"
+                                   "  1  0  0  0  0  0  0  0  0  0999 V2000\n    4.0000    0.0000    0.0000 C   0  0\nM  END\n";
+  auto als = [&](const std::string& path) {
+    std::vector<std::string> lines = LinesStarting(path, "M  ALS");
+    return lines.size() == 1 ? lines[0].substr(0, 40) : ::testing::PrintToString(lines);
+  };
+  QELWindowRecord* window = OpenFileInWindow(Doc("six.rxn").c_str(), kFileTypeRxnfile);
+  ASSERT_NE(window, nullptr) << Messages();
+  ExportMolfile(window, Doc("six-out.rxn"), 3);
+  EXPECT_EQ(als(Doc("six-out.rxn")), "M  ALS   2  6 F N   O   S   P   F   Cl  ");
+  QELWindowRecord* again = OpenFileInWindow(Doc("six-out.rxn").c_str(), kFileTypeRxnfile);
+  ASSERT_NE(again, nullptr) << Messages();
+  ExportMolfile(again, Doc("six-again.rxn"), 3);
+  EXPECT_EQ(als(Doc("six-again.rxn")), "M  ALS   2  6 F N   O   S   P   F   Cl  ");
+}
+
 // The inspector over an R-group query: a local molecule query refuses its
 // R-groups, a molfile query takes them.
 TEST_F(MolfileExport, TheInspectorRefusesRGroupsForALocalQueryOnly) {

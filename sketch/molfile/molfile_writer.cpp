@@ -120,7 +120,10 @@ void FormatMolfileProgramLine(char* out, int32_t size) {
                 local.tm_year % 100, local.tm_hour, local.tm_min);
 }
 
-int NeedsExtendedCtab(Sketch* s) {
+namespace {
+// Whether the short form cannot carry the table with lists of up to
+// longestList members.
+int ExceedsShortForm(Sketch* s, int32_t longestList) {
   if (!s) return 0;
   int32_t atoms = 0, bonds = 0, features = 0;
   for (int32_t i = 0; i < s->itemCount; ++i) {
@@ -129,7 +132,8 @@ int NeedsExtendedCtab(Sketch* s) {
     if (t == kObjAtom) {
       ++atoms;
       auto* a = SkRec<SkAtom>(s, i);
-      if ((a->element == kElemList || a->element == kElemNotList) && SkGetAtomListCount(s, i) >= 6) return 1;
+      if ((a->element == kElemList || a->element == kElemNotList) && SkGetAtomListCount(s, i) > longestList)
+        return 1;
     }
     if (t == kObjBond) ++bonds;
     if (t >= kObjFirst3D && t <= kObjLast3D) ++features;
@@ -138,6 +142,13 @@ int NeedsExtendedCtab(Sketch* s) {
   }
   return atoms >= kV2000Limit || bonds >= kV2000Limit || atoms + features >= kV2000Limit ? 1 : 0;
 }
+}  // namespace
+
+// A list of six or more goes out extended where that is allowed, though the
+// atom-list line alone could carry up to 16.
+int NeedsExtendedCtab(Sketch* s) { return ExceedsShortForm(s, 5); }
+
+int FitsShortForm(Sketch* s) { return ExceedsShortForm(s, kAtomListLineMembers) ? 0 : 1; }
 
 int WriteMolfileHeader(Sketch* s, FILE* f) {
   int ok = Put(f, GetMolfileName());

@@ -442,6 +442,17 @@ TEST_F(MolfileExport, SgroupsOfAnRDKitFileGoOutAndComeBack) {
   EXPECT_EQ(labels.size(), 3u) << "n, OH and 3: " << ::testing::PrintToString(labels);
   EXPECT_EQ(LinesStarting(Doc("groups.mol"), "M  SCN").size(), 1u);
   EXPECT_EQ(LinesStarting(Doc("groups.mol"), "M  SAP").size(), 1u);
+  // The abbreviation also goes out as a "G  " entry: the atom it hangs on
+  // and the atom outside, as its attachment line names them, then its label.
+  std::vector<std::string> sap = LinesStarting(Doc("groups.mol"), "M  SAP");
+  ASSERT_EQ(sap.size(), 1u);
+  std::vector<std::string> all = LinesStarting(Doc("groups.mol"), "");
+  auto g = std::find_if(all.begin(), all.end(), [](const std::string& l) { return l.rfind("G  ", 0) == 0; });
+  ASSERT_NE(g, all.end());
+  ASSERT_NE(g + 1, all.end());
+  EXPECT_EQ(std::stoi(g->substr(3, 3)), std::stoi(sap[0].substr(13, 4))) << *g << " / " << sap[0];
+  EXPECT_EQ(std::stoi(g->substr(6, 3)), std::stoi(sap[0].substr(17, 4))) << *g << " / " << sap[0];
+  EXPECT_EQ(*(g + 1), "OH");
   std::vector<std::string> sdt = LinesStarting(Doc("groups.mol"), "M  SDT");
   ASSERT_EQ(sdt.size(), 1u);
   EXPECT_NE(sdt[0].find("IQ>"), std::string::npos) << sdt[0];

@@ -28,6 +28,7 @@
 #include "sketch/model/no_structure_items.h"
 #include "sketch/molfile/v3000_sketch.h"
 #include "sketch/reactions/reaction_chain.h"
+#include "sketch/residues/residue_record.h"
 #include "sketch/query3d/molfile3d.h"
 #include "sketch/model/item_texts.h"
 #include "sketch/view/display_units.h"
@@ -102,6 +103,18 @@ int PutValueLists(FILE* f, const char* name, const std::vector<std::pair<int32_t
     ok &= Put(f, line);
   }
   return ok;
+}
+
+// The superatoms that stand as abbreviations: not leaving groups, and
+// joined to the rest by at most one bond.
+std::vector<int32_t> AbbreviationGroups(Sketch* s) {
+  std::vector<int32_t> out;
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (IsLive(s, i) && s->items[i].type == kObjSgroup && SkGetSgroupType(s, i) == kSgroupSuperatom &&
+        !IsLeavingGroup(s, i) && SkGetSgroupXBondCount(s, i) <= 1 && SkGetSgroupEntryCount(s, i) > 0)
+      out.push_back(i);
+  }
+  return out;
 }
 
 uint32_t FirstNoStructureRegistry(Sketch* s) {
@@ -246,13 +259,26 @@ int WriteCtabV2000(Sketch* s, FILE* f) {
     ok &= Put(f, FormatLine("%3d%10.4f%10.4f%10.4f%10.4f", line ? 2 : 1,
                             p[0].x / 100.0, p[0].y / 100.0, p[1].x / 100.0, p[1].y / 100.0));
   }
-  if (aliases || values) {
+  std::vector<int32_t> abbreviations = AbbreviationGroups(s);
+  if (aliases || values || !abbreviations.empty()) {
     char text[kMolfileLineSize + 1];
     for (int32_t a : t.atoms) {
       if (SkAtomHasAlias(s, a) && SkGetAtomAlias(s, a, text, sizeof text)) {
         ok &= Put(f, FormatLine("A  %3d", t.number[static_cast<size_t>(a)]));
         ok &= Put(f, text);
       }
+    }
+    // An abbreviation by the atom it hangs on and the atom outside it (its
+    // first atom and 0 when nothing crosses into it), then its label. The
+    // S-group lines carry the same group in full; these serve older readers.
+    for (int32_t g : abbreviations) {
+      bool crossed = SkGetSgroupXBondCount(s, g) == 1;
+      int32_t inner = SkGetSgroupEntryAtom(s, g, 0), outer = crossed ? SkGetSgroupEntryOuterAtom(s, g, 0) : -1;
+      auto number = [&](int32_t a) { return SkValidItem(s, a) ? t.number[static_cast<size_t>(a)] : 0; };
+      char label[kMolfileLineSize + 1] = {};
+      SkGetSgroupLabel(s, g, label, sizeof label);
+      ok &= Put(f, FormatLine("G  %3d%3d", number(inner), number(outer)));
+      ok &= Put(f, label);
     }
     for (int32_t a : t.atoms) {
       if (SkRec<SkAtom>(s, a)->value && SkGetAtomValueText(s, a, text, sizeof text - 8))

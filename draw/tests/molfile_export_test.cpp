@@ -527,6 +527,37 @@ TEST_F(MolfileExport, ASixMemberListInAReactionSurvivesTheRxnfile) {
   EXPECT_EQ(als(Doc("six-again.rxn")), "M  ALS   2  6 F N   O   S   P   F   Cl  ");
 }
 
+// The brackets of a repeat unit go out where the file put them when nothing
+// was edited.
+TEST_F(MolfileExport, BracketsGoOutAsDrawnWhenNothingWasEdited) {
+  std::ofstream(Doc("sru.mol")) << "sru\n  -VOKA-  0101261200\n\n"
+                                   "  4  3  0  0  0  0  0  0  0  0999 V2000\n"
+                                   "    0.0000    0.0000    0.0000 C   0  0\n    1.2990    0.7500    0.0000 C   0  0\n"
+                                   "    2.5981    0.0000    0.0000 C   0  0\n    3.8971    0.7500    0.0000 C   0  0\n"
+                                   "  1  2  1  0\n  2  3  1  0\n  3  4  1  0\n"
+                                   "M  STY  1   1 SRU\nM  SAL   1  2   2   3\nM  SBL   1  2   1   3\n"
+                                   "M  SDI   1  4    0.3000   -1.5000    0.3000    2.5000\n"
+                                   "M  SDI   1  4    3.6000    2.5000    3.6000   -1.5000\n"
+                                   "M  SMT   1 n\nM  END\n";
+  QELWindowRecord* window = OpenFileInWindow(Doc("sru.mol").c_str(), kFileTypeMolfile);
+  ASSERT_NE(window, nullptr) << Messages();
+  ExportMolfile(window, Doc("sru-out.mol"));
+  // The drawing may lie elsewhere in the window: the brackets are compared
+  // relative to the first atom.
+  std::vector<std::string> atoms = LinesStarting(Doc("sru-out.mol"), "    ");
+  ASSERT_GE(atoms.size(), 1u);
+  double x0 = std::stod(atoms[0].substr(0, 10)), y0 = std::stod(atoms[0].substr(10, 10));
+  std::vector<std::string> sdi = LinesStarting(Doc("sru-out.mol"), "M  SDI");
+  ASSERT_EQ(sdi.size(), 2u);
+  const double drawn[2][4] = {{0.3, -1.5, 0.3, 2.5}, {3.6, 2.5, 3.6, -1.5}};
+  for (size_t k = 0; k < 2; ++k) {
+    for (size_t c = 0; c < 4; ++c) {
+      double v = std::stod(sdi[k].substr(13 + 10 * c, 10)) - (c % 2 == 0 ? x0 : y0);
+      EXPECT_NEAR(v, drawn[k][c], 0.011) << sdi[k];
+    }
+  }
+}
+
 // The inspector over an R-group query: a local molecule query refuses its
 // R-groups, a molfile query takes them.
 TEST_F(MolfileExport, TheInspectorRefusesRGroupsForALocalQueryOnly) {

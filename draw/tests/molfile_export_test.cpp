@@ -504,7 +504,8 @@ TEST_F(MolfileExport, ASixMemberListGoesOutExtendedAndComesBack) {
 
 // A reaction's components always go out in the short form: a list of six
 // members on a reactant travels in the atom-list line alone, and an rxnfile
-// exported, opened again and exported again still holds all six.
+// exported, opened again and exported again still holds all six; so does
+// the reaction kept in one molfile.
 TEST_F(MolfileExport, ASixMemberListInAReactionSurvivesTheRxnfile) {
   const std::string component =
       "  2  1  1  0  0  0  0  0  0  0999 V2000\n"
@@ -525,6 +526,15 @@ TEST_F(MolfileExport, ASixMemberListInAReactionSurvivesTheRxnfile) {
   ASSERT_NE(again, nullptr) << Messages();
   ExportMolfile(again, Doc("six-again.rxn"), 3);
   EXPECT_EQ(als(Doc("six-again.rxn")), "M  ALS   2  6 F N   O   S   P   F   Cl  ");
+  // The reaction kept in one molfile (Export > All) stays in the short form,
+  // with its component lines, and opens again as the reaction.
+  ExportMolfile(again, Doc("six-all.mol"), 2);
+  EXPECT_EQ(als(Doc("six-all.mol")), "M  ALS   2  6 F N   O   S   P   F   Cl  ");
+  QELWindowRecord* whole = OpenFileInWindow(Doc("six-all.mol").c_str(), kFileTypeRxnfile);
+  ASSERT_NE(whole, nullptr) << Messages();
+  ExportMolfile(whole, Doc("six-whole.rxn"), 3);
+  EXPECT_EQ(LinesStarting(Doc("six-whole.rxn"), "  1  1"), std::vector<std::string>{"  1  1"}) << "one reactant, one product";
+  EXPECT_EQ(als(Doc("six-whole.rxn")), "M  ALS   2  6 F N   O   S   P   F   Cl  ");
 }
 
 // The brackets of a repeat unit go out where the file put them when nothing

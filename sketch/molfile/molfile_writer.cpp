@@ -383,7 +383,11 @@ int WriteMolfileStream(Sketch* s, FILE* f, int prepare) {
   // them as they were.
   uint32_t expanded = ExpandMulSgroupsForWriting(s);
   SortSketchForExport(s);
-  int ok = WriteCtfileRecord(s, f, 1);
+  // A reaction kept in one molfile has its component lines only in the
+  // short form: a list of six or more must not send it out extended, where
+  // the reaction would be lost, while the short form still holds the list.
+  bool reaction = s->reactantCount + s->productCount > 0;
+  int ok = WriteCtfileRecord(s, f, reaction && FitsShortForm(s) ? 0 : 1);
   RestoreMulSgroups(s, expanded);
   return ok;
 }

@@ -442,6 +442,17 @@ TEST_F(MolfileExport, SgroupsOfAnRDKitFileGoOutAndComeBack) {
   EXPECT_EQ(labels.size(), 3u) << "n, OH and 3: " << ::testing::PrintToString(labels);
   EXPECT_EQ(LinesStarting(Doc("groups.mol"), "M  SCN").size(), 1u);
   EXPECT_EQ(LinesStarting(Doc("groups.mol"), "M  SAP").size(), 1u);
+  // The abbreviation also goes out as a "G  " entry: the atom it hangs on
+  // and the atom outside, as its attachment line names them, then its label.
+  std::vector<std::string> sap = LinesStarting(Doc("groups.mol"), "M  SAP");
+  ASSERT_EQ(sap.size(), 1u);
+  std::vector<std::string> all = LinesStarting(Doc("groups.mol"), "");
+  auto g = std::find_if(all.begin(), all.end(), [](const std::string& l) { return l.rfind("G  ", 0) == 0; });
+  ASSERT_NE(g, all.end());
+  ASSERT_NE(g + 1, all.end());
+  EXPECT_EQ(std::stoi(g->substr(3, 3)), std::stoi(sap[0].substr(13, 4))) << *g << " / " << sap[0];
+  EXPECT_EQ(std::stoi(g->substr(6, 3)), std::stoi(sap[0].substr(17, 4))) << *g << " / " << sap[0];
+  EXPECT_EQ(*(g + 1), "OH");
   std::vector<std::string> sdt = LinesStarting(Doc("groups.mol"), "M  SDT");
   ASSERT_EQ(sdt.size(), 1u);
   EXPECT_NE(sdt[0].find("IQ>"), std::string::npos) << sdt[0];
@@ -489,6 +500,72 @@ TEST_F(MolfileExport, ASixMemberListGoesOutExtendedAndComesBack) {
   std::vector<std::string> back = LinesStarting(Doc("six-again.mol"), "M  V30 2 ");
   ASSERT_EQ(back.size(), 1u);
   EXPECT_EQ(back[0].rfind("M  V30 2 [N,O,S,P,F,Cl] ", 0), 0u) << back[0];
+}
+
+// A reaction's components always go out in the short form: a list of six
+// members on a reactant travels in the atom-list line alone, and an rxnfile
+// exported, opened again and exported again still holds all six; so does
+// the reaction kept in one molfile.
+TEST_F(MolfileExport, ASixMemberListInAReactionSurvivesTheRxnfile) {
+  const std::string component =
+      "  2  1  1  0  0  0  0  0  0  0999 V2000\n"
+      "    0.0000    0.0000    0.0000 C   0  0\n    1.3000    0.7500    0.0000 L   0  0\n  1  2  1  0\n"
+      "  2 F    5   7   8  16  15   9\nM  ALS   2  6 F N   O   S   P   F   Cl  \nM  END\n";
+  std::ofstream(Doc("six.rxn")) << "$RXN\n\n  -VOKA-\n\n  1  1\n$MOL\n\n  -VOKA-  0101261200\n\n" << component
+                                << "$MOL\n\n  -VOKA-  0101261200\n\n"
+                                   "  1  0  0  0  0  0  0  0  0  0999 V2000\n    4.0000    0.0000    0.0000 C   0  0\nM  END\n";
+  auto als = [&](const std::string& path) {
+    std::vector<std::string> lines = LinesStarting(path, "M  ALS");
+    return lines.size() == 1 ? lines[0].substr(0, 40) : ::testing::PrintToString(lines);
+  };
+  QELWindowRecord* window = OpenFileInWindow(Doc("six.rxn").c_str(), kFileTypeRxnfile);
+  ASSERT_NE(window, nullptr) << Messages();
+  ExportMolfile(window, Doc("six-out.rxn"), 3);
+  EXPECT_EQ(als(Doc("six-out.rxn")), "M  ALS   2  6 F N   O   S   P   F   Cl  ");
+  QELWindowRecord* again = OpenFileInWindow(Doc("six-out.rxn").c_str(), kFileTypeRxnfile);
+  ASSERT_NE(again, nullptr) << Messages();
+  ExportMolfile(again, Doc("six-again.rxn"), 3);
+  EXPECT_EQ(als(Doc("six-again.rxn")), "M  ALS   2  6 F N   O   S   P   F   Cl  ");
+  // The reaction kept in one molfile (Export > All) stays in the short form,
+  // with its component lines, and opens again as the reaction.
+  ExportMolfile(again, Doc("six-all.mol"), 2);
+  EXPECT_EQ(als(Doc("six-all.mol")), "M  ALS   2  6 F N   O   S   P   F   Cl  ");
+  QELWindowRecord* whole = OpenFileInWindow(Doc("six-all.mol").c_str(), kFileTypeRxnfile);
+  ASSERT_NE(whole, nullptr) << Messages();
+  ExportMolfile(whole, Doc("six-whole.rxn"), 3);
+  EXPECT_EQ(LinesStarting(Doc("six-whole.rxn"), "  1  1"), std::vector<std::string>{"  1  1"}) << "one reactant, one product";
+  EXPECT_EQ(als(Doc("six-whole.rxn")), "M  ALS   2  6 F N   O   S   P   F   Cl  ");
+}
+
+// The brackets of a repeat unit go out where the file put them when nothing
+// was edited.
+TEST_F(MolfileExport, BracketsGoOutAsDrawnWhenNothingWasEdited) {
+  std::ofstream(Doc("sru.mol")) << "sru\n  -VOKA-  0101261200\n\n"
+                                   "  4  3  0  0  0  0  0  0  0  0999 V2000\n"
+                                   "    0.0000    0.0000    0.0000 C   0  0\n    1.2990    0.7500    0.0000 C   0  0\n"
+                                   "    2.5981    0.0000    0.0000 C   0  0\n    3.8971    0.7500    0.0000 C   0  0\n"
+                                   "  1  2  1  0\n  2  3  1  0\n  3  4  1  0\n"
+                                   "M  STY  1   1 SRU\nM  SAL   1  2   2   3\nM  SBL   1  2   1   3\n"
+                                   "M  SDI   1  4    0.3000   -1.5000    0.3000    2.5000\n"
+                                   "M  SDI   1  4    3.6000    2.5000    3.6000   -1.5000\n"
+                                   "M  SMT   1 n\nM  END\n";
+  QELWindowRecord* window = OpenFileInWindow(Doc("sru.mol").c_str(), kFileTypeMolfile);
+  ASSERT_NE(window, nullptr) << Messages();
+  ExportMolfile(window, Doc("sru-out.mol"));
+  // The drawing may lie elsewhere in the window: the brackets are compared
+  // relative to the first atom.
+  std::vector<std::string> atoms = LinesStarting(Doc("sru-out.mol"), "    ");
+  ASSERT_GE(atoms.size(), 1u);
+  double x0 = std::stod(atoms[0].substr(0, 10)), y0 = std::stod(atoms[0].substr(10, 10));
+  std::vector<std::string> sdi = LinesStarting(Doc("sru-out.mol"), "M  SDI");
+  ASSERT_EQ(sdi.size(), 2u);
+  const double drawn[2][4] = {{0.3, -1.5, 0.3, 2.5}, {3.6, 2.5, 3.6, -1.5}};
+  for (size_t k = 0; k < 2; ++k) {
+    for (size_t c = 0; c < 4; ++c) {
+      double v = std::stod(sdi[k].substr(13 + 10 * c, 10)) - (c % 2 == 0 ? x0 : y0);
+      EXPECT_NEAR(v, drawn[k][c], 0.011) << sdi[k];
+    }
+  }
 }
 
 // The inspector over an R-group query: a local molecule query refuses its

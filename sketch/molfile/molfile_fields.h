@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <string>
 
+// The most members an "M  ALS" line holds: four columns each from column 16
+// of its 80. The atom-list block holds five.
+constexpr int32_t kAtomListLineMembers = 16;
+
 // Fills the line (a buffer of at least width + 1 bytes) with blanks to
 // width characters.
 void FillLineOut(char* line, int32_t width);

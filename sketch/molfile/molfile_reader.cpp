@@ -443,10 +443,13 @@ struct Reader {
     return true;
   }
 
+  // The line takes as many members as its columns hold, not only the five
+  // of the atom-list block: an rxnfile component is always written in the
+  // short form, and a list of six or more travels in this line alone.
   void ReadAtomListLine(const char* t) {
     int32_t a;
     int32_t n = ReadIntField(t + 10, 3);
-    if (!AtomIndex(ReadIntField(t + 7, 3), &a) || n < 1 || n > 5) return;
+    if (!AtomIndex(ReadIntField(t + 7, 3), &a) || n < 1 || n > kAtomListLineMembers) return;
     SkRec<SkAtom>(s, a)->element = t[14] == 'T' ? kElemNotList : kElemList;
     SkFreeAtomList(SkRec<SkAtom>(s, a));
     if (!SkNewAtomList(s, a)) return;

@@ -28,6 +28,7 @@
 #include "sketch/model/no_structure_items.h"
 #include "sketch/molfile/v3000_sketch.h"
 #include "sketch/reactions/reaction_chain.h"
+#include "sketch/residues/residue_record.h"
 #include "sketch/query3d/molfile3d.h"
 #include "sketch/model/item_texts.h"
 #include "sketch/view/display_units.h"
@@ -104,6 +105,18 @@ int PutValueLists(FILE* f, const char* name, const std::vector<std::pair<int32_t
   return ok;
 }
 
+// The superatoms that stand as abbreviations: not leaving groups, and
+// joined to the rest by at most one bond.
+std::vector<int32_t> AbbreviationGroups(Sketch* s) {
+  std::vector<int32_t> out;
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (IsLive(s, i) && s->items[i].type == kObjSgroup && SkGetSgroupType(s, i) == kSgroupSuperatom &&
+        !IsLeavingGroup(s, i) && SkGetSgroupXBondCount(s, i) <= 1 && SkGetSgroupEntryCount(s, i) > 0)
+      out.push_back(i);
+  }
+  return out;
+}
+
 uint32_t FirstNoStructureRegistry(Sketch* s) {
   return s->itemCount > 0 && s->items[0].type == kObjNoStruct ? GetNoStructureRegistryNumber(s, 0) : 0;
 }
@@ -120,7 +133,10 @@ void FormatMolfileProgramLine(char* out, int32_t size) {
                 local.tm_year % 100, local.tm_hour, local.tm_min);
 }
 
-int NeedsExtendedCtab(Sketch* s) {
+namespace {
+// Whether the short form cannot carry the table with lists of up to
+// longestList members.
+int ExceedsShortForm(Sketch* s, int32_t longestList) {
   if (!s) return 0;
   int32_t atoms = 0, bonds = 0, features = 0;
   for (int32_t i = 0; i < s->itemCount; ++i) {
@@ -129,7 +145,8 @@ int NeedsExtendedCtab(Sketch* s) {
     if (t == kObjAtom) {
       ++atoms;
       auto* a = SkRec<SkAtom>(s, i);
-      if ((a->element == kElemList || a->element == kElemNotList) && SkGetAtomListCount(s, i) >= 6) return 1;
+      if ((a->element == kElemList || a->element == kElemNotList) && SkGetAtomListCount(s, i) > longestList)
+        return 1;
     }
     if (t == kObjBond) ++bonds;
     if (t >= kObjFirst3D && t <= kObjLast3D) ++features;
@@ -138,6 +155,13 @@ int NeedsExtendedCtab(Sketch* s) {
   }
   return atoms >= kV2000Limit || bonds >= kV2000Limit || atoms + features >= kV2000Limit ? 1 : 0;
 }
+}  // namespace
+
+// A list of six or more goes out extended where that is allowed, though the
+// atom-list line alone could carry up to 16.
+int NeedsExtendedCtab(Sketch* s) { return ExceedsShortForm(s, 5); }
+
+int FitsShortForm(Sketch* s) { return ExceedsShortForm(s, kAtomListLineMembers) ? 0 : 1; }
 
 int WriteMolfileHeader(Sketch* s, FILE* f) {
   int ok = Put(f, GetMolfileName());
@@ -235,13 +259,26 @@ int WriteCtabV2000(Sketch* s, FILE* f) {
     ok &= Put(f, FormatLine("%3d%10.4f%10.4f%10.4f%10.4f", line ? 2 : 1,
                             p[0].x / 100.0, p[0].y / 100.0, p[1].x / 100.0, p[1].y / 100.0));
   }
-  if (aliases || values) {
+  std::vector<int32_t> abbreviations = AbbreviationGroups(s);
+  if (aliases || values || !abbreviations.empty()) {
     char text[kMolfileLineSize + 1];
     for (int32_t a : t.atoms) {
       if (SkAtomHasAlias(s, a) && SkGetAtomAlias(s, a, text, sizeof text)) {
         ok &= Put(f, FormatLine("A  %3d", t.number[static_cast<size_t>(a)]));
         ok &= Put(f, text);
       }
+    }
+    // An abbreviation by the atom it hangs on and the atom outside it (its
+    // first atom and 0 when nothing crosses into it), then its label. The
+    // S-group lines carry the same group in full; these serve older readers.
+    for (int32_t g : abbreviations) {
+      bool crossed = SkGetSgroupXBondCount(s, g) == 1;
+      int32_t inner = SkGetSgroupEntryAtom(s, g, 0), outer = crossed ? SkGetSgroupEntryOuterAtom(s, g, 0) : -1;
+      auto number = [&](int32_t a) { return SkValidItem(s, a) ? t.number[static_cast<size_t>(a)] : 0; };
+      char label[kMolfileLineSize + 1] = {};
+      SkGetSgroupLabel(s, g, label, sizeof label);
+      ok &= Put(f, FormatLine("G  %3d%3d", number(inner), number(outer)));
+      ok &= Put(f, label);
     }
     for (int32_t a : t.atoms) {
       if (SkRec<SkAtom>(s, a)->value && SkGetAtomValueText(s, a, text, sizeof text - 8))
@@ -346,7 +383,11 @@ int WriteMolfileStream(Sketch* s, FILE* f, int prepare) {
   // them as they were.
   uint32_t expanded = ExpandMulSgroupsForWriting(s);
   SortSketchForExport(s);
-  int ok = WriteCtfileRecord(s, f, 1);
+  // A reaction kept in one molfile has its component lines only in the
+  // short form: a list of six or more must not send it out extended, where
+  // the reaction would be lost, while the short form still holds the list.
+  bool reaction = s->reactantCount + s->productCount > 0;
+  int ok = WriteCtfileRecord(s, f, reaction && FitsShortForm(s) ? 0 : 1);
   RestoreMulSgroups(s, expanded);
   return ok;
 }

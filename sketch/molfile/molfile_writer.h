@@ -22,6 +22,10 @@ int WriteCtfileRecord(Sketch* sketch, FILE* file, int allowV3000);
 int WriteMolfileRecord(Sketch* sketch, FILE* file, int allowV3000);
 // 1 when the structure does not fit the V2000 columns.
 int NeedsExtendedCtab(Sketch* sketch);
+// 1 when the V2000 form carries the structure whole, a list of up to 16
+// members in its atom-list line: what a part that is never written extended
+// (an rxnfile component) must satisfy.
+int FitsShortForm(Sketch* sketch);
 int WriteMolfileHeader(Sketch* sketch, FILE* file);
 // From the counts line to "M  END"; 0 (nothing written) for a table that
 // does not fit V2000.

@@ -181,7 +181,7 @@ int WriteRxnfileComponents(FILE* f, Sketch* reaction, int32_t reactants, int32_t
     // A hydrogen leaving group is the hydrogen a reaction takes away: the
     // component is written without it.
     if (t) RemoveLeavingGroupHydrogens(t);
-    if (!t || NeedsExtendedCtab(t)) ok = 0;
+    if (!t || !FitsShortForm(t)) ok = 0;
     if (t) tables.push_back(t);
   }
   if (ok) {

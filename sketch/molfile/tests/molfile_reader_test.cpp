@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MolfileReader, IgnoredLinesLeaveTheReadAlone) {
   auto lines = std::vector<std::string>(std::begin(kFeatures), std::end(kFeatures));
-  lines[20] = "M  ALS   4  6 F O   N   C   S   P   F   ";  // six entries
+  lines[20] = "M  ALS   4 17 F O   N   C   S   P   F   ";  // more than a line holds
   lines[23] = "M  SAL   1  3   5   6  99";                 // atom 99 dropped
   SketchGuard g{ReadText(JoinLines(lines))};
   ASSERT_NE(g.s, nullptr);
@@ -219,6 +219,27 @@ TEST(MolfileReader, IgnoredLinesLeaveTheReadAlone) {
   // the crossing bonds' inner atom, so it needs no entry of its own.
   EXPECT_EQ(SkGetSgroupXBondCount(g.s, sg), 2);
   EXPECT_EQ(SkGetSgroupEntryCount(g.s, sg), 2);
+}
+
+// The atom-list line holds up to 16 members, more than the five of the
+// atom-list block: a list of six written in the short form comes back whole.
+TEST(MolfileReader, AnAtomListLineTakesWhatItsColumnsHold) {
+  struct Case {
+    const char* line;
+    int32_t members;
+    int32_t last;  // atomic number of the last member
+  } cases[] = {{"M  ALS   4  6 T O   N   C   S   P   F   ", 6, 9},
+               {"M  ALS   4 16 F O   N   C   S   P   F   Cl  Br  I   B   Si  Se  Na  K   Li  Mg  ", 16, 12},
+               {"M  ALS   4  0 F O   N   C   S   P   F   ", 2, 7},
+               {"M  ALS   9  6 F O   N   C   S   P   F   ", 2, 7}};
+  for (const Case& c : cases) {
+    auto lines = std::vector<std::string>(std::begin(kFeatures), std::end(kFeatures));
+    lines[20] = c.line;
+    SketchGuard g{ReadText(JoinLines(lines))};
+    ASSERT_NE(g.s, nullptr) << c.line;
+    EXPECT_EQ(SkGetAtomListCount(g.s, 3), c.members) << c.line;
+    EXPECT_EQ(SkGetAtomListElement(g.s, 3, SkGetAtomListCount(g.s, 3)), c.last) << c.line;
+  }
 }
 
 TEST(MolfileReader, EmptyTableIsANoStructureWithTheRegistryNumber) {

@@ -338,3 +338,41 @@ TEST(MolfileWriter, ARotatedModelIsWrittenAsItIsDrawn) {
 }
 
 }  // namespace
+
+namespace {
+
+// A superatom stands as an abbreviation ("G  " entry) when it hangs on one
+// bond or on none; one crossed by two bonds is no abbreviation.
+TEST(MolfileWriter, AbbreviationEntriesNameTheAtomTheyHangOn) {
+  const std::string head =
+      "g\n  -VOKA-  0101261200\n\n  5  3  0  0  0  0  0  0  0  0999 V2000\n"
+      "    0.0000    0.0000    0.0000 C   0  0\n    1.2990    0.7500    0.0000 C   0  0\n"
+      "    2.5981    0.0000    0.0000 O   0  0\n    5.0000    0.0000    0.0000 N   0  0\n"
+      "    6.0000    0.0000    0.0000 C   0  0\n  1  2  1  0\n  2  3  1  0\n  4  5  1  0\n";
+  struct Case {
+    const char* name;
+    std::string groups;
+    std::vector<std::string> entries;  // each "G  " line and its label
+  } cases[] = {
+      {"one crossing bond", "M  STY  1   1 SUP\nM  SAL   1  1   3\nM  SBL   1  1   2\nM  SMT   1 OH\n",
+       {"G    5  2", "OH"}},  // the group's atom goes last
+      {"a whole fragment", "M  STY  1   1 SUP\nM  SAL   1  2   4   5\nM  SMT   1 Me\n", {"G    4  0", "Me"}},
+      {"two crossing bonds", "M  STY  1   1 SUP\nM  SAL   1  1   2\nM  SBL   1  2   1   2\nM  SMT   1 X\n", {}},
+  };
+  for (const Case& c : cases) {
+    Sketch* s = ReadText(head + c.groups + "M  END\n");
+    ASSERT_NE(s, nullptr) << c.name;
+    std::string text = WriteText(s);
+    std::vector<std::string> lines = SplitLines(text);
+    DisposeSketch(s);
+    std::vector<std::string> entries;
+    for (size_t k = 0; k + 1 < lines.size(); ++k) {
+      if (lines[k].rfind("G  ", 0) != 0) continue;
+      entries.push_back(lines[k]);
+      entries.push_back(lines[k + 1]);
+    }
+    EXPECT_EQ(entries, c.entries) << c.name << "\n" << text;
+  }
+}
+
+}  // namespace

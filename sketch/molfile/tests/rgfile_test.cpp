@@ -161,3 +161,31 @@ TEST(RGfile, AQueryWithoutARootWritesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A member whose atom list has six members does not fit the RG-file's short
+// tables: the query goes out as one extended molfile and reads back with
+// its R-group and the whole list.
+TEST(RGfile, AMemberWithASixMemberListGoesOutExtendedAndComesBack) {
+  std::string member =
+      "$CTAB\n  2  1  0  0  0  0  0  0  0  0999 V2000\n    0.0000    0.0000    0.0000 C   0  0\n"
+      "    1.0000    0.0000    0.0000 L   0  0\n  1  2  1  0\nM  ALS   2  6 F N   O   S   P   F   Cl  \nM  END\n"
+      "$END CTAB\n";
+  Sketch* s = ReadText(Query("$RGP\n   1\n" + member + "$END RGP\n"), 1);
+  ASSERT_NE(s, nullptr);
+  int ok = 0;
+  std::string text = molfile_test::WriteText(s, &ok);
+  DisposeSketch(s);
+  ASSERT_EQ(ok, 1) << text;
+  EXPECT_NE(text.find("M  V30 BEGIN RGROUP 1"), std::string::npos) << text;
+  EXPECT_NE(text.find("[N,O,S,P,F,Cl]"), std::string::npos) << text;
+  Sketch* back = ReadText(text, 1);
+  ASSERT_NE(back, nullptr) << text;
+  EXPECT_EQ(ShapeOf(back).members, 1);
+  std::string again = molfile_test::WriteText(back);
+  DisposeSketch(back);
+  EXPECT_NE(again.find("[N,O,S,P,F,Cl]"), std::string::npos) << again;
+}
+
+}  // namespace

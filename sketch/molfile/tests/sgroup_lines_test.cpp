@@ -1,6 +1,7 @@
 // S-group lines read into the staging table: numbers, types and lists
 // outside what the file may name are dropped, never indexed.
 #include "sketch/chem/records/atom_access.h"
+#include "sketch/chem/records/bond_record.h"
 #include "sketch/chem/records/data_sgroup.h"
 #include "sketch/chem/records/sgroup.h"
 #include "sketch/chem/records/sgroup_access.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -73,6 +75,26 @@ TEST(SgroupLines, TypesAndSubtypes) {
       {"M  STY  1   1 MUL\nM  SAL   1  2   2   3\nM  SMT   1 3\n", 16},
   };
   for (const auto& c : cases) EXPECT_EQ(FirstSgroupType(c.lines), c.type) << c.lines;
+}
+
+// A superatom's crossing bonds come from its atoms: bonds its "M  SBL"
+// line names are not taken, whether they cross or not.
+TEST(SgroupLines, ASuperatomTakesItsCrossingBondsFromItsAtoms) {
+  KeepSuperatoms keep;
+  for (const char* sbl : {"", "M  SBL   1  1   1\n", "M  SBL   1  2   1   3\n"}) {
+    Sketch* s = ReadText(Chain(std::string("M  STY  1   1 SUP\nM  SAL   1  2   3   4\n") + sbl + "M  SMT   1 Et\n"));
+    ASSERT_NE(s, nullptr) << sbl;
+    int32_t g = FindNextObjOfType(s, kObjSgroup, 0);
+    ASSERT_GE(g, 0) << sbl;
+    ASSERT_EQ(SkGetSgroupXBondCount(s, g), 1) << sbl;
+    int32_t b = SkGetSgroupEntryBond(s, g, 0);
+    ASSERT_GE(b, 0) << sbl;
+    // Bond 2-3, the only one leaving atoms 3 and 4.
+    auto* r = SkRec<SkBond>(s, b);
+    EXPECT_EQ(std::min(r->atom1, r->atom2), 1) << sbl;
+    EXPECT_EQ(std::max(r->atom1, r->atom2), 2) << sbl;
+    DisposeSketch(s);
+  }
 }
 
 TEST(SgroupLines, BracketsBeyondTheRecordsRoomAreRefused) {

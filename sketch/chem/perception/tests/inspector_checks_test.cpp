@@ -89,6 +89,28 @@ TEST_F(Inspector, ValenceWarningFollowsItsSwitch) {
   EXPECT_EQ(inResidues, 0);
 }
 
+// Alias atoms inside a residue's contracted sketch count for the warning
+// and make up its residue share; the residue atom itself is no alias.
+TEST_F(Inspector, AliasAtomsInsideAResidueCountAsItsShare) {
+  SketchHolder s(NewSketch(8));
+  auto chain = AddChain(s, 2);
+  SkSetAtomAlias(s, chain[0], "Ph");
+  Sketch* inner = NewSketch(8);
+  auto innerChain = AddChain(inner, 3);
+  SkSetAtomAlias(inner, innerChain[0], "R");
+  SkSetAtomAlias(inner, innerChain[2], "X");
+  SkRec<SkAtom>(s, chain[1])->element = kElemResidue;
+  SkRec<SkAtom>(s, chain[1])->subSketch = UnlockSketch(inner);
+  SkDrawSettings d = *GetDrawSettings();
+  d.inspectorSwitches |= 1u << 1;
+  SetFakeDrawSettings(&d);
+  EXPECT_EQ(Run(s, kTargetLocalMolRegister).warning & 0x2u, 0x2u);
+  EXPECT_EQ(CountAliasAtoms(s, 0, 1), 3);
+  int32_t inResidues = -1;
+  EXPECT_EQ(CountMarkedItems(s, kRuleWarning, 0x2, &inResidues), 3);
+  EXPECT_EQ(inResidues, 2);
+}
+
 TEST_F(Inspector, RGroupFeaturesAreCountedAndTheTableIsComplete) {
   SketchHolder s(NewSketch(8));
   auto chain = AddChain(s, 2);

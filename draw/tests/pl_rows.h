@@ -63,11 +63,14 @@ inline std::string Keep(const std::string& name, const std::string& args, int sl
 }
 // Drops the integer on top of the stack.
 inline const std::string Pop = "  storei 1 793\n";
+// 1 when the string answer on the stack is the text.
+inline std::string StrIs(const std::string& text) { return "  tmpref 256\n" + Str(text) + "  eqs\n  btoi\n"; }
 // 1 when the answer on the stack equals the global.
 inline std::string SameAs(int slot) { return G(slot) + "  eqi\n  btoi\n"; }
 
-inline std::string Program(const std::vector<Row>& rows) {
-  std::string text = "stack 4096\nproc MAIN 0 0\n  reserve 800\n  ret 0\n";
+// `extra` holds further procedures of the program, numbered from 1000.
+inline std::string Program(const std::vector<Row>& rows, const std::string& extra = "") {
+  std::string text = "stack 4096\nproc MAIN 0 0\n  reserve 800\n  ret 0\n" + extra;
   for (size_t i = 0; i < rows.size(); ++i) {
     text += "proc R" + std::to_string(i) + " " + std::to_string(i + 1) + " 1 result int 4\n";
     text += rows[i].body + "  storei 0 -19\n  ret 0\n";
@@ -75,12 +78,16 @@ inline std::string Program(const std::vector<Row>& rows) {
   return text;
 }
 
-// Loads the rows as a program saved at path and runs them in order.
-inline void RunRows(const std::vector<Row>& rows, const std::string& path) {
+// Loads the rows as a program saved at path.
+inline void LoadRows(const std::vector<Row>& rows, const std::string& path, const std::string& extra = "") {
   std::string error;
-  ASSERT_TRUE(plasm::AssembleToFile(Program(rows), path, &error)) << error;
+  ASSERT_TRUE(plasm::AssembleToFile(Program(rows, extra), path, &error)) << error;
   ASSERT_EQ(pl::LoadPLProgram(path.c_str()), 1);
-  for (size_t i = 0; i < rows.size(); ++i) {
+}
+
+// Runs the loaded rows from `from` up to (not including) `to` in order.
+inline void CheckRows(const std::vector<Row>& rows, size_t from, size_t to) {
+  for (size_t i = from; i < to && i < rows.size(); ++i) {
     pl::PLClearArgErrorForTest();
     int32_t answer = -12345;
     ASSERT_EQ(pl::CallPLIntFunctionByName(("R" + std::to_string(i)).c_str(), &answer), 0) << rows[i].what;
@@ -89,6 +96,11 @@ inline void RunRows(const std::vector<Row>& rows, const std::string& path) {
     }
     EXPECT_EQ(pl::PLLastArgErrorForTest(), rows[i].error) << rows[i].what;
   }
+}
+
+inline void RunRows(const std::vector<Row>& rows, const std::string& path, const std::string& extra = "") {
+  LoadRows(rows, path, extra);
+  CheckRows(rows, 0, rows.size());
 }
 
 }  // namespace pl_rows

@@ -2,7 +2,8 @@
 // the running drawing program, with benzene open in the active window: each
 // row's answer and error, and what the window shows afterwards.
 #include "draw/tests/draw_program.h"
-#include "draw/tests/pl_rows.h"
+#include "pl/host/tests/chem_rows.h"
+#include "pl/host/tests/pl_rows.h"
 #include "sketch/model/obj_header.h"
 
 #include <sys/stat.h>
@@ -249,6 +250,17 @@ TEST_F(BenzeneWindowTest, SketchAndGraphicObjectRowsFromAProgram) {
     }
   });
   EXPECT_LT(bounds.top, -3000);
+}
+
+}  // namespace
+
+namespace {
+
+// The chemistry rows in the drawing program; the window keeps its drawing.
+TEST_F(BenzeneWindowTest, ChemistryRowsFromAProgram) {
+  const int32_t items = ItemsOf(window_);
+  pl_rows::RunRows(pl_rows::ChemistryRows(), Doc("chemistry_rows.epl"));
+  EXPECT_EQ(ItemsOf(window_), items);
 }
 
 }  // namespace

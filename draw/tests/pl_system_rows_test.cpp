@@ -4,7 +4,7 @@
 // menu bar, the window and the clipboard show afterwards.
 #include "core/menus/menu_table.h"
 #include "draw/tests/draw_program.h"
-#include "draw/tests/pl_rows.h"
+#include "pl/host/tests/pl_rows.h"
 #include "pl/host/pl_bindings.h"
 #include "platform/menus.h"
 

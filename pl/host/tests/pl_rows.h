@@ -63,6 +63,10 @@ inline std::string Keep(const std::string& name, const std::string& args, int sl
 }
 // Drops the integer on top of the stack.
 inline const std::string Pop = "  storei 1 793\n";
+// A by-reference string argument (its capacity, then the reference) in
+// the global string at 1000, and 1 when that string is the text.
+inline std::string RefStr() { return "  pushi 256\n  lea 1 1000\n"; }
+inline std::string StrVarIs(const std::string& text) { return "  refv 256 1 1000\n" + Str(text) + "  eqs\n  btoi\n"; }
 // 1 when the string answer on the stack is the text.
 inline std::string StrIs(const std::string& text) { return "  tmpref 256\n" + Str(text) + "  eqs\n  btoi\n"; }
 // 1 when the answer on the stack equals the global.
@@ -70,7 +74,7 @@ inline std::string SameAs(int slot) { return G(slot) + "  eqi\n  btoi\n"; }
 
 // `extra` holds further procedures of the program, numbered from 1000.
 inline std::string Program(const std::vector<Row>& rows, const std::string& extra = "") {
-  std::string text = "stack 4096\nproc MAIN 0 0\n  reserve 800\n  ret 0\n" + extra;
+  std::string text = "stack 4096\nproc MAIN 0 0\n  reserve 1300\n  ret 0\n" + extra;
   for (size_t i = 0; i < rows.size(); ++i) {
     text += "proc R" + std::to_string(i) + " " + std::to_string(i + 1) + " 1 result int 4\n";
     text += rows[i].body + "  storei 0 -19\n  ret 0\n";

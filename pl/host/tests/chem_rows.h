@@ -1,0 +1,120 @@
+// Rows of the molecule, reaction, atom, bond and collection built-ins that
+// need no window: a PL program builds a three-atom chain and reads back
+// what it set. Every host that serves these built-ins runs the same rows.
+#pragma once
+
+#include "pl/host/intrinsic_args.h"
+#include "pl/host/tests/pl_rows.h"
+
+#include <vector>
+
+namespace pl_rows {
+
+inline std::vector<Row> ChemistryRows() {
+  using pl::kArgErrAtomId;
+  using pl::kArgErrBondId;
+  using pl::kArgErrCollection;
+  using pl::kArgErrIndex;
+  using pl::kArgErrObjectType;
+  using pl::kArgErrSketchId;
+  using pl::kArgErrValue;
+  enum { kMol, kA1, kA2, kA3, kB1, kB2, kDest, kGroup, kEnd1, kEnd2, kRxn, kPart, kCopy };
+  const std::string T = "  pushb 1\n", F = "  pushb 0\n";
+  auto coords = [](int slot, int which) {
+    return Call("GetAtomCoords", G(slot) + RefR(0) + RefR(1) + RefR(2), kNone) + R10(which);
+  };
+  return {
+      {"molecule", Keep("CreateMol", "", kMol) + "  pushi 0\n  gti\n  btoi\n", 1},
+      {"atom 1", Keep("CreateAtom", G(kMol) + Real(0) + Real(0) + Real(0), kA1) + "  pushi 0\n  gti\n  btoi\n", 1},
+      {"atom 2", Keep("CreateAtom", G(kMol) + Real(100) + Real(0) + Real(0), kA2) + "  pushi 0\n  gti\n  btoi\n", 1},
+      {"atom 3", Keep("CreateAtom", G(kMol) + Real(200) + Real(0) + Real(0), kA3) + "  pushi 0\n  gti\n  btoi\n", 1},
+      {"atoms", Call("GetTotalAtoms", G(kMol)), 3},
+      {"atoms of no molecule", Call("GetTotalAtoms", Int(0)), 0, kArgErrSketchId},
+      {"second atom", Call("GetAtomId", G(kMol) + Int(2)) + SameAs(kA2), 1},
+      {"fourth atom", Call("GetAtomId", G(kMol) + Int(4)), 0, kArgErrIndex},
+      {"bond 1", Keep("CreateBond", G(kA1) + G(kA2), kB1) + "  pushi 0\n  gti\n  btoi\n", 1},
+      {"bond 2", Keep("CreateBond", G(kA2) + G(kA3), kB2) + "  pushi 0\n  gti\n  btoi\n", 1},
+      {"bonds", Call("GetTotalBonds", G(kMol)), 2},
+      {"third bond", Call("GetBondId", G(kMol) + Int(3)), 0, kArgErrIndex},
+      {"single", Call("GetBondType", G(kB1)), 1},
+      {"double", Call("SetBondType", G(kB1) + Int(2), kNone) + Pop + Call("GetBondType", G(kB1)), 2},
+      {"first end", Call("GetBondAtomIds", G(kB1) + RefG(kEnd1) + RefG(kEnd2), kNone) + Pop + G(kEnd1) + SameAs(kA1), 1},
+      {"second end", G(kEnd2) + SameAs(kA2), 1},
+      {"bonds of the middle atom", Call("GetAtomTotalBonds", G(kA2)), 2},
+      {"its first bond", Call("GetAtomBondIds", G(kA2) + Int(1)) + SameAs(kB1), 1},
+      {"its third bond", Call("GetAtomBondIds", G(kA2) + Int(3)), 0, kArgErrValue},
+      {"N", Call("GetAtomTypeFromSymbol", Str("N")), 7},
+      {"unknown symbol", Call("GetAtomTypeFromSymbol", Str("Xx")), -1},
+      {"Q", Call("GetAtomSymbolFromType", Int(257)) + StrIs("Q"), 1},
+      {"nitrogen", Call("SetAtomType", G(kA3) + Int(7), kNone) + Pop + Call("GetAtomType", G(kA3)), 7},
+      {"charge", Call("SetAtomCharge", G(kA3) + Int(1), kNone) + Pop + Call("GetAtomCharge", G(kA3)), 1},
+      {"radical", Call("SetAtomRadical", G(kA3) + Int(2), kNone) + Pop + Call("GetAtomRadical", G(kA3)), 2},
+      {"isotope", Call("SetAtomMass", G(kA3) + Int(15), kNone) + Pop + Call("GetAtomMass", G(kA3)), 15},
+      {"no isotope", Call("SetAtomMass", G(kA3) + Int(-1), kNone) + Pop + Call("GetAtomMass", G(kA3)), 14},
+      {"valence", Call("SetAtomValence", G(kA3) + Int(3), kNone) + Pop + Call("GetAtomValence", G(kA3)), 3},
+      {"substitution count 99", Call("SetAtomSubstCount", G(kA3) + Int(99), kNone), 0, kArgErrValue},
+      {"ring bond count 1", Call("SetAtomRBCount", G(kA3) + Int(1), kNone), 0, kArgErrValue},
+      {"unsaturated", Call("SetAtomUnsaturated", G(kA3) + T, kNone) + Pop + Call("GetAtomUnsaturated", G(kA3), kBool), 1},
+      {"alias set", Call("SetAtomAlias", G(kA3) + Str("Me2"), kNone), 0},
+      {"alias", Call("GetAtomAlias", G(kA3) + RefStr(), kBool), 1},
+      {"its text", StrVarIs("Me2"), 1},
+      {"x", coords(kA2, 0), 1000},
+      {"moved", Call("SetAtomCoords", G(kA2) + Real(150) + Real(50) + Real(0), kNone) + Pop + coords(kA2, 1), 500},
+      {"number", Call("SetAtomNumber", G(kA1) + Int(5), kNone) + Pop + Call("GetAtomNumber", G(kA1)), 5},
+      {"map number", Call("SetAtomAAMapNumber", G(kA1) + Int(3), kNone) + Pop + Call("GetAtomAAMapNumber", G(kA1)), 3},
+      {"stereo box", Call("SetBondStereoBox", G(kB1) + T, kNone) + Pop + Call("GetBondStereoBox", G(kB1), kBool), 1},
+      {"topology, low bits", Call("SetBondTopology", G(kB1) + Int(9), kNone) + Pop + Call("GetBondTopology", G(kB1)), 1},
+      {"not a list atom", Call("GetAtomListTotal", G(kA1)), 0, kArgErrObjectType},
+      {"no such bond", Call("GetBondType", Int(987654)), 0, kArgErrBondId},
+      // Collections of atoms and bonds.
+      {"atoms collected", Call("AddAllAtomsToMolCollection", G(kMol) + Int(1), kNone) + Pop +
+                              Call("GetTotalAtomsInMolCollection", G(kMol) + Int(1)),
+       3},
+      {"bonds collected", Call("AddAllBondsToMolCollection", G(kMol) + Int(2), kNone) + Pop +
+                              Call("GetTotalBondsInMolCollection", G(kMol) + Int(2)),
+       2},
+      {"atom removed", Call("RemoveAtomFromMolCollection", G(kA1) + Int(1), kNone) + Pop +
+                           Call("GetTotalAtomsInMolCollection", G(kMol) + Int(1)),
+       2},
+      {"first member", Call("GetAtomFromMolCollection", G(kMol) + Int(1) + Int(1)) + SameAs(kA2), 1},
+      {"fifth member", Call("GetAtomFromMolCollection", G(kMol) + Int(1) + Int(5)), 0, kArgErrIndex},
+      {"not", Call("NotMolCollection", G(kMol) + Int(1) + Int(3), kNone) + Pop +
+                  Call("GetTotalAtomsInMolCollection", G(kMol) + Int(3)),
+       1},
+      {"or", Call("OrMolCollections", G(kMol) + Int(1) + Int(3) + Int(4), kNone) + Pop +
+                 Call("GetTotalAtomsInMolCollection", G(kMol) + Int(4)),
+       3},
+      {"and", Call("AndMolCollections", G(kMol) + Int(1) + Int(3) + Int(5), kNone) + Pop +
+                  Call("GetTotalAtomsInMolCollection", G(kMol) + Int(5)),
+       0},
+      {"all cleared", Call("ClearAllMolCollections", G(kMol), kNone) + Pop +
+                          Call("GetTotalAtomsInMolCollection", G(kMol) + Int(4)),
+       0},
+      {"collection 16", Call("AddAtomToMolCollection", G(kA1) + Int(16), kNone), 0, kArgErrCollection},
+      // The molecule as a whole.
+      {"chiral", Call("SetMolChiral", G(kMol) + T, kNone) + Pop + Call("GetMolChiral", G(kMol), kBool), 1},
+      {"not chiral", Call("SetMolChiral", G(kMol) + F, kNone) + Pop + Call("GetMolChiral", G(kMol), kBool), 0},
+      {"name", Call("SetMolName", Str("Rows molecule"), kNone) + Pop + Call("GetMolName", "") + StrIs("Rows molecule"), 1},
+      {"a molecule", Call("IsSketchMolecule", G(kMol), kBool), 1},
+      {"not a reaction", Call("IsSketchReaction", G(kMol), kBool), 0},
+      {"pasted", Keep("CreateSketch", "", kDest) + Pop + Keep("PasteMolInSketch", G(kMol) + G(kDest), kGroup) +
+                     "  pushi 0\n  gti\n  btoi\n",
+       1},
+      {"its molecule", Keep("GetMolIdOfSkObj", G(kGroup), kCopy) + Pop + Call("GetTotalAtoms", G(kCopy)), 3},
+      {"reaction", Keep("CreateRxn", "", kRxn) + "  pushi 0\n  gti\n  btoi\n", 1},
+      {"reactant", Keep("AddRxnComponent", G(kRxn) + G(kMol) + Int(1), kPart) + "  pushi 0\n  gti\n  btoi\n", 1},
+      {"product", Call("AddRxnComponent", G(kRxn) + G(kMol) + Int(2)) + "  pushi 0\n  gti\n  btoi\n", 1},
+      {"components", Call("GetRxnComponentTotal", G(kRxn)), 2},
+      {"second is the product", Call("GetRxnComponentType", G(kRxn) + Int(2)), 2},
+      {"no third", Call("GetRxnComponentType", G(kRxn) + Int(3)), 0},
+      {"no ninth, no report", Call("GetRxnComponentSkObjId", G(kRxn) + Int(9)), 0},
+      {"a reaction", Call("IsSketchReaction", G(kRxn), kBool), 1},
+      {"no components of a molecule", Call("GetRxnComponentTotal", G(kMol)), 0},
+      {"connected selected", Call("SelectChemGroup", G(kA1) + G(kB1), kNone) + Pop + Call("IsSkObjSelected", G(kA3), kBool), 1},
+      {"bond cut", Call("DeleteBond", G(kB2), kNone) + Pop + Call("GetTotalBonds", G(kMol)), 1},
+      {"atom deleted", Call("DeleteAtom", G(kA3), kNone) + Pop + Call("GetTotalAtoms", G(kMol)), 2},
+      {"deleted atom", Call("GetAtomType", G(kA3)), 0, kArgErrAtomId},
+  };
+}
+
+}  // namespace pl_rows

@@ -5,6 +5,7 @@
 #include "core/menus/menu_table.h"
 #include "draw/tests/draw_program.h"
 #include "pl/host/tests/pl_rows.h"
+#include "pl/host/tests/system_rows.h"
 #include "pl/host/pl_bindings.h"
 #include "platform/menus.h"
 
@@ -15,14 +16,12 @@
 namespace {
 
 using namespace pl_rows;
-using pl::kArgErrBufferId;
-using pl::kArgErrFailed;
 
-enum Slot { kItem, kFirst, kParent, kSub, kSeen, kFormat, kOther, kBuffer, kPasted, kSize, kHook };
+enum MenuSlot { kItem = kFirstFreeSystemSlot, kFirst, kParent, kSub, kSeen };
 
 // The routine the appended item runs: keeps the command it was run by.
-constexpr const char* kMenuRoutine =
-    "proc ONMENU 1000 1\n  xres GetCurrentMenuCommand\n  xcall GetCurrentMenuCommand\n  storei 1 17\n  ret 0\n";
+const std::string kMenuRoutine = "proc ONMENU 1000 1\n" + Call("GetCurrentMenuCommand", "") + "  storei 1 " +
+                                 std::to_string(1 + 4 * kSeen) + "\n  ret 0\n";
 
 std::string MenuText(int32_t command) {
   int32_t position = -1;
@@ -37,14 +36,8 @@ TEST_F(BenzeneWindowTest, SystemMenuClipboardAndTriggerRowsFromAProgram) {
   std::ofstream(data, std::ios::binary) << std::string(20000, 'x');
   char title[256] = {};
   GetWindowTextA(window_->window, title, sizeof title);
-  std::vector<Row> rows = {
-      // Units.
-      {"units 7 act as 3", Call("SetUnits", Int(7), kNone) + Pop + Call("GetUnits", ""), 3},
-      {"centimetres", Call("SetUnits", Int(2), kNone) + Pop + Call("GetUnits", ""), 2},
-      {"Angstrom factor", Call("SetAngstromConversion", Real(55.5), kNone) + Pop + Call("GetAngstromConversion", "") +
-                              "  pushr 10\n  mulr\n  rtoi\n",
-       555},
-      {"back to sketch units", Call("SetUnits", Int(3), kNone) + Pop + Call("GetUnits", ""), 3},
+  std::vector<Row> rows = SystemRows(docs_, data);
+  std::vector<Row> own = {
       // Menus bound to routines.
       {"appended", Keep("AppendBoundMenuItem", Int(0x0300) + Str("Rows item") + Str("OnMenu"), kItem) + "  pushi 0\n  gti\n  btoi\n", 1},
       {"menus changed", Call("GetMenusChanged", "", kBool), 1},
@@ -70,58 +63,12 @@ TEST_F(BenzeneWindowTest, SystemMenuClipboardAndTriggerRowsFromAProgram) {
       {"separator", Call("InsertMenuSeparatorAt", Int(0x0300) + Int(1)), std::nullopt},
       {"no command outside a menu item", Call("GetCurrentMenuCommand", ""), 0},
       {"hook of no program", Call("SetMenuHook", Str("noprogram") + Str("Nothing"), kBool), 0},
-      // Points, directories, resource modules.
-      {"inside, corners in any order", Call("IsPointInRect", Int(5) + Int(5) + Int(10) + Int(10) + Int(0) + Int(0), kBool), 1},
-      {"outside", Call("IsPointInRect", Int(20) + Int(5) + Int(0) + Int(0) + Int(10) + Int(10), kBool), 0},
-      {"directory 89", Call("GetVOKADirectoryPath", Int(89)) + StrIs(""), 1},
-      {"directory 89 not set", Call("SetVOKADirectoryPath", Int(89) + Str("/tmp"), kBool), 0},
-      {"document directory", Call("SetVOKADirectoryPath", Int(94) + Str(docs_ + "/"), kBool), 1},
-      {"as set", Call("GetVOKADirectoryPath", Int(94)) + StrIs(docs_ + "/"), 1},
-      {"no module", Call("LoadExternalResourceModule", Str("no_such_module_here")), 0, kArgErrFailed},
-      {"unload 0", Call("UnloadExternalResourceModule", Int(0)), -1},
-      {"unload 51", Call("UnloadExternalResourceModule", Int(51)), -1},
-      // The clipboard with formats of the program's choosing.
-      {"format", Keep("RegisterClipboardType", Str("PL rows data"), kFormat) + "  pushi 0\n  lti\n  btoi\n", 0},
-      {"same name, same format", Call("RegisterClipboardType", Str("PL rows data")) + SameAs(kFormat), 1},
-      {"other name", Keep("RegisterClipboardType", Str("PL rows other"), kOther) + SameAs(kFormat), 0},
-      {"buffer", Keep("CreateBuffer", Int(16), kBuffer) + "  pushi 0\n  gti\n  btoi\n", 1},
-      {"byte", Call("SetByteInBuffer", G(kBuffer) + Int(3) + Int(65), kNone), 0},
-      {"copied whole", Call("CopyCustomDataToClipboard", G(kBuffer) + Int(100) + G(kFormat), kNone) + Pop +
-                           Call("IsClipboardTypeAvailable", G(kFormat), kBool),
-       1},
-      {"pasted", Keep("PasteCustomDataFromClipboard", G(kFormat) + RefG(kSize), kPasted) + Pop + G(kSize), 16},
-      {"its byte", Call("GetByteFromBuffer", G(kPasted) + Int(3)), 65},
-      {"added beside", Call("AddCustomDataToClipboard", G(kBuffer) + Int(8) + G(kOther), kNone) + Pop +
-                           Call("IsClipboardTypeAvailable", G(kFormat), kBool),
-       1},
-      {"the added", Call("PasteCustomDataFromClipboard", G(kOther) + RefG(kSize)) + Pop + G(kSize), 8},
-      {"no buffer", Call("CopyCustomDataToClipboard", Int(987654) + Int(0) + G(kFormat), kNone), 0, kArgErrBufferId},
-      {"no file", Call("CopyFileToClipboard", Str(Doc("missing.bin")) + G(kFormat), kBool), 0},
-      {"a file", Call("CopyFileToClipboard", Str(data) + G(kFormat), kBool), 1},
-      {"replaced the other", Call("IsClipboardTypeAvailable", G(kOther), kBool), 0},
-      {"the file's bytes", Call("PasteCustomDataFromClipboard", G(kFormat) + RefG(kSize)) + Pop + G(kSize), 20000},
-      {"nothing of a format", Call("PasteCustomDataFromClipboard", G(kOther) + RefG(kSize)), 0, kArgErrFailed},
-      // The running trigger, outside any trigger.
-      {"event", Call("GetTriggerEvent", ""), 0},
-      {"string", Call("GetTriggerString", "") + StrIs(""), 1},
-      {"data", Call("GetTriggerData", RefG(kSize)) + G(kSize) + "  addi\n", 0},
-      {"integer", Call("GetTriggerInteger", ""), 0},
-      {"modifiers", Call("GetMouseModifierState", Int(20), kBool), 0},
-      {"cannot set", Call("CanSetTriggerString", "", kBool), 0},
-      {"not set", Call("SetTriggerString", Str("x"), kBool), 0},
-      {"no buffer, no report", Call("SetTriggerData", Int(987654) + Int(0), kBool), 0},
-      // Hooks and status.
-      {"no hook library", Keep("InstallPLHook", Str("no_such_hook_library") + Str("Entry") + Int(0) + Int(100) + Int(2), kHook), -1},
-      {"remove outside", Call("RemovePLHook", Int(40), kBool), 0},
-      {"enable outside", Call("EnablePLHook", Int(40) + "  pushb 1\n", kBool), 0},
-      {"not a server", Call("RunningAsOLServer", "", kBool), 0},
-      {"system type", Call("GetVOKASystemType", ""), 1},
       {"window title", Call("GetSketchWindowTitle", "") + StrIs(title), 1},
       {"retitled", Call("SetSketchWindowTitle", Str("Rows title"), kNone) + Pop + Call("GetSketchWindowTitle", "") +
                        StrIs("Rows title"),
        1},
-      {"yield", Call("YieldTime", Int(0), kNone), 0},
   };
+  rows.insert(rows.end(), own.begin(), own.end());
   const size_t checked = rows.size();
   rows.push_back({"item id", G(kItem), std::nullopt});
   rows.push_back({"first id", G(kFirst), std::nullopt});

@@ -90,3 +90,11 @@ TEST_F(BenzeneWindowTest, ChemistryRowsFromAProgram) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BenzeneWindowTest, ChemistryGroupRowsFromAProgram) {
+  pl_rows::RunRows(pl_rows::ChemistryGroupRows(), Doc("group_rows.epl"));
+}
+
+}  // namespace

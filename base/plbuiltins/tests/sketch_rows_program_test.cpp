@@ -47,3 +47,12 @@ TEST_F(DatabaseSketchRows, SystemClipboardAndTriggerRowsFromAProgram) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DatabaseSketchRows, ChemistryGroupRowsFromAProgram) {
+  ASSERT_EQ(Start(Database("rows.db")), 1);
+  pl_rows::RunRows(pl_rows::ChemistryGroupRows(), Doc("group_rows.epl"));
+}
+
+}  // namespace

@@ -117,4 +117,96 @@ inline std::vector<Row> ChemistryRows() {
   };
 }
 
+// S-groups, the prototype atom and bond, list atoms, R-groups and
+// overlapping atoms on a three-carbon chain.
+inline std::vector<Row> ChemistryGroupRows() {
+  using pl::kArgErrIndex;
+  using pl::kArgErrObjectType;
+  enum { kMol, kA1, kA2, kA3, kB1, kB2, kSg, kRg, kA4 };
+  const std::string T = "  pushb 1\n", F = "  pushb 0\n";
+  const std::string positive = "  pushi 0\n  gti\n  btoi\n";
+  return {
+      {"molecule", Keep("CreateMol", "", kMol) + positive, 1},
+      {"atom 1", Keep("CreateAtom", G(kMol) + Real(0) + Real(0) + Real(0), kA1) + positive, 1},
+      {"atom 2", Keep("CreateAtom", G(kMol) + Real(100) + Real(0) + Real(0), kA2) + positive, 1},
+      {"atom 3", Keep("CreateAtom", G(kMol) + Real(200) + Real(0) + Real(0), kA3) + positive, 1},
+      {"bond 1", Keep("CreateBond", G(kA1) + G(kA2), kB1) + positive, 1},
+      {"bond 2", Keep("CreateBond", G(kA2) + G(kA3), kB2) + positive, 1},
+      // An S-group of atoms 2 and 3.
+      {"members", Call("AddAtomToMolCollection", G(kA2) + Int(1), kNone) + Pop +
+                      Call("AddAtomToMolCollection", G(kA3) + Int(1), kNone),
+       0},
+      {"multiple group", Keep("CreateSgroup", G(kMol) + Int(1) + Int(16), kSg) + positive, 1},
+      {"one S-group", Call("GetTotalSgroups", G(kMol)), 1},
+      {"by index", Call("GetSgroupID", G(kMol) + Int(1)) + SameAs(kSg), 1},
+      {"no second", Call("GetSgroupID", G(kMol) + Int(2)), -1},
+      {"its type", Call("GetSgroupType", G(kSg)), 16},
+      {"repeat count", Call("SetSgroupRepeatCount", G(kSg) + Int(3), kBool) + Pop + Call("GetSgroupRepeatCount", G(kSg)), 3},
+      {"repeat count 0", Call("SetSgroupRepeatCount", G(kSg) + Int(0), kBool), 0, kArgErrObjectType},
+      {"type 2", Call("SetSgroupType", G(kSg) + Int(2), kBool), 0, kArgErrObjectType},
+      {"width 101", Call("SetSgroupBracketWidth", G(kSg) + Int(101), kBool), 0, kArgErrObjectType},
+      {"round brackets", Call("SetSgroupBracketStyle", G(kSg) + Int(1), kBool) + Pop + Call("GetSgroupBracketStyle", G(kSg)), 1},
+      {"owner of atom 2", Call("GetAtomParentSgroupID", G(kA2)) + SameAs(kSg), 1},
+      {"atom 1 has none", Call("GetAtomParentSgroupID", G(kA1)), 0},
+      {"crossing bonds", Call("GetSgroupTotalCrossingBonds", G(kSg)), 1},
+      {"SRU", Call("SetSgroupType", G(kSg) + Int(3), kBool), 1},
+      {"its label", Call("SetSgroupSRULabel", G(kSg) + "  pushb 109\n", kBool) + Pop + Call("GetSgroupSRULabel", G(kSg), kBool),
+       109},
+      {"a blank label is refused quietly", Call("SetSgroupSRULabel", G(kSg) + "  pushb 32\n", kBool), 0},
+      {"deleted", Call("DeleteSgroup", G(kSg), kBool) + Pop + Call("GetTotalSgroups", G(kMol)), 0},
+      // The prototype atom and bond.
+      {"nitrogen at the end", Call("SetAtomType", G(kA3) + Int(7), kNone), 0},
+      {"prototype nitrogen", Call("ClearPrototypeAtom", "", kNone) + Pop + Call("SetAtomType", Int(-1) + Int(7), kNone) + Pop +
+                                 Call("CollectAtomsMatchingPrototype", G(kMol) + Int(2) + F, kNone) + Pop +
+                                 Call("GetTotalAtomsInMolCollection", G(kMol) + Int(2)),
+       1},
+      {"with its bonds", Call("CollectAtomsMatchingPrototype", G(kMol) + Int(6) + T, kNone) + Pop +
+                             Call("GetTotalBondsInMolCollection", G(kMol) + Int(6)),
+       1},
+      {"charge applied", Call("ClearPrototypeAtom", "", kNone) + Pop + Call("SetAtomCharge", Int(-1) + Int(1), kNone) + Pop +
+                             Call("AddAllAtomsToMolCollection", G(kMol) + Int(3), kNone) + Pop +
+                             Call("ApplyPrototypeAtom", G(kMol) + Int(3), kNone) + Pop + Call("GetAtomCharge", G(kA1)),
+       1},
+      {"type kept", Call("GetAtomType", G(kA1)), 6},
+      {"no double bonds", Call("ClearPrototypeBond", "", kNone) + Pop + Call("SetBondType", Int(-1) + Int(2), kNone) + Pop +
+                              Call("CollectBondsMatchingPrototype", G(kMol) + Int(4) + F, kNone) + Pop +
+                              Call("GetTotalBondsInMolCollection", G(kMol) + Int(4)),
+       0},
+      {"one double bond", Call("SetBondType", G(kB1) + Int(2), kNone) + Pop +
+                              Call("CollectBondsMatchingPrototype", G(kMol) + Int(4) + T, kNone) + Pop +
+                              Call("GetTotalBondsInMolCollection", G(kMol) + Int(4)),
+       1},
+      {"and its atoms", Call("GetTotalAtomsInMolCollection", G(kMol) + Int(4)), 2},
+      // A list atom.
+      {"empty list", Call("SetAtomType", G(kA1) + Int(270), kNone) + Pop + Call("GetAtomListTotal", G(kA1)), 0},
+      {"two elements, no twice", Call("AddAtomToList", G(kA1) + Int(7), kNone) + Pop + Call("AddAtomToList", G(kA1) + Int(8), kNone) +
+                                     Pop + Call("AddAtomToList", G(kA1) + Int(7), kNone) + Pop +
+                                     Call("GetAtomListTotal", G(kA1)),
+       2},
+      {"second element", Call("GetAtomFromList", G(kA1) + Int(2)), 8},
+      {"third element", Call("GetAtomFromList", G(kA1) + Int(3)), 0, kArgErrIndex},
+      {"not-list", Call("SetListAtomNot", G(kA1) + T, kNone) + Pop + Call("GetListAtomNot", G(kA1), kBool), 1},
+      {"first removed", Call("RemoveAtomFromList", G(kA1) + Int(1), kNone) + Pop + Call("GetAtomFromList", G(kA1) + Int(1)), 8},
+      {"a plain atom has no list", Call("GetListAtomNot", G(kA2), kBool), 0, kArgErrObjectType},
+      // R-groups.
+      {"R1", Keep("CreateRGroup", G(kMol) + Int(1), kRg) + positive, 1},
+      {"one R-group", Call("GetTotalRGroups", G(kMol)), 1},
+      {"its number", Call("GetRGroupNumber", G(kRg)), 1},
+      {"found by number", Call("GetRGroupIDFromRNumber", G(kMol) + Int(1)) + SameAs(kRg), 1},
+      {"occurrence", Call("SetRGroupOccurrence", G(kRg) + Str(">0"), kNone) + Pop + Call("GetRGroupOccurrence", G(kRg)) +
+                         StrIs(">0"),
+       1},
+      {"rest H", Call("SetRGroupRestH", G(kRg) + T, kNone) + Pop + Call("GetRGroupRestH", G(kRg), kBool), 1},
+      // Overlapping atoms.
+      {"lone atom", Call("CreateAtom", G(kMol) + Real(1000) + Real(1000) + Real(0)) + positive, 1},
+      {"atom on it", Keep("CreateAtom", G(kMol) + Real(1001) + Real(1000) + Real(0), kA4) + positive, 1},
+      {"overlaps found", Call("CollectOverlappingAtoms", G(kMol) + Int(5) + Real(5), kBool) + Pop +
+                             Call("GetTotalAtomsInMolCollection", G(kMol) + Int(5)),
+       2},
+      {"none closer than a hundredth", Call("CollectOverlappingAtoms", G(kMol) + Int(5) + Real(0.01), kBool), 0},
+      {"collection cleared", Call("GetTotalAtomsInMolCollection", G(kMol) + Int(5)), 0},
+      {"drawn on each other", Call("CollectOverlappingAtoms", G(kMol) + Int(5) + Real(0), kBool), 1},
+  };
+}
+
 }  // namespace pl_rows

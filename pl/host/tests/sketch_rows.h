@@ -15,7 +15,7 @@ namespace pl_rows {
 
 enum SketchSlot {
   kSk, kRect, kLine, kArc, kRound, kPoly, kGroup, kChild, kCopy, kRead, kCut, kBuffer, kBufSketch, kEllipse,
-  kFirstFreeSlot
+  kMeta, kMetaSketch, kMetaSize, kFirstFreeSlot
 };
 
 // The box of the object in a global, one edge (0 left .. 3 right... in the
@@ -32,6 +32,7 @@ inline std::string SketchEdge(int slot, int edge) {
 // `copies`: whether the host's CopySketch makes a copy (the drawing
 // program makes none and answers 0).
 inline std::vector<Row> SketchRows(const std::string& folder, bool copies) {
+  using pl::kArgErrBufferId;
   using pl::kArgErrCollection;
   using pl::kArgErrFailed;
   using pl::kArgErrIndex;
@@ -190,6 +191,33 @@ inline std::vector<Row> SketchRows(const std::string& folder, bool copies) {
       {"text read", Keep("ReadTGFFile", Str(text), kRead) + Pop + Call("GetTotalSkObjs", G(kRead)), 4},
       {"missing file", Call("ReadSketchFile", Str(folder + "/missing.skc")), 0, kArgErrFailed},
       {"picture file", Call("WriteSystemMetaFile", G(kSk) + Str(picture), kNone), 0},
+      // Pictures in PL buffers: with the packed sketch in their comments,
+      // or (a negative id) a picture only.
+      {"picture with the sketch", Keep("WriteSystemMetafileToBuffer", G(kSk) + RefG(kMetaSize), kMeta) + Pop + G(kMetaSize) +
+                                       "  pushi 16\n  gti\n  btoi\n",
+       1},
+      {"the sketch back", Keep("ReadSystemMetafileFromBuffer", G(kMeta) + Int(0), kMetaSketch) + Pop +
+                              Call("GetTotalSkObjs", G(kMetaSketch)),
+       4},
+      {"picture only", Keep("WriteSystemMetafileToBuffer", G(kSk) + "  negi\n" + RefG(kMetaSize), kMeta) + Pop +
+                           Keep("ReadSystemMetafileFromBuffer", G(kMeta) + Int(0), kMetaSketch) + Pop +
+                           Call("GetTotalSkObjs", G(kMetaSketch)),
+       1},
+      {"a picture item", Call("GetSkObjId", G(kMetaSketch) + Int(1)) + "  storei 1 793\n" +
+                             Call("GetSkObjType", "  loadi 1 793\n"),
+       11},
+      {"short header", Keep("WriteOleMetafileToBuffer", G(kSk) + RefG(kMetaSize), kMeta) + Pop +
+                           Keep("ReadSystemMetafileFromBuffer", G(kMeta) + Int(0), kMetaSketch) + Pop +
+                           Call("GetTotalSkObjs", G(kMetaSketch)),
+       4},
+      {"picture item from a buffer", Call("CreateMetafileSkObj", G(kSk) + G(kMeta) + Int(0)) + "  storei 1 793\n" +
+                                         Call("GetSkObjType", "  loadi 1 793\n"),
+       11},
+      {"one more item", Call("GetTotalSkObjs", G(kSk)), 5},
+      {"and gone", Call("GetSkObjId", G(kSk) + Int(5)) + "  storei 1 793\n" + Call("DeleteSkObj", "  loadi 1 793\n", kNone) +
+                       Pop + Call("GetTotalSkObjs", G(kSk)),
+       4},
+      {"no picture buffer", Call("ReadSystemMetafileFromBuffer", Int(987654) + Int(0)), 0, kArgErrBufferId},
       {"buffer", Keep("CreateBuffer", Int(65536), kBuffer), std::nullopt},
       {"packed", Call("WriteSketchToBuffer", G(kBuffer) + G(kSk), kBool), 1},
       {"unpacked", Keep("ReadSketchFromBuffer", G(kBuffer), kBufSketch) + Pop + Call("GetTotalSkObjs", G(kBufSketch)),

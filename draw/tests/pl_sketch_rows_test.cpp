@@ -98,3 +98,11 @@ TEST_F(BenzeneWindowTest, ChemistryGroupRowsFromAProgram) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BenzeneWindowTest, ChemistryTextAbbreviationAndReactionRowsFromAProgram) {
+  pl_rows::RunRows(pl_rows::ChemistryMoreRows(), Doc("more_rows.epl"));
+}
+
+}  // namespace

@@ -56,3 +56,12 @@ TEST_F(DatabaseSketchRows, ChemistryGroupRowsFromAProgram) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DatabaseSketchRows, ChemistryTextAbbreviationAndReactionRowsFromAProgram) {
+  ASSERT_EQ(Start(Database("rows.db")), 1);
+  pl_rows::RunRows(pl_rows::ChemistryMoreRows(), Doc("more_rows.epl"));
+}
+
+}  // namespace

@@ -209,4 +209,65 @@ inline std::vector<Row> ChemistryGroupRows() {
   };
 }
 
+// Texts and numbers of the molecule, atom renumbering, display switches,
+// abbreviations and reaction pasting on an ethane.
+inline std::vector<Row> ChemistryMoreRows() {
+  using pl::kArgErrObjectId;
+  using pl::kArgErrSgroupState;
+  using pl::kArgErrSketchId;
+  using pl::kArgErrString;
+  enum { kMol, kC1, kC2, kSg, kAbbrev, kSub, kSg2, kRxn, kDest, kGroup, kV1, kV2, kV3, kV4, kShow };
+  const std::string positive = "  pushi 0\n  gti\n  btoi\n";
+  auto flags = [](int slot) {
+    return RefG(slot) + RefG(slot + 1) + RefG(slot + 2) + RefG(slot + 3) + RefG(slot + 4);
+  };
+  return {
+      {"molecule", Keep("CreateMol", "", kMol) + positive, 1},
+      {"carbon 1", Keep("CreateAtom", G(kMol) + Real(0) + Real(0) + Real(0), kC1) + positive, 1},
+      {"carbon 2", Keep("CreateAtom", G(kMol) + Real(300) + Real(0) + Real(0), kC2) + positive, 1},
+      {"bond", Call("CreateBond", G(kC1) + G(kC2)) + positive, 1},
+      {"formula", Call("GetMolFormulaDotDisconnect", G(kMol)) + StrIs("C2H6"), 1},
+      {"mass of carbon", Call("GetAtomRealMass", G(kC1)) + "  pushr 10\n  mulr\n  rtoi\n", 120},
+      {"valences of nitrogen", Call("GetAtomValenceFromType", Int(7) + RefG(kV1) + RefG(kV2) + RefG(kV3) + RefG(kV4)) + Pop +
+                                   G(kV1),
+       3},
+      {"no such element", Call("GetAtomValenceFromType", Int(999) + RefG(kV1) + RefG(kV2) + RefG(kV3) + RefG(kV4)) + Pop +
+                              G(kV1),
+       -1},
+      {"renumbered", Call("SelectAllSkObj", G(kMol), kNone) + Pop + Call("RenumberSelectedAtomObj", G(kMol) + Int(10), kNone) +
+                         Pop + Call("GetAtomNumber", G(kC2)),
+       11},
+      {"numbers shown", Call("SetSketchDisplayAtomNumbers", G(kMol) + Int(1), kNone) + Pop +
+                            Call("GetAtomDisplayProperties", G(kC1) + flags(kShow), kNone) + Pop + "  loadb 1 " +
+                            std::to_string(1 + 4 * (kShow + 1)) + "\n  btoi\n",
+       1},
+      {"numbers hidden", Call("SetSketchDisplayAtomNumbers", G(kMol) + Int(0), kNone) + Pop +
+                             Call("GetAtomDisplayProperties", G(kC1) + flags(kShow), kNone) + Pop + "  loadb 1 " +
+                             std::to_string(1 + 4 * (kShow + 1)) + "\n  btoi\n",
+       0},
+      // An abbreviation of the second carbon.
+      {"no label", Call("CreateAbbrev", G(kMol) + Str("") + RefG(kAbbrev)), 0, kArgErrString},
+      {"abbreviation", Call("DeselectAllSkObj", G(kMol), kNone) + Pop + Call("SelectSkObj", G(kC2), kNone) + Pop +
+                           Keep("CreateAbbrev", G(kMol) + Str("Me") + RefG(kAbbrev), kSg) + positive,
+       1},
+      {"its residue atom", G(kAbbrev) + positive, 1},
+      {"its label", Call("GetAbbrevLabel", G(kSg)) + StrIs("Me"), 1},
+      {"contracted", Call("IsSgroupExpanded", G(kSg), kBool), 0},
+      {"its fragment", Keep("GetMolIdOfAtomAbbrev", G(kAbbrev), kSub) + Pop + Call("GetTotalAtoms", G(kSub)) + positive, 1},
+      {"expanded", Keep("ExpandAtomAbbrev", G(kAbbrev), kSg2) + Pop + Call("IsSgroupExpanded", G(kSg2), kBool), 1},
+      {"contracted again", Keep("ContractAbbrev", G(kSg2), kAbbrev) + positive, 1},
+      {"already contracted", Keep("GetSgroupIdFromAtomAbbrevId", G(kAbbrev), kSg) + Pop + Call("ContractAbbrev", G(kSg)), 0,
+       kArgErrSgroupState},
+      {"the atom holding it", Call("GetAtomAbbrevIdFromSgroupId", G(kSg)) + SameAs(kAbbrev), 1},
+      // A reaction pasted into a sketch.
+      {"reaction", Keep("CreateRxn", "", kRxn) + Pop + Call("AddRxnComponent", G(kRxn) + G(kMol) + Int(1)) + positive, 1},
+      {"pasted", Keep("CreateSketch", "", kDest) + Pop + Keep("PasteRxnInSketch", G(kRxn) + G(kDest), kGroup) + Pop +
+                     Call("GetTotalSkObjs", G(kDest)),
+       1},
+      {"replaced by no molecule", Call("ReplaceMolOfSkObj", G(kGroup) + Int(0), kNone), 0, kArgErrSketchId},
+      {"replacing no item", Call("ReplaceMolOfSkObj", Int(987654) + G(kMol), kNone), 0, kArgErrObjectId},
+      {"laid out", Call("LayoutMol", G(kMol) + Real(500), kNone) + Pop + Call("CleanMolLayout", G(kMol), kNone), 0},
+  };
+}
+
 }  // namespace pl_rows

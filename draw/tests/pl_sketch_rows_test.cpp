@@ -106,3 +106,21 @@ TEST_F(BenzeneWindowTest, ChemistryTextAbbreviationAndReactionRowsFromAProgram) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BenzeneWindowTest, ChemistryNeighbourRowsFromAProgram) {
+  pl_rows::RunRows(pl_rows::ChemistryNeighbourRows(), Doc("neighbour_rows.epl"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BenzeneWindowTest, ASingleMolfileIsNotReadByName) {
+  pl_rows::RunRows({{"nothing read", pl_rows::Call("ReadSingleMolFile", pl_rows::Str(Fixture("benzene.mol", "b2.mol"))), 0},
+                    {"nor a reaction", pl_rows::Call("ReadSingleRxnFile", pl_rows::Str(Fixture("benzene.mol", "b3.mol"))), 0}},
+                   Doc("single.epl"));
+}
+
+}  // namespace

@@ -65,3 +65,24 @@ TEST_F(DatabaseSketchRows, ChemistryTextAbbreviationAndReactionRowsFromAProgram)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DatabaseSketchRows, ChemistryNeighbourRowsFromAProgram) {
+  ASSERT_EQ(Start(Database("rows.db")), 1);
+  pl_rows::RunRows(pl_rows::ChemistryNeighbourRows(), Doc("neighbour_rows.epl"));
+}
+
+// Only the database program reads a molfile by name; the drawing program
+// answers 0 and reads nothing.
+TEST_F(DatabaseSketchRows, ASingleMolfileIsReadByName) {
+  ASSERT_EQ(Start(Database("rows.db")), 1);
+  const std::string benzene = std::string(VOKA_SOURCE_ROOT) + "/draw/tests/data/benzene.mol";
+  pl_rows::RunRows({{"read", pl_rows::Keep("ReadSingleMolFile", pl_rows::Str(benzene), 0) + pl_rows::Pop +
+                                 pl_rows::Call("GetTotalSkObjs", pl_rows::G(0)) + "  pushi 0\n  gti\n  btoi\n",
+                     1},
+                    {"no file", pl_rows::Call("ReadSingleMolFile", pl_rows::Str(Doc("missing.mol"))), 0, -1}},
+                   Doc("single.epl"));
+}
+
+}  // namespace

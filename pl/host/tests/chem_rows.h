@@ -270,4 +270,73 @@ inline std::vector<Row> ChemistryMoreRows() {
   };
 }
 
+// Neighbourhood collections, attachment points, link nodes, free
+// valences, S-group crossing bonds and brackets, values and comments on a
+// propane chain.
+inline std::vector<Row> ChemistryNeighbourRows() {
+  using pl::kArgErrObjectType;
+  enum { kMol, kA1, kA2, kA3, kB1, kB2, kSg, kIn, kOut, kMax, kL1, kL2 };
+  const std::string T = "  pushb 1\n", F = "  pushb 0\n";
+  const std::string positive = "  pushi 0\n  gti\n  btoi\n";
+  auto atoms = [](int col) { return Call("GetTotalAtomsInMolCollection", G(kMol) + Int(col)); };
+  auto bonds = [](int col) { return Call("GetTotalBondsInMolCollection", G(kMol) + Int(col)); };
+  return {
+      {"molecule", Keep("CreateMol", "", kMol) + positive, 1},
+      {"atom 1", Keep("CreateAtom", G(kMol) + Real(0) + Real(0) + Real(0), kA1) + positive, 1},
+      {"atom 2", Keep("CreateAtom", G(kMol) + Real(300) + Real(0) + Real(0), kA2) + positive, 1},
+      {"atom 3", Keep("CreateAtom", G(kMol) + Real(600) + Real(0) + Real(0), kA3) + positive, 1},
+      {"bond 1", Keep("CreateBond", G(kA1) + G(kA2), kB1) + positive, 1},
+      {"bond 2", Keep("CreateBond", G(kA2) + G(kA3), kB2) + positive, 1},
+      {"free valence of the middle", Call("GetAtomFreeValence", G(kA2)), 2},
+      {"of an end", Call("GetAtomFreeValence", G(kA1)), 3},
+      // Alpha atoms and bonds.
+      {"middle atom", Call("AddAtomToMolCollection", G(kA2) + Int(1), kNone) + Pop +
+                          Call("CollectAlpha", G(kMol) + Int(1) + F + T, kNone) + Pop + bonds(1),
+       2},
+      {"bonds only", atoms(1), 1},
+      {"then their atoms", Call("CollectAlpha", G(kMol) + Int(1) + T + F, kNone) + Pop + atoms(1), 3},
+      {"end atoms leave", Call("RemoveAlpha", G(kMol) + Int(1) + T + F, kNone) + Pop + atoms(1), 1},
+      {"and their bonds", Call("RemoveAlpha", G(kMol) + Int(1) + F + T, kNone) + Pop + bonds(1), 0},
+      {"atoms copied and moved", Call("CopyAtomsInMolColToCol", G(kMol) + Int(1) + Int(2) + T, kNone) + Pop + atoms(2), 1},
+      {"source emptied", atoms(1), 0},
+      // Attachment points: each belongs to one atom.
+      {"first point", Call("SetAtomAPoint", G(kA1) + Int(1), kNone) + Pop + Call("GetAtomAPoint", G(kA1)), 1},
+      {"moved to atom 3", Call("SetAtomAPoint", G(kA3) + Int(3), kNone) + Pop + Call("GetAtomAPoint", G(kA1)), 0},
+      {"both on atom 3", Call("GetAtomAPoint", G(kA3)), 3},
+      {"cleared", Call("SetAtomAPoint", G(kA3) + Int(0), kNone) + Pop + Call("GetAtomAPoint", G(kA3)), 0},
+      // A link node on the middle atom.
+      {"link node", Call("SetAtomLinkAtom", G(kA2) + Int(4) + G(kA1) + G(kA3), kNone) + Pop +
+                        Call("GetAtomLinkAtom", G(kA2) + RefG(kMax) + RefG(kL1) + RefG(kL2), kNone) + Pop + G(kMax),
+       4},
+      {"its first neighbour", G(kL1) + SameAs(kA1), 1},
+      {"its second", G(kL2) + SameAs(kA3), 1},
+      {"removed", Call("SetAtomLinkAtom", G(kA2) + Int(-1) + Int(0) + Int(0), kNone) + Pop +
+                      Call("GetAtomLinkAtom", G(kA2) + RefG(kMax) + RefG(kL1) + RefG(kL2), kNone) + Pop + G(kMax),
+       0},
+      // An S-group of atom 3: one crossing bond, two brackets.
+      {"S-group", Call("ClearAllMolCollections", G(kMol), kNone) + Pop +
+                      Call("AddAtomToMolCollection", G(kA3) + Int(1), kNone) + Pop +
+                      Keep("CreateSgroup", G(kMol) + Int(1) + Int(3), kSg) + positive,
+       1},
+      {"crossing bond", Call("GetSgroupCrossingBondID", G(kSg) + Int(1) + RefG(kIn) + RefG(kOut)) + SameAs(kB2), 1},
+      {"inside", G(kIn) + SameAs(kA3), 1},
+      {"outside", G(kOut) + SameAs(kA2), 1},
+      {"no second crossing bond", Call("GetSgroupCrossingBondID", G(kSg) + Int(2) + RefG(kIn) + RefG(kOut)), 0,
+       kArgErrObjectType},
+      {"brackets", Call("GetSgroupTotalBrackets", G(kSg)), 2},
+      {"a bracket", Call("GetSgroupBracketCoordinates", G(kSg) + Int(1) + RefR(0) + RefR(1) + RefR(2) + RefR(3), kBool), 1},
+      {"no third bracket", Call("GetSgroupBracketCoordinates", G(kSg) + Int(3) + RefR(0) + RefR(1) + RefR(2) + RefR(3), kBool),
+       0, kArgErrObjectType},
+      // Texts.
+      {"value", Call("SetAtomValue", G(kA1) + Str("7.5"), kNone) + Pop + Call("GetAtomValue", G(kA1) + RefStr(), kBool), 1},
+      {"its text", StrVarIs("7.5"), 1},
+      {"value removed", Call("SetAtomValue", G(kA1) + Str("REMOVE"), kNone) + Pop +
+                            Call("GetAtomValue", G(kA1) + RefStr(), kBool),
+       0},
+      {"comments", Call("SetMolComments", Str("made by rows"), kNone) + Pop + Call("GetMolComments", "") +
+                       StrIs("made by rows"),
+       1},
+  };
+}
+
 }  // namespace pl_rows

@@ -7,6 +7,7 @@
 #include "pl/host/tests/pl_rows.h"
 #include "pl/host/tests/system_rows.h"
 #include "pl/host/pl_bindings.h"
+#include "platform/clipboard.h"
 #include "platform/menus.h"
 
 #include <fstream>
@@ -76,6 +77,7 @@ TEST_F(BenzeneWindowTest, SystemMenuClipboardAndTriggerRowsFromAProgram) {
   LoadRows(rows, Doc("system_rows.epl"), kMenuRoutine);
   ASSERT_FALSE(HasFatalFailure());
   CheckRows(rows, 0, checked);
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_METAFILEPICT)) << "the sketch's picture is on the clipboard";
   auto global = [&](size_t row) {
     int32_t value = -1;
     EXPECT_EQ(pl::CallPLIntFunctionByName(("R" + std::to_string(row)).c_str(), &value), 0);

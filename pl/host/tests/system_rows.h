@@ -14,11 +14,12 @@
 
 namespace pl_rows {
 
-enum SystemSlot { kClipFormat, kClipOther, kClipBuffer, kClipPasted, kClipSize, kHook, kFirstFreeSystemSlot };
+enum SystemSlot { kClipFormat, kClipOther, kClipBuffer, kClipPasted, kClipSize, kHook, kClipSketch, kFirstFreeSystemSlot };
 
 inline std::vector<Row> SystemRows(const std::string& folder, const std::string& data) {
   using pl::kArgErrBufferId;
   using pl::kArgErrFailed;
+  using pl::kArgErrSketchId;
   return {
       // Units.
       {"units 7 act as 3", Call("SetUnits", Int(7), kNone) + Pop + Call("GetUnits", ""), 3},
@@ -58,6 +59,27 @@ inline std::vector<Row> SystemRows(const std::string& folder, const std::string&
       {"replaced the other", Call("IsClipboardTypeAvailable", G(kClipOther), kBool), 0},
       {"the file's bytes", Call("PasteCustomDataFromClipboard", G(kClipFormat) + RefG(kClipSize)) + Pop + G(kClipSize), 20000},
       {"nothing of a format", Call("PasteCustomDataFromClipboard", G(kClipOther) + RefG(kClipSize)), 0, kArgErrFailed},
+      // A picture of a sketch carrying the program's bytes.
+      {"sketch", Keep("CreateSketch", "", kClipSketch) + Pop +
+                     Call("CreateRectangle", G(kClipSketch) + Real(0) + Real(0) + Real(500) + Real(300)) +
+                     "  pushi 0\n  gti\n  btoi\n",
+       1},
+      {"picture with bytes", Call("CopySketchWithPrivateDataToClip", G(kClipSketch) + G(kClipOther) + G(kClipBuffer) + Int(0),
+                                  kNone) +
+                                 Pop + Call("PasteCustomDataFromClipboard", G(kClipOther) + RefG(kClipSize)) + Pop +
+                                 G(kClipSize),
+       16},
+      {"picture of no sketch", Call("CopySketchWithPrivateDataToClip", Int(0) + G(kClipOther) + G(kClipBuffer) + Int(0), kNone), 0,
+       kArgErrSketchId},
+      {"picture without bytes", Call("CopySketchWithPrivateDataToClip", G(kClipSketch) + G(kClipOther) + Int(987654) + Int(0),
+                                     kNone),
+       0, kArgErrBufferId},
+      {"connection tables on copy", Call("SetCTFileClipboardData", "  pushb 1\n", kNone), 0},
+      {"the program's folder", Call("GetVOKADirectoryPath", Int(5091)) + StrIs(folder + "/"), 1},
+      {"date order", Call("GetSystemDateOrder", "") + "  pushi 3\n  lti\n  btoi\n", 1},
+      {"wait cursor kept", Call("SetPLCursor", Int(1), kNone) + Pop + Call("SetPLCursor", Int(0), kNone), 0},
+      {"cursor changes allowed", Call("AllowCursorChanges", "  pushb 1\n", kNone), 0},
+      {"print dialog allowed", Call("AllowPrintDialog", "  pushb 1\n", kNone), 0},
       // The running trigger, outside any trigger.
       // The event code stays as the last trigger set it.
       {"event", Call("GetTriggerEvent", ""), std::nullopt},

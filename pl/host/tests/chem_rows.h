@@ -117,6 +117,21 @@ inline std::vector<Row> ChemistryRows() {
   };
 }
 
+// A molecule of three carbons in a row, `spacing` apart, in slots 0 to 3,
+// its two bonds in slots 4 and 5.
+inline std::vector<Row> ChainRows(double spacing) {
+  const std::string positive = "  pushi 0\n  gti\n  btoi\n";
+  enum { kMol, kA1, kA2, kA3, kB1, kB2 };
+  return {
+      {"molecule", Keep("CreateMol", "", kMol) + positive, 1},
+      {"atom 1", Keep("CreateAtom", G(kMol) + Real(0) + Real(0) + Real(0), kA1) + positive, 1},
+      {"atom 2", Keep("CreateAtom", G(kMol) + Real(spacing) + Real(0) + Real(0), kA2) + positive, 1},
+      {"atom 3", Keep("CreateAtom", G(kMol) + Real(2 * spacing) + Real(0) + Real(0), kA3) + positive, 1},
+      {"bond 1", Keep("CreateBond", G(kA1) + G(kA2), kB1) + positive, 1},
+      {"bond 2", Keep("CreateBond", G(kA2) + G(kA3), kB2) + positive, 1},
+  };
+}
+
 // S-groups, the prototype atom and bond, list atoms, R-groups and
 // overlapping atoms on a three-carbon chain.
 inline std::vector<Row> ChemistryGroupRows() {
@@ -125,13 +140,8 @@ inline std::vector<Row> ChemistryGroupRows() {
   enum { kMol, kA1, kA2, kA3, kB1, kB2, kSg, kRg, kA4 };
   const std::string T = "  pushb 1\n", F = "  pushb 0\n";
   const std::string positive = "  pushi 0\n  gti\n  btoi\n";
-  return {
-      {"molecule", Keep("CreateMol", "", kMol) + positive, 1},
-      {"atom 1", Keep("CreateAtom", G(kMol) + Real(0) + Real(0) + Real(0), kA1) + positive, 1},
-      {"atom 2", Keep("CreateAtom", G(kMol) + Real(100) + Real(0) + Real(0), kA2) + positive, 1},
-      {"atom 3", Keep("CreateAtom", G(kMol) + Real(200) + Real(0) + Real(0), kA3) + positive, 1},
-      {"bond 1", Keep("CreateBond", G(kA1) + G(kA2), kB1) + positive, 1},
-      {"bond 2", Keep("CreateBond", G(kA2) + G(kA3), kB2) + positive, 1},
+  std::vector<Row> rows = ChainRows(100);
+  std::vector<Row> more = {
       // An S-group of atoms 2 and 3.
       {"members", Call("AddAtomToMolCollection", G(kA2) + Int(1), kNone) + Pop +
                       Call("AddAtomToMolCollection", G(kA3) + Int(1), kNone),
@@ -207,6 +217,8 @@ inline std::vector<Row> ChemistryGroupRows() {
       {"collection cleared", Call("GetTotalAtomsInMolCollection", G(kMol) + Int(5)), 0},
       {"drawn on each other", Call("CollectOverlappingAtoms", G(kMol) + Int(5) + Real(0), kBool), 1},
   };
+  rows.insert(rows.end(), more.begin(), more.end());
+  return rows;
 }
 
 // Texts and numbers of the molecule, atom renumbering, display switches,
@@ -280,13 +292,8 @@ inline std::vector<Row> ChemistryNeighbourRows() {
   const std::string positive = "  pushi 0\n  gti\n  btoi\n";
   auto atoms = [](int col) { return Call("GetTotalAtomsInMolCollection", G(kMol) + Int(col)); };
   auto bonds = [](int col) { return Call("GetTotalBondsInMolCollection", G(kMol) + Int(col)); };
-  return {
-      {"molecule", Keep("CreateMol", "", kMol) + positive, 1},
-      {"atom 1", Keep("CreateAtom", G(kMol) + Real(0) + Real(0) + Real(0), kA1) + positive, 1},
-      {"atom 2", Keep("CreateAtom", G(kMol) + Real(300) + Real(0) + Real(0), kA2) + positive, 1},
-      {"atom 3", Keep("CreateAtom", G(kMol) + Real(600) + Real(0) + Real(0), kA3) + positive, 1},
-      {"bond 1", Keep("CreateBond", G(kA1) + G(kA2), kB1) + positive, 1},
-      {"bond 2", Keep("CreateBond", G(kA2) + G(kA3), kB2) + positive, 1},
+  std::vector<Row> rows = ChainRows(300);
+  std::vector<Row> more = {
       {"free valence of the middle", Call("GetAtomFreeValence", G(kA2)), 2},
       {"of an end", Call("GetAtomFreeValence", G(kA1)), 3},
       // Alpha atoms and bonds.
@@ -337,6 +344,8 @@ inline std::vector<Row> ChemistryNeighbourRows() {
                        StrIs("made by rows"),
        1},
   };
+  rows.insert(rows.end(), more.begin(), more.end());
+  return rows;
 }
 
 }  // namespace pl_rows

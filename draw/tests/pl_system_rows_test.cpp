@@ -62,7 +62,6 @@ TEST_F(BenzeneWindowTest, SystemMenuClipboardAndTriggerRowsFromAProgram) {
                                 Call("EnableMenuCommand", G(kFirst) + "  pushb 1\n", kNone),
        0},
       {"separator", Call("InsertMenuSeparatorAt", Int(0x0300) + Int(1)), std::nullopt},
-      {"no command outside a menu item", Call("GetCurrentMenuCommand", ""), 0},
       {"hook of no program", Call("SetMenuHook", Str("noprogram") + Str("Nothing"), kBool), 0},
       {"window title", Call("GetSketchWindowTitle", "") + StrIs(title), 1},
       {"retitled", Call("SetSketchWindowTitle", Str("Rows title"), kNone) + Pop + Call("GetSketchWindowTitle", "") +

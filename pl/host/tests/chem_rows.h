@@ -271,6 +271,18 @@ inline std::vector<Row> ChemistryMoreRows() {
       {"already contracted", Keep("GetSgroupIdFromAtomAbbrevId", G(kAbbrev), kSg) + Pop + Call("ContractAbbrev", G(kSg)), 0,
        kArgErrSgroupState},
       {"the atom holding it", Call("GetAtomAbbrevIdFromSgroupId", G(kSg)) + SameAs(kAbbrev), 1},
+      {"relabelled", Call("SetAbbrevLabel", G(kSg) + Str("Et"), kNone) + Pop + Call("GetAbbrevLabel", G(kSg)) + StrIs("Et"),
+       1},
+      {"the atom shows it", Call("GetAtomAlias", G(kAbbrev) + RefStr(), kBool) + Pop + StrVarIs("Et"), 1},
+      {"an improper label", Call("SetAbbrevLabel", G(kSg) + Str("REMOVE"), kNone), 0, kArgErrString},
+      {"abbreviation removed", Call("DeleteAbbrev", G(kSg), kNone) + Pop + Call("IsSgroupExpanded", G(kSg), kBool), 0,
+       kArgErrObjectId},
+      {"the other carbon kept", Call("GetAtomType", G(kC1)), 6},
+      {"no query features", Call("DoesSketchHaveSSSQueryProperties", G(kMol), kBool), 0},
+      {"no stereo centre", Call("GetAtomStereoConfig", G(kC1)), 0},
+      {"weight, two places", Call("SetMolValueDecimalPlaces", Int(2), kNone) + Pop +
+                                 Call("GetMolWeightDotDisconnect", G(kMol)) + StrIs("30.07"),
+       1},
       // A reaction pasted into a sketch.
       {"reaction", Keep("CreateRxn", "", kRxn) + Pop + Call("AddRxnComponent", G(kRxn) + G(kMol) + Int(1)) + positive, 1},
       {"pasted", Keep("CreateSketch", "", kDest) + Pop + Keep("PasteRxnInSketch", G(kRxn) + G(kDest), kGroup) + Pop +

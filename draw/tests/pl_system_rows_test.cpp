@@ -62,6 +62,11 @@ TEST_F(BenzeneWindowTest, SystemMenuClipboardAndTriggerRowsFromAProgram) {
                                 Call("EnableMenuCommand", G(kFirst) + "  pushb 1\n", kNone),
        0},
       {"separator", Call("InsertMenuSeparatorAt", Int(0x0300) + Int(1)), std::nullopt},
+      {"the program's own string", Call("LoadStringResource", Int(0) + Int(265) + RefStr(), kBool) + Pop + StrVarIs("Import"), 1},
+      {"cut to its room", Call("LoadStringResource", Int(0) + Int(265) + "  pushi 3\n  lea 1 1000\n", kBool) + Pop +
+                              StrVarIs("Im"),
+       1},
+      {"no such string", Call("LoadStringResource", Int(0) + Int(31999) + RefStr(), kBool), 0},
       {"hook of no program", Call("SetMenuHook", Str("noprogram") + Str("Nothing"), kBool), 0},
       {"window title", Call("GetSketchWindowTitle", "") + StrIs(title), 1},
       {"retitled", Call("SetSketchWindowTitle", Str("Rows title"), kNone) + Pop + Call("GetSketchWindowTitle", "") +

@@ -355,6 +355,11 @@ inline std::vector<Row> ChemistryNeighbourRows() {
       {"comments", Call("SetMolComments", Str("made by rows"), kNone) + Pop + Call("GetMolComments", "") +
                        StrIs("made by rows"),
        1},
+      // Structure forms: atoms of its own, then one molecule group.
+      {"atoms of its own", Call("GetSketchMode", G(kMol)), 1101},
+      {"grouped", Call("SetSketchMode", G(kMol) + Int(1102), kNone) + Pop + Call("GetSketchMode", G(kMol)), 1003},
+      {"no atoms at the top", Call("GetTotalAtoms", G(kMol)), 0},
+      {"ungrouped", Call("SetSketchMode", G(kMol) + Int(1101), kNone) + Pop + Call("GetSketchMode", G(kMol)), 1101},
   };
   rows.insert(rows.end(), more.begin(), more.end());
   return rows;

@@ -101,6 +101,16 @@ inline std::vector<Row> ChemistryRows() {
                      "  pushi 0\n  gti\n  btoi\n",
        1},
       {"its molecule", Keep("GetMolIdOfSkObj", G(kGroup), kCopy) + Pop + Call("GetTotalAtoms", G(kCopy)), 3},
+      {"pasted twice", Call("PasteMolInSketch", G(kMol) + G(kDest)) + Pop + Call("GetTotalSkObjs", G(kDest)), 2},
+      {"one group of both", Call("SelectAllSkObj", G(kDest), kNone) + Pop +
+                                Keep("GroupSelectedMolObj", G(kDest), kGroup) + Pop + Call("GetTotalSkObjs", G(kDest)),
+       1},
+      {"a fragment each inside", Keep("GetMolIdOfSkObj", G(kGroup), kCopy) + Pop + Call("GetTotalSkObjs", G(kCopy)), 2},
+      {"dissolved into them", Call("SelectSkObj", G(kGroup), kNone) + Pop + Call("UnGroupSelectedMolObj", G(kDest), kNone) +
+                                  Pop + Call("GetTotalSkObjs", G(kDest)),
+       2},
+      {"nothing selected to group", Call("DeselectAllSkObj", G(kDest), kNone) + Pop + Call("GroupSelectedMolObj", G(kDest)), 0,
+       pl::kArgErrFailed},
       {"reaction", Keep("CreateRxn", "", kRxn) + "  pushi 0\n  gti\n  btoi\n", 1},
       {"reactant", Keep("AddRxnComponent", G(kRxn) + G(kMol) + Int(1), kPart) + "  pushi 0\n  gti\n  btoi\n", 1},
       {"product", Call("AddRxnComponent", G(kRxn) + G(kMol) + Int(2)) + "  pushi 0\n  gti\n  btoi\n", 1},

@@ -342,6 +342,16 @@ inline std::vector<Row> ChemistryNeighbourRows() {
       {"removed", Call("SetAtomLinkAtom", G(kA2) + Int(-1) + Int(0) + Int(0), kNone) + Pop +
                       Call("GetAtomLinkAtom", G(kA2) + RefG(kMax) + RefG(kL1) + RefG(kL2), kNone) + Pop + G(kMax),
        0},
+      // The whole fragment of a member; the narrow end of a wedge.
+      {"fragment of atom 1", Call("ClearAllMolCollections", G(kMol), kNone) + Pop +
+                                 Call("AddAtomToMolCollection", G(kA1) + Int(9), kNone) + Pop +
+                                 Call("CollectChemGroup", G(kMol) + Int(9), kBool) + Pop + atoms(9),
+       3},
+      {"and its bonds", bonds(9), 2},
+      {"stereo centre", Call("SetBondStereoCenter", G(kB1) + G(kA2), kBool), 1},
+      {"ends swapped", Call("GetBondAtomIds", G(kB1) + RefG(kIn) + RefG(kOut), kNone) + Pop + G(kIn) + SameAs(kA2), 1},
+      {"an atom off the bond", Call("SetBondStereoCenter", G(kB1) + G(kA3), kBool), 0, pl::kArgErrFailed},
+      {"no double bond", Call("GetBondStereoConfig", G(kB1)), 0},
       // An S-group of atom 3: one crossing bond, two brackets.
       {"S-group", Call("ClearAllMolCollections", G(kMol), kNone) + Pop +
                       Call("AddAtomToMolCollection", G(kA3) + Int(1), kNone) + Pop +
@@ -353,6 +363,8 @@ inline std::vector<Row> ChemistryNeighbourRows() {
       {"no second crossing bond", Call("GetSgroupCrossingBondID", G(kSg) + Int(2) + RefG(kIn) + RefG(kOut)), 0,
        kArgErrObjectType},
       {"brackets", Call("GetSgroupTotalBrackets", G(kSg)), 2},
+      {"its basis", Call("CollectSgroupBasisObjects", G(kSg) + Int(10), kBool) + Pop + atoms(10), 1},
+      {"with its crossing bond", bonds(10), 1},
       {"a bracket", Call("GetSgroupBracketCoordinates", G(kSg) + Int(1) + RefR(0) + RefR(1) + RefR(2) + RefR(3), kBool), 1},
       {"no third bracket", Call("GetSgroupBracketCoordinates", G(kSg) + Int(3) + RefR(0) + RefR(1) + RefR(2) + RefR(3), kBool),
        0, kArgErrObjectType},

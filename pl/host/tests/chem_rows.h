@@ -238,7 +238,10 @@ inline std::vector<Row> ChemistryMoreRows() {
   using pl::kArgErrSgroupState;
   using pl::kArgErrSketchId;
   using pl::kArgErrString;
-  enum { kMol, kC1, kC2, kSg, kAbbrev, kSub, kSg2, kRxn, kDest, kGroup, kV1, kV2, kV3, kV4, kShow };
+  enum { kMol, kC1, kC2, kSg, kAbbrev, kSub, kSg2, kRxn, kDest, kGroup, kV1, kV2, kV3, kV4, kShow, kBuf = kShow + 5, kSize,
+         kRead };
+  // A PL text file variable, past the globals the rows use.
+  const std::string kFile = "  lea 1 1300\n";
   const std::string positive = "  pushi 0\n  gti\n  btoi\n";
   auto flags = [](int slot) {
     return RefG(slot) + RefG(slot + 1) + RefG(slot + 2) + RefG(slot + 3) + RefG(slot + 4);
@@ -249,6 +252,27 @@ inline std::vector<Row> ChemistryMoreRows() {
       {"carbon 2", Keep("CreateAtom", G(kMol) + Real(300) + Real(0) + Real(0), kC2) + positive, 1},
       {"bond", Call("CreateBond", G(kC1) + G(kC2)) + positive, 1},
       {"formula", Call("GetMolFormulaDotDisconnect", G(kMol)) + StrIs("C2H6"), 1},
+      // A molfile and an RTF picture written into a PL buffer through a
+      // text file of the program, and the molfile read back.
+      {"molfile written", Keep("CreateBuffer", Int(8000), kBuf) + Pop +
+                              Call("OpenVirtualTextFile", G(kBuf) + Int(0) + Str("w") + kFile, kNone) + Pop +
+                              Call("WriteMolFile", kFile + G(kMol), kBool) + "  storei 1 1296\n" +
+                              Call("CloseVirtualFile", kFile, kNone) + Pop + "  loadi 1 1296\n",
+       1},
+      {"molfile read", Keep("GetBufferTextSize", G(kBuf), kSize) + Pop +
+                           Call("OpenVirtualTextFile", G(kBuf) + G(kSize) + Str("r") + kFile, kNone) + Pop +
+                           Keep("ReadMolFile", kFile, kRead) + Pop + Call("CloseVirtualFile", kFile, kNone) + Pop +
+                           Call("GetMolFormulaDotDisconnect", G(kRead)) + StrIs("C2H6"),
+       1},
+      {"no RTF into a file open for reading", Call("OpenVirtualTextFile", G(kBuf) + G(kSize) + Str("r") + kFile, kNone) + Pop +
+                                                  Call("WriteRTFSketchFile", kFile + G(kMol), kBool) + "  storei 1 1296\n" +
+                                                  Call("CloseVirtualFile", kFile, kNone) + Pop + "  loadi 1 1296\n",
+       0, pl::kArgErrValue},
+      {"RTF picture written", Call("OpenVirtualTextFile", G(kBuf) + Int(0) + Str("w") + kFile, kNone) + Pop +
+                                  Call("WriteRTFSketchFile", kFile + G(kMol), kBool) + "  storei 1 1296\n" +
+                                  Call("CloseVirtualFile", kFile, kNone) + Pop + "  loadi 1 1296\n",
+       1},
+      {"as hex text", Call("GetBufferTextSize", G(kBuf)) + "  pushi 100\n  gti\n  btoi\n", 1},
       {"mass of carbon", Call("GetAtomRealMass", G(kC1)) + "  pushr 10\n  mulr\n  rtoi\n", 120},
       {"valences of nitrogen", Call("GetAtomValenceFromType", Int(7) + RefG(kV1) + RefG(kV2) + RefG(kV3) + RefG(kV4)) + Pop +
                                    G(kV1),

@@ -74,7 +74,7 @@ inline std::string SameAs(int slot) { return G(slot) + "  eqi\n  btoi\n"; }
 
 // `extra` holds further procedures of the program, numbered from 1000.
 inline std::string Program(const std::vector<Row>& rows, const std::string& extra = "") {
-  std::string text = "stack 4096\nproc MAIN 0 0\n  reserve 1300\n  ret 0\n" + extra;
+  std::string text = "stack 4096\nproc MAIN 0 0\n  reserve 1600\n  ret 0\n" + extra;
   for (size_t i = 0; i < rows.size(); ++i) {
     text += "proc R" + std::to_string(i) + " " + std::to_string(i + 1) + " 1 result int 4\n";
     text += rows[i].body + "  storei 0 -19\n  ret 0\n";

@@ -89,16 +89,18 @@ bool CopySketchPictureToClipboard(Sketch* s, int32_t format, const void* data, i
   SetMetafileDrawing(0);
   QELGlobalHandle picture = QELCloseMetafile();
   if (picture == 0) return false;
-  QELGlobalHandle block = 0;
+  // The clipboard takes the block's whole size: it must hold the bytes and
+  // nothing after them (the program's allocator adds a spare byte).
+  HGLOBAL block = 0;
   if (data != nullptr && length > 0) {
-    block = qelGlobalAlloc(length);
-    if (void* p = block != 0 ? QELGlobalLock(block) : nullptr) {
+    block = GlobalAlloc(GMEM_MOVEABLE, static_cast<SIZE_T>(length));
+    if (void* p = block != 0 ? GlobalLock(block) : nullptr) {
       memcpy(p, data, static_cast<size_t>(length));
-      QELGlobalUnlock(block);
+      GlobalUnlock(block);
     }
   }
   QELCopyMetafileToClipboard(picture, format, block);
-  if (block != 0) qelGlobalFree(block);
+  if (block != 0) GlobalFree(block);
   QELDeleteMetafile(picture);
   return true;
 }

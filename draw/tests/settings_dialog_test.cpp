@@ -176,6 +176,40 @@ TEST_F(SettingsDialog, OtherKeepsTheEnteredDirectionAtTheFieldsLength) {
   EXPECT_NEAR(g.gridOriginX / 65536.0, 1 * cm, 0.5);
 }
 
+// An origin beyond the unit's limit (56 cm) is refused with the limits in
+// the message and the dialog stays; a good one is taken.
+TEST_F(SettingsDialog, AGridOriginBeyondItsLimitIsRefusedWithTheLimits) {
+  std::string said;
+  bool stayed = false;
+  Run([&, this](QELWindowRecord*) {
+    ASSERT_TRUE(GoTo(kSettingsPageRulerGrid));
+    VokaAgentWhenWindow(nullptr, "Grid Coordinates", [&](HWND grid) {
+      SetDlgItemTextA(grid, 2041, "57");
+      SetDlgItemTextA(grid, 2042, "2");
+      SetDlgItemTextA(grid, 2043, "0.6");
+      SetDlgItemTextA(grid, 2044, "0.8");
+      VokaAgentWhenWindow(nullptr, nullptr, [&, grid](HWND box) {
+        char t[200] = {};
+        GetDlgItemTextA(box, 0xFFFF, t, sizeof t);
+        said = t;
+        SendMessageA(box, WM_COMMAND, IDOK, 0);
+        stayed = IsWindow(grid) != 0;
+        SetDlgItemTextA(grid, 2041, "-56");
+        SendMessageA(grid, WM_COMMAND, IDOK, 0);
+      });
+      SendMessageA(grid, WM_COMMAND, IDOK, 0);
+    });
+    Click(kOrientOther);
+    EXPECT_TRUE(GoTo(kSettingsPageChemical));
+    Press(IDOK);
+  });
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_EQ(VokaAgentPendingSteps(), 0u);
+  EXPECT_EQ(said, "Origin X/Y must be between -56 and 56.");
+  EXPECT_TRUE(stayed);
+  EXPECT_NEAR(Record().rulers.grid.gridOriginX / 65536.0, -56 * 720 / 2.54, 1);
+}
+
 TEST_F(SettingsDialog, RulerChoicesFollowEachOther) {
   Run([this](QELWindowRecord* d) {
     ASSERT_TRUE(GoTo(kSettingsPageRulerGrid));

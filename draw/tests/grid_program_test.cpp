@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 #include <cstdlib>
 
 namespace {
@@ -96,6 +97,44 @@ TEST_F(GridProgram, GridAndSnapToRulerExcludeEachOther) {
   EXPECT_TRUE(GetSnapToRuler());
   EXPECT_FALSE(GridOn());
   EXPECT_FALSE(QELIsMenuItemChecked(kGridCommand));
+}
+
+// With the grid on, the window paints a dot at each grid point it shows
+// and nothing half way between, zoomed to 200 % and scrolled down a line.
+TEST_F(GridProgram, TheGridsDotsArePaintedAtItsPointsZoomedAndScrolled) {
+  ClearWindow();
+  Menu(6918);
+  SendMessageA(window_->window, WM_VSCROLL, SB_LINEDOWN, 0);
+  Menu(kGridCommand);
+  ASSERT_TRUE(GridOn());
+  InvalidateRect(window_->window, nullptr, TRUE);
+  UpdateWindow(window_->window);
+  Pump();
+  std::vector<POINT> dots, between;
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    EXPECT_GT(d->originY, 0) << "scrolled";
+    SkPoint mid = VirtualPoint(At(0, 0));
+    int32_t i = 0, j = 0;
+    PointToLattice(mid, &i, &j);
+    for (int32_t k = -1; k <= 1; ++k) {
+      SkPoint a = LatticeToPoint(i + k, j), b = LatticeToPoint(i + k + 1, j);
+      SkPoint p = VirtualToDevicePoint(a), q = VirtualToDevicePoint(SkPoint{(a.x + b.x) / 2, (a.y + b.y) / 2});
+      dots.push_back(POINT{p.x, p.y});
+      between.push_back(POINT{q.x, q.y});
+    }
+  });
+  HDC dc = GetDC(window_->window);
+  // A dot is one pixel; the mapping may round it to a neighbour.
+  auto dark = [dc](POINT p) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (GetPixel(dc, p.x + dx, p.y + dy) != RGB(255, 255, 255)) return true;
+    return false;
+  };
+  for (POINT p : dots) EXPECT_TRUE(dark(p)) << p.x << "," << p.y;
+  for (POINT p : between) EXPECT_FALSE(dark(p)) << p.x << "," << p.y;
+  ReleaseDC(window_->window, dc);
+  Menu(kGridCommand);
 }
 
 // Switches set by the settings (not through the menu) leave the menu's

@@ -18,6 +18,7 @@
 #include "sketch/chem/records/atom.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_header.h"
+#include "sketch/model/arrow_accessors.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/tools/snapping.h"
 #include "sketch/model/sketch.h"
@@ -26,6 +27,7 @@
 #include "sketch/view/window_stack.h"
 #include "core/dialogs/tests/tab_dialog_driver.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -286,6 +288,39 @@ TEST_F(SettingsDialog, YesGivesTheBondsOfTheMoleculesTheNewLineColour) {
     EXPECT_EQ(SkHeader(level, i)->penColor, red);
   });
   EXPECT_EQ(bonds, 6);
+}
+
+// A new arrow length applied to the drawing makes each arrow that long
+// about its centre; its heads keep their size.
+TEST_F(SettingsDialog, YesMakesTheArrowsTheNewArrowLengthAndKeepsTheirHeads) {
+  int32_t arrow = -1;
+  PushSketchWindow(Windows()[0]);
+  if (SketchWindowData* d = LockSketchWindowData()) {
+    arrow = AddLineObj(d->sketch, SkRect{500, 500, 897, 500});
+    SetDefaultArrowheads(d->sketch, arrow);
+    UnlockSketchWindowData();
+  }
+  PopSketchWindow();
+  ASSERT_GE(arrow, 0);
+  Run([this](QELWindowRecord*) {
+    ASSERT_TRUE(GoTo(kSettingsPageLineFill));
+    Type(1113, "2");  // centimetres
+    Press(IDOK);
+  });
+  EXPECT_NE(Messages().find("Apply changes to sketch?"), std::string::npos);
+  SkRect r{};
+  int32_t head = 0, width = 0;
+  PushSketchWindow(Windows()[0]);
+  if (SketchWindowData* d = LockSketchWindowData()) {
+    GetObjBounds(d->sketch, arrow, &r);
+    GetObjArrowSize(d->sketch, arrow, &head, &width);
+    UnlockSketchWindowData();
+  }
+  PopSketchWindow();
+  EXPECT_NEAR(std::hypot(r.right - r.left, r.bottom - r.top), 2 * 720 / 2.54, 2);
+  EXPECT_NEAR((r.left + r.right) / 2.0, 698.5, 1) << "about its centre";
+  EXPECT_EQ(head, 75);
+  EXPECT_EQ(width, 34);
 }
 
 TEST_F(SettingsDialog, ANewBondLengthAsksOnlyWhenTheSketchHoldsMolecules) {

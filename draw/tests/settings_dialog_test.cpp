@@ -323,6 +323,30 @@ TEST_F(SettingsDialog, YesMakesTheArrowsTheNewArrowLengthAndKeepsTheirHeads) {
   EXPECT_EQ(width, 34);
 }
 
+// The Line/Fill page's preview shows its arrow at the arrow length typed,
+// with heads of their own size.
+TEST_F(SettingsDialog, ThePreviewArrowTakesTheArrowLengthTyped) {
+  double length = 0;
+  int32_t head = 0;
+  Run([&, this](QELWindowRecord*) {
+    ASSERT_TRUE(GoTo(kSettingsPageLineFill));
+    Type(1113, "2");  // centimetres
+    Sketch* s = GetPreviewSketch();
+    ASSERT_NE(s, nullptr);
+    for (int32_t i = 0; i < s->itemCount; ++i)
+      if (s->items[i].type == kObjLine && s->items[i].rec) {
+        SkRect r{};
+        GetObjBounds(s, i, &r);
+        length = std::hypot(r.right - r.left, r.bottom - r.top);
+        int32_t width = 0;
+        GetObjArrowSize(s, i, &head, &width);
+      }
+    Press(IDCANCEL);
+  });
+  EXPECT_NEAR(length, 2 * 720 / 2.54, 2);
+  EXPECT_EQ(head, 75);
+}
+
 TEST_F(SettingsDialog, ANewBondLengthAsksOnlyWhenTheSketchHoldsMolecules) {
   struct Case {
     const char* content;

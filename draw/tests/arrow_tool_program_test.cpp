@@ -130,14 +130,8 @@ struct ArrowFields {
   int32_t style, position, length, width;
 };
 
-class ArrowPageProgram : public CanvasProgramTest {
+class ArrowPageProgram : public ArrowToolProgram {
  protected:
-  void SetUp() override {
-    CanvasProgramTest::SetUp();
-    if (HasFatalFailure()) return;
-    GetDrawProgramSettings()->general.resetMode = 0;
-    ClearWindow();
-  }
   // The lines of the window in the order they were made.
   std::vector<ArrowFields> Lines() {
     std::vector<ArrowFields> out;

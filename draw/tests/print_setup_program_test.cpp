@@ -2,6 +2,8 @@
 // window zoomed: a landscape page reaches the window's page at the zoom it
 // had and marks the sketch changed, Cancel changes nothing, and a printed
 // page leaves the window showing what it showed.
+#include "core/framework/window_ops.h"
+#include "draw/sketch_windows.h"
 #include "draw/tests/canvas_program.h"
 #include "platform/common_dialogs.h"
 #include "platform/test_agent.h"
@@ -38,6 +40,11 @@ class PrintSetupProgram : public CanvasProgramTest {
     });
     return p;
   }
+    static int32_t PageWidthOf(QELWindowRecord* w) {
+    int32_t width = 0;
+    WithSketchWindow(w, [&](SketchWindowData* d) { width = d->pageWidth; });
+    return width;
+  }
   // Print Setup answered with the orientation's button and the command.
   void Setup(int32_t orientation, int32_t answer) {
     VokaAgentWhenWindow(nullptr, "Print Setup", [=](HWND d) {
@@ -72,6 +79,25 @@ TEST_F(PrintSetupProgram, CancelChangesNeitherThePageNorTheSketch) {
   EXPECT_EQ(after.width, before.width);
   EXPECT_EQ(after.height, before.height);
   EXPECT_FALSE(after.modified);
+}
+
+// Print Setup lays out the window it was chosen in; another window takes
+// the new page when the system's settings change.
+TEST_F(PrintSetupProgram, AnotherWindowTakesTheNewPageWhenTheSettingsChange) {
+  QELWindowRecord* other = OpenSketchWindow(nullptr, nullptr);
+  ASSERT_NE(other, nullptr);
+  QELMakeWindowActive(window_);
+  Pump();
+  int32_t portrait = PageWidthOf(other);
+  Setup(rad2, IDOK);
+  ASSERT_NE(Now().width, portrait) << "this window's page is landscape";
+  EXPECT_EQ(PageWidthOf(other), portrait) << "the other keeps its page until told";
+  SendMessageA(QELGetFrameHandle(), WM_WININICHANGE, 0, 0);
+  Pump();
+  EXPECT_EQ(PageWidthOf(other), Now().width);
+  Setup(rad1, IDOK);
+  SendMessageA(QELGetFrameHandle(), WM_WININICHANGE, 0, 0);
+  Pump();
 }
 
 // The printer's mapping and fonts are given back: after printing, the

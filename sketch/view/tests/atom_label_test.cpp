@@ -718,3 +718,42 @@ TEST(AtomLabels, MinusBarIsotopeCodeAndHydrogenDot) {
 }
 
 }  // namespace
+
+namespace {
+
+// An alias "OMe" with its bond to the right reads to the left: as typed,
+// its last character on the atom; with the reverse flag as MeO, the O on
+// the atom. (A hydride alias such as CH3 becomes its element instead.)
+TEST(AtomLabels, ALeftPointingAliasIsReversedOnlyWithItsFlag) {
+  for (bool reverse : {false, true}) {
+    SCOPED_TRACE(reverse);
+    Sketch* s = NewSketch(4);
+    int32_t c = AddAtomObj(s, {1500, 1500});
+    int32_t o = AddAtomObj(s, {1700, 1500});
+    AddBondObj(s, 1, c, o);
+    SkSetAtomAlias(s, c, "OMe");
+    if (reverse) AtomRec(s, c)->flags |= kAtomCanReverse;
+    for (int32_t i = 0; i < s->itemCount; ++i) s->items[i].flags &= ~kItemSelected;
+    ViewCanvas canvas(s, 400, 400, 1.0);
+    UpdateAtomBounds(s, c);
+    canvas.Take();
+    DrawAtom(s, c, kDrawNormal);
+    // The characters drawn, left to right, and which one stands on the atom.
+    std::vector<std::pair<int32_t, std::string>> pieces;
+    for (const VokaDrawRecord& r : canvas.Take())
+      if (r.kind == VOKA_DRAW_TEXT && !r.logical.empty()) pieces.push_back({r.logical[0].x, r.text});
+    std::sort(pieces.begin(), pieces.end());
+    std::string read;
+    for (const auto& p : pieces) read += p.second;
+    EXPECT_EQ(read, reverse ? "MeO" : "OMe");
+    // The atom lies under the last character.
+    ASSERT_FALSE(pieces.empty());
+    const auto& last = pieces.back();
+    SelectTableFont(SkAtomFontIndex(AtomRec(s, c)));
+    int32_t w = QELStringWidth(last.second.c_str());
+    EXPECT_GT(last.first + w, 1500) << "the atom under the last character";
+    EXPECT_LT(last.first - w, 1500);
+  }
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include "draw/draw_settings.h"
 #include "core/dialogs/tab_pages.h"
 #include "core/dialogs/tests/tab_dialog_driver.h"
+#include "core/framework/tests/window_pixels.h"
 #include "core/menus/popup_control.h"
 #include "draw/tests/canvas_program.h"
 #include "platform/test_agent.h"
@@ -248,6 +249,37 @@ TEST_F(ArrowPageProgram, AHeadlessLineTakesTheFirstHeadsAtItsFinish) {
   EXPECT_EQ(after[0].position, 1);
   EXPECT_EQ(after[0].length, 75);
   EXPECT_EQ(after[0].width, 34);
+}
+
+// The page's preview stays in its frame when the whole dialog is painted
+// again: the frame paints last, and the preview is drawn when it does.
+TEST_F(ArrowPageProgram, ThePreviewSurvivesARepaintOfTheWholeDialog) {
+  Tool(1300);
+  Click(At(-150, 60));
+  Tool(1000);
+  Menu(776);
+  int dark = -1;
+  VokaAgentWhenWindow("#32770", nullptr, [&](HWND d) {
+    ASSERT_TRUE(GoToTabPage(d, kPageArrow));
+    RedrawWindow(d, nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    RECT outer{}, frame{};
+    GetWindowRect(d, &outer);
+    GetWindowRect(GetDlgItem(d, kArrowPreview), &frame);
+    OffsetRect(&frame, -outer.left, -outer.top);
+    InflateRect(&frame, -2, -2);
+    WindowPixels seen = ReadWindowPixels(d);
+    dark = 0;
+    for (int y = frame.top; y < frame.bottom; ++y)
+      for (int x = frame.left; x < frame.right; ++x) {
+        COLORREF c = seen.At(x, y);
+        if (c != CLR_INVALID && GetRValue(c) < 128 && GetGValue(c) < 128 && GetBValue(c) < 128) ++dark;
+      }
+    SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+  });
+  Menu(1281);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  // Two arrows, each a default arrow length long, with their heads.
+  EXPECT_GT(dark, 60);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "sketch/tools/current_attributes.h"
 #include "sketch/tools/font_attributes.h"
 #include "sketch/tools/snapping.h"
+#include "sketch/view/arrow_objects.h"
 #include "sketch/view/default_text_font.h"
 #include "sketch/view/grid.h"
 #include "sketch/view/object_bounds.h"
@@ -354,14 +355,13 @@ ObjectAttributes LineAttributes(const DrawLineSection& line) {
 }
 
 // Every object of every level takes the settings: atoms their number
-// size, arrowheads their length, everything the pen and fill, texts the
-// default font measured again.
+// size, arrows their length (about their centres, heads kept), everything
+// the pen and fill, texts the default font measured again.
 void RestyleTree(Sketch* s, const DrawSettings& r, const ObjectAttributes& attrs, const FontSpec& font) {
   for (int32_t i = 0; s != nullptr && i < s->itemCount; ++i) {
     if (s->items[i].rec == nullptr || (s->items[i].flags & kItemDeleted) != 0) continue;
-    SkObjHeader* h = SkHeader(s, i);
     if (s->items[i].type == kObjAtom) SkRec<SkAtom>(s, i)->numSize = r.chem.numberSize;
-    if ((h->arrowWord & 0xFF) != 0) h->arrowLength = static_cast<int32_t>(r.line.arrowLength.value);
+    ScaleArrowObjToLength(s, i, static_cast<int32_t>(r.line.arrowLength.value), 0);
     Sketch* child = GetObjChildSketch(s, i);
     if (child == nullptr) {
       ApplyAttributesToObj(s, i, &attrs);

@@ -14,6 +14,7 @@
 #include "sketch/tools/draw_colors.h"
 #include "sketch/tools/current_attributes.h"
 #include "sketch/tools/draw_colors.h"
+#include "sketch/view/arrow_objects.h"
 #include "sketch/view/dialog_values.h"
 #include "sketch/view/window_data_access.h"
 #include "sketch/view/window_stack.h"
@@ -190,12 +191,12 @@ int LineFillChanged() {
 namespace {
 
 // The changed pen and fill on every object of the tree, and a new arrow
-// length (-1: none) on every object with arrowheads.
+// length (-1: none) on every object with arrowheads: each arrow is made
+// that long about its centre, its heads keep their size.
 void RestyleLineFill(Sketch* s, const ObjectAttributes& changed, int32_t arrowLength) {
   for (int32_t i = 0; s != nullptr && i < s->itemCount; ++i) {
     if (s->items[i].rec == nullptr || (s->items[i].flags & kItemDeleted) != 0) continue;
-    SkObjHeader* h = static_cast<SkObjHeader*>(s->items[i].rec);
-    if (arrowLength >= 0 && (h->arrowWord & 0xFF) != 0) h->arrowLength = arrowLength;
+    if (arrowLength > 0) ScaleArrowObjToLength(s, i, arrowLength, 0);
     if (changed.mask != 0) ApplyAttributesToObj(s, i, &changed);
     s->items[i].flags |= kItemChanged;
     RestyleLineFill(GetObjChildSketch(s, i), changed, arrowLength);

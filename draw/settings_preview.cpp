@@ -9,6 +9,7 @@
 #include "sketch/model/sketch.h"
 #include "sketch/model/sketch_iter.h"
 #include "sketch/model/arrow_accessors.h"
+#include "sketch/view/arrow_objects.h"
 
 #include <algorithm>
 
@@ -73,7 +74,8 @@ void UpdatePreviewSketch(const DrawLineSection* v, int32_t control, QELWindowRec
     h->penWidthUnit = v->thickness.unit;
     h->arrowWord = (h->arrowWord & ~0xF000u) | (v->opaque ? 0x1000u : 0u);
     if (s->items[i].type != kObjBond) h->penStyle = v->lineStyle;
-    if ((h->arrowWord & 0xFF) != 0) h->arrowLength = static_cast<int32_t>(v->arrowLength.value);
+    // The arrow shows the arrow length; its heads keep their size.
+    ScaleArrowObjToLength(s, i, static_cast<int32_t>(v->arrowLength.value), 0);
     if (i == g_filledRect) {
       h->fillStyle = v->fillPattern;
       h->fillColor = v->fillColour;

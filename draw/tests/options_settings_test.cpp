@@ -6,10 +6,13 @@
 #include "draw/tests/draw_program.h"
 #include "platform/common_dialogs.h"
 #include "sketch/chem/records/atom.h"
+#include "sketch/model/arrow_accessors.h"
 #include "sketch/model/obj_accessors.h"
+#include "sketch/model/obj_factory.h"
 #include "sketch/model/sketch.h"
 #include "platform/test_agent.h"
 #include "sketch/view/arrow_drawing.h"
+#include "sketch/view/window_data_access.h"
 #include "sketch/view/window_stack.h"
 
 #include <fstream>
@@ -110,6 +113,36 @@ TEST_F(OptionsSettings, ApplySettingsReachesEveryAtomOfTheMolecules) {
     EXPECT_EQ(SkAtomField(a->flags, kAtomShiftHShow, 3), 3u);
   });
   EXPECT_EQ(atoms, 6);
+}
+
+// Options > Apply Settings makes each arrow the settings' arrow length;
+// its heads keep their size.
+TEST_F(OptionsSettings, ApplySettingsMakesArrowsTheArrowLengthAndKeepsTheirHeads) {
+  QELWindowRecord* window = OpenFileInWindow(Fixture("benzene.mol").c_str(), 33);
+  ASSERT_NE(window, nullptr);
+  int32_t arrow = -1;
+  PushSketchWindow(window);
+  if (SketchWindowData* d = LockSketchWindowData()) {
+    arrow = AddLineObj(d->sketch, SkRect{500, 500, 897, 500});
+    SetDefaultArrowheads(d->sketch, arrow);
+    UnlockSketchWindowData();
+  }
+  GetDrawProgramSettings()->line.arrowLength.value = 600;
+  DoMenuCommand(kMenuOptions, 14);
+  SkRect r{};
+  int32_t head = 0, width = 0;
+  if (SketchWindowData* d = LockSketchWindowData()) {
+    GetObjBounds(d->sketch, arrow, &r);
+    GetObjArrowSize(d->sketch, arrow, &head, &width);
+    UnlockSketchWindowData();
+  }
+  PopSketchWindow();
+  // The molecules' scaling to the bond length moves it too; its length
+  // is the settings'.
+  EXPECT_NEAR(r.right - r.left, 600, 2);
+  EXPECT_EQ(r.top, r.bottom);
+  EXPECT_EQ(head, 75);
+  EXPECT_EQ(width, 34);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -49,7 +50,20 @@ class RulerProgram : public BenzeneWindowTest {
     xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
     return xs;
   }
+  // Every pixel of the client area, row by row.
+  std::vector<COLORREF> AllPixels() {
+    HDC dc = GetDC(window_->window);
+    RECT c;
+    GetClientRect(window_->window, &c);
+    width_ = c.right;
+    std::vector<COLORREF> out;
+    for (int y = 0; y < c.bottom; ++y)
+      for (int x = 0; x < c.right; ++x) out.push_back(GetPixel(dc, x, y));
+    ReleaseDC(window_->window, dc);
+    return out;
+  }
   int32_t units_ = 0;
+  int width_ = 0;
 };
 
 TEST_F(RulerProgram, NumberedTicksStandOneUnitApartOnTheScreenAtEveryZoom) {
@@ -110,6 +124,54 @@ TEST_F(RulerProgram, ASliceOfARulerRepaintsAsTheWholeWindowDoes) {
     UpdateWindow(window_->window);
   }
   EXPECT_TRUE(ClientPixels(window_->window) == whole);
+}
+
+// Scrolling moves the rulers' pixels with the drawing and paints only the
+// strips uncovered (numbers cut by them whole, the mark kept on its place
+// in the drawing): the window then shows what a repaint of it shows.
+TEST_F(RulerProgram, ScrolledRulersShowWhatARepaintShows) {
+  Menu(1028);  // Options > Show Ruler
+  Menu(6918);  // 200 % Size
+  RECT c;
+  GetClientRect(window_->window, &c);
+  SendMessageA(window_->window, WM_MOUSEMOVE, 0, MAKELPARAM(c.right / 2, c.bottom / 2));
+  Pump();
+  int32_t before = 0;
+  WithSketchWindow(window_, [&](SketchWindowData* d) { before = d->originX; });
+  for (int k = 0; k < 3; ++k) SendMessageA(window_->window, WM_HSCROLL, SB_LINEDOWN, 0);
+  for (int k = 0; k < 2; ++k) SendMessageA(window_->window, WM_VSCROLL, SB_LINEDOWN, 0);
+  Pump();
+  int32_t after = 0;
+  WithSketchWindow(window_, [&](SketchWindowData* d) { after = d->originX; });
+  ASSERT_GT(after, before) << "scrolled";
+  std::vector<COLORREF> scrolled = AllPixels();
+  InvalidateRect(window_->window, nullptr, TRUE);
+  UpdateWindow(window_->window);
+  Pump();
+  std::vector<COLORREF> repainted = AllPixels();
+  ASSERT_EQ(scrolled.size(), repainted.size());
+  // A tick or number may stand a pixel off: a scroll moves whole pixels,
+  // while the page's mapping may not. What counts is a pixel whose colour
+  // shows nowhere beside it in the other picture.
+  const int w = width_, h = static_cast<int>(scrolled.size()) / width_;
+  auto near = [&](const std::vector<COLORREF>& in, int x, int y, COLORREF c) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        int u = x + dx, v = y + dy;
+        if (u >= 0 && v >= 0 && u < w && v < h && in[static_cast<size_t>(v * w + u)] == c) return true;
+      }
+    return false;
+  };
+  size_t differ = 0;
+  std::string where;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      COLORREF a = scrolled[static_cast<size_t>(y * w + x)], b = repainted[static_cast<size_t>(y * w + x)];
+      if (a == b || (near(repainted, x, y, a) && near(scrolled, x, y, b))) continue;
+      ++differ;
+      if (where.size() < 600) where += std::to_string(x) + "," + std::to_string(y) + " ";
+    }
+  EXPECT_EQ(differ, 0u) << where;
 }
 
 }  // namespace

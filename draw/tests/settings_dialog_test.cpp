@@ -18,6 +18,7 @@
 #include "sketch/chem/records/atom.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_header.h"
+#include "sketch/model/arrow_accessors.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/tools/snapping.h"
 #include "sketch/model/sketch.h"
@@ -26,6 +27,7 @@
 #include "sketch/view/window_stack.h"
 #include "core/dialogs/tests/tab_dialog_driver.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -176,6 +178,40 @@ TEST_F(SettingsDialog, OtherKeepsTheEnteredDirectionAtTheFieldsLength) {
   EXPECT_NEAR(g.gridOriginX / 65536.0, 1 * cm, 0.5);
 }
 
+// An origin beyond the unit's limit (56 cm) is refused with the limits in
+// the message and the dialog stays; a good one is taken.
+TEST_F(SettingsDialog, AGridOriginBeyondItsLimitIsRefusedWithTheLimits) {
+  std::string said;
+  bool stayed = false;
+  Run([&, this](QELWindowRecord*) {
+    ASSERT_TRUE(GoTo(kSettingsPageRulerGrid));
+    VokaAgentWhenWindow(nullptr, "Grid Coordinates", [&](HWND grid) {
+      SetDlgItemTextA(grid, 2041, "57");
+      SetDlgItemTextA(grid, 2042, "2");
+      SetDlgItemTextA(grid, 2043, "0.6");
+      SetDlgItemTextA(grid, 2044, "0.8");
+      VokaAgentWhenWindow(nullptr, nullptr, [&, grid](HWND box) {
+        char t[200] = {};
+        GetDlgItemTextA(box, 0xFFFF, t, sizeof t);
+        said = t;
+        SendMessageA(box, WM_COMMAND, IDOK, 0);
+        stayed = IsWindow(grid) != 0;
+        SetDlgItemTextA(grid, 2041, "-56");
+        SendMessageA(grid, WM_COMMAND, IDOK, 0);
+      });
+      SendMessageA(grid, WM_COMMAND, IDOK, 0);
+    });
+    Click(kOrientOther);
+    EXPECT_TRUE(GoTo(kSettingsPageChemical));
+    Press(IDOK);
+  });
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_EQ(VokaAgentPendingSteps(), 0u);
+  EXPECT_EQ(said, "Origin X/Y must be between -56 and 56.");
+  EXPECT_TRUE(stayed);
+  EXPECT_NEAR(Record().rulers.grid.gridOriginX / 65536.0, -56 * 720 / 2.54, 1);
+}
+
 TEST_F(SettingsDialog, RulerChoicesFollowEachOther) {
   Run([this](QELWindowRecord* d) {
     ASSERT_TRUE(GoTo(kSettingsPageRulerGrid));
@@ -252,6 +288,63 @@ TEST_F(SettingsDialog, YesGivesTheBondsOfTheMoleculesTheNewLineColour) {
     EXPECT_EQ(SkHeader(level, i)->penColor, red);
   });
   EXPECT_EQ(bonds, 6);
+}
+
+// A new arrow length applied to the drawing makes each arrow that long
+// about its centre; its heads keep their size.
+TEST_F(SettingsDialog, YesMakesTheArrowsTheNewArrowLengthAndKeepsTheirHeads) {
+  int32_t arrow = -1;
+  PushSketchWindow(Windows()[0]);
+  if (SketchWindowData* d = LockSketchWindowData()) {
+    arrow = AddLineObj(d->sketch, SkRect{500, 500, 897, 500});
+    SetDefaultArrowheads(d->sketch, arrow);
+    UnlockSketchWindowData();
+  }
+  PopSketchWindow();
+  ASSERT_GE(arrow, 0);
+  Run([this](QELWindowRecord*) {
+    ASSERT_TRUE(GoTo(kSettingsPageLineFill));
+    Type(1113, "2");  // centimetres
+    Press(IDOK);
+  });
+  EXPECT_NE(Messages().find("Apply changes to sketch?"), std::string::npos);
+  SkRect r{};
+  int32_t head = 0, width = 0;
+  PushSketchWindow(Windows()[0]);
+  if (SketchWindowData* d = LockSketchWindowData()) {
+    GetObjBounds(d->sketch, arrow, &r);
+    GetObjArrowSize(d->sketch, arrow, &head, &width);
+    UnlockSketchWindowData();
+  }
+  PopSketchWindow();
+  EXPECT_NEAR(std::hypot(r.right - r.left, r.bottom - r.top), 2 * 720 / 2.54, 2);
+  EXPECT_NEAR((r.left + r.right) / 2.0, 698.5, 1) << "about its centre";
+  EXPECT_EQ(head, 75);
+  EXPECT_EQ(width, 34);
+}
+
+// The Line/Fill page's preview shows its arrow at the arrow length typed,
+// with heads of their own size.
+TEST_F(SettingsDialog, ThePreviewArrowTakesTheArrowLengthTyped) {
+  double length = 0;
+  int32_t head = 0;
+  Run([&, this](QELWindowRecord*) {
+    ASSERT_TRUE(GoTo(kSettingsPageLineFill));
+    Type(1113, "2");  // centimetres
+    Sketch* s = GetPreviewSketch();
+    ASSERT_NE(s, nullptr);
+    for (int32_t i = 0; i < s->itemCount; ++i)
+      if (s->items[i].type == kObjLine && s->items[i].rec) {
+        SkRect r{};
+        GetObjBounds(s, i, &r);
+        length = std::hypot(r.right - r.left, r.bottom - r.top);
+        int32_t width = 0;
+        GetObjArrowSize(s, i, &head, &width);
+      }
+    Press(IDCANCEL);
+  });
+  EXPECT_NEAR(length, 2 * 720 / 2.54, 2);
+  EXPECT_EQ(head, 75);
 }
 
 TEST_F(SettingsDialog, ANewBondLengthAsksOnlyWhenTheSketchHoldsMolecules) {

@@ -7,6 +7,7 @@
 #include "platform/test_agent.h"
 #include "platform/windows.h"
 #include "sketch/chem/records/atom_access.h"
+#include "sketch/chem/records/bond.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
 #include "sketch/view/window_data_access.h"
@@ -44,6 +45,7 @@ class ValenceWarningProgram : public CanvasProgramTest {
       char t[64] = {};
       GetWindowTextA(d, t, sizeof t);
       title = t;
+      reduceOffered_ = GetDlgItem(d, 3) != 0;
       SendMessageA(d, WM_COMMAND, static_cast<WPARAM>(button), 0);
     });
     static const POINT kAway[] = {{-50, -30}, {-55, 25}, {10, -60}, {-10, 60}};
@@ -57,8 +59,21 @@ class ValenceWarningProgram : public CanvasProgramTest {
     if (title.empty()) VokaAgentReset();
     return title;
   }
+  // The bonds of the molecules of the window whose type is the given one.
+  int32_t BondsOfType(int32_t type) {
+    int32_t n = 0;
+    WithSketchWindow(window_, [&](SketchWindowData* d) {
+      for (int32_t g = 0; g < d->sketch->itemCount; ++g)
+        if (Sketch* c = GetObjChildSketch(d->sketch, g))
+          for (int32_t i = 0; i < c->itemCount; ++i)
+            if (c->items[i].type == kObjBond && c->items[i].rec && !(c->items[i].flags & kItemDeleted))
+              n += SkBondType(SkRec<SkBond>(c, i)) == type ? 1 : 0;
+    });
+    return n;
+  }
   POINT atom_{0, 0};
   int drags_ = 0;
+  bool reduceOffered_ = false;
 };
 
 // With the warning on, the bond that takes the carbon over four bonds
@@ -77,6 +92,25 @@ TEST_F(ValenceWarningProgram, UndoTakesTheOffendingBondAwayAndOkKeepsIt) {
   EXPECT_EQ(Bonds(), bonds) << "Undo removed the bond that went over";
   EXPECT_FALSE(ClickAtom(1).empty());
   EXPECT_EQ(Bonds(), bonds + 1) << "OK keeps it";
+}
+
+// The carbon's double bond can take the excess: the warning offers
+// "Reduce Bond Order", which keeps the new bond and makes the double bond
+// single.
+TEST_F(ValenceWarningProgram, ReduceBondOrderKeepsTheBondAndLowersTheDoubleOne) {
+  GetDrawProgramSettings()->general.valenceMessage = 1;
+  int32_t doubles = BondsOfType(2);
+  ASSERT_GT(doubles, 0);
+  bool shown = false;
+  int32_t bonds = Bonds();
+  for (int k = 0; k < 3 && !shown; ++k) {
+    shown = !ClickAtom(3).empty();
+    if (!shown) bonds = Bonds();
+  }
+  ASSERT_TRUE(shown) << "no warning";
+  EXPECT_TRUE(reduceOffered_);
+  EXPECT_EQ(Bonds(), bonds + 1) << "the bond stays";
+  EXPECT_EQ(BondsOfType(2), doubles - 1) << "one double bond lowered";
 }
 
 // With the warning off the same click shows nothing and keeps the bond.

@@ -111,9 +111,10 @@ void SnapTree(Sketch* c, bool all) {
       if (Sketch* child = GetObjChildSketch(c, i)) SnapTree(child, all || (c->items[i].flags & kItemSelected));
 }
 
-// The check mark of an Options item flipped; its new state.
-int FlipCheck(int32_t command) {
-  int on = QELIsMenuItemChecked(command) ? 0 : 1;
+// An Options switch turned from what it is (a check mark may be stale
+// when the switch was set by the settings); its new state, also checked.
+int FlipCheck(int32_t command, int now) {
+  int on = now ? 0 : 1;
   QELCheckMenuItem(command, on);
   return on;
 }
@@ -255,7 +256,7 @@ void DoOptionsMenuCommand(int32_t item) {
         SetSnapToRuler(0);
         QELCheckMenuItem(kOptionsMenuKey + kOptSnapToRuler, 0);
       }
-      SetGridOn(FlipCheck(command));
+      SetGridOn(FlipCheck(command, IsGridOn()));
       InvalidateSketchArea();
       break;
     case kOptRuler: {
@@ -276,10 +277,10 @@ void DoOptionsMenuCommand(int32_t item) {
         QELCheckMenuItem(kOptionsMenuKey + kOptGrid, 0);
         InvalidateSketchArea();
       }
-      SetSnapToRuler(FlipCheck(command));
+      SetSnapToRuler(FlipCheck(command, GetSnapToRuler()));
       break;
     case kOptSnapToObject:
-      SetSnapToObject(FlipCheck(command));
+      SetSnapToObject(FlipCheck(command, GetSnapToObject()));
       break;
     case kOptAtomMaps: {
       int on = GetWindowShowAtomMaps() ? 0 : 1;

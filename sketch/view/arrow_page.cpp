@@ -3,6 +3,7 @@
 
 #include "core/drawing/drawing_targets.h"
 #include "core/framework/framework_messages.h"
+#include "core/framework/window_table.h"
 #include "core/menus/popup_control.h"
 #include "core/menus/popup_control_calls.h"
 #include "sketch/chem/dialogs/bracket_preview.h"
@@ -170,6 +171,27 @@ void Preview(QELWindowRecord* d) {
   StylePagePen pen{};
   GetStylePagePen(&pen);
   DrawArrowPreview(&pen, d);
+}
+
+// The preview's frame draws the preview when it paints: it paints after
+// the page and the group box beneath it, so a repaint of the whole dialog
+// ends with the preview on top.
+WNDPROC g_frameProc = nullptr;
+
+LRESULT CALLBACK PreviewFrameProc(HWND frame, UINT message, WPARAM wparam, LPARAM lparam) {
+  LRESULT result = CallWindowProcA(g_frameProc, frame, message, wparam, lparam);
+  if (message == WM_PAINT)
+    if (QELWindowRecord* d = qelRecordOfWindow(GetParent(frame))) Preview(d);
+  return result;
+}
+
+void PaintPreviewInFrame(QELWindowRecord* d) {
+  HWND frame = GetDlgItem(d->window, kArrowPreview);
+  if (frame == 0) return;
+  auto current = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(frame, GWLP_WNDPROC));
+  if (current == PreviewFrameProc) return;
+  g_frameProc = current;
+  SetWindowLongPtrA(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PreviewFrameProc));
 }
 
 // The box cycles unchecked -> checked -> indeterminate while the position
@@ -424,6 +446,8 @@ int32_t ArrowPageProc(QELEvent* event) {
     }
     case QELM_TABSELECT:
       FillPage(d);
+      PaintPreviewInFrame(d);
+      InvalidateRect(GetDlgItem(d->window, kArrowPreview), nullptr, TRUE);
       return 1;
     case WM_PAINT: {
       RECT area{};

@@ -307,18 +307,23 @@ void ScrollRulers(int32_t dx, int32_t dy) {
   RECT strip;
   if (dx != 0) GetHorizontalRulerRect(&strip);
   else GetVerticalRulerRect(&strip);
-  RECT area = {strip.left - 1, strip.top - 1, strip.right + 1, strip.bottom + 1};
+  // Only what lies inside the ruler's frame moves: the frame stays where
+  // the ruler is, and the strip uncovered is painted again.
+  RECT area = {strip.left + 1, strip.top + 1, strip.right - 1, strip.bottom - 1};
   QELLocalToVirtualRect(&area);
   QELGetClipArea(nullptr);
   QELClipRect(&area);
   QELScrollRect(&area, dx, dy);
   QELSetClipArea(nullptr);
-  // Each shown mark keeps its virtual place: its device point is read
-  // back under the origin before the scroll.
-  for (int32_t mark = 1; mark <= 2; ++mark) {
-    if (!*MarkField(r, mark, 0)) continue;
-    int32_t vx = DeviceXToVirtual(*MarkField(r, mark, 1)) - dx;
-    int32_t vy = DeviceYToVirtual(*MarkField(r, mark, 2)) - dy;
-    SetRulerMark(mark, {vx, vy});
-  }
+  // Each shown mark keeps its place in the drawing: it moves with the
+  // pixels, by the device offset the scroll used, so that its exclusive-or
+  // line is found again where it was moved to.
+  const int32_t mx = QELXLocal(dx), my = QELYLocal(dy);
+  WithRuler([&](RulerState& s) {
+    for (int32_t mark = 1; mark <= 2; ++mark) {
+      if (!*MarkField(s, mark, 0)) continue;
+      *MarkField(s, mark, 1) += mx;
+      *MarkField(s, mark, 2) += my;
+    }
+  });
 }

@@ -666,3 +666,94 @@ TEST(AtomLabels, TheMarksOfANitroGroupStandClearOfEachOther) {
 }
 
 }  // namespace
+
+namespace {
+
+// Small pieces of a label, each drawn alone on one atom: a single minus is
+// a bar and no text, a double one the text "2-"; the isotope code -19 on
+// carbon is its nominal mass; hydrogen position 5 is a filled dot with no
+// hydrogen text.
+TEST(AtomLabels, MinusBarIsotopeCodeAndHydrogenDot) {
+  struct Case {
+    const char* name;
+    int32_t element, charge, msdif, hpos;
+    std::vector<std::string> texts;  // every text drawn, in order
+    int lines, dots;
+  };
+  const Case cases[] = {
+      {"single minus", 8, -1, 0, 0, {"O"}, 1, 0},
+      {"double minus", 8, -2, 0, 0, {"O", "2-"}, 0, 0},
+      {"isotope code -19", 6, 0, -19, 0, {"C", "12"}, 0, 0},
+      {"hydrogen dot", 7, 0, 0, 5, {"N"}, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sketch* s = NewSketch(4);
+    int32_t n = AddAtomObj(s, {1500, 1500});
+    SkAtom* a = AtomRec(s, n);
+    a->element = c.element;
+    a->chg = c.charge;
+    a->msdif = c.msdif;
+    if (c.hpos) {
+      ShowHydrogens(a);
+      SkAtomSetField(&a->flags, kAtomShiftHPos, 0xF, static_cast<uint32_t>(c.hpos));
+      a->dotWidth = 40;
+    }
+    s->items[n].flags &= ~kItemSelected;
+    ViewCanvas canvas(s, 400, 400, 1.0);
+    UpdateAtomBounds(s, n);
+    canvas.Take();
+    DrawAtom(s, n, kDrawNormal);
+    std::vector<std::string> texts;
+    int lines = 0, dots = 0;
+    for (const VokaDrawRecord& r : canvas.Take()) {
+      if (r.kind == VOKA_DRAW_TEXT) texts.push_back(r.text);
+      if (r.kind == VOKA_DRAW_LINE || r.kind == VOKA_DRAW_POLYLINE) ++lines;
+      if (r.kind == VOKA_DRAW_ELLIPSE) ++dots;
+    }
+    EXPECT_EQ(texts, c.texts);
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(dots, c.dots);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// An alias "OMe" with its bond to the right reads to the left: as typed,
+// its last character on the atom; with the reverse flag as MeO, the O on
+// the atom. (A hydride alias such as CH3 becomes its element instead.)
+TEST(AtomLabels, ALeftPointingAliasIsReversedOnlyWithItsFlag) {
+  for (bool reverse : {false, true}) {
+    SCOPED_TRACE(reverse);
+    Sketch* s = NewSketch(4);
+    int32_t c = AddAtomObj(s, {1500, 1500});
+    int32_t o = AddAtomObj(s, {1700, 1500});
+    AddBondObj(s, 1, c, o);
+    SkSetAtomAlias(s, c, "OMe");
+    if (reverse) AtomRec(s, c)->flags |= kAtomCanReverse;
+    for (int32_t i = 0; i < s->itemCount; ++i) s->items[i].flags &= ~kItemSelected;
+    ViewCanvas canvas(s, 400, 400, 1.0);
+    UpdateAtomBounds(s, c);
+    canvas.Take();
+    DrawAtom(s, c, kDrawNormal);
+    // The characters drawn, left to right, and which one stands on the atom.
+    std::vector<std::pair<int32_t, std::string>> pieces;
+    for (const VokaDrawRecord& r : canvas.Take())
+      if (r.kind == VOKA_DRAW_TEXT && !r.logical.empty()) pieces.push_back({r.logical[0].x, r.text});
+    std::sort(pieces.begin(), pieces.end());
+    std::string read;
+    for (const auto& p : pieces) read += p.second;
+    EXPECT_EQ(read, reverse ? "MeO" : "OMe");
+    // The atom lies under the last character.
+    ASSERT_FALSE(pieces.empty());
+    const auto& last = pieces.back();
+    SelectTableFont(SkAtomFontIndex(AtomRec(s, c)));
+    int32_t w = QELStringWidth(last.second.c_str());
+    EXPECT_GT(last.first + w, 1500) << "the atom under the last character";
+    EXPECT_LT(last.first - w, 1500);
+  }
+}
+
+}  // namespace

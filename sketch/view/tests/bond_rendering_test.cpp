@@ -585,3 +585,62 @@ TEST(BondRendering, TheThreeDRotateRedrawRunsBondsBetweenAtomsColouredByThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// A carbonyl on a carbon with two more bonds (acetone's C=O): the double
+// bond is centred on its axis, and at the carbon, which shows no label,
+// its two lines fork onto the two single bonds.
+TEST(BondRendering, ACentredCarbonylForksOntoTheCarbonsSingleBonds) {
+  Sketch* s = NewSketch(8);
+  const POINT c{1500, 1500};
+  auto at = [&](double degrees) {
+    double a = degrees * M_PI / 180;
+    return SkPoint{c.x + int32_t(std::lround(kBondLength * std::cos(a))),
+                   c.y - int32_t(std::lround(kBondLength * std::sin(a)))};
+  };
+  int32_t carbon = AddAtomObj(s, {c.x, c.y});
+  int32_t m1 = AddAtomObj(s, at(120)), m2 = AddAtomObj(s, at(240)), o = AddAtomObj(s, at(0));
+  AtomRec(s, o)->element = 8;
+  AddBondObj(s, 1, carbon, m1);
+  AddBondObj(s, 1, carbon, m2);
+  int32_t dbl = AddBondObj(s, 2, carbon, o);
+  PerceiveRings(s, kPerceiveFull);
+  LayOutBondEnds(s);
+  // Four times the size, so that a device pixel is small beside the
+  // distances looked at.
+  ViewCanvas canvas(s, 400, 400, 4.0, 1300, 1300);
+  PaintSketch(s, kDrawNormal, nullptr);
+  std::vector<LoggedLine> lines = LoggedLines(canvas.Take());
+  EXPECT_EQ(BondRec(s, dbl)->displayWord & 3u, 3u) << "centred";
+  Vec axis = Sub(V(AtomPoint(s, o)), V(AtomPoint(s, carbon)));
+  double length = Len(axis);
+  Vec unit{axis.x / length, axis.y / length};
+  // The lines along the C=O axis, off it on either side.
+  std::vector<const LoggedLine*> pair;
+  for (const LoggedLine& l : lines) {
+    Vec d = Sub(V(l.b), V(l.a));
+    if (Len(d) < 20 || std::fabs(Cross(unit, d)) / Len(d) > 0.05) continue;
+    double off = Cross(unit, Sub(V(l.a), V(AtomPoint(s, carbon))));
+    if (std::fabs(off) > 2) pair.push_back(&l);
+  }
+  ASSERT_EQ(pair.size(), 2u);
+  double off1 = Cross(unit, Sub(V(pair[0]->a), V(AtomPoint(s, carbon))));
+  double off2 = Cross(unit, Sub(V(pair[1]->a), V(AtomPoint(s, carbon))));
+  EXPECT_LT(off1 * off2, 0) << "one line on each side";
+  // Equal distances, up to the device pixel the lines are rounded to.
+  EXPECT_NEAR(std::fabs(off1), std::fabs(off2), 4) << "at equal distances";
+  // Each line's end at the carbon lies on one of the single bonds.
+  int onBonds = 0;
+  for (const LoggedLine* l : pair) {
+    POINT end = Len(Sub(V(l->a), V(AtomPoint(s, carbon)))) < Len(Sub(V(l->b), V(AtomPoint(s, carbon)))) ? l->a : l->b;
+    for (int32_t m : {m1, m2}) {
+      Vec along = Sub(V(AtomPoint(s, m)), V(AtomPoint(s, carbon)));
+      Vec to = Sub(V(end), V(AtomPoint(s, carbon)));
+      if (std::fabs(Cross(along, to)) / Len(along) <= 4 && Dot(along, to) > 0) ++onBonds;
+    }
+  }
+  EXPECT_EQ(onBonds, 2);
+}
+
+}  // namespace

@@ -6,8 +6,10 @@
 #include "sketch/chem/records/atom.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_factory.h"
+#include "sketch/model/obj_header.h"
 #include "sketch/model/sketch.h"
 #include "sketch/model/tests/sketch_fixtures.h"
+#include "sketch/tools/current_attributes.h"
 #include "sketch/tools/hit_testing.h"
 #include "sketch/tools/hover.h"
 #include "sketch/residues/residue_contract.h"
@@ -201,3 +203,39 @@ TEST_F(SketchPainting, MetafilesArePlayedOnlyInTheNormalMode) {
 
 }  // namespace
 
+
+namespace {
+
+// A line whose pen is the background's colour: in the drag feedback (mode
+// 5) it shows in the current attributes' pen colour, so that it can be
+// seen; in the normal mode it keeps its own.
+TEST(SketchPaintingColours, AnOutlineInTheBackgroundColourTakesTheCurrentPenColour) {
+  Sketch* s = NewSketch(4);
+  int32_t line = AddLineObj(s, SkRect{300, 300, 900, 300});
+  s->items[line].flags &= ~kItemSelected;
+  ViewCanvas canvas(s, 400, 400, 1.0);
+  COLORREF background = 0;
+  QELGetBackground(&background);
+  SkHeader(s, line)->penColor = background;
+  uint32_t current = 0;
+  GetCurrentPenColor(&current);
+  ASSERT_NE(current, static_cast<uint32_t>(background));
+  struct Case {
+    int32_t mode;
+    uint32_t colour;
+  } cases[] = {{kDrawOwnPen | kDrawOutline, current}, {kDrawNormal, static_cast<uint32_t>(background)}};
+  for (const Case& c : cases) {
+    canvas.Take();
+    DrawObject(s, line, c.mode);
+    std::vector<VokaDrawRecord> log = canvas.Take();
+    int lines = 0;
+    for (const VokaDrawRecord& r : log)
+      if (r.kind == VOKA_DRAW_LINE || r.kind == VOKA_DRAW_POLYLINE) {
+        ++lines;
+        EXPECT_EQ(static_cast<uint32_t>(r.pen_color), c.colour) << c.mode;
+      }
+    EXPECT_EQ(lines, 1) << c.mode;
+  }
+}
+
+}  // namespace

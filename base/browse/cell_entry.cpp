@@ -202,6 +202,8 @@ int32_t StoreCellData(FormObject* table, int32_t set, QELGlobalHandle* value) {
     FreeValue(display, value);
   }
   UnlockFormObjRows(table, set);
+  // The rows are measured again, which repaints them with the value kept.
+  CountTableRowCells(table, set);
   return result;
 }
 

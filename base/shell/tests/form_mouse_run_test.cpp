@@ -863,3 +863,112 @@ TEST_F(FormMouseRun, PartitionAndMultiplyColumnActOnTheSelectedColumn) {
     EXPECT_NE(std::string(Record().undoLabel).find(c.undo), std::string::npos) << Record().undoLabel;
   }
 }
+
+namespace {
+
+// The query rows of a table, the view scrolled and zoomed: a click picks
+// the cell under the mouse, Down past the last row shown scrolls the rows
+// by one (never a jump), Up above the first row shown scrolls back, and
+// what the scrolled rows show is what a full repaint of them shows.
+TEST_F(FormMouseRun, DownAndUpInQueryRowsScrollOneRowAndShowWhatARepaintShows) {
+  int32_t source = -1, mol = -1;
+  RootTableAtCorner(260, 110, &source, &mol);
+  ASSERT_GE(source, 0);
+  ScrollAndZoom(1);
+  Mode(1);
+  struct State {
+    int32_t first, current, column;
+    RECT rows, cell;
+  };
+  auto state = [&] {
+    State s{};
+    WithForm([&](FormRecord* form) {
+      FormObject* table = FormObjAt(form, 0);
+      s.first = GetTableFirstRow(table, 1);
+      s.current = GetTableCurRow(table, 1);
+      s.column = GetTableCurColumn(table, 1);
+      GetTableRowsRect(table, &s.rows);
+      GetTableCellRect(table, 1, s.current, s.column, &s.cell);
+    });
+    return s;
+  };
+  RECT cell{};
+  WithForm([&](FormRecord* form) { GetTableCellRect(FormObjAt(form, 0), 1, 1, source, &cell); });
+  Click(Device((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
+  State s = state();
+  ASSERT_EQ(s.current, 1);
+  ASSERT_EQ(s.column, source);
+  ASSERT_EQ(s.first, 0);
+  VokaAgentTypeText("r1");
+  Pump();
+  int32_t shown = 0;  // rows wholly inside the rows area at the start
+  WithForm([&](FormRecord* form) {
+    FormObject* table = FormObjAt(form, 0);
+    RECT rows{}, c{};
+    GetTableRowsRect(table, &rows);
+    while (GetTableCellRect(table, 1, shown, source, &c), c.bottom <= rows.bottom) ++shown;
+  });
+  ASSERT_GE(shown, 2);
+  ASSERT_LT(shown + 3, 25);
+  // The rows area below its top two pixels, which the header line may
+  // reach.
+  RECT area = DeviceRect(s.rows);
+  area.top += 2;
+  auto repainted = [&] {
+    InvalidateRect(window_->window, nullptr, TRUE);
+    return Pixels(area);
+  };
+  // Where two pictures of the table differ, as a box in device pixels;
+  // empty when they are the same.
+  auto differ = [&](const std::vector<COLORREF>& a, const std::vector<COLORREF>& b) -> std::string {
+    int32_t w = area.right - area.left;
+    RECT box{10000, 10000, -1, -1};
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+      if (a[i] == b[i]) continue;
+      int32_t x = area.left + static_cast<int32_t>(i) % w, y = area.top + static_cast<int32_t>(i) / w;
+      box = RECT{std::min<LONG>(box.left, x), std::min<LONG>(box.top, y), std::max<LONG>(box.right, x), std::max<LONG>(box.bottom, y)};
+    }
+    if (box.right < 0) return "";
+    return std::to_string(box.left) + "," + std::to_string(box.top) + "-" + std::to_string(box.right) + "," +
+           std::to_string(box.bottom);
+  };
+  for (int32_t row = 2; row < shown + 3; ++row) {
+    int32_t before = state().first;
+    Key(VK_DOWN);
+    s = state();
+    ASSERT_EQ(s.current, row);
+    EXPECT_LE(s.cell.bottom, s.rows.bottom) << "row " << row << " ends inside the rows area";
+    EXPECT_LE(s.first - before, 1) << "row " << row << ": one row scrolled at a time";
+    // Once the rows have scrolled, the scrolled pixels and the exposed
+    // band together show what a full repaint shows: the value typed into
+    // the row above is there.
+    if (s.first > 0) {
+      std::vector<COLORREF> stepped = Pixels(area);
+      EXPECT_EQ(differ(stepped, repainted()), "") << "after Down to row " << row;
+    }
+    VokaAgentTypeText(("r" + std::to_string(row)).c_str());
+    Pump();
+  }
+  int32_t last = shown + 2;
+  int32_t firstAtEnd = state().first;
+  ASSERT_GT(firstAtEnd, 0);
+  for (int32_t row = last - 1; row >= 0; --row) {
+    Key(VK_UP);
+    s = state();
+    ASSERT_EQ(s.current, row);
+    EXPECT_EQ(s.first, std::min(firstAtEnd, row)) << "row " << row;
+    EXPECT_GE(s.cell.top, s.rows.top) << "row " << row;
+    std::vector<COLORREF> stepped = Pixels(area);
+    EXPECT_EQ(differ(stepped, repainted()), "") << "after Up to row " << row;
+  }
+  // Every typed entry is kept in its own row.
+  WithForm([&](FormRecord* form) {
+    for (int32_t row = 1; row <= last; ++row) {
+      DataEntry entry{};
+      ASSERT_TRUE(GetTableCell(FormObjAt(form, 0), 1, row, source, &entry));
+      EXPECT_TRUE(entry.data != 0 || entry.stringIndex > 0) << "row " << row;
+    }
+  });
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include "core/drawing/drawing_layer.h"
 #include "core/drawing/drawing_targets.h"
 #include "core/framework/startup.h"
+#include "core/framework/window_utils.h"
 #include "core/framework/window_ops.h"
 #include "core/framework/window_procs.h"
 #include "core/textedit/text_edit.h"
@@ -128,11 +129,12 @@ void SetUp(QELWindowRecord* window) {
   d->showInvRetMarks = 1;
   d->showAtomMaps = 1;
   d->rxnCenterDisplay = 3;
-  QELStartupState& su = qelStartup();
-  if (su.dde_start == 1) {
+  // Started for the database program, the first window set up is the one
+  // linked to it, and only that one.
+  if (QELStartedForDDE() && QELGetDDEWindowMade() == 0) {
     d->transferWindow = 1;
     LayoutTopButtonBar(window, d, 1);
-    su.dde_start = 2;  // used
+    QELSetDDEWindowMade(1);
   }
   UnlockSketchWindowData();
   st.justCreated = 1;

@@ -2,6 +2,7 @@
 // instance, window classes, the frame and its MDI client, the core
 // services in their fixed order, the splash window and the test agent.
 #include "core/framework/startup.h"
+#include "core/framework/window_utils.h"
 
 #include "core/clipboard/data_formats.h"
 #include "core/dde/dde_engine.h"
@@ -191,6 +192,8 @@ int32_t QELInitialize(HINSTANCE instance, HINSTANCE previous, char* command_line
   LoadAppName(su.app_name, sizeof su.app_name);
   if (su.app_name[0] == '\0') return kQELInitNoAppName;
   su.dde_start = Contains(command_line, "/dde") ? 1 : 0;
+  // No window of this start is linked to the database program yet.
+  QELSetDDEWindowMade(0);
   su.frame_menu = LoadMenuA(instance, su.app_name);
   su.icon = LoadIconA(QELGetResourceModule(), su.app_name);
   qelLoadFrameworkCursors(instance);

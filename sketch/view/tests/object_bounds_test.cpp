@@ -5,6 +5,7 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/tests/sketch_fixtures.h"
+#include "sketch/tools/selection_handles.h"
 #include "sketch/view/object_bounds.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,9 @@ int32_t Polygon(Sketch* s, std::initializer_list<SkPoint> pts) {
 
 class Bounds : public ::testing::Test {
  protected:
+  // A container's box grows by the handle unit, which an earlier test's
+  // drawing may have recomputed.
+  Bounds() { ResetHandleUnit(); }
   ScopedVirtualDrawing drawing_;
   SketchHolder s_{NewSketch(16)};
 };

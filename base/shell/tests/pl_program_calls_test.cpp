@@ -55,9 +55,14 @@ TEST_F(BaseProgramTest, StartUpProgramsWorkTheInstructionsAndReportTheirStops) {
   std::stringstream got;
   got << in.rdbuf();
   EXPECT_EQ(got.str(), pl_host_test::MachineOutput());
+  std::ifstream back(out + ".back", std::ios::binary);
+  std::stringstream read;
+  read << back.rdbuf();
+  EXPECT_EQ(read.str(), pl_host_test::MachineReadBack());
   std::string said = Messages();
   for (const pl_host_test::MachineStop& stop : pl_host_test::MachineStops()) {
-    EXPECT_NE(said.find(stop.message), std::string::npos) << stop.name << "\n" << said;
+    // Each box names the program that stopped.
+    EXPECT_NE(said.find(std::string(stop.name) + " - \n" + stop.message), std::string::npos) << stop.name << "\n" << said;
   }
 }
 

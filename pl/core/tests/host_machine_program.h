@@ -85,16 +85,22 @@ inline const std::vector<MachineCase>& MachineCases() {
   return cases;
 }
 
-// The program; out is the path of the text it writes.
+// The program; out is the path of the text it writes (and reads back).
 inline std::string MachineProgram(const std::string& out) {
-  std::string text = "stack 4096\nproc MAIN 0 0\n  reserve 12\n  pushs \"" + out +
+  std::string text = "stack 4096\nproc MAIN 0 0\n  reserve 20\n  pushs \"" + out +
                      "\"\n  pushs \"w\"\n  lea 0 1\n  opentext\n  loadi 0 1\n  selfile\n";
   for (const MachineCase& c : MachineCases()) {
     text += std::string("  ") + c.body + "\n  writei 0\n  pushb 32\n  writec\n";
   }
   // The write formats of the other kinds.
   text += "  pushr 3.14159\n  writer 8 3\n  pushb 1\n  writebool\n  pushs \"|\"\n  writes 3\n";
-  text += "  writeln\n  endio\n  lea 0 1\n  close\n  ret 0\n";
+  text += "  writeln\n  endio\n  lea 0 1\n  close\n";
+  // Read the first answers back (an integer, the space after it, the next
+  // as a real) and write them in reverse order to a second file.
+  text += "  pushs \"" + out + "\"\n  pushs \"r\"\n  lea 0 13\n  opentext\n  pushs \"" + out +
+          ".back\"\n  pushs \"w\"\n  lea 0 1\n  opentext\n  loadi 0 13\n  selfile\n  readi\n  readc\n"
+          "  readr\n  readln\n  endio\n  loadi 0 1\n  selfile\n  writer 6 1\n  writec\n  writei 0\n"
+          "  writeln\n  endio\n  lea 0 1\n  close\n  lea 0 13\n  close\n  ret 0\n";
   text += "proc SQUARE 2 1 result int 4 param int 4\n  loadi 0 -19\n  loadi 0 -19\n  muli\n"
           "  storei 0 -23\n  ret 4\n";
   return text;
@@ -105,6 +111,9 @@ inline std::string MachineOutput() {
   for (const MachineCase& c : MachineCases()) text += std::string(c.expected) + " ";
   return text + "   3.142True  |\n";
 }
+
+// What the program reads back and writes to out + ".back".
+inline const char* MachineReadBack() { return "  -1.0 -2147483648\n"; }
 
 struct MachineStop {
   const char* name;     // the program's file name
@@ -122,6 +131,12 @@ inline const std::vector<MachineStop>& MachineStops() {
       {"overflow.epl", "loop:\n pushi 1\n jmp loop", "Stack overflow."},
       {"level.epl", "call 2\n pushi 0", "Procedure lexical level. Value=-3."},
       {"nointr.epl", "xcall 5300\n pushi 0", "Undefined Intrinsic called. Number 5300."},
+      {"wild.epl", "pushi 99999\n ldi", "Invalid memory pointer used."},
+      {"procnum.epl", "call 77\n pushi 0", "Invalid procedure call. Bad procedure number: 77."},
+      {"procval.epl", "pushi 352322219\n callv\n pushi 0", "Invalid top of stack procedure number. proc=352322219."},
+      {"alloca.epl", "pushi 0\n alloca", "System Error CAR/01: 0"},
+      {"jump.epl", "jmp 100000", "Illegal PC value: 100001."},
+      {"reserve.epl", "reserve 100000\n pushi 0", "Stack overflow."},
   };
   return stops;
 }

@@ -81,6 +81,8 @@ inline const std::vector<MachineCase>& MachineCases() {
       {"lea 0 5\n new 12\n pushi 77\n loadi 0 5\n addk 4\n sti\n loadi 0 5\n addk 4\n ldi\n"
        " lea 0 5\n dispose 0",
        "77"},
+      // A block over the size limit leaves the pointer nil; the program goes on.
+      {"pushi 5\n storei 0 5\n lea 0 5\n new 70000\n loadi 0 5", "0"},
   };
   return cases;
 }

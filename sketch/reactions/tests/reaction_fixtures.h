@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/drawing/drawing_layer.h"
+#include "sketch/chem/records/atom.h"
 #include "sketch/model/arrow_accessors.h"
 #include "sketch/model/change_tracking.h"
 #include "sketch/model/obj_accessors.h"

@@ -1,0 +1,125 @@
+// What the reaction analysis finds in a drawn scheme reaches the user as
+// the chemistry inspector's error lines when the sketch is checked for
+// registration as a reaction: one line per kind of fault, none for a
+// sound scheme.
+#include "core/framework/window_ops.h"
+#include "draw/menu_commands.h"
+#include "draw/tests/draw_program.h"
+#include "sketch/chem/dialogs/inspector_dialog.h"
+#include "sketch/model/change_tracking.h"
+#include "sketch/reactions/tests/reaction_fixtures.h"
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kRxnfileRegister = 7180;
+
+const char* const kReactionLines[] = {
+    "   Multistep or more than one reaction",   "   Non-query reaction missing reactants",
+    "   Non-query reaction missing products",   "   Reaction interpretation unsuccessful",
+    "   Reaction is missing a valid arrow",
+};
+
+struct SchemeCase {
+  const char* name;
+  std::function<void(Sketch*)> draw;
+  const char* expected;  // the one reaction line shown, or null for none
+};
+
+class ReactionStatusInspector : public AgentProgramTest {
+ protected:
+  void TearDown() override {
+    CloseInspector();
+    AgentProgramTest::TearDown();
+  }
+  static void CloseInspector() {
+    if (InspectorState* st = GetInspectorState(); st != nullptr && IsChemInspectorOpen(st)) CloseChemInspector(st);
+  }
+  // The scheme drawn alone in a window, checked for registering a
+  // reaction; the inspector's result lines.
+  std::vector<std::string> Inspect(const std::function<void(Sketch*)>& draw) {
+    if (window_ == nullptr) {
+      SendMessageA(QELGetFrameHandle(), WM_COMMAND, 513, 0);
+      Pump();
+      window_ = Windows().back();
+      QELMakeWindowActive(window_);
+      Pump();
+    }
+    QELWindowRecord* window = window_;
+    // The last case's drawing goes: Select All, Clear.
+    Command(window, 776);
+    Command(window, 774);
+    EXPECT_EQ(ItemsOf(window), 0);
+    WithSketchWindow(window, [&](SketchWindowData* d) {
+      draw(d->sketch);
+      RecalcChangedBounds(d->sketch);
+      rxntest::DeselectTree(d->sketch);
+    });
+    Command(window, kMenuChemistry + 16);
+    InspectorState* st = GetInspectorState();
+    if (st == nullptr || !IsChemInspectorOpen(st)) return {"(no inspector)"};
+    HWND dialog = st->dialog->window;
+    SendMessageA(dialog, WM_COMMAND, static_cast<WPARAM>(kRxnfileRegister), kPopupChoiceCode);
+    std::vector<std::string> items = GetInspectorResultItemsForTest();
+    CloseInspector();
+    return items;
+  }
+  QELWindowRecord* window_ = nullptr;
+};
+
+TEST_F(ReactionStatusInspector, EachFaultOfTheSchemeShowsItsLine) {
+  using namespace rxntest;
+  const SchemeCase cases[] = {
+      {"Sound", [](Sketch* s) { AddSimpleScheme(s); }, nullptr},
+      {"NoArrow", [](Sketch* s) { AddMolecule(s, 0, 0); }, "   Reaction is missing a valid arrow"},
+      {"DoubleHeadedOnly",
+       [](Sketch* s) {
+         AddMolecule(s, 0, 0);
+         AddArrow(s, 400, 0, 900, 0, 3);
+         AddMolecule(s, 1100, 0);
+       },
+       "   Reaction is missing a valid arrow"},
+      {"StrayArrow",
+       [](Sketch* s) {
+         AddSimpleScheme(s);
+         AddArrow(s, 6000, 6000, 6500, 6000);
+       },
+       "   Reaction interpretation unsuccessful"},
+      {"TwoSteps",
+       [](Sketch* s) {
+         AddMolecule(s, 0, 0);
+         AddArrow(s, 400, 0, 900, 0);
+         AddMolecule(s, 1100, 0);
+         AddArrow(s, 1500, 0, 2000, 0);
+         AddMolecule(s, 2200, 0);
+       },
+       "   Multistep or more than one reaction"},
+      {"NothingBeforeTheArrow",
+       [](Sketch* s) {
+         AddArrow(s, 1000, 0, 1500, 0);
+         AddMolecule(s, 1700, 0);
+       },
+       "   Non-query reaction missing reactants"},
+      {"NothingAfterTheArrow",
+       [](Sketch* s) {
+         AddMolecule(s, 0, 0);
+         AddArrow(s, 400, 0, 900, 0);
+       },
+       "   Non-query reaction missing products"},
+  };
+  for (const SchemeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> items = Inspect(c.draw);
+    for (const char* line : kReactionLines) {
+      bool shown = std::find(items.begin(), items.end(), line) != items.end();
+      bool wanted = c.expected != nullptr && std::string(c.expected) == line;
+      EXPECT_EQ(shown, wanted) << line << "\n" << ::testing::PrintToString(items);
+    }
+  }
+}
+
+}  // namespace

@@ -51,27 +51,10 @@ TEST_F(DrawPLProgramCalls, StartUpProgramsWorkTheInstructionsAndReportTheirStops
   std::string startup = Doc("drwstart/"), out = Doc("machine.txt"), error;
   mkdir(docs_.c_str(), 0755);
   mkdir(startup.c_str(), 0755);
-  ASSERT_TRUE(plasm::AssembleToFile(pl_host_test::MachineProgram(out), startup + "machine.epl", &error))
-      << error;
-  for (const pl_host_test::MachineStop& stop : pl_host_test::MachineStops()) {
-    ASSERT_TRUE(plasm::AssembleToFile(pl_host_test::MachineStopProgram(stop), startup + stop.name, &error))
-        << stop.name << ": " << error;
-  }
+  ASSERT_TRUE(pl_host_test::WriteMachinePrograms(startup, out, &error)) << error;
   ASSERT_TRUE(WriteProfileString("VOKA/PL", "DrawPLStartup", startup.c_str()));
   ASSERT_EQ(Start(), 1);
-  std::ifstream in(out, std::ios::binary);
-  std::stringstream got;
-  got << in.rdbuf();
-  EXPECT_EQ(got.str(), pl_host_test::MachineOutput());
-  std::ifstream back(out + ".back", std::ios::binary);
-  std::stringstream read;
-  read << back.rdbuf();
-  EXPECT_EQ(read.str(), pl_host_test::MachineReadBack());
-  std::string said = Messages();
-  for (const pl_host_test::MachineStop& stop : pl_host_test::MachineStops()) {
-    // Each box names the program that stopped.
-    EXPECT_NE(said.find(std::string(stop.name) + " - \n" + stop.message), std::string::npos) << stop.name << "\n" << said;
-  }
+  EXPECT_EQ(pl_host_test::MachineRunFaults(out, Messages()), "");
 }
 
 // The drawing program keeps no database objects and writes no sketch for

@@ -5,6 +5,10 @@
 // report in a box and then go on.
 #pragma once
 
+#include "devtools/plasm/plasm.h"
+
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -146,6 +150,41 @@ inline const std::vector<MachineStop>& MachineStops() {
 inline std::string MachineStopProgram(const MachineStop& stop) {
   return std::string("stack 2048\nproc MAIN 0 0\n  ") + stop.body +
          "\n  ret 0\nproc ONE 1 1\n  ret 0\nproc DEEP 2 3\n  ret 0\n";
+}
+
+// Assembles the instruction program (writing to out) and every stopping
+// program into folder; false with the reason when one does not assemble.
+inline bool WriteMachinePrograms(const std::string& folder, const std::string& out, std::string* error) {
+  if (!plasm::AssembleToFile(MachineProgram(out), folder + "machine.epl", error)) return false;
+  for (const MachineStop& stop : MachineStops()) {
+    if (!plasm::AssembleToFile(MachineStopProgram(stop), folder + stop.name, error)) {
+      *error = std::string(stop.name) + ": " + *error;
+      return false;
+    }
+  }
+  return true;
+}
+
+inline std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// What differs from a right run, given what the host's boxes said (empty
+// when the answers, the read-back and every box are right). Each box names
+// the program that stopped.
+inline std::string MachineRunFaults(const std::string& out, const std::string& said) {
+  std::string faults;
+  std::string got = ReadWholeFile(out), back = ReadWholeFile(out + ".back");
+  if (got != MachineOutput()) faults += "answers: \"" + got + "\"\n";
+  if (back != MachineReadBack()) faults += "read back: \"" + back + "\"\n";
+  for (const MachineStop& stop : MachineStops()) {
+    if (said.find(std::string(stop.name) + " - \n" + stop.message) == std::string::npos)
+      faults += std::string("no box for ") + stop.name + "\n";
+  }
+  return faults.empty() ? faults : faults + "boxes:\n" + said;
 }
 
 }  // namespace pl_host_test

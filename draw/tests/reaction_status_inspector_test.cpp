@@ -90,13 +90,7 @@ TEST_F(ReactionStatusInspector, EachFaultOfTheSchemeShowsItsLine) {
        },
        "   Reaction interpretation unsuccessful"},
       {"TwoSteps",
-       [](Sketch* s) {
-         AddMolecule(s, 0, 0);
-         AddArrow(s, 400, 0, 900, 0);
-         AddMolecule(s, 1100, 0);
-         AddArrow(s, 1500, 0, 2000, 0);
-         AddMolecule(s, 2200, 0);
-       },
+       [](Sketch* s) { AddTwoStepScheme(s); },
        "   Multistep or more than one reaction"},
       {"NothingBeforeTheArrow",
        [](Sketch* s) {

@@ -83,4 +83,13 @@ inline SimpleScheme AddSimpleScheme(Sketch* s, int32_t arrowDir = 1) {
   return r;
 }
 
+// "A -> B -> C": a two-step scheme on one line.
+inline void AddTwoStepScheme(Sketch* s) {
+  AddMolecule(s, 0, 0);
+  AddArrow(s, 400, 0, 900, 0);
+  AddMolecule(s, 1100, 0);
+  AddArrow(s, 1500, 0, 2000, 0);
+  AddMolecule(s, 2200, 0);
+}
+
 }  // namespace rxntest

@@ -116,4 +116,36 @@ TEST_F(ReactionStatusInspector, EachFaultOfTheSchemeShowsItsLine) {
   }
 }
 
+// Schemes read with adjustments are no errors: the inspector asks to
+// verify the reaction and names what was adjusted, a salt's two fragments
+// taken as one reactant or a plus sign drawn on a reactant.
+TEST_F(ReactionStatusInspector, AdjustedSchemesAskToVerifyTheReaction) {
+  using namespace rxntest;
+  auto has = [](const std::vector<std::string>& items, const std::string& line) {
+    return std::find(items.begin(), items.end(), line) != items.end();
+  };
+  std::vector<std::string> salt = Inspect([](Sketch* s) {
+    AddMolecule(s, 0, 0, 2, 1);
+    AddMolecule(s, 500, 0, 2, -1);
+    AddArrow(s, 1000, 0, 1500, 0);
+    AddMolecule(s, 1700, 0);
+  });
+  EXPECT_TRUE(has(salt, "   Please verify reaction: A1 A2 -> B ")) << ::testing::PrintToString(salt);
+  EXPECT_TRUE(has(salt, "   Molecule fragments detected: 2 instance(s)")) << ::testing::PrintToString(salt);
+  EXPECT_FALSE(has(salt, "Errors"));
+  std::vector<std::string> plus = Inspect([](Sketch* s) {
+    AddMolecule(s, 0, 0, 3);
+    AddPlus(s, 200, 0);
+    AddMolecule(s, 700, 0);
+    AddArrow(s, 1100, 0, 1600, 0);
+    AddMolecule(s, 1800, 0);
+  });
+  EXPECT_TRUE(has(plus, "   Please verify reaction: A + B -> C ")) << ::testing::PrintToString(plus);
+  EXPECT_TRUE(has(plus, "   Unclear position of molecule: 1 instance(s)")) << ::testing::PrintToString(plus);
+  EXPECT_FALSE(has(plus, "Errors"));
+  // A sound scheme needs no verifying.
+  std::vector<std::string> sound = Inspect([](Sketch* s) { AddSimpleScheme(s); });
+  for (const std::string& line : sound) EXPECT_EQ(line.rfind("   Please verify", 0), std::string::npos) << line;
+}
+
 }  // namespace

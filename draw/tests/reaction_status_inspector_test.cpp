@@ -1,7 +1,7 @@
-// What the reaction analysis finds in a drawn scheme reaches the user as
-// the chemistry inspector's error lines when the sketch is checked for
-// registration as a reaction: one line per kind of fault, none for a
-// sound scheme.
+// What the reaction analysis finds in a drawn scheme reaches the user in
+// the chemistry inspector when the sketch is checked for registration as a
+// reaction: one error line per kind of fault, none for a sound scheme, and
+// a request to verify a scheme read with adjustments.
 #include "core/framework/window_ops.h"
 #include "draw/menu_commands.h"
 #include "draw/tests/draw_program.h"
@@ -143,6 +143,16 @@ TEST_F(ReactionStatusInspector, AdjustedSchemesAskToVerifyTheReaction) {
   EXPECT_TRUE(has(plus, "   Please verify reaction: A + B -> C ")) << ::testing::PrintToString(plus);
   EXPECT_TRUE(has(plus, "   Unclear position of molecule: 1 instance(s)")) << ::testing::PrintToString(plus);
   EXPECT_FALSE(has(plus, "Errors"));
+  // A reaction continued on a second line after a trailing plus sign.
+  std::vector<std::string> wrapped = Inspect([](Sketch* s) {
+    AddMolecule(s, 0, 0);
+    AddPlus(s, 400, 0);
+    AddMolecule(s, 0, 700);
+    AddArrow(s, 400, 700, 900, 700);
+    AddMolecule(s, 1100, 700);
+  });
+  EXPECT_TRUE(has(wrapped, "   Please verify reaction: A + B -> C ")) << ::testing::PrintToString(wrapped);
+  EXPECT_FALSE(has(wrapped, "Errors"));
   // A sound scheme needs no verifying.
   std::vector<std::string> sound = Inspect([](Sketch* s) { AddSimpleScheme(s); });
   for (const std::string& line : sound) EXPECT_EQ(line.rfind("   Please verify", 0), std::string::npos) << line;

@@ -3,6 +3,7 @@
 // residues, and the display switches over a drawing.
 #include "core/dialogs/message_boxes.h"
 #include "core/dialogs/dialog_engine.h"
+#include "core/framework/startup.h"
 #include "core/framework/window_ops.h"
 #include "devtools/plasm/plasm.h"
 #include "core/shell/start_files.h"
@@ -311,6 +312,51 @@ TEST_F(ChemistryMenus, EditBasisThenSetBasisFromThe3DMenu) {
 }
 
 namespace {
+
+// Ctrl+8 is Create's key: pressed on the sketch window with two atoms
+// selected, the program's loop turns it into the command and the dialog
+// shows; Cancel makes nothing. Keys only reach the frame's accelerators
+// through the program's own loop, which loads them when it starts.
+TEST_F(ChemistryMenus, CtrlEightOpensTheCreateDialog) {
+  QELStartupState& su = qelStartup();
+  if (su.accelerators == 0) su.accelerators = LoadAcceleratorsA(QELGetInstance(), su.app_name);
+  ASSERT_NE(su.accelerators, 0u);
+  Menu(513);
+  QELWindowRecord* w = Windows().back();
+  QELMakeWindowActive(w);
+  Pump();
+  WithSketchWindow(w, [&](SketchWindowData* d) {
+    Sketch* s = d->sketch;
+    for (int k = 0; k < 2; ++k) AddAtomObj(s, SkPoint{2000 + 480 * k, 2000});
+    for (int32_t i = 0; i < s->itemCount; ++i) s->items[i].flags |= kItemSelected;
+  });
+  auto loop = [] {
+    MSG msg;
+    for (int i = 0; i < 10000 && PeekMessageA(&msg, 0, 0, 0, PM_REMOVE); ++i) {
+      if (msg.message == WM_QUIT) break;
+      QELLoopMessage(&msg);
+    }
+  };
+  auto press = [&](UINT key) {
+    VokaAgentKey(VK_CONTROL, true);
+    VokaAgentKey(key, true);
+    VokaAgentKey(key, false);
+    VokaAgentKey(VK_CONTROL, false);
+    loop();
+  };
+  int shown = 0;
+  When("Create 3D Object", [&](HWND) {
+    ++shown;
+    Click(IDCANCEL);
+  });
+  press('8');
+  EXPECT_EQ(shown, 1);
+  WithSketchWindow(w, [&](SketchWindowData* d) { EXPECT_TRUE(query3d_test::ItemsOfType(d->sketch, 56).empty()); });
+  // Ctrl+9 is no key of the program: nothing opens.
+  press('9');
+  EXPECT_EQ(shown, 1);
+  VokaAgentReset();
+}
 
 // 3D > Create on two selected atoms: the dialog offers a distance with the
 // measured value, refuses a range it cannot read, and stores an ordered

@@ -6,6 +6,7 @@
 #include "pl/core/pl_interpreter.h"
 #include "pl/core/pl_types.h"
 #include "pl/core/program_table.h"
+#include "pl/core/tests/host_machine_program.h"
 #include "pl/core/tests/host_program_calls.h"
 #include "platform/file_mapping.h"
 #include "platform/profile.h"
@@ -40,6 +41,20 @@ TEST_F(DrawPLProgramCalls, AStartUpProgramRunsCallsAndUnloadsAnother) {
   EXPECT_GE(pl::FindPLProgram("caller"), 0) << "the start-up program stays loaded";
   EXPECT_LT(pl::FindPLProgram("callee"), 0);
   EXPECT_EQ(Messages(), "") << "a missing program run by a program shows no message";
+}
+
+// Start-up programs work every class of instruction and stop on the
+// run-time checks; each stop shows its box and the program starts all the
+// same, with the other programs' answers written.
+TEST_F(DrawPLProgramCalls, StartUpProgramsWorkTheInstructionsAndReportTheirStops) {
+  pl::ResetPLInterpreterForTest();
+  std::string startup = Doc("drwstart/"), out = Doc("machine.txt"), error;
+  mkdir(docs_.c_str(), 0755);
+  mkdir(startup.c_str(), 0755);
+  ASSERT_TRUE(pl_host_test::WriteMachinePrograms(startup, out, &error)) << error;
+  ASSERT_TRUE(WriteProfileString("VOKA/PL", "DrawPLStartup", startup.c_str()));
+  ASSERT_EQ(Start(), 1);
+  EXPECT_EQ(pl_host_test::MachineRunFaults(out, Messages()), "");
 }
 
 // The drawing program keeps no database objects and writes no sketch for

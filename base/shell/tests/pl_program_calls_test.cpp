@@ -4,6 +4,7 @@
 #include "base/shell/tests/base_program.h"
 #include "devtools/plasm/plasm.h"
 #include "pl/core/program_table.h"
+#include "pl/core/tests/host_machine_program.h"
 #include "pl/core/tests/host_program_calls.h"
 #include "platform/profile.h"
 
@@ -33,6 +34,19 @@ TEST_F(BaseProgramTest, AStartUpProgramRunsCallsAndUnloadsAnother) {
   EXPECT_GE(pl::FindPLProgram("caller"), 0) << "the start-up program stays loaded";
   EXPECT_LT(pl::FindPLProgram("callee"), 0);
   EXPECT_EQ(Messages(), "") << "a missing program run by a program shows no message";
+}
+
+// Start-up programs work every class of instruction and stop on the
+// run-time checks; each stop shows its box and the program starts all the
+// same, with the other programs' answers written as in the drawing program.
+TEST_F(BaseProgramTest, StartUpProgramsWorkTheInstructionsAndReportTheirStops) {
+  std::string startup = Doc("bsestart/"), out = Doc("machine.txt"), error;
+  mkdir(docs_.c_str(), 0755);
+  mkdir(startup.c_str(), 0755);
+  ASSERT_TRUE(pl_host_test::WriteMachinePrograms(startup, out, &error)) << error;
+  ASSERT_TRUE(WriteProfileString("VOKA/PL", "BasePLStartup", startup.c_str()));
+  ASSERT_EQ(Start(), 1);
+  EXPECT_EQ(pl_host_test::MachineRunFaults(out, Messages()), "");
 }
 
 }  // namespace

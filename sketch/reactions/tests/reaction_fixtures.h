@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/drawing/drawing_layer.h"
+#include "sketch/chem/records/atom.h"
 #include "sketch/model/arrow_accessors.h"
 #include "sketch/model/change_tracking.h"
 #include "sketch/model/obj_accessors.h"
@@ -80,6 +81,15 @@ inline SimpleScheme AddSimpleScheme(Sketch* s, int32_t arrowDir = 1) {
   RecalcChangedBounds(s);
   DeselectTree(s);
   return r;
+}
+
+// "A -> B -> C": a two-step scheme on one line.
+inline void AddTwoStepScheme(Sketch* s) {
+  AddMolecule(s, 0, 0);
+  AddArrow(s, 400, 0, 900, 0);
+  AddMolecule(s, 1100, 0);
+  AddArrow(s, 1500, 0, 2000, 0);
+  AddMolecule(s, 2200, 0);
 }
 
 }  // namespace rxntest

@@ -87,13 +87,7 @@ const StatusCase kStatusCases[] = {
      },
      kRxnNoProducts},
     {"two-step scheme",
-     [](Sketch* s) {
-       AddMolecule(s, 0, 0);
-       AddArrow(s, 400, 0, 900, 0);
-       AddMolecule(s, 1100, 0);
-       AddArrow(s, 1500, 0, 2000, 0);
-       AddMolecule(s, 2200, 0);
-     },
+     [](Sketch* s) { AddTwoStepScheme(s); },
      kRxnMultistep},
     {"two separate reactions",
      [](Sketch* s) {

@@ -570,4 +570,86 @@ TEST_F(DefinitionDialogsTest, ACalculationOnANewCalculationAndDeletingBoth) {
   DSClose(db);
 }
 
+
+// The tree's marks follow each change: a rename shows "|", a deleted
+// parent marks its subtree "-", Undo on a deleted child brings back its
+// deleted ancestors, and only what is still changed is saved.
+TEST_F(DefinitionDialogsTest, TreeMarksFollowRenameDeleteAndUndo) {
+  VokaTestAgentEnable(true);
+  ASSERT_EQ(Start(), 1);
+  std::string path = Doc("marks.db");
+  int32_t h = WSCreateOpen(path.c_str(), nullptr);
+  ASSERT_GE(h, 0);
+  WSCreateAddField(h, "Root", 8, 0, -1, -1);
+  WSCreateAddField(h, "ID", 3, 0, 0, -1);
+  WSCreateAddField(h, "PREP", 8, 0, 0, -1);
+  WSCreateAddField(h, "YIELD", 4, 0, 2, -1);
+  WSCreateAddField(h, "STEP", 8, 0, 2, -1);
+  WSCreateAddField(h, "T", 4, 0, 4, -1);
+  WSCreateAddField(h, "NOTE", 2, 0, 0, -1);
+  ASSERT_EQ(WSCreateClose(h), 1);
+  int32_t db = DSOpen(path.c_str());
+  ASSERT_GT(db, 0);
+
+  // The tree control's text of each item, in item order.
+  auto labels = [](HWND d) {
+    std::vector<std::string> texts;
+    HWND tree = GetDlgItem(d, 16);
+    for (int32_t i = 0; i < QELTreeViewGetTotal(qelRecordOfWindow(d), 16); ++i) {
+      char buf[256] = "";
+      TVITEMA it = {};
+      it.mask = TVIF_TEXT;
+      it.hItem = QELTreeViewGetItem(qelRecordOfWindow(d), 16, i);
+      it.pszText = buf;
+      it.cchTextMax = sizeof buf;
+      SendMessageA(tree, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&it));
+      // The tree drops the leading blanks, so an unchanged field shows its
+      // name alone; a mark is kept, here without the indentation after it.
+      std::string text = buf;
+      bool marked = !text.empty() && std::string("|+-").find(text[0]) != std::string::npos;
+      size_t name = text.find_first_not_of(' ', marked ? 1 : 0);
+      texts.push_back((marked ? text.substr(0, 1) : "") + (name == std::string::npos ? "" : text.substr(name)));
+    }
+    return texts;
+  };
+  using Labels = std::vector<std::string>;
+  Labels loaded, renamed, deleted, undone;
+  bool saveAfterUndo = true;
+  VokaAgentWhenWindow("#32770", "Edit Database Definition", [&](HWND d) {
+    loaded = labels(d);
+    SelectItem(d, 3);  // YIELD
+    Set(d, 17, "RATE");
+    Press(d, 25);
+    renamed = labels(d);
+    SelectItem(d, 2);  // PREP
+    Press(d, 23);
+    deleted = labels(d);
+    SelectItem(d, 5);  // T
+    Press(d, 26);
+    SelectItem(d, 3);  // RATE, deleted
+    Press(d, 26);
+    undone = labels(d);
+    saveAfterUndo = IsWindowEnabled(GetDlgItem(d, IDOK)) != 0;
+    SelectItem(d, 6);  // NOTE
+    Set(d, 17, "REMARK");
+    Press(d, 25);
+    NextBox(d, IDYES, nullptr);
+    VokaAgentWhenWindow("#32770", "Modifying the Database Definition", [](HWND w) { Press(w, IDOK); });
+    Press(d, IDOK);
+  });
+  EXPECT_EQ(EditDatabaseDefinition(nullptr), 1);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_EQ(loaded, (Labels{"<Root>", "ID", "<PREP>", "YIELD", "<STEP>", "T", "NOTE"}));
+  EXPECT_EQ(renamed, (Labels{"<Root>", "ID", "<PREP>", "|RATE", "<STEP>", "T", "NOTE"}));
+  EXPECT_EQ(deleted, (Labels{"<Root>", "ID", "-<PREP>", "-RATE", "-<STEP>", "-T", "NOTE"}));
+  EXPECT_EQ(undone, loaded);
+  EXPECT_FALSE(saveAfterUndo);
+  EXPECT_GT(DSGetFieldNumber("REMARK"), 0);
+  EXPECT_LT(DSGetFieldNumber("NOTE"), 0);
+  EXPECT_EQ(DSGetFieldNumber("YIELD"), 3);
+  EXPECT_EQ(DSGetFieldNumber("T"), 5);
+  EXPECT_LT(DSGetFieldNumber("RATE"), 0);
+  DSClose(db);
+}
+
 }  // namespace

@@ -107,6 +107,11 @@ class TableDialog : public BaseProgramTest {
     VokaAgentAdvanceClock(2000);
     VokaAgentDoubleClick(tree, x, y, VOKA_BUTTON_LEFT);
   }
+  static std::string Text(HWND d, int32_t id) {
+    char t[128] = {};
+    GetDlgItemTextA(d, id, t, sizeof t);
+    return t;
+  }
   std::string Title(HWND d) {
     char t[64] = {};
     GetWindowTextA(d, t, sizeof t);
@@ -254,6 +259,66 @@ TEST_F(TableDialog, ReplaceRefusesAFieldAnotherColumnHas) {
   EXPECT_EQ(TableColumn(table->table, 1)->display.field, mol);
   UnlockFormObj(table);
   Done();
+}
+
+// The Field Name page's column list: a typed label stays with its column
+// when another column is chosen, the reorder buttons move the chosen
+// column, and Delete drops the current one; only OK brings the copy to
+// the form.
+TEST_F(TableDialog, LabelsFollowTheirColumnsThroughChoosingMovingAndDeleting) {
+  int32_t source = DSGetFieldNumber("SOURCE");
+  int32_t mol = DSGetFieldNumber("MOL");
+  AddTable({source, mol, -1});
+  auto choose = [](HWND d, int32_t c) {
+    SendMessageA(GetDlgItem(d, 111), LB_SETCURSEL, static_cast<WPARAM>(c), 0);
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(111, LBN_SELCHANGE), 0);
+  };
+  auto listText = [](HWND d, int32_t c) {
+    char text[128] = {};
+    SendMessageA(GetDlgItem(d, 111), LB_GETTEXT, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(text));
+    return std::string(text);
+  };
+  std::string labelOfMol, firstAfterUp, labelAfterUp, labelAfterDelete;
+  int32_t chosenAfterUp = -1, countAfterDelete = 0;
+  bool upAtTop = true;
+  When([&](HWND d) {
+    TypeIntoItem(d, 120, "Origin");  // column 0, SOURCE
+    choose(d, 1);                    // MOL
+    labelOfMol = Text(d, 120);
+    TypeIntoItem(d, 120, "Structure");
+    SendMessageA(d, WM_COMMAND, 163, 0);  // MOL up
+    firstAfterUp = listText(d, 0);
+    chosenAfterUp = static_cast<int32_t>(SendMessageA(GetDlgItem(d, 111), LB_GETCURSEL, 0, 0));
+    labelAfterUp = Text(d, 120);
+    SendMessageA(d, WM_COMMAND, 163, 0);  // already at the top: nothing
+    upAtTop = listText(d, 0).find("MOL") != std::string::npos;
+    choose(d, 2);  // the column without field
+    SendMessageA(d, WM_COMMAND, 114, 0);
+    countAfterDelete = static_cast<int32_t>(SendMessageA(GetDlgItem(d, 111), LB_GETCOUNT, 0, 0));
+    labelAfterDelete = Text(d, 120);  // the new last column, SOURCE
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  EditTableProperties(window_, form_, 0, 0);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_EQ(labelOfMol, "MOL");  // its own label, not the one typed for SOURCE
+  EXPECT_NE(firstAfterUp.find("MOL"), std::string::npos) << firstAfterUp;
+  EXPECT_EQ(chosenAfterUp, 0);
+  EXPECT_EQ(labelAfterUp, "Structure");
+  EXPECT_TRUE(upAtTop);
+  EXPECT_EQ(countAfterDelete, 2);
+  EXPECT_EQ(labelAfterDelete, "Origin");
+  FormObject* table = Table();
+  ASSERT_EQ(GetTableColumnCount(table), 2);
+  LockFormObj(table);
+  char first[64] = {}, second[64] = {};
+  EXPECT_EQ(TableColumn(table->table, 0)->display.field, mol);
+  EXPECT_EQ(TableColumn(table->table, 1)->display.field, source);
+  if (TableColumn(table->table, 0)->label) QELEditTextToStr(TableColumn(table->table, 0)->label, first, sizeof first);
+  if (TableColumn(table->table, 1)->label) QELEditTextToStr(TableColumn(table->table, 1)->label, second, sizeof second);
+  UnlockFormObj(table);
+  Done();
+  EXPECT_STREQ(first, "Structure");
+  EXPECT_STREQ(second, "Origin");
 }
 
 // Two selected tables: the dialog opens on Border/Pattern whatever tab

@@ -321,6 +321,39 @@ TEST_F(TableDialog, LabelsFollowTheirColumnsThroughChoosingMovingAndDeleting) {
   EXPECT_STREQ(second, "Origin");
 }
 
+// Next on Chem Display passes over a column whose field shows no
+// structure, in either direction, and OK leaves the column reached selected.
+TEST_F(TableDialog, NextOnChemDisplayPassesOverAColumnWithoutStructure) {
+  int32_t source = DSGetFieldNumber("SOURCE");
+  int32_t mol = DSGetFieldNumber("MOL");
+  AddTable({mol, source, mol});
+  FormObject* table = Table();
+  LockFormObj(table);
+  TableColumn(table->table, 0)->flags |= kColumnPartSelected;
+  UnlockFormObj(table);
+  Done();
+  SetLastTablePropertiesTabForTest(3);
+  std::vector<std::string> reached;
+  When([&](HWND d) {
+    for (int command : {1003, 1003, 1004}) {
+      SendMessageA(d, WM_COMMAND, static_cast<WPARAM>(command), 0);
+      reached.push_back(QELGetCurrentTabPage(qelRecordOfWindow(d)) == 3 ? "chem" : "other");
+    }
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  EditTableProperties(window_, form_, 0, 0);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_EQ(reached, (std::vector<std::string>{"chem", "chem", "chem"}));
+  table = Table();
+  LockFormObj(table);
+  std::vector<bool> selected;
+  for (int32_t c = 0; c < 3; ++c) selected.push_back((TableColumn(table->table, c)->flags & kColumnPartSelected) != 0);
+  UnlockFormObj(table);
+  Done();
+  // 0, then 2 (1 passed over), 0, and back to 2.
+  EXPECT_EQ(selected, (std::vector<bool>{false, false, true}));
+}
+
 // Two selected tables: the dialog opens on Border/Pattern whatever tab
 // was last.
 TEST_F(TableDialog, SeveralTablesOpenOnBorderPattern) {

@@ -16,6 +16,7 @@
 #include "core/dialogs/tab_pages.h"
 #include "core/dialogs/dialog_engine.h"
 #include "core/fontdialog/font_dialog.h"
+#include "core/menus/popup_defs.h"
 #include "platform/test_agent.h"
 #include "vokalib/ds/ds_fields.h"
 #include "core/dialogs/tests/tab_dialog_driver.h"
@@ -591,6 +592,49 @@ TEST_F(NumericBoxProperties, DecimalPlacesFollowScientificNotationAndTakeAuto) {
   EXPECT_NE(said.find("Invalid decimal places"), std::string::npos) << said;
   EXPECT_EQ(shownAuto, "Auto");
   EXPECT_EQ(Box(amw, [](FormObject* o) { return o->box->display.decimals; }), -1);
+}
+
+// The Function page offers the default data kinds that suit the box's
+// field, and a Calculation default must be a valid expression before the
+// page lets go.
+TEST_F(NumericBoxProperties, DefaultDataKindsFollowTheFieldAndACalculationIsChecked) {
+  struct Case {
+    const char* field;  // nullptr: no field
+    std::string offered;  // Today's Date, String, Sketch, Calculation: 1 offered
+  };
+  const Case cases[] = {{"ID", "0101"}, {"AMW", "0101"}, {"MOL", "0010"}, {"SMILES", "0100"}, {nullptr, "1111"}};
+  for (const Case& c : cases) {
+    int32_t box = AddBox(c.field ? DSGetFieldNumber(c.field) : -1, 0x110);
+    std::string offered;
+    When([&] {
+      ASSERT_TRUE(GoTo(kBoxPageFunction));
+      int32_t def = QELPopupFindDef(25088);
+      for (int32_t entry = 2; entry <= 5; ++entry) offered += QELPopupIsItemDisabled(def, entry) ? "0" : "1";
+      Press(IDCANCEL);
+    });
+    EditBoxProperties(window_, form_, box, 0);
+    EXPECT_EQ(offered, c.offered) << (c.field ? c.field : "no field");
+  }
+
+  int32_t id = AddBox(DSGetFieldNumber("ID"), 0x110);
+  bool stayed = false;
+  std::string said;
+  When([&] {
+    ASSERT_TRUE(GoTo(kBoxPageFunction));
+    Choose(25088, 5);  // Calculation
+    Type(507, "1 +");
+    std::string before = Messages();
+    Press(IDOK);
+    stayed = Open();
+    said = Messages().substr(before.size());
+    Type(507, "1 + 2");
+    Press(IDOK);
+  });
+  EditBoxProperties(window_, form_, id, 0);
+  EXPECT_TRUE(stayed) << "an expression that does not parse keeps the page";
+  EXPECT_NE(said.find("The query"), std::string::npos) << "the expression checker says why: " << said;
+  EXPECT_EQ(Box(id, [](FormObject* o) { return o->box->display.defaultKind; }), 4);
+  EXPECT_EQ(Box(id, [](FormObject* o) { return std::string(o->box->display.defaultStr); }), "1 + 2");
 }
 
 }  // namespace

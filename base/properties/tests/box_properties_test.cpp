@@ -371,6 +371,34 @@ TEST_F(BoxProperties, AnEmptyFieldNameBindsNoFieldWithoutAsking) {
   EXPECT_EQ(Box(a, [](FormObject* o) { return o->box->display.field; }), -1);
 }
 
+// A default that does not suit the newly bound field is dropped with its
+// text: a String default on a text box bound to the structure field, and a
+// Sketch default on a structure box bound to a text field.
+TEST_F(BoxProperties, ANewFieldDropsADefaultThatDoesNotSuitIt) {
+  struct Case {
+    const char* from;
+    int32_t kind;
+    const char* to;
+  };
+  const Case cases[] = {{"SOURCE", 2, "MOL"}, {"MOL", 3, "SOURCE"}};
+  for (const Case& c : cases) {
+    int32_t a = AddBox(DSGetFieldNumber(c.from), 0x110);
+    Box(a, [&](FormObject* o) {
+      o->box->display.defaultKind = c.kind;
+      std::snprintf(o->box->display.defaultStr, sizeof o->box->display.defaultStr, "kept?");
+      return 0;
+    });
+    When([&] {
+      Type(604, c.to);
+      Press(IDOK);
+    });
+    EditBoxProperties(window_, form_, a, 0);
+    EXPECT_EQ(Box(a, [](FormObject* o) { return o->box->display.field; }), DSGetFieldNumber(c.to)) << c.to;
+    EXPECT_EQ(Box(a, [](FormObject* o) { return o->box->display.defaultKind; }), 0) << c.to;
+    EXPECT_EQ(Box(a, [](FormObject* o) { return std::string(o->box->display.defaultStr); }), "") << c.to;
+  }
+}
+
 // The tab the dialog opens on, from the last tab, the form mode and the
 // box's field: outside form editing Field Name, Function and Floating Boxes
 // (and Chem Display for a field that is not graphic) give Data/Label; in

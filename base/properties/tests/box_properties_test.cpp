@@ -665,4 +665,33 @@ TEST_F(NumericBoxProperties, DefaultDataKindsFollowTheFieldAndACalculationIsChec
   EXPECT_EQ(Box(id, [](FormObject* o) { return std::string(o->box->display.defaultStr); }), "1 + 2");
 }
 
+// Two integer boxes, one with scientific notation: the box shows grey; each
+// click moves grey, checked, unchecked, grey. The decimal places are open
+// while some box may show scientific notation (grey or checked) and closed
+// when none does; left grey, each box keeps its own.
+TEST_F(NumericBoxProperties, AGreyScientificBoxCyclesAndTheSpinFollowsIt) {
+  int32_t a = AddBox(DSGetFieldNumber("ID"), 0x110);
+  int32_t b = AddBox(DSGetFieldNumber("ID"), 0x110);
+  Box(b, [](FormObject* o) { return o->box->display.scientific = 1; });
+  std::vector<std::pair<UINT, bool>> seen;
+  When([&] {
+    ASSERT_TRUE(GoTo(kBoxPageDataLabel));
+    auto look = [&] {
+      seen.emplace_back(IsDlgButtonChecked(dialog_, 105), IsWindowEnabled(GetDlgItem(dialog_, 10023)) != 0);
+    };
+    look();
+    for (int i = 0; i < 3; ++i) {
+      Press(105);
+      look();
+    }
+    Press(IDOK);
+  });
+  EditSelectedBoxProperties(window_, form_);
+  const std::vector<std::pair<UINT, bool>> expected = {
+      {BST_INDETERMINATE, true}, {BST_CHECKED, true}, {BST_UNCHECKED, false}, {BST_INDETERMINATE, true}};
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(Box(a, [](FormObject* o) { return o->box->display.scientific; }), 0);
+  EXPECT_EQ(Box(b, [](FormObject* o) { return o->box->display.scientific; }), 1);
+}
+
 }  // namespace

@@ -354,6 +354,61 @@ TEST_F(TableDialog, NextOnChemDisplayPassesOverAColumnWithoutStructure) {
   EXPECT_EQ(selected, (std::vector<bool>{false, false, true}));
 }
 
+// The Function page: a whole table gives its PL function to every column
+// and has no column name to edit; one chosen column takes its column name
+// and a Calculation default only once the expression is valid.
+TEST_F(TableDialog, TheFunctionPageGivesTheTableOrTheChosenColumnItsSettings) {
+  int32_t source = DSGetFieldNumber("SOURCE");
+  AddTable({source, -1});
+  bool nameOpenForTable = true;
+  When([&](HWND d) {
+    ASSERT_TRUE(GoToTabPage(d, 4));
+    nameOpenForTable = IsWindowEnabled(GetDlgItem(d, 413)) != 0;
+    TypeIntoItem(d, 414, "Checked");
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  EditTableProperties(window_, form_, 0, 0);
+  FormObject* table = Table();
+  LockFormObj(table);
+  std::string first = TableColumn(table->table, 0)->trigger, second = TableColumn(table->table, 1)->trigger;
+  TableColumn(table->table, 1)->flags |= kColumnPartSelected;
+  UnlockFormObj(table);
+  Done();
+  EXPECT_FALSE(nameOpenForTable);
+  EXPECT_EQ(first, "Checked");
+  EXPECT_EQ(second, "Checked");
+
+  bool stayed = false;
+  std::string said;
+  When([&](HWND d) {
+    ASSERT_TRUE(GoToTabPage(d, 4));
+    TypeIntoItem(d, 413, "TOTAL");
+    SendMessageA(d, WM_COMMAND, static_cast<WPARAM>(28160 + 5), kPopupChoiceEvent);  // Calculation
+    TypeIntoItem(d, 412, "1 +");
+    size_t before = Messages().size();
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+    said = Messages().substr(before);
+    stayed = IsWindow(d) != 0;
+    TypeIntoItem(d, 412, "1 + 2");
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  EditTableProperties(window_, form_, 0, 0);
+  EXPECT_TRUE(stayed);
+  EXPECT_NE(said.find("The query"), std::string::npos) << said;
+  table = Table();
+  LockFormObj(table);
+  const ColumnRecord* column = TableColumn(table->table, 1);
+  std::string name = column->name, text = column->display.defaultStr;
+  int32_t kind = column->display.defaultKind;
+  std::string otherName = TableColumn(table->table, 0)->name;
+  UnlockFormObj(table);
+  Done();
+  EXPECT_EQ(name, "TOTAL");
+  EXPECT_EQ(kind, 4);
+  EXPECT_EQ(text, "1 + 2");
+  EXPECT_EQ(otherName, "") << "the other column keeps its name";
+}
+
 // Two selected tables: the dialog opens on Border/Pattern whatever tab
 // was last.
 TEST_F(TableDialog, SeveralTablesOpenOnBorderPattern) {

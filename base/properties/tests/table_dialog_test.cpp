@@ -11,6 +11,7 @@
 #include "base/properties/structure_display_edit.h"
 #include "base/properties/table_properties.h"
 #include "base/settings/apply_settings.h"
+#include "base/settings/pen_tables.h"
 #include "core/dialogs/tests/tab_dialog_driver.h"
 #include "base/settings/settings_dialogs.h"
 #include "base/shell/tests/base_program.h"
@@ -407,6 +408,46 @@ TEST_F(TableDialog, TheFunctionPageGivesTheTableOrTheChosenColumnItsSettings) {
   EXPECT_EQ(kind, 4);
   EXPECT_EQ(text, "1 + 2");
   EXPECT_EQ(otherName, "") << "the other column keeps its name";
+}
+
+// Border/Pattern: the header bar and row divider boxes open their line
+// popups only while they are checked (or grey); a line chosen there and
+// the border colour reach the table.
+TEST_F(TableDialog, TheHeaderAndRowBoxesOpenTheirLinePopups) {
+  AddTable({DSGetFieldNumber("SOURCE")});
+  FormObject* table = Table();
+  LockFormObj(table);
+  table->table->showHeader = 1;
+  table->table->rowDividers = 0;
+  UnlockFormObj(table);
+  Done();
+  std::vector<bool> open;
+  When([&](HWND d) {
+    ASSERT_TRUE(GoToTabPage(d, 2));
+    auto look = [&] {
+      open.push_back(IsWindowEnabled(GetDlgItem(d, 11008)) != 0);  // header line width
+      open.push_back(IsWindowEnabled(GetDlgItem(d, 12032)) != 0);  // row divider style
+    };
+    look();
+    SendMessageA(d, WM_COMMAND, 229, 0);  // header bar off
+    SendMessageA(d, WM_COMMAND, 228, 0);  // row dividers on
+    look();
+    SendMessageA(d, WM_COMMAND, static_cast<WPARAM>(12032 + 2), kPopupChoiceEvent);  // dashed
+    SendMessageA(d, WM_COMMAND, static_cast<WPARAM>(12288 + 3), kPopupChoiceEvent);  // red border
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  EditTableProperties(window_, form_, 0, 0);
+  EXPECT_EQ(open, (std::vector<bool>{true, false, false, true}));
+  table = Table();
+  LockFormObj(table);
+  int32_t header = table->table->showHeader, rows = table->table->rowDividers, style = table->table->dataStyle;
+  COLORREF border = table->penColor;
+  UnlockFormObj(table);
+  Done();
+  EXPECT_EQ(header, 0);
+  EXPECT_EQ(rows, 1);
+  EXPECT_EQ(style, GetPenStyle(2));
+  EXPECT_EQ(border, GetPenColor(3));
 }
 
 // Two selected tables: the dialog opens on Border/Pattern whatever tab

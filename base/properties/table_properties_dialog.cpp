@@ -316,7 +316,12 @@ void ShowBorderPage(QELWindowRecord* d) {
   }
   ShowTriState(d, kRows, b & kTDiffRowDividers, T()->rowDividers);
   ShowTriState(d, kHeader, b & kTDiffHeaderBar, T()->showHeader);
-  ShowTriState(d, kDividers, (b & kTDiffColumnDividers) || T()->dividerState == 2, T()->dividerState);
+  if (tables) {
+    ShowTriState(d, kDividers, (b & kTDiffColumnDividers) || T()->dividerState == 2, T()->dividerState);
+  } else {
+    // Columns only: the box speaks for the edited columns' own dividers.
+    ShowTriState(d, kDividers, (g_edit.columnDiff & kCDiffDivider) != 0, (g_edit.column.flags & kColumnDivider) != 0);
+  }
   ShowPopupChoice(d, kBorderWidth, b & kTDiffBorderWidth, GetPenWidthID(g_edit.copy.penWidth));
   ShowPopupChoice(d, kBorderStyle, b & kTDiffBorderStyle, GetPenStyleID(g_edit.copy.penStyle));
   ShowPopupChoice(d, kBorderColor, b & kTDiffBorderColor, GetPenColorID(g_edit.copy.penColor));

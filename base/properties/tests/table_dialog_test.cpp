@@ -450,6 +450,44 @@ TEST_F(TableDialog, TheHeaderAndRowBoxesOpenTheirLinePopups) {
   EXPECT_EQ(border, GetPenColor(3));
 }
 
+// One chosen column of a table whose columns differ in their dividers:
+// the divider box shows that column's own divider, not the table's mixed
+// state, and the table's lines stay closed.
+TEST_F(TableDialog, OneColumnsDividerBoxShowsItsOwnDivider) {
+  int32_t source = DSGetFieldNumber("SOURCE");
+  AddTable({source, -1, DSGetFieldNumber("MOL")});
+  FormObject* table = Table();
+  LockFormObj(table);
+  TableColumn(table->table, 0)->flags |= kColumnDivider;
+  TableColumn(table->table, 1)->flags &= ~kColumnDivider;
+  TableColumn(table->table, 2)->flags &= ~kColumnDivider;
+  TableColumn(table->table, 1)->flags |= kColumnPartSelected;
+  table->table->dividerState = 2;
+  UnlockFormObj(table);
+  Done();
+  UINT shown = 99;
+  bool headerOpen = true;
+  When([&](HWND d) {
+    ASSERT_TRUE(GoToTabPage(d, 2));
+    shown = IsDlgButtonChecked(d, 227);
+    headerOpen = IsWindowEnabled(GetDlgItem(d, 229)) != 0;
+    SendMessageA(d, WM_COMMAND, 227, 0);
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  EditTableProperties(window_, form_, 0, 0);
+  EXPECT_EQ(shown, static_cast<UINT>(BST_UNCHECKED));
+  EXPECT_FALSE(headerOpen);
+  table = Table();
+  LockFormObj(table);
+  bool first = TableColumn(table->table, 0)->flags & kColumnDivider, second = TableColumn(table->table, 1)->flags & kColumnDivider,
+       third = TableColumn(table->table, 2)->flags & kColumnDivider;
+  UnlockFormObj(table);
+  Done();
+  EXPECT_TRUE(first);
+  EXPECT_TRUE(second) << "the click decided the chosen column";
+  EXPECT_FALSE(third);
+}
+
 // Two selected tables: the dialog opens on Border/Pattern whatever tab
 // was last.
 TEST_F(TableDialog, SeveralTablesOpenOnBorderPattern) {

@@ -17,6 +17,7 @@
 #include "base/shell/tests/base_program.h"
 #include "core/dialogs/dialog_engine.h"
 #include "core/dialogs/tab_pages.h"
+#include "core/menus/popup_defs.h"
 #include "platform/test_agent.h"
 #include "vokalib/ds/ds_fields.h"
 
@@ -486,6 +487,33 @@ TEST_F(TableDialog, OneColumnsDividerBoxShowsItsOwnDivider) {
   EXPECT_TRUE(first);
   EXPECT_TRUE(second) << "the click decided the chosen column";
   EXPECT_FALSE(third);
+}
+
+// The Function page of a whole table: columns of different field types
+// offer no default data kind but "None"; columns of one type offer what
+// suits it, and a column without field everything.
+TEST_F(TableDialog, DefaultKindsFollowTheColumnsFieldTypes) {
+  int32_t source = DSGetFieldNumber("SOURCE");
+  int32_t mol = DSGetFieldNumber("MOL");
+  struct Case {
+    std::vector<int32_t> fields;
+    std::string offered;  // Today's Date, String, Sketch, Calculation
+  };
+  const std::vector<Case> cases = {{{source, mol}, "0000"}, {{source}, "0100"}, {{mol}, "0010"}, {{-1}, "1111"}};
+  for (const Case& c : cases) {
+    if (form_ != 0) FreeForm(form_);
+    form_ = NewEmptyForm(3);
+    AddTable(c.fields);
+    std::string offered;
+    When([&](HWND d) {
+      ASSERT_TRUE(GoToTabPage(d, 4));
+      int32_t def = QELPopupFindDef(28160);
+      for (int32_t entry = 2; entry <= 5; ++entry) offered += QELPopupIsItemDisabled(def, entry) ? "0" : "1";
+      SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    EditTableProperties(window_, form_, 0, 0);
+    EXPECT_EQ(offered, c.offered) << c.fields.size() << " columns, first " << c.fields[0];
+  }
 }
 
 // Two selected tables: the dialog opens on Border/Pattern whatever tab

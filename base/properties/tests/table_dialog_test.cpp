@@ -516,6 +516,49 @@ TEST_F(TableDialog, DefaultKindsFollowTheColumnsFieldTypes) {
   }
 }
 
+// Data/Label: one chosen column shows its field, type and label, and a
+// structure column has no data font; the whole table shows none of them.
+TEST_F(TableDialog, DataLabelShowsTheFieldOfOneChosenColumnOnly) {
+  int32_t source = DSGetFieldNumber("SOURCE");
+  int32_t mol = DSGetFieldNumber("MOL");
+  AddTable({source, mol});
+  struct Seen {
+    std::string field, type;
+    bool label = false, dataFont = false;
+  };
+  auto look = [](HWND d, Seen* seen) {
+    seen->field = Text(d, 514);
+    seen->type = Text(d, 515);
+    seen->label = IsWindowEnabled(GetDlgItem(d, 510)) != 0;
+    seen->dataFont = IsWindowEnabled(GetDlgItem(d, 513)) != 0;
+  };
+  Seen whole, one;
+  When([&](HWND d) {
+    ASSERT_TRUE(GoToTabPage(d, 1));
+    look(d, &whole);
+    SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+  });
+  EditTableProperties(window_, form_, 0, 0);
+  FormObject* table = Table();
+  LockFormObj(table);
+  TableColumn(table->table, 1)->flags |= kColumnPartSelected;
+  UnlockFormObj(table);
+  Done();
+  When([&](HWND d) {
+    ASSERT_TRUE(GoToTabPage(d, 1));
+    look(d, &one);
+    SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+  });
+  EditTableProperties(window_, form_, 0, 0);
+  EXPECT_EQ(whole.field, "");
+  EXPECT_FALSE(whole.label);
+  EXPECT_TRUE(whole.dataFont);
+  EXPECT_EQ(one.field, "MOL");
+  EXPECT_NE(one.type, "");
+  EXPECT_TRUE(one.label);
+  EXPECT_FALSE(one.dataFont);
+}
+
 // Two selected tables: the dialog opens on Border/Pattern whatever tab
 // was last.
 TEST_F(TableDialog, SeveralTablesOpenOnBorderPattern) {

@@ -77,6 +77,7 @@ constexpr int32_t kExportLine2 = 102;
 constexpr int32_t kStatusLineMax = 120;
 constexpr int32_t kPasswordMax = 15;
 constexpr int32_t kAnswerMax = 256;
+constexpr int32_t kMsgText = 5239;  // "%Fs"
 constexpr int32_t kCountField1 = 1;
 constexpr int32_t kCountField3 = 3;
 constexpr int32_t kHostRequestDialog = 4530;
@@ -231,7 +232,7 @@ int32_t DatabaseFull(int32_t value, QELWindowRecord* active) {
     answer = 1;
   } else {
     std::string text = Format(LoadText(5225), std::to_string(std::abs(value) % 1000));
-    answer = QELYesNo(active, 5239, text.c_str(), nullptr) ? 1 : 0;
+    answer = QELYesNo(active, kMsgText, text.c_str(), nullptr) ? 1 : 0;
   }
   if (active != nullptr) QELUpdateWindow(active);
   if (QELMasterWindow() != nullptr) QELUpdateWindow(QELMasterWindow());
@@ -371,7 +372,14 @@ int32_t DSStatusCallback(int32_t code, int32_t value, int32_t third) {
     case 11: return AskPassword(code, active);
     case 12: return RunHostRequestDialog(active, kHostRequestDialog, DSStatusText(), nullptr);
     case 13: return DatabaseFull(value, active);
-    case 14: QELErrorWindow(active, 5301 + QGetError(nullptr, 0), nullptr, nullptr); return 0;
+    case 14: {
+      // The kind of error, then the evaluator's own words on where it is.
+      char detail[200] = {};
+      std::string text = LoadText(5301 + QGetError(detail, sizeof detail));
+      if (detail[0] != '\0') text += std::string(text.empty() ? "" : " ") + detail;
+      QELErrorWindow(active, kMsgText, text.c_str(), nullptr);
+      return 0;
+    }
     case 15: {
       char title[256] = {};
       if (active != nullptr) QELGetWindowTitle(active, title, sizeof title);

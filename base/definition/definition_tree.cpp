@@ -457,11 +457,15 @@ int32_t ApplyNodeEdit(DefinitionNode* node, int32_t, int32_t item) {
 int32_t DeleteExistingNode(DefinitionNode* node, int32_t, int32_t item) {
   DefinitionNode* stored = NodeOfItem(item);
   if (!stored) return 0;
+  // A field already changed is already counted as one change: deleting it
+  // as well must not count twice, or undoing it would leave Save enabled
+  // with nothing to save.
+  auto counted = [](const DefinitionNode* n) { return n->status % kNodeVocabularyPending == kNodeChanged; };
+  int32_t marked = counted(stored) ? 0 : 1, removed = 0;
   stored->status = kNodeDeleted;
   node->status = kNodeDeleted;
   if (stored->current.type == 17 && stored->current.calcIndex >= 0) SetCalcEntryType(stored->current.calcIndex, 0);
   Relabel(stored);
-  int32_t marked = 0, removed = 0;
   if (stored->children) {
     std::function<void(DefinitionNode*)> walk = [&](DefinitionNode* parent) {
       if (!parent->children) return;
@@ -471,8 +475,8 @@ int32_t DeleteExistingNode(DefinitionNode* node, int32_t, int32_t item) {
           continue;
         }
         if (child->status != kNodeDeleted) {
+          if (!counted(child)) ++marked;
           child->status = kNodeDeleted;
-          ++marked;
           Relabel(child);
         }
         walk(child);
@@ -480,7 +484,7 @@ int32_t DeleteExistingNode(DefinitionNode* node, int32_t, int32_t item) {
     };
     walk(stored);
   }
-  return 1 + marked - removed;
+  return marked - removed;
 }
 
 int32_t RemoveNewNode(DefinitionNode* node, int32_t item, int32_t) {

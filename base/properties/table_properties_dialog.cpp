@@ -298,6 +298,15 @@ struct SideCheck {
 };
 constexpr SideCheck kSides[] = {{kTop, kTDiffTop, 1}, {kRight, kTDiffRight, 2}, {kBottom, kTDiffBottom, 4}, {kLeft, kTDiffLeft, 8}};
 
+// The header bar and row divider boxes open their line popups while they
+// are checked or grey, and close them while they are unchecked.
+void EnableLinePopups(QELWindowRecord* d) {
+  bool header = IsDlgButtonChecked(d->window, kHeader) != BST_UNCHECKED;
+  bool rows = IsDlgButtonChecked(d->window, kRows) != BST_UNCHECKED;
+  for (int32_t id : {kHeaderWidth, kHeaderStyle, kHeaderColor}) QELToggleControl(d, id, header);
+  for (int32_t id : {kRowWidth, kRowStyle, kRowColor}) QELToggleControl(d, id, rows);
+}
+
 void ShowBorderPage(QELWindowRecord* d) {
   uint32_t b = g_edit.tableDiff;
   bool tables = Scope(kScopeTable | kScopeTables);
@@ -307,7 +316,12 @@ void ShowBorderPage(QELWindowRecord* d) {
   }
   ShowTriState(d, kRows, b & kTDiffRowDividers, T()->rowDividers);
   ShowTriState(d, kHeader, b & kTDiffHeaderBar, T()->showHeader);
-  ShowTriState(d, kDividers, (b & kTDiffColumnDividers) || T()->dividerState == 2, T()->dividerState);
+  if (tables) {
+    ShowTriState(d, kDividers, (b & kTDiffColumnDividers) || T()->dividerState == 2, T()->dividerState);
+  } else {
+    // Columns only: the box speaks for the edited columns' own dividers.
+    ShowTriState(d, kDividers, (g_edit.columnDiff & kCDiffDivider) != 0, (g_edit.column.flags & kColumnDivider) != 0);
+  }
   ShowPopupChoice(d, kBorderWidth, b & kTDiffBorderWidth, GetPenWidthID(g_edit.copy.penWidth));
   ShowPopupChoice(d, kBorderStyle, b & kTDiffBorderStyle, GetPenStyleID(g_edit.copy.penStyle));
   ShowPopupChoice(d, kBorderColor, b & kTDiffBorderColor, GetPenColorID(g_edit.copy.penColor));
@@ -321,6 +335,7 @@ void ShowBorderPage(QELWindowRecord* d) {
                      kHeaderColor, kRowWidth, kRowStyle, kRowColor}) {
     QELToggleControl(d, id, tables);
   }
+  if (tables) EnableLinePopups(d);
   if (g_edit.haveColumn) {
     uint32_t c = g_edit.columnDiff;
     ShowPopupChoice(d, kFillColor, c & kDiffFillColor, GetPenColorID(g_edit.column.patternColor));
@@ -372,6 +387,7 @@ int BorderPageCommand(QELWindowRecord* d, int32_t id, LPARAM lparam) {
   }
   if (id == kRows) ClickTriState(d, id, b & kTDiffRowDividers);
   if (id == kHeader) ClickTriState(d, id, b & kTDiffHeaderBar);
+  if (id == kRows || id == kHeader) EnableLinePopups(d);
   if (id == kDividers) ClickTriState(d, id, b & kTDiffColumnDividers);
   return id == kRows || id == kHeader || id == kDividers;
 }

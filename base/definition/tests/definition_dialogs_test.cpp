@@ -4,6 +4,7 @@
 #include "base/definition/create_database.h"
 #include "base/definition/definition_text.h"
 #include "base/definition/edit_definition.h"
+#include "base/definition/tests/calc_records.h"
 #include "base/definition/vocabulary.h"
 
 #include "base/database/tests/read_only_file.h"
@@ -82,6 +83,40 @@ std::string g_hostPassword;
 int32_t AnswerHost(int32_t code, int32_t, int32_t) {
   if (code == kStatusHostPassword) DSSetUserResponse(g_hostPassword.c_str());
   return code == kStatusHostPassword || code == kStatusOpeningHview ? 1 : 0;
+}
+
+struct RemoteField {
+  const char* name;
+  int32_t type;
+  int32_t length;
+  int32_t parent;
+};
+
+// Makes a remote database with fields on the test's own server and opens
+// it as the current database; returns its handle (0 on failure).
+int32_t OpenRemoteDatabase(const ThrowawayServer* server, const std::string& path,
+                           const std::vector<RemoteField>& fields) {
+  // The layer answers the host itself here: the program's password prompt
+  // is not what these tests are about.
+  g_hostPassword = server->password;
+  DSInit(10, AnswerHost);
+  DSConnBlock block = DSAllocConnBlock();
+  if (!block) return 0;
+  int32_t status = 0;
+  DSSetConnBlock(block, 3, server->folder.c_str(), "postgres", server->user.c_str(), &status);
+  DSSetConnBlockTCPPort(block, std::to_string(server->port).c_str());
+  int32_t h = WSCreateOpen(path.c_str(), nullptr);
+  if (h < 0) {
+    DSFreeConnBlock(block);
+    return 0;
+  }
+  for (const RemoteField& f : fields) WSCreateAddField(h, f.name, f.type, f.length, f.parent, -1);
+  static int serial = 0;
+  std::string hview = "defdialog" + std::to_string(getpid()) + "_" + std::to_string(++serial);
+  int32_t made = WSCreateRemoteDB(h, hview.c_str(), block);
+  DSFreeConnBlock(block);
+  if (WSCreateClose(h) != 1 || made != 1) return 0;
+  return DSOpen(path.c_str());
 }
 
 class DefinitionDialogsTest : public BaseProgramTest {};
@@ -420,28 +455,9 @@ TEST_F(DefinitionDialogsTest, CalculatedFieldsOfARemoteDatabase) {
   VOKA_NEED_POSTGRES(server);
   VokaTestAgentEnable(true);
   ASSERT_EQ(Start(), 1);
-  // The layer answers the host itself here: the program's password prompt
-  // is not what this test is about.
-  g_hostPassword = server->password;
-  DSInit(10, AnswerHost);
-  std::string path = Doc("remote.db");
-  DSConnBlock block = DSAllocConnBlock();
-  ASSERT_NE(block, nullptr);
-  int32_t status = 0;
-  ASSERT_EQ(DSSetConnBlock(block, 3, server->folder.c_str(), "postgres", server->user.c_str(), &status), 1);
-  DSSetConnBlockTCPPort(block, std::to_string(server->port).c_str());
-  int32_t h = WSCreateOpen(path.c_str(), nullptr);
-  ASSERT_GE(h, 0);
-  WSCreateAddField(h, "Root", 8, 0, -1, -1);
-  WSCreateAddField(h, "ID", 3, 0, 0, -1);
-  WSCreateAddField(h, "PREP", 8, 0, 0, -1);
-  WSCreateAddField(h, "YIELD", 3, 0, 2, -1);
-  WSCreateAddField(h, "NOTE", 1, 20, 2, -1);
-  std::string hview = "defdialog" + std::to_string(getpid());
-  EXPECT_EQ(WSCreateRemoteDB(h, hview.c_str(), block), 1);
-  DSFreeConnBlock(block);
-  ASSERT_EQ(WSCreateClose(h), 1);
-  int32_t db = DSOpen(path.c_str());
+  int32_t db = OpenRemoteDatabase(
+      server, Doc("remote.db"),
+      {{"Root", 8, 0, -1}, {"ID", 3, 0, 0}, {"PREP", 8, 0, 0}, {"YIELD", 3, 0, 2}, {"NOTE", 1, 20, 2}});
   ASSERT_GT(db, 0);
 
   std::string proposed, counted;
@@ -483,6 +499,156 @@ TEST_F(DefinitionDialogsTest, CalculatedFieldsOfARemoteDatabase) {
   });
   EXPECT_EQ(EditDatabaseDefinition(nullptr), 1);
   EXPECT_LT(DSGetFieldNumber("CNT_YIELD"), 0);
+  DSClose(db);
+}
+
+// A calculation on a calculation made in the same run is created on the
+// first one's new field; deleting the first asks and takes both.
+TEST_F(DefinitionDialogsTest, ACalculationOnANewCalculationAndDeletingBoth) {
+  VOKA_NEED_POSTGRES(server);
+  VokaTestAgentEnable(true);
+  ASSERT_EQ(Start(), 1);
+  int32_t db = OpenRemoteDatabase(
+      server, Doc("nested.db"),
+      {{"Root", 8, 0, -1}, {"ID", 3, 0, 0}, {"PREP", 8, 0, 0}, {"STEP", 8, 0, 2}, {"YIELD", 3, 0, 3}});
+  ASSERT_GT(db, 0);
+
+  std::string onCalc, proposed;
+  VokaAgentWhenWindow("#32770", "Calculated Fields", [&](HWND d) {
+    SelectItem(d, 4);  // YIELD, in STEP
+    Press(d, 24);      // AVE_YIELD beside STEP, under PREP
+    SelectItem(d, 5);  // Root, ID, PREP, STEP, YIELD, AVE_YIELD
+    onCalc = Text(d, 31);
+    Press(d, 8704 + 2);  // Maximum
+    proposed = Text(d, 17);
+    Press(d, 24);  // MAX_AVE_YIELD under Root
+    Press(d, IDOK);
+  });
+  EXPECT_EQ(EditDatabaseDefinition(nullptr), 1);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_EQ(onCalc, "YIELD");
+  EXPECT_EQ(proposed, "MAX_AVE_YIELD");
+  int32_t average = DSGetFieldNumber("AVE_YIELD");
+  int32_t maximum = DSGetFieldNumber("MAX_AVE_YIELD");
+  ASSERT_GT(average, 0);
+  ASSERT_GT(maximum, 0);
+  EXPECT_EQ(DSGetFieldParent(average), 2);
+  EXPECT_EQ(DSGetFieldParent(maximum), 0);
+  std::vector<CalcObjectRecord> records = CalcRecords();
+  ASSERT_EQ(records.size(), 2u);
+  for (const CalcObjectRecord& r : records) {
+    if (r.name == "AVE_YIELD") {
+      EXPECT_EQ(r.calcType, 3);
+      EXPECT_EQ(r.sourceId, 4);
+    } else {
+      EXPECT_EQ(r.name, "MAX_AVE_YIELD");
+      EXPECT_EQ(r.calcType, 2);
+      EXPECT_EQ(r.sourceId, average);
+    }
+  }
+
+  // Deleting AVE_YIELD asks first: No keeps everything, Yes takes both.
+  std::string asked;
+  bool saveAfterNo = true;
+  int32_t itemsAfterYes = 0;
+  VokaAgentWhenWindow("#32770", "Calculated Fields", [&](HWND d) {
+    SelectItem(d, 5);  // Root, ID, PREP, STEP, YIELD, AVE_YIELD, MAX_AVE_YIELD
+    asked = PressAndAnswer(d, 23, IDNO);
+    saveAfterNo = IsWindowEnabled(GetDlgItem(d, IDOK)) != 0;
+    SelectItem(d, 5);
+    PressAndAnswer(d, 23, IDYES);
+    itemsAfterYes = static_cast<int32_t>(TreeLabels().size());
+    Press(d, IDOK);
+  });
+  EXPECT_EQ(EditDatabaseDefinition(nullptr), 1);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_EQ(asked, "Any calculated fields based on 'AVE_YIELD' will be deleted.");
+  EXPECT_FALSE(saveAfterNo);
+  EXPECT_EQ(itemsAfterYes, 7);  // both stay in the tree, marked deleted
+  EXPECT_LT(DSGetFieldNumber("AVE_YIELD"), 0);
+  EXPECT_LT(DSGetFieldNumber("MAX_AVE_YIELD"), 0);
+  DSClose(db);
+}
+
+
+// The tree's marks follow each change: a rename shows "|", a deleted
+// parent marks its subtree "-", Undo on a deleted child brings back its
+// deleted ancestors, and only what is still changed is saved.
+TEST_F(DefinitionDialogsTest, TreeMarksFollowRenameDeleteAndUndo) {
+  VokaTestAgentEnable(true);
+  ASSERT_EQ(Start(), 1);
+  std::string path = Doc("marks.db");
+  int32_t h = WSCreateOpen(path.c_str(), nullptr);
+  ASSERT_GE(h, 0);
+  WSCreateAddField(h, "Root", 8, 0, -1, -1);
+  WSCreateAddField(h, "ID", 3, 0, 0, -1);
+  WSCreateAddField(h, "PREP", 8, 0, 0, -1);
+  WSCreateAddField(h, "YIELD", 4, 0, 2, -1);
+  WSCreateAddField(h, "STEP", 8, 0, 2, -1);
+  WSCreateAddField(h, "T", 4, 0, 4, -1);
+  WSCreateAddField(h, "NOTE", 2, 0, 0, -1);
+  ASSERT_EQ(WSCreateClose(h), 1);
+  int32_t db = DSOpen(path.c_str());
+  ASSERT_GT(db, 0);
+
+  // The tree control's text of each item, in item order.
+  auto labels = [](HWND d) {
+    std::vector<std::string> texts;
+    HWND tree = GetDlgItem(d, 16);
+    for (int32_t i = 0; i < QELTreeViewGetTotal(qelRecordOfWindow(d), 16); ++i) {
+      char buf[256] = "";
+      TVITEMA it = {};
+      it.mask = TVIF_TEXT;
+      it.hItem = QELTreeViewGetItem(qelRecordOfWindow(d), 16, i);
+      it.pszText = buf;
+      it.cchTextMax = sizeof buf;
+      SendMessageA(tree, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&it));
+      // The tree drops the leading blanks, so an unchanged field shows its
+      // name alone; a mark is kept, here without the indentation after it.
+      std::string text = buf;
+      bool marked = !text.empty() && std::string("|+-").find(text[0]) != std::string::npos;
+      size_t name = text.find_first_not_of(' ', marked ? 1 : 0);
+      texts.push_back((marked ? text.substr(0, 1) : "") + (name == std::string::npos ? "" : text.substr(name)));
+    }
+    return texts;
+  };
+  using Labels = std::vector<std::string>;
+  Labels loaded, renamed, deleted, undone;
+  bool saveAfterUndo = true;
+  VokaAgentWhenWindow("#32770", "Edit Database Definition", [&](HWND d) {
+    loaded = labels(d);
+    SelectItem(d, 3);  // YIELD
+    Set(d, 17, "RATE");
+    Press(d, 25);
+    renamed = labels(d);
+    SelectItem(d, 2);  // PREP
+    Press(d, 23);
+    deleted = labels(d);
+    SelectItem(d, 5);  // T
+    Press(d, 26);
+    SelectItem(d, 3);  // RATE, deleted
+    Press(d, 26);
+    undone = labels(d);
+    saveAfterUndo = IsWindowEnabled(GetDlgItem(d, IDOK)) != 0;
+    SelectItem(d, 6);  // NOTE
+    Set(d, 17, "REMARK");
+    Press(d, 25);
+    NextBox(d, IDYES, nullptr);
+    VokaAgentWhenWindow("#32770", "Modifying the Database Definition", [](HWND w) { Press(w, IDOK); });
+    Press(d, IDOK);
+  });
+  EXPECT_EQ(EditDatabaseDefinition(nullptr), 1);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_EQ(loaded, (Labels{"<Root>", "ID", "<PREP>", "YIELD", "<STEP>", "T", "NOTE"}));
+  EXPECT_EQ(renamed, (Labels{"<Root>", "ID", "<PREP>", "|RATE", "<STEP>", "T", "NOTE"}));
+  EXPECT_EQ(deleted, (Labels{"<Root>", "ID", "-<PREP>", "-RATE", "-<STEP>", "-T", "NOTE"}));
+  EXPECT_EQ(undone, loaded);
+  EXPECT_FALSE(saveAfterUndo);
+  EXPECT_GT(DSGetFieldNumber("REMARK"), 0);
+  EXPECT_LT(DSGetFieldNumber("NOTE"), 0);
+  EXPECT_EQ(DSGetFieldNumber("YIELD"), 3);
+  EXPECT_EQ(DSGetFieldNumber("T"), 5);
+  EXPECT_LT(DSGetFieldNumber("RATE"), 0);
   DSClose(db);
 }
 

@@ -3,6 +3,7 @@
 // in the dialog's tree is created by the batch and recorded in the object,
 // and a deleted one is invalidated there.
 #include "base/definition/calc_table.h"
+#include "base/definition/tests/calc_records.h"
 #include "base/definition/definition_tree.h"
 
 #include "vokalib/ds/ds_definition.h"
@@ -28,18 +29,6 @@ std::string g_password;
 int32_t AnswerHost(int32_t code, int32_t, int32_t) {
   if (code == kStatusHostPassword) DSSetUserResponse(g_password.c_str());
   return code == kStatusHostPassword || code == kStatusOpeningHview ? 1 : 0;
-}
-
-std::vector<CalcObjectRecord> CalcRecords() {
-  std::vector<CalcObjectRecord> records;
-  QELGlobalHandle calc = CalcObjRead("CALC", 0);
-  if (!calc) return records;
-  std::vector<unsigned char> bytes(static_cast<size_t>(QELGlobalSize(calc)));
-  std::memcpy(bytes.data(), QELGlobalLock(calc), bytes.size());
-  QELGlobalUnlock(calc);
-  qelGlobalFree(calc);
-  ReadCalcObjectRecords(bytes.data(), bytes.size(), &records);
-  return records;
 }
 
 int32_t ItemNamed(const char* name) {

@@ -16,6 +16,7 @@
 #include "core/dialogs/tab_pages.h"
 #include "core/dialogs/dialog_engine.h"
 #include "core/fontdialog/font_dialog.h"
+#include "core/menus/popup_defs.h"
 #include "platform/test_agent.h"
 #include "vokalib/ds/ds_fields.h"
 #include "core/dialogs/tests/tab_dialog_driver.h"
@@ -370,6 +371,34 @@ TEST_F(BoxProperties, AnEmptyFieldNameBindsNoFieldWithoutAsking) {
   EXPECT_EQ(Box(a, [](FormObject* o) { return o->box->display.field; }), -1);
 }
 
+// A default that does not suit the newly bound field is dropped with its
+// text: a String default on a text box bound to the structure field, and a
+// Sketch default on a structure box bound to a text field.
+TEST_F(BoxProperties, ANewFieldDropsADefaultThatDoesNotSuitIt) {
+  struct Case {
+    const char* from;
+    int32_t kind;
+    const char* to;
+  };
+  const Case cases[] = {{"SOURCE", 2, "MOL"}, {"MOL", 3, "SOURCE"}};
+  for (const Case& c : cases) {
+    int32_t a = AddBox(DSGetFieldNumber(c.from), 0x110);
+    Box(a, [&](FormObject* o) {
+      o->box->display.defaultKind = c.kind;
+      std::snprintf(o->box->display.defaultStr, sizeof o->box->display.defaultStr, "kept?");
+      return 0;
+    });
+    When([&] {
+      Type(604, c.to);
+      Press(IDOK);
+    });
+    EditBoxProperties(window_, form_, a, 0);
+    EXPECT_EQ(Box(a, [](FormObject* o) { return o->box->display.field; }), DSGetFieldNumber(c.to)) << c.to;
+    EXPECT_EQ(Box(a, [](FormObject* o) { return o->box->display.defaultKind; }), 0) << c.to;
+    EXPECT_EQ(Box(a, [](FormObject* o) { return std::string(o->box->display.defaultStr); }), "") << c.to;
+  }
+}
+
 // The tab the dialog opens on, from the last tab, the form mode and the
 // box's field: outside form editing Field Name, Function and Floating Boxes
 // (and Chem Display for a field that is not graphic) give Data/Label; in
@@ -591,6 +620,78 @@ TEST_F(NumericBoxProperties, DecimalPlacesFollowScientificNotationAndTakeAuto) {
   EXPECT_NE(said.find("Invalid decimal places"), std::string::npos) << said;
   EXPECT_EQ(shownAuto, "Auto");
   EXPECT_EQ(Box(amw, [](FormObject* o) { return o->box->display.decimals; }), -1);
+}
+
+// The Function page offers the default data kinds that suit the box's
+// field, and a Calculation default must be a valid expression before the
+// page lets go.
+TEST_F(NumericBoxProperties, DefaultDataKindsFollowTheFieldAndACalculationIsChecked) {
+  struct Case {
+    const char* field;  // nullptr: no field
+    std::string offered;  // Today's Date, String, Sketch, Calculation: 1 offered
+  };
+  const Case cases[] = {{"ID", "0101"}, {"AMW", "0101"}, {"MOL", "0010"}, {"SMILES", "0100"}, {nullptr, "1111"}};
+  for (const Case& c : cases) {
+    int32_t box = AddBox(c.field ? DSGetFieldNumber(c.field) : -1, 0x110);
+    std::string offered;
+    When([&] {
+      ASSERT_TRUE(GoTo(kBoxPageFunction));
+      int32_t def = QELPopupFindDef(25088);
+      for (int32_t entry = 2; entry <= 5; ++entry) offered += QELPopupIsItemDisabled(def, entry) ? "0" : "1";
+      Press(IDCANCEL);
+    });
+    EditBoxProperties(window_, form_, box, 0);
+    EXPECT_EQ(offered, c.offered) << (c.field ? c.field : "no field");
+  }
+
+  int32_t id = AddBox(DSGetFieldNumber("ID"), 0x110);
+  bool stayed = false;
+  std::string said;
+  When([&] {
+    ASSERT_TRUE(GoTo(kBoxPageFunction));
+    Choose(25088, 5);  // Calculation
+    Type(507, "1 +");
+    std::string before = Messages();
+    Press(IDOK);
+    stayed = Open();
+    said = Messages().substr(before.size());
+    Type(507, "1 + 2");
+    Press(IDOK);
+  });
+  EditBoxProperties(window_, form_, id, 0);
+  EXPECT_TRUE(stayed) << "an expression that does not parse keeps the page";
+  EXPECT_NE(said.find("The query"), std::string::npos) << "the expression checker says why: " << said;
+  EXPECT_EQ(Box(id, [](FormObject* o) { return o->box->display.defaultKind; }), 4);
+  EXPECT_EQ(Box(id, [](FormObject* o) { return std::string(o->box->display.defaultStr); }), "1 + 2");
+}
+
+// Two integer boxes, one with scientific notation: the box shows grey; each
+// click moves grey, checked, unchecked, grey. The decimal places are open
+// while some box may show scientific notation (grey or checked) and closed
+// when none does; left grey, each box keeps its own.
+TEST_F(NumericBoxProperties, AGreyScientificBoxCyclesAndTheSpinFollowsIt) {
+  int32_t a = AddBox(DSGetFieldNumber("ID"), 0x110);
+  int32_t b = AddBox(DSGetFieldNumber("ID"), 0x110);
+  Box(b, [](FormObject* o) { return o->box->display.scientific = 1; });
+  std::vector<std::pair<UINT, bool>> seen;
+  When([&] {
+    ASSERT_TRUE(GoTo(kBoxPageDataLabel));
+    auto look = [&] {
+      seen.emplace_back(IsDlgButtonChecked(dialog_, 105), IsWindowEnabled(GetDlgItem(dialog_, 10023)) != 0);
+    };
+    look();
+    for (int i = 0; i < 3; ++i) {
+      Press(105);
+      look();
+    }
+    Press(IDOK);
+  });
+  EditSelectedBoxProperties(window_, form_);
+  const std::vector<std::pair<UINT, bool>> expected = {
+      {BST_INDETERMINATE, true}, {BST_CHECKED, true}, {BST_UNCHECKED, false}, {BST_INDETERMINATE, true}};
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(Box(a, [](FormObject* o) { return o->box->display.scientific; }), 0);
+  EXPECT_EQ(Box(b, [](FormObject* o) { return o->box->display.scientific; }), 1);
 }
 
 }  // namespace

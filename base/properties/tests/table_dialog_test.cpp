@@ -11,11 +11,13 @@
 #include "base/properties/structure_display_edit.h"
 #include "base/properties/table_properties.h"
 #include "base/settings/apply_settings.h"
+#include "base/settings/pen_tables.h"
 #include "core/dialogs/tests/tab_dialog_driver.h"
 #include "base/settings/settings_dialogs.h"
 #include "base/shell/tests/base_program.h"
 #include "core/dialogs/dialog_engine.h"
 #include "core/dialogs/tab_pages.h"
+#include "core/menus/popup_defs.h"
 #include "platform/test_agent.h"
 #include "vokalib/ds/ds_fields.h"
 
@@ -106,6 +108,11 @@ class TableDialog : public BaseProgramTest {
     int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
     VokaAgentAdvanceClock(2000);
     VokaAgentDoubleClick(tree, x, y, VOKA_BUTTON_LEFT);
+  }
+  static std::string Text(HWND d, int32_t id) {
+    char t[128] = {};
+    GetDlgItemTextA(d, id, t, sizeof t);
+    return t;
   }
   std::string Title(HWND d) {
     char t[64] = {};
@@ -254,6 +261,302 @@ TEST_F(TableDialog, ReplaceRefusesAFieldAnotherColumnHas) {
   EXPECT_EQ(TableColumn(table->table, 1)->display.field, mol);
   UnlockFormObj(table);
   Done();
+}
+
+// The Field Name page's column list: a typed label stays with its column
+// when another column is chosen, the reorder buttons move the chosen
+// column, and Delete drops the current one; only OK brings the copy to
+// the form.
+TEST_F(TableDialog, LabelsFollowTheirColumnsThroughChoosingMovingAndDeleting) {
+  int32_t source = DSGetFieldNumber("SOURCE");
+  int32_t mol = DSGetFieldNumber("MOL");
+  AddTable({source, mol, -1});
+  auto choose = [](HWND d, int32_t c) {
+    SendMessageA(GetDlgItem(d, 111), LB_SETCURSEL, static_cast<WPARAM>(c), 0);
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(111, LBN_SELCHANGE), 0);
+  };
+  auto listText = [](HWND d, int32_t c) {
+    char text[128] = {};
+    SendMessageA(GetDlgItem(d, 111), LB_GETTEXT, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(text));
+    return std::string(text);
+  };
+  std::string labelOfMol, firstAfterUp, labelAfterUp, labelAfterDelete;
+  int32_t chosenAfterUp = -1, countAfterDelete = 0;
+  bool upAtTop = true;
+  When([&](HWND d) {
+    TypeIntoItem(d, 120, "Origin");  // column 0, SOURCE
+    choose(d, 1);                    // MOL
+    labelOfMol = Text(d, 120);
+    TypeIntoItem(d, 120, "Structure");
+    SendMessageA(d, WM_COMMAND, 163, 0);  // MOL up
+    firstAfterUp = listText(d, 0);
+    chosenAfterUp = static_cast<int32_t>(SendMessageA(GetDlgItem(d, 111), LB_GETCURSEL, 0, 0));
+    labelAfterUp = Text(d, 120);
+    SendMessageA(d, WM_COMMAND, 163, 0);  // already at the top: nothing
+    upAtTop = listText(d, 0).find("MOL") != std::string::npos;
+    choose(d, 2);  // the column without field
+    SendMessageA(d, WM_COMMAND, 114, 0);
+    countAfterDelete = static_cast<int32_t>(SendMessageA(GetDlgItem(d, 111), LB_GETCOUNT, 0, 0));
+    labelAfterDelete = Text(d, 120);  // the new last column, SOURCE
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  EditTableProperties(window_, form_, 0, 0);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_EQ(labelOfMol, "MOL");  // its own label, not the one typed for SOURCE
+  EXPECT_NE(firstAfterUp.find("MOL"), std::string::npos) << firstAfterUp;
+  EXPECT_EQ(chosenAfterUp, 0);
+  EXPECT_EQ(labelAfterUp, "Structure");
+  EXPECT_TRUE(upAtTop);
+  EXPECT_EQ(countAfterDelete, 2);
+  EXPECT_EQ(labelAfterDelete, "Origin");
+  FormObject* table = Table();
+  ASSERT_EQ(GetTableColumnCount(table), 2);
+  LockFormObj(table);
+  char first[64] = {}, second[64] = {};
+  EXPECT_EQ(TableColumn(table->table, 0)->display.field, mol);
+  EXPECT_EQ(TableColumn(table->table, 1)->display.field, source);
+  if (TableColumn(table->table, 0)->label) QELEditTextToStr(TableColumn(table->table, 0)->label, first, sizeof first);
+  if (TableColumn(table->table, 1)->label) QELEditTextToStr(TableColumn(table->table, 1)->label, second, sizeof second);
+  UnlockFormObj(table);
+  Done();
+  EXPECT_STREQ(first, "Structure");
+  EXPECT_STREQ(second, "Origin");
+}
+
+// Next on Chem Display passes over a column whose field shows no
+// structure, in either direction, and OK leaves the column reached selected.
+TEST_F(TableDialog, NextOnChemDisplayPassesOverAColumnWithoutStructure) {
+  int32_t source = DSGetFieldNumber("SOURCE");
+  int32_t mol = DSGetFieldNumber("MOL");
+  AddTable({mol, source, mol});
+  FormObject* table = Table();
+  LockFormObj(table);
+  TableColumn(table->table, 0)->flags |= kColumnPartSelected;
+  UnlockFormObj(table);
+  Done();
+  SetLastTablePropertiesTabForTest(3);
+  std::vector<std::string> reached;
+  When([&](HWND d) {
+    for (int command : {1003, 1003, 1004}) {
+      SendMessageA(d, WM_COMMAND, static_cast<WPARAM>(command), 0);
+      reached.push_back(QELGetCurrentTabPage(qelRecordOfWindow(d)) == 3 ? "chem" : "other");
+    }
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  EditTableProperties(window_, form_, 0, 0);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_EQ(reached, (std::vector<std::string>{"chem", "chem", "chem"}));
+  table = Table();
+  LockFormObj(table);
+  std::vector<bool> selected;
+  for (int32_t c = 0; c < 3; ++c) selected.push_back((TableColumn(table->table, c)->flags & kColumnPartSelected) != 0);
+  UnlockFormObj(table);
+  Done();
+  // 0, then 2 (1 passed over), 0, and back to 2.
+  EXPECT_EQ(selected, (std::vector<bool>{false, false, true}));
+}
+
+// The Function page: a whole table gives its PL function to every column
+// and has no column name to edit; one chosen column takes its column name
+// and a Calculation default only once the expression is valid.
+TEST_F(TableDialog, TheFunctionPageGivesTheTableOrTheChosenColumnItsSettings) {
+  int32_t source = DSGetFieldNumber("SOURCE");
+  AddTable({source, -1});
+  bool nameOpenForTable = true;
+  When([&](HWND d) {
+    ASSERT_TRUE(GoToTabPage(d, 4));
+    nameOpenForTable = IsWindowEnabled(GetDlgItem(d, 413)) != 0;
+    TypeIntoItem(d, 414, "Checked");
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  EditTableProperties(window_, form_, 0, 0);
+  FormObject* table = Table();
+  LockFormObj(table);
+  std::string first = TableColumn(table->table, 0)->trigger, second = TableColumn(table->table, 1)->trigger;
+  TableColumn(table->table, 1)->flags |= kColumnPartSelected;
+  UnlockFormObj(table);
+  Done();
+  EXPECT_FALSE(nameOpenForTable);
+  EXPECT_EQ(first, "Checked");
+  EXPECT_EQ(second, "Checked");
+
+  bool stayed = false;
+  std::string said;
+  When([&](HWND d) {
+    ASSERT_TRUE(GoToTabPage(d, 4));
+    TypeIntoItem(d, 413, "TOTAL");
+    SendMessageA(d, WM_COMMAND, static_cast<WPARAM>(28160 + 5), kPopupChoiceEvent);  // Calculation
+    TypeIntoItem(d, 412, "1 +");
+    size_t before = Messages().size();
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+    said = Messages().substr(before);
+    stayed = IsWindow(d) != 0;
+    TypeIntoItem(d, 412, "1 + 2");
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  EditTableProperties(window_, form_, 0, 0);
+  EXPECT_TRUE(stayed);
+  EXPECT_NE(said.find("The query"), std::string::npos) << said;
+  table = Table();
+  LockFormObj(table);
+  const ColumnRecord* column = TableColumn(table->table, 1);
+  std::string name = column->name, text = column->display.defaultStr;
+  int32_t kind = column->display.defaultKind;
+  std::string otherName = TableColumn(table->table, 0)->name;
+  UnlockFormObj(table);
+  Done();
+  EXPECT_EQ(name, "TOTAL");
+  EXPECT_EQ(kind, 4);
+  EXPECT_EQ(text, "1 + 2");
+  EXPECT_EQ(otherName, "") << "the other column keeps its name";
+}
+
+// Border/Pattern: the header bar and row divider boxes open their line
+// popups only while they are checked (or grey); a line chosen there and
+// the border colour reach the table.
+TEST_F(TableDialog, TheHeaderAndRowBoxesOpenTheirLinePopups) {
+  AddTable({DSGetFieldNumber("SOURCE")});
+  FormObject* table = Table();
+  LockFormObj(table);
+  table->table->showHeader = 1;
+  table->table->rowDividers = 0;
+  UnlockFormObj(table);
+  Done();
+  std::vector<bool> open;
+  When([&](HWND d) {
+    ASSERT_TRUE(GoToTabPage(d, 2));
+    auto look = [&] {
+      open.push_back(IsWindowEnabled(GetDlgItem(d, 11008)) != 0);  // header line width
+      open.push_back(IsWindowEnabled(GetDlgItem(d, 12032)) != 0);  // row divider style
+    };
+    look();
+    SendMessageA(d, WM_COMMAND, 229, 0);  // header bar off
+    SendMessageA(d, WM_COMMAND, 228, 0);  // row dividers on
+    look();
+    SendMessageA(d, WM_COMMAND, static_cast<WPARAM>(12032 + 2), kPopupChoiceEvent);  // dashed
+    SendMessageA(d, WM_COMMAND, static_cast<WPARAM>(12288 + 3), kPopupChoiceEvent);  // red border
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  EditTableProperties(window_, form_, 0, 0);
+  EXPECT_EQ(open, (std::vector<bool>{true, false, false, true}));
+  table = Table();
+  LockFormObj(table);
+  int32_t header = table->table->showHeader, rows = table->table->rowDividers, style = table->table->dataStyle;
+  COLORREF border = table->penColor;
+  UnlockFormObj(table);
+  Done();
+  EXPECT_EQ(header, 0);
+  EXPECT_EQ(rows, 1);
+  EXPECT_EQ(style, GetPenStyle(2));
+  EXPECT_EQ(border, GetPenColor(3));
+}
+
+// One chosen column of a table whose columns differ in their dividers:
+// the divider box shows that column's own divider, not the table's mixed
+// state, and the table's lines stay closed.
+TEST_F(TableDialog, OneColumnsDividerBoxShowsItsOwnDivider) {
+  int32_t source = DSGetFieldNumber("SOURCE");
+  AddTable({source, -1, DSGetFieldNumber("MOL")});
+  FormObject* table = Table();
+  LockFormObj(table);
+  TableColumn(table->table, 0)->flags |= kColumnDivider;
+  TableColumn(table->table, 1)->flags &= ~kColumnDivider;
+  TableColumn(table->table, 2)->flags &= ~kColumnDivider;
+  TableColumn(table->table, 1)->flags |= kColumnPartSelected;
+  table->table->dividerState = 2;
+  UnlockFormObj(table);
+  Done();
+  UINT shown = 99;
+  bool headerOpen = true;
+  When([&](HWND d) {
+    ASSERT_TRUE(GoToTabPage(d, 2));
+    shown = IsDlgButtonChecked(d, 227);
+    headerOpen = IsWindowEnabled(GetDlgItem(d, 229)) != 0;
+    SendMessageA(d, WM_COMMAND, 227, 0);
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  EditTableProperties(window_, form_, 0, 0);
+  EXPECT_EQ(shown, static_cast<UINT>(BST_UNCHECKED));
+  EXPECT_FALSE(headerOpen);
+  table = Table();
+  LockFormObj(table);
+  bool first = TableColumn(table->table, 0)->flags & kColumnDivider, second = TableColumn(table->table, 1)->flags & kColumnDivider,
+       third = TableColumn(table->table, 2)->flags & kColumnDivider;
+  UnlockFormObj(table);
+  Done();
+  EXPECT_TRUE(first);
+  EXPECT_TRUE(second) << "the click decided the chosen column";
+  EXPECT_FALSE(third);
+}
+
+// The Function page of a whole table: columns of different field types
+// offer no default data kind but "None"; columns of one type offer what
+// suits it, and a column without field everything.
+TEST_F(TableDialog, DefaultKindsFollowTheColumnsFieldTypes) {
+  int32_t source = DSGetFieldNumber("SOURCE");
+  int32_t mol = DSGetFieldNumber("MOL");
+  struct Case {
+    std::vector<int32_t> fields;
+    std::string offered;  // Today's Date, String, Sketch, Calculation
+  };
+  const std::vector<Case> cases = {{{source, mol}, "0000"}, {{source}, "0100"}, {{mol}, "0010"}, {{-1}, "1111"}};
+  for (const Case& c : cases) {
+    if (form_ != 0) FreeForm(form_);
+    form_ = NewEmptyForm(3);
+    AddTable(c.fields);
+    std::string offered;
+    When([&](HWND d) {
+      ASSERT_TRUE(GoToTabPage(d, 4));
+      int32_t def = QELPopupFindDef(28160);
+      for (int32_t entry = 2; entry <= 5; ++entry) offered += QELPopupIsItemDisabled(def, entry) ? "0" : "1";
+      SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    EditTableProperties(window_, form_, 0, 0);
+    EXPECT_EQ(offered, c.offered) << c.fields.size() << " columns, first " << c.fields[0];
+  }
+}
+
+// Data/Label: one chosen column shows its field, type and label, and a
+// structure column has no data font; the whole table shows none of them.
+TEST_F(TableDialog, DataLabelShowsTheFieldOfOneChosenColumnOnly) {
+  int32_t source = DSGetFieldNumber("SOURCE");
+  int32_t mol = DSGetFieldNumber("MOL");
+  AddTable({source, mol});
+  struct Seen {
+    std::string field, type;
+    bool label = false, dataFont = false;
+  };
+  auto look = [](HWND d, Seen* seen) {
+    seen->field = Text(d, 514);
+    seen->type = Text(d, 515);
+    seen->label = IsWindowEnabled(GetDlgItem(d, 510)) != 0;
+    seen->dataFont = IsWindowEnabled(GetDlgItem(d, 513)) != 0;
+  };
+  Seen whole, one;
+  When([&](HWND d) {
+    ASSERT_TRUE(GoToTabPage(d, 1));
+    look(d, &whole);
+    SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+  });
+  EditTableProperties(window_, form_, 0, 0);
+  FormObject* table = Table();
+  LockFormObj(table);
+  TableColumn(table->table, 1)->flags |= kColumnPartSelected;
+  UnlockFormObj(table);
+  Done();
+  When([&](HWND d) {
+    ASSERT_TRUE(GoToTabPage(d, 1));
+    look(d, &one);
+    SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+  });
+  EditTableProperties(window_, form_, 0, 0);
+  EXPECT_EQ(whole.field, "");
+  EXPECT_FALSE(whole.label);
+  EXPECT_TRUE(whole.dataFont);
+  EXPECT_EQ(one.field, "MOL");
+  EXPECT_NE(one.type, "");
+  EXPECT_TRUE(one.label);
+  EXPECT_FALSE(one.dataFont);
 }
 
 // Two selected tables: the dialog opens on Border/Pattern whatever tab

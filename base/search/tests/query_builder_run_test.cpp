@@ -98,20 +98,35 @@ TEST_F(QueryBuilderRunTest, TheSelectedStructureIsPreviewed) {
   EXPECT_GT(std::filesystem::file_size(picture), 1000u);
 }
 
-TEST_F(QueryBuilderRunTest, AnInvalidQueryKeepsTheDialogOpen) {
+// A query that is refused keeps the dialog open and says what is wrong:
+// the kind of error and the evaluator's own words.
+TEST_F(QueryBuilderRunTest, AnInvalidQueryKeepsTheDialogOpenAndSaysWhy) {
   QELWindowRecord* window = StartOnNci();
   ASSERT_NE(window, nullptr);
-  bool stayed = false;
-  VokaTestAgentEnable(true);
-  VokaAgentWhenWindow("#32770", "Query Builder", [&stayed](HWND d) {
-    SetDlgItemTextA(d, 9, "MOL sss nosuchstructure");
-    SendMessageA(d, WM_COMMAND, IDOK, 0);
-    stayed = IsWindow(d) && IsWindowVisible(d);
-    SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
-  });
-  EXPECT_EQ(RunQueryBuilder(window, FormOf(window)), 0);
-  EXPECT_TRUE(stayed);
-  EXPECT_EQ(QueryTextOf(window), "");
+  struct Case {
+    const char* query;
+    const char* kind;
+  };
+  const Case cases[] = {{"MOL sss nosuchstructure", "The query"},
+                        {"NOSUCHFIELD = 1", "The query names an unknown field. There is no field NOSUCHFIELD."},
+                        {"(ID = 1", "The query's parentheses do not match."}};
+  for (const Case& c : cases) {
+    bool stayed = false;
+    std::string said;
+    VokaTestAgentEnable(true);
+    VokaAgentWhenWindow("#32770", "Query Builder", [&](HWND d) {
+      SetDlgItemTextA(d, 9, c.query);
+      size_t before = Messages().size();
+      SendMessageA(d, WM_COMMAND, IDOK, 0);
+      said = Messages().substr(before);
+      stayed = IsWindow(d) && IsWindowVisible(d);
+      SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    DoSearchCommand(window, kSearchQueryBuilder);
+    EXPECT_TRUE(stayed) << c.query;
+    EXPECT_NE(said.find(c.kind), std::string::npos) << c.query << ": " << said;
+    EXPECT_EQ(QueryTextOf(window), "") << c.query;
+  }
 }
 
 }  // namespace

@@ -29,17 +29,7 @@ class ResizeProgram : public CanvasProgramTest {
     });
     return out;
   }
-  int32_t InkIn(RECT r) {
-    HDC dc = GetDC(window_->window);
-    int32_t ink = 0;
-    for (int y = r.top; y < r.bottom; ++y)
-      for (int x = r.left; x < r.right; ++x) {
-        COLORREF c = GetPixel(dc, x, y);
-        if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 300) ++ink;
-      }
-    ReleaseDC(window_->window, dc);
-    return ink;
-  }
+  int32_t InkIn(RECT r) { return ::InkIn(window_->window, r); }
   // Drags from the handle to the point and counts the ink beside the
   // mouse (right of it, around its height) half way and after the release;
   // the settings question a uniform scale brings is answered No.

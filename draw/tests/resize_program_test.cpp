@@ -32,7 +32,8 @@ class ResizeProgram : public CanvasProgramTest {
   int32_t InkIn(RECT r) { return ::InkIn(window_->window, r); }
   // Drags from the handle to the point and counts the ink beside the
   // mouse (right of it, around its height) half way and after the release;
-  // the settings question a uniform scale brings is answered No.
+  // the settings question a uniform scale brings is answered Yes (a No
+  // is remembered for the next question, past this program).
   void DragLookingBeside(POINT from, POINT to, bool asks, int32_t* midInk, int32_t* afterInk) {
     HWND w = window_->window;
     POINT half{(from.x + to.x) / 2, (from.y + to.y) / 2};
@@ -43,7 +44,7 @@ class ResizeProgram : public CanvasProgramTest {
     VokaAgentAddStep(
         [&, w, to, asks] {
           *midInk = InkIn(beside);
-          if (asks) VokaAgentWhenWindow("#32770", nullptr, [](HWND d) { SendMessageA(d, WM_COMMAND, IDNO, 0); });
+          if (asks) VokaAgentWhenWindow("#32770", nullptr, [](HWND d) { SendMessageA(d, WM_COMMAND, IDYES, 0); });
           VokaAgentMouseMove(w, to.x, to.y);
           VokaAgentMouseUp(w, to.x, to.y, VOKA_BUTTON_LEFT);
         },

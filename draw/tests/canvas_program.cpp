@@ -18,6 +18,18 @@ std::vector<COLORREF> ClientPixels(HWND window) {
   return out;
 }
 
+int32_t InkIn(HWND window, RECT r) {
+  HDC dc = GetDC(window);
+  int32_t ink = 0;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) {
+      COLORREF c = GetPixel(dc, x, y);
+      if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 300) ++ink;
+    }
+  ReleaseDC(window, dc);
+  return ink;
+}
+
 void CanvasProgramTest::Tool(int32_t tool) {
   SendMessageA(window_->window, kQueryFirst + 0, static_cast<WPARAM>(tool), -1);
   Pump();

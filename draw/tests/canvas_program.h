@@ -13,6 +13,8 @@
 // The colours of every second pixel of every second row of the window's
 // client area, to compare what is shown with what a repaint shows.
 std::vector<COLORREF> ClientPixels(HWND window);
+// How many dark pixels the window shows inside the rectangle.
+int32_t InkIn(HWND window, RECT r);
 
 class CanvasProgramTest : public BenzeneWindowTest {
  protected:

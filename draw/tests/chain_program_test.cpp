@@ -85,4 +85,25 @@ TEST_F(ChainProgram, TheBondsAreTheDragInStepsAndARingAtomStartsIt) {
   }
 }
 
+// Shift pressed during the drag keeps the bond count it had then: the
+// bonds stretch to the mouse instead of more being added.
+TEST_F(ChainProgram, ShiftDuringTheDragKeepsTheCount) {
+  ClearWindow();
+  Tool(kChainTool);
+  double step = Step();
+  HWND w = window_->window;
+  POINT from = At(-200, 0);
+  auto along = [&](double steps) { return POINT{from.x + static_cast<int>(std::lround(steps * step)), from.y}; };
+  VokaAgentAdvanceClock(2000);
+  VokaAgentMouseDown(w, from.x, from.y, VOKA_BUTTON_LEFT);
+  for (double k : {0.8, 1.6, 2.3}) VokaAgentMouseMove(w, along(k).x, along(k).y);
+  VokaAgentKey(VK_SHIFT, true);
+  for (double k : {3.0, 4.0, 5.2}) VokaAgentMouseMove(w, along(k).x, along(k).y);
+  VokaAgentMouseUp(w, along(5.2).x, along(5.2).y, VOKA_BUTTON_LEFT);
+  Pump();
+  VokaAgentKey(VK_SHIFT, false);
+  Pump();
+  EXPECT_EQ(Counts().bonds, 2) << "Shift at 2.3 steps keeps two bonds";
+}
+
 }  // namespace

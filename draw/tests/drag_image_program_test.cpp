@@ -15,17 +15,7 @@ constexpr int32_t kTextTool = 1010, kSelectTool = 1000;
 
 class DragImageProgram : public CanvasProgramTest {
  protected:
-  int32_t InkIn(RECT r) {
-    HDC dc = GetDC(window_->window);
-    int32_t ink = 0;
-    for (int y = r.top; y < r.bottom; ++y)
-      for (int x = r.left; x < r.right; ++x) {
-        COLORREF c = GetPixel(dc, x, y);
-        if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 300) ++ink;
-      }
-    ReleaseDC(window_->window, dc);
-    return ink;
-  }
+  int32_t InkIn(RECT r) { return ::InkIn(window_->window, r); }
   // The device rectangle of the only text, whether it holds a drag
   // picture, and where it lives.
   RECT TextRect(bool* holdsImage, Sketch** sketch = nullptr, int32_t* item = nullptr) {

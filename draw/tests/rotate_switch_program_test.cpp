@@ -43,12 +43,15 @@ TEST_F(RotateSwitchProgram, ThreeDRotateFromTwoDRotateDeselectsAndSwitches) {
   Menu(776);
   ASSERT_TRUE(AnySelected());
   ASSERT_FALSE(Rotate3D());
+  EXPECT_TRUE(IsRotationCentreShownForTest()) << "2D Rotate shows the centre mark";
   Tool(kRotate3D);
   WithSketchWindow(window_, [&](SketchWindowData* d) { EXPECT_EQ(d->toolId, kRotate2D); });
   EXPECT_TRUE(Rotate3D());
   EXPECT_FALSE(AnySelected());
+  EXPECT_FALSE(IsRotationCentreShownForTest()) << "3D Rotate hides the centre mark";
   Tool(kRotate2D);
   EXPECT_FALSE(Rotate3D());
+  EXPECT_TRUE(IsRotationCentreShownForTest()) << "back to 2D Rotate the mark shows again";
   Tool(kSelectTool);
 }
 

@@ -38,6 +38,13 @@ class TextToolProgram : public EmptyCanvasProgramTest {
     });
     return out;
   }
+  int32_t LiveItems() {
+    int32_t n = 0;
+    WithSketchWindow(window_, [&](SketchWindowData* d) {
+      for (int32_t i = 0; i < d->sketch->itemCount; ++i) n += !(d->sketch->items[i].flags & kItemDeleted);
+    });
+    return n;
+  }
 };
 
 TEST_F(TextToolProgram, AnEmptyTextIsNoneAndALetterOverARectangleWrapsInIt) {
@@ -65,6 +72,25 @@ TEST_F(TextToolProgram, AnEmptyTextIsNoneAndALetterOverARectangleWrapsInIt) {
   EXPECT_LE(texts[0].box.left, rect.left);
   EXPECT_GE(texts[0].box.right, rect.right);
   EXPECT_LT(texts[0].box.right - rect.right, (rect.right - rect.left) / 4);
+}
+
+// A letter typed with nothing selected starts a new atom label with the
+// Select tool; with the Rectangle tool it makes nothing.
+TEST_F(TextToolProgram, ALetterWithNothingSelectedIsALabelOnlyForTheSelectTool) {
+  struct Case {
+    int32_t tool;
+    bool makes;
+  };
+  for (Case c : {Case{kSelectTool, true}, Case{kRectangleTool, false}}) {
+    ClearWindow();
+    Tool(c.tool);
+    VokaAgentTypeText("N");
+    Pump();
+    Tool(kTextTool);  // another tool ends any edit
+    Tool(kSelectTool);
+    EXPECT_EQ(LiveItems() > 0, c.makes) << "tool " << c.tool;
+    EXPECT_TRUE(Texts().empty()) << "tool " << c.tool << " made a text object";
+  }
 }
 
 }  // namespace

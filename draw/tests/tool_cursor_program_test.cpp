@@ -2,6 +2,7 @@
 // moves without a button: each tool's own cursor over empty canvas, the
 // hand over the selected ring, the resize arrows over its handles.
 #include "draw/tests/canvas_program.h"
+#include "core/framework/window_table.h"
 #include "platform/test_agent.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/tools/cursors.h"
@@ -56,6 +57,43 @@ TEST_F(ToolCursorProgram, TheSelectedRingShowsTheHandAndItsCornersTheResizeArrow
   EXPECT_EQ(KindAt(topLeft), kCursorResizeDown) << "top left to bottom right";
   EXPECT_EQ(KindAt(bottomLeft), kCursorResizeUp) << "top right to bottom left";
   EXPECT_EQ(KindAt(At(-250, 150)), kCursorFrameArrow);
+}
+
+// With the Text tool the cross-hair turns into the I-beam over a text
+// object, stays so while the mouse moves over it, and comes back off it.
+TEST_F(ToolCursorProgram, TheTextToolShowsTheIBeamOverAText) {
+  ClearWindow();
+  POINT at = At(-150, -60);
+  Tool(1010);
+  Click(at);
+  VokaAgentTypeText("Word");
+  Pump();
+  Tool(1000);
+  Menu(776);
+  Menu(776);  // the text made, then nothing selected
+  Click(At(250, 150));
+  POINT middle{};
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    SkRect b{};
+    GetObjBounds(d->sketch, 0, &b);
+    SkPoint c = VirtualToDevicePoint(SkPoint{(b.left + b.right) / 2, (b.top + b.bottom) / 2});
+    middle = POINT{c.x, c.y};
+  });
+  Tool(1010);
+  // The cursor shown, not the kind asked for: the cross-hair's kind shows
+  // the I-beam while a text's hover mark is up.
+  HCURSOR beam = LoadCursorA(0, IDC_IBEAM);
+  auto beamAt = [&](POINT p) {
+    KindAt(p);
+    return qelFramework().current_cursor == beam;
+  };
+  POINT empty = At(200, 150);
+  EXPECT_FALSE(beamAt(empty));
+  EXPECT_EQ(GetCurrentCursorKind(), kCursorCrossHair);
+  EXPECT_TRUE(beamAt(middle)) << "over the text";
+  EXPECT_TRUE(beamAt(POINT{middle.x + 2, middle.y})) << "a further move over the text";
+  EXPECT_FALSE(beamAt(empty)) << "off the text";
+  EXPECT_EQ(GetCurrentCursorKind(), kCursorCrossHair);
 }
 
 }  // namespace

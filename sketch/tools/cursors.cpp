@@ -22,6 +22,9 @@ struct CursorState {
   bool loaded = false;
   int32_t current = kCursorCrossHair;
   int32_t lastTool = kCursorCrossHair;
+  // A text's hover mark under the Text tool is up: the cross-hair shows
+  // as the I-beam.
+  bool textBeam = false;
   int32_t sets = 0;
 };
 CursorState g_cursors;
@@ -98,7 +101,7 @@ void SetToolCursor(int32_t kind) {
       QELResetCursor();
       break;
     case kCursorCrossHair:
-      if (g_cursors.lastTool == kCursorIBeam && !InTemplateWindow())
+      if (g_cursors.textBeam && !InTemplateWindow())
         QELIBeamCursor();
       else
         QELCrossCursor();
@@ -119,6 +122,17 @@ void SetToolCursor(int32_t kind) {
 
 int32_t GetCurrentCursorKind() { return g_cursors.current; }
 int32_t GetLastToolCursorKind() { return g_cursors.lastTool; }
+
+void RecordTextBeamCursor() {
+  g_cursors.textBeam = true;
+  if (g_cursors.current != kCursorIBeam) SetToolCursor(kCursorIBeam);
+}
+
+void ForgetTextBeamCursor(bool show) {
+  if (!g_cursors.textBeam) return;
+  g_cursors.textBeam = false;
+  if (show && (g_cursors.current == kCursorCrossHair || g_cursors.current == kCursorIBeam)) SetToolCursor(kCursorCrossHair);
+}
 int32_t ToolCursorSetCountForTest() { return g_cursors.sets; }
 
 int32_t ToolCursorKind(Sketch* s, SkPoint p, int32_t tool) {

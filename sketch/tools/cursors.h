@@ -38,6 +38,11 @@ void SetToolCursor(int32_t kind);
 // I-beam (the one the current tool shows).
 int32_t GetCurrentCursorKind();
 int32_t GetLastToolCursorKind();
+// The hover marks of a text under the Text tool set the I-beam and keep
+// the tool's cross-hair showing it while the mark is up; taking the mark
+// down gives the cross-hair back (shown again when show is set).
+void RecordTextBeamCursor();
+void ForgetTextBeamCursor(bool show);
 // How often a cursor was set (the cursor is set only when it changes).
 int32_t ToolCursorSetCountForTest();
 // The cursor kind for the tool at the point, after the hover feedback.

@@ -198,6 +198,7 @@ void ShowHover(Sketch* s, int32_t item, int32_t handle, int32_t part, SkPoint p,
   TakeDown();
   // The cursor the hover marks changed (the I-beam over a text) goes back
   // to the tool's own.
+  ForgetTextBeamCursor(true);
   if (GetCurrentCursorKind() != GetLastToolCursorKind()) SetToolCursor(GetLastToolCursorKind());
 }
 

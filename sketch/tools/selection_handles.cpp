@@ -49,7 +49,6 @@ int32_t g_smallHandleUnit = kInitialHandleUnit;
 int g_hoverMarks = 0;
 
 constexpr int32_t kTextTool = 1010;
-constexpr int32_t kTextBeamCursor = 18;
 
 void DrawObjectMarks(Sketch* s, int32_t item);
 
@@ -297,7 +296,12 @@ void MarkCursor(Sketch* s, int32_t item) {
   if (!GetSketchWindow()) return;
   int32_t type = SkType(s, item);
   bool text = type == kObjText || type == kObjDataSgroup;
-  int32_t kind = GetCurrentTool() == kTextTool && text ? kTextBeamCursor : GetLastToolCursorKind();
+  if (GetCurrentTool() == kTextTool && text) {
+    RecordTextBeamCursor();
+    return;
+  }
+  ForgetTextBeamCursor(false);
+  int32_t kind = GetLastToolCursorKind();
   if (kind != GetCurrentCursorKind()) SetToolCursor(kind);
 }
 

@@ -25,6 +25,7 @@
 #include "sketch/tools/shape_rubber_band.h"
 #include "sketch/tools/tool_dispatch.h"
 #include "sketch/tools/text_tool_edit.h"
+#include "sketch/tools/text_tool_ime.h"
 #include "sketch/tools/text_tool_press.h"
 #include "sketch/tools/tool_ids.h"
 #include "sketch/tools/shape_bands.h"
@@ -314,6 +315,7 @@ int DoToolAction(Sketch* s, int32_t tool, int32_t mode, int doubleClick, int shi
       BracketToolAction(s, tool, mode, shift, ctrl, doubleClick);
       break;
     case kText:
+      PlaceTextToolComposition(s);
       TextToolClick(s, shift, ctrl);
       break;
     default:

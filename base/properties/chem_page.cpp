@@ -11,6 +11,7 @@
 #include "core/controls/dialog_controls.h"
 #include "core/dialogs/dialog_engine.h"
 #include "core/dialogs/message_boxes.h"
+#include "core/files/resource_strings.h"
 #include "core/fontdialog/font_dialog.h"
 #include "core/menus/popup_control_calls.h"
 #include "platform/platform.h"
@@ -22,6 +23,7 @@
 namespace {
 
 constexpr int32_t kBadBondLength = 5603;
+constexpr int32_t kInches = 5091, kCentimetres = 5092;
 
 const ChemPageIds kBoxIds{300, 22272, 304, 313, 303, 310, 308, 312, 311, 309, 22016, 21504, 21760, 305, 306, 307};
 const ChemPageIds kColumnIds{323, 26624, 320, 310, 321, 316, 314, 319, 317, 315, 26368, 25856, 26112, 311, 312, 313};
@@ -70,7 +72,11 @@ void ShowChemDisplayPage(QELWindowRecord* d, const ChemPageIds& ids, StructureDi
   if (fieldName != nullptr) QELSetDlgItemText2(d, ids.fieldName, fieldName);
   ShowPopupChoice(d, ids.mode, c & kChemMode, PopupEntryOfValue(StructureDisplayValues(), s.bondScale));
   if (c & kChemBondLength) {
+    // The unit is still named: a length typed here is read in it.
     QELSetDlgItemText2(d, ids.bondLength, "");
+    char unit[32] = {};
+    QELLoadString(Units() == 1 ? kCentimetres : kInches, unit, sizeof unit);
+    QELSetDlgItemText2(d, ids.bondUnit, unit);
   } else {
     ShowLengthInRulerUnits(d, ids.bondLength, ids.bondUnit, s.bondLength, Units());
   }

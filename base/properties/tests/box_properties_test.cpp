@@ -16,6 +16,7 @@
 #include "core/dialogs/tab_pages.h"
 #include "core/dialogs/dialog_engine.h"
 #include "core/fontdialog/font_dialog.h"
+#include "core/menus/popup_control_calls.h"
 #include "core/menus/popup_defs.h"
 #include "platform/test_agent.h"
 #include "vokalib/ds/ds_fields.h"
@@ -142,7 +143,7 @@ TEST_F(BoxProperties, ACancelledColourChooserLeavesDifferingColours) {
   Box(a, [](FormObject* o) { return o->box->display.dataColor = GetPenColor(5); });
   Box(b, [](FormObject* o) { return o->box->display.dataColor = GetPenColor(4); });
   bool chooserOpened = false;
-  std::string shown = "?";
+  int32_t shown = -1;
   When([&] {
     ASSERT_TRUE(GoTo(kBoxPageDataLabel));
     VokaAgentWhenWindow("#32770", "Color", [&](HWND chooser) {
@@ -150,12 +151,12 @@ TEST_F(BoxProperties, ACancelledColourChooserLeavesDifferingColours) {
       SendMessageA(chooser, WM_COMMAND, IDCANCEL, 0);
     });
     Choose(23296, 9);
-    shown = Text(23296);
+    shown = QELPopupGetCurrent(GetDlgItem(dialog_, 23296));
     Press(IDOK);
   });
   EditSelectedBoxProperties(window_, form_);
   EXPECT_TRUE(chooserOpened);
-  EXPECT_EQ(shown, "");
+  EXPECT_EQ(shown, 0) << "no item";
   EXPECT_EQ(Box(a, [](FormObject* o) { return o->box->display.dataColor; }), GetPenColor(5));
   EXPECT_EQ(Box(b, [](FormObject* o) { return o->box->display.dataColor; }), GetPenColor(4));
 }

@@ -14,9 +14,12 @@
 #include "base/settings/pen_tables.h"
 #include "core/dialogs/tests/tab_dialog_driver.h"
 #include "base/settings/settings_dialogs.h"
+#include "base/shell/form_window_record.h"
+#include "base/shell/form_window_stack.h"
 #include "base/shell/tests/base_program.h"
 #include "core/dialogs/dialog_engine.h"
 #include "core/dialogs/tab_pages.h"
+#include "core/menus/popup_control_calls.h"
 #include "core/menus/popup_defs.h"
 #include "platform/test_agent.h"
 #include "vokalib/ds/ds_fields.h"
@@ -875,6 +878,126 @@ TEST_F(TableDialog, TheDialogOpensOnTheLastTabItsModeAndColumnsCanShow) {
     EXPECT_EQ(shown, c.opens) << "last tab " << c.last << ", mode " << c.mode << ", " << c.fields.size()
                               << " columns";
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Chem Display on a whole table of two structure columns that differ in
+// their hydrogen labels, leaving groups and bond lengths: the page shows
+// them undecided and no field name, the 3D boxes are off for a local
+// database, and only what the user chose reaches both columns.
+TEST_F(TableDialog, ChemDisplayGivesEveryColumnOnlyWhatWasChosen) {
+  int32_t mol = DSGetFieldNumber("MOL");
+  AddTable({mol, mol});
+  FormObject* table = Table();
+  LockFormObj(table);
+  for (int32_t c = 0; c < 2; ++c) {
+    StructureDisplayOptions& s = TableColumn(table->table, c)->structure;
+    s.bondScale = 2;
+    s.bondLength = c == 0 ? 200 : 300;
+    s.hydrogenLabels = c == 0 ? 1 : 2;
+    s.leavingGroups = c;
+    s.atomNumbers = 0;
+  }
+  UnlockFormObj(table);
+  Done();
+  // The ruler counts in centimetres; the unit text says so even while the
+  // bond length is undecided.
+  FormWindowRecord* record = PushFormWindow(window_);
+  ASSERT_NE(record, nullptr);
+  record->rulers.units = 1;
+  PopFormWindow(record);
+  SetLastTablePropertiesTabForTest(3);
+  std::string field = "?", length = "?", unit = "?";
+  int32_t hydrogens = -1;
+  UINT leaving = 99;
+  bool threeD = true;
+  When([&](HWND d) {
+    ASSERT_EQ(QELGetCurrentTabPage(qelRecordOfWindow(d)), 3);
+    field = Text(d, 323);
+    hydrogens = QELPopupGetCurrent(GetDlgItem(d, 25856));
+    length = Text(d, 320);
+    unit = Text(d, 310);
+    leaving = IsDlgButtonChecked(d, 316);
+    threeD = IsWindowEnabled(GetDlgItem(d, 312)) || IsWindowEnabled(GetDlgItem(d, 313));
+    SendMessageA(d, WM_COMMAND, static_cast<WPARAM>(26112 + 2), kPopupChoiceEvent);  // atom numbers On
+    SendMessageA(d, WM_COMMAND, 316, 0);  // leaving groups: grey, then checked
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  // As the menu command runs it: with the form window current.
+  record = PushFormWindow(window_);
+  EditTableProperties(window_, form_, 0, 0);
+  PopFormWindow(record);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_EQ(field, "");
+  EXPECT_EQ(hydrogens, 0) << "no item";
+  EXPECT_EQ(length, "");
+  EXPECT_EQ(unit, "cm");
+  EXPECT_EQ(leaving, static_cast<UINT>(BST_INDETERMINATE));
+  EXPECT_FALSE(threeD);
+  table = Table();
+  LockFormObj(table);
+  std::vector<std::vector<int32_t>> got;
+  for (int32_t c = 0; c < 2; ++c) {
+    const StructureDisplayOptions& s = TableColumn(table->table, c)->structure;
+    got.push_back({s.atomNumbers, s.hydrogenLabels, s.leavingGroups, s.bondLength});
+  }
+  UnlockFormObj(table);
+  Done();
+  EXPECT_EQ(got, (std::vector<std::vector<int32_t>>{{1, 1, 1, 200}, {1, 2, 1, 300}}));
+}
+
+// One chosen structure column: the page names its field; a cancelled
+// colour chooser turns the highlight on with its old colour; a bond length
+// too short keeps the page, a very long one is cut to 32000.
+TEST_F(TableDialog, OneColumnsChemDisplayNamesItsFieldAndChecksItsBondLength) {
+  int32_t mol = DSGetFieldNumber("MOL");
+  AddTable({mol, DSGetFieldNumber("SOURCE")});
+  FormObject* table = Table();
+  LockFormObj(table);
+  ColumnRecord* first = TableColumn(table->table, 0);
+  first->flags |= kColumnPartSelected;
+  first->structure.bondScale = 2;
+  first->structure.queryHilite = 0;
+  first->structure.queryHiliteColor = GetPenColor(4);
+  UnlockFormObj(table);
+  Done();
+  SetLastTablePropertiesTabForTest(3);
+  std::string field, said;
+  int32_t hilite = -1;
+  bool chooserOpened = false, stayed = false;
+  When([&](HWND d) {
+    field = Text(d, 323);
+    VokaAgentWhenWindow("#32770", "Color", [&](HWND chooser) {
+      chooserOpened = true;
+      SendMessageA(chooser, WM_COMMAND, IDCANCEL, 0);
+    });
+    SendMessageA(d, WM_COMMAND, static_cast<WPARAM>(26368 + 10), kPopupChoiceEvent);  // Other...
+    hilite = QELPopupGetCurrent(GetDlgItem(d, 26368));
+    TypeIntoItem(d, 320, "0.1");
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+    stayed = IsWindow(d) != 0;
+    said = Messages();
+    TypeIntoItem(d, 320, "50");
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  EditTableProperties(window_, form_, 0, 0);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_EQ(field, "MOL");
+  EXPECT_TRUE(chooserOpened);
+  EXPECT_EQ(hilite, 5) << "the kept colour's item (after None)";
+  EXPECT_TRUE(stayed);
+  EXPECT_NE(said.find("Invalid bond length"), std::string::npos) << said;
+  table = Table();
+  LockFormObj(table);
+  StructureDisplayOptions s = TableColumn(table->table, 0)->structure;
+  UnlockFormObj(table);
+  Done();
+  EXPECT_EQ(s.queryHilite, 1);
+  EXPECT_EQ(s.queryHiliteColor, GetPenColor(4));
+  EXPECT_EQ(s.bondLength, 32000);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ namespace {
 
 constexpr int32_t kNoFieldCaption = 5140;
 constexpr int32_t kFirstPositionText = 5686;
+constexpr size_t kChosenCaptionMax = 30;
 
 int32_t g_position = 0;
 std::vector<int32_t> g_fields;
@@ -41,14 +42,26 @@ std::string Text(QELWindowRecord* d, int32_t id, int32_t max) {
 }
 
 void Caption(QELWindowRecord* d, const FloatPageIds& ids, int32_t p, const FieldDisplay& e, uint32_t bits) {
+  bool undecided = (bits & FloatFieldBit(p)) != 0;
+  if (ids.column && undecided) return;
   char text[64] = {};
-  if (!(bits & FloatFieldBit(p))) {
+  if (ids.column) {
+    GetFieldNameText(e.field, text, sizeof text);
+  } else if (!undecided) {
     if (e.field == -1) {
       QELLoadString(kNoFieldCaption, text, sizeof text);
     } else if (e.field >= 0) {
       DSGetFieldName(text, e.field);
     }
   }
+  QELSetDlgItemText2(d, ids.firstRadio + p, text);
+}
+
+// A chosen field names its position as the column pages name fields.
+void ChosenCaption(QELWindowRecord* d, const FloatPageIds& ids, int32_t p, int32_t field) {
+  char text[64] = {};
+  GetFieldNameText(field, text, sizeof text);
+  text[kChosenCaptionMax] = '\0';
   QELSetDlgItemText2(d, ids.firstRadio + p, text);
 }
 
@@ -113,12 +126,12 @@ void LeavePosition(QELWindowRecord* d, const FloatPageIds& ids, FieldDisplay& e,
 }  // namespace
 
 const FloatPageIds& BoxFloatPageIds() {
-  static const FloatPageIds ids{400, 404, 414, 413, 410, 10020, 412, 403};
+  static const FloatPageIds ids{400, 404, 414, 413, 410, 10020, 412, 403, false};
   return ids;
 }
 
 const FloatPageIds& ColumnFloatPageIds() {
-  static const FloatPageIds ids{600, 604, 614, 613, 610, 10030, 612, 603};
+  static const FloatPageIds ids{600, 604, 614, 613, 610, 10030, 612, 603, true};
   return ids;
 }
 
@@ -170,7 +183,7 @@ int FloatPageCommand(QELWindowRecord* d, const FloatPageIds& ids, QELGlobalHandl
       e.fieldType = DSGetFieldType(field);
       SetDisplayField(&e, field);
       e.displayClass = DisplayClassOfFieldType(&e);
-      Caption(d, ids, g_position, e, *bits);
+      ChosenCaption(d, ids, g_position, field);
     }
     ShowPosition(d, ids, e, *bits);
     return 1;
@@ -178,9 +191,7 @@ int FloatPageCommand(QELWindowRecord* d, const FloatPageIds& ids, QELGlobalHandl
   if (id == ids.decimals && code == EN_CHANGE) {
     std::string text = Text(d, ids.decimals, 19);
     if (text.empty() || text == " ") return 1;
-    int32_t value = 0;
-    ParseDecimalPlaces(text.c_str(), &value);
-    e.decimals = value;
+    e.decimals = ReadDecimalsSpin(d, ids.decimals);  // -1 is shown as "Auto"
     return 1;
   }
   if (id == ids.scientific) {

@@ -10,6 +10,9 @@
 
 struct FloatPageIds {
   int32_t fieldName, firstRadio, positionText, fieldList, label, decimals, scientific, font;
+  // The column page names its positions' fields as the other column pages
+  // do, and leaves an undecided position's caption as it stands.
+  bool column;
 };
 // The box page's controls.
 const FloatPageIds& BoxFloatPageIds();

@@ -4,6 +4,9 @@
 #include "base/forms/box_record.h"
 #include "base/properties/box_properties.h"
 #include "base/properties/floating_page.h"
+#include "base/properties/table_properties.h"
+#include "base/forms/table_record.h"
+#include "base/forms/table_rows.h"
 #include "base/shell/tests/base_program.h"
 #include "core/dialogs/tab_pages.h"
 #include "core/dialogs/dialog_engine.h"
@@ -12,8 +15,10 @@
 #include "vokalib/ds/ds_fields.h"
 #include "vokalib/ds/ds_session.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -68,15 +73,16 @@ class FloatingPage : public BaseProgramTest {
     QELGlobalUnlock(form_);
     return entry;
   }
-  void ChooseField(HWND dialog, const char* name) {
-    HWND list = GetDlgItem(dialog, 413);
+  // list: the page's field list (413 on the box page, 613 on the column page).
+  void ChooseField(HWND dialog, const char* name, int32_t id = 413) {
+    HWND list = GetDlgItem(dialog, id);
     int32_t field = DSGetFieldNumber(name);
     char path[130] = {};
     DSGetPathName(path, sizeof path, field);
     LRESULT at = SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(path));
     ASSERT_GE(at, 0) << path;
     SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(413, LBN_SELCHANGE), static_cast<LPARAM>(list));
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, LBN_SELCHANGE), static_cast<LPARAM>(list));
   }
 
   QELWindowRecord* window_ = nullptr;
@@ -110,6 +116,152 @@ TEST_F(FloatingPage, APositionTakesAllowedFieldsAndTypedDecimals) {
   EXPECT_EQ(Entry(2).field, DSGetFieldNumber("YIELD"));
   EXPECT_EQ(caption, "YIELD");
   EXPECT_EQ(Entry(2).decimals, 25) << "stored without the range check";
+}
+
+}  // namespace
+
+namespace {
+
+// The same page in Table Properties, on a table beside the box.
+class ColumnFloatingPage : public FloatingPage {
+ protected:
+  void SetUp() override {
+    FloatingPage::SetUp();
+    if (HasFatalFailure()) return;
+    auto* form = static_cast<FormRecord*>(QELGlobalLock(form_));
+    FormObject scratch{};
+    scratch.kind = kObjTable;
+    NewTableBlock(&scratch);
+    RECT r{0, 2000, 4000, 4000};
+    FormObject* table = AddFormObj(form, kObjTable, &r, nullptr, scratch.data);
+    ASSERT_NE(table, nullptr);
+    while (GetTableColumnCount(table) > 0) DeleteTableColumn(table, 0);
+    int32_t rxn = DSGetFieldNumber("RXN");
+    for (int32_t c = 0; c < 2; ++c) AppendTableColumn(table, rxn, 1000);
+    LockFormObj(table);
+    for (int32_t c = 0; c < 2; ++c) {
+      ColumnRecord* column = TableColumn(table->table, c);
+      if (column->floatBlock == 0) column->floatBlock = NewFloatingBlock();
+    }
+    UnlockFormObj(table);
+    QELGlobalUnlock(form_);
+    SetLastTablePropertiesTabForTest(5);
+  }
+  template <typename F>
+  auto WithColumn(int32_t c, F f) {
+    auto* form = static_cast<FormRecord*>(QELGlobalLock(form_));
+    FormObject* table = FormObjAt(form, 1);
+    LockFormObj(table);
+    ColumnRecord* column = TableColumn(table->table, c);
+    auto* block = static_cast<RxnFloatBlock*>(QELGlobalLock(column->floatBlock));
+    auto result = f(column, block);
+    QELGlobalUnlock(column->floatBlock);
+    UnlockFormObj(table);
+    QELGlobalUnlock(form_);
+    return result;
+  }
+  static HWND Dialog() {
+    for (const VokaWindowInfo& w : VokaAgentListWindows(0)) {
+      if (w.text == "Table Properties" || w.text == "Column Properties") return w.hwnd;
+    }
+    return 0;
+  }
+};
+
+// Two reaction columns whose "Below Products:" labels differ: the label
+// edit is empty, and leaving it so keeps each label while a typed text
+// gives both columns that label.
+TEST_F(ColumnFloatingPage, DifferingLabelsStayUnlessOneIsTyped) {
+  struct Case {
+    const char* typed;
+    std::vector<std::string> labels;
+  };
+  const Case cases[] = {{nullptr, {"first", "second"}}, {"both", {"both", "both"}}};
+  for (const Case& c : cases) {
+    for (int32_t col = 0; col < 2; ++col) {
+      WithColumn(col, [&](ColumnRecord*, RxnFloatBlock* b) {
+        std::snprintf(b->entries[5].defaultStr, sizeof b->entries[5].defaultStr, "%s", col == 0 ? "first" : "second");
+        return 0;
+      });
+    }
+    SetFloatPositionForTest(5);
+    std::string shown = "?", name = "?", position = "?";
+    VokaAgentAddStep([&] {
+      HWND d = Dialog();
+      ASSERT_NE(d, 0u);
+      ASSERT_EQ(QELGetCurrentTabPage(qelRecordOfWindow(d)), 5);
+      char t[300] = {};
+      GetDlgItemTextA(d, 610, t, sizeof t);
+      shown = t;
+      GetDlgItemTextA(d, 600, t, sizeof t);
+      name = t;
+      GetDlgItemTextA(d, 614, t, sizeof t);
+      position = t;
+      if (c.typed != nullptr) SetDlgItemTextA(d, 610, c.typed);
+      SendMessageA(d, WM_COMMAND, IDOK, 0);
+    });
+    EditTableProperties(window_, form_, 1, 0);
+    EXPECT_EQ(VokaAgentFailures(), 0);
+    EXPECT_EQ(shown, "");
+    EXPECT_EQ(name, "") << "no field name for a whole table";
+    EXPECT_EQ(position, "Below Products:");
+    for (int32_t col = 0; col < 2; ++col) {
+      std::string label = WithColumn(col, [](ColumnRecord*, RxnFloatBlock* b) { return std::string(b->entries[5].defaultStr); });
+      EXPECT_EQ(label, c.labels[static_cast<size_t>(col)]) << (c.typed ? c.typed : "(nothing typed)") << ", column " << col;
+    }
+  }
+}
+
+// One chosen reaction column: the page names its field; "(no field)"
+// and a field name their positions as the column pages do; a field
+// without reaction component asks before it goes above the reactants, not
+// above the arrow; -1 typed as decimal places shows "Auto".
+TEST_F(ColumnFloatingPage, OneColumnsPositionsTakeTheirFields) {
+  WithColumn(0, [](ColumnRecord* column, RxnFloatBlock* b) {
+    column->flags |= kColumnPartSelected;
+    b->entries[0].field = DSGetFieldNumber("YIELD");
+    return 0;
+  });
+  SetFloatPositionForTest(0);
+  std::string name, before, none, arrow, decimals, asked;
+  VokaAgentAddStep([&] {
+    HWND d = Dialog();
+    ASSERT_NE(d, 0u);
+    char t[64] = {};
+    GetDlgItemTextA(d, 600, t, sizeof t);
+    name = t;
+    GetDlgItemTextA(d, 604, t, sizeof t);
+    before = t;
+    HWND list = GetDlgItem(d, 613);
+    SendMessageA(list, LB_SETCURSEL, 0, 0);  // "(no field)"
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(613, LBN_SELCHANGE), static_cast<LPARAM>(list));
+    GetDlgItemTextA(d, 604, t, sizeof t);
+    none = t;
+    SendMessageA(d, WM_COMMAND, 605, 0);  // below the reactants
+    AnswerBox(IDNO, &asked);
+    ChooseField(d, "YIELD", 613);
+    SendMessageA(d, WM_COMMAND, 606, 0);  // above the arrow: no question
+    ChooseField(d, "YIELD", 613);
+    GetDlgItemTextA(d, 606, t, sizeof t);
+    arrow = t;
+    SetDlgItemTextA(d, 10030, "-1");
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(10030, EN_CHANGE), 0);
+    GetDlgItemTextA(d, 10030, t, sizeof t);
+    decimals = t;
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  EditTableProperties(window_, form_, 1, 0);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_EQ(name, "RXN");
+  EXPECT_EQ(before, "YIELD");
+  EXPECT_EQ(none, "(no field)");
+  EXPECT_EQ(arrow, "YIELD");
+  EXPECT_EQ(decimals, "Auto");
+  EXPECT_NE(asked.find("YIELD is not correlated with reactants or products"), std::string::npos) << asked;
+  std::vector<int32_t> fields = WithColumn(0, [](ColumnRecord*, RxnFloatBlock* b) {
+    return std::vector<int32_t>{b->entries[0].field, b->entries[1].field, b->entries[2].field, b->entries[2].decimals};
+  });
+  EXPECT_EQ(fields, (std::vector<int32_t>{-1, -1, DSGetFieldNumber("YIELD"), -1}));
 }
 
 }  // namespace

@@ -66,6 +66,9 @@ enum : int32_t {
   kSaveVocabulary = 5782,
 };
 
+// Status code that sets the interrupt flag from its value.
+constexpr int32_t kStatusInterruptFlag = 43;
+
 enum : int32_t { kNoError = -1, kErrLength = 0, kErrType = 1, kErrParent = 2 };
 const char* const kErrorNames[] = {"Field Length", "Data Type", "Parent"};
 
@@ -486,6 +489,9 @@ void SaveCommand(QELWindowRecord* d) {
   }
   UpdateWindow(d->window);
   if (!g_edit.remote && QELIsControlEnabled(d, kEditButton)) ApplyFieldEdit(d);
+  // An Esc that ended an earlier wait (another program holding the file's
+  // lock, say) must not end this Save's wait before it starts.
+  DSStatus(kStatusInterruptFlag, 0);
   if (!ApplyDefinitionChanges()) {
     QELErrorWindow(d, kSaveFailed, DefinitionErrorText(), nullptr);
     DSEditEndBatch(0);

@@ -47,6 +47,43 @@ class RecordButtons : public FormWindowDriver {
     VokaTestAgentEnable(true);
     Mode(kModeBrowse);
   }
+  // The box of a field.
+  int32_t BoxOf(int32_t field) {
+    int32_t index = -1;
+    WithForm([&](FormRecord* form) {
+      for (int32_t i = 0; i < form->count; ++i)
+        if (FormObjAt(form, i)->kind == kObjBox && GetBoxField(FormObjAt(form, i)) == field) index = i;
+    });
+    return index;
+  }
+  // What a structure box holds (or, drawn, what it draws), as the counts
+  // line of its molfile.
+  std::string Shown(int32_t index, bool drawn = false) {
+    std::string path = Doc("shown" + std::to_string(files_++) + ".mol");
+    WithForm([&](FormRecord* form) {
+      FormObject* box = FormObjAt(form, index);
+      LockFormObj(box);
+      const DataEntry& entry = box->box->sets[0].entry;
+      QELGlobalHandle data = drawn && entry.displayCopy != 0 ? entry.displayCopy : entry.data;
+      if (data != 0) WriteMolFile(data, path.c_str());
+      UnlockFormObj(box);
+    });
+    std::ifstream in(path);
+    std::string line;
+    for (int n = 0; n < 4 && std::getline(in, line); ++n) {
+    }
+    return line.substr(0, 6);
+  }
+  // Makes the object current as Tab does in a data mode.
+  void MakeCurrent(int32_t index) {
+    for (int32_t steps = 0; steps < 10; ++steps) {
+      int32_t current = -2;
+      WithForm([&](FormRecord* form) { current = form->current; });
+      if (current == index) return;
+      Key(VK_TAB);
+    }
+  }
+  int32_t files_ = 0;
 };
 
 TEST_F(RecordButtons, EveryPressOfTheSameButtonMovesAgain) {
@@ -120,24 +157,7 @@ TEST_F(RecordButtons, AbortUpdateShowsTheStoredStructureAgain) {
       if (FormObjAt(form, i)->kind == kObjBox && GetBoxField(FormObjAt(form, i)) == mol) index = i;
   });
   ASSERT_GE(index, 0);
-  // What the box shows, as the counts line of its molfile.
-  int32_t files = 0;
-  auto shown = [&](bool drawn = false) {
-    std::string path = Doc("shown" + std::to_string(files++) + ".mol");
-    WithForm([&](FormRecord* form) {
-      FormObject* box = FormObjAt(form, index);
-      LockFormObj(box);
-      const DataEntry& entry = box->box->sets[0].entry;
-      QELGlobalHandle data = drawn && entry.displayCopy != 0 ? entry.displayCopy : entry.data;
-      if (data != 0) WriteMolFile(data, path.c_str());
-      UnlockFormObj(box);
-    });
-    std::ifstream in(path);
-    std::string line;
-    for (int n = 0; n < 4 && std::getline(in, line); ++n) {
-    }
-    return line.substr(0, 6);
-  };
+  auto shown = [&](bool drawn = false) { return Shown(index, drawn); };
   std::string before = shown();
   ASSERT_FALSE(before.empty());
   ASSERT_EQ(shown(true), before);
@@ -159,6 +179,49 @@ TEST_F(RecordButtons, AbortUpdateShowsTheStoredStructureAgain) {
   EXPECT_EQ(shown(true), before) << "the structure drawn";
   Mode(kModeBrowse);
   EXPECT_EQ(shown(true), before) << "the structure drawn in Browse";
+}
+
+// The user's way to a changed structure: Copy in the third record, Paste
+// in Update mode in the first or the second, then Update > Abort Update,
+// which returns to the first record. The box holds and draws that record's
+// structure, in Update and after Browse, and the second record keeps its
+// own.
+TEST_F(RecordButtons, AbortUpdateAfterAPasteShowsTheStoredStructures) {
+  ASSERT_NE(OpenSample("pasted.db"), nullptr);
+  Mode(kModeBrowse);
+  int32_t mol = BoxOf(DSGetFieldNumber("MOL"));
+  ASSERT_GE(mol, 0);
+  std::string first = Shown(mol);
+  ClickButton(kNext);
+  std::string second = Shown(mol);
+  ClickButton(kNext);
+  MakeCurrent(mol);
+  std::string copied = Shown(mol);
+  ASSERT_TRUE(Menu(772));  // Copy
+  ASSERT_NE(second, copied);
+  ASSERT_NE(first, copied);
+  for (int32_t pastedInto : {2, 1}) {
+    Mode(kModeBrowse);
+    ClickButton(kFirst);
+    if (pastedInto == 2) ClickButton(kNext);
+    ASSERT_EQ(RootIndex(), pastedInto);
+    Mode(kModeUpdate);
+    MakeCurrent(mol);
+    ASSERT_TRUE(Menu(773));  // Paste
+    ASSERT_EQ(Shown(mol), copied);
+    ASSERT_EQ(DSInUpdate(), 1);
+    ASSERT_TRUE(Menu(1546));  // Abort Update
+    EXPECT_EQ(DSInUpdate(), 0);
+    EXPECT_EQ(RootIndex(), 1);
+    EXPECT_EQ(Shown(mol), first) << "pasted into " << pastedInto;
+    UpdateWindow(window_->window);
+    Pump();
+    EXPECT_EQ(Shown(mol, true), first) << "the structure drawn, pasted into " << pastedInto;
+    Mode(kModeBrowse);
+    EXPECT_EQ(Shown(mol, true), first) << "the structure drawn in Browse, pasted into " << pastedInto;
+    ClickButton(kNext);
+    EXPECT_EQ(Shown(mol, true), second) << "the second record kept its structure";
+  }
 }
 
 // The table of lots follows each press of Next: it shows the lots of the

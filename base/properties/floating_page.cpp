@@ -2,11 +2,13 @@
 
 #include "base/forms/box_record.h"
 #include "base/properties/box_pages.h"
-#include "base/properties/field_lookup.h"
+#include "base/definition/field_trees.h"
 #include "base/properties/floating_block_edit.h"
 #include "base/properties/property_differences.h"
 #include "base/settings/dialog_values.h"
 #include "core/controls/dialog_controls.h"
+#include "core/controls/tree_lists.h"
+#include "core/memory/small_alloc.h"
 #include "core/files/resource_strings.h"
 #include "core/fontdialog/font_dialog.h"
 #include "platform/platform.h"
@@ -22,9 +24,14 @@ namespace {
 constexpr int32_t kNoFieldCaption = 5140;
 constexpr int32_t kFirstPositionText = 5686;
 constexpr size_t kChosenCaptionMax = 30;
+// The tree's selection-change notice, as a command's code.
+constexpr int32_t kTreeSelectionChanged = 1;
 
 int32_t g_position = 0;
+// The field of each tree item (its item data indexes this).
 std::vector<int32_t> g_fields;
+// Set while the page selects a tree item itself: that is no choice.
+bool g_showing = false;
 
 struct Locked {
   explicit Locked(QELGlobalHandle h) : handle(h), block(h ? static_cast<RxnFloatBlock*>(QELGlobalLock(h)) : nullptr) {}
@@ -67,14 +74,15 @@ void ChosenCaption(QELWindowRecord* d, const FloatPageIds& ids, int32_t p, int32
 
 void ShowPosition(QELWindowRecord* d, const FloatPageIds& ids, FieldDisplay& e, uint32_t bits) {
   int32_t p = g_position;
-  HWND list = GetDlgItem(d->window, ids.fieldList);
-  LRESULT at = -1;
-  if (!(bits & FloatFieldBit(p))) {
-    for (size_t i = 0; i < g_fields.size(); ++i) {
-      if (g_fields[i] == e.field) at = static_cast<LRESULT>(i);
-    }
+  int32_t at = -1;
+  if (!(bits & FloatFieldBit(p))) at = FindFieldInMap(e.field, g_fields.data(), static_cast<int32_t>(g_fields.size()));
+  g_showing = true;
+  if (at >= 0) {
+    QELTreeViewSetCurrent(d, ids.fieldList, at);
+  } else {
+    SendMessageA(GetDlgItem(d->window, ids.fieldList), TVM_SELECTITEM, TVGN_CARET, 0);
   }
-  SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
+  g_showing = false;
   QELSetDlgItemText2(d, ids.label, e.defaultStr);
   char position[64] = {};
   QELLoadString(kFirstPositionText + p, position, sizeof position);
@@ -147,14 +155,10 @@ void ShowFloatPage(QELWindowRecord* d, const FloatPageIds& ids, QELGlobalHandle 
     GetFieldNameText(objectField, name, sizeof name);
     QELSetDlgItemText2(d, ids.fieldName, name);
   }
-  g_fields = FieldsInTreeOrder();
-  HWND list = GetDlgItem(d->window, ids.fieldList);
-  SendMessageA(list, LB_RESETCONTENT, 0, 0);
-  for (int32_t field : g_fields) {
-    char path[130] = {};
-    GetFieldPathText(field, path, sizeof path);
-    SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(path));
-  }
+  QELTreeViewClearList(d, ids.fieldList);
+  int32_t* map = BuildFieldTreeWithNone(d, ids.fieldList, 0, kSubtreeAll, 1);
+  g_fields.assign(map, map + (map != nullptr ? FieldMapCount() : 0));
+  if (map != nullptr) qelfree(map);
   for (int32_t p = 0; p < kRxnFloatEntries; ++p) Caption(d, ids, p, l.block->entries[p], *bits);
   CheckRadioButton(d->window, ids.firstRadio, ids.firstRadio + 5, ids.firstRadio + g_position);
   ShowPosition(d, ids, l.block->entries[g_position], *bits);
@@ -174,8 +178,11 @@ int FloatPageCommand(QELWindowRecord* d, const FloatPageIds& ids, QELGlobalHandl
     ShowPosition(d, ids, l.block->entries[g_position], *bits);
     return 1;
   }
-  if (id == ids.fieldList && code == LBN_SELCHANGE) {
-    LRESULT at = SendMessageA(GetDlgItem(d->window, ids.fieldList), LB_GETCURSEL, 0, 0);
+  if (id == ids.fieldList && code == kTreeSelectionChanged) {
+    if (g_showing) return 1;
+    HWND tree = GetDlgItem(d->window, ids.fieldList);
+    if (SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0) == 0) return 1;
+    LPARAM at = QELTreeViewGetCurrent(d, ids.fieldList);
     if (at < 0 || static_cast<size_t>(at) >= g_fields.size()) return 1;
     int32_t field = g_fields[static_cast<size_t>(at)];
     *bits &= ~FloatFieldBit(g_position);

@@ -15,7 +15,9 @@
 #include "vokalib/ds/ds_fields.h"
 #include "vokalib/ds/ds_session.h"
 
+#include <cctype>
 #include <cstdio>
+#include <functional>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -73,16 +75,31 @@ class FloatingPage : public BaseProgramTest {
     QELGlobalUnlock(form_);
     return entry;
   }
-  // list: the page's field list (413 on the box page, 613 on the column page).
+  // Selects the field tree's item of a field as a click on it does (id:
+  // 413 on the box page, 613 on the column page); "(no field)" by that
+  // text. The tree labels fields in lower case, parents in angle brackets.
   void ChooseField(HWND dialog, const char* name, int32_t id = 413) {
-    HWND list = GetDlgItem(dialog, id);
-    int32_t field = DSGetFieldNumber(name);
-    char path[130] = {};
-    DSGetPathName(path, sizeof path, field);
-    LRESULT at = SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(path));
-    ASSERT_GE(at, 0) << path;
-    SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, LBN_SELCHANGE), static_cast<LPARAM>(list));
+    HWND tree = GetDlgItem(dialog, id);
+    std::string wanted = name;
+    for (char& c : wanted) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    HTREEITEM found = nullptr;
+    std::function<void(HTREEITEM)> walk = [&](HTREEITEM item) {
+      for (; item != nullptr && found == nullptr;
+           item = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)))) {
+        char text[64] = {};
+        TVITEMA tv{};
+        tv.mask = TVIF_TEXT;
+        tv.hItem = item;
+        tv.pszText = text;
+        tv.cchTextMax = sizeof text;
+        SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&tv));
+        if (wanted == text) found = item;
+        walk(reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item))));
+      }
+    };
+    walk(reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)));
+    ASSERT_NE(found, nullptr) << name;
+    SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(found));
   }
 
   QELWindowRecord* window_ = nullptr;
@@ -168,9 +185,10 @@ class ColumnFloatingPage : public FloatingPage {
   }
 };
 
-// Two reaction columns whose "Below Products:" labels differ: the label
-// edit is empty, and leaving it so keeps each label while a typed text
-// gives both columns that label.
+// Two reaction columns whose "Below Products:" labels and fields differ:
+// the label edit is empty and the field tree has no item selected; leaving
+// the label so keeps each label while a typed text gives both columns that
+// label, and each column keeps its field.
 TEST_F(ColumnFloatingPage, DifferingLabelsStayUnlessOneIsTyped) {
   struct Case {
     const char* typed;
@@ -181,11 +199,13 @@ TEST_F(ColumnFloatingPage, DifferingLabelsStayUnlessOneIsTyped) {
     for (int32_t col = 0; col < 2; ++col) {
       WithColumn(col, [&](ColumnRecord*, RxnFloatBlock* b) {
         std::snprintf(b->entries[5].defaultStr, sizeof b->entries[5].defaultStr, "%s", col == 0 ? "first" : "second");
+        b->entries[5].field = col == 0 ? DSGetFieldNumber("YIELD") : -1;
         return 0;
       });
     }
     SetFloatPositionForTest(5);
     std::string shown = "?", name = "?", position = "?";
+    LRESULT selected = -1;
     VokaAgentAddStep([&] {
       HWND d = Dialog();
       ASSERT_NE(d, 0u);
@@ -197,6 +217,7 @@ TEST_F(ColumnFloatingPage, DifferingLabelsStayUnlessOneIsTyped) {
       name = t;
       GetDlgItemTextA(d, 614, t, sizeof t);
       position = t;
+      selected = SendDlgItemMessageA(d, 613, TVM_GETNEXTITEM, TVGN_CARET, 0);
       if (c.typed != nullptr) SetDlgItemTextA(d, 610, c.typed);
       SendMessageA(d, WM_COMMAND, IDOK, 0);
     });
@@ -205,9 +226,12 @@ TEST_F(ColumnFloatingPage, DifferingLabelsStayUnlessOneIsTyped) {
     EXPECT_EQ(shown, "");
     EXPECT_EQ(name, "") << "no field name for a whole table";
     EXPECT_EQ(position, "Below Products:");
+    EXPECT_EQ(selected, 0) << "no field item for an undecided field";
     for (int32_t col = 0; col < 2; ++col) {
       std::string label = WithColumn(col, [](ColumnRecord*, RxnFloatBlock* b) { return std::string(b->entries[5].defaultStr); });
       EXPECT_EQ(label, c.labels[static_cast<size_t>(col)]) << (c.typed ? c.typed : "(nothing typed)") << ", column " << col;
+      int32_t field = WithColumn(col, [](ColumnRecord*, RxnFloatBlock* b) { return b->entries[5].field; });
+      EXPECT_EQ(field, col == 0 ? DSGetFieldNumber("YIELD") : -1) << "column " << col;
     }
   }
 }
@@ -232,9 +256,7 @@ TEST_F(ColumnFloatingPage, OneColumnsPositionsTakeTheirFields) {
     name = t;
     GetDlgItemTextA(d, 604, t, sizeof t);
     before = t;
-    HWND list = GetDlgItem(d, 613);
-    SendMessageA(list, LB_SETCURSEL, 0, 0);  // "(no field)"
-    SendMessageA(d, WM_COMMAND, MAKEWPARAM(613, LBN_SELCHANGE), static_cast<LPARAM>(list));
+    ChooseField(d, "(no field)", 613);
     GetDlgItemTextA(d, 604, t, sizeof t);
     none = t;
     SendMessageA(d, WM_COMMAND, 605, 0);  // below the reactants

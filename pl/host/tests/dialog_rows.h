@@ -189,7 +189,7 @@ inline std::vector<Row> NoDialogRows() {
   };
 }
 
-// SHOW loads the module and runs its dialog under DLG; DLG runs row N on
+// SHOW loads the module, runs its dialog under DLG and unloads the module; DLG runs row N on
 // the command 1000 + N and keeps its answer, keeps the notice code of a
 // list-box command and leaves every other event to the dialog; ANSWER
 // gives the kept answer.
@@ -198,7 +198,8 @@ inline std::string DialogProcedures(size_t rows) {
   auto keep = [](int slot) { return "  storei 1 " + Slot(slot) + "\n"; };
   std::string s = "proc SHOW 1000 1\n" + Call("LoadExternalResourceModule", Str("plrestest")) + keep(kDialogModule) +
                   "  xres RunUserDialog\n" + g(kDialogModule) + "  pushi 761\n  pushs \"\"\n  pushs \"Dlg\"\n" +
-                  "  xcall RunUserDialog\n" + keep(kDialogShown) + "  ret 0\n";
+                  "  xcall RunUserDialog\n" + keep(kDialogShown) +
+                  Call("UnloadExternalResourceModule", g(kDialogModule)) + Pop + "  ret 0\n";
   s += "proc DLG 1001 1 result int 4\n  lea 1 " + Slot(kDialogEvent) + "\n  lea 1 " + Slot(kDialogParam) +
        "\n  xcall GetUserDialogEvent\n" + g(kDialogEvent) + "  pushi 273\n  eqi\n  jf leave\n" + g(kDialogParam) +
        "  pushi " + std::to_string(kDialogList) + "\n  eqi\n  jf rows\n" + Call("GetUserDialogNotifyCode", "") +

@@ -8,6 +8,7 @@
 #include "sketch/model/change_tracking.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/sketch.h"
+#include "sketch/model/tree_utils.h"
 #include "sketch/view/default_text_font.h"
 #include "sketch/view/object_bounds.h"
 
@@ -48,16 +49,6 @@ void WriteLabel(const char* key, const char* label) {
   QELstrncpy(quoted, label, kMolLabelMax);
   QuoteIniValue(quoted, sizeof quoted);
   WriteText(key, quoted);
-}
-
-bool HasSelection(Sketch* s) {
-  for (int32_t i = 0; i < s->itemCount; ++i) {
-    if (s->items[i].rec != nullptr && !(s->items[i].flags & kItemDeleted) &&
-        (s->items[i].flags & kItemSelected)) {
-      return true;
-    }
-  }
-  return false;
 }
 
 // The first structure (molecule group) of the sketch, -1 when none.
@@ -140,7 +131,9 @@ void WriteMolValueLabels(const MolValueSettings* s) {
 int ComputeMolValues(Sketch* sketch, const MolValueSettings& s, MolValueTexts* out) {
   *out = MolValueTexts{};
   if (sketch == nullptr || FirstStructure(sketch) < 0) return 0;
-  uint32_t filter = HasSelection(sketch) ? kSelectedFilter : 0;
+  // A selected atom inside a structure counts: the values then describe
+  // the selection.
+  uint32_t filter = SketchHasSelection(sketch) ? kSelectedFilter : 0;
   // A custom table that does not load gives way to the built-in masses.
   bool customMasses = s.useMassTable && LoadExactMassTable(s.massFile);
   if (!customMasses) LoadExactMassTable("");

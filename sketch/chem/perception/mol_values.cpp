@@ -246,6 +246,19 @@ class ValueBuilder {
   int32_t size_;
 };
 
+// Moving items into new molecule groups keeps only some of their flags,
+// the selection not among them: it rides through the regrouping on a kept
+// scratch bit. `to` is set on every item of the tree that carries `from`
+// and cleared on the others; `from` is then cleared when asked.
+void MoveFlagDeep(Sketch* s, uint32_t from, uint32_t to, bool clearFrom) {
+  for (int32_t i = 0; s != nullptr && i < s->itemCount; ++i) {
+    uint32_t& flags = s->items[i].flags;
+    flags = (flags & from) ? (flags | to) : (flags & ~to);
+    if (clearFrom) flags &= ~from;
+    if (s->items[i].type == kObjMolGroup) MoveFlagDeep(GetObjChildSketch(s, i), from, to, clearFrom);
+  }
+}
+
 void CopyOut(const std::string& from, char* to, int32_t size) {
   if (to) QELstrncpy(to, from.c_str(), size);
 }
@@ -319,7 +332,10 @@ void CalcSketchMolValues(Sketch* sketch, char* formula, int32_t size, char* weig
     reaction = 1;
     StoreReactionAttachments(copy.s, 0);
   }
+  const bool selection = filter == kItemSelected;
+  if (selection) MoveFlagDeep(copy.s, kItemSelected, kItemScratch20, false);
   SetSketchStructureForm(copy.s, reaction ? kFormMolecule : kFormReaction);
+  if (selection) MoveFlagDeep(copy.s, kItemScratch20, kItemSelected, true);
   BuildMolValueStrings(copy.s, filter, formula, size, weight, mass, 1);
 }
 

@@ -208,6 +208,15 @@ void SketchWindowChar(QELWindowRecord* window, int32_t character) {
     QELMessageBeep(4);
     return;
   }
+  // Keys queued for the canvas before the editor opened by the first one
+  // took the keyboard belong to that edit, not to a new one.
+  HWND edit = qelInPlaceEditWindow();
+  if (edit != 0 && GetParent(edit) == window->window) {
+    UnlockSketchWindowData();
+    QELSetFocusToEditWindow();
+    QELEditTextPokeChar(character);
+    return;
+  }
   if (character == ' ') {
     int32_t next = -1;
     if (!IsSelectionTool(tool) && tool != tid::kSequence && d->spaceSavedTool == -1) {

@@ -2,6 +2,7 @@
 // command's text, the dialog's title and pages, a thickness out of range
 // refused with the message, a good one applied on OK, Cancel changing
 // nothing.
+#include "core/framework/tests/window_pixels.h"
 #include "core/framework/window_ops.h"
 #include "core/menus/menu_table.h"
 #include "core/menus/popup_control.h"
@@ -200,6 +201,46 @@ TEST_F(EditObjectsProgram, AFillColourBringsAPatternAndALineHasNoFill) {
   EXPECT_FALSE(fill);
   EXPECT_FALSE(opaque);
   EXPECT_TRUE(style);
+}
+
+// The Style page's preview shows the pen's rectangle and line once the
+// dialog has painted, and again after the whole dialog is painted anew; a
+// fill colour chosen shows in it at once.
+TEST_F(EditObjectsProgram, TheStylePreviewShowsAfterTheDialogPaints) {
+  std::vector<int> dark;
+  VokaAgentWhenWindow("#32770", nullptr, [&](HWND d) {
+    auto count = [&](bool red = false) {
+      RECT outer{}, frame{};
+      GetWindowRect(d, &outer);
+      GetWindowRect(GetDlgItem(d, kStylePreview), &frame);
+      OffsetRect(&frame, -outer.left, -outer.top);
+      InflateRect(&frame, -2, -2);
+      WindowPixels seen = ReadWindowPixels(d);
+      int n = 0;
+      for (int y = frame.top; y < frame.bottom; ++y)
+        for (int x = frame.left; x < frame.right; ++x) {
+          COLORREF c = seen.At(x, y);
+          if (c == CLR_INVALID) continue;
+          n += red ? GetRValue(c) > 200 && GetGValue(c) < 60 && GetBValue(c) < 60
+                   : GetRValue(c) < 128 && GetGValue(c) < 128 && GetBValue(c) < 128;
+        }
+      return n;
+    };
+    UpdateWindow(d);
+    dark.push_back(count());
+    RedrawWindow(d, nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    dark.push_back(count());
+    // A red fill chosen shows at once.
+    SendMessageA(GetDlgItem(d, kFillColorPopup), QELM_POPUPSELECT, 3, 0);
+    dark.push_back(count(true));
+    SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+  });
+  Menu(kEditObject);
+  EXPECT_EQ(VokaAgentPendingSteps(), 0u);
+  ASSERT_EQ(dark.size(), 3u);
+  EXPECT_GT(dark[0], 60) << "as the dialog opens";
+  EXPECT_GT(dark[1], 60) << "after the whole dialog painted again";
+  EXPECT_GT(dark[2], 60) << "red fill pixels";
 }
 
 }  // namespace

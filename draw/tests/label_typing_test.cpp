@@ -164,6 +164,21 @@ TEST_F(LabelTyping, EnterCommitsTheLabelOfEitherEditorAndNoDialogOpens) {
   KeepPicture("label_typing_enter");
 }
 
+// Letters typed in one go, before the label editor the first one opened
+// has the keyboard, still make one label.
+TEST_F(LabelTyping, LettersTypedAheadOfTheEditorMakeOneLabel) {
+  constexpr int32_t kChlorine = 17;
+  Tool(kSelectTool);
+  Click(Empty());
+  int before = Count(kChlorine);
+  VokaAgentTypeText("Cl");
+  Loop();
+  Key(VK_RETURN);
+  EXPECT_FALSE(IsAtomTextEditOpen());
+  EXPECT_FALSE(IsAtomLabelEditorOpen());
+  EXPECT_EQ(Count(kChlorine), before + 1);
+}
+
 // A label that cost a 3-D model its coordinates asks, when Enter ends it,
 // whether to keep it; Undo takes the label back. The question comes once.
 TEST_F(LabelTyping, EnterAfterLostCoordinatesAsksAndUndoTakesTheLabelBack) {

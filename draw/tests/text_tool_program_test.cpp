@@ -74,6 +74,22 @@ TEST_F(TextToolProgram, AnEmptyTextIsNoneAndALetterOverARectangleWrapsInIt) {
   EXPECT_LT(texts[0].box.right - rect.right, (rect.right - rect.left) / 4);
 }
 
+// Letters typed in one go, before the editor the first one opened has the
+// keyboard, still go into that editor: one text, not a text and a label.
+TEST_F(TextToolProgram, LettersTypedAheadOfTheEditorGoIntoIt) {
+  Tool(kRectangleTool);
+  Drag(At(-120, -60), At(20, 0));
+  Tool(kSelectTool);
+  Menu(776);
+  VokaAgentTypeText("Qxy");
+  Pump();
+  Click(At(200, 150));
+  std::vector<TextItem> texts = Texts();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].text, "Qxy");
+  EXPECT_EQ(LiveItems(), 2) << "the rectangle and the text, no atom label";
+}
+
 // A letter typed with nothing selected starts a new atom label with the
 // Select tool; with the Rectangle tool it makes nothing.
 TEST_F(TextToolProgram, ALetterWithNothingSelectedIsALabelOnlyForTheSelectTool) {

@@ -10,6 +10,7 @@
 #include "sketch/model/sketch.h"
 #include "sketch/tools/attributes_common.h"
 #include "sketch/tools/draw_colors.h"
+#include "sketch/tools/preview_frame.h"
 
 namespace {
 
@@ -168,6 +169,8 @@ int32_t StylePageEvent(QELEvent* event) {
       return 1;
     case QELM_TABSELECT:
       Fill(d);
+      DrawPreviewWhenFramePaints(d, kStylePreview, Preview);
+      InvalidateRect(GetDlgItem(d->window, kStylePreview), nullptr, TRUE);
       return 1;
     case WM_PAINT: {
       RECT area{};

@@ -3,13 +3,16 @@
 // screen read back in device pixels: the lines of each kind, the wedge's
 // narrow end at its first atom, the spacing of parallel lines scaled with
 // the zoom, the topology text and the reacting-centre marks.
+#include "core/dialogs/tests/tab_dialog_driver.h"
 #include "core/framework/window_ops.h"
 #include "draw/file_commands.h"
 #include "draw/tests/canvas_program.h"
 #include "platform/draw_recorder.h"
+#include "platform/test_agent.h"
 #include "platform/windows.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/bond.h"
+#include "sketch/tools/edit_objects_pages.h"
 #include "sketch/view/window_stack.h"
 
 #include <algorithm>
@@ -199,6 +202,70 @@ TEST_F(BondDrawingProgram, EachKindIsDrawnInDevicePixelsAtEveryZoom) {
   ASSERT_EQ(tripleSpacing.size(), 2u);
   EXPECT_GT(tripleSpacing[0], 2);
   EXPECT_NEAR(tripleSpacing[1], 2 * tripleSpacing[0], 1);
+}
+
+// Two bonds that cross, both marked Crossed and Stereo Search on the Edit
+// Objects Bond page: each leaves a gap of 100 units around the crossing
+// (50 on either side) and wears the search box at its midpoint.
+class CrossedBondProgram : public BenzeneWindowTest {
+ protected:
+  void SetUp() override {
+    BenzeneWindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    window_ = OpenFileInWindow(Fixture("crossing_bonds.mol").c_str(), 33);
+    ASSERT_NE(window_, nullptr);
+    QELMakeWindowActive(window_);
+    Pump();
+  }
+  std::vector<VokaDrawRecord> Paint() {
+    VokaDrawRecorderStart(window_->window);
+    InvalidateRect(window_->window, nullptr, TRUE);
+    UpdateWindow(window_->window);
+    std::vector<VokaDrawRecord> log = VokaDrawRecorderTake();
+    VokaDrawRecorderStop();
+    std::vector<VokaDrawRecord> out;
+    for (const VokaDrawRecord& r : log)
+      if ((r.kind == VOKA_DRAW_LINE || r.kind == VOKA_DRAW_RECTANGLE) && r.device.size() == 2 && r.device[0].x > 40 &&
+          r.device[0].y > 40)
+        out.push_back(r);
+    return out;
+  }
+};
+
+TEST_F(CrossedBondProgram, TheBondPageMakesGapsAtTheCrossingAndSearchBoxes) {
+  constexpr int32_t kSelectAll = 776, kEditObjects = 1281, kCrossedBox = 12292, kStereoSearchBox = 67;
+  std::vector<VokaDrawRecord> before = Paint();
+  ASSERT_EQ(before.size(), 2u) << "two whole bonds";
+  Menu(kSelectAll);
+  VokaAgentWhenWindow("#32770", nullptr, [&](HWND d) {
+    ASSERT_TRUE(GoToTabPage(d, kPageBond));
+    SendMessageA(GetDlgItem(d, kCrossedBox), BM_CLICK, 0, 0);
+    SendMessageA(GetDlgItem(d, kStereoSearchBox), BM_CLICK, 0, 0);
+    VokaAgentCommand(d, IDOK);
+  });
+  Menu(kEditObjects);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  std::vector<VokaDrawRecord> after = Paint();
+  // The crossing lies where the two whole bonds met.
+  POINT h0 = before[0].logical[0], h1 = before[0].logical[1], v0 = before[1].logical[0];
+  if (h0.y != h1.y) std::swap(h0, v0), h1 = before[1].logical[1];
+  ASSERT_EQ(h0.y, h1.y) << "one bond is horizontal";
+  POINT crossing{v0.x, h0.y};
+  int pieces = 0, boxes = 0;
+  for (const VokaDrawRecord& r : after) {
+    if (r.kind == VOKA_DRAW_RECTANGLE) {
+      ++boxes;
+      continue;
+    }
+    ++pieces;
+    // Each piece ends 50 units short of the crossing.
+    POINT a = r.logical[0], b = r.logical[1];
+    int near = std::min(std::abs(a.x - crossing.x) + std::abs(a.y - crossing.y),
+                        std::abs(b.x - crossing.x) + std::abs(b.y - crossing.y));
+    EXPECT_NEAR(near, 50, 2);
+  }
+  EXPECT_EQ(pieces, 4) << "each bond in two pieces";
+  EXPECT_EQ(boxes, 2) << "a search box on each bond";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "sketch/chem/dialogs/attach_data_dialog.h"
 #include "sketch/view/highlight_blink.h"
 
+
 #include <vector>
 
 namespace {
@@ -54,6 +55,57 @@ TEST_F(HighlightBlinkProgram, TicksToggleTheSolidOutlineAndTheEndLeavesNoTrace) 
   EXPECT_EQ(GetBlinkPhase(), 0) << "no window blinks any more";
   std::vector<COLORREF> after = ClientPixels(window_->window);
   EXPECT_TRUE(after == Repainted()) << "no outline left behind";
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int32_t kUndo = 769, kFlipHorizontal = 25601;
+
+// Undo while the attachment blinks only ends the attachment; the snapshot
+// it takes remembers the blink, so the next edit's snapshot finds the
+// window quiet and lets the timer and the blink bit go.
+TEST_F(HighlightBlinkProgram, UndoEndsTheBlinkAndTheNextEditReleasesTheTimer) {
+  Menu(kSelectAll);
+  Menu(kAttachData);
+  ASSERT_EQ(Blinking(), 1);
+  Menu(kUndo);
+  ASSERT_NE(GetAttachDataDialog(), nullptr) << "the dialog stays";
+  EXPECT_EQ(Blinking(), 0);
+  EXPECT_NE(GetBlinkPhase(), 0) << "a window stopped alone keeps the timer";
+  Menu(kFlipHorizontal);
+  EXPECT_EQ(GetBlinkPhase(), 0) << "the edit after the undo released the timer";
+  EXPECT_FALSE(IsBlinkTimerRunningForTest());
+  std::vector<COLORREF> now = ClientPixels(window_->window);
+  Pump();
+  EXPECT_TRUE(now == ClientPixels(window_->window)) << "nothing blinks any more";
+  CloseAttachDataDialog(0, 0);
+}
+
+// The blink belongs to the sketch it was started over: undoing back to a
+// sketch taken before the blink began shows no highlight; undoing again
+// brings the blinking sketch and its highlight back.
+TEST_F(HighlightBlinkProgram, UndoTakesTheBlinkWithTheSketch) {
+  Menu(kSelectAll);
+  Menu(kFlipHorizontal);
+  Menu(kAttachData);
+  ASSERT_EQ(Blinking(), 1);
+  Menu(kUndo);
+  EXPECT_EQ(Blinking(), 0) << "the flipped ring did not blink";
+  Pump();
+  std::vector<COLORREF> quiet = ClientPixels(window_->window);
+  Pump();
+  EXPECT_TRUE(quiet == ClientPixels(window_->window));
+  EXPECT_TRUE(quiet == Repainted());
+  Menu(kUndo);
+  EXPECT_EQ(Blinking(), 1) << "the blinking sketch is back";
+  Pump();
+  std::vector<COLORREF> a = ClientPixels(window_->window);
+  Pump();
+  EXPECT_TRUE(a != ClientPixels(window_->window)) << "its highlight blinks again";
+  CloseAttachDataDialog(0, 0);
+  EXPECT_EQ(GetBlinkPhase(), 0);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "sketch/tools/palette.h"
 #include "sketch/tools/tool_choice.h"
 #include "sketch/model/obj_accessors.h"
+#include "sketch/view/highlight_blink.h"
 #include "sketch/view/window_stack.h"
 #include "sketch/view/window_data_access.h"
 
@@ -50,6 +51,9 @@ void SaveUndoSnapshot() {
   QELWindowRecord* window = GetSketchWindow();
   Sketch* s = GetWindowSketch(window);
   if (!s) return;
+  // Whether the window blinked goes with the snapshot, so that an undo
+  // brings back the blink the restored sketch had.
+  NoteBlinkForUndo();
   FreeUndoSnapshot();
   SaveMapToolUndoState();
   Sketch* copy = DuplicateSketch(s);
@@ -95,6 +99,7 @@ void RestoreUndoSnapshot() {
   current->ownerWindow = owner;
   g_snapshot = UnlockSketch(current);
   SetWindowSketch(owner, snap);
+  SwapBlinkForUndo();
   SwapMapToolUndoState(snap);
   InvalidateSketchArea();
   Reenter3DTool(snap);

@@ -8,7 +8,11 @@
 #include "draw/menu_commands.h"
 #include "draw/tests/draw_program.h"
 #include "sketch/chem/dialogs/inspector_dialog.h"
+#include "sketch/chem/records/atom.h"
+#include "sketch/chem/records/atom_access.h"
+#include "sketch/molfile/molfile_reader.h"
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -32,6 +36,50 @@ class InspectorProgram : public AgentProgramTest {
   static void Choose(int32_t popup, int32_t item) {
     HWND dialog = GetInspectorState()->dialog->window;
     SendMessageA(dialog, WM_COMMAND, static_cast<WPARAM>(popup + item), kPopupChoiceCode);
+  }
+  static void Click(int32_t control) {
+    HWND dialog = GetInspectorState()->dialog->window;
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(control, BN_CLICKED),
+                 static_cast<LPARAM>(GetDlgItem(dialog, control)));
+  }
+  // The result line that starts with the text, empty when none.
+  static std::string ResultLine(const std::string& start) {
+    for (const std::string& line : GetInspectorResultItemsForTest())
+      if (line.rfind(start, 0) == 0) return line;
+    return {};
+  }
+  // Benzene whose first atom carries the alias "Ph" and whose second is a
+  // residue: its contracted sketch is a chain of three whose ends are the
+  // aliases "X" and "Y" and whose middle is an R-group atom.
+  QELWindowRecord* BenzeneWithResidue() {
+    QELWindowRecord* window = OpenFileInWindow(Fixture("benzene.mol").c_str(), kFileTypeMolfile);
+    if (window == nullptr) return nullptr;
+    std::ofstream(Doc("chain.mol")) << "chain\n\n\n  3  2  0  0  0  0  0  0  0  0999 V2000\n"
+                                       "    0.0000    0.0000    0.0000 C   0  0\n"
+                                       "    1.0000    0.0000    0.0000 C   0  0\n"
+                                       "    2.0000    0.0000    0.0000 C   0  0\n"
+                                       "  1  2  1  0\n  2  3  1  0\nM  END\n";
+    Sketch* inner = ReadMolFileInDir(Doc("chain.mol").c_str(), 0);
+    if (inner == nullptr) return nullptr;
+    Sketch* chain = GetObjChildSketch(inner, 0);
+    int32_t k = 0;
+    for (int32_t i = 0; chain != nullptr && i < chain->itemCount; ++i) {
+      if (chain->items[i].type != kObjAtom) continue;
+      if (k == 1) SkRec<SkAtom>(chain, i)->element = kElemRGroup;
+      else SkSetAtomAlias(chain, i, k == 0 ? "X" : "Y");
+      ++k;
+    }
+    QELGlobalHandle contracted = UnlockSketch(inner);
+    int32_t atoms = 0;
+    ForEachInMolecules(window, kObjAtom, [&](Sketch* level, int32_t i) {
+      if (atoms == 0) SkSetAtomAlias(level, i, "Ph");
+      if (atoms == 1) {
+        SkRec<SkAtom>(level, i)->element = kElemResidue;
+        SkRec<SkAtom>(level, i)->subSketch = contracted;
+      }
+      ++atoms;
+    });
+    return k == 3 ? window : nullptr;
   }
 };
 
@@ -111,6 +159,36 @@ TEST_F(InspectorProgram, EachWindowIsCheckedForItsOwnUse) {
   Pump();
   EXPECT_EQ(GetInspectorUse(st), kRxnfileRegister);
   EXPECT_EQ(st->settings->window, static_cast<void*>(first));
+}
+
+// What lies in a residue's contracted sketch is counted with its share,
+// R-group atoms too; checking only the selection afterwards counts what is
+// selected, nothing left from the check of the whole sketch.
+TEST_F(InspectorProgram, ResiduesAreCountedWithTheirShareAndRecheckedAfresh) {
+  QELWindowRecord* window = BenzeneWithResidue();
+  ASSERT_NE(window, nullptr) << Messages();
+  Command(window, kMenuChemistry + 16);
+  InspectorState* st = GetInspectorState();
+  ASSERT_NE(st, nullptr);
+  Choose(kInspectorUsePopup, 7169 - kInspectorUsePopup);  // Local mol query
+  EXPECT_EQ(ResultLine("   Rgroup"), "   Rgroup not allowed in rxn or local DB: 1 instance(s) (1 in residue)")
+      << ::testing::PrintToString(GetInspectorResultItemsForTest());
+  Choose(kInspectorUsePopup, 7178 - kInspectorUsePopup);  // Molfile register
+  EXPECT_EQ(ResultLine("   Atom symbol"), "   Atom symbol is not an element: 3 instance(s) (2 in residue)")
+      << ::testing::PrintToString(GetInspectorResultItemsForTest());
+  // The findings selected what they concern; now only the "Ph" atom is.
+  WithSketchWindow(window, [](SketchWindowData* d) {
+    for (int32_t i = 0; i < d->sketch->itemCount; ++i) d->sketch->items[i].flags &= ~kItemSelected;
+  });
+  int32_t atoms = 0;
+  ForEachInMolecules(window, kObjAtom, [&](Sketch* level, int32_t i) {
+    level->items[i].flags &= ~kItemSelected;
+    if (atoms++ == 0) level->items[i].flags |= kItemSelected;
+  });
+  Click(kInspectorCheckSelected);
+  ASSERT_EQ(st->checkSelected, 1);
+  EXPECT_EQ(ResultLine("   Atom symbol"), "   Atom symbol is not an element: 1 instance(s)")
+      << ::testing::PrintToString(GetInspectorResultItemsForTest());
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -235,6 +236,39 @@ TEST_F(TransferCheckProgram, AHostFormInQueryModeIsNotAskedAboutFormatting) {
   log = peer_->Log();
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.back().rfind("poke:box2:3:", 0), 0u) << ::testing::PrintToString(log);
+  GetDrawProgramSettings()->checks.ctfileWarn = saved;
+}
+
+// The inspector judges what a connection table would drop only where a
+// structure goes out whole: a host form in Update mode shows the sided
+// double bond, a Query form holding the same drawing shows no formatting
+// finding.
+TEST_F(TransferCheckProgram, TheInspectorLeavesFormattingAloneInAQueryForm) {
+  const auto saved = GetDrawProgramSettings()->checks.ctfileWarn;
+  GetDrawProgramSettings()->checks.ctfileWarn = 1;
+  const std::string sided = "   Manually set double bond side will be ignored: 1 instance(s)";
+  WriteBox("box3", kPropene, true);
+  for (const auto& [mode, n, box, shown] :
+       {std::tuple{"Update", 3, "box2", true}, std::tuple{"Query", 1, "box3", false}}) {
+    SCOPED_TRACE(mode);
+    QELWindowRecord* w = LinkBox(mode, n, box, 1);
+    ASSERT_NE(w, nullptr);
+    // A query form's box starts empty: the Update form's drawing is pasted.
+    if (ItemsOf(w) == 0) Command(w, 773);
+    ASSERT_GT(ItemsOf(w), 0);
+    Command(w, kMenuChemistry + 16);
+    InspectorState* st = GetInspectorState();
+    ASSERT_NE(st, nullptr);
+    SendMessageA(st->dialog->window, WM_COMMAND, static_cast<WPARAM>(7174), kPopupChoiceCode);  // Host mol register
+    ASSERT_EQ(GetInspectorUse(st), 7174);
+    const Lines& items = GetInspectorResultItemsForTest();
+    EXPECT_EQ(Has(items, sided), shown) << ::testing::PrintToString(items);
+    if (!shown)
+      for (const std::string& line : items) EXPECT_EQ(line.find("will be ignored"), std::string::npos) << line;
+    CloseInspector();
+    Command(w, kSelectAll);
+    Command(w, 772);  // Copy
+  }
   GetDrawProgramSettings()->checks.ctfileWarn = saved;
 }
 

@@ -4,6 +4,7 @@
 // sketch unlocked between events), which shows the reaction labels.
 #include "core/framework/window_ops.h"
 #include "core/shell/start_files.h"
+#include "draw/draw_settings.h"
 #include "draw/file_commands.h"
 #include "draw/menu_commands.h"
 #include "draw/tests/draw_program.h"
@@ -24,6 +25,8 @@ class InspectorProgram : public AgentProgramTest {
  protected:
   void TearDown() override {
     if (InspectorState* st = GetInspectorState(); st != nullptr && IsChemInspectorOpen(st)) CloseChemInspector(st);
+    // The last use and the selected-objects choice outlive the dialog.
+    ResetInspectorDefaultsForTest();
     AgentProgramTest::TearDown();
   }
   static int32_t LabelsShown(QELWindowRecord* window) {
@@ -189,6 +192,45 @@ TEST_F(InspectorProgram, ResiduesAreCountedWithTheirShareAndRecheckedAfresh) {
   ASSERT_EQ(st->checkSelected, 1);
   EXPECT_EQ(ResultLine("   Atom symbol"), "   Atom symbol is not an element: 1 instance(s)")
       << ::testing::PrintToString(GetInspectorResultItemsForTest());
+}
+
+// A carbon with five bonds and two loose carbons a hundredth of an
+// angstrom apart: the warnings follow the switches of the program's
+// settings, read again at each re-check.
+TEST_F(InspectorProgram, WarningsFollowTheSettingsSwitches) {
+  std::ofstream(Doc("crowded.mol")) << "crowded\n\n\n  8  5  0  0  0  0  0  0  0  0999 V2000\n"
+                                       "    0.0000    0.0000    0.0000 C   0  0\n"
+                                       "    1.5000    0.0000    0.0000 C   0  0\n"
+                                       "    0.4635    1.4266    0.0000 C   0  0\n"
+                                       "   -1.2135    0.8817    0.0000 C   0  0\n"
+                                       "   -1.2135   -0.8817    0.0000 C   0  0\n"
+                                       "    0.4635   -1.4266    0.0000 C   0  0\n"
+                                       "    5.0000    0.0000    0.0000 C   0  0\n"
+                                       "    5.0100    0.0000    0.0000 C   0  0\n"
+                                       "  1  2  1  0\n  1  3  1  0\n  1  4  1  0\n  1  5  1  0\n  1  6  1  0\n"
+                                       "M  END\n";
+  QELWindowRecord* window = OpenFileInWindow(Doc("crowded.mol").c_str(), kFileTypeMolfile);
+  ASSERT_NE(window, nullptr) << Messages();
+  DrawSettings* settings = GetDrawProgramSettings();
+  const DrawSettings saved = *settings;
+  settings->checks.valences = 1;
+  settings->checks.overlapped = 1;
+  Command(window, kMenuChemistry + 16);
+  InspectorState* st = GetInspectorState();
+  ASSERT_NE(st, nullptr);
+  Choose(kInspectorUsePopup, 7178 - kInspectorUsePopup);  // Molfile register
+  const std::string valence = "   Valence exceeded: 1 instance(s)";
+  const std::string overlap = "   Atoms are overlapped: 1 instance(s)";
+  EXPECT_EQ(ResultLine("   Valence"), valence) << ::testing::PrintToString(GetInspectorResultItemsForTest());
+  EXPECT_EQ(ResultLine("   Atoms are"), overlap);
+  settings->checks.valences = 0;
+  Click(kInspectorRecheckButton);
+  EXPECT_EQ(ResultLine("   Valence"), "") << ::testing::PrintToString(GetInspectorResultItemsForTest());
+  EXPECT_EQ(ResultLine("   Atoms are"), overlap);
+  settings->checks.overlapped = 0;
+  Click(kInspectorRecheckButton);
+  EXPECT_EQ(ResultLine("   Atoms are"), "");
+  *settings = saved;
 }
 
 }  // namespace

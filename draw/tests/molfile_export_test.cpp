@@ -17,7 +17,10 @@
 #include "platform/common_dialogs.h"
 #include "platform/test_agent.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -62,6 +65,20 @@ const char* const kRGroupQuery =
     "$CTAB\n  1  0  0  0  0  0  0  0  0  0999 V2000\n    0.0000    0.0000    0.0000 O   0  0\nM  END\n$END CTAB\n"
     "$CTAB\n  1  0  0  0  0  0  0  0  0  0999 V2000\n    0.0000    0.0000    0.0000 N   0  0\nM  END\n$END CTAB\n"
     "$END RGP\n$END MOL\n";
+
+// A chain of 1000 carbons as an extended molfile.
+std::string ThousandAtomChain() {
+  const int n = 1000;
+  std::ostringstream text;
+  text << "long\n  -VOKA-  0101261200\n\n  0  0  0     0  0            999 V3000\n"
+       << "M  V30 BEGIN CTAB\nM  V30 COUNTS " << n << " " << n - 1 << " 0 0 0\nM  V30 BEGIN ATOM\n";
+  for (int k = 0; k < n; ++k)
+    text << "M  V30 " << k + 1 << " C " << (k % 40) * 1.3 << " " << (k / 40) * 1.5 + (k % 2) * 0.75 << " 0 0\n";
+  text << "M  V30 END ATOM\nM  V30 BEGIN BOND\n";
+  for (int k = 1; k < n; ++k) text << "M  V30 " << k << " 1 " << k << " " << k + 1 << "\n";
+  text << "M  V30 END BOND\nM  V30 END CTAB\nM  END\n";
+  return text.str();
+}
 
 class MolfileExport : public AgentProgramTest {
  protected:
@@ -267,16 +284,8 @@ TEST_F(MolfileExport, AnExtendedMolfileOpensAndExportsAndABrokenOneIsRefused) {
 // A chain of 1000 atoms goes out with the extended body, and opens again
 // whole.
 TEST_F(MolfileExport, AThousandAtomsGoOutInTheExtendedFormAndComeBack) {
-  const int n = 1000;
-  std::ostringstream text;
-  text << "long\n  -VOKA-  0101261200\n\n  0  0  0     0  0            999 V3000\n"
-       << "M  V30 BEGIN CTAB\nM  V30 COUNTS " << n << " " << n - 1 << " 0 0 0\nM  V30 BEGIN ATOM\n";
-  for (int k = 0; k < n; ++k)
-    text << "M  V30 " << k + 1 << " C " << (k % 40) * 1.3 << " " << (k / 40) * 1.5 + (k % 2) * 0.75 << " 0 0\n";
-  text << "M  V30 END ATOM\nM  V30 BEGIN BOND\n";
-  for (int k = 1; k < n; ++k) text << "M  V30 " << k << " 1 " << k << " " << k + 1 << "\n";
-  text << "M  V30 END BOND\nM  V30 END CTAB\nM  END\n";
-  std::ofstream(Doc("long.mol")) << text.str();
+  const std::string text = ThousandAtomChain();
+  std::ofstream(Doc("long.mol")) << text;
   QELWindowRecord* window = OpenFileInWindow(Doc("long.mol").c_str(), kFileTypeMolfile);
   ASSERT_NE(window, nullptr) << Messages();
   ExportMolfile(window, Doc("long-out.mol"));
@@ -289,6 +298,73 @@ TEST_F(MolfileExport, AThousandAtomsGoOutInTheExtendedFormAndComeBack) {
   EXPECT_EQ(LinesStarting(Doc("long-again.mol"), "M  V30 COUNTS"), counts);
 }
 
+
+// Damaged extended bodies: each is refused with a message, opens no
+// window, and the program goes on.
+TEST_F(MolfileExport, DamagedExtendedBodiesAreRefused) {
+  const std::string head = "bad\n  -VOKA-  0101261200\n\n  0  0  0     0  0            999 V3000\n"
+                           "M  V30 BEGIN CTAB\nM  V30 COUNTS 2 1 0 0 0\nM  V30 BEGIN ATOM\n";
+  const std::string bonds = "M  V30 BEGIN BOND\nM  V30 1 1 1 2\nM  V30 END BOND\nM  V30 END CTAB\nM  END\n";
+  const struct {
+    const char* what;
+    std::string body;
+  } cases[] = {
+      {"a line of 81 characters",
+       "M  V30 1 C 0 0 0 0\nM  V30 2 C 1.3 0 0 0 CHG=" + std::string(81 - 25, '0') + "\nM  V30 END ATOM\n" + bonds},
+      {"a continuation pending at the end", "M  V30 1 C 0 0 0 0\nM  V30 2 C 1.3 0 0 0 -\nM  END\n"},
+      {"a keyword of 33 characters",
+       "M  V30 1 C 0 0 0 0\nM  V30 2 C 1.3 0 0 0 " + std::string(33, 'K') + "=1\nM  V30 END ATOM\n" + bonds},
+      {"an extra positional value", "M  V30 1 C 0 0 0 0\nM  V30 2 C 1.3 0 0 0 7\nM  V30 END ATOM\n" + bonds},
+      {"a bond to a missing atom", "M  V30 1 C 0 0 0 0\nM  V30 2 C 1.3 0 0 0\nM  V30 END ATOM\n"
+                                   "M  V30 BEGIN BOND\nM  V30 1 1 1 9\nM  V30 END BOND\nM  V30 END CTAB\nM  END\n"},
+  };
+  QELWindowRecord* good = OpenFileInWindow(Fixture("benzene.mol").c_str(), kFileTypeMolfile);
+  ASSERT_NE(good, nullptr) << Messages();
+  int k = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string name = Doc("bad" + std::to_string(k++) + ".mol");
+    std::ofstream(name) << head << c.body;
+    size_t windows = Windows().size();
+    size_t before = Messages().size();
+    EXPECT_EQ(OpenFileInWindow(name.c_str(), kFileTypeMolfile), nullptr);
+    EXPECT_EQ(Windows().size(), windows);
+    EXPECT_NE(Messages().substr(before).find("Unable to read drawing"), std::string::npos) << Messages();
+  }
+  // The program goes on: the open drawing still exports.
+  ExportMolfile(good, Doc("still.mol"));
+  EXPECT_EQ(LinesStarting(Doc("still.mol"), "  6  6").size(), 1u);
+}
+
+// An export that meets a full disk says so and leaves the file it was to
+// replace as it was, with no partial file beside it.
+TEST_F(MolfileExport, AFullDiskLeavesTheOldFileAndSaysSo) {
+  std::ofstream(Doc("long.mol")) << ThousandAtomChain();
+  QELWindowRecord* window = OpenFileInWindow(Doc("long.mol").c_str(), kFileTypeMolfile);
+  ASSERT_NE(window, nullptr) << Messages();
+  std::ofstream(Doc("kept.mol")) << "the old file\n";
+  size_t before = Messages().size();  // also starts a fresh capture file
+  // Files may grow to 16 KB only: the extended body of 1000 atoms is
+  // larger, and the write past the limit fails as on a full disk.
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit limited = saved;
+  limited.rlim_cur = 16 * 1024;
+  auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  ExportMolfile(window, Doc("kept.mol"));
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_NE(Messages().substr(before).find("disk may be full"), std::string::npos) << Messages();
+  std::ifstream kept(Doc("kept.mol"));
+  std::string text((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "the old file\n");
+  for (const auto& entry : std::filesystem::directory_iterator(docs_))
+    EXPECT_EQ(entry.path().filename().string().find("kept.mol."), std::string::npos) << entry.path();
+  // With room again the same export succeeds.
+  ExportMolfile(window, Doc("kept.mol"));
+  EXPECT_EQ(LinesStarting(Doc("kept.mol"), "M  V30 COUNTS 1000 999").size(), 1u);
+}
 }  // namespace
 
 namespace {

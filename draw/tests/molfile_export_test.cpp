@@ -7,6 +7,8 @@
 #include "draw/menu_commands.h"
 #include "draw/tests/draw_program.h"
 #include "draw/tests/export_check_fixtures.h"
+#include "sketch/chem/records/atom.h"
+#include "sketch/chem/records/atom_access.h"
 #include "sketch/model/change_tracking.h"
 #include "sketch/model/model_state.h"
 #include "sketch/model/obj_accessors.h"
@@ -79,6 +81,15 @@ std::string ThousandAtomChain() {
   text << "M  V30 END BOND\nM  V30 END CTAB\nM  END\n";
   return text.str();
 }
+
+// A reaction whose reactant's second atom is the list [N, O, S, P, F, Cl].
+const char* const kSixListReaction =
+    "$RXN\n\n  -VOKA-\n\n  1  1\n$MOL\n\n  -VOKA-  0101261200\n\n"
+    "  2  1  1  0  0  0  0  0  0  0999 V2000\n"
+    "    0.0000    0.0000    0.0000 C   0  0\n    1.3000    0.7500    0.0000 L   0  0\n  1  2  1  0\n"
+    "  2 F    5   7   8  16  15   9\nM  ALS   2  6 F N   O   S   P   F   Cl  \nM  END\n"
+    "$MOL\n\n  -VOKA-  0101261200\n\n"
+    "  1  0  0  0  0  0  0  0  0  0999 V2000\n    4.0000    0.0000    0.0000 C   0  0\nM  END\n";
 
 class MolfileExport : public AgentProgramTest {
  protected:
@@ -583,13 +594,7 @@ TEST_F(MolfileExport, ASixMemberListGoesOutExtendedAndComesBack) {
 // exported, opened again and exported again still holds all six; so does
 // the reaction kept in one molfile.
 TEST_F(MolfileExport, ASixMemberListInAReactionSurvivesTheRxnfile) {
-  const std::string component =
-      "  2  1  1  0  0  0  0  0  0  0999 V2000\n"
-      "    0.0000    0.0000    0.0000 C   0  0\n    1.3000    0.7500    0.0000 L   0  0\n  1  2  1  0\n"
-      "  2 F    5   7   8  16  15   9\nM  ALS   2  6 F N   O   S   P   F   Cl  \nM  END\n";
-  std::ofstream(Doc("six.rxn")) << "$RXN\n\n  -VOKA-\n\n  1  1\n$MOL\n\n  -VOKA-  0101261200\n\n" << component
-                                << "$MOL\n\n  -VOKA-  0101261200\n\n"
-                                   "  1  0  0  0  0  0  0  0  0  0999 V2000\n    4.0000    0.0000    0.0000 C   0  0\nM  END\n";
+  std::ofstream(Doc("six.rxn")) << kSixListReaction;
   auto als = [&](const std::string& path) {
     std::vector<std::string> lines = LinesStarting(path, "M  ALS");
     return lines.size() == 1 ? lines[0].substr(0, 40) : ::testing::PrintToString(lines);
@@ -611,6 +616,43 @@ TEST_F(MolfileExport, ASixMemberListInAReactionSurvivesTheRxnfile) {
   ExportMolfile(whole, Doc("six-whole.rxn"), 3);
   EXPECT_EQ(LinesStarting(Doc("six-whole.rxn"), "  1  1"), std::vector<std::string>{"  1  1"}) << "one reactant, one product";
   EXPECT_EQ(als(Doc("six-whole.rxn")), "M  ALS   2  6 F N   O   S   P   F   Cl  ");
+}
+
+// The "M  ALS" line of an rxnfile component holds 16 elements: a list of
+// 16 goes out, one of 17 is refused with its reason, and the file it was
+// to replace stays as it was.
+TEST_F(MolfileExport, AnRxnfileTakesListsOfSixteenAndRefusesSeventeenSayingWhy) {
+  std::ofstream(Doc("six.rxn")) << kSixListReaction;
+  QELWindowRecord* window = OpenFileInWindow(Doc("six.rxn").c_str(), kFileTypeRxnfile);
+  ASSERT_NE(window, nullptr) << Messages();
+  // Ten more elements, then an eleventh, as the list dialog adds them.
+  auto grow = [&](std::initializer_list<int32_t> elements) {
+    return ForEachInMolecules(window, kObjAtom, [&](Sketch* level, int32_t i) {
+      if (SkRec<SkAtom>(level, i)->element == kElemList)
+        for (int32_t e : elements) SkAddAtomListElement(level, i, e);
+    });
+  };
+  ASSERT_GT(grow({35, 53, 34, 14, 33, 5, 52, 32, 50, 51}), 0);
+  ExportMolfile(window, Doc("sixteen.rxn"), 3);
+  std::vector<std::string> als = LinesStarting(Doc("sixteen.rxn"), "M  ALS");
+  ASSERT_EQ(als.size(), 1u);
+  EXPECT_EQ(als[0], "M  ALS   2 16 F N   O   S   P   F   Cl  Br  I   Se  Si  As  B   Te  Ge  Sn  Sb  ");
+  QELWindowRecord* again = OpenFileInWindow(Doc("sixteen.rxn").c_str(), kFileTypeRxnfile);
+  ASSERT_NE(again, nullptr) << Messages();
+  ExportMolfile(again, Doc("sixteen-again.rxn"), 3);
+  EXPECT_EQ(LinesStarting(Doc("sixteen-again.rxn"), "M  ALS"), als) << "read back whole";
+
+  grow({83});
+  std::ofstream(Doc("kept.rxn")) << "the old file\n";
+  size_t before = Messages().size();
+  ExportMolfile(window, Doc("kept.rxn"), 3);
+  std::string said = Messages().substr(before);
+  EXPECT_NE(said.find("as an rxnfile: a reactant or product has an atom list of more than 16 elements"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(said.find("disk may be full"), std::string::npos) << said;
+  std::ifstream kept(Doc("kept.rxn"));
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>()), "the old file\n");
 }
 
 // The brackets of a repeat unit go out where the file put them when nothing

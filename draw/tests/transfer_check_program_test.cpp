@@ -263,8 +263,9 @@ TEST_F(TransferCheckProgram, TheInspectorLeavesFormattingAloneInAQueryForm) {
     ASSERT_EQ(GetInspectorUse(st), 7174);
     const Lines& items = GetInspectorResultItemsForTest();
     EXPECT_EQ(Has(items, sided), shown) << ::testing::PrintToString(items);
-    if (!shown)
+    if (!shown) {
       for (const std::string& line : items) EXPECT_EQ(line.find("will be ignored"), std::string::npos) << line;
+    }
     CloseInspector();
     Command(w, kSelectAll);
     Command(w, 772);  // Copy

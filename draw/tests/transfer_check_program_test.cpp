@@ -4,6 +4,7 @@
 #include "core/controls/palettes.h"
 #include "core/memory/small_alloc.h"
 #include "core/menus/popup_control.h"
+#include "core/framework/window_ops.h"
 #include "core/shell/start_files.h"
 #include "draw/draw_settings.h"
 #include "draw/file_commands.h"
@@ -237,6 +238,39 @@ TEST_F(TransferCheckProgram, AHostFormInQueryModeIsNotAskedAboutFormatting) {
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.back().rfind("poke:box2:3:", 0), 0u) << ::testing::PrintToString(log);
   GetDrawProgramSettings()->checks.ctfileWarn = saved;
+}
+
+// A window linked to a reaction box of a host database is checked for the
+// use its link implies whenever it becomes active, whatever use was chosen
+// for it before: "Host rxn query" in Query mode, "Host rxn register" once
+// Browse is chosen on its mode menu, which the open inspector hears at once.
+TEST_F(TransferCheckProgram, ALinkedReactionBoxIsCheckedForTheUseItsLinkImplies) {
+  ASSERT_EQ(DrawDDEExecuteCallback("System", "ColdLinkToBase T,box2,Form1,Label,Query,1,0,1,10,0"), 1);
+  QELWindowRecord* linked = FindLinkedSketchWindow("T", "box2");
+  ASSERT_NE(linked, nullptr);
+  QELMakeWindowActive(linked);
+  Pump();
+  Command(linked, kMenuChemistry + 16);
+  InspectorState* st = GetInspectorState();
+  ASSERT_NE(st, nullptr);
+  EXPECT_EQ(GetInspectorUse(st), 7175);
+  HWND menu = 0;
+  WithSketchWindow(linked, [&](SketchWindowData* d) { menu = d->transferMenu; });
+  ASSERT_NE(menu, HWND(0));
+  SendMessageA(menu, QELM_POPUPSELECT, 2, 0);  // Browse
+  Pump();
+  EXPECT_EQ(GetInspectorUse(st), 7176);
+  SendMessageA(st->dialog->window, WM_COMMAND, static_cast<WPARAM>(7169), kPopupChoiceCode);
+  EXPECT_EQ(GetInspectorUse(st), 7169) << "the chosen use is checked";
+  Command(linked, 513);  // File > New: another window
+  ASSERT_NE(Windows().back(), linked);
+  QELMakeWindowActive(Windows().back());
+  Pump();
+  EXPECT_EQ(st->settings->window, static_cast<void*>(Windows().back()));
+  QELMakeWindowActive(linked);
+  Pump();
+  EXPECT_EQ(st->settings->window, static_cast<void*>(linked));
+  EXPECT_EQ(GetInspectorUse(st), 7176);
 }
 
 // The inspector judges what a connection table would drop only where a

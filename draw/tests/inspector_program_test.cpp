@@ -8,6 +8,7 @@
 #include "draw/file_commands.h"
 #include "draw/menu_commands.h"
 #include "draw/tests/draw_program.h"
+#include "platform/test_agent.h"
 #include "sketch/chem/dialogs/inspector_dialog.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/atom_access.h"
@@ -231,6 +232,39 @@ TEST_F(InspectorProgram, WarningsFollowTheSettingsSwitches) {
   Click(kInspectorRecheckButton);
   EXPECT_EQ(ResultLine("   Atoms are"), "");
   *settings = saved;
+}
+
+// The "Reaction Drawing" hint of the Chemistry menu leaves the window to be
+// checked as a registered rxnfile: remembered in the window without an
+// inspector, taken by the open inspector at once.
+TEST_F(InspectorProgram, TheReactionHintChecksForRxnfileRegister) {
+  QELWindowRecord* window = OpenFileInWindow(Fixture("mapped.rxn").c_str(), kFileTypeRxnfile);
+  ASSERT_NE(window, nullptr) << Messages();
+  bool shown = false;
+  auto answer = [&] {
+    VokaAgentWhenWindow(nullptr, "Reaction Drawing", [&](HWND dialog) {
+      shown = true;
+      SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+  };
+  answer();
+  Command(window, kMenuChemistry + 1);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(GetInspectorState(), nullptr);
+  WithSketchWindow(window, [](SketchWindowData* d) { EXPECT_EQ(d->inspectorUse, kRxnfileRegister); });
+  Command(window, kMenuChemistry + 16);
+  InspectorState* st = GetInspectorState();
+  ASSERT_NE(st, nullptr);
+  EXPECT_EQ(GetInspectorUse(st), kRxnfileRegister);
+  Choose(kInspectorUsePopup, 7169 - kInspectorUsePopup);
+  ASSERT_EQ(GetInspectorUse(st), 7169);
+  shown = false;
+  answer();
+  Command(window, kMenuChemistry + 1);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(GetInspectorUse(st), kRxnfileRegister);
+  EXPECT_NE(ResultLine("   Reaction interpretation: "), "") << ::testing::PrintToString(GetInspectorResultItemsForTest());
+  VokaAgentReset();
 }
 
 }  // namespace

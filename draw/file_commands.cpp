@@ -362,7 +362,9 @@ int SaveFileOfType(char* name, Sketch* sketch, int32_t type) {
   std::string target = DocumentPath(chosen);
   int ok = WriteReplacing(target, [&](const char* path) { return WriteByType(path, sketch, type); });
   QELResetCursor();
-  if (!ok) QELErrorWindow(CurrentWindow(), kMsgCannotWrite, chosen, nullptr);
+  // A reaction refused for its size is no full disk: the user hears why.
+  bool refused = type == kFileTypeRxnfile && RxnfileComponentRefused();
+  if (!ok) QELErrorWindow(CurrentWindow(), refused ? kMsgRxnfileComponentTooLarge : kMsgCannotWrite, chosen, nullptr);
   return ok;
 }
 

@@ -7,6 +7,8 @@
 #include "draw/menu_commands.h"
 #include "draw/tests/draw_program.h"
 #include "draw/tests/export_check_fixtures.h"
+#include "sketch/chem/records/atom.h"
+#include "sketch/chem/records/atom_access.h"
 #include "sketch/model/change_tracking.h"
 #include "sketch/model/model_state.h"
 #include "sketch/model/obj_accessors.h"
@@ -17,7 +19,10 @@
 #include "platform/common_dialogs.h"
 #include "platform/test_agent.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -62,6 +67,29 @@ const char* const kRGroupQuery =
     "$CTAB\n  1  0  0  0  0  0  0  0  0  0999 V2000\n    0.0000    0.0000    0.0000 O   0  0\nM  END\n$END CTAB\n"
     "$CTAB\n  1  0  0  0  0  0  0  0  0  0999 V2000\n    0.0000    0.0000    0.0000 N   0  0\nM  END\n$END CTAB\n"
     "$END RGP\n$END MOL\n";
+
+// A chain of 1000 carbons as an extended molfile.
+std::string ThousandAtomChain() {
+  const int n = 1000;
+  std::ostringstream text;
+  text << "long\n  -VOKA-  0101261200\n\n  0  0  0     0  0            999 V3000\n"
+       << "M  V30 BEGIN CTAB\nM  V30 COUNTS " << n << " " << n - 1 << " 0 0 0\nM  V30 BEGIN ATOM\n";
+  for (int k = 0; k < n; ++k)
+    text << "M  V30 " << k + 1 << " C " << (k % 40) * 1.3 << " " << (k / 40) * 1.5 + (k % 2) * 0.75 << " 0 0\n";
+  text << "M  V30 END ATOM\nM  V30 BEGIN BOND\n";
+  for (int k = 1; k < n; ++k) text << "M  V30 " << k << " 1 " << k << " " << k + 1 << "\n";
+  text << "M  V30 END BOND\nM  V30 END CTAB\nM  END\n";
+  return text.str();
+}
+
+// A reaction whose reactant's second atom is the list [N, O, S, P, F, Cl].
+const char* const kSixListReaction =
+    "$RXN\n\n  -VOKA-\n\n  1  1\n$MOL\n\n  -VOKA-  0101261200\n\n"
+    "  2  1  1  0  0  0  0  0  0  0999 V2000\n"
+    "    0.0000    0.0000    0.0000 C   0  0\n    1.3000    0.7500    0.0000 L   0  0\n  1  2  1  0\n"
+    "  2 F    5   7   8  16  15   9\nM  ALS   2  6 F N   O   S   P   F   Cl  \nM  END\n"
+    "$MOL\n\n  -VOKA-  0101261200\n\n"
+    "  1  0  0  0  0  0  0  0  0  0999 V2000\n    4.0000    0.0000    0.0000 C   0  0\nM  END\n";
 
 class MolfileExport : public AgentProgramTest {
  protected:
@@ -267,16 +295,8 @@ TEST_F(MolfileExport, AnExtendedMolfileOpensAndExportsAndABrokenOneIsRefused) {
 // A chain of 1000 atoms goes out with the extended body, and opens again
 // whole.
 TEST_F(MolfileExport, AThousandAtomsGoOutInTheExtendedFormAndComeBack) {
-  const int n = 1000;
-  std::ostringstream text;
-  text << "long\n  -VOKA-  0101261200\n\n  0  0  0     0  0            999 V3000\n"
-       << "M  V30 BEGIN CTAB\nM  V30 COUNTS " << n << " " << n - 1 << " 0 0 0\nM  V30 BEGIN ATOM\n";
-  for (int k = 0; k < n; ++k)
-    text << "M  V30 " << k + 1 << " C " << (k % 40) * 1.3 << " " << (k / 40) * 1.5 + (k % 2) * 0.75 << " 0 0\n";
-  text << "M  V30 END ATOM\nM  V30 BEGIN BOND\n";
-  for (int k = 1; k < n; ++k) text << "M  V30 " << k << " 1 " << k << " " << k + 1 << "\n";
-  text << "M  V30 END BOND\nM  V30 END CTAB\nM  END\n";
-  std::ofstream(Doc("long.mol")) << text.str();
+  const std::string text = ThousandAtomChain();
+  std::ofstream(Doc("long.mol")) << text;
   QELWindowRecord* window = OpenFileInWindow(Doc("long.mol").c_str(), kFileTypeMolfile);
   ASSERT_NE(window, nullptr) << Messages();
   ExportMolfile(window, Doc("long-out.mol"));
@@ -289,6 +309,73 @@ TEST_F(MolfileExport, AThousandAtomsGoOutInTheExtendedFormAndComeBack) {
   EXPECT_EQ(LinesStarting(Doc("long-again.mol"), "M  V30 COUNTS"), counts);
 }
 
+
+// Damaged extended bodies: each is refused with a message, opens no
+// window, and the program goes on.
+TEST_F(MolfileExport, DamagedExtendedBodiesAreRefused) {
+  const std::string head = "bad\n  -VOKA-  0101261200\n\n  0  0  0     0  0            999 V3000\n"
+                           "M  V30 BEGIN CTAB\nM  V30 COUNTS 2 1 0 0 0\nM  V30 BEGIN ATOM\n";
+  const std::string bonds = "M  V30 BEGIN BOND\nM  V30 1 1 1 2\nM  V30 END BOND\nM  V30 END CTAB\nM  END\n";
+  const struct {
+    const char* what;
+    std::string body;
+  } cases[] = {
+      {"a line of 81 characters",
+       "M  V30 1 C 0 0 0 0\nM  V30 2 C 1.3 0 0 0 CHG=" + std::string(81 - 25, '0') + "\nM  V30 END ATOM\n" + bonds},
+      {"a continuation pending at the end", "M  V30 1 C 0 0 0 0\nM  V30 2 C 1.3 0 0 0 -\nM  END\n"},
+      {"a keyword of 33 characters",
+       "M  V30 1 C 0 0 0 0\nM  V30 2 C 1.3 0 0 0 " + std::string(33, 'K') + "=1\nM  V30 END ATOM\n" + bonds},
+      {"an extra positional value", "M  V30 1 C 0 0 0 0\nM  V30 2 C 1.3 0 0 0 7\nM  V30 END ATOM\n" + bonds},
+      {"a bond to a missing atom", "M  V30 1 C 0 0 0 0\nM  V30 2 C 1.3 0 0 0\nM  V30 END ATOM\n"
+                                   "M  V30 BEGIN BOND\nM  V30 1 1 1 9\nM  V30 END BOND\nM  V30 END CTAB\nM  END\n"},
+  };
+  QELWindowRecord* good = OpenFileInWindow(Fixture("benzene.mol").c_str(), kFileTypeMolfile);
+  ASSERT_NE(good, nullptr) << Messages();
+  int k = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string name = Doc("bad" + std::to_string(k++) + ".mol");
+    std::ofstream(name) << head << c.body;
+    size_t windows = Windows().size();
+    size_t before = Messages().size();
+    EXPECT_EQ(OpenFileInWindow(name.c_str(), kFileTypeMolfile), nullptr);
+    EXPECT_EQ(Windows().size(), windows);
+    EXPECT_NE(Messages().substr(before).find("Unable to read drawing"), std::string::npos) << Messages();
+  }
+  // The program goes on: the open drawing still exports.
+  ExportMolfile(good, Doc("still.mol"));
+  EXPECT_EQ(LinesStarting(Doc("still.mol"), "  6  6").size(), 1u);
+}
+
+// An export that meets a full disk says so and leaves the file it was to
+// replace as it was, with no partial file beside it.
+TEST_F(MolfileExport, AFullDiskLeavesTheOldFileAndSaysSo) {
+  std::ofstream(Doc("long.mol")) << ThousandAtomChain();
+  QELWindowRecord* window = OpenFileInWindow(Doc("long.mol").c_str(), kFileTypeMolfile);
+  ASSERT_NE(window, nullptr) << Messages();
+  std::ofstream(Doc("kept.mol")) << "the old file\n";
+  size_t before = Messages().size();  // also starts a fresh capture file
+  // Files may grow to 16 KB only: the extended body of 1000 atoms is
+  // larger, and the write past the limit fails as on a full disk.
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit limited = saved;
+  limited.rlim_cur = 16 * 1024;
+  auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  ExportMolfile(window, Doc("kept.mol"));
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_NE(Messages().substr(before).find("disk may be full"), std::string::npos) << Messages();
+  std::ifstream kept(Doc("kept.mol"));
+  std::string text((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "the old file\n");
+  for (const auto& entry : std::filesystem::directory_iterator(docs_))
+    EXPECT_EQ(entry.path().filename().string().find("kept.mol."), std::string::npos) << entry.path();
+  // With room again the same export succeeds.
+  ExportMolfile(window, Doc("kept.mol"));
+  EXPECT_EQ(LinesStarting(Doc("kept.mol"), "M  V30 COUNTS 1000 999").size(), 1u);
+}
 }  // namespace
 
 namespace {
@@ -507,13 +594,7 @@ TEST_F(MolfileExport, ASixMemberListGoesOutExtendedAndComesBack) {
 // exported, opened again and exported again still holds all six; so does
 // the reaction kept in one molfile.
 TEST_F(MolfileExport, ASixMemberListInAReactionSurvivesTheRxnfile) {
-  const std::string component =
-      "  2  1  1  0  0  0  0  0  0  0999 V2000\n"
-      "    0.0000    0.0000    0.0000 C   0  0\n    1.3000    0.7500    0.0000 L   0  0\n  1  2  1  0\n"
-      "  2 F    5   7   8  16  15   9\nM  ALS   2  6 F N   O   S   P   F   Cl  \nM  END\n";
-  std::ofstream(Doc("six.rxn")) << "$RXN\n\n  -VOKA-\n\n  1  1\n$MOL\n\n  -VOKA-  0101261200\n\n" << component
-                                << "$MOL\n\n  -VOKA-  0101261200\n\n"
-                                   "  1  0  0  0  0  0  0  0  0  0999 V2000\n    4.0000    0.0000    0.0000 C   0  0\nM  END\n";
+  std::ofstream(Doc("six.rxn")) << kSixListReaction;
   auto als = [&](const std::string& path) {
     std::vector<std::string> lines = LinesStarting(path, "M  ALS");
     return lines.size() == 1 ? lines[0].substr(0, 40) : ::testing::PrintToString(lines);
@@ -535,6 +616,43 @@ TEST_F(MolfileExport, ASixMemberListInAReactionSurvivesTheRxnfile) {
   ExportMolfile(whole, Doc("six-whole.rxn"), 3);
   EXPECT_EQ(LinesStarting(Doc("six-whole.rxn"), "  1  1"), std::vector<std::string>{"  1  1"}) << "one reactant, one product";
   EXPECT_EQ(als(Doc("six-whole.rxn")), "M  ALS   2  6 F N   O   S   P   F   Cl  ");
+}
+
+// The "M  ALS" line of an rxnfile component holds 16 elements: a list of
+// 16 goes out, one of 17 is refused with its reason, and the file it was
+// to replace stays as it was.
+TEST_F(MolfileExport, AnRxnfileTakesListsOfSixteenAndRefusesSeventeenSayingWhy) {
+  std::ofstream(Doc("six.rxn")) << kSixListReaction;
+  QELWindowRecord* window = OpenFileInWindow(Doc("six.rxn").c_str(), kFileTypeRxnfile);
+  ASSERT_NE(window, nullptr) << Messages();
+  // Ten more elements, then an eleventh, as the list dialog adds them.
+  auto grow = [&](std::initializer_list<int32_t> elements) {
+    return ForEachInMolecules(window, kObjAtom, [&](Sketch* level, int32_t i) {
+      if (SkRec<SkAtom>(level, i)->element == kElemList)
+        for (int32_t e : elements) SkAddAtomListElement(level, i, e);
+    });
+  };
+  ASSERT_GT(grow({35, 53, 34, 14, 33, 5, 52, 32, 50, 51}), 0);
+  ExportMolfile(window, Doc("sixteen.rxn"), 3);
+  std::vector<std::string> als = LinesStarting(Doc("sixteen.rxn"), "M  ALS");
+  ASSERT_EQ(als.size(), 1u);
+  EXPECT_EQ(als[0], "M  ALS   2 16 F N   O   S   P   F   Cl  Br  I   Se  Si  As  B   Te  Ge  Sn  Sb  ");
+  QELWindowRecord* again = OpenFileInWindow(Doc("sixteen.rxn").c_str(), kFileTypeRxnfile);
+  ASSERT_NE(again, nullptr) << Messages();
+  ExportMolfile(again, Doc("sixteen-again.rxn"), 3);
+  EXPECT_EQ(LinesStarting(Doc("sixteen-again.rxn"), "M  ALS"), als) << "read back whole";
+
+  grow({83});
+  std::ofstream(Doc("kept.rxn")) << "the old file\n";
+  size_t before = Messages().size();
+  ExportMolfile(window, Doc("kept.rxn"), 3);
+  std::string said = Messages().substr(before);
+  EXPECT_NE(said.find("as an rxnfile: a reactant or product has an atom list of more than 16 elements"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(said.find("disk may be full"), std::string::npos) << said;
+  std::ifstream kept(Doc("kept.rxn"));
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>()), "the old file\n");
 }
 
 // The brackets of a repeat unit go out where the file put them when nothing

@@ -4,6 +4,7 @@
 #include "core/controls/palettes.h"
 #include "core/memory/small_alloc.h"
 #include "core/menus/popup_control.h"
+#include "core/framework/window_ops.h"
 #include "core/shell/start_files.h"
 #include "draw/draw_settings.h"
 #include "draw/file_commands.h"
@@ -27,6 +28,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -235,6 +237,73 @@ TEST_F(TransferCheckProgram, AHostFormInQueryModeIsNotAskedAboutFormatting) {
   log = peer_->Log();
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.back().rfind("poke:box2:3:", 0), 0u) << ::testing::PrintToString(log);
+  GetDrawProgramSettings()->checks.ctfileWarn = saved;
+}
+
+// A window linked to a reaction box of a host database is checked for the
+// use its link implies whenever it becomes active, whatever use was chosen
+// for it before: "Host rxn query" in Query mode, "Host rxn register" once
+// Browse is chosen on its mode menu, which the open inspector hears at once.
+TEST_F(TransferCheckProgram, ALinkedReactionBoxIsCheckedForTheUseItsLinkImplies) {
+  ASSERT_EQ(DrawDDEExecuteCallback("System", "ColdLinkToBase T,box2,Form1,Label,Query,1,0,1,10,0"), 1);
+  QELWindowRecord* linked = FindLinkedSketchWindow("T", "box2");
+  ASSERT_NE(linked, nullptr);
+  QELMakeWindowActive(linked);
+  Pump();
+  Command(linked, kMenuChemistry + 16);
+  InspectorState* st = GetInspectorState();
+  ASSERT_NE(st, nullptr);
+  EXPECT_EQ(GetInspectorUse(st), 7175);
+  HWND menu = 0;
+  WithSketchWindow(linked, [&](SketchWindowData* d) { menu = d->transferMenu; });
+  ASSERT_NE(menu, HWND(0));
+  SendMessageA(menu, QELM_POPUPSELECT, 2, 0);  // Browse
+  Pump();
+  EXPECT_EQ(GetInspectorUse(st), 7176);
+  SendMessageA(st->dialog->window, WM_COMMAND, static_cast<WPARAM>(7169), kPopupChoiceCode);
+  EXPECT_EQ(GetInspectorUse(st), 7169) << "the chosen use is checked";
+  Command(linked, 513);  // File > New: another window
+  ASSERT_NE(Windows().back(), linked);
+  QELMakeWindowActive(Windows().back());
+  Pump();
+  EXPECT_EQ(st->settings->window, static_cast<void*>(Windows().back()));
+  QELMakeWindowActive(linked);
+  Pump();
+  EXPECT_EQ(st->settings->window, static_cast<void*>(linked));
+  EXPECT_EQ(GetInspectorUse(st), 7176);
+}
+
+// The inspector judges what a connection table would drop only where a
+// structure goes out whole: a host form in Update mode shows the sided
+// double bond, a Query form holding the same drawing shows no formatting
+// finding.
+TEST_F(TransferCheckProgram, TheInspectorLeavesFormattingAloneInAQueryForm) {
+  const auto saved = GetDrawProgramSettings()->checks.ctfileWarn;
+  GetDrawProgramSettings()->checks.ctfileWarn = 1;
+  const std::string sided = "   Manually set double bond side will be ignored: 1 instance(s)";
+  WriteBox("box3", kPropene, true);
+  for (const auto& [mode, n, box, shown] :
+       {std::tuple{"Update", 3, "box2", true}, std::tuple{"Query", 1, "box3", false}}) {
+    SCOPED_TRACE(mode);
+    QELWindowRecord* w = LinkBox(mode, n, box, 1);
+    ASSERT_NE(w, nullptr);
+    // A query form's box starts empty: the Update form's drawing is pasted.
+    if (ItemsOf(w) == 0) Command(w, 773);
+    ASSERT_GT(ItemsOf(w), 0);
+    Command(w, kMenuChemistry + 16);
+    InspectorState* st = GetInspectorState();
+    ASSERT_NE(st, nullptr);
+    SendMessageA(st->dialog->window, WM_COMMAND, static_cast<WPARAM>(7174), kPopupChoiceCode);  // Host mol register
+    ASSERT_EQ(GetInspectorUse(st), 7174);
+    const Lines& items = GetInspectorResultItemsForTest();
+    EXPECT_EQ(Has(items, sided), shown) << ::testing::PrintToString(items);
+    if (!shown) {
+      for (const std::string& line : items) EXPECT_EQ(line.find("will be ignored"), std::string::npos) << line;
+    }
+    CloseInspector();
+    Command(w, kSelectAll);
+    Command(w, 772);  // Copy
+  }
   GetDrawProgramSettings()->checks.ctfileWarn = saved;
 }
 

@@ -14,6 +14,7 @@
 #include "pl/host/sketch_display.h"
 #include "pl/host/reaction_tests.h"
 #include "pl/host/window_intrinsics.h"
+#include "sketch/chem/dialogs/renumber_atoms.h"
 #include "sketch/chem/perception/clean_layout.h"
 #include "sketch/chem/perception/formula_text.h"
 #include "sketch/chem/perception/mol_values.h"
@@ -312,19 +313,6 @@ void GroupSelected(const HostArgs& a) {
   a.SetInt(GetObjID(s.get(), group));
 }
 
-// Depth first: atoms selected themselves or inside a selected group.
-void RenumberIn(Sketch* s, bool inSelected, int32_t* next) {
-  for (int32_t i = 0; i < s->itemCount; ++i) {
-    if (!IsLiveItemOfType(s, i, 0)) continue;
-    bool selected = inSelected || (s->items[i].flags & kItemSelected) != 0;
-    if (s->items[i].type == kObjAtom && selected) {
-      SkRec<SkAtom>(s, i)->number = (*next)++;
-      MarkObjChanged(s, i);
-    }
-    if (Sketch* child = GetObjChildSketch(s, i)) RenumberIn(child, selected, next);
-  }
-}
-
 void CleanMolLayout(const HostArgs& a) {
   PLSketchLock s(a.Int(0));
   if (!s) return;
@@ -417,9 +405,10 @@ bool DispatchReactions(const HostArgs& a, int number) {
       return true;
     }
     case 5118: {
+      // Renumber Atoms' own numbering: fixed and shown numbers are taken too.
       PLSketchLock s(a.Int(0));
-      int32_t next = a.Int(1);
-      if (s) RenumberIn(s.get(), false, &next);
+      AtomNumbering numbering{s.get(), a.Int(1), 1, 1};
+      if (s) NumberSelectedAtoms(&numbering);
       return true;
     }
     case 5142: CleanMolLayout(a); return true;

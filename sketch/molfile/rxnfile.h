@@ -1,7 +1,7 @@
 // Rxnfiles: a reaction as a header and one molfile per reactant and
 // product. Components are always written with V2000 tables, so a
-// component of 1,000 or more atoms or bonds makes the write answer 0
-// before its first line.
+// component of 1,000 or more atoms or bonds, or with an atom list of more
+// than 16 elements, makes the write answer 0 before its first line.
 #pragma once
 
 #include "sketch/model/sketch_types.h"
@@ -24,6 +24,10 @@ Sketch* ReadRxnfileBody(FILE* file);
 // The components of a reaction sketch, numbered 1.. by select order, the
 // first `reactants` of them reactants.
 int WriteRxnfileComponents(FILE* file, Sketch* reaction, int32_t reactants, int32_t products);
+// Whether the last WriteRxnfileComponents refused a component that a
+// V2000 table cannot carry (rather than failing to write), so that the
+// caller can say why.
+int RxnfileComponentRefused();
 int WriteRxnfileHeader(FILE* file, int32_t reactants, int32_t products);
 // "      VOKA     " and the local date and time as MMDDYYYYHHmm.
 void FormatRxnfileProgramLine(char* out, int32_t size);

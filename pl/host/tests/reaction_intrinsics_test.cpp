@@ -1,7 +1,9 @@
 // Reactions and their components, rxnfiles through PL buffers, pasting,
 // chiral flags and the sketch-wide answers of group 5000.
 #include "pl/core/host_calls.h"
+#include "pl/host/object_handles.h"
 #include "pl/host/tests/chem_intrinsic_fixture.h"
+#include "sketch/model/obj_accessors.h"
 
 #include <algorithm>
 #include <cctype>
@@ -216,6 +218,34 @@ TEST_F(ReactionIntrinsicsTest, RenumberingFollowsTheSelection) {
   EXPECT_EQ(CallInt(5125, {&a}), 10);
   EXPECT_EQ(CallInt(5125, {&b}), 11);
   EXPECT_NE(CallInt(5125, {&c}), 12);
+}
+
+// The atoms of a selected group count as selected, in tree order, even
+// when they are not selected themselves; a fixed number is renumbered too.
+TEST_F(ReactionIntrinsicsTest, RenumberingTakesTheAtomsOfASelectedGroup) {
+  int32_t mol = ReadMol(WriteMol(Chain(3)));
+  ASSERT_GT(mol, 0);
+  Sketch* root = PLLockSketch(mol);
+  ASSERT_NE(root, nullptr);
+  Sketch* group = nullptr;
+  for (int32_t i = 0; i < root->itemCount && group == nullptr; ++i) {
+    group = GetObjChildSketch(root, i);
+    if (group != nullptr) root->items[i].flags |= kItemSelected;
+  }
+  ASSERT_NE(group, nullptr) << "a molecule read from a molfile keeps its atoms in a group";
+  std::vector<SkAtom*> atoms;
+  for (int32_t i = 0; i < group->itemCount; ++i) {
+    group->items[i].flags &= ~kItemSelected;
+    if (group->items[i].type == kObjAtom) atoms.push_back(SkRec<SkAtom>(group, i));
+  }
+  ASSERT_EQ(atoms.size(), 3u);
+  atoms[1]->flags |= kAtomNumberFixed;
+  int32_t start = 7;
+  Call(5118, {&mol, &start});
+  EXPECT_EQ(atoms[0]->number, 7);
+  EXPECT_EQ(atoms[1]->number, 8);
+  EXPECT_EQ(atoms[2]->number, 9);
+  PLUnlockSketches(root, nullptr);
 }
 
 TEST_F(ReactionIntrinsicsTest, GroupingNeedsASelectedGroup) {

@@ -67,6 +67,26 @@ void ForTree(Sketch* s, uint32_t filter, F f) {
   FreeSkIterator(it);
 }
 
+// Every live item of the tree that passes the filter and, whole, the
+// contracted sketch of each residue atom met; f answers false to stop.
+template <typename F>
+bool ForTreeThroughResidues(Sketch* s, uint32_t filter, F f) {
+  bool more = true;
+  ForTree(s, filter, [&](Sketch* level, int32_t i) {
+    more = f(level, i);
+    SkAtom* a = level->items[i].type == kObjAtom ? SkRec<SkAtom>(level, i) : nullptr;
+    if (more && a && a->element == kElemResidue && a->subSketch) {
+      Sketch* child = SkLockAtomSubSketch(level, i);
+      if (child) {
+        more = ForTreeThroughResidues(child, 0, f);
+        SkUnlockAtomSubSketch(level, i, child);
+      }
+    }
+    return more;
+  });
+  return more;
+}
+
 // A counter over atoms, residue atoms' contracted sketches included.
 template <typename Test>
 int32_t CountAtomsThroughResidues(Sketch* s, uint32_t filter, int countAll, uint32_t mark, int32_t markKind,
@@ -308,19 +328,15 @@ int32_t CountHydrogenDisplayAtoms(Sketch* s, uint32_t filter, int countAll) {
 
 int32_t CountRGroupFeatures(Sketch* s, uint32_t filter, int countAll) {
   int32_t n = 0;
-  ForTree(s, filter, [&](Sketch* level, int32_t i) {
+  ForTreeThroughResidues(s, filter, [&](Sketch* level, int32_t i) {
     int32_t t = level->items[i].type;
     bool hit = t == kObjRGroupLabel || t == kObjRLogic ||
                (t == kObjAtom && SkRec<SkAtom>(level, i)->element == kElemRGroup);
-    if (hit) {
-      ++n;
-      if (!countAll) return false;
-      AddObjCheckFlags(level, i, kRuleError, 0x80);
-    }
-    return true;
+    if (!hit) return true;
+    ++n;
+    if (countAll) AddObjCheckFlags(level, i, kRuleError, 0x80);
+    return countAll != 0;
   });
-  int32_t inner = CountAtomsThroughResidues(s, filter, countAll, 0x80, kRuleError, [](const SkAtom*) { return false; });
-  if (inner > 0) n += inner;
   return n > 0 ? n : -1;
 }
 
@@ -383,8 +399,9 @@ int RunInspectorChecks(InspectorSettings* settings, int32_t target, int selected
     if (!SketchHasSelection(s)) selectedOnly = 0;
   }
   uint32_t filter = selectedOnly ? kItemSelected : 0;
-  // Clear the mark words of the whole tree.
-  ForTree(s, 0, [](Sketch* level, int32_t i) {
+  // Clear the mark words of the whole tree, residues' contracted sketches
+  // included: the result counts read them there too.
+  ForTreeThroughResidues(s, 0, [](Sketch* level, int32_t i) {
     for (uint32_t& w : SkHeader(level, i)->markWords) w = 0;
     return true;
   });

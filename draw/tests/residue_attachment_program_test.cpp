@@ -14,6 +14,7 @@
 #include "sketch/residues/residue_library.h"
 #include "sketch/residues/residue_record.h"
 #include "sketch/residues/sequence_types.h"
+#include "sketch/tools/select_state.h"
 #include "sketch/view/window_stack.h"
 
 #include <filesystem>
@@ -97,6 +98,33 @@ class ResidueAttachmentProgram : public BenzeneWindowTest, public ::testing::Wit
     });
     return found;
   }
+  // Live bonds of the window's whole tree.
+  int32_t AllBonds(QELWindowRecord* w) {
+    int32_t n = 0;
+    WithSketchWindow(w, [&](SketchWindowData* d) {
+      std::function<void(Sketch*)> walk = [&](Sketch* s) {
+        for (int32_t i = 0; s != nullptr && i < s->itemCount; ++i) {
+          if (s->items[i].rec == nullptr || (s->items[i].flags & kItemDeleted)) continue;
+          n += s->items[i].type == kObjBond;
+          walk(GetObjChildSketch(s, i));
+        }
+      };
+      walk(d->sketch);
+    });
+    return n;
+  }
+  // The Bond tool from below the residue up to it, or a click on it.
+  void BondAt(QELWindowRecord* w, const Residue& d, bool drag) {
+    SendMessageA(w->window, kQueryFirst + 0, kSingleBondTool, -1);
+    Pump();
+    HWND h = w->window;
+    POINT from = drag ? POINT{d.pixel.x, d.pixel.y + 90} : d.pixel;
+    ASSERT_TRUE(VokaAgentMouseDown(h, from.x, from.y, VOKA_BUTTON_LEFT));
+    if (drag)
+      for (int k = 1; k <= 9; ++k) VokaAgentMouseMove(h, from.x, from.y - 10 * k);
+    ASSERT_TRUE(VokaAgentMouseUp(h, d.pixel.x, d.pixel.y, VOKA_BUTTON_LEFT));
+    Pump();
+  }
   int32_t BondsOf(QELWindowRecord* w, const Residue& r) {
     int32_t n = -1;
     WithSketchWindow(w, [&](SketchWindowData*) { n = SkRec<SkAtom>(r.level, r.item)->bondCount; });
@@ -109,8 +137,6 @@ TEST_P(ResidueAttachmentProgram, TheDialogAsksForTheAtomAndOkAttachesTheBond) {
   QELWindowRecord* w = SequenceWindow();
   Residue d = ThirdResidue(w);
   ASSERT_GE(d.item, 0);
-  SendMessageA(w->window, kQueryFirst + 0, kSingleBondTool, -1);
-  Pump();
   std::string text;
   bool okBefore = true, okAfter = false;
   VokaAgentWhenWindow(nullptr, "Click on Attachment Atom", [&](HWND dialog) {
@@ -137,13 +163,7 @@ TEST_P(ResidueAttachmentProgram, TheDialogAsksForTheAtomAndOkAttachesTheBond) {
     }
     VokaAgentCommand(dialog, c.ok ? IDOK : IDCANCEL);
   });
-  HWND h = w->window;
-  POINT from = c.drag ? POINT{d.pixel.x, d.pixel.y + 90} : d.pixel;
-  ASSERT_TRUE(VokaAgentMouseDown(h, from.x, from.y, VOKA_BUTTON_LEFT));
-  if (c.drag)
-    for (int k = 1; k <= 9; ++k) VokaAgentMouseMove(h, from.x, from.y - 10 * k);
-  ASSERT_TRUE(VokaAgentMouseUp(h, d.pixel.x, d.pixel.y, VOKA_BUTTON_LEFT));
-  Pump();
+  BondAt(w, d, c.drag);
   EXPECT_EQ(VokaAgentPendingSteps(), 0u) << "the dialog never showed";
   EXPECT_NE(text.find(c.words), std::string::npos) << text;
   EXPECT_FALSE(okBefore) << "OK waits for an atom";
@@ -154,6 +174,61 @@ TEST_P(ResidueAttachmentProgram, TheDialogAsksForTheAtomAndOkAttachesTheBond) {
     EXPECT_EQ(BondsOf(w, after), d.bonds + 1) << "the new bond ends at the residue";
   } else {
     EXPECT_EQ(BondsOf(w, after), d.bonds) << "Cancel draws nothing";
+  }
+}
+
+// While the residue is open in its own window, a bond drawn to it or from
+// it is refused with a message and nothing is drawn; once that window is
+// closed the program asks for the atom again.
+class ResidueAttachmentRefusal : public ResidueAttachmentProgram {};
+
+TEST_F(ResidueAttachmentRefusal, AResidueOpenInItsWindowRefusesTheBond) {
+  for (bool drag : {false, true}) {
+    SCOPED_TRACE(drag ? "drag to the residue" : "click on the residue");
+    QELWindowRecord* w = SequenceWindow();
+    Residue d = ThirdResidue(w);
+    ASSERT_GE(d.item, 0);
+    WithSketchWindow(w, [&](SketchWindowData* data) {
+      DeselectAll(data->sketch);
+      d.level->items[d.item].flags |= kItemSelected;
+    });
+    size_t windows = Windows().size();
+    Menu(5124);  // Residue > Open
+    ASSERT_EQ(Windows().size(), windows + 1);
+    QELWindowRecord* residueWindow = Windows().back();
+    QELMakeWindowActive(w);
+    Pump();
+    int32_t bonds = AllBonds(w);
+    std::string said;
+    VokaAgentWhenWindow("#32770", BoxTitle().c_str(), [&said](HWND box) {
+      char text[512] = {};
+      GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+      said = text;
+      VokaAgentCommand(box, IDOK);
+    });
+    BondAt(w, d, drag);
+    EXPECT_EQ(VokaAgentPendingSteps(), 0u) << "no message";
+    EXPECT_EQ(said, "You cannot do this operation on a residue that is being edited.  "
+                    "Please close the residue window first.");
+    EXPECT_EQ(AllBonds(w), bonds) << "nothing drawn";
+    EXPECT_EQ(BondsOf(w, ThirdResidue(w)), d.bonds);
+    EXPECT_EQ(Windows().size(), windows + 1) << "the residue window stays";
+    // Closed (unchanged, so without a question), the residue takes bonds
+    // again: the program asks for the atom.
+    QELMakeWindowActive(residueWindow);
+    Pump();
+    Menu(517);
+    ASSERT_EQ(Windows().size(), windows);
+    QELMakeWindowActive(w);
+    Pump();
+    bool asked = false;
+    VokaAgentWhenWindow(nullptr, "Click on Attachment Atom", [&asked](HWND dialog) {
+      asked = true;
+      VokaAgentCommand(dialog, IDCANCEL);
+    });
+    BondAt(w, ThirdResidue(w), drag);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(AllBonds(w), bonds) << "cancelled";
   }
 }
 

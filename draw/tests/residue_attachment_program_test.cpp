@@ -17,10 +17,12 @@
 #include "sketch/tools/select_state.h"
 #include "sketch/view/window_stack.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -230,6 +232,93 @@ TEST_F(ResidueAttachmentRefusal, AResidueOpenInItsWindowRefusesTheBond) {
     EXPECT_TRUE(asked);
     EXPECT_EQ(AllBonds(w), bonds) << "cancelled";
   }
+}
+
+// A fragment drawn beside the residue in its window is kept apart from
+// the fragment with the crossing bonds: in the preview it lights up, but a
+// click on it is refused with a message, OK stays off and the dialog
+// stays; an atom of the residue itself then takes the bond.
+TEST_F(ResidueAttachmentRefusal, AnAtomOutsideTheFragmentWithTheCrossingBondsIsRefused) {
+  QELWindowRecord* w = SequenceWindow();
+  Residue d = ThirdResidue(w);
+  ASSERT_GE(d.item, 0);
+  WithSketchWindow(w, [&](SketchWindowData* data) {
+    DeselectAll(data->sketch);
+    d.level->items[d.item].flags |= kItemSelected;
+  });
+  Menu(5124);  // Residue > Open
+  QELWindowRecord* residueWindow = Windows().back();
+  ASSERT_NE(residueWindow, w);
+  QELMakeWindowActive(residueWindow);
+  Pump();
+  SendMessageA(residueWindow->window, kQueryFirst + 0, kSingleBondTool, -1);
+  Pump();
+  RECT client;
+  GetClientRect(residueWindow->window, &client);
+  ASSERT_TRUE(VokaAgentClick(residueWindow->window, client.right - 60, client.bottom - 60, VOKA_BUTTON_LEFT));
+  Pump();
+  VokaAgentWhenWindow(nullptr, "Save Residue Changes", [](HWND dialog) { VokaAgentCommand(dialog, IDYES); });
+  Menu(519);  // Save: the residue now holds the new fragment
+  Menu(517);
+  QELMakeWindowActive(w);
+  Pump();
+  d = ThirdResidue(w);
+  // The atoms of the residue's own bracket (as the preview numbers them).
+  std::vector<int32_t> own;
+  WithSketchWindow(w, [&](SketchWindowData*) {
+    Sketch* f = SkLockAtomSubSketch(d.level, d.item);
+    for (int32_t i = 0; f != nullptr && i < f->itemCount; ++i)
+      if (f->items[i].rec != nullptr && f->items[i].type == kObjAtom && SkAtomItem(f, i)->sgroupIndex >= 0)
+        own.push_back(i);
+    SkUnlockAtomSubSketch(d.level, d.item, f);
+  });
+  ASSERT_FALSE(own.empty());
+  // Moves over the preview until an atom lights up that passes; its point.
+  auto find = [](HWND dialog, std::function<bool(int32_t, int)> wanted) {
+    RECT box;
+    GetWindowRect(GetDlgItem(dialog, 1355), &box);
+    MapWindowPoints(HWND{}, dialog, reinterpret_cast<LPPOINT>(&box), 2);
+    for (int y = box.top + 2; y < box.bottom - 2; y += 2)
+      for (int x = box.left + 2; x < box.right - 2; x += 2) {
+        SendMessageA(dialog, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+        int inGroup = 0;
+        int32_t atom = GetAttachmentHoverAtom(&inGroup);
+        if (atom >= 0 && wanted(atom, inGroup)) return POINT{x, y};
+      }
+    return POINT{-1, -1};
+  };
+  bool okAfterRefusal = true, okAfter = false;
+  std::string said;
+  VokaAgentWhenWindow(nullptr, "Click on Attachment Atom", [&](HWND dialog) {
+    POINT p = find(dialog, [](int32_t, int inGroup) { return inGroup != 0; });
+    ASSERT_GE(p.x, 0) << "the drawn fragment is in the preview";
+    PostMessageA(dialog, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+    PostMessageA(dialog, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+  });
+  VokaAgentWhenWindow("#32770", BoxTitle().c_str(), [&said](HWND box) {
+    char text[512] = {};
+    GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+    said = text;
+    VokaAgentCommand(box, IDOK);
+  });
+  VokaAgentWhenWindow(nullptr, "Click on Attachment Atom", [&](HWND dialog) {
+    okAfterRefusal = IsWindowEnabled(GetDlgItem(dialog, IDOK)) != FALSE;
+    POINT p = find(dialog, [&own](int32_t atom, int inGroup) {
+      return inGroup == 0 && std::find(own.begin(), own.end(), atom) != own.end();
+    });
+    ASSERT_GE(p.x, 0);
+    SendMessageA(dialog, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+    SendMessageA(dialog, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+    okAfter = IsWindowEnabled(GetDlgItem(dialog, IDOK)) != FALSE;
+    VokaAgentCommand(dialog, IDOK);
+  });
+  BondAt(w, d, true);
+  EXPECT_EQ(VokaAgentPendingSteps(), 0u);
+  EXPECT_EQ(said, "Cannot attach to that atom, either because it is within a bracket, "
+                  "or because it is not the fragment with crossing bonds.");
+  EXPECT_FALSE(okAfterRefusal) << "a refused atom is no choice";
+  EXPECT_TRUE(okAfter);
+  EXPECT_EQ(BondsOf(w, ThirdResidue(w)), d.bonds + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -56,7 +57,10 @@ struct ChoiceState {
   SkRect view = {0, 0, 0, 0};
   int from = 0;
   int32_t chosen = -1;
+  // The atom with the hover mark and the level holding it (the copy or a
+  // molecule group inside it).
   int32_t highlighted = -1;
+  Sketch* highlightedLevel = nullptr;
 };
 ChoiceState g_choice;
 
@@ -78,25 +82,43 @@ RECT PreviewRect(HWND dialog) {
   return r;
 }
 
-int32_t PickAtom(HWND dialog, int x, int y) {
-  RECT r = PreviewRect(dialog);
-  if (x < r.left || x >= r.right || y < r.top || y >= r.bottom) return -2;
-  double k = Scale(r);
-  double cx = (g_choice.view.left + g_choice.view.right) / 2.0, cy = (g_choice.view.top + g_choice.view.bottom) / 2.0;
-  double sx = cx + (x - (r.left + r.right) / 2.0) / k, sy = cy + (y - (r.top + r.bottom) / 2.0) / k;
-  double reach = kPickPixels / k, best = reach;
+// The atom nearest (sx, sy) within best of the level or of the molecule
+// groups inside it; best shrinks to its distance.
+int32_t NearestAtom(Sketch* s, double sx, double sy, double* best, Sketch** level) {
   int32_t found = -1;
-  Sketch* c = g_choice.copy;
-  for (int32_t i = 0; i < c->itemCount; ++i) {
-    if (!Live(c, i) || c->items[i].type != kObjAtom) continue;
-    SkPoint p = SkGetAtomPoint(c, i);
+  for (int32_t i = 0; s && i < s->itemCount; ++i) {
+    if (!Live(s, i)) continue;
+    if (s->items[i].type == kObjMolGroup) {
+      int32_t inner = NearestAtom(GetObjChildSketch(s, i), sx, sy, best, level);
+      if (inner >= 0) found = inner;
+      continue;
+    }
+    if (s->items[i].type != kObjAtom) continue;
+    SkPoint p = SkGetAtomPoint(s, i);
     double d = std::max(std::fabs(p.x - sx), std::fabs(p.y - sy));
-    if (d <= best) {
-      best = d;
+    if (d <= *best) {
+      *best = d;
+      *level = s;
       found = i;
     }
   }
   return found;
+}
+
+// The atom of the copy under the dialog point and its level; -1 none, -2
+// outside the preview.
+int32_t PickAtom(HWND dialog, int x, int y, Sketch** level) {
+  RECT r = PreviewRect(dialog);
+  *level = nullptr;
+  if (x < r.left || x >= r.right || y < r.top || y >= r.bottom) return -2;
+  double k = Scale(r);
+  double cx = (g_choice.view.left + g_choice.view.right) / 2.0, cy = (g_choice.view.top + g_choice.view.bottom) / 2.0;
+  double sx = cx + (x - (r.left + r.right) / 2.0) / k, sy = cy + (y - (r.top + r.bottom) / 2.0) / k;
+  double best = kPickPixels / k;
+  Sketch* found = nullptr;
+  int32_t atom = NearestAtom(g_choice.copy, sx, sy, &best, &found);
+  if (atom >= 0) *level = found;
+  return atom >= 0 ? atom : -1;
 }
 
 // Runs draw with the dialog as the drawing target, sketch units of the
@@ -116,14 +138,14 @@ void InPreview(QELWindowRecord* d, Draw draw) {
   QELPopWindow();
 }
 
-void DrawHighlight(QELWindowRecord* d, int32_t atom) {
-  if (atom < 0 || !Live(g_choice.copy, atom)) return;
-  InPreview(d, [d, atom](const RECT& r, const RECT& v, double k) {
+void DrawHighlight(QELWindowRecord* d, Sketch* level, int32_t atom) {
+  if (atom < 0 || !Live(level, atom)) return;
+  InPreview(d, [d, level, atom](const RECT& r, const RECT& v, double k) {
     QELSetVirtualCoords(d, &r, &v);
     QELSetVirtualOn();
     RECT clip = v;
     QELClipRect(&clip);
-    SkPoint p = SkGetAtomPoint(g_choice.copy, atom);
+    SkPoint p = SkGetAtomPoint(level, atom);
     auto reach = static_cast<int32_t>(std::lround(kPickPixels / k));
     DrawGreyRect(SkRect{p.x - reach, p.y - reach, p.x + reach, p.y + reach});
   });
@@ -139,16 +161,19 @@ void PaintPreview(QELWindowRecord* d) {
     QELClipRect(&clip);
     DrawSketchObjects(g_choice.copy, 3, nullptr);
   });
-  DrawHighlight(d, g_choice.highlighted);
+  DrawHighlight(d, g_choice.highlightedLevel, g_choice.highlighted);
 }
 
-// The hover mark follows the atom under the pointer.
+// The hover mark follows the atom under the pointer, also inside the
+// copy's molecule groups.
 void Hover(QELWindowRecord* d, int x, int y) {
-  int32_t atom = std::max<int32_t>(PickAtom(d->window, x, y), -1);
-  if (atom == g_choice.highlighted) return;
-  DrawHighlight(d, g_choice.highlighted);
+  Sketch* level = nullptr;
+  int32_t atom = std::max<int32_t>(PickAtom(d->window, x, y, &level), -1);
+  if (atom == g_choice.highlighted && level == g_choice.highlightedLevel) return;
+  DrawHighlight(d, g_choice.highlightedLevel, g_choice.highlighted);
   g_choice.highlighted = atom;
-  DrawHighlight(d, atom);
+  g_choice.highlightedLevel = level;
+  DrawHighlight(d, level, atom);
 }
 
 int32_t ChoiceEvent(QELEvent* event) {
@@ -169,15 +194,19 @@ int32_t ChoiceEvent(QELEvent* event) {
       return 0;
     case QELM_MOUSEDOWN:
     case QELM_DBLCLK: {
-      int32_t atom = PickAtom(dialog, GET_X_LPARAM(event->lparam), GET_Y_LPARAM(event->lparam));
+      Sketch* level = nullptr;
+      int32_t atom = PickAtom(dialog, GET_X_LPARAM(event->lparam), GET_Y_LPARAM(event->lparam), &level);
       if (atom == -2) return 0;
       Sketch* c = g_choice.copy;
       for (int32_t i = 0; i < c->itemCount; ++i) c->items[i].flags &= ~kItemSelected;
-      int32_t owner = atom >= 0 ? SkAtomItem(c, atom)->sgroupIndex : -1;
+      // Only an atom of the top level, the fragment with the crossing
+      // bonds, outside any bracket but the residue's own can take the bond.
+      bool top = atom >= 0 && level == c;
+      int32_t owner = top ? SkAtomItem(c, atom)->sgroupIndex : -1;
       bool stub = false;
-      for (int32_t k = 0, n = SkGetSgroupXBondCount(c, g_choice.sgroup); k < n && atom >= 0; ++k)
+      for (int32_t k = 0, n = SkGetSgroupXBondCount(c, g_choice.sgroup); k < n && top; ++k)
         stub = stub || SkGetSgroupEntryOuterAtom(c, g_choice.sgroup, k) == atom;
-      if (atom >= 0 && (owner < 0 || owner == g_choice.sgroup) && !stub) {
+      if (top && (owner < 0 || owner == g_choice.sgroup) && !stub) {
         c->items[atom].flags |= kItemSelected;
         g_choice.chosen = atom;
       } else {
@@ -259,11 +288,16 @@ Sketch* MakeResidueWorkingCopy(Sketch* s, int32_t r, SkRect* view) {
       grow(ip.x + dx / len * kViewReach, ip.y + dy / len * kViewReach);
     }
   }
-  for (int32_t i = 0; i < copy->itemCount; ++i)
-    if ((copy->items[i].flags & kItemSelected) && copy->items[i].type == kObjAtom) {
-      SkPoint p = SkGetAtomPoint(copy, i);
+  std::function<void(Sketch*, bool)> reach = [&](Sketch* level, bool all) {
+    for (int32_t i = 0; level && i < level->itemCount; ++i) {
+      if (!Live(level, i) || !(all || (level->items[i].flags & kItemSelected))) continue;
+      if (level->items[i].type == kObjMolGroup) reach(GetObjChildSketch(level, i), true);
+      if (level->items[i].type != kObjAtom) continue;
+      SkPoint p = SkGetAtomPoint(level, i);
       grow(p.x, p.y);
     }
+  };
+  reach(copy, false);
   if (view) *view = box.left <= box.right ? box : SkRect{at.x, at.y, at.x, at.y};
   return copy;
 }
@@ -290,7 +324,10 @@ int32_t ChooseResidueAttachmentAtom(Sketch* s, int32_t r, SkPoint, SkPoint, int3
   return chosen;
 }
 
-int32_t GetAttachmentHoverAtom() { return g_choice.highlighted; }
+int32_t GetAttachmentHoverAtom(int* inGroup) {
+  if (inGroup) *inGroup = g_choice.highlighted >= 0 && g_choice.highlightedLevel != g_choice.copy;
+  return g_choice.highlighted;
+}
 
 int AddResidueAttachment(Sketch* s, int32_t r, int32_t inner, SkPoint p1, SkPoint p2) {
   if (!IsResidueAtom(s, r)) return 0;

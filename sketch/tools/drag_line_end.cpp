@@ -6,6 +6,7 @@
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/sketch.h"
 #include "sketch/reactions/reaction_components.h"
+#include "sketch/reactions/reaction_scheme.h"
 #include "sketch/tools/drag_tracking.h"
 #include "sketch/tools/hit_testing.h"
 #include "sketch/tools/line_joining.h"
@@ -64,6 +65,8 @@ int DragLineEnd(Sketch* s, int32_t item, int32_t handle, SkPoint) {
   EndDragTracking();
   HideSnapMarker();
   if (!moved) return 0;
+  // A reaction arrow with a new end no longer joins what the file stored.
+  DetachRxnAttachments(s, item);
   MarkObjChanged(s, item);
   if (snap.ends[1].item >= 0 && snap.ends[1].sketch == s) {
     int merged = 0;

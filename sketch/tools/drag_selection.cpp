@@ -14,6 +14,7 @@
 #include "sketch/model/sketch.h"
 #include "sketch/model/undo.h"
 #include "sketch/reactions/reaction_components.h"
+#include "sketch/reactions/reaction_scheme.h"
 #include "sketch/geometry/transforms.h"
 #include "sketch/tools/cursors.h"
 #include "sketch/tools/snapping.h"
@@ -204,6 +205,9 @@ int MoveGraphicsSelection(Sketch* s, SkPoint press) {
       started = true;
       SaveUndoSnapshot();
       HideReactionLabels();
+      // Moved and unmoved objects are no longer held in one reaction by
+      // what the file stored: where they now lie decides.
+      DetachRxnAttachmentsOfSet(s, kItemSelected);
       CacheSelectedImages(s);
       last = press;
     } else {
@@ -249,6 +253,7 @@ int DragSelection(Sketch* s, int32_t* item, Sketch** level, SkPoint press, int r
       started = true;
       SaveUndoSnapshot();
       HideReactionLabels();
+      DetachRxnAttachmentsOfSet(s, kItemSelected);
       BuildMovingSet(s);
       int count = 0;
       loneAtom = LoneSelectedAtom(s, &atomLevel, &count);

@@ -13,6 +13,7 @@
 #include "sketch/model/obj_records.h"
 #include "sketch/model/sketch.h"
 #include "sketch/reactions/reaction_components.h"
+#include "sketch/reactions/reaction_scheme.h"
 #include "sketch/view/geometry_ops.h"
 #include "sketch/view/object_bounds.h"
 
@@ -157,8 +158,10 @@ void FlipObjAbout(Sketch* s, int32_t i, SkPoint c, int vertical) {
     case kObjRxnArrow: {
       SkRect r;
       GetObjBounds(s, i, &r);
-      // Ends keep their order, so arrowheads stay at their end.
+      // Ends keep their order, so arrowheads stay at their end; the
+      // stored reaction attachments no longer say which side is which.
       SetObjBounds(s, i, MirrorRect(r, c, vertical));
+      DetachRxnAttachments(s, i);
       if (t == kObjRxnArrow) NumberReactionComponents(s, i);
       return;
     }

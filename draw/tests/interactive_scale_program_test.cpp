@@ -78,14 +78,6 @@ class InteractiveScaleProgram : public CanvasProgramTest {
     });
     return box;
   }
-  POINT Device(int32_t x, int32_t y) {
-    POINT out{};
-    WithSketchWindow(window_, [&](SketchWindowData*) {
-      SkPoint p = VirtualToDevicePoint(SkPoint{x, y});
-      out = POINT{p.x, p.y};
-    });
-    return out;
-  }
   // Drags to the point, looks there before the release (with the key held
   // when one is given), then releases; a uniform resize asks whether the
   // settings follow, answered Yes (a No would be remembered).
@@ -124,15 +116,15 @@ TEST_F(InteractiveScaleProgram, AResizeDragPreviewsTheArrowheadAtTheNewSize) {
   // The ring's corner handle resizes the whole selection's box.
   SkRect ring{};
   WithSketchWindow(window_, [&](SketchWindowData* d) { GetObjBoundingBox(d->sketch, 0, &ring); });
-  POINT corner = Device(ring.right, ring.bottom);
+  POINT corner = DevicePoint(ring.right, ring.bottom);
   SkRect box = SelectionBox();
-  POINT fixed = Device(box.left, box.top);
+  POINT fixed = DevicePoint(box.left, box.top);
   ScaleState mid;
   int32_t midInk = -1;
   ArrowState shown;
   RECT band{};
   // 1.6 times the box, from its top left corner, which stays.
-  POINT far = Device(box.right, box.bottom);
+  POINT far = DevicePoint(box.right, box.bottom);
   POINT to{fixed.x + (far.x - fixed.x) * 16 / 10, fixed.y + (far.y - fixed.y) * 16 / 10};
   DragLooking(corner, to, 0, [&] {
     mid = InteractiveScale();
@@ -141,8 +133,8 @@ TEST_F(InteractiveScaleProgram, AResizeDragPreviewsTheArrowheadAtTheNewSize) {
     // new head's length back from the tip, up to past the new head's edge.
     double f = static_cast<double>(shown.ends.right - shown.ends.left) / (before.ends.right - before.ends.left);
     double l = before.headLength * f, h = before.headWidth * f / 2;
-    POINT a = Device(static_cast<int32_t>(shown.ends.right - 0.95 * l), static_cast<int32_t>(shown.ends.top - h));
-    POINT b = Device(static_cast<int32_t>(shown.ends.right - 0.75 * l), shown.ends.top);
+    POINT a = DevicePoint(static_cast<int32_t>(shown.ends.right - 0.95 * l), static_cast<int32_t>(shown.ends.top - h));
+    POINT b = DevicePoint(static_cast<int32_t>(shown.ends.right - 0.75 * l), shown.ends.top);
     band = RECT{a.x, a.y - 1, b.x + 1, b.y};
     midInk = InkIn(window_->window, band);
   }, true);
@@ -165,7 +157,7 @@ TEST_F(InteractiveScaleProgram, AScalingTurnRecordsItsFactorAndAPlainTurnDoesNot
   Tool(kRotateTool);
   Menu(kSelectAll);
   SkPoint centre = *GetRotationCentre();
-  POINT cd = Device(centre.x, centre.y);
+  POINT cd = DevicePoint(centre.x, centre.y);
   // Pressed on the ring atom farthest from the centre, dragged straight
   // out to 1.5 times its distance.
   POINT from{};

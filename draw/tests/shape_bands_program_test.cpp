@@ -80,14 +80,9 @@ TEST_F(ShapeBandsProgram, AnArcEndDraggedOffTheEllipseStaysOnIt) {
   ASSERT_GT(ry, 0);
   double ex = (on.x - cx) / rx, ey = (on.y - cy) / ry;
   EXPECT_NEAR(ex * ex + ey * ey, 1.0, 0.05) << "the end left the ellipse";
-  POINT shown{};
-  WithSketchWindow(window_, [&](SketchWindowData*) {
-    SkPoint c = VirtualToDevicePoint(SkPoint{static_cast<int32_t>(cx), static_cast<int32_t>(cy)});
-    shown = POINT{c.x, c.y};
-  });
+  POINT shown = DevicePoint(static_cast<int32_t>(cx), static_cast<int32_t>(cy));
   // Towards the release: the same quadrant as seen from the centre.
-  SkPoint dev{};
-  WithSketchWindow(window_, [&](SketchWindowData*) { dev = VirtualToDevicePoint(on); });
+  POINT dev = DevicePoint(on.x, on.y);
   EXPECT_EQ(dev.x > shown.x, release.x > shown.x);
   EXPECT_EQ(dev.y > shown.y, release.y > shown.y);
 }

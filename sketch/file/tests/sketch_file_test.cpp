@@ -306,6 +306,32 @@ TEST(SketchFile, UnknownRecordsUpToOneHundredAndOne) {
   }
 }
 
+// A reaction plus is read as a text marked as a plus sign; "$Transparent:"
+// clears the opaque flag of an item that has an opacity and leaves a line,
+// which has none, as it was.
+TEST(SketchFile, PlusSignsAndTransparentItemsAsRead) {
+  std::vector<uint8_t> v;
+  auto add = [&](int tag, std::vector<uint8_t> payload) {
+    auto r = Record(tag, std::move(payload));
+    v.insert(v.end(), r.begin(), r.end());
+  };
+  add(1, {4});
+  add(2, {3, 0});
+  add(3, {13});  // rxnplus
+  add(3, {2});   // rect
+  add(8, {});
+  add(3, {4});   // line
+  add(8, {});
+  add(20, {});
+  SketchHolder s(ReadBytes(v));
+  ASSERT_NE(s.s, nullptr);
+  ASSERT_EQ(s->itemCount, 3);
+  EXPECT_EQ(s->items[0].type, kObjText);
+  EXPECT_EQ(IsTextPlusSign(s, 0), 1);
+  EXPECT_EQ(s->items[1].flags & kItemOpaque, 0u) << "the rectangle stays opaque";
+  EXPECT_NE(s->items[2].flags & kItemOpaque, 0u) << "the line lost its opaque flag";
+}
+
 TEST(SketchFile, FirstRecordMustBeVersion) {
   std::vector<uint8_t> v = Record(2, {0, 0});
   SketchHolder s(ReadBytes(v));

@@ -18,6 +18,7 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/grouping.h"
 #include "sketch/model/obj_factory.h"
+#include "sketch/model/obj_records.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/geometry/point_array.h"
 #include "sketch/seams/sketch_file_seam.h"
@@ -330,6 +331,31 @@ TEST(SketchFile, PlusSignsAndTransparentItemsAsRead) {
   EXPECT_EQ(IsTextPlusSign(s, 0), 1);
   EXPECT_EQ(s->items[1].flags & kItemOpaque, 0u) << "the rectangle stays opaque";
   EXPECT_NE(s->items[2].flags & kItemOpaque, 0u) << "the line lost its opaque flag";
+}
+
+// The points of a circular arc make it curved again: a drawn-as-line flag
+// read before them does not stand, one read after them does.
+TEST(SketchFile, CircularArcPointsResetTheDrawnAsLineFlag) {
+  for (bool lineFirst : {true, false}) {
+    SCOPED_TRACE(lineFirst);
+    std::vector<uint8_t> v;
+    auto add = [&](int tag, std::vector<uint8_t> payload) {
+      auto r = Record(tag, std::move(payload));
+      v.insert(v.end(), r.begin(), r.end());
+    };
+    add(1, {4});
+    add(2, {1, 0});
+    add(3, {24});  // circ_arc
+    if (lineFirst) add(243, {1});
+    add(205, {0, 0, 0, 0, 50, 0, 206, 255, 100, 0, 0, 0, 50, 0, 100, 0});
+    if (!lineFirst) add(243, {1});
+    add(20, {});
+    SketchHolder s(ReadBytes(v));
+    ASSERT_NE(s.s, nullptr);
+    ASSERT_EQ(s->items[0].type, kObjCircArc);
+    EXPECT_EQ(SkRec<SkGraphicRec>(s, 0)->plusFlag, lineFirst ? 0 : 1);
+    EXPECT_EQ(SkRec<SkGraphicRec>(s, 0)->circArc[1].y, -50);
+  }
 }
 
 TEST(SketchFile, FirstRecordMustBeVersion) {

@@ -286,6 +286,12 @@ std::vector<uint8_t> Record(int tag, std::vector<uint8_t> payload) {
   return v;
 }
 
+// Appends one record to a byte stream.
+void Append(std::vector<uint8_t>* v, int tag, std::vector<uint8_t> payload) {
+  auto r = Record(tag, std::move(payload));
+  v->insert(v->end(), r.begin(), r.end());
+}
+
 Sketch* ReadBytes(const std::vector<uint8_t>& v) {
   return UnpackSketchFromBuffer(v.data(), static_cast<int32_t>(v.size()));
 }
@@ -312,10 +318,7 @@ TEST(SketchFile, UnknownRecordsUpToOneHundredAndOne) {
 // which has none, as it was.
 TEST(SketchFile, PlusSignsAndTransparentItemsAsRead) {
   std::vector<uint8_t> v;
-  auto add = [&](int tag, std::vector<uint8_t> payload) {
-    auto r = Record(tag, std::move(payload));
-    v.insert(v.end(), r.begin(), r.end());
-  };
+  auto add = [&](int tag, std::vector<uint8_t> payload) { Append(&v, tag, std::move(payload)); };
   add(1, {4});
   add(2, {3, 0});
   add(3, {13});  // rxnplus
@@ -339,10 +342,7 @@ TEST(SketchFile, CircularArcPointsResetTheDrawnAsLineFlag) {
   for (bool lineFirst : {true, false}) {
     SCOPED_TRACE(lineFirst);
     std::vector<uint8_t> v;
-    auto add = [&](int tag, std::vector<uint8_t> payload) {
-      auto r = Record(tag, std::move(payload));
-      v.insert(v.end(), r.begin(), r.end());
-    };
+    auto add = [&](int tag, std::vector<uint8_t> payload) { Append(&v, tag, std::move(payload)); };
     add(1, {4});
     add(2, {1, 0});
     add(3, {24});  // circ_arc

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <cmath>
 
 namespace {
@@ -125,6 +127,14 @@ TEST(Scaling, DoublingAboutACentre) {
   EXPECT_EQ(AtomRec(s, a)->xInt, 120);
 }
 
+QELGlobalHandle PointArrayOf(const std::vector<SkPoint>& pts) {
+  QELGlobalHandle h = NewPointArray(static_cast<int32_t>(pts.size()));
+  SkPoint* p = LockObjPoints(h, nullptr);
+  for (size_t k = 0; k < pts.size(); ++k) p[k] = pts[k];
+  QELGlobalUnlock(h);
+  return h;
+}
+
 TEST(ControlPoints, RoundedRectangleCornerCurveIsLimited) {
   SketchHolder s(NewSketch(2));
   int32_t r = AddRoundRectObj(s, {0, 0, 200, 100});
@@ -140,13 +150,7 @@ TEST(ControlPoints, RoundedRectangleCornerCurveIsLimited) {
 
 TEST(ControlPoints, InsertAndDeletePolygonPoints) {
   SketchHolder s(NewSketch(2));
-  QELGlobalHandle pts = NewPointArray(3);
-  SkPoint* p = LockObjPoints(pts, nullptr);
-  p[0] = {0, 0};
-  p[1] = {100, 0};
-  p[2] = {100, 100};
-  QELGlobalUnlock(pts);
-  int32_t poly = AddPolylineObj(s, 1, pts);
+  int32_t poly = AddPolylineObj(s, 1, PointArrayOf({{0, 0}, {100, 0}, {100, 100}}));
   EXPECT_EQ(DeletePolyPoint(s, poly, 1), 0);  // a triangle keeps its points
   EXPECT_EQ(InsertPolyPointAfter(s, poly, 2), 3);
   ASSERT_EQ(GetObjPointCount(s, poly), 4);
@@ -161,12 +165,7 @@ TEST(ControlPoints, InsertAndDeletePolygonPoints) {
 // inserting after its last point puts the new one between the last two.
 TEST(ControlPoints, ASplineKeepsTwoPointsAndGrowsInside) {
   SketchHolder s(NewSketch(2));
-  QELGlobalHandle pts = NewPointArray(2);
-  SkPoint* p = LockObjPoints(pts, nullptr);
-  p[0] = {0, 0};
-  p[1] = {100, 40};
-  QELGlobalUnlock(pts);
-  int32_t spline = AddPolylineObj(s, 0, pts);
+  int32_t spline = AddPolylineObj(s, 0, PointArrayOf({{0, 0}, {100, 40}}));
   ASSERT_EQ(s->items[spline].type, kObjSpline);
   EXPECT_EQ(DeletePolyPoint(s, spline, 1), 0);
   EXPECT_EQ(InsertPolyPointAfter(s, spline, 1), 1);

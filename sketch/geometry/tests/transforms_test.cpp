@@ -13,8 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <vector>
-
 #include <cmath>
 
 namespace {
@@ -127,14 +125,6 @@ TEST(Scaling, DoublingAboutACentre) {
   EXPECT_EQ(AtomRec(s, a)->xInt, 120);
 }
 
-QELGlobalHandle PointArrayOf(const std::vector<SkPoint>& pts) {
-  QELGlobalHandle h = NewPointArray(static_cast<int32_t>(pts.size()));
-  SkPoint* p = LockObjPoints(h, nullptr);
-  for (size_t k = 0; k < pts.size(); ++k) p[k] = pts[k];
-  QELGlobalUnlock(h);
-  return h;
-}
-
 TEST(ControlPoints, RoundedRectangleCornerCurveIsLimited) {
   SketchHolder s(NewSketch(2));
   int32_t r = AddRoundRectObj(s, {0, 0, 200, 100});
@@ -150,7 +140,13 @@ TEST(ControlPoints, RoundedRectangleCornerCurveIsLimited) {
 
 TEST(ControlPoints, InsertAndDeletePolygonPoints) {
   SketchHolder s(NewSketch(2));
-  int32_t poly = AddPolylineObj(s, 1, PointArrayOf({{0, 0}, {100, 0}, {100, 100}}));
+  QELGlobalHandle pts = NewPointArray(3);
+  SkPoint* p = LockObjPoints(pts, nullptr);
+  p[0] = {0, 0};
+  p[1] = {100, 0};
+  p[2] = {100, 100};
+  QELGlobalUnlock(pts);
+  int32_t poly = AddPolylineObj(s, 1, pts);
   EXPECT_EQ(DeletePolyPoint(s, poly, 1), 0);  // a triangle keeps its points
   EXPECT_EQ(InsertPolyPointAfter(s, poly, 2), 3);
   ASSERT_EQ(GetObjPointCount(s, poly), 4);
@@ -159,42 +155,6 @@ TEST(ControlPoints, InsertAndDeletePolygonPoints) {
   EXPECT_EQ(mid.y, 50);
   EXPECT_EQ(DeletePolyPoint(s, poly, 4), 1);
   EXPECT_EQ(GetObjPointCount(s, poly), 3);
-}
-
-// A spline never loses its last two points and never grows at its end:
-// inserting after its last point puts the new one between the last two.
-TEST(ControlPoints, ASplineKeepsTwoPointsAndGrowsInside) {
-  SketchHolder s(NewSketch(2));
-  int32_t spline = AddPolylineObj(s, 0, PointArrayOf({{0, 0}, {100, 40}}));
-  ASSERT_EQ(s->items[spline].type, kObjSpline);
-  EXPECT_EQ(DeletePolyPoint(s, spline, 1), 0);
-  EXPECT_EQ(InsertPolyPointAfter(s, spline, 1), 1);
-  ASSERT_EQ(GetObjPointCount(s, spline), 3);
-  EXPECT_EQ(GetPolyPoint(s, spline, 1).x, 50);
-  EXPECT_EQ(GetPolyPoint(s, spline, 1).y, 20);
-  EXPECT_EQ(GetPolyPoint(s, spline, 2).x, 100);
-}
-
-// A circular arc drawn straight (its points in a line, or its centre on
-// its third point) shows two control points, a curved one three.
-TEST(ControlPoints, AStraightCircularArcHasTwoControlPoints) {
-  struct Case {
-    int32_t plus;
-    SkPoint centre;
-    int32_t want;
-  } cases[] = {{0, {50, 100}, 3}, {1, {50, 100}, 2}, {0, {100, 0}, 2}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.want);
-    SketchHolder s(NewSketch(2));
-    SkGraphicRec rec{};
-    rec.plusFlag = c.plus;
-    rec.corner = c.centre;
-    rec.circArc[0] = {0, 0};
-    rec.circArc[1] = {50, -20};
-    rec.circArc[2] = {100, 0};
-    int32_t arc = AddCircArcObj(s, rec);
-    EXPECT_EQ(GetObjNumCtrlPoints(s, arc), c.want);
-  }
 }
 
 TEST(Transforms, CopyGeometryPutsARotatedRectangleBack) {

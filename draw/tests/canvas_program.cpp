@@ -70,6 +70,15 @@ void CanvasProgramTest::ClearWindow() {
   Menu(774);
 }
 
+POINT CanvasProgramTest::DevicePoint(int32_t x, int32_t y) {
+  POINT out{};
+  WithSketchWindow(window_, [&](SketchWindowData*) {
+    SkPoint p = VirtualToDevicePoint(SkPoint{x, y});
+    out = POINT{p.x, p.y};
+  });
+  return out;
+}
+
 std::vector<POINT> CanvasProgramTest::RingAtoms() {
   std::vector<POINT> out;
   WithSketchWindow(window_, [&](SketchWindowData* d) {

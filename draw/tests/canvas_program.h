@@ -33,6 +33,9 @@ class CanvasProgramTest : public BenzeneWindowTest {
   // Where the atoms of the first molecule (the ring) show, in device
   // pixels of the window.
   std::vector<POINT> RingAtoms();
+  // Where a point of the window's sketch (in sketch units) shows, in
+  // device pixels of the window.
+  POINT DevicePoint(int32_t x, int32_t y);
 };
 
 // The same program with an empty window and the tool kept after each

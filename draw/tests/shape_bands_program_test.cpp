@@ -6,6 +6,7 @@
 #include "draw/tests/canvas_program.h"
 #include "sketch/geometry/control_points.h"
 #include "sketch/model/obj_accessors.h"
+#include "sketch/model/obj_records.h"
 #include "sketch/model/sketch.h"
 #include "sketch/view/window_stack.h"
 
@@ -14,7 +15,8 @@
 
 namespace {
 
-constexpr int32_t kArcTool = 1008, kSCurveTool = 1112;
+constexpr int32_t kArcTool = 1008, kSCurveTool = 1112, kSelectTool = 1000;
+constexpr UINT kSelectAll = 776;
 
 class ShapeBandsProgram : public EmptyCanvasProgramTest {
  protected:
@@ -49,6 +51,40 @@ TEST_F(ShapeBandsProgram, AnArcKeepsThePressAndReleasePoints) {
   // Dragged right and down: the release is the first control point.
   EXPECT_TRUE(Near(arcs[0][0], release) && Near(arcs[0][1], press))
       << arcs[0][0].x << "," << arcs[0][0].y << " " << arcs[0][1].x << "," << arcs[0][1].y;
+}
+
+// The selected arc's end dragged off its ellipse with the Select tool
+// lands on the ellipse, in the direction of the release from its centre.
+TEST_F(ShapeBandsProgram, AnArcEndDraggedOffTheEllipseStaysOnIt) {
+  Tool(kArcTool);
+  Drag(At(-120, -40), At(-20, 40));
+  Tool(kSelectTool);
+  Menu(kSelectAll);
+  std::vector<std::vector<POINT>> arcs = Shapes(kObjArc);
+  ASSERT_EQ(arcs.size(), 1u);
+  POINT end = arcs[0][0];
+  POINT release{end.x + 40, end.y + 30};
+  Drag(end, release);
+  SkRect box{};
+  SkPoint on{};
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    for (int32_t i = 0; i < d->sketch->itemCount; ++i)
+      if (d->sketch->items[i].type == kObjArc && d->sketch->items[i].rec) {
+        box = SkNormalRect(SkRec<SkGraphicRec>(d->sketch, i)->geom);
+        GetObjCtrlPoint(d->sketch, i, 1, &on);
+      }
+  });
+  double cx = (box.left + box.right) / 2.0, cy = (box.top + box.bottom) / 2.0;
+  double rx = (box.right - box.left) / 2.0, ry = (box.bottom - box.top) / 2.0;
+  ASSERT_GT(rx, 0);
+  ASSERT_GT(ry, 0);
+  double ex = (on.x - cx) / rx, ey = (on.y - cy) / ry;
+  EXPECT_NEAR(ex * ex + ey * ey, 1.0, 0.05) << "the end left the ellipse";
+  POINT shown = DevicePoint(static_cast<int32_t>(cx), static_cast<int32_t>(cy));
+  // Towards the release: the same quadrant as seen from the centre.
+  POINT dev = DevicePoint(on.x, on.y);
+  EXPECT_EQ(dev.x > shown.x, release.x > shown.x);
+  EXPECT_EQ(dev.y > shown.y, release.y > shown.y);
 }
 
 TEST_F(ShapeBandsProgram, AnSCurveRunsFromThePressToTheReleaseUnlessTooShort) {

@@ -61,12 +61,20 @@ TEST_F(SketchFileProgram, AFileThatIsNoSketchOpensNoWindowAndSaysSo) {
   std::string text = AsText();
   size_t at = text.find("$Version:");
   ASSERT_NE(at, std::string::npos);
+  size_t afterVersion = text.find('\n', at) + 1;
+  // Atom, bond and S-group records name no item before the first one.
+  auto before = [&](const char* record) {
+    return text.substr(0, afterVersion) + record + "\n" + text.substr(afterVersion);
+  };
   struct Case {
     const char* name;
     std::string body;
   } cases[] = {
-      {"no version first", text.substr(text.find('\n', at) + 1)},
+      {"no version first", text.substr(afterVersion)},
       {"plain words", "hello, this is no sketch\n"},
+      {"an atom record before any item", before("$Atom_chg: 1 ")},
+      {"a bond record before any item", before("$Bond_type: double ")},
+      {"an S-group record before any item", before("$SGroupType: 3 ")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

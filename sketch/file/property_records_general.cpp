@@ -741,6 +741,8 @@ Sketch* ReadRecord(Sketch* s, int32_t i, int32_t tag) {
         g->circArc[2] = p[2];
         g->corner = p[3];
         g->arcKind = 10;
+        // New points make a curved arc until a later record says otherwise.
+        g->plusFlag = 0;
       }
       return s;
     }

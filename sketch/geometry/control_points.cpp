@@ -2,11 +2,13 @@
 // polygons, splines and S-group brackets.
 #include "sketch/geometry/control_points.h"
 
+#include "core/geometry/plane_geometry.h"
 #include "core/geometry/splines.h"
 #include "sketch/chem/records/sgroup.h"
 #include "sketch/model/obj_records.h"
 #include "sketch/geometry/point_array.h"
 #include "sketch/view/arc_editing.h"
+#include "sketch/view/circ_arc_drawing.h"
 #include "sketch/model/sketch.h"
 
 #include <cmath>
@@ -201,7 +203,7 @@ int32_t GetObjNumCtrlPoints(Sketch* s, int32_t i) {
     case 3: case 21: return 4;
     case 5: case 8: case 25: return GetObjPointCount(s, i);
     case 7: return 2;
-    case 24: return SkRec<SkGraphicRec>(s, i)->plusFlag ? 2 : 3;
+    case 24: return IsArcStraight(SkRec<SkGraphicRec>(s, i)) ? 2 : 3;
     case 34: return 2 * BracketCount(SkRec<SkSgroup>(s, i));
     default: return 0;
   }
@@ -274,7 +276,14 @@ void SetObjCtrlPoint(Sketch* s, int32_t i, int32_t n, SkPoint p) {
   } else if (IsPoly(t)) {
     SetPolyPoint(s, i, n - 1, p);
   } else if (t == 7) {
-    if (n == 1 || n == 2) SkRec<SkGraphicRec>(s, i)->arcEnds[n - 1] = p;
+    // The ends stay on the arc's ellipse, towards the point given.
+    if (n != 1 && n != 2) return;
+    auto* g = SkRec<SkGraphicRec>(s, i);
+    SkRect e = SkNormalRect(g->geom);
+    RECT r{e.left, e.top, e.right, e.bottom};
+    POINT on{p.x, p.y};
+    OvalPointToward(&r, on, &on);
+    g->arcEnds[n - 1] = {on.x, on.y};
   } else if (t == 24) {
     SetCircArcCtrlPoint(s, i, n, p);
   } else if (t == 34) {

@@ -176,6 +176,9 @@ int ResizeSelectionDrag(Sketch* s, int32_t, int32_t handle) {
   }
   HideReactionLabels();
   BeginDragTracking();
+  // The previews scale geometry only; the drawing code takes the factor
+  // from here to show arrowheads at the size the drag gives them.
+  SetInteractiveScaling(1);
   bool moved = false;
   int kept = 0;
   bool corner = (handle & (kHandleLeft | kHandleRight)) && (handle & (kHandleTop | kHandleBottom));
@@ -197,6 +200,7 @@ int ResizeSelectionDrag(Sketch* s, int32_t, int32_t handle) {
     preview.Draw();
   }
   preview.Draw();
+  SetInteractiveScaling(0);
   SkRect box = preview.box;
   HideRulerCursor();
   EndDragTracking();

@@ -9,6 +9,7 @@
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/bond.h"
 #include "sketch/chem/records/bond_geometry.h"
+#include "sketch/geometry/scaling.h"
 #include "sketch/geometry/transforms.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_ops.h"
@@ -126,6 +127,9 @@ int RotateSelectionDrag(Sketch* s, SkPoint press) {
   if (!s) return 0;
   SkPoint centre = *GetRotationCentre();
   BeginDragTracking();
+  // A scaling turn previews its arrowheads at the new size (the factor is
+  // recorded by each turn; a plain turn keeps it at 1).
+  SetInteractiveScaling(1);
   ForgetSnapMarker();
   SkPoint start = press, last = press, p = press;
   bool started = false;
@@ -148,12 +152,14 @@ int RotateSelectionDrag(Sketch* s, SkPoint press) {
     if (p.x == last.x && p.y == last.y) continue;
     DrawMovingSet(s, kOutlineMode);
     scaled = (DragKeyState() & kDragCtrl) != 0;
+    if (!scaled) SetInteractiveScaleFactor(1.0);
     Turn(s, centre, start, p, scaled, false);
     DrawMovingSet(s, kOutlineMode);
     last = p;
   }
   ShowDragHandle(nullptr);
   if (started) DrawMovingSet(s, kOutlineMode);
+  SetInteractiveScaling(0);
   EndDragTracking();
   if (!started) return 0;
   if (last.x != start.x || last.y != start.y) Turn(s, centre, start, last, scaled, true);

@@ -18,6 +18,7 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/grouping.h"
 #include "sketch/model/obj_factory.h"
+#include "sketch/model/obj_records.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/geometry/point_array.h"
 #include "sketch/seams/sketch_file_seam.h"
@@ -285,6 +286,12 @@ std::vector<uint8_t> Record(int tag, std::vector<uint8_t> payload) {
   return v;
 }
 
+// Appends one record to a byte stream.
+void Append(std::vector<uint8_t>* v, int tag, std::vector<uint8_t> payload) {
+  auto r = Record(tag, std::move(payload));
+  v->insert(v->end(), r.begin(), r.end());
+}
+
 Sketch* ReadBytes(const std::vector<uint8_t>& v) {
   return UnpackSketchFromBuffer(v.data(), static_cast<int32_t>(v.size()));
 }
@@ -303,6 +310,51 @@ TEST(SketchFile, UnknownRecordsUpToOneHundredAndOne) {
     v.insert(v.end(), end.begin(), end.end());
     SketchHolder s(ReadBytes(v));
     EXPECT_EQ(s.s != nullptr, count == 101);
+  }
+}
+
+// A reaction plus is read as a text marked as a plus sign; "$Transparent:"
+// clears the opaque flag of an item that has an opacity and leaves a line,
+// which has none, as it was.
+TEST(SketchFile, PlusSignsAndTransparentItemsAsRead) {
+  std::vector<uint8_t> v;
+  auto add = [&](int tag, std::vector<uint8_t> payload) { Append(&v, tag, std::move(payload)); };
+  add(1, {4});
+  add(2, {3, 0});
+  add(3, {13});  // rxnplus
+  add(3, {2});   // rect
+  add(8, {});
+  add(3, {4});   // line
+  add(8, {});
+  add(20, {});
+  SketchHolder s(ReadBytes(v));
+  ASSERT_NE(s.s, nullptr);
+  ASSERT_EQ(s->itemCount, 3);
+  EXPECT_EQ(s->items[0].type, kObjText);
+  EXPECT_EQ(IsTextPlusSign(s, 0), 1);
+  EXPECT_EQ(s->items[1].flags & kItemOpaque, 0u) << "the rectangle stays opaque";
+  EXPECT_NE(s->items[2].flags & kItemOpaque, 0u) << "the line lost its opaque flag";
+}
+
+// The points of a circular arc make it curved again: a drawn-as-line flag
+// read before them does not stand, one read after them does.
+TEST(SketchFile, CircularArcPointsResetTheDrawnAsLineFlag) {
+  for (bool lineFirst : {true, false}) {
+    SCOPED_TRACE(lineFirst);
+    std::vector<uint8_t> v;
+    auto add = [&](int tag, std::vector<uint8_t> payload) { Append(&v, tag, std::move(payload)); };
+    add(1, {4});
+    add(2, {1, 0});
+    add(3, {24});  // circ_arc
+    if (lineFirst) add(243, {1});
+    add(205, {0, 0, 0, 0, 50, 0, 206, 255, 100, 0, 0, 0, 50, 0, 100, 0});
+    if (!lineFirst) add(243, {1});
+    add(20, {});
+    SketchHolder s(ReadBytes(v));
+    ASSERT_NE(s.s, nullptr);
+    ASSERT_EQ(s->items[0].type, kObjCircArc);
+    EXPECT_EQ(SkRec<SkGraphicRec>(s, 0)->plusFlag, lineFirst ? 0 : 1);
+    EXPECT_EQ(SkRec<SkGraphicRec>(s, 0)->circArc[1].y, -50);
   }
 }
 

@@ -1,6 +1,7 @@
 // Point arrays and the bounds of the curves through them.
 #include "sketch/geometry/control_points.h"
 #include "sketch/geometry/point_array.h"
+#include "sketch/model/obj_records.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +63,42 @@ TEST(PointArrays, DeleteAtClampsAndLockRemembersOneArray) {
   UnlockObjPoints();
   UnlockObjPoints();  // a second unlock does nothing
   EXPECT_EQ(LockObjPoints(s, -1), nullptr);
+}
+
+// A spline never loses its last two points and never grows at its end:
+// inserting after its last point puts the new one between the last two.
+TEST(ControlPoints, ASplineKeepsTwoPointsAndGrowsInside) {
+  SketchHolder s(NewSketch(2));
+  int32_t spline = AddPolylineObj(s, 0, Points({{0, 0}, {100, 40}}));
+  ASSERT_EQ(s->items[spline].type, kObjSpline);
+  EXPECT_EQ(DeletePolyPoint(s, spline, 1), 0);
+  EXPECT_EQ(InsertPolyPointAfter(s, spline, 1), 1);
+  ASSERT_EQ(GetObjPointCount(s, spline), 3);
+  EXPECT_EQ(GetPolyPoint(s, spline, 1).x, 50);
+  EXPECT_EQ(GetPolyPoint(s, spline, 1).y, 20);
+  EXPECT_EQ(GetPolyPoint(s, spline, 2).x, 100);
+}
+
+// A circular arc drawn straight (its points in a line, or its centre on
+// its third point) shows two control points, a curved one three.
+TEST(ControlPoints, AStraightCircularArcHasTwoControlPoints) {
+  struct Case {
+    int32_t plus;
+    SkPoint centre;
+    int32_t want;
+  } cases[] = {{0, {50, 100}, 3}, {1, {50, 100}, 2}, {0, {100, 0}, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.want);
+    SketchHolder s(NewSketch(2));
+    SkGraphicRec rec{};
+    rec.plusFlag = c.plus;
+    rec.corner = c.centre;
+    rec.circArc[0] = {0, 0};
+    rec.circArc[1] = {50, -20};
+    rec.circArc[2] = {100, 0};
+    int32_t arc = AddCircArcObj(s, rec);
+    EXPECT_EQ(GetObjNumCtrlPoints(s, arc), c.want);
+  }
 }
 
 }  // namespace

@@ -274,3 +274,73 @@ TEST(BracketLayout, WithoutAFreeFlagBitNothingMoves) {
 }
 
 }  // namespace
+
+namespace {
+
+// Bonds drawn from atom centre to atom centre (no labels shorten them).
+void DrawnEndsAtAtoms(Sketch* s) {
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (s->items[i].type != kObjBond) continue;
+    SkBond* b = SkBondItem(s, i);
+    b->drawnEnd1 = SkGetAtomPoint(s, b->atom1);
+    b->drawnEnd2 = SkGetAtomPoint(s, b->atom2);
+  }
+}
+
+// With room to fit the stack on the drawn bond the inside fragment is
+// pushed along the bond, lengthening it; with room enough nothing moves.
+TEST(BracketLayout, ATooShortCrossingBondIsLengthenedByPushingTheInsideFragment) {
+  TextTarget text;
+  for (int32_t step : {20, 2000}) {
+    SCOPED_TRACE(step);
+    SketchHolder s(NewSketch(32));
+    std::vector<int32_t> c;
+    for (int32_t i = 0; i < 3; ++i) {
+      c.push_back(AddAtomObj(s, {step * i, 50}));
+      if (i > 0) AddBondObj(s, 1, c[i - 1], c[i]);
+    }
+    int32_t g = FindByNumber(s, Bracket(s, {c[1], c[2]}));
+    SetDefaultBrackets(s, g);
+    DrawnEndsAtAtoms(s);
+    LayoutSgroupBrackets(s, g, kLayoutDefault);
+    SkPoint a0 = SkGetAtomPoint(s, c[0]), a1 = SkGetAtomPoint(s, c[1]), a2 = SkGetAtomPoint(s, c[2]);
+    EXPECT_EQ(a0.x, 0) << "the outside atom stays";
+    EXPECT_EQ(a1.y, 50);
+    EXPECT_EQ(a2.x - a1.x, step) << "the fragment moves whole";
+    SkRect b0 = BracketOf(s, g, 0);
+    EXPECT_GT(b0.left, a0.x);
+    EXPECT_LT(b0.left, a1.x) << "the bracket stands on the bond";
+    if (step == 2000)
+      EXPECT_EQ(a1.x, step) << "room enough: nothing moves";
+    else
+      EXPECT_GT(a1.x, step) << "too short: the bond is lengthened";
+  }
+}
+
+// A crossing bond on a ring with the fragment cannot be lengthened: the
+// brackets are spaced on it and no atom moves.
+TEST(BracketLayout, ACrossingBondOnARingIsNeverLengthened) {
+  TextTarget text;
+  SketchHolder s(NewSketch(48));
+  std::vector<int32_t> ring;
+  for (int32_t k = 0; k < 6; ++k) {
+    double t = k * 3.14159265358979 / 3;
+    ring.push_back(AddAtomObj(s, {static_cast<int32_t>(std::lround(400 + 20 * std::cos(t))),
+                                  static_cast<int32_t>(std::lround(400 + 20 * std::sin(t)))}));
+    if (k > 0) AddBondObj(s, 1, ring[k - 1], ring[k]);
+  }
+  AddBondObj(s, 1, ring[5], ring[0]);
+  std::vector<SkPoint> before;
+  for (int32_t a : ring) before.push_back(SkGetAtomPoint(s, a));
+  int32_t g = FindByNumber(s, Bracket(s, {ring[0], ring[1], ring[2]}));
+  ASSERT_EQ(SkGetSgroupXBondCount(s, g), 2);
+  SetDefaultBrackets(s, g);
+  DrawnEndsAtAtoms(s);
+  LayoutSgroupBrackets(s, g, kLayoutDefault);
+  for (size_t k = 0; k < ring.size(); ++k) {
+    EXPECT_EQ(SkGetAtomPoint(s, ring[k]).x, before[k].x) << k;
+    EXPECT_EQ(SkGetAtomPoint(s, ring[k]).y, before[k].y) << k;
+  }
+}
+
+}  // namespace

@@ -1,9 +1,12 @@
 // The bounds of what the drawing program shows cover everything drawn for
-// an object: shapes, arcs, curves, arrows with their heads and a structure
-// with its chiral flag, drawn with the tools, are repainted one thin strip
+// an object: shapes, arcs, curves, arrows with their heads, a text and a
+// structure with its chiral flag, drawn with the tools, are repainted one thin strip
 // at a time, and the window then shows exactly what a whole repaint shows.
 // An object whose stored bounds fall short of its ink is left out of the
 // strips that hold that ink.
+#include "core/framework/window_ops.h"
+#include "draw/draw_settings.h"
+#include "draw/file_commands.h"
 #include "draw/tests/canvas_program.h"
 #include "platform/test_agent.h"
 #include "platform/windows.h"
@@ -17,9 +20,9 @@
 namespace {
 
 constexpr int32_t kSelectTool = 1000, kRectangleTool = 1003, kRoundedRectangleTool = 1004, kEllipseTool = 1007,
-                  kArcTool = 1008, kBracketRectTool = 1011, kCircularArcTool = 1111, kSCurveTool = 1112,
+                  kArcTool = 1008, kTextTool = 1010, kBracketRectTool = 1011, kCircularArcTool = 1111, kSCurveTool = 1112,
                   kFirstArrowTool = 1300;
-constexpr int32_t kSelectAll = 776, kCreateChiralFlag = 3074, kZoom100 = 6913, kZoom200 = 6918;
+constexpr int32_t kApplySettings = 1024 + 14, kSelectAll = 776, kCreateChiralFlag = 3074, kZoom100 = 6913, kZoom200 = 6918;
 
 class ObjectBoundsProgram : public CanvasProgramTest {
  protected:
@@ -41,6 +44,21 @@ class ObjectBoundsProgram : public CanvasProgramTest {
       if (a[i] != b[i])
         return "at (" + std::to_string(i % c.right) + ", " + std::to_string(i / c.right) + ")";
     return "nowhere";
+  }
+  // A whole repaint, then the same in strips of rows and of columns.
+  void ExpectStripsShowTheWhole() {
+    InvalidateRect(window_->window, nullptr, TRUE);
+    UpdateWindow(window_->window);
+    std::vector<COLORREF> whole = Everything();
+    ASSERT_GT(DarkPixelsOf(window_->window), 0);
+    for (bool rows : {true, false}) {
+      SCOPED_TRACE(rows ? "rows" : "columns");
+      InvalidateRect(window_->window, nullptr, TRUE);
+      UpdateWindow(window_->window);
+      RepaintInStrips(rows);
+      std::vector<COLORREF> strips = Everything();
+      EXPECT_TRUE(strips == whole) << FirstDifference(whole, strips);
+    }
   }
   void RepaintInStrips(bool rows) {
     RECT c;
@@ -74,7 +92,11 @@ TEST_F(ObjectBoundsProgram, StripRepaintsShowWhatAWholeRepaintShows) {
     Tool(kFirstArrowTool + k);
     Click(At(-280 + 70 * k, -90));
   }
-  Tool(kSelectTool);
+  Tool(kTextTool);
+  Click(At(-150, -140));
+  VokaAgentTypeText("Tgj|");
+  Pump();
+  Tool(kSelectTool);  // another tool ends the edit
   Menu(kSelectAll);
   Menu(kCreateChiralFlag);
   // Nothing selected: the marks are not the objects' business.
@@ -87,18 +109,28 @@ TEST_F(ObjectBoundsProgram, StripRepaintsShowWhatAWholeRepaintShows) {
     VokaAgentMouseMove(window_->window, empty.x, empty.y);
     Pump();
     ASSERT_FALSE(IsHoverShownIn(window_));
-    InvalidateRect(window_->window, nullptr, TRUE);
-    UpdateWindow(window_->window);
-    std::vector<COLORREF> whole = Everything();
-    VokaWriteWindowPng(window_->window, ("/tmp/b90b/bounds" + std::to_string(zoom) + ".png").c_str());
-    ASSERT_GT(DarkPixelsOf(window_->window), 0);
-    for (bool rows : {true, false}) {
-      SCOPED_TRACE(rows ? "rows" : "columns");
-      InvalidateRect(window_->window, nullptr, TRUE);
-      UpdateWindow(window_->window);
-      RepaintInStrips(rows);
-      std::vector<COLORREF> strips = Everything();
-      EXPECT_TRUE(strips == whole) << FirstDifference(whole, strips);
+    ExpectStripsShowTheWhole();
+  }
+}
+
+// Labels with charges, isotopes, radicals and hydrogens, and bonds of
+// every kind with their marks, read from files.
+TEST_F(ObjectBoundsProgram, StripRepaintsOfLabelsAndBondsShowTheWhole) {
+  GetDrawProgramSettings()->chem.hydrogenLabels = 2;
+  for (const char* file : {"atom_labels.mol", "bond_kinds.mol"}) {
+    SCOPED_TRACE(file);
+    window_ = OpenFileInWindow(Fixture(file).c_str(), 33);
+    ASSERT_NE(window_, nullptr);
+    QELMakeWindowActive(window_);
+    Pump();
+    Menu(kApplySettings);
+    for (int32_t zoom : {kZoom100, kZoom200}) {
+      SCOPED_TRACE(zoom);
+      Menu(zoom);
+      POINT corner = At(320, 220);
+      VokaAgentMouseMove(window_->window, corner.x, corner.y);
+      Pump();
+      ExpectStripsShowTheWhole();
     }
   }
 }

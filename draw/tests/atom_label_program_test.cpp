@@ -36,15 +36,13 @@ struct Label {
 
 class AtomLabelProgram : public BenzeneWindowTest {
  protected:
-  void SetUp() override {
-    BenzeneWindowTest::SetUp();
-    if (HasFatalFailure()) return;
-    window_ = OpenFileInWindow(Fixture("atom_labels.mol").c_str(), 33);
+  // Opens the fixture with the settings' hydrogens shown for hetero atoms
+  // and terminal carbons, applied to the open window.
+  void Open(const char* fixture) {
+    window_ = OpenFileInWindow(Fixture(fixture).c_str(), 33);
     ASSERT_NE(window_, nullptr);
     QELMakeWindowActive(window_);
     Pump();
-    // Settings: hydrogens shown for hetero atoms and terminal carbons,
-    // applied to the open window.
     GetDrawProgramSettings()->chem.hydrogenLabels = 2;
     Menu(kApplySettings);
   }
@@ -111,6 +109,7 @@ class AtomLabelProgram : public BenzeneWindowTest {
 };
 
 TEST_F(AtomLabelProgram, EachLabelReadsInOrderWithItsMarks) {
+  Open("atom_labels.mol");
   std::vector<Label> a = Paint();
   ASSERT_EQ(a.size(), static_cast<size_t>(kAtoms));
   struct Case {
@@ -159,6 +158,37 @@ TEST_F(AtomLabelProgram, EachLabelReadsInOrderWithItsMarks) {
   // symbol.
   const Label& o = a[kOxygen18];
   EXPECT_GT(X(o, "18") - X(o, "H"), X(o, "O") - X(o, "18") + 20);
+}
+
+// Query atoms and aliases: an atom list, ring-bond and substitution counts
+// with unsaturation after the label, an R-group, an alias pointing right
+// (first letter on the atom) and left (last letter on the atom, not
+// reversed without its flag), and a nitrogen allowed no hydrogens.
+TEST_F(AtomLabelProgram, QueryMarksAndAliasesReadInOrder) {
+  Open("query_atoms.mol");
+  enum { kList, kCounted, kCountedNeighbour, kRGroup, kRGroupNeighbour, kMethyl, kAliasRight, kAliasLeft,
+         kAliasLeftNeighbour, kNoHydrogens, kQueryAtoms };
+  std::vector<Label> a = Paint();
+  ASSERT_EQ(a.size(), static_cast<size_t>(kQueryAtoms));
+  EXPECT_EQ(Read(a[kList]), "[C,N,O]");
+  // The counts follow the symbol (into the neighbour's reach: the bond is
+  // short).
+  EXPECT_EQ(Read(a[kCounted]).rfind("H 3 C", 0), 0u) << Read(a[kCounted]);
+  int counts = 0;
+  for (int at : {int{kCounted}, int{kCountedNeighbour}})
+    for (const VokaDrawRecord& r : a[at].texts)
+      if (r.text == "(r2,s3,u)") {
+        ++counts;
+        EXPECT_GT(r.logical[0].x, X(a[kCounted], "C"));
+      }
+  EXPECT_EQ(counts, 1);
+  EXPECT_EQ(Read(a[kRGroup]), "R1");
+  EXPECT_EQ(Read(a[kAliasRight]), "O M e");
+  EXPECT_EQ(Read(a[kAliasLeft]), "O M e");
+  EXPECT_EQ(Read(a[kNoHydrogens]), "N (H 0 )");
+  EXPECT_NEAR(a[kAliasRight].texts.front().device[0].x, a[kAliasRight].at.x, 2) << "its O on the atom";
+  EXPECT_NEAR(a[kAliasLeft].texts.back().device[0].x, a[kAliasLeft].at.x, 2) << "its e on the atom";
+  EXPECT_GT(Baseline(a[kNoHydrogens], "0"), Baseline(a[kNoHydrogens], "(H")) << "the 0 lowered";
 }
 
 }  // namespace

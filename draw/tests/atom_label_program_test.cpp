@@ -8,7 +8,9 @@
 #include "draw/tests/canvas_program.h"
 #include "platform/draw_recorder.h"
 #include "platform/windows.h"
+#include "platform/test_agent.h"
 #include "sketch/chem/records/atom.h"
+#include "sketch/chem/records/atom_label_editor.h"
 #include "sketch/view/window_stack.h"
 
 #include <algorithm>
@@ -34,7 +36,7 @@ struct Label {
   int dots = 0;
 };
 
-class AtomLabelProgram : public BenzeneWindowTest {
+class AtomLabelProgram : public CanvasProgramTest {
  protected:
   // Opens the fixture with the settings' hydrogens shown for hetero atoms
   // and terminal carbons, applied to the open window.
@@ -189,6 +191,36 @@ TEST_F(AtomLabelProgram, QueryMarksAndAliasesReadInOrder) {
   EXPECT_NEAR(a[kAliasRight].texts.front().device[0].x, a[kAliasRight].at.x, 2) << "its O on the atom";
   EXPECT_NEAR(a[kAliasLeft].texts.back().device[0].x, a[kAliasLeft].at.x, 2) << "its e on the atom";
   EXPECT_GT(Baseline(a[kNoHydrogens], "0"), Baseline(a[kNoHydrogens], "(H")) << "the 0 lowered";
+}
+
+// The atom tool on a shown label opens its editor with the label as one
+// would type it: hydrogens on their side, isotope, charge and radical.
+TEST_F(AtomLabelProgram, TheAtomToolEditsTheLabelAsItReads) {
+  constexpr int32_t kAtomTool = 1013;
+  Open("atom_labels.mol");
+  std::vector<Label> a = Paint();
+  ASSERT_EQ(a.size(), static_cast<size_t>(kAtoms));
+  struct Case {
+    Atom atom;
+    const char* text;
+  };
+  const Case cases[] = {
+      {kAmmonium, "NH4+"}, {kSulfide, "S2-"},  {kCarbon13, "13CH4"}, {kDoublet, "CH3."}, {kAmine, "H2N"},
+      {kChloride, "Cl-"},  {kSinglet, "CH2:"}, {kTriplet, "CH2^^"},   {kIron, "Fe3+"},    {kOxygen18, "H18O"},
+  };
+  Tool(kAtomTool);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Click(a[c.atom].at);
+    ASSERT_TRUE(IsAtomLabelEditorOpen());
+    char text[96] = {};
+    GetAtomLabelEditorText(text, sizeof text);
+    EXPECT_STREQ(text, c.text);
+    VokaAgentKey(VK_ESCAPE, true);
+    VokaAgentKey(VK_ESCAPE, false);
+    Pump();
+    EXPECT_FALSE(IsAtomLabelEditorOpen());
+  }
 }
 
 }  // namespace

@@ -105,6 +105,12 @@ TEST_F(ObjectBoundsProgram, StripRepaintsShowWhatAWholeRepaintShows) {
   for (int32_t zoom : {kZoom100, kZoom200}) {
     SCOPED_TRACE(zoom);
     Menu(zoom);
+    if (zoom == kZoom200) {
+      // Scrolled: the strips are found in the sketch through the scroll.
+      SendMessageA(window_->window, WM_HSCROLL, SB_LINEDOWN, 0);
+      SendMessageA(window_->window, WM_VSCROLL, SB_LINEDOWN, 0);
+      Pump();
+    }
     // The pointer rests off every object, so no hover mark is shown.
     VokaAgentMouseMove(window_->window, empty.x, empty.y);
     Pump();

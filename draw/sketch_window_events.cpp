@@ -172,7 +172,7 @@ void Paint(QELWindowRecord* window) {
     // A structure just received closes in on the drawing area once.
     if (d->transferAnimate) {
       d->transferAnimate = 0;
-      AnimateTransferRect(d, clip, 1);
+      AnimateTransferRect(d, SkRect{d->drawRect.left, d->drawRect.top, d->drawRect.right, d->drawRect.bottom}, 1);
     }
     if (d->sketch != nullptr) PaintSketch(d->sketch, 3, &clip);
     // The exclusive-or marks went with what was painted over: the rotation

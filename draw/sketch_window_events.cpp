@@ -51,6 +51,8 @@
 #include "sketch/view/window_data_access.h"
 #include "sketch/view/window_stack.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int32_t kButtonListCapacity = 5;
@@ -161,13 +163,16 @@ void Paint(QELWindowRecord* window) {
     QELSetVirtualOff();
     QELPaintButtons(window, &area);
     QELSetVirtualOn();
-    SkRect clip{d->drawRect.left, d->drawRect.top, d->drawRect.right,
-                d->drawRect.bottom};
+    // Only what meets the update rectangle, one pixel larger, is drawn.
+    RECT update{area.left - 1, area.top - 1, area.right + 1, area.bottom + 1};
+    QELLocalToVirtualRect(&update);
+    SkRect clip{std::max(update.left, d->drawRect.left), std::max(update.top, d->drawRect.top),
+                std::min(update.right, d->drawRect.right), std::min(update.bottom, d->drawRect.bottom)};
     if (IsGridOn()) DrawGridDots(clip);
     // A structure just received closes in on the drawing area once.
     if (d->transferAnimate) {
       d->transferAnimate = 0;
-      AnimateTransferRect(d, clip, 1);
+      AnimateTransferRect(d, SkRect{d->drawRect.left, d->drawRect.top, d->drawRect.right, d->drawRect.bottom}, 1);
     }
     if (d->sketch != nullptr) PaintSketch(d->sketch, 3, &clip);
     // The exclusive-or marks went with what was painted over: the rotation

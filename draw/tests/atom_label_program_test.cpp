@@ -8,7 +8,9 @@
 #include "draw/tests/canvas_program.h"
 #include "platform/draw_recorder.h"
 #include "platform/windows.h"
+#include "platform/test_agent.h"
 #include "sketch/chem/records/atom.h"
+#include "sketch/chem/records/atom_label_editor.h"
 #include "sketch/view/window_stack.h"
 
 #include <algorithm>
@@ -34,17 +36,15 @@ struct Label {
   int dots = 0;
 };
 
-class AtomLabelProgram : public BenzeneWindowTest {
+class AtomLabelProgram : public CanvasProgramTest {
  protected:
-  void SetUp() override {
-    BenzeneWindowTest::SetUp();
-    if (HasFatalFailure()) return;
-    window_ = OpenFileInWindow(Fixture("atom_labels.mol").c_str(), 33);
+  // Opens the fixture with the settings' hydrogens shown for hetero atoms
+  // and terminal carbons, applied to the open window.
+  void Open(const char* fixture) {
+    window_ = OpenFileInWindow(Fixture(fixture).c_str(), 33);
     ASSERT_NE(window_, nullptr);
     QELMakeWindowActive(window_);
     Pump();
-    // Settings: hydrogens shown for hetero atoms and terminal carbons,
-    // applied to the open window.
     GetDrawProgramSettings()->chem.hydrogenLabels = 2;
     Menu(kApplySettings);
   }
@@ -111,6 +111,7 @@ class AtomLabelProgram : public BenzeneWindowTest {
 };
 
 TEST_F(AtomLabelProgram, EachLabelReadsInOrderWithItsMarks) {
+  Open("atom_labels.mol");
   std::vector<Label> a = Paint();
   ASSERT_EQ(a.size(), static_cast<size_t>(kAtoms));
   struct Case {
@@ -159,6 +160,67 @@ TEST_F(AtomLabelProgram, EachLabelReadsInOrderWithItsMarks) {
   // symbol.
   const Label& o = a[kOxygen18];
   EXPECT_GT(X(o, "18") - X(o, "H"), X(o, "O") - X(o, "18") + 20);
+}
+
+// Query atoms and aliases: an atom list, ring-bond and substitution counts
+// with unsaturation after the label, an R-group, an alias pointing right
+// (first letter on the atom) and left (last letter on the atom, not
+// reversed without its flag), and a nitrogen allowed no hydrogens.
+TEST_F(AtomLabelProgram, QueryMarksAndAliasesReadInOrder) {
+  Open("query_atoms.mol");
+  enum { kList, kCounted, kCountedNeighbour, kRGroup, kRGroupNeighbour, kMethyl, kAliasRight, kAliasLeft,
+         kAliasLeftNeighbour, kNoHydrogens, kQueryAtoms };
+  std::vector<Label> a = Paint();
+  ASSERT_EQ(a.size(), static_cast<size_t>(kQueryAtoms));
+  EXPECT_EQ(Read(a[kList]), "[C,N,O]");
+  // The counts follow the symbol (into the neighbour's reach: the bond is
+  // short).
+  EXPECT_EQ(Read(a[kCounted]).rfind("H 3 C", 0), 0u) << Read(a[kCounted]);
+  int counts = 0;
+  for (int at : {int{kCounted}, int{kCountedNeighbour}})
+    for (const VokaDrawRecord& r : a[at].texts)
+      if (r.text == "(r2,s3,u)") {
+        ++counts;
+        EXPECT_GT(r.logical[0].x, X(a[kCounted], "C"));
+      }
+  EXPECT_EQ(counts, 1);
+  EXPECT_EQ(Read(a[kRGroup]), "R1");
+  EXPECT_EQ(Read(a[kAliasRight]), "O M e");
+  EXPECT_EQ(Read(a[kAliasLeft]), "O M e");
+  EXPECT_EQ(Read(a[kNoHydrogens]), "N (H 0 )");
+  EXPECT_NEAR(a[kAliasRight].texts.front().device[0].x, a[kAliasRight].at.x, 2) << "its O on the atom";
+  EXPECT_NEAR(a[kAliasLeft].texts.back().device[0].x, a[kAliasLeft].at.x, 2) << "its e on the atom";
+  EXPECT_GT(Baseline(a[kNoHydrogens], "0"), Baseline(a[kNoHydrogens], "(H")) << "the 0 lowered";
+}
+
+// The atom tool on a shown label opens its editor with the label as one
+// would type it: hydrogens on their side, isotope, charge and radical.
+TEST_F(AtomLabelProgram, TheAtomToolEditsTheLabelAsItReads) {
+  constexpr int32_t kAtomTool = 1013;
+  Open("atom_labels.mol");
+  std::vector<Label> a = Paint();
+  ASSERT_EQ(a.size(), static_cast<size_t>(kAtoms));
+  struct Case {
+    Atom atom;
+    const char* text;
+  };
+  const Case cases[] = {
+      {kAmmonium, "NH4+"}, {kSulfide, "S2-"},  {kCarbon13, "13CH4"}, {kDoublet, "CH3."}, {kAmine, "H2N"},
+      {kChloride, "Cl-"},  {kSinglet, "CH2:"}, {kTriplet, "CH2^^"},   {kIron, "Fe3+"},    {kOxygen18, "H18O"},
+  };
+  Tool(kAtomTool);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Click(a[c.atom].at);
+    ASSERT_TRUE(IsAtomLabelEditorOpen());
+    char text[96] = {};
+    GetAtomLabelEditorText(text, sizeof text);
+    EXPECT_STREQ(text, c.text);
+    VokaAgentKey(VK_ESCAPE, true);
+    VokaAgentKey(VK_ESCAPE, false);
+    Pump();
+    EXPECT_FALSE(IsAtomLabelEditorOpen());
+  }
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "sketch/tools/shape_rubber_band.h"
 #include "sketch/tools/drag_tracking.h"
 #include "sketch/seams/shell_seam.h"
+#include "sketch/view/bond_rendering.h"
 #include "sketch/view/object_bounds.h"
 #include "sketch/model/sketch.h"
 #include "sketch/model/tree_utils.h"
@@ -91,17 +92,8 @@ int JoinAtoms(Sketch* level, int32_t sa, int32_t ea, int32_t descriptor, int32_t
   MarkObjChanged(level, ea);
   CalcObjectBounds(level, sa);
   CalcObjectBounds(level, ea);
-  int32_t type = descriptor & 0xF;
-  if (type != 2 && type != 3) {
-    // A single bond changes how the neighbouring double bonds lie.
-    for (int32_t atom : {sa, ea}) {
-      auto* a = SkRec<SkAtom>(level, atom);
-      for (int32_t k = 0; k < a->bondCount; ++k) {
-        int32_t o = SkAtomBondList(a)[k];
-        if (o != b && SkValidItem(level, o)) MarkObjChanged(level, o);
-      }
-    }
-  }
+  // A single bond changes how the neighbouring double bonds lie.
+  MarkNeighbourBondsChanged(level, b);
   if (UpdateBondDrawnEnds(level, b)) MarkObjChanged(level, b);
   RefreshNeighbourDoubleBonds(level, sa);
   RefreshNeighbourDoubleBonds(level, ea);

@@ -32,10 +32,9 @@ void DrawAtomPreview(SkAtom* atom);
 int32_t DrawLabelText(SkPoint anchor, const char* text, SkRect* out, int32_t fontIndex, int32_t mode,
                       int32_t pointSize);
 void MeasureLabelText(SkPoint point, const char* text, int32_t fontIndex, SkRect* out);
+// The label as one would type it: the alias, or hydrogens, mass, symbol,
+// charge, radical, value and query marks (the atom tool edits this text).
 void GetAtomLabelText(Sketch* sketch, int32_t atom, char* buffer, int32_t size);
-// The atom's label as the text one would type to get it: the alias, or the
-// mass number, symbol and charge.
-void FormatAtomLabelText(Sketch* sketch, int32_t atom, char* dst, int32_t size);
 void AppendHydrogenText(Sketch* sketch, int32_t atom, char* buffer, int32_t size);
 void FormatAtomQueryText(const SkAtom* atom, char* buffer, int32_t size);
 void FormatAtomQueryCounts(const SkAtom* atom, char* buffer, int32_t size);

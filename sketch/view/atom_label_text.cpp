@@ -143,20 +143,6 @@ void GetAtomLabelText(Sketch* sketch, int32_t atom, char* buffer, int32_t size) 
   Append(buffer, size, query);
 }
 
-void FormatAtomLabelText(Sketch* s, int32_t atom, char* dst, int32_t size) {
-  if (!dst || size <= 0) return;
-  dst[0] = 0;
-  SkAtom* a = SkAtomItem(s, atom);
-  if (!a || SkGetAtomAlias(s, atom, dst, size)) return;
-  char sym[16] = {0};
-  const char* name = AtomicNumberToSymbol(a->element, sym);
-  char mass[8] = "";
-  if (a->msdif) std::snprintf(mass, sizeof mass, "%d", GetElementNominalMass(a->element) + (a->msdif == -19 ? 0 : a->msdif));
-  char charge[8] = "";
-  if (a->chg) std::snprintf(charge, sizeof charge, "%d%c", a->chg < 0 ? -a->chg : a->chg, a->chg < 0 ? '-' : '+');
-  std::snprintf(dst, static_cast<size_t>(size), "%s%s%s", mass, name ? name : "", charge);
-}
-
 // Splits before every upper-case letter and puts the groups in reverse
 // order: COOH becomes HOOC, CH3 becomes H3C.
 std::string ReverseLabelGroups(const std::string& text) {

@@ -333,7 +333,7 @@ void AtomToolClick(Sketch* s, SkPoint p, int shift, int ctrl) {
     labelPoint = {a->xInt, a->yInt};
     if (IsAtomLabelShown(level, atom)) {
       char buf[kMaxLabelText + 1] = {0};
-      FormatAtomLabelText(level, atom, buf, sizeof buf);
+      GetAtomLabelText(level, atom, buf, sizeof buf);
       text = buf;
       keep = true;
     }

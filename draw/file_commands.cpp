@@ -363,8 +363,9 @@ int SaveFileOfType(char* name, Sketch* sketch, int32_t type) {
   int ok = WriteReplacing(target, [&](const char* path) { return WriteByType(path, sketch, type); });
   QELResetCursor();
   // A reaction refused for its size is no full disk: the user hears why.
-  bool refused = type == kFileTypeRxnfile && RxnfileComponentRefused();
-  if (!ok) QELErrorWindow(CurrentWindow(), refused ? kMsgRxnfileComponentTooLarge : kMsgCannotWrite, chosen, nullptr);
+  bool structure = type == kFileTypeMolfile || type == kFileTypeRxnfile || type == kFileTypeAll;
+  bool refused = structure && ReactionWriteRefused();
+  if (!ok) QELErrorWindow(CurrentWindow(), refused ? kMsgReactionTooLarge : kMsgCannotWrite, chosen, nullptr);
   return ok;
 }
 

@@ -618,10 +618,12 @@ TEST_F(MolfileExport, ASixMemberListInAReactionSurvivesTheRxnfile) {
   EXPECT_EQ(als(Doc("six-whole.rxn")), "M  ALS   2  6 F N   O   S   P   F   Cl  ");
 }
 
-// The "M  ALS" line of an rxnfile component holds 16 elements: a list of
-// 16 goes out, one of 17 is refused with its reason, and the file it was
-// to replace stays as it was.
-TEST_F(MolfileExport, AnRxnfileTakesListsOfSixteenAndRefusesSeventeenSayingWhy) {
+// The "M  ALS" line of a reactant or product holds 16 elements: a list of
+// 16 goes out in an rxnfile and reads back whole; with 17 neither an
+// rxnfile nor the reaction in one molfile (which has its component lines
+// only in the short form) can carry the reaction: each export is refused
+// with its reason, and the file it was to replace stays as it was.
+TEST_F(MolfileExport, AReactionTakesListsOfSixteenAndIsRefusedWithSeventeenSayingWhy) {
   std::ofstream(Doc("six.rxn")) << kSixListReaction;
   QELWindowRecord* window = OpenFileInWindow(Doc("six.rxn").c_str(), kFileTypeRxnfile);
   ASSERT_NE(window, nullptr) << Messages();
@@ -643,16 +645,20 @@ TEST_F(MolfileExport, AnRxnfileTakesListsOfSixteenAndRefusesSeventeenSayingWhy) 
   EXPECT_EQ(LinesStarting(Doc("sixteen-again.rxn"), "M  ALS"), als) << "read back whole";
 
   grow({83});
-  std::ofstream(Doc("kept.rxn")) << "the old file\n";
-  size_t before = Messages().size();
-  ExportMolfile(window, Doc("kept.rxn"), 3);
-  std::string said = Messages().substr(before);
-  EXPECT_NE(said.find("as an rxnfile: a reactant or product has an atom list of more than 16 elements"),
-            std::string::npos)
-      << said;
-  EXPECT_EQ(said.find("disk may be full"), std::string::npos) << said;
-  std::ifstream kept(Doc("kept.rxn"));
-  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>()), "the old file\n");
+  for (int32_t item : {3, 2, 1}) {  // Rxnfile, All, Molfile
+    SCOPED_TRACE(item);
+    std::ofstream(Doc("kept.rxn")) << "the old file\n";
+    size_t before = Messages().size();
+    ExportMolfile(window, Doc("kept.rxn"), item);
+    std::string said = Messages().substr(before);
+    EXPECT_NE(said.find("Unable to write the reaction to "), std::string::npos) << said;
+    EXPECT_NE(said.find(": a reactant or product has an atom list of more than 16 elements"), std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("disk may be full"), std::string::npos) << said;
+    std::ifstream kept(Doc("kept.rxn"));
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>()),
+              "the old file\n");
+  }
 }
 
 // The brackets of a repeat unit go out where the file put them when nothing

@@ -15,6 +15,7 @@
 #include "core/shell/start_files.h"
 #include "sketch/chem/dialogs/attach_data_dialog.h"
 #include "sketch/chem/dialogs/bracket_dialog.h"
+#include "sketch/chem/dialogs/inspector_dialog.h"
 #include "sketch/chem/dialogs/inspector_transfer.h"
 #include "sketch/chem/dialogs/renumber_atoms.h"
 #include "sketch/chem/perception/query_features.h"
@@ -597,6 +598,9 @@ int32_t DoFileMenu(int32_t item) {
       QELWindowRecord* window = GetSketchWindow();
       if (window == nullptr || !MayCloseSketchWindow()) return 0;
       QELDestroyWindow(window);
+      // The inspector lets go of the closed drawing; the window activated
+      // next gives it its own.
+      SetInspectorDocument(nullptr);
       SetPastePoint(SkPoint{0, 0});
       return 1;
     }

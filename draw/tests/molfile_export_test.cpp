@@ -82,15 +82,6 @@ std::string ThousandAtomChain() {
   return text.str();
 }
 
-// A reaction whose reactant's second atom is the list [N, O, S, P, F, Cl].
-const char* const kSixListReaction =
-    "$RXN\n\n  -VOKA-\n\n  1  1\n$MOL\n\n  -VOKA-  0101261200\n\n"
-    "  2  1  1  0  0  0  0  0  0  0999 V2000\n"
-    "    0.0000    0.0000    0.0000 C   0  0\n    1.3000    0.7500    0.0000 L   0  0\n  1  2  1  0\n"
-    "  2 F    5   7   8  16  15   9\nM  ALS   2  6 F N   O   S   P   F   Cl  \nM  END\n"
-    "$MOL\n\n  -VOKA-  0101261200\n\n"
-    "  1  0  0  0  0  0  0  0  0  0999 V2000\n    4.0000    0.0000    0.0000 C   0  0\nM  END\n";
-
 class MolfileExport : public AgentProgramTest {
  protected:
   // File > Export > Molfile from the window: a warning before the export,
@@ -594,7 +585,7 @@ TEST_F(MolfileExport, ASixMemberListGoesOutExtendedAndComesBack) {
 // exported, opened again and exported again still holds all six; so does
 // the reaction kept in one molfile.
 TEST_F(MolfileExport, ASixMemberListInAReactionSurvivesTheRxnfile) {
-  std::ofstream(Doc("six.rxn")) << kSixListReaction;
+  std::filesystem::copy_file(MolfileData("atom_list_reaction.rxn"), Doc("six.rxn"));
   auto als = [&](const std::string& path) {
     std::vector<std::string> lines = LinesStarting(path, "M  ALS");
     return lines.size() == 1 ? lines[0].substr(0, 40) : ::testing::PrintToString(lines);
@@ -624,7 +615,7 @@ TEST_F(MolfileExport, ASixMemberListInAReactionSurvivesTheRxnfile) {
 // only in the short form) can carry the reaction: each export is refused
 // with its reason, and the file it was to replace stays as it was.
 TEST_F(MolfileExport, AReactionTakesListsOfSixteenAndIsRefusedWithSeventeenSayingWhy) {
-  std::ofstream(Doc("six.rxn")) << kSixListReaction;
+  std::filesystem::copy_file(MolfileData("atom_list_reaction.rxn"), Doc("six.rxn"));
   QELWindowRecord* window = OpenFileInWindow(Doc("six.rxn").c_str(), kFileTypeRxnfile);
   ASSERT_NE(window, nullptr) << Messages();
   // Ten more elements, then an eleventh, as the list dialog adds them.

@@ -9,10 +9,7 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/molfile/rxnfile.h"
 
-#include <cstdio>
-#include <fstream>
 #include <functional>
-#include <string>
 
 std::set<int32_t> FormSearchTest::RdkitHits(const std::string& query) {
   for (const nci::SubstructureReference& r : nci::ReadSubstructureReference()) {
@@ -32,17 +29,7 @@ QELGlobalHandle FormSearchTest::SampleReaction() {
 }
 
 QELGlobalHandle FormSearchTest::AtomListReaction(int32_t members) {
-  const char* text =
-      "$RXN\n\n  -VOKA-\n\n  1  1\n$MOL\n\n  -VOKA-  0101261200\n\n"
-      "  2  1  1  0  0  0  0  0  0  0999 V2000\n"
-      "    0.0000    0.0000    0.0000 C   0  0\n    1.3000    0.7500    0.0000 L   0  0\n  1  2  1  0\n"
-      "  2 F    5   7   8  16  15   9\nM  ALS   2  6 F N   O   S   P   F   Cl  \nM  END\n"
-      "$MOL\n\n  -VOKA-  0101261200\n\n"
-      "  1  0  0  0  0  0  0  0  0  0999 V2000\n    4.0000    0.0000    0.0000 C   0  0\nM  END\n";
-  std::string path = ::testing::TempDir() + "/atom_list_reaction.rxn";
-  std::ofstream(path) << text;
-  Sketch* sketch = ReadRxnFileByName(path.c_str());
-  std::remove(path.c_str());
+  Sketch* sketch = ReadRxnFileByName(VOKA_SOURCE_ROOT "/sketch/molfile/tests/data/atom_list_reaction.rxn");
   if (sketch == nullptr) return 0;
   const int32_t more[] = {35, 53, 34, 14, 33, 5, 52, 32, 50, 51, 83};
   std::function<void(Sketch*)> grow = [&](Sketch* s) {

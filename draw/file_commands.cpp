@@ -15,6 +15,7 @@
 #include "core/shell/start_files.h"
 #include "sketch/chem/dialogs/attach_data_dialog.h"
 #include "sketch/chem/dialogs/bracket_dialog.h"
+#include "sketch/chem/dialogs/inspector_dialog.h"
 #include "sketch/chem/dialogs/inspector_transfer.h"
 #include "sketch/chem/dialogs/renumber_atoms.h"
 #include "sketch/chem/perception/query_features.h"
@@ -363,8 +364,9 @@ int SaveFileOfType(char* name, Sketch* sketch, int32_t type) {
   int ok = WriteReplacing(target, [&](const char* path) { return WriteByType(path, sketch, type); });
   QELResetCursor();
   // A reaction refused for its size is no full disk: the user hears why.
-  bool refused = type == kFileTypeRxnfile && RxnfileComponentRefused();
-  if (!ok) QELErrorWindow(CurrentWindow(), refused ? kMsgRxnfileComponentTooLarge : kMsgCannotWrite, chosen, nullptr);
+  bool structure = type == kFileTypeMolfile || type == kFileTypeRxnfile || type == kFileTypeAll;
+  bool refused = structure && ReactionWriteRefused();
+  if (!ok) QELErrorWindow(CurrentWindow(), refused ? kMsgReactionTooLarge : kMsgCannotWrite, chosen, nullptr);
   return ok;
 }
 
@@ -596,6 +598,9 @@ int32_t DoFileMenu(int32_t item) {
       QELWindowRecord* window = GetSketchWindow();
       if (window == nullptr || !MayCloseSketchWindow()) return 0;
       QELDestroyWindow(window);
+      // The inspector lets go of the closed drawing; the window activated
+      // next gives it its own.
+      SetInspectorDocument(nullptr);
       SetPastePoint(SkPoint{0, 0});
       return 1;
     }

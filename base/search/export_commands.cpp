@@ -64,6 +64,7 @@ enum : int32_t {
   kMsgHostFileName = 5143,
   kMsgCreateFailed = 5517,
   kMsgWriteFailed = 5518,
+  kMsgReactionTooLarge = 5519,
   kMsgNoKeyField = 5221,
   kMsgNoKeyFieldForList = 5267,
   kMsgBadKeyField = 5268,
@@ -86,7 +87,9 @@ void ExportStructure(QELWindowRecord* window, FormWindowRecord* record, int32_t 
     QELWaitCursor();
     int32_t written = item == 1 ? WriteMolFile(data, path) : WriteRxnFile(data, path, item == 2 ? 1 : 0);
     QELResetCursor();
-    ReportWriteFailure(window, written, path);
+    // A reaction refused for its size is no full disk: the user hears why.
+    if (!written && item != 1 && ReactionWasTooLarge()) QELErrorWindow(window, kMsgReactionTooLarge, path, nullptr);
+    else ReportWriteFailure(window, written, path);
   }
   FreeStructure(data);
 }

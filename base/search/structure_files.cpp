@@ -46,3 +46,5 @@ int32_t WriteRxnFile(QELGlobalHandle reaction, const char* path, int32_t vltr) {
 void FreeStructure(QELGlobalHandle structure) {
   if (structure != 0) DisposeSketch(LockSketch(structure));
 }
+
+int32_t ReactionWasTooLarge() { return ReactionWriteRefused(); }

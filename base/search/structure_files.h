@@ -15,5 +15,8 @@ int32_t WriteMolFile(QELGlobalHandle structure, const char* path);
 // The reaction as an rxnfile: vltr 1 writes the whole scheme as one
 // molfile, 0 one molfile per component; 1 when written whole.
 int32_t WriteRxnFile(QELGlobalHandle reaction, const char* path, int32_t vltr);
+// Whether the last reaction write was refused because a reactant or
+// product is too large for either rxnfile layout (rather than failing).
+int32_t ReactionWasTooLarge();
 // Frees a sketch handle.
 void FreeStructure(QELGlobalHandle structure);

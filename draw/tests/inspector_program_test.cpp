@@ -134,6 +134,10 @@ TEST_F(InspectorProgram, ClosingTheInspectedWindowLeavesNothingBehind) {
   ASSERT_NE(st->settings, nullptr);
   EXPECT_NE(st->settings->window, static_cast<void*>(first));
   for (size_t k = 1; k <= GetInspectorResultItemsForTest().size(); ++k) Choose(kInspectorResultsPopup, static_cast<int32_t>(k));
+  // A re-check checks the drawing left, not the closed one.
+  Click(kInspectorRecheckButton);
+  EXPECT_EQ(ResultLine("   Molecular formula: "), "   Molecular formula: C6H6")
+      << ::testing::PrintToString(GetInspectorResultItemsForTest());
   for (QELWindowRecord* w : Windows()) Command(w, 517);
   Pump();
   EXPECT_TRUE(Windows().empty());

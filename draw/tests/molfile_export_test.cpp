@@ -82,15 +82,6 @@ std::string ThousandAtomChain() {
   return text.str();
 }
 
-// A reaction whose reactant's second atom is the list [N, O, S, P, F, Cl].
-const char* const kSixListReaction =
-    "$RXN\n\n  -VOKA-\n\n  1  1\n$MOL\n\n  -VOKA-  0101261200\n\n"
-    "  2  1  1  0  0  0  0  0  0  0999 V2000\n"
-    "    0.0000    0.0000    0.0000 C   0  0\n    1.3000    0.7500    0.0000 L   0  0\n  1  2  1  0\n"
-    "  2 F    5   7   8  16  15   9\nM  ALS   2  6 F N   O   S   P   F   Cl  \nM  END\n"
-    "$MOL\n\n  -VOKA-  0101261200\n\n"
-    "  1  0  0  0  0  0  0  0  0  0999 V2000\n    4.0000    0.0000    0.0000 C   0  0\nM  END\n";
-
 class MolfileExport : public AgentProgramTest {
  protected:
   // File > Export > Molfile from the window: a warning before the export,
@@ -594,7 +585,7 @@ TEST_F(MolfileExport, ASixMemberListGoesOutExtendedAndComesBack) {
 // exported, opened again and exported again still holds all six; so does
 // the reaction kept in one molfile.
 TEST_F(MolfileExport, ASixMemberListInAReactionSurvivesTheRxnfile) {
-  std::ofstream(Doc("six.rxn")) << kSixListReaction;
+  std::filesystem::copy_file(MolfileData("atom_list_reaction.rxn"), Doc("six.rxn"));
   auto als = [&](const std::string& path) {
     std::vector<std::string> lines = LinesStarting(path, "M  ALS");
     return lines.size() == 1 ? lines[0].substr(0, 40) : ::testing::PrintToString(lines);
@@ -618,11 +609,13 @@ TEST_F(MolfileExport, ASixMemberListInAReactionSurvivesTheRxnfile) {
   EXPECT_EQ(als(Doc("six-whole.rxn")), "M  ALS   2  6 F N   O   S   P   F   Cl  ");
 }
 
-// The "M  ALS" line of an rxnfile component holds 16 elements: a list of
-// 16 goes out, one of 17 is refused with its reason, and the file it was
-// to replace stays as it was.
-TEST_F(MolfileExport, AnRxnfileTakesListsOfSixteenAndRefusesSeventeenSayingWhy) {
-  std::ofstream(Doc("six.rxn")) << kSixListReaction;
+// The "M  ALS" line of a reactant or product holds 16 elements: a list of
+// 16 goes out in an rxnfile and reads back whole; with 17 neither an
+// rxnfile nor the reaction in one molfile (which has its component lines
+// only in the short form) can carry the reaction: each export is refused
+// with its reason, and the file it was to replace stays as it was.
+TEST_F(MolfileExport, AReactionTakesListsOfSixteenAndIsRefusedWithSeventeenSayingWhy) {
+  std::filesystem::copy_file(MolfileData("atom_list_reaction.rxn"), Doc("six.rxn"));
   QELWindowRecord* window = OpenFileInWindow(Doc("six.rxn").c_str(), kFileTypeRxnfile);
   ASSERT_NE(window, nullptr) << Messages();
   // Ten more elements, then an eleventh, as the list dialog adds them.
@@ -643,16 +636,20 @@ TEST_F(MolfileExport, AnRxnfileTakesListsOfSixteenAndRefusesSeventeenSayingWhy) 
   EXPECT_EQ(LinesStarting(Doc("sixteen-again.rxn"), "M  ALS"), als) << "read back whole";
 
   grow({83});
-  std::ofstream(Doc("kept.rxn")) << "the old file\n";
-  size_t before = Messages().size();
-  ExportMolfile(window, Doc("kept.rxn"), 3);
-  std::string said = Messages().substr(before);
-  EXPECT_NE(said.find("as an rxnfile: a reactant or product has an atom list of more than 16 elements"),
-            std::string::npos)
-      << said;
-  EXPECT_EQ(said.find("disk may be full"), std::string::npos) << said;
-  std::ifstream kept(Doc("kept.rxn"));
-  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>()), "the old file\n");
+  for (int32_t item : {3, 2, 1}) {  // Rxnfile, All, Molfile
+    SCOPED_TRACE(item);
+    std::ofstream(Doc("kept.rxn")) << "the old file\n";
+    size_t before = Messages().size();
+    ExportMolfile(window, Doc("kept.rxn"), item);
+    std::string said = Messages().substr(before);
+    EXPECT_NE(said.find("Unable to write the reaction to "), std::string::npos) << said;
+    EXPECT_NE(said.find(": a reactant or product has an atom list of more than 16 elements"), std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("disk may be full"), std::string::npos) << said;
+    std::ifstream kept(Doc("kept.rxn"));
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>()),
+              "the old file\n");
+  }
 }
 
 // The brackets of a repeat unit go out where the file put them when nothing

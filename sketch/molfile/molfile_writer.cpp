@@ -372,6 +372,7 @@ Sketch* FlatTableCopy(Sketch* s, int32_t group) {
 }
 
 int WriteMolfileStream(Sketch* s, FILE* f, int prepare) {
+  NoteReactionWriteRefused(0);
   if (!s) return 0;
   if (prepare) RebuildSgroupsFromBrackets(s, 0);
   WriteBackRotatedModels(s);
@@ -384,11 +385,19 @@ int WriteMolfileStream(Sketch* s, FILE* f, int prepare) {
   uint32_t expanded = ExpandMulSgroupsForWriting(s);
   SortSketchForExport(s);
   // A reaction kept in one molfile has its component lines only in the
-  // short form: a list of six or more must not send it out extended, where
-  // the reaction would be lost, while the short form still holds the list.
+  // short form: it never goes out extended, where the reaction would be
+  // lost, and is refused when the short form cannot carry it.
   bool reaction = s->reactantCount + s->productCount > 0;
-  int ok = WriteCtfileRecord(s, f, reaction && FitsShortForm(s) ? 0 : 1);
+  NoteReactionWriteRefused(reaction && !FitsShortForm(s));
+  int ok = ReactionWriteRefused() ? 0 : WriteCtfileRecord(s, f, reaction ? 0 : 1);
   RestoreMulSgroups(s, expanded);
   return ok;
 }
+
+namespace {
+int g_reactionRefused = 0;
+}  // namespace
+
+int ReactionWriteRefused() { return g_reactionRefused; }
+void NoteReactionWriteRefused(int refused) { g_reactionRefused = refused ? 1 : 0; }
 

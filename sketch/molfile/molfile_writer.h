@@ -26,6 +26,12 @@ int NeedsExtendedCtab(Sketch* sketch);
 // members in its atom-list line: what a part that is never written extended
 // (an rxnfile component) must satisfy.
 int FitsShortForm(Sketch* sketch);
+// Whether the last reaction write (an rxnfile, or a reaction kept in one
+// molfile, which has its component lines only in the short form) was
+// refused because a reactant or product does not fit the short form,
+// rather than failing to write: callers say why. The writers set it.
+int ReactionWriteRefused();
+void NoteReactionWriteRefused(int refused);
 int WriteMolfileHeader(Sketch* sketch, FILE* file);
 // From the counts line to "M  END"; 0 (nothing written) for a table that
 // does not fit V2000.

@@ -169,14 +169,8 @@ int32_t FindComponentByNumber(Sketch* s, int32_t n) {
 
 }  // namespace
 
-namespace {
-int g_componentRefused = 0;
-}  // namespace
-
-int RxnfileComponentRefused() { return g_componentRefused; }
-
 int WriteRxnfileComponents(FILE* f, Sketch* reaction, int32_t reactants, int32_t products) {
-  g_componentRefused = 0;
+  NoteReactionWriteRefused(0);
   if (!reaction) return 0;
   // Every component must fit a V2000 table before the first line goes out.
   std::vector<Sketch*> tables;
@@ -188,8 +182,8 @@ int WriteRxnfileComponents(FILE* f, Sketch* reaction, int32_t reactants, int32_t
     // A hydrogen leaving group is the hydrogen a reaction takes away: the
     // component is written without it.
     if (t) RemoveLeavingGroupHydrogens(t);
-    if (t && !FitsShortForm(t)) g_componentRefused = 1;
-    if (!t || g_componentRefused) ok = 0;
+    if (t && !FitsShortForm(t)) NoteReactionWriteRefused(1);
+    if (!t || ReactionWriteRefused()) ok = 0;
     if (t) tables.push_back(t);
   }
   if (ok) {

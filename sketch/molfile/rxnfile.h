@@ -24,10 +24,8 @@ Sketch* ReadRxnfileBody(FILE* file);
 // The components of a reaction sketch, numbered 1.. by select order, the
 // first `reactants` of them reactants.
 int WriteRxnfileComponents(FILE* file, Sketch* reaction, int32_t reactants, int32_t products);
-// Whether the last WriteRxnfileComponents refused a component that a
-// V2000 table cannot carry (rather than failing to write), so that the
-// caller can say why.
-int RxnfileComponentRefused();
+// A component that a V2000 table cannot carry is told by
+// ReactionWriteRefused (molfile_writer.h).
 int WriteRxnfileHeader(FILE* file, int32_t reactants, int32_t products);
 // "      VOKA     " and the local date and time as MMDDYYYYHHmm.
 void FormatRxnfileProgramLine(char* out, int32_t size);

@@ -32,4 +32,7 @@ class FormSearchTest : public BaseProgramTest {
   static QELGlobalHandle ReferenceQuery(const std::string& query);
   // samples/mapped-reaction.rxn as a sketch handle.
   static QELGlobalHandle SampleReaction();
+  // A reaction of two carbons whose reactant holds an atom list of the
+  // given number of elements (6 to 17).
+  static QELGlobalHandle AtomListReaction(int32_t members);
 };

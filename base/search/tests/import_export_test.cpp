@@ -412,6 +412,34 @@ TEST_F(ImportExportTest, RxnfileExportsWriteTheirOwnLayouts) {
   EXPECT_EQ(VokaAgentFailures(), 0);
 }
 
+// A reaction whose reactant holds an atom list of 16 elements goes out as
+// an rxnfile; with 17 it fits neither rxnfile layout: each export is
+// refused with its reason, not as a full disk.
+TEST_F(ImportExportTest, AReactionTooLargeForTheRxnfileIsRefusedSayingWhy) {
+  QELWindowRecord* window = StartEmpty({{"ID", 3, 0}, {"RXN", 10, 0}});
+  ASSERT_NE(window, nullptr);
+  // Sixteen elements still fit the atom-list line.
+  PutQueryIntoBox(window, 1, 2, AtomListReaction(16));
+  AnswerFile("Export", Doc("sixteen.rxn"));
+  DoExportCommand(window, 3);
+  std::ifstream sixteen(Doc("sixteen.rxn"));
+  std::string text((std::istreambuf_iterator<char>(sixteen)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("M  ALS   2 16 F "), std::string::npos) << text;
+  QELGlobalHandle reaction = AtomListReaction(17);
+  ASSERT_NE(reaction, 0u);
+  PutQueryIntoBox(window, 1, 2, reaction);
+  for (int32_t item : {3, 2}) {
+    SCOPED_TRACE(item);
+    size_t before = Messages().size();
+    AnswerFile("Export", Doc("large" + std::to_string(item) + ".rxn"));
+    DoExportCommand(window, item);
+    std::string said = Messages().substr(before);
+    EXPECT_NE(said.find("Unable to write the reaction to "), std::string::npos) << said;
+    EXPECT_EQ(said.find("disk may be full"), std::string::npos) << said;
+  }
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
 // The driver's database has a field per data item of the file, typed by
 // its values, so every item of the file is loaded.
 TEST_F(ImportExportTest, TheDriversDatabaseTakesItsFieldsFromTheFilesDataItems) {

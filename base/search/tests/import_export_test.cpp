@@ -414,7 +414,8 @@ TEST_F(ImportExportTest, RxnfileExportsWriteTheirOwnLayouts) {
 
 // A reaction whose reactant holds an atom list of 16 elements goes out as
 // an rxnfile; with 17 it fits neither rxnfile layout: each export is
-// refused with its reason, not as a full disk.
+// refused with its reason, not as a full disk, and a file already of
+// that name keeps its contents.
 TEST_F(ImportExportTest, AReactionTooLargeForTheRxnfileIsRefusedSayingWhy) {
   QELWindowRecord* window = StartEmpty({{"ID", 3, 0}, {"RXN", 10, 0}});
   ASSERT_NE(window, nullptr);
@@ -430,12 +431,19 @@ TEST_F(ImportExportTest, AReactionTooLargeForTheRxnfileIsRefusedSayingWhy) {
   PutQueryIntoBox(window, 1, 2, reaction);
   for (int32_t item : {3, 2}) {
     SCOPED_TRACE(item);
+    // A file of that name already there stays as it was.
+    std::string large = Doc("large" + std::to_string(item) + ".rxn");
+    std::ofstream(large) << "kept\n";
     size_t before = Messages().size();
-    AnswerFile("Export", Doc("large" + std::to_string(item) + ".rxn"));
+    AnswerFile("Export", large);
     DoExportCommand(window, item);
     std::string said = Messages().substr(before);
     EXPECT_NE(said.find("Unable to write the reaction to "), std::string::npos) << said;
     EXPECT_EQ(said.find("disk may be full"), std::string::npos) << said;
+    std::ifstream in(large);
+    std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, "kept\n");
+    EXPECT_FALSE(std::filesystem::exists(large + ".voka-save"));
   }
   EXPECT_EQ(VokaAgentFailures(), 0);
 }

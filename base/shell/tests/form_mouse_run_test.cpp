@@ -866,15 +866,35 @@ TEST_F(FormMouseRun, PartitionAndMultiplyColumnActOnTheSelectedColumn) {
 
 namespace {
 
+// The view the query rows of a table are walked in: the zoom item and the
+// scroll bars' line steps down and across (they change where the pixel
+// grid falls on the form). Where a pixel is not a whole number of form
+// units, rows and their text land on the pixel grid with a rounding that
+// differs from row to row, so a row's scrolled text may stand a pixel
+// off a repainted one: slack lets a pixel match its repainted neighbour
+// above or below.
+struct RowWalkView {
+  int32_t zoom, down, across, slack;
+};
+
+class QueryRowsWalk : public FormMouseRun, public ::testing::WithParamInterface<RowWalkView> {};
+
 // The query rows of a table, the view scrolled and zoomed: a click picks
-// the cell under the mouse, Down past the last row shown scrolls the rows
-// by one (never a jump), Up above the first row shown scrolls back, and
-// what the scrolled rows show is what a full repaint of them shows.
-TEST_F(FormMouseRun, DownAndUpInQueryRowsScrollOneRowAndShowWhatARepaintShows) {
+// the cell under the mouse and moves the cell frame there, Down past the
+// last row shown scrolls the rows one row at a time (never a jump), Up
+// above the first row shown scrolls back, and what the scrolled rows show
+// is what a full repaint of them shows: no header line carried along, no
+// cell frame left behind.
+TEST_P(QueryRowsWalk, DownAndUpScrollOneRowAndShowWhatARepaintShows) {
+  const RowWalkView view = GetParam();
   int32_t source = -1, mol = -1;
   RootTableAtCorner(260, 110, &source, &mol);
   ASSERT_GE(source, 0);
-  ScrollAndZoom(1);
+  if (view.zoom != 1) {
+    ASSERT_TRUE(Zoom(view.zoom));
+  }
+  ScrollLines(false, view.down);
+  ScrollLines(true, view.across);
   Mode(1);
   struct State {
     int32_t first, current, column;
@@ -894,37 +914,51 @@ TEST_F(FormMouseRun, DownAndUpInQueryRowsScrollOneRowAndShowWhatARepaintShows) {
   };
   RECT cell{};
   WithForm([&](FormRecord* form) { GetTableCellRect(FormObjAt(form, 0), 1, 1, source, &cell); });
+  RECT client{};
+  GetClientRect(window_->window, &client);
+  for (int step = 0; step < 50 && Device(cell.right, cell.top).x > client.right - 10; ++step) ScrollLines(true, 1);
+  ASSERT_LT(Device(cell.right, cell.top).x, client.right);
   Click(Device((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
   State s = state();
   ASSERT_EQ(s.current, 1);
   ASSERT_EQ(s.column, source);
   ASSERT_EQ(s.first, 0);
-  VokaAgentTypeText("r1");
-  Pump();
-  int32_t shown = 0;  // rows wholly inside the rows area at the start
-  WithForm([&](FormRecord* form) {
-    FormObject* table = FormObjAt(form, 0);
-    RECT rows{}, c{};
-    GetTableRowsRect(table, &rows);
-    while (GetTableCellRect(table, 1, shown, source, &c), c.bottom <= rows.bottom) ++shown;
-  });
-  ASSERT_GE(shown, 2);
-  ASSERT_LT(shown + 3, 25);
-  // The rows area below its top two pixels, which the header line may
-  // reach.
-  RECT area = DeviceRect(s.rows);
-  area.top += 2;
-  auto repainted = [&] {
-    InvalidateRect(window_->window, nullptr, TRUE);
-    return Pixels(area);
+  // The rows area down to the last row that ends inside it: a row cut by
+  // the area's bottom is laid out in what is left of its cell, which
+  // scrolled pixels of the whole row cannot show.
+  auto shownArea = [&] {
+    RECT area = DeviceRect(s.rows);
+    WithForm([&](FormRecord* form) {
+      FormObject* table = FormObjAt(form, 0);
+      RECT c{};
+      int32_t bottom = s.rows.top;
+      for (int32_t r = GetTableFirstRow(table, 1); r < GetTableRowCount(table, 1); ++r) {
+        GetTableCellRect(table, 1, r, 0, &c);
+        if (c.bottom > s.rows.bottom) break;
+        bottom = c.bottom;
+      }
+      area.bottom = Device(0, bottom).y;
+    });
+    return area;
   };
-  // Where two pictures of the table differ, as a box in device pixels;
-  // empty when they are the same.
-  auto differ = [&](const std::vector<COLORREF>& a, const std::vector<COLORREF>& b) -> std::string {
+  // Where the rows area differs from a full repaint of it, as a box in
+  // device pixels; empty when it does not.
+  auto differ = [&]() -> std::string {
+    RECT area = shownArea();
+    std::vector<COLORREF> a = Pixels(area);
+    InvalidateRect(window_->window, nullptr, TRUE);
+    std::vector<COLORREF> b = Pixels(area);
     int32_t w = area.right - area.left;
     RECT box{10000, 10000, -1, -1};
+    auto matches = [&](size_t i) {
+      for (int32_t dy = -view.slack; dy <= view.slack; ++dy) {
+        int64_t j = static_cast<int64_t>(i) + static_cast<int64_t>(dy) * w;
+        if (j >= 0 && j < static_cast<int64_t>(b.size()) && a[i] == b[static_cast<size_t>(j)]) return true;
+      }
+      return false;
+    };
     for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
-      if (a[i] == b[i]) continue;
+      if (matches(i)) continue;
       int32_t x = area.left + static_cast<int32_t>(i) % w, y = area.top + static_cast<int32_t>(i) / w;
       box = RECT{std::min<LONG>(box.left, x), std::min<LONG>(box.top, y), std::max<LONG>(box.right, x), std::max<LONG>(box.bottom, y)};
     }
@@ -932,20 +966,32 @@ TEST_F(FormMouseRun, DownAndUpInQueryRowsScrollOneRowAndShowWhatARepaintShows) {
     return std::to_string(box.left) + "," + std::to_string(box.top) + "-" + std::to_string(box.right) + "," +
            std::to_string(box.bottom);
   };
+  EXPECT_EQ(differ(), "") << "the frame moved to the clicked cell";
+  VokaAgentTypeText("r1");
+  Pump();
+  int32_t shown = 0;  // rows wholly inside the rows area at the start
+  WithForm([&](FormRecord* form) {
+    FormObject* table = FormObjAt(form, 0);
+    RECT c{};
+    while (GetTableCellRect(table, 1, shown, source, &c), c.bottom <= s.rows.bottom) ++shown;
+  });
+  ASSERT_GE(shown, 2);
+  ASSERT_LT(shown + 3, 25);
+  const int32_t pixel = UnitsPerThousandPixels() / 1000 + 1;
   for (int32_t row = 2; row < shown + 3; ++row) {
     int32_t before = state().first;
     Key(VK_DOWN);
     s = state();
     ASSERT_EQ(s.current, row);
     EXPECT_LE(s.cell.bottom, s.rows.bottom) << "row " << row << " ends inside the rows area";
-    EXPECT_LE(s.first - before, 1) << "row " << row << ": one row scrolled at a time";
-    // Once the rows have scrolled, the scrolled pixels and the exposed
-    // band together show what a full repaint shows: the value typed into
-    // the row above is there.
-    if (s.first > 0) {
-      std::vector<COLORREF> stepped = Pixels(area);
-      EXPECT_EQ(differ(stepped, repainted()), "") << "after Down to row " << row;
+    EXPECT_LT(s.first, row) << "row " << row << ": scrolled, not a jump";
+    if (s.first > before) {
+      // One row fewer scrolled and the row would not have ended inside.
+      int32_t above = 0;
+      WithForm([&](FormRecord* form) { above = GetTableRowHeight(FormObjAt(form, 0), 1, s.first - 1); });
+      EXPECT_GT(s.cell.bottom + above + 2 * pixel, s.rows.bottom) << "row " << row << ": scrolled no further than needed";
     }
+    EXPECT_EQ(differ(), "") << "after Down to row " << row;
     VokaAgentTypeText(("r" + std::to_string(row)).c_str());
     Pump();
   }
@@ -958,8 +1004,7 @@ TEST_F(FormMouseRun, DownAndUpInQueryRowsScrollOneRowAndShowWhatARepaintShows) {
     ASSERT_EQ(s.current, row);
     EXPECT_EQ(s.first, std::min(firstAtEnd, row)) << "row " << row;
     EXPECT_GE(s.cell.top, s.rows.top) << "row " << row;
-    std::vector<COLORREF> stepped = Pixels(area);
-    EXPECT_EQ(differ(stepped, repainted()), "") << "after Up to row " << row;
+    EXPECT_EQ(differ(), "") << "after Up to row " << row;
   }
   // Every typed entry is kept in its own row.
   WithForm([&](FormRecord* form) {
@@ -970,5 +1015,15 @@ TEST_F(FormMouseRun, DownAndUpInQueryRowsScrollOneRowAndShowWhatARepaintShows) {
     }
   });
 }
+
+INSTANTIATE_TEST_SUITE_P(Views, QueryRowsWalk,
+                         ::testing::Values(RowWalkView{1, 1, 0, 0}, RowWalkView{1, 3, 0, 0},
+                                           RowWalkView{1, 2, 1, 0}, RowWalkView{3, 1, 0, 0},
+                                           RowWalkView{4, 3, 0, 0}, RowWalkView{5, 1, 0, 1}),
+                         [](const ::testing::TestParamInfo<RowWalkView>& info) {
+                           const RowWalkView& v = info.param;
+                           return "Zoom" + std::to_string(v.zoom) + "Down" + std::to_string(v.down) + "Across" +
+                                  std::to_string(v.across);
+                         });
 
 }  // namespace

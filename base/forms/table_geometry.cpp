@@ -43,6 +43,7 @@
 #include "base/search/list_commands.h"
 #include "core/drawing/drawing_layer.h"
 #include "core/drawing/drawing_targets.h"
+#include "core/framework/window_ops.h"
 
 #include <cstdint>
 #include <algorithm>
@@ -230,6 +231,24 @@ void SetCurCellRect(FormObject* table, int32_t set, const RECT& r) {
   UnlockFormObj(table);
 }
 
+// Where the band a scroll down exposes starts: at the top of row b, or,
+// when the window's work area ends above the rows area's bottom, at the
+// top of the row on the work area's bottom edge when that lies higher (the
+// rows scrolled up from below the window were never drawn).
+int32_t ReferenceRowTop(FormObject* table, int32_t set, const RECT& rows, int32_t rowTop) {
+  QELWindowRecord* target = qelCurrentTarget();
+  if (target == nullptr || GetFormPrinting()) return rowTop;
+  RECT work{};
+  QELWorkSize(target, &work);
+  QELLocalToVirtualRect(&work);
+  if (work.bottom >= rows.bottom) return rowTop;
+  int32_t row = FindTableCellAt(table, set, POINT{rows.left, work.bottom}, nullptr);
+  if (row < 0) return rowTop;
+  RECT edge{};
+  GetTableCellRect(table, set, row, 0, &edge);
+  return std::min(edge.top, rowTop);
+}
+
 void EraseBand(FormObject* table, int32_t set, int32_t top, int32_t bottom) {
   if (GetFormPrinting()) return;
   RECT rows = RowsRect(table);
@@ -269,7 +288,7 @@ void MoveTableCurRow(FormObject* table, int32_t set, int32_t b, int32_t scroll) 
       }
       GetTableCellRect(table, set, b, c, &cell);
       int32_t margin = QELYVirtual(3);
-      EraseBand(table, set, cell.top - margin, rows.bottom + margin);
+      EraseBand(table, set, ReferenceRowTop(table, set, rows, cell.top) - margin, rows.bottom + margin);
     } else if ((scroll && dist < 2) || (b >= first && cell.bottom <= rows.bottom)) {
       putBack = true;
     } else {

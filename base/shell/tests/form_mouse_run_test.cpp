@@ -1016,6 +1016,60 @@ TEST_P(QueryRowsWalk, DownAndUpScrollOneRowAndShowWhatARepaintShows) {
   });
 }
 
+// A window whose bottom edge cuts a table's rows area: Down past the last
+// row of the area scrolls the rows, and the part of them the window shows
+// is what a full repaint shows: the rows brought up from below the
+// window's edge are drawn, not left blank.
+TEST_F(FormMouseRun, RowsScrolledUpFromBelowTheWindowsEdgeAreDrawn) {
+  int32_t source = -1, mol = -1;
+  RootTableAtCorner(260, 230, &source, &mol);
+  ASSERT_GE(source, 0);
+  Mode(1);
+  RECT rows{}, cell{};
+  WithForm([&](FormRecord* form) {
+    FormObject* table = FormObjAt(form, 0);
+    GetTableRowsRect(table, &rows);
+    GetTableCellRect(table, 1, 1, source, &cell);
+  });
+  // The window shortened so that its work area ends halfway down the rows.
+  RECT frame{}, client{};
+  GetWindowRect(window_->window, &frame);
+  MapWindowPoints(HWND_DESKTOP, GetParent(window_->window), reinterpret_cast<POINT*>(&frame), 2);
+  GetClientRect(window_->window, &client);
+  RECT device = DeviceRect(rows);
+  int32_t cut = client.bottom - (device.top + device.bottom) / 2;
+  ASSERT_GT(cut, 0);
+  MoveWindow(window_->window, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top - cut, TRUE);
+  Pump();
+  RECT work = Record().workRect;
+  ASSERT_LT(work.bottom, device.bottom);
+  ASSERT_GT(work.bottom, Device(cell.right, cell.bottom).y);
+  Click(Device((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
+  ASSERT_EQ(Record().mode, 1);
+  int32_t first = 0, current = 0;
+  auto state = [&] {
+    WithForm([&](FormRecord* form) {
+      first = GetTableFirstRow(FormObjAt(form, 0), 1);
+      current = GetTableCurRow(FormObjAt(form, 0), 1);
+    });
+  };
+  state();
+  ASSERT_EQ(current, 1);
+  RECT shown{device.left, device.top, device.right, std::min(device.bottom, work.bottom)};
+  int32_t scrolls = 0;
+  for (int32_t step = 0; step < 20 && scrolls < 3; ++step) {
+    int32_t before = first;
+    Key(VK_DOWN);
+    state();
+    if (first == before) continue;
+    ++scrolls;
+    std::vector<COLORREF> stepped = Pixels(shown);
+    InvalidateRect(window_->window, nullptr, TRUE);
+    EXPECT_EQ(stepped, Pixels(shown)) << "after Down to row " << current;
+  }
+  EXPECT_EQ(scrolls, 3);
+}
+
 INSTANTIATE_TEST_SUITE_P(Views, QueryRowsWalk,
                          ::testing::Values(RowWalkView{1, 1, 0, 0}, RowWalkView{1, 3, 0, 0},
                                            RowWalkView{1, 2, 1, 0}, RowWalkView{3, 1, 0, 0},

@@ -5,7 +5,9 @@
 // band, a table's column divider sets the column widths, the cursor shows
 // what a drag would do, and the Object menu offers what the selection
 // allows. The data modes read presses at the same place.
+#include "base/forms/form_defaults.h"
 #include "base/forms/table_record.h"
+#include "base/settings/settings_ids.h"
 #include "base/forms/table_rows.h"
 #include "base/formedit/focus_frame.h"
 #include "base/formedit/form_rulers.h"
@@ -498,6 +500,33 @@ class RulerRun : public FormMouseRun {
     *down = double(v) / (r.vertical.right - r.vertical.left - 2);
   }
 };
+
+// File > New Form measures the new form's margins in the units the Ruler
+// Settings dialog chose: centimetres, then inches.
+TEST_F(RulerRun, ANewFormsMarginsAreInTheRulersUnits) {
+  struct Case {
+    int32_t button, units;
+    double scale;
+  };
+  for (const Case& c : {Case{10, 1, 28346.0}, Case{9, 2, 72000.0}}) {
+    bool answered = false;
+    VokaAgentWhenWindow("#32770", "Ruler Settings", [&answered, c](HWND d) {
+      CheckRadioButton(d, 9, 10, c.button);
+      SendMessageA(d, WM_COMMAND, MAKEWPARAM(c.button, BN_CLICKED), static_cast<LPARAM>(GetDlgItem(d, c.button)));
+      SendMessageA(d, WM_COMMAND, IDOK, 0);
+      answered = true;
+    });
+    ASSERT_TRUE(Menu(1028));
+    ASSERT_TRUE(answered);
+    ASSERT_TRUE(Menu(518));
+    WithForm([&](FormRecord* form) {
+      EXPECT_EQ(form->count, 0);
+      EXPECT_EQ(form->marginUnits, c.units);
+      EXPECT_DOUBLE_EQ(form->leftMargin, FormDefaultInt(kSetLeftMargin) * 100.0 / c.scale) << c.units;
+      EXPECT_DOUBLE_EQ(form->footerMargin, FormDefaultInt(kSetFooterMargin) * 100.0 / c.scale) << c.units;
+    });
+  }
+}
 
 // The rulers lie under the mode strip and beside the palette however the
 // form is scrolled and zoomed, their scales move with the form (the long

@@ -304,22 +304,11 @@ void DrawCellEditFrame(FormObject* table, int32_t set, int32_t show) {
   if (!IsCellFrameEnabled() || table == nullptr) return;
   RECT rect{};
   GetCellEditRect(table, set, &rect);
-  if (rect.right <= rect.left) return;
-  RECT rows{};
-  GetTableRowsRect(table, &rows);
-  RECT clip{};
-  QELGetClipBox(&clip);
-  QELClipRect(&rows);
-  QELPenState pen{};
-  QELGetPenState(&pen);
-  int old = QELXOR(1);
-  QELPenSize(0);
-  COLORREF black = 0;
-  QELSetPenColor(&black);
-  QELFrameRect(&rect);
-  QELXOR(old);
-  QELSetPen(&pen);
-  QELClipRect(&clip);
+  if (show && rect.right <= rect.left) return;
+  // The same frame as the current cell's, so that either routine takes
+  // off what the other drew, and a frame not shown is never drawn by a
+  // take-off.
+  PlaceTableCellFrame(table, show ? &rect : nullptr);
   if (LockFormObj(table)) {
     if (show) table->table->flags |= kTableCellFrameShown;
     else table->table->flags &= ~kTableCellFrameShown;

@@ -73,6 +73,7 @@ int CopyTableBlock(FormObject* to, const FormObject* from) {
     set.rowCount = 0;
     set.rowCapacity = 0;
   }
+  copy->cellFrame = RECT{0, 0, 0, 0};
   copy->map = 0;
   if (source->map && source->mapSize > 0) {
     copy->map = qelGlobalAlloc(source->mapSize);

@@ -43,6 +43,7 @@
 #include "base/search/list_commands.h"
 #include "core/drawing/drawing_layer.h"
 #include "core/drawing/drawing_targets.h"
+#include "core/framework/window_ops.h"
 
 #include <cstdint>
 #include <algorithm>
@@ -70,7 +71,44 @@ void InvertCellFrame(const RECT& r) {
   for (const RECT& side : sides) QELInvertRect(&side);
 }
 
+bool IsEmptyFrame(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+RECT DrawnCellFrame(FormObject* table) {
+  RECT r{};
+  if (LockFormObj(table)) {
+    r = table->table->cellFrame;
+    UnlockFormObj(table);
+  }
+  return r;
+}
+
+void SetDrawnCellFrame(FormObject* table, const RECT& r) {
+  if (!LockFormObj(table)) return;
+  table->table->cellFrame = r;
+  UnlockFormObj(table);
+}
+
 }  // namespace
+
+void PlaceTableCellFrame(FormObject* table, const RECT* rect) {
+  if (table == nullptr || table->kind != kObjTable) return;
+  RECT drawn = DrawnCellFrame(table);
+  bool there = rect != nullptr && !IsEmptyFrame(drawn) && EqualRect(&drawn, rect);
+  if (there) return;
+  RECT rows = RowsRect(table);
+  QELGetClipArea(nullptr);
+  QELIntersectClipRect(&rows);
+  // Taken off where it was drawn, not at the current cell: the cell may
+  // have moved since (another column pressed, rows measured again).
+  if (!IsEmptyFrame(drawn)) InvertCellFrame(drawn);
+  drawn = RECT{0, 0, 0, 0};
+  if (rect != nullptr && !IsEmptyFrame(*rect)) {
+    InvertCellFrame(*rect);
+    drawn = *rect;
+  }
+  SetDrawnCellFrame(table, drawn);
+  QELSetClipArea(nullptr);
+}
 
 int IsTableRowValid(FormObject* table, int32_t set, int32_t row) {
   return row >= 0 && row < GetTableRowCount(table, set);
@@ -176,6 +214,11 @@ void ScrollTableOneRow(FormObject* table, int32_t set, int32_t direction) {
       UnlockFormObj(table);
     }
   }
+  RECT drawn = DrawnCellFrame(table);
+  if (!IsEmptyFrame(drawn)) {
+    OffsetRect(&drawn, 0, shift);
+    SetDrawnCellFrame(table, drawn);
+  }
   SetTableFirstRow(table, set, next);
   QELSetClipArea(nullptr);
 }
@@ -186,6 +229,24 @@ void SetCurCellRect(FormObject* table, int32_t set, const RECT& r) {
   if (!LockFormObj(table)) return;
   table->table->sets[set].curCellRect = r;
   UnlockFormObj(table);
+}
+
+// Where the band a scroll down exposes starts: at the top of row b, or,
+// when the window's work area ends above the rows area's bottom, at the
+// top of the row on the work area's bottom edge when that lies higher (the
+// rows scrolled up from below the window were never drawn).
+int32_t ReferenceRowTop(FormObject* table, int32_t set, const RECT& rows, int32_t rowTop) {
+  QELWindowRecord* target = qelCurrentTarget();
+  if (target == nullptr || GetFormPrinting()) return rowTop;
+  RECT work{};
+  QELWorkSize(target, &work);
+  QELLocalToVirtualRect(&work);
+  if (work.bottom >= rows.bottom) return rowTop;
+  int32_t row = FindTableCellAt(table, set, POINT{rows.left, work.bottom}, nullptr);
+  if (row < 0) return rowTop;
+  RECT edge{};
+  GetTableCellRect(table, set, row, 0, &edge);
+  return std::min(edge.top, rowTop);
 }
 
 void EraseBand(FormObject* table, int32_t set, int32_t top, int32_t bottom) {
@@ -206,10 +267,7 @@ void MoveTableCurRow(FormObject* table, int32_t set, int32_t b, int32_t scroll) 
   int32_t o = std::max(GetTableCurRow(table, set), 0);
   int32_t dist = std::abs(b - o);
   bool frame = TestTableFlags(table, kTableCellFrameShown) != 0;
-  if (scroll && frame) {
-    RECT old{};
-    if (GetTableCurCellRect(table, set, &old)) InvertCellFrame(old);
-  }
+  if (scroll && frame) PlaceTableCellFrame(table, nullptr);
   int32_t p = QELYVirtual(1);
   RECT cell{-1, -1, -1, -1};
   bool putBack = false;
@@ -230,7 +288,7 @@ void MoveTableCurRow(FormObject* table, int32_t set, int32_t b, int32_t scroll) 
       }
       GetTableCellRect(table, set, b, c, &cell);
       int32_t margin = QELYVirtual(3);
-      EraseBand(table, set, cell.top - margin, rows.bottom + margin);
+      EraseBand(table, set, ReferenceRowTop(table, set, rows, cell.top) - margin, rows.bottom + margin);
     } else if ((scroll && dist < 2) || (b >= first && cell.bottom <= rows.bottom)) {
       putBack = true;
     } else {
@@ -244,7 +302,7 @@ void MoveTableCurRow(FormObject* table, int32_t set, int32_t b, int32_t scroll) 
   }
   SetTableCurRow(table, set, b);
   SetCurCellRect(table, set, cell);
-  if (putBack && scroll && frame) InvertCellFrame(cell);
+  if (putBack && scroll && frame) PlaceTableCellFrame(table, &cell);
   QELSetClipArea(nullptr);
   UnlockTableRows(table, set);
 }
@@ -257,26 +315,29 @@ void ShowTableCurCell(FormObject* table, int32_t set, int32_t show) {
     GetTableCellRect(table, set, row, GetTableCurColumn(table, set), &cell);
     SetCurCellRect(table, set, cell);
   }
-  RECT rows = RowsRect(table);
-  QELGetClipArea(nullptr);
-  QELIntersectClipRect(&rows);
   bool shown = TestTableFlags(table, kTableCellFrameShown) != 0;
   if (show && !shown) {
     SetTableFlags(table, kTableCellFrameShown);
-    if (row >= 0) InvertCellFrame(cell);
+    if (row >= 0) PlaceTableCellFrame(table, &cell);
   } else if (!show && shown) {
     if (LockFormObj(table)) {
       table->table->flags &= ~kTableCellFrameShown;
       UnlockFormObj(table);
     }
-    if (row >= 0) InvertCellFrame(cell);
+    PlaceTableCellFrame(table, nullptr);
   }
-  QELSetClipArea(nullptr);
   UnlockTableRows(table, set);
 }
 
 void DrawCurCellFrameIfShown(FormObject* table, int32_t set) {
   if (!TestTableFlags(table, kTableCellFrameShown) || GetTableCurRow(table, set) < 0) return;
   RECT cell{};
-  if (GetTableCurCellRect(table, set, &cell)) InvertCellFrame(cell);
+  if (!GetTableCurCellRect(table, set, &cell) || IsEmptyFrame(cell)) return;
+  // The repaint has just drawn these pixels afresh, without the frame.
+  RECT rows = RowsRect(table);
+  QELGetClipArea(nullptr);
+  QELIntersectClipRect(&rows);
+  InvertCellFrame(cell);
+  SetDrawnCellFrame(table, cell);
+  QELSetClipArea(nullptr);
 }

@@ -86,6 +86,7 @@ struct TableRecord {
   QELGlobalHandle map;  // UncoupledMapEntry array
   int32_t mapSize;  // bytes
   TableDataSet sets[kDataSets];
+  RECT cellFrame;  // where the current-cell frame is drawn; empty when none
   // ColumnRecord x columnCount follow.
 };
 

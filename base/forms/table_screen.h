@@ -28,6 +28,9 @@ void MoveTableCurRow(FormObject* table, int32_t set, int32_t row, int32_t scroll
 void ShowTableCurCell(FormObject* table, int32_t set, int32_t show);
 // Inverts the current-cell frame again when it is shown (after a repaint).
 void DrawCurCellFrameIfShown(FormObject* table, int32_t set);
+// Moves the inverted cell frame to rect, or takes it off (rect null) where
+// it was drawn; clipped to the rows area. The 0x80 flag is the caller's.
+void PlaceTableCellFrame(FormObject* table, const RECT* rect);
 void InvalidateTableCells(FormObject* table, int32_t set, int32_t scope, int32_t column, int32_t row);
 void InvalidateTableCell(FormObject* table, int32_t set, int32_t row, int32_t column);
 void InvalidateTableRow(FormObject* table, int32_t set, int32_t row, int32_t column);

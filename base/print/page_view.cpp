@@ -200,7 +200,12 @@ void LayoutPageView(QELWindowRecord* window, FormWindowRecord* record, int32_t z
     QELCheckMenuSeries(kZoomCommandBase + 1, kZoomCommandBase + kZoomCount, kZoomCommandBase + zoom);
   }
   SetSelHandleSize(record->mode == kModeForms ? 0 : 1);
+  // Tables measure their rows area and row tops in device pixels of the
+  // new zoom, so they are laid out under the window's mapping.
+  int32_t wasVirtual = QELIsVirtualOn();
+  if (window != nullptr) QELSetVirtualOn();
   DoFormObjsByHandle(record->form, kOpRecalcRects, 0, nullptr);
+  if (window != nullptr && !wasVirtual) QELSetVirtualOff();
   int32_t show = 1;
   DoFormObjsByHandle(record->form, kOpShowCellFrames, 0, &show);
 }

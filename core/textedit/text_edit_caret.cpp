@@ -63,6 +63,8 @@ TextEditDC::TextEditDC(HWND window, HDC dc) : window_(window), dc_(dc), release_
   saved_mapped_ = s.mapped;
   saved_local_ = s.local;
   saved_virtual_ = s.virt;
+  if (saved_target_ != 0) GetWindowOrgEx(saved_target_, &saved_target_origin_);
+  if (saved_drawing_ != 0) GetWindowOrgEx(saved_drawing_, &saved_drawing_origin_);
   if (dc_ == 0 && window != 0) dc_ = GetDC(window);
   if (dc_ == 0) return;
   QELSetTargetDC(dc_);
@@ -79,6 +81,8 @@ TextEditDC::~TextEditDC() {
     s.local = saved_local_;
     s.virt = saved_virtual_;
     QELApplyMapping();
+    if (saved_target_ != 0) SetWindowOrgEx(saved_target_, saved_target_origin_.x, saved_target_origin_.y, nullptr);
+    if (saved_drawing_ != 0) SetWindowOrgEx(saved_drawing_, saved_drawing_origin_.x, saved_drawing_origin_.y, nullptr);
   }
 }
 

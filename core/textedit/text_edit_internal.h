@@ -29,6 +29,10 @@ class TextEditDC {
   int saved_mapped_;
   RECT saved_local_;
   RECT saved_virtual_;
+  // The window origins the owner set on its contexts (a scrolled view):
+  // applying the mapping again would put them back to the mapping's own.
+  POINT saved_target_origin_{};
+  POINT saved_drawing_origin_{};
 };
 
 // The window whose context is c, 0 when no edit window holds it.

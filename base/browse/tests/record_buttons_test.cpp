@@ -260,9 +260,11 @@ TEST_F(RecordButtons, AClickOnATableRowShowsThatEntry) {
   WithForm([&](FormRecord* form) {
     FormObject* table = FormObjAt(form, kTableLots);
     ASSERT_EQ(GetTableRowCount(table, 0), LotsOfRecord(1));
-    RECT rows{};
+    RECT rows{}, column{};
     GetTableRowsRect(table, &rows);
-    second = POINT{(rows.left + rows.right) / 2,
+    // Inside the first column, away from the divider between the columns.
+    GetColumnExtent(table, 0, &column);
+    second = POINT{(column.left + column.right) / 2,
                    rows.top + GetTableRowHeight(table, 0, 0) + GetTableRowHeight(table, 0, 1) / 2};
   });
   // The table lies below the window's bottom at this zoom: scrolled into

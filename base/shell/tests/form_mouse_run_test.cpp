@@ -5,7 +5,9 @@
 // band, a table's column divider sets the column widths, the cursor shows
 // what a drag would do, and the Object menu offers what the selection
 // allows. The data modes read presses at the same place.
+#include "base/forms/form_defaults.h"
 #include "base/forms/table_record.h"
+#include "base/settings/settings_ids.h"
 #include "base/forms/table_rows.h"
 #include "base/formedit/focus_frame.h"
 #include "base/formedit/form_rulers.h"
@@ -499,6 +501,33 @@ class RulerRun : public FormMouseRun {
   }
 };
 
+// File > New Form measures the new form's margins in the units the Ruler
+// Settings dialog chose: centimetres, then inches.
+TEST_F(RulerRun, ANewFormsMarginsAreInTheRulersUnits) {
+  struct Case {
+    int32_t button, units;
+    double scale;
+  };
+  for (const Case& c : {Case{10, 1, 28346.0}, Case{9, 2, 72000.0}}) {
+    bool answered = false;
+    VokaAgentWhenWindow("#32770", "Ruler Settings", [&answered, c](HWND d) {
+      CheckRadioButton(d, 9, 10, c.button);
+      SendMessageA(d, WM_COMMAND, MAKEWPARAM(c.button, BN_CLICKED), static_cast<LPARAM>(GetDlgItem(d, c.button)));
+      SendMessageA(d, WM_COMMAND, IDOK, 0);
+      answered = true;
+    });
+    ASSERT_TRUE(Menu(1028));
+    ASSERT_TRUE(answered);
+    ASSERT_TRUE(Menu(518));
+    WithForm([&](FormRecord* form) {
+      EXPECT_EQ(form->count, 0);
+      EXPECT_EQ(form->marginUnits, c.units);
+      EXPECT_DOUBLE_EQ(form->leftMargin, FormDefaultInt(kSetLeftMargin) * 100.0 / c.scale) << c.units;
+      EXPECT_DOUBLE_EQ(form->footerMargin, FormDefaultInt(kSetFooterMargin) * 100.0 / c.scale) << c.units;
+    });
+  }
+}
+
 // The rulers lie under the mode strip and beside the palette however the
 // form is scrolled and zoomed, their scales move with the form (the long
 // tick of two inches where the form's two inches are shown), and drawing
@@ -866,15 +895,35 @@ TEST_F(FormMouseRun, PartitionAndMultiplyColumnActOnTheSelectedColumn) {
 
 namespace {
 
+// The view the query rows of a table are walked in: the zoom item and the
+// scroll bars' line steps down and across (they change where the pixel
+// grid falls on the form). Where a pixel is not a whole number of form
+// units, rows and their text land on the pixel grid with a rounding that
+// differs from row to row, so a row's scrolled text may stand a pixel
+// off a repainted one: slack lets a pixel match its repainted neighbour
+// above or below.
+struct RowWalkView {
+  int32_t zoom, down, across, slack;
+};
+
+class QueryRowsWalk : public FormMouseRun, public ::testing::WithParamInterface<RowWalkView> {};
+
 // The query rows of a table, the view scrolled and zoomed: a click picks
-// the cell under the mouse, Down past the last row shown scrolls the rows
-// by one (never a jump), Up above the first row shown scrolls back, and
-// what the scrolled rows show is what a full repaint of them shows.
-TEST_F(FormMouseRun, DownAndUpInQueryRowsScrollOneRowAndShowWhatARepaintShows) {
+// the cell under the mouse and moves the cell frame there, Down past the
+// last row shown scrolls the rows one row at a time (never a jump), Up
+// above the first row shown scrolls back, and what the scrolled rows show
+// is what a full repaint of them shows: no header line carried along, no
+// cell frame left behind.
+TEST_P(QueryRowsWalk, DownAndUpScrollOneRowAndShowWhatARepaintShows) {
+  const RowWalkView view = GetParam();
   int32_t source = -1, mol = -1;
   RootTableAtCorner(260, 110, &source, &mol);
   ASSERT_GE(source, 0);
-  ScrollAndZoom(1);
+  if (view.zoom != 1) {
+    ASSERT_TRUE(Zoom(view.zoom));
+  }
+  ScrollLines(false, view.down);
+  ScrollLines(true, view.across);
   Mode(1);
   struct State {
     int32_t first, current, column;
@@ -894,37 +943,51 @@ TEST_F(FormMouseRun, DownAndUpInQueryRowsScrollOneRowAndShowWhatARepaintShows) {
   };
   RECT cell{};
   WithForm([&](FormRecord* form) { GetTableCellRect(FormObjAt(form, 0), 1, 1, source, &cell); });
+  RECT client{};
+  GetClientRect(window_->window, &client);
+  for (int step = 0; step < 50 && Device(cell.right, cell.top).x > client.right - 10; ++step) ScrollLines(true, 1);
+  ASSERT_LT(Device(cell.right, cell.top).x, client.right);
   Click(Device((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
   State s = state();
   ASSERT_EQ(s.current, 1);
   ASSERT_EQ(s.column, source);
   ASSERT_EQ(s.first, 0);
-  VokaAgentTypeText("r1");
-  Pump();
-  int32_t shown = 0;  // rows wholly inside the rows area at the start
-  WithForm([&](FormRecord* form) {
-    FormObject* table = FormObjAt(form, 0);
-    RECT rows{}, c{};
-    GetTableRowsRect(table, &rows);
-    while (GetTableCellRect(table, 1, shown, source, &c), c.bottom <= rows.bottom) ++shown;
-  });
-  ASSERT_GE(shown, 2);
-  ASSERT_LT(shown + 3, 25);
-  // The rows area below its top two pixels, which the header line may
-  // reach.
-  RECT area = DeviceRect(s.rows);
-  area.top += 2;
-  auto repainted = [&] {
-    InvalidateRect(window_->window, nullptr, TRUE);
-    return Pixels(area);
+  // The rows area down to the last row that ends inside it: a row cut by
+  // the area's bottom is laid out in what is left of its cell, which
+  // scrolled pixels of the whole row cannot show.
+  auto shownArea = [&] {
+    RECT area = DeviceRect(s.rows);
+    WithForm([&](FormRecord* form) {
+      FormObject* table = FormObjAt(form, 0);
+      RECT c{};
+      int32_t bottom = s.rows.top;
+      for (int32_t r = GetTableFirstRow(table, 1); r < GetTableRowCount(table, 1); ++r) {
+        GetTableCellRect(table, 1, r, 0, &c);
+        if (c.bottom > s.rows.bottom) break;
+        bottom = c.bottom;
+      }
+      area.bottom = Device(0, bottom).y;
+    });
+    return area;
   };
-  // Where two pictures of the table differ, as a box in device pixels;
-  // empty when they are the same.
-  auto differ = [&](const std::vector<COLORREF>& a, const std::vector<COLORREF>& b) -> std::string {
+  // Where the rows area differs from a full repaint of it, as a box in
+  // device pixels; empty when it does not.
+  auto differ = [&]() -> std::string {
+    RECT area = shownArea();
+    std::vector<COLORREF> a = Pixels(area);
+    InvalidateRect(window_->window, nullptr, TRUE);
+    std::vector<COLORREF> b = Pixels(area);
     int32_t w = area.right - area.left;
     RECT box{10000, 10000, -1, -1};
+    auto matches = [&](size_t i) {
+      for (int32_t dy = -view.slack; dy <= view.slack; ++dy) {
+        int64_t j = static_cast<int64_t>(i) + static_cast<int64_t>(dy) * w;
+        if (j >= 0 && j < static_cast<int64_t>(b.size()) && a[i] == b[static_cast<size_t>(j)]) return true;
+      }
+      return false;
+    };
     for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
-      if (a[i] == b[i]) continue;
+      if (matches(i)) continue;
       int32_t x = area.left + static_cast<int32_t>(i) % w, y = area.top + static_cast<int32_t>(i) / w;
       box = RECT{std::min<LONG>(box.left, x), std::min<LONG>(box.top, y), std::max<LONG>(box.right, x), std::max<LONG>(box.bottom, y)};
     }
@@ -932,20 +995,32 @@ TEST_F(FormMouseRun, DownAndUpInQueryRowsScrollOneRowAndShowWhatARepaintShows) {
     return std::to_string(box.left) + "," + std::to_string(box.top) + "-" + std::to_string(box.right) + "," +
            std::to_string(box.bottom);
   };
+  EXPECT_EQ(differ(), "") << "the frame moved to the clicked cell";
+  VokaAgentTypeText("r1");
+  Pump();
+  int32_t shown = 0;  // rows wholly inside the rows area at the start
+  WithForm([&](FormRecord* form) {
+    FormObject* table = FormObjAt(form, 0);
+    RECT c{};
+    while (GetTableCellRect(table, 1, shown, source, &c), c.bottom <= s.rows.bottom) ++shown;
+  });
+  ASSERT_GE(shown, 2);
+  ASSERT_LT(shown + 3, 25);
+  const int32_t pixel = UnitsPerThousandPixels() / 1000 + 1;
   for (int32_t row = 2; row < shown + 3; ++row) {
     int32_t before = state().first;
     Key(VK_DOWN);
     s = state();
     ASSERT_EQ(s.current, row);
     EXPECT_LE(s.cell.bottom, s.rows.bottom) << "row " << row << " ends inside the rows area";
-    EXPECT_LE(s.first - before, 1) << "row " << row << ": one row scrolled at a time";
-    // Once the rows have scrolled, the scrolled pixels and the exposed
-    // band together show what a full repaint shows: the value typed into
-    // the row above is there.
-    if (s.first > 0) {
-      std::vector<COLORREF> stepped = Pixels(area);
-      EXPECT_EQ(differ(stepped, repainted()), "") << "after Down to row " << row;
+    EXPECT_LT(s.first, row) << "row " << row << ": scrolled, not a jump";
+    if (s.first > before) {
+      // One row fewer scrolled and the row would not have ended inside.
+      int32_t above = 0;
+      WithForm([&](FormRecord* form) { above = GetTableRowHeight(FormObjAt(form, 0), 1, s.first - 1); });
+      EXPECT_GT(s.cell.bottom + above + 2 * pixel, s.rows.bottom) << "row " << row << ": scrolled no further than needed";
     }
+    EXPECT_EQ(differ(), "") << "after Down to row " << row;
     VokaAgentTypeText(("r" + std::to_string(row)).c_str());
     Pump();
   }
@@ -958,8 +1033,7 @@ TEST_F(FormMouseRun, DownAndUpInQueryRowsScrollOneRowAndShowWhatARepaintShows) {
     ASSERT_EQ(s.current, row);
     EXPECT_EQ(s.first, std::min(firstAtEnd, row)) << "row " << row;
     EXPECT_GE(s.cell.top, s.rows.top) << "row " << row;
-    std::vector<COLORREF> stepped = Pixels(area);
-    EXPECT_EQ(differ(stepped, repainted()), "") << "after Up to row " << row;
+    EXPECT_EQ(differ(), "") << "after Up to row " << row;
   }
   // Every typed entry is kept in its own row.
   WithForm([&](FormRecord* form) {
@@ -970,5 +1044,69 @@ TEST_F(FormMouseRun, DownAndUpInQueryRowsScrollOneRowAndShowWhatARepaintShows) {
     }
   });
 }
+
+// A window whose bottom edge cuts a table's rows area: Down past the last
+// row of the area scrolls the rows, and the part of them the window shows
+// is what a full repaint shows: the rows brought up from below the
+// window's edge are drawn, not left blank.
+TEST_F(FormMouseRun, RowsScrolledUpFromBelowTheWindowsEdgeAreDrawn) {
+  int32_t source = -1, mol = -1;
+  RootTableAtCorner(260, 230, &source, &mol);
+  ASSERT_GE(source, 0);
+  Mode(1);
+  RECT rows{}, cell{};
+  WithForm([&](FormRecord* form) {
+    FormObject* table = FormObjAt(form, 0);
+    GetTableRowsRect(table, &rows);
+    GetTableCellRect(table, 1, 1, source, &cell);
+  });
+  // The window shortened so that its work area ends halfway down the rows.
+  RECT frame{}, client{};
+  GetWindowRect(window_->window, &frame);
+  MapWindowPoints(HWND_DESKTOP, GetParent(window_->window), reinterpret_cast<POINT*>(&frame), 2);
+  GetClientRect(window_->window, &client);
+  RECT device = DeviceRect(rows);
+  int32_t cut = client.bottom - (device.top + device.bottom) / 2;
+  ASSERT_GT(cut, 0);
+  MoveWindow(window_->window, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top - cut, TRUE);
+  Pump();
+  RECT work = Record().workRect;
+  ASSERT_LT(work.bottom, device.bottom);
+  ASSERT_GT(work.bottom, Device(cell.right, cell.bottom).y);
+  Click(Device((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
+  ASSERT_EQ(Record().mode, 1);
+  int32_t first = 0, current = 0;
+  auto state = [&] {
+    WithForm([&](FormRecord* form) {
+      first = GetTableFirstRow(FormObjAt(form, 0), 1);
+      current = GetTableCurRow(FormObjAt(form, 0), 1);
+    });
+  };
+  state();
+  ASSERT_EQ(current, 1);
+  RECT shown{device.left, device.top, device.right, std::min(device.bottom, work.bottom)};
+  int32_t scrolls = 0;
+  for (int32_t step = 0; step < 20 && scrolls < 3; ++step) {
+    int32_t before = first;
+    Key(VK_DOWN);
+    state();
+    if (first == before) continue;
+    ++scrolls;
+    std::vector<COLORREF> stepped = Pixels(shown);
+    InvalidateRect(window_->window, nullptr, TRUE);
+    EXPECT_EQ(stepped, Pixels(shown)) << "after Down to row " << current;
+  }
+  EXPECT_EQ(scrolls, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, QueryRowsWalk,
+                         ::testing::Values(RowWalkView{1, 1, 0, 0}, RowWalkView{1, 3, 0, 0},
+                                           RowWalkView{1, 2, 1, 0}, RowWalkView{3, 1, 0, 0},
+                                           RowWalkView{4, 3, 0, 0}, RowWalkView{5, 1, 0, 1}),
+                         [](const ::testing::TestParamInfo<RowWalkView>& info) {
+                           const RowWalkView& v = info.param;
+                           return "Zoom" + std::to_string(v.zoom) + "Down" + std::to_string(v.down) + "Across" +
+                                  std::to_string(v.across);
+                         });
 
 }  // namespace

@@ -47,7 +47,7 @@ TEST_F(BenzeneWindowTest, WindowRowsFromAProgram) {
        1},
       {"no such window to activate", Call("ActivateSketchWindow", Int(31009), kBool), 0, kArgErrWindowId},
       {"unmodified", Call("SetWindowModified", G(kNew) + "  pushb 0\n", kNone), 0},
-      {"inspector mask", Call("SetChemInspectorMask", Int(0xFFFF), kNone), 0},
+      {"inspector mask, every check", Call("SetChemInspectorMask", Int(-1), kNone), 0},
       {"closed", Call("CloseSketchWindow", G(kNew), kBool) + Pop + Call("IsValidWindowId", G(kNew), kBool), 0},
       {"no such window to close", Call("CloseSketchWindow", Int(31009), kBool), 0, kArgErrWindowId},
   };

@@ -60,6 +60,10 @@ TEST_F(BenzeneWindowTest, StructureMatchRowsFromAProgram) {
       {"weight", Call("GetMolWeight", G(kTarget)) + "  pushr 10\n  mulr\n  rtoi\n", 460},
       {"no molecule's formula", Call("GetMolFormula", Int(987654)) + StrIs(""), 1},
       {"the drawing program", Call("GetVOKAApplication", ""), 1},
+      // Back to the marking the program starts with: blue, no collection.
+      {"marks as before", Call("SetSSSMarkColor", Int(0) + Int(0) + Int(255), kNone) + Pop +
+                              Call("SetSSSMarkCollection", Int(0), kNone),
+       0},
   };
   rows.insert(rows.end(), more.begin(), more.end());
   RunRows(rows, Doc("structure_rows.epl"));

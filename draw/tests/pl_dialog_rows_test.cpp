@@ -19,3 +19,18 @@ TEST_F(BenzeneWindowTest, DialogControlRowsFromADialogProcedure) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BenzeneWindowTest, ModelessDialogRowsFromAProgram) {
+  pl::RegisterTestResourceModule();
+  const std::vector<pl_rows::Row> rows = pl_rows::ModelessDialogRows();
+  pl_rows::LoadRows(rows, Doc("modeless_rows.epl"));
+  ASSERT_FALSE(HasFatalFailure());
+  pl_rows::CheckRows(rows, 0, 2);
+  EXPECT_NE(FindWindowA(nullptr, "Module Controls"), 0u) << "the dialog is up";
+  pl_rows::CheckRows(rows, 2, rows.size());
+  EXPECT_EQ(FindWindowA(nullptr, "Module Controls"), 0u) << "the dialog is gone";
+}
+
+}  // namespace

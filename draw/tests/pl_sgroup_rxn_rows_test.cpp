@@ -14,3 +14,11 @@ TEST_F(BenzeneWindowTest, SgroupCorrespondenceAndNestingRowsFromAProgram) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BenzeneWindowTest, ChiralFlagLayoutRowsFromAProgram) {
+  pl_rows::RunRows(pl_rows::ChiralFlagRows(), Doc("chiral_rows.epl"));
+}
+
+}  // namespace

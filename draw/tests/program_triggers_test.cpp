@@ -168,3 +168,49 @@ TEST_F(ProgramTriggers, NewWindowMenuDropAndTheCloseQuestionReachTheirTriggers) 
 }
 
 }  // namespace
+
+namespace {
+
+// A start-file trigger reads what it was given: the file's name (read
+// only; its folder becomes the document folder) and its kind, the string
+// id of its extension pattern.
+std::string StartFileReader(const std::string& file) {
+  std::string quoted;
+  for (char c : file) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  return "stack 1024\nshared NAMED int 4\nshared KIND int 4\nshared CANSET int 4\nshared SETOK int 4\n"
+         "proc MAIN 0 0\n  ret 0\n"
+         "proc StartFileTrigger 1 1 result int 4\n"
+         "  xres GetTriggerString\n  xcall GetTriggerString\n  tmpref 256\n  pushs \"" + quoted + "\"\n  eqs\n  btoi\n"
+         "  useshared 0\n  storei 0 0\n"
+         "  xres GetTriggerInteger\n  xcall GetTriggerInteger\n  useshared 1\n  storei 0 0\n"
+         "  xres CanSetTriggerString\n  xcall CanSetTriggerString\n  btoi\n  useshared 2\n  storei 0 0\n"
+         "  xres SetTriggerString\n  pushs \"other.mol\"\n  xcall SetTriggerString\n  btoi\n  useshared 3\n  storei 0 0\n"
+         "  pushi 0\n  storei 0 -19\n  ret 0\n"
+         "proc NAMED 2 1 result int 4\n  useshared 0\n  loadi 0 0\n  storei 0 -19\n  ret 0\n"
+         "proc KIND 3 1 result int 4\n  useshared 1\n  loadi 0 0\n  storei 0 -19\n  ret 0\n"
+         "proc CANSET 4 1 result int 4\n  useshared 2\n  loadi 0 0\n  storei 0 -19\n  ret 0\n"
+         "proc SETOK 5 1 result int 4\n  useshared 3\n  loadi 0 0\n  storei 0 -19\n  ret 0\n";
+}
+
+TEST_F(ProgramTriggers, AStartFileTriggerReadsTheFilesNameAndKindAndCannotChangeThem) {
+  const std::string benzene = Fixture("benzene.mol");
+  std::string path = Doc("reads.epl"), error;
+  ASSERT_TRUE(plasm::AssembleToFile(StartFileReader("benzene.mol"), path, &error)) << error;
+  ASSERT_EQ(Start(path + " " + benzene), 1);
+  auto value = [](const char* name) {
+    int32_t v = -1;
+    EXPECT_EQ(pl::CallPLIntFunctionByName(name, &v), 0) << name;
+    return v;
+  };
+  EXPECT_EQ(value("Named"), 1);
+  EXPECT_EQ(value("Kind"), 33) << "*.mol";
+  EXPECT_EQ(value("CanSet"), 0) << "read only";
+  EXPECT_EQ(value("SetOk"), 0);
+  ASSERT_EQ(Windows().size(), 1u) << "the trigger answered 0: the file opened";
+  EXPECT_GT(ItemsOf(Windows()[0]), 0);
+}
+
+}  // namespace

@@ -173,6 +173,12 @@ void SetCoords(const HostArgs& a) {
   r->yInt = y;
   r->zInt = PLToSketchUnits(a.Real(3));
   r->xFrac = r->yFrac = r->zFrac = 0;
+  // Its bonds moved with it: their bounds and pictures are stale too.
+  Sketch* s = atom.sketch();
+  for (int32_t k = 0; k < r->bondCount; ++k) {
+    int32_t bond = SkAtomBondList(r)[k];
+    if (SkValidItem(s, bond) && s->items[bond].rec != nullptr) MarkObjChanged(s, bond);
+  }
 }
 
 void SetCount(const HostArgs& a, bool ringBonds) {

@@ -30,6 +30,6 @@ void SetIgnoreParseErrorsForTest(int32_t on) { g_ignoreParseErrors = on != 0 ? 1
 int32_t GetIgnoreParseErrors() { return g_ignoreParseErrors; }
 
 void SetStatusTriggerStrByStatusId(const char* text) { StatusTriggerText() = text != nullptr ? text : ""; }
-const char* GetStatusTriggerStr() { return StatusTriggerText().c_str(); }
+const char* GetStatusTriggerStrForTest() { return StatusTriggerText().c_str(); }
 
 }  // namespace pl

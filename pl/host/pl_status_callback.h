@@ -28,6 +28,6 @@ int32_t GetIgnoreParseErrors();
 // The status-trigger text a PL program handed over, kept for the status
 // trigger of the data-source layer.
 void SetStatusTriggerStrByStatusId(const char* text);
-const char* GetStatusTriggerStr();
+const char* GetStatusTriggerStrForTest();
 
 }  // namespace pl

@@ -27,6 +27,7 @@
 #include "sketch/model/grouping.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_chains.h"
+#include "sketch/model/obj_copy.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/obj_ids.h"
 #include "sketch/model/obj_records.h"
@@ -320,12 +321,53 @@ void CleanMolLayout(const HostArgs& a) {
   CleanMolLayoutSketch(s.get());
 }
 
+// The molecule group of the sketch whose contents hold the item of the
+// object id; -1 when none does.
+int32_t GroupHolding(Sketch* s, int32_t objectId) {
+  for (int32_t g = 0; g < s->itemCount; ++g) {
+    Sketch* c = IsLiveItemOfType(s, g, kObjMolGroup) ? GetObjChildSketch(s, g) : nullptr;
+    for (int32_t k = 0; c != nullptr && k < c->itemCount; ++k)
+      if (c->items[k].rec && GetObjID(c, k) == objectId) return g;
+  }
+  return -1;
+}
+
+// A flag that SetMolChiral added beside loose atoms is linked to the
+// molecule of the first atom; atoms a PL program made have no molecule
+// item, so the regrouping leaves such a flag outside every group, where no
+// layout reaches it. It joins the group that took the first atom.
+void AdoptLooseChiralFlags(Sketch* s, int32_t firstAtomId) {
+  int32_t g = firstAtomId > 0 ? GroupHolding(s, firstAtomId) : -1;
+  Sketch* c = g >= 0 ? GetObjChildSketch(s, g) : nullptr;
+  if (c == nullptr) return;
+  bool moved = false;
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (!IsLiveItemOfType(s, i, kObjChiral) || !GrowSketchItems(c, 1)) continue;
+    int32_t k = TransplantObjToSketch(c, s, i);
+    if (k < 0) continue;
+    c->items[k].flags &= kItemKeepMask;
+    SetObjMolIndex(c, k, -1);
+    CalcObjectBounds(c, k);
+    MarkObjChanged(s, i);
+    moved = true;
+  }
+  if (!moved) return;
+  FreeDeletedObjResources(s);
+  CompactSketch(s, 1);
+}
+
 void LayoutChiralFlag(const HostArgs& a) {
   PLSketchLock s(a.Int(0), true);
   if (!s) return;
-  SetSketchStructureForm(s.get(), kFormMolecule);
-  CalcSketchBounds(s.get());
-  PlaceChiralFlags(s.get(), 0);
+  Sketch* sk = s.get();
+  int32_t firstAtom = -1;
+  for (int32_t i = 0; i < sk->itemCount && firstAtom < 0; ++i)
+    if (IsLiveItemOfType(sk, i, kObjAtom)) firstAtom = i;
+  const int32_t firstAtomId = firstAtom >= 0 ? GetObjID(sk, firstAtom) : 0;
+  SetSketchStructureForm(sk, kFormMolecule);
+  AdoptLooseChiralFlags(sk, firstAtomId);
+  CalcSketchBounds(sk);
+  PlaceChiralFlags(sk, 0);
 }
 
 void Composition(const HostArgs& a, bool selected) {

@@ -793,7 +793,7 @@ TEST_F(PLBuiltinsProgramTest, ReactionFloatFormatsFontsAndTheAtomFontReadBack) {
 TEST_F(PLBuiltinsProgramTest, StatusTriggerTextAndHostErrorSwitchReachTheirOwners) {
   ASSERT_EQ(Start(Database("a.db")), 1);
   Call("SetStatusTrigger", S("OnStatus"), kNone);
-  EXPECT_STREQ(pl::GetStatusTriggerStr(), "OnStatus");
+  EXPECT_STREQ(pl::GetStatusTriggerStrForTest(), "OnStatus");
   for (int show : {1, 0}) {
     Call("SetShowHostErrors", "  pushb " + std::to_string(show) + "\n", kNone);
     EXPECT_EQ(GetShowHostErrorsSetting(), show);

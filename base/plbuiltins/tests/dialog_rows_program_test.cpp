@@ -15,3 +15,13 @@ TEST_F(DatabaseDialogRows, DialogControlRowsFromADialogProcedure) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DatabaseDialogRows, ModelessDialogRowsFromAProgram) {
+  ASSERT_EQ(Start(Database("rows.db")), 1);
+  pl::RegisterTestResourceModule();
+  pl_rows::RunRows(pl_rows::ModelessDialogRows(), Doc("modeless_rows.epl"));
+}
+
+}  // namespace

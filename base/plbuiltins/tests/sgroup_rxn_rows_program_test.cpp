@@ -19,3 +19,12 @@ TEST_F(DatabaseSgroupRxnRows, SgroupCorrespondenceAndNestingRowsFromAProgram) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DatabaseSgroupRxnRows, ChiralFlagLayoutRowsFromAProgram) {
+  ASSERT_EQ(Start(Database("rows.db")), 1);
+  pl_rows::RunRows(pl_rows::ChiralFlagRows(), Doc("chiral_rows.epl"));
+}
+
+}  // namespace

@@ -300,4 +300,33 @@ inline void RunDialogRows(const std::string& path, const std::function<void()>& 
   }
 }
 
+
+// The module's dialog kept open modeless by a PL program: the control
+// rows act on it, a second one and a modal dialog are refused while it is
+// open, and once closed its id names nothing.
+inline std::vector<Row> ModelessDialogRows() {
+  using pl::kArgErrFailed;
+  using pl::kArgErrNoActiveWindow;
+  using pl::kArgErrValue;
+  enum { kModule, kDialog };
+  auto text = [](const std::string& t) {
+    return Call("GetDialogItemText", Int(kDialogEdit) + RefStr(), kNone) + Pop + StrVarIs(t);
+  };
+  return {
+      {"module", Keep("LoadExternalResourceModule", Str("plrestest"), kModule) + "  pushi 0\n  gti\n  btoi\n", 1},
+      {"opened", Keep("OpenModelessUserDialog", G(kModule) + Int(761) + Str("") + Str(""), kDialog) + "  pushi 23123\n  lti\n  btoi\n",
+       0},
+      {"its edit", Call("SetDialogItemText", Int(kDialogEdit) + Str("kept open"), kNone) + Pop + text("kept open"), 1},
+      {"its list", Call("AddDialogListEntry", Int(kDialogList) + Str("one"), kNone) + Pop +
+                       Call("GetDialogListCount", Int(kDialogList)),
+       1},
+      {"one at a time", Call("OpenModelessUserDialog", G(kModule) + Int(761) + Str("") + Str("")), 0},
+      {"no modal dialog meanwhile", Call("RunUserDialog", G(kModule) + Int(761) + Str("") + Str("Dlg")), 0, kArgErrFailed},
+      {"closed", Call("CloseModelessUserDialog", G(kDialog), kNone), 0},
+      {"no dialog now", text(""), 1, kArgErrNoActiveWindow},
+      {"closed already", Call("CloseModelessUserDialog", G(kDialog), kNone), 0, kArgErrValue},
+      {"module let go", Call("UnloadExternalResourceModule", G(kModule)), 1},
+  };
+}
+
 }  // namespace pl_rows

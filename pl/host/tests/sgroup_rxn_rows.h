@@ -9,6 +9,7 @@
 #include "pl/host/intrinsic_args.h"
 #include "pl/host/tests/chem_rows.h"
 #include "pl/host/tests/pl_rows.h"
+#include "pl/host/tests/sketch_rows.h"
 
 #include <string>
 #include <vector>
@@ -135,6 +136,29 @@ inline std::vector<Row> SgroupCorrespondenceRows() {
        0},
       {"no such S-group", Call("CollectSgroupImmediateChildren", Int(987654) + Int(2)), 0},
   };
+}
+
+
+// A chiral propane whose atoms move far right (their bonds with them),
+// leaving its flag behind, and the flag laid out at the molecule's
+// top-right corner again.
+inline std::vector<Row> ChiralFlagRows() {
+  enum { kMol, kA1, kA2, kA3, kB1 };
+  auto move = [](int slot, double x) { return Call("SetAtomCoords", G(slot) + Real(x) + Real(0) + Real(0), kNone) + Pop; };
+  std::vector<Row> rows = ChainRows(100);
+  std::vector<Row> more = {
+      {"chiral", Call("SetMolChiral", G(kMol) + "  pushb 1\n", kNone) + Pop + Call("GetMolChiral", G(kMol), kBool), 1},
+      {"flag left behind", move(kA1, 5000) + move(kA2, 5100) + move(kA3, 5200) + SketchEdge(kMol, 0) +
+                               "  pushi 40000\n  lti\n  btoi\n",
+       1},
+      {"its bonds went along", BoxEdge(kB1, 0) + "  pushi 40000\n  gti\n  btoi\n", 1},
+      {"laid out", Call("LayoutChiralFlag", G(kMol), kNone) + Pop + SketchEdge(kMol, 0) + "  pushi 49000\n  lti\n  btoi\n", 0},
+      {"right of the atoms", SketchEdge(kMol, 2) + "  pushi 53000\n  gti\n  btoi\n", 1},
+      {"still chiral", Call("GetMolChiral", G(kMol), kBool), 1},
+      {"no sketch", Call("LayoutChiralFlag", Int(987654), kNone), 0},
+  };
+  rows.insert(rows.end(), more.begin(), more.end());
+  return rows;
 }
 
 }  // namespace pl_rows

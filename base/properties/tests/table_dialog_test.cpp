@@ -339,10 +339,22 @@ TEST_F(TableDialog, NextOnChemDisplayPassesOverAColumnWithoutStructure) {
   Done();
   SetLastTablePropertiesTabForTest(3);
   std::vector<std::string> reached;
+  // Which columns of the form's table show selected while the dialog runs.
+  auto shownSelected = [&] {
+    FormObject* shown = Table();
+    LockFormObj(shown);
+    std::string marks;
+    for (int32_t c = 0; c < 3; ++c) marks += (TableColumn(shown->table, c)->flags & 0x13008u) == 0x13008u ? "x" : ".";
+    UnlockFormObj(shown);
+    Done();
+    return marks;
+  };
+  std::vector<std::string> marks;
   When([&](HWND d) {
     for (int command : {1003, 1003, 1004}) {
       SendMessageA(d, WM_COMMAND, static_cast<WPARAM>(command), 0);
       reached.push_back(QELGetCurrentTabPage(qelRecordOfWindow(d)) == 3 ? "chem" : "other");
+      marks.push_back(shownSelected());
     }
     SendMessageA(d, WM_COMMAND, IDOK, 0);
   });
@@ -357,6 +369,7 @@ TEST_F(TableDialog, NextOnChemDisplayPassesOverAColumnWithoutStructure) {
   Done();
   // 0, then 2 (1 passed over), 0, and back to 2.
   EXPECT_EQ(selected, (std::vector<bool>{false, false, true}));
+  EXPECT_EQ(marks, (std::vector<std::string>{"..x", "x..", "..x"})) << "the form window follows";
 }
 
 // The Function page: a whole table gives its PL function to every column

@@ -164,9 +164,16 @@ TEST_F(TableDialog, OneSelectedColumnOfThreeIsColumnProperties) {
   EXPECT_TRUE(next);
   table = Table();
   LockFormObj(table);
-  EXPECT_TRUE(TableColumn(table->table, 1)->flags & kColumnPartSelected) << "Cancel: the table is as it was";
+  std::vector<int32_t> fields;
+  for (int32_t c = 0; c < 3; ++c) fields.push_back(TableColumn(table->table, c)->display.field);
+  bool left = TableColumn(table->table, 1)->flags & kColumnPartSelected;
+  bool reached = TableColumn(table->table, 2)->flags & kColumnPartSelected;
   UnlockFormObj(table);
   Done();
+  EXPECT_EQ(fields, (std::vector<int32_t>{source, -1, DSGetFieldNumber("MOL")})) << "Cancel: the columns are as they were";
+  // The form window's selection followed Next, as the user saw it move.
+  EXPECT_FALSE(left);
+  EXPECT_TRUE(reached);
 }
 
 TEST_F(TableDialog, AddingTheRootAddsTheMissingColumnsAndDropsTheQueryRows) {

@@ -224,6 +224,66 @@ TEST_F(RecordButtons, AbortUpdateAfterAPasteShowsTheStoredStructures) {
   }
 }
 
+// The same with a table of the records' structures on the form: after
+// Abort Update the box and the table's first row show the first record's
+// structure.
+TEST_F(RecordButtons, AbortUpdateAfterAPasteShowsTheStoredStructureInBoxAndTable) {
+  ASSERT_NE(OpenSample("pastedtable.db"), nullptr);
+  int32_t molField = DSGetFieldNumber("MOL");
+  int32_t tableIndex = -1;
+  WithForm([&](FormRecord* form) {
+    FormObject scratch{};
+    NewTableBlock(&scratch);
+    RECT coords{720, 6000, 5040, 9000};
+    FormObject* table = AddFormObj(form, kObjTable, &coords, &tableIndex, scratch.data);
+    ASSERT_NE(table, nullptr);
+    SetColumnField(table, 0, molField);
+    SetColumnWidth(table, 0, 2880);
+    CalcTableKind(table);
+    UpdateTableGeometry(table);
+  });
+  Mode(kModeBrowse);
+  int32_t mol = BoxOf(molField);
+  ASSERT_GE(mol, 0);
+  auto cell = [&](int32_t row) {
+    std::string path = Doc("cell" + std::to_string(files_++) + ".mol");
+    WithForm([&](FormRecord* form) {
+      FormObject* table = FormObjAt(form, tableIndex);
+      QELGlobalHandle data = CopyTableCellData(table, 0, row, 0, 0);
+      if (data != 0) {
+        WriteMolFile(data, path.c_str());
+        qelGlobalFree(data);
+      }
+    });
+    std::ifstream in(path);
+    std::string line;
+    for (int n = 0; n < 4 && std::getline(in, line); ++n) {
+    }
+    return line.substr(0, 6);
+  };
+  std::string first = Shown(mol);
+  ASSERT_EQ(cell(0), first);
+  ClickButton(kNext);
+  ClickButton(kNext);
+  MakeCurrent(mol);
+  std::string copied = Shown(mol);
+  ASSERT_TRUE(Menu(772));  // Copy
+  ClickButton(kFirst);
+  Mode(kModeUpdate);
+  MakeCurrent(mol);
+  ASSERT_TRUE(Menu(773));  // Paste
+  ASSERT_EQ(Shown(mol), copied);
+  ASSERT_TRUE(Menu(1546));  // Abort Update
+  UpdateWindow(window_->window);
+  Pump();
+  EXPECT_EQ(Shown(mol), first);
+  EXPECT_EQ(Shown(mol, true), first);
+  EXPECT_EQ(cell(0), first);
+  Mode(kModeBrowse);
+  EXPECT_EQ(Shown(mol, true), first);
+  EXPECT_EQ(cell(0), first);
+}
+
 // The table of lots follows each press of Next: it shows the lots of the
 // record the form shows.
 TEST_F(RecordButtons, TheTableFollowsEachPressOfNext) {

@@ -188,7 +188,7 @@ class ColumnFloatingPage : public FloatingPage {
 // Two reaction columns whose "Below Products:" labels and fields differ:
 // the label edit is empty and the field tree has no item selected; leaving
 // the label so keeps each label while a typed text gives both columns that
-// label, and each column keeps its field.
+// label, and each column keeps its field, also after a refused choice.
 TEST_F(ColumnFloatingPage, DifferingLabelsStayUnlessOneIsTyped) {
   struct Case {
     const char* typed;
@@ -218,6 +218,7 @@ TEST_F(ColumnFloatingPage, DifferingLabelsStayUnlessOneIsTyped) {
       GetDlgItemTextA(d, 614, t, sizeof t);
       position = t;
       selected = SendDlgItemMessageA(d, 613, TVM_GETNEXTITEM, TVGN_CARET, 0);
+      ChooseField(d, "MOL", 613);  // a structure field is refused
       if (c.typed != nullptr) SetDlgItemTextA(d, 610, c.typed);
       SendMessageA(d, WM_COMMAND, IDOK, 0);
     });

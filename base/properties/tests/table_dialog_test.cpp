@@ -24,6 +24,7 @@
 #include "platform/test_agent.h"
 #include "vokalib/ds/ds_fields.h"
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -1018,6 +1019,55 @@ TEST_F(TableDialog, OneColumnsChemDisplayNamesItsFieldAndChecksItsBondLength) {
   EXPECT_EQ(s.queryHilite, 1);
   EXPECT_EQ(s.queryHiliteColor, GetPenColor(4));
   EXPECT_EQ(s.bondLength, 32000);
+}
+
+}  // namespace
+
+namespace {
+
+// "A&tom Font..." on a whole table whose structure columns differ in atom
+// face and size: the font dialog offers no face, and the size chosen there
+// reaches both columns while each keeps its face.
+TEST_F(TableDialog, TheAtomFontButtonGivesEveryColumnOnlyTheChosenParts) {
+  int32_t mol = DSGetFieldNumber("MOL");
+  AddTable({mol, mol});
+  FormObject* table = Table();
+  LockFormObj(table);
+  const char* faces[2] = {"Arial", "Courier New"};
+  for (int32_t c = 0; c < 2; ++c) {
+    StructureDisplayOptions& s = TableColumn(table->table, c)->structure;
+    s.bondScale = 2;
+    std::snprintf(s.atomFont.face, sizeof s.atomFont.face, "%s", faces[c]);
+    s.atomFont.size = c == 0 ? 100 : 120;
+  }
+  UnlockFormObj(table);
+  Done();
+  SetLastTablePropertiesTabForTest(3);
+  std::string offeredFace = "?";
+  When([&](HWND d) {
+    VokaAgentWhenWindow(nullptr, "Font", [&](HWND font) {
+      char face[40] = {};
+      GetDlgItemTextA(font, kQELFontFace, face, sizeof face);
+      offeredFace = face;
+      SetDlgItemTextA(font, kQELFontSize, "14");
+      SendMessageA(font, WM_COMMAND, IDOK, 0);
+    });
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(321, BN_CLICKED), static_cast<LPARAM>(GetDlgItem(d, 321)));
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  EditTableProperties(window_, form_, 0, 0);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_EQ(offeredFace, "") << "the columns' faces differ";
+  table = Table();
+  LockFormObj(table);
+  std::vector<std::string> got;
+  for (int32_t c = 0; c < 2; ++c) {
+    const StructureDisplayOptions& s = TableColumn(table->table, c)->structure;
+    got.push_back(std::string(s.atomFont.face) + "/" + std::to_string(s.atomFont.size));
+  }
+  UnlockFormObj(table);
+  Done();
+  EXPECT_EQ(got, (std::vector<std::string>{"Arial/140", "Courier New/140"}));
 }
 
 }  // namespace

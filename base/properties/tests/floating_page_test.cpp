@@ -10,6 +10,7 @@
 #include "base/shell/tests/base_program.h"
 #include "core/dialogs/tab_pages.h"
 #include "core/dialogs/dialog_engine.h"
+#include "core/dialogs/tests/tab_dialog_driver.h"
 #include "devtools/basedriver/sample_database.h"
 #include "platform/test_agent.h"
 #include "vokalib/ds/ds_fields.h"
@@ -133,6 +134,35 @@ TEST_F(FloatingPage, APositionTakesAllowedFieldsAndTypedDecimals) {
   EXPECT_EQ(Entry(2).field, DSGetFieldNumber("YIELD"));
   EXPECT_EQ(caption, "YIELD");
   EXPECT_EQ(Entry(2).decimals, 25) << "stored without the range check";
+}
+
+// "(no field)" chosen for a position names it so at once; shown again,
+// the box page calls a position without field "No field".
+TEST_F(FloatingPage, NoFieldIsNamedNoFieldWhenThePageIsShownAgain) {
+  std::string chosen, again;
+  VokaAgentAddStep([&] {
+    HWND dialog = 0;
+    for (const VokaWindowInfo& w : VokaAgentListWindows(0)) {
+      if (w.text == "Box Properties") dialog = w.hwnd;
+    }
+    ASSERT_NE(dialog, 0u);
+    SendMessageA(dialog, WM_COMMAND, 406, 0);  // above the arrow
+    ChooseField(dialog, "YIELD");
+    ChooseField(dialog, "(no field)");
+    char text[64] = {};
+    GetDlgItemTextA(dialog, 406, text, sizeof text);
+    chosen = text;
+    ASSERT_TRUE(GoToTabPage(dialog, kBoxPageDataLabel));
+    ASSERT_TRUE(GoToTabPage(dialog, kBoxPageFloating));
+    GetDlgItemTextA(dialog, 406, text, sizeof text);
+    again = text;
+    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+  });
+  EditBoxProperties(window_, form_, 0, 0);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_EQ(chosen, "(no field)");
+  EXPECT_EQ(again, "No field");
+  EXPECT_EQ(Entry(2).field, -1);
 }
 
 }  // namespace

@@ -169,7 +169,22 @@ void FillColumnList(QELWindowRecord* d) {
   }
 }
 
+// The reorder buttons show arrows, pictures of the program's resources
+// with the buttons' ids, loaded once.
+void ShowReorderPictures(QELWindowRecord* d) {
+  static const HBITMAP pictures[2] = {LoadBitmapA(QELGetResourceModule(), MAKEINTRESOURCE(kUp)),
+                                      LoadBitmapA(QELGetResourceModule(), MAKEINTRESOURCE(kDown))};
+  const int32_t ids[2] = {kUp, kDown};
+  for (int32_t i = 0; i < 2; ++i) {
+    HWND button = GetDlgItem(d->window, ids[i]);
+    if (button == 0 || pictures[i] == 0) continue;
+    SetWindowLongA(button, GWL_STYLE, GetWindowLongA(button, GWL_STYLE) | BS_BITMAP);
+    SendMessageA(button, BM_SETIMAGE, IMAGE_BITMAP, static_cast<LPARAM>(pictures[i]));
+  }
+}
+
 void ShowFieldPage(QELWindowRecord* d) {
+  ShowReorderPictures(d);
   QELTreeViewClearList(d, kTree);
   int32_t* map = BuildFieldTreeWithNone(d, kTree, 0, kSubtreeAll, 1);
   g_fields.assign(map, map + (map != nullptr ? FieldMapCount() : 0));

@@ -1071,3 +1071,45 @@ TEST_F(TableDialog, TheAtomFontButtonGivesEveryColumnOnlyTheChosenParts) {
 }
 
 }  // namespace
+
+namespace {
+
+// The column list's reorder buttons show their arrow pictures, and a click
+// on the down arrow moves the chosen column one place down.
+TEST_F(TableDialog, TheReorderButtonsShowArrowsAndMoveTheChosenColumn) {
+  int32_t source = DSGetFieldNumber("SOURCE");
+  int32_t mol = DSGetFieldNumber("MOL");
+  AddTable({source, mol});
+  bool pictures = false;
+  std::string first;
+  When([&](HWND d) {
+    pictures = true;
+    for (int id : {163, 162}) {
+      HWND button = GetDlgItem(d, id);
+      pictures = pictures && (GetWindowLongA(button, GWL_STYLE) & BS_BITMAP) &&
+                 SendMessageA(button, BM_GETIMAGE, IMAGE_BITMAP, 0) != 0;
+    }
+    HWND down = GetDlgItem(d, 162);
+    RECT r{};
+    GetClientRect(down, &r);
+    VokaAgentClick(down, (r.left + r.right) / 2, (r.top + r.bottom) / 2, VOKA_BUTTON_LEFT);
+    VokaAgentAddStep([&first, d] {
+      char text[128] = {};
+      SendMessageA(GetDlgItem(d, 111), LB_GETTEXT, 0, reinterpret_cast<LPARAM>(text));
+      first = text;
+      SendMessageA(d, WM_COMMAND, IDOK, 0);
+    });
+  });
+  EditTableProperties(window_, form_, 0, 0);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_TRUE(pictures);
+  EXPECT_NE(first.find("MOL"), std::string::npos) << first;
+  FormObject* table = Table();
+  LockFormObj(table);
+  int32_t field = TableColumn(table->table, 0)->display.field;
+  UnlockFormObj(table);
+  Done();
+  EXPECT_EQ(field, mol);
+}
+
+}  // namespace

@@ -118,6 +118,17 @@ class TableDialog : public BaseProgramTest {
     GetDlgItemTextA(d, id, t, sizeof t);
     return t;
   }
+  // The next font dialog gets the size and OK; the face it offered goes to
+  // *offered.
+  static void AnswerFontDialog(const char* size, std::string* offered) {
+    VokaAgentWhenWindow(nullptr, "Font", [size, offered](HWND font) {
+      char face[40] = {};
+      GetDlgItemTextA(font, kQELFontFace, face, sizeof face);
+      *offered = face;
+      SetDlgItemTextA(font, kQELFontSize, size);
+      SendMessageA(font, WM_COMMAND, IDOK, 0);
+    });
+  }
   std::string Title(HWND d) {
     char t[64] = {};
     GetWindowTextA(d, t, sizeof t);
@@ -812,13 +823,7 @@ TEST_F(TableDialog, TheColumnLabelFontButtonRestylesTheEditedLabelsInTheirUndeci
   When([&](HWND d) {
     ASSERT_TRUE(GoToTabPage(d, 1));
     enabled = IsWindowEnabled(GetDlgItem(d, 511));
-    VokaAgentWhenWindow(nullptr, "Font", [&](HWND font) {
-      char face[40] = {};
-      GetDlgItemTextA(font, kQELFontFace, face, sizeof face);
-      offeredFace = face;
-      SetDlgItemTextA(font, kQELFontSize, "24");
-      SendMessageA(font, WM_COMMAND, IDOK, 0);
-    });
+    AnswerFontDialog("24", &offeredFace);
     SendMessageA(d, WM_COMMAND, MAKEWPARAM(511, BN_CLICKED), static_cast<LPARAM>(GetDlgItem(d, 511)));
     SendMessageA(d, WM_COMMAND, IDOK, 0);
   });
@@ -1045,13 +1050,7 @@ TEST_F(TableDialog, TheAtomFontButtonGivesEveryColumnOnlyTheChosenParts) {
   SetLastTablePropertiesTabForTest(3);
   std::string offeredFace = "?";
   When([&](HWND d) {
-    VokaAgentWhenWindow(nullptr, "Font", [&](HWND font) {
-      char face[40] = {};
-      GetDlgItemTextA(font, kQELFontFace, face, sizeof face);
-      offeredFace = face;
-      SetDlgItemTextA(font, kQELFontSize, "14");
-      SendMessageA(font, WM_COMMAND, IDOK, 0);
-    });
+    AnswerFontDialog("14", &offeredFace);
     SendMessageA(d, WM_COMMAND, MAKEWPARAM(321, BN_CLICKED), static_cast<LPARAM>(GetDlgItem(d, 321)));
     SendMessageA(d, WM_COMMAND, IDOK, 0);
   });

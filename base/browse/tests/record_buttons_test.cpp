@@ -9,6 +9,9 @@
 #include "base/browse/tests/browse_database.h"
 #include "base/forms/table_record.h"
 #include "base/forms/table_rows.h"
+#include "base/link/box_items.h"
+#include "base/link/form_topics.h"
+#include "core/dde/dde_engine.h"
 #include "base/shell/tests/form_window_driver.h"
 #include "core/textedit/in_place_edit.h"
 #include "vokalib/ds/ds_fields.h"
@@ -17,6 +20,7 @@
 #include "vokalib/store/sqlite/sqlite_connection.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <vector>
@@ -282,6 +286,40 @@ TEST_F(RecordButtons, AbortUpdateAfterAPasteShowsTheStoredStructureInBoxAndTable
   Mode(kModeBrowse);
   EXPECT_EQ(Shown(mol, true), first);
   EXPECT_EQ(cell(0), first);
+}
+
+// The drawing program's way: its structure poked into the box in Update
+// mode, then Update > Abort Update. The box holds and draws the first
+// record's structure again, in Update and after Browse.
+TEST_F(RecordButtons, AbortUpdateAfterAPokedStructureShowsTheStoredStructure) {
+  ASSERT_NE(OpenSample("poked.db"), nullptr);
+  Mode(kModeUpdate);
+  int32_t mol = BoxOf(DSGetFieldNumber("MOL"));
+  ASSERT_GE(mol, 0);
+  std::string first = Shown(mol);
+  MakeCurrent(mol);
+  std::ifstream file(VOKA_SOURCE_ROOT "/samples/ethanol.mol");
+  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+  std::memcpy(GlobalLock(h), text.c_str(), text.size() + 1);
+  GlobalUnlock(h);
+  int32_t size = static_cast<int32_t>(text.size() + 1);
+  ASSERT_NE(BoxDDEItemCallback(kQELDDETakePoke, h, kDDEFormatCtab, static_cast<int32_t>(Record().self),
+                               MakeItemValue(mol, 0), &size),
+            static_cast<HGLOBAL>(0));
+  std::string poked = Shown(mol);
+  ASSERT_NE(poked, first);
+  UpdateWindow(window_->window);
+  Pump();
+  ASSERT_EQ(Shown(mol, true), poked);
+  ASSERT_TRUE(Menu(1546));  // Abort Update
+  EXPECT_EQ(DSInUpdate(), 0);
+  EXPECT_EQ(Shown(mol), first);
+  UpdateWindow(window_->window);
+  Pump();
+  EXPECT_EQ(Shown(mol, true), first) << "the structure drawn";
+  Mode(kModeBrowse);
+  EXPECT_EQ(Shown(mol, true), first) << "the structure drawn in Browse";
 }
 
 // The table of lots follows each press of Next: it shows the lots of the

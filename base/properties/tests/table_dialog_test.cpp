@@ -911,9 +911,10 @@ TEST_F(TableDialog, TheDialogOpensOnTheLastTabItsModeAndColumnsCanShow) {
 namespace {
 
 // Chem Display on a whole table of two structure columns that differ in
-// their hydrogen labels, leaving groups and bond lengths: the page shows
-// them undecided and no field name, the 3D boxes are off for a local
-// database, and only what the user chose reaches both columns.
+// their hydrogen labels, leaving groups, bond lengths and highlight
+// colours: the page shows them undecided and no field name, the 3D boxes
+// are off for a local database, a cancelled colour chooser decides
+// nothing, and only what the user chose reaches both columns.
 TEST_F(TableDialog, ChemDisplayGivesEveryColumnOnlyWhatWasChosen) {
   int32_t mol = DSGetFieldNumber("MOL");
   AddTable({mol, mol});
@@ -926,6 +927,8 @@ TEST_F(TableDialog, ChemDisplayGivesEveryColumnOnlyWhatWasChosen) {
     s.hydrogenLabels = c == 0 ? 1 : 2;
     s.leavingGroups = c;
     s.atomNumbers = 0;
+    s.queryHilite = 1;
+    s.queryHiliteColor = GetPenColor(c == 0 ? 3 : 5);
   }
   UnlockFormObj(table);
   Done();
@@ -937,7 +940,7 @@ TEST_F(TableDialog, ChemDisplayGivesEveryColumnOnlyWhatWasChosen) {
   PopFormWindow(record);
   SetLastTablePropertiesTabForTest(3);
   std::string field = "?", length = "?", unit = "?";
-  int32_t hydrogens = -1;
+  int32_t hydrogens = -1, hilite = -1;
   UINT leaving = 99;
   bool threeD = true;
   When([&](HWND d) {
@@ -950,6 +953,10 @@ TEST_F(TableDialog, ChemDisplayGivesEveryColumnOnlyWhatWasChosen) {
     threeD = IsWindowEnabled(GetDlgItem(d, 312)) || IsWindowEnabled(GetDlgItem(d, 313));
     SendMessageA(d, WM_COMMAND, static_cast<WPARAM>(26112 + 2), kPopupChoiceEvent);  // atom numbers On
     SendMessageA(d, WM_COMMAND, 316, 0);  // leaving groups: grey, then checked
+    // "Other..." with the chooser cancelled decides no highlight colour.
+    VokaAgentWhenWindow("#32770", "Color", [](HWND chooser) { SendMessageA(chooser, WM_COMMAND, IDCANCEL, 0); });
+    SendMessageA(d, WM_COMMAND, static_cast<WPARAM>(26368 + 10), kPopupChoiceEvent);
+    hilite = QELPopupGetCurrent(GetDlgItem(d, 26368));
     SendMessageA(d, WM_COMMAND, IDOK, 0);
   });
   // As the menu command runs it: with the form window current.
@@ -968,11 +975,13 @@ TEST_F(TableDialog, ChemDisplayGivesEveryColumnOnlyWhatWasChosen) {
   std::vector<std::vector<int32_t>> got;
   for (int32_t c = 0; c < 2; ++c) {
     const StructureDisplayOptions& s = TableColumn(table->table, c)->structure;
-    got.push_back({s.atomNumbers, s.hydrogenLabels, s.leavingGroups, s.bondLength});
+    got.push_back({s.atomNumbers, s.hydrogenLabels, s.leavingGroups, s.bondLength, s.queryHilite,
+                   static_cast<int32_t>(s.queryHiliteColor == GetPenColor(c == 0 ? 3 : 5))});
   }
   UnlockFormObj(table);
   Done();
-  EXPECT_EQ(got, (std::vector<std::vector<int32_t>>{{1, 1, 1, 200}, {1, 2, 1, 300}}));
+  EXPECT_EQ(hilite, 0) << "no highlight item after the cancelled chooser";
+  EXPECT_EQ(got, (std::vector<std::vector<int32_t>>{{1, 1, 1, 200, 1, 1}, {1, 2, 1, 300, 1, 1}}));
 }
 
 // One chosen structure column: the page names its field; a cancelled

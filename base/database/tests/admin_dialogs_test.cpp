@@ -499,7 +499,8 @@ namespace {
 
 // Modify in the Object Manager on an automatic list: its description alone
 // may change under its reserved name, while a rename to another reserved
-// name is refused with 5298 and leaves the dialog open.
+// name is refused with 5298 and leaves the dialog open; a name of the
+// user's own turns it into an ordinary list.
 TEST_F(AdminDialogs, AnAutomaticListKeepsItsReservedNameAndTakesANewDescription) {
   ASSERT_EQ(Start(Database("auto.db")), 1);
   ASSERT_EQ(DSFindAll(), 1);
@@ -529,6 +530,20 @@ TEST_F(AdminDialogs, AnAutomaticListKeepsItsReservedNameAndTakesANewDescription)
   char description[48] = "";
   DSGetObjDesc(number, nullptr, nullptr, description, sizeof description);
   EXPECT_STREQ(description, "first search");
+
+  // A name of the user's own makes it an ordinary list.
+  RunObjectManager([&](HWND d) {
+    Command(d, 23);
+    SelectListEntry(d, "_t01");
+    VokaAgentWhenWindow("#32770", "Modify Object", [&](HWND name) {
+      SetDlgItemTextA(name, 20, "mine");
+      Command(name, IDOK);
+    });
+    Command(d, 21);
+  });
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_LT(DSGetObjNumberFromName(-7, "_t01"), 0);
+  EXPECT_GE(DSGetObjNumberFromName(-2, "mine"), 0);
 }
 
 }  // namespace

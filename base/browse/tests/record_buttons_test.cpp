@@ -72,6 +72,10 @@ class RecordButtons : public FormWindowDriver {
       if (data != 0) WriteMolFile(data, path.c_str());
       UnlockFormObj(box);
     });
+    return CountsLine(path);
+  }
+  // The counts line of a molfile written by the test.
+  static std::string CountsLine(const std::string& path) {
     std::ifstream in(path);
     std::string line;
     for (int n = 0; n < 4 && std::getline(in, line); ++n) {
@@ -259,11 +263,7 @@ TEST_F(RecordButtons, AbortUpdateAfterAPasteShowsTheStoredStructureInBoxAndTable
         qelGlobalFree(data);
       }
     });
-    std::ifstream in(path);
-    std::string line;
-    for (int n = 0; n < 4 && std::getline(in, line); ++n) {
-    }
-    return line.substr(0, 6);
+    return CountsLine(path);
   };
   std::string first = Shown(mol);
   ASSERT_EQ(cell(0), first);

@@ -82,6 +82,13 @@ class RecordButtons : public FormWindowDriver {
     }
     return line.substr(0, 6);
   }
+  // The device pixels of a box as the window shows them after its pending
+  // paint.
+  std::vector<COLORREF> BoxPixels(int32_t index) {
+    RECT coords{};
+    WithForm([&](FormRecord* form) { coords = FormObjAt(form, index)->coords; });
+    return Pixels(DeviceRect(coords));
+  }
   // Makes the object current as Tab does in a data mode.
   void MakeCurrent(int32_t index) {
     for (int32_t steps = 0; steps < 10; ++steps) {
@@ -218,10 +225,15 @@ TEST_F(RecordButtons, AbortUpdateAfterAPasteShowsTheStoredStructures) {
     ASSERT_TRUE(Menu(773));  // Paste
     ASSERT_EQ(Shown(mol), copied);
     ASSERT_EQ(DSInUpdate(), 1);
+    std::vector<COLORREF> pastedPixels = BoxPixels(mol);
     ASSERT_TRUE(Menu(1546));  // Abort Update
     EXPECT_EQ(DSInUpdate(), 0);
     EXPECT_EQ(RootIndex(), 1);
     EXPECT_EQ(Shown(mol), first) << "pasted into " << pastedInto;
+    std::vector<COLORREF> shownAfter = BoxPixels(mol);
+    InvalidateRect(window_->window, nullptr, TRUE);
+    EXPECT_TRUE(shownAfter == BoxPixels(mol)) << "shown at once, pasted into " << pastedInto;
+    EXPECT_TRUE(shownAfter != pastedPixels) << "pasted into " << pastedInto;
     UpdateWindow(window_->window);
     Pump();
     EXPECT_EQ(Shown(mol, true), first) << "the structure drawn, pasted into " << pastedInto;
@@ -289,8 +301,8 @@ TEST_F(RecordButtons, AbortUpdateAfterAPasteShowsTheStoredStructureInBoxAndTable
 }
 
 // The drawing program's way: its structure poked into the box in Update
-// mode, then Update > Abort Update. The box holds and draws the first
-// record's structure again, in Update and after Browse.
+// mode, then Update > Abort Update. The box holds the first record's
+// structure again and the window shows it at once, not the poked one.
 TEST_F(RecordButtons, AbortUpdateAfterAPokedStructureShowsTheStoredStructure) {
   ASSERT_NE(OpenSample("poked.db"), nullptr);
   Mode(kModeUpdate);
@@ -312,11 +324,16 @@ TEST_F(RecordButtons, AbortUpdateAfterAPokedStructureShowsTheStoredStructure) {
   UpdateWindow(window_->window);
   Pump();
   ASSERT_EQ(Shown(mol, true), poked);
+  std::vector<COLORREF> pokedPixels = BoxPixels(mol);
   ASSERT_TRUE(Menu(1546));  // Abort Update
   EXPECT_EQ(DSInUpdate(), 0);
   EXPECT_EQ(Shown(mol), first);
-  UpdateWindow(window_->window);
-  Pump();
+  // What the window shows now is what a whole repaint draws: nothing of the
+  // poked structure is left.
+  std::vector<COLORREF> shownAfter = BoxPixels(mol);
+  InvalidateRect(window_->window, nullptr, TRUE);
+  EXPECT_TRUE(shownAfter == BoxPixels(mol)) << "the window shows the stored structure at once";
+  EXPECT_TRUE(shownAfter != pokedPixels);
   EXPECT_EQ(Shown(mol, true), first) << "the structure drawn";
   Mode(kModeBrowse);
   EXPECT_EQ(Shown(mol, true), first) << "the structure drawn in Browse";

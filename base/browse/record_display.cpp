@@ -333,7 +333,13 @@ int32_t FillFormObj(FormRecord* form, int32_t set, QELGlobalHandle path, int32_t
     DSRestoreCursorState(state);
     UnlockFormObj(object);
   }
-  if (redraw) QELClipRect(&clip);
+  if (redraw) {
+    QELClipRect(&clip);
+  } else {
+    // The old value may lie anywhere in the object: all of it is painted
+    // again, or the window would keep showing it.
+    InvalidateFormObj(object, 1);
+  }
   return 1;
 }
 

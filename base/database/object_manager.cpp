@@ -277,8 +277,16 @@ void ModifySelected(QELWindowRecord* d) {
   }
   bool wasTarget = (type == kListObjType || type == kAutoListType) && DSGetCurMoveObjN() == number;
   if (type == kAutoListType && renamed) {
+    // The automatic list becomes an ordinary list of the new name: its
+    // entries are saved under that name and the automatic list goes, so
+    // the Object Manager does not show both.
     int32_t made = DSSaveAutoListAsList(name, description, oldName.c_str());
-    if (made >= 0) number = made;
+    if (made >= 0) {
+      int32_t automatic = DSGetObjNumberFromName(kAutoListType, oldName.c_str());
+      if (automatic >= 0) DSDeleteObj(automatic);
+      // Deleting renumbers the objects after it.
+      number = DSGetObjNumberFromName(kListObjType, name);
+    }
     type = kListObjType;
   } else {
     DSRenameObj(number, name, description);

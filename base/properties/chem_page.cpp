@@ -117,13 +117,20 @@ int ChemDisplayPageCommand(QELWindowRecord* d, const ChemPageIds& ids, Structure
       return 1;
     }
     if (popup == ids.hilite) {
-      c &= ~kChemQueryHilite;
+      bool undecided = (c & kChemQueryHilite) != 0;
       if (entry <= 1) {
+        c &= ~kChemQueryHilite;
         s.queryHilite = 0;
         return 1;
       }
+      bool chooser = entry - 1 > kPenColorEntries;
+      if (!ChoosePenColorFromPopup(d, popup, entry - 1, &s.queryHiliteColor) && chooser && undecided) {
+        // A cancelled chooser decides nothing for objects that differ.
+        ShowPopupChoice(d, popup, true, 0);
+        return 1;
+      }
+      c &= ~kChemQueryHilite;
       s.queryHilite = 1;
-      ChoosePenColorFromPopup(d, popup, entry - 1, &s.queryHiliteColor);
       QELPopupSetCurrent(d, popup, GetPenColorID(s.queryHiliteColor) + 1);
       return 1;
     }

@@ -185,8 +185,10 @@ int FloatPageCommand(QELWindowRecord* d, const FloatPageIds& ids, QELGlobalHandl
     LPARAM at = QELTreeViewGetCurrent(d, ids.fieldList);
     if (at < 0 || static_cast<size_t>(at) >= g_fields.size()) return 1;
     int32_t field = g_fields[static_cast<size_t>(at)];
-    *bits &= ~FloatFieldBit(g_position);
+    // A refused field decides nothing: objects whose fields differ here
+    // keep them.
     if (CheckFloatingField(d, field, g_position)) {
+      *bits &= ~FloatFieldBit(g_position);
       e.fieldType = DSGetFieldType(field);
       SetDisplayField(&e, field);
       e.displayClass = DisplayClassOfFieldType(&e);

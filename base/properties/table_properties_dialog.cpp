@@ -13,6 +13,7 @@
 #include "base/properties/property_differences.h"
 #include "base/properties/table_column_pages.h"
 #include "base/properties/table_properties.h"
+#include "base/shell/form_window_stack.h"
 #include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
 #include "base/browse/browse_mouse.h"
@@ -84,6 +85,9 @@ constexpr int32_t kRowWidth = 11776, kRowColor = 11520, kRowStyle = 12032;
 constexpr int32_t kFillColor = 28416, kFillPattern = 28672;
 
 TableEdit g_edit;
+// A column selected whole: its divider, label and data.
+constexpr uint32_t kColumnSelection = kColumnPartSelected | kColumnLabelSelected | kColumnDataSelected |
+                                      kColumnDividerSelected;
 int32_t g_lastTab = 0;
 std::vector<int32_t> g_fields;
 
@@ -165,7 +169,22 @@ void FillColumnList(QELWindowRecord* d) {
   }
 }
 
+// The reorder buttons show arrows, pictures of the program's resources
+// with the buttons' ids, loaded once.
+void ShowReorderPictures(QELWindowRecord* d) {
+  static const HBITMAP pictures[2] = {LoadBitmapA(QELGetResourceModule(), MAKEINTRESOURCE(kUp)),
+                                      LoadBitmapA(QELGetResourceModule(), MAKEINTRESOURCE(kDown))};
+  const int32_t ids[2] = {kUp, kDown};
+  for (int32_t i = 0; i < 2; ++i) {
+    HWND button = GetDlgItem(d->window, ids[i]);
+    if (button == 0 || pictures[i] == 0) continue;
+    SetWindowLongA(button, GWL_STYLE, GetWindowLongA(button, GWL_STYLE) | BS_BITMAP);
+    SendMessageA(button, BM_SETIMAGE, IMAGE_BITMAP, static_cast<LPARAM>(pictures[i]));
+  }
+}
+
 void ShowFieldPage(QELWindowRecord* d) {
+  ShowReorderPictures(d);
   QELTreeViewClearList(d, kTree);
   int32_t* map = BuildFieldTreeWithNone(d, kTree, 0, kSubtreeAll, 1);
   g_fields.assign(map, map + (map != nullptr ? FieldMapCount() : 0));
@@ -644,14 +663,29 @@ void SetUpTabs(QELWindowRecord* d) {
   QELEnableTab(d, kPageFloat, ReactionKinds() && g_edit.mode == 0);
 }
 
+// The form window shows the column Next or Previous reached selected, and
+// no other part of the table.
+void ShowColumnSelected(int32_t reached) {
+  if (g_edit.form == nullptr || g_edit.index < 0 || g_edit.index >= g_edit.form->count) return;
+  FormObject* shown = FormObjAt(g_edit.form, g_edit.index);
+  if (!LockFormObj(shown)) return;
+  TableRecord* t = shown->table;
+  t->flags &= ~(kTableWholeSelected | kTableHeaderSelected);
+  for (int32_t c = 0; c < t->columnCount; ++c) TableColumn(t, c)->flags &= ~kColumnSelection;
+  if (reached >= 0 && reached < t->columnCount) TableColumn(t, reached)->flags |= kColumnSelection;
+  UnlockFormObj(shown);
+  shown->flags |= kObjTablePartSelected;
+  InvalidateFormObj(shown, 1);
+  if (QELWindowRecord* window = GetCurFormWindow()) UpdateWindow(window->window);
+}
+
 // Next and Previous in scope 0x4: the working column goes into the copy
 // and the next column of the copy becomes the working one.
 void MoveToColumn(QELWindowRecord* d, int32_t step) {
   int32_t n = Count();
   if (n <= 1 || g_edit.current < 0 || !LeavePage(d)) return;
   ApplyColumnProperties(g_edit, &g_edit.copy, g_edit.current);
-  TableColumn(T(), g_edit.current)->flags &= ~(kColumnPartSelected | kColumnLabelSelected | kColumnDataSelected |
-                                               kColumnDividerSelected);
+  TableColumn(T(), g_edit.current)->flags &= ~kColumnSelection;
   // A column that cannot show the page passes over, in the same direction.
   int32_t tab = Tab(d);
   int32_t next = g_edit.current;
@@ -670,7 +704,8 @@ void MoveToColumn(QELWindowRecord* d, int32_t step) {
   g_edit.columnDiff = g_edit.chemDiff = g_edit.floatDiff = 0;
   g_edit.kinds = 0;
   AddFieldKind(column->display.fieldType, &g_edit.kinds);
-  column->flags |= kColumnPartSelected | kColumnLabelSelected | kColumnDividerSelected;
+  column->flags |= kColumnSelection;
+  ShowColumnSelected(g_edit.current);
   QELEnableTab(d, kPageChem, IsGraphic(column->display.fieldType));
   QELEnableTab(d, kPageFloat, column->display.fieldType == 10 && g_edit.mode == 0);
   ShowPage(d);
@@ -749,8 +784,7 @@ void Reset() {
 }
 
 bool ColumnSelected(TableRecord* t, int32_t c) {
-  return (TableColumn(t, c)->flags & (kColumnPartSelected | kColumnLabelSelected | kColumnDataSelected |
-                                      kColumnDividerSelected)) != 0;
+  return (TableColumn(t, c)->flags & kColumnSelection) != 0;
 }
 
 // The edited columns of a table: all when none is selected.

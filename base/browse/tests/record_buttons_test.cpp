@@ -9,6 +9,9 @@
 #include "base/browse/tests/browse_database.h"
 #include "base/forms/table_record.h"
 #include "base/forms/table_rows.h"
+#include "base/link/box_items.h"
+#include "base/link/form_topics.h"
+#include "core/dde/dde_engine.h"
 #include "base/shell/tests/form_window_driver.h"
 #include "core/textedit/in_place_edit.h"
 #include "vokalib/ds/ds_fields.h"
@@ -17,6 +20,7 @@
 #include "vokalib/store/sqlite/sqlite_connection.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <vector>
@@ -68,11 +72,22 @@ class RecordButtons : public FormWindowDriver {
       if (data != 0) WriteMolFile(data, path.c_str());
       UnlockFormObj(box);
     });
+    return CountsLine(path);
+  }
+  // The counts line of a molfile written by the test.
+  static std::string CountsLine(const std::string& path) {
     std::ifstream in(path);
     std::string line;
     for (int n = 0; n < 4 && std::getline(in, line); ++n) {
     }
     return line.substr(0, 6);
+  }
+  // The device pixels of a box as the window shows them after its pending
+  // paint.
+  std::vector<COLORREF> BoxPixels(int32_t index) {
+    RECT coords{};
+    WithForm([&](FormRecord* form) { coords = FormObjAt(form, index)->coords; });
+    return Pixels(DeviceRect(coords));
   }
   // Makes the object current as Tab does in a data mode.
   void MakeCurrent(int32_t index) {
@@ -210,10 +225,15 @@ TEST_F(RecordButtons, AbortUpdateAfterAPasteShowsTheStoredStructures) {
     ASSERT_TRUE(Menu(773));  // Paste
     ASSERT_EQ(Shown(mol), copied);
     ASSERT_EQ(DSInUpdate(), 1);
+    std::vector<COLORREF> pastedPixels = BoxPixels(mol);
     ASSERT_TRUE(Menu(1546));  // Abort Update
     EXPECT_EQ(DSInUpdate(), 0);
     EXPECT_EQ(RootIndex(), 1);
     EXPECT_EQ(Shown(mol), first) << "pasted into " << pastedInto;
+    std::vector<COLORREF> shownAfter = BoxPixels(mol);
+    InvalidateRect(window_->window, nullptr, TRUE);
+    EXPECT_TRUE(shownAfter == BoxPixels(mol)) << "shown at once, pasted into " << pastedInto;
+    EXPECT_TRUE(shownAfter != pastedPixels) << "pasted into " << pastedInto;
     UpdateWindow(window_->window);
     Pump();
     EXPECT_EQ(Shown(mol, true), first) << "the structure drawn, pasted into " << pastedInto;
@@ -222,6 +242,101 @@ TEST_F(RecordButtons, AbortUpdateAfterAPasteShowsTheStoredStructures) {
     ClickButton(kNext);
     EXPECT_EQ(Shown(mol, true), second) << "the second record kept its structure";
   }
+}
+
+// The same with a table of the records' structures on the form: after
+// Abort Update the box and the table's first row show the first record's
+// structure.
+TEST_F(RecordButtons, AbortUpdateAfterAPasteShowsTheStoredStructureInBoxAndTable) {
+  ASSERT_NE(OpenSample("pastedtable.db"), nullptr);
+  int32_t molField = DSGetFieldNumber("MOL");
+  int32_t tableIndex = -1;
+  WithForm([&](FormRecord* form) {
+    FormObject scratch{};
+    NewTableBlock(&scratch);
+    RECT coords{720, 6000, 5040, 9000};
+    FormObject* table = AddFormObj(form, kObjTable, &coords, &tableIndex, scratch.data);
+    ASSERT_NE(table, nullptr);
+    SetColumnField(table, 0, molField);
+    SetColumnWidth(table, 0, 2880);
+    CalcTableKind(table);
+    UpdateTableGeometry(table);
+  });
+  Mode(kModeBrowse);
+  int32_t mol = BoxOf(molField);
+  ASSERT_GE(mol, 0);
+  auto cell = [&](int32_t row) {
+    std::string path = Doc("cell" + std::to_string(files_++) + ".mol");
+    WithForm([&](FormRecord* form) {
+      FormObject* table = FormObjAt(form, tableIndex);
+      QELGlobalHandle data = CopyTableCellData(table, 0, row, 0, 0);
+      if (data != 0) {
+        WriteMolFile(data, path.c_str());
+        qelGlobalFree(data);
+      }
+    });
+    return CountsLine(path);
+  };
+  std::string first = Shown(mol);
+  ASSERT_EQ(cell(0), first);
+  ClickButton(kNext);
+  ClickButton(kNext);
+  MakeCurrent(mol);
+  std::string copied = Shown(mol);
+  ASSERT_TRUE(Menu(772));  // Copy
+  ClickButton(kFirst);
+  Mode(kModeUpdate);
+  MakeCurrent(mol);
+  ASSERT_TRUE(Menu(773));  // Paste
+  ASSERT_EQ(Shown(mol), copied);
+  ASSERT_TRUE(Menu(1546));  // Abort Update
+  UpdateWindow(window_->window);
+  Pump();
+  EXPECT_EQ(Shown(mol), first);
+  EXPECT_EQ(Shown(mol, true), first);
+  EXPECT_EQ(cell(0), first);
+  Mode(kModeBrowse);
+  EXPECT_EQ(Shown(mol, true), first);
+  EXPECT_EQ(cell(0), first);
+}
+
+// The drawing program's way: its structure poked into the box in Update
+// mode, then Update > Abort Update. The box holds the first record's
+// structure again and the window shows it at once, not the poked one.
+TEST_F(RecordButtons, AbortUpdateAfterAPokedStructureShowsTheStoredStructure) {
+  ASSERT_NE(OpenSample("poked.db"), nullptr);
+  Mode(kModeUpdate);
+  int32_t mol = BoxOf(DSGetFieldNumber("MOL"));
+  ASSERT_GE(mol, 0);
+  std::string first = Shown(mol);
+  MakeCurrent(mol);
+  std::ifstream file(VOKA_SOURCE_ROOT "/samples/ethanol.mol");
+  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+  std::memcpy(GlobalLock(h), text.c_str(), text.size() + 1);
+  GlobalUnlock(h);
+  int32_t size = static_cast<int32_t>(text.size() + 1);
+  ASSERT_NE(BoxDDEItemCallback(kQELDDETakePoke, h, kDDEFormatCtab, static_cast<int32_t>(Record().self),
+                               MakeItemValue(mol, 0), &size),
+            static_cast<HGLOBAL>(0));
+  std::string poked = Shown(mol);
+  ASSERT_NE(poked, first);
+  UpdateWindow(window_->window);
+  Pump();
+  ASSERT_EQ(Shown(mol, true), poked);
+  std::vector<COLORREF> pokedPixels = BoxPixels(mol);
+  ASSERT_TRUE(Menu(1546));  // Abort Update
+  EXPECT_EQ(DSInUpdate(), 0);
+  EXPECT_EQ(Shown(mol), first);
+  // What the window shows now is what a whole repaint draws: nothing of the
+  // poked structure is left.
+  std::vector<COLORREF> shownAfter = BoxPixels(mol);
+  InvalidateRect(window_->window, nullptr, TRUE);
+  EXPECT_TRUE(shownAfter == BoxPixels(mol)) << "the window shows the stored structure at once";
+  EXPECT_TRUE(shownAfter != pokedPixels);
+  EXPECT_EQ(Shown(mol, true), first) << "the structure drawn";
+  Mode(kModeBrowse);
+  EXPECT_EQ(Shown(mol, true), first) << "the structure drawn in Browse";
 }
 
 // The table of lots follows each press of Next: it shows the lots of the

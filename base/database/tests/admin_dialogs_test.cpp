@@ -494,3 +494,56 @@ TEST_F(AdminDialogs, NewLocalDatabaseIsCreatedAndOpened) {
 }
 
 }  // namespace
+
+namespace {
+
+// Modify in the Object Manager on an automatic list: its description alone
+// may change under its reserved name, while a rename to another reserved
+// name is refused with 5298 and leaves the dialog open; a name of the
+// user's own turns it into an ordinary list.
+TEST_F(AdminDialogs, AnAutomaticListKeepsItsReservedNameAndTakesANewDescription) {
+  ASSERT_EQ(Start(Database("auto.db")), 1);
+  ASSERT_EQ(DSFindAll(), 1);
+  ASSERT_GE(DSSaveCurrentAutoList("_t01", "auto"), 0);
+  std::string said;
+  bool stayed = false;
+  RunObjectManager([&](HWND d) {
+    Command(d, 23);
+    SelectListEntry(d, "_t01");
+    VokaAgentWhenWindow("#32770", "Modify Object", [&](HWND name) {
+      SetDlgItemTextA(name, 20, "_t02");
+      AnswerBox(IDOK, &said);
+      Command(name, IDOK);
+      stayed = IsWindow(name) && IsWindowVisible(name);
+      SetDlgItemTextA(name, 20, "_t01");
+      SetDlgItemTextA(name, 16, "first search");
+      Command(name, IDOK);
+    });
+    Command(d, 21);
+  });
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_NE(said.find("Names starting with an underscore are reserved"), std::string::npos) << said;
+  EXPECT_TRUE(stayed);
+  EXPECT_LT(DSGetObjNumberFromName(-7, "_t02"), 0);
+  int32_t number = DSGetObjNumberFromName(-7, "_t01");
+  ASSERT_GE(number, 0);
+  char description[48] = "";
+  DSGetObjDesc(number, nullptr, nullptr, description, sizeof description);
+  EXPECT_STREQ(description, "first search");
+
+  // A name of the user's own makes it an ordinary list.
+  RunObjectManager([&](HWND d) {
+    Command(d, 23);
+    SelectListEntry(d, "_t01");
+    VokaAgentWhenWindow("#32770", "Modify Object", [&](HWND name) {
+      SetDlgItemTextA(name, 20, "mine");
+      Command(name, IDOK);
+    });
+    Command(d, 21);
+  });
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_LT(DSGetObjNumberFromName(-7, "_t01"), 0);
+  EXPECT_GE(DSGetObjNumberFromName(-2, "mine"), 0);
+}
+
+}  // namespace

@@ -3,7 +3,10 @@
 #include "base/database/tests/read_only_file.h"
 #include "base/shell/tests/base_program.h"
 
+#include "core/framework/window_ops.h"
 #include "platform/test_agent.h"
+#include "vokalib/ds/ds_objects.h"
+#include "vokalib/ds/ds_session.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -67,6 +70,48 @@ TEST_F(ObjectDialogTest, OnAReadOnlyFilePermanentIsClearedAndDisabled) {
   EXPECT_FALSE(seen.permanentChecked);
   EXPECT_STREQ(name, "mine");
   EXPECT_EQ(permanent, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// File > Open Form on a database without forms: the list is empty and
+// disabled, and OK opens nothing.
+TEST_F(ObjectDialogTest, OpenFormWithoutFormsOffersNothing) {
+  std::string path = Database("noforms.db");
+  DSInit(10, nullptr);
+  int32_t db = DSOpen(path.c_str());
+  ASSERT_GE(db, 0);
+  int32_t form = DSGetObjNumberFromName(-3, "Sample");
+  ASSERT_GE(form, 0);
+  ASSERT_EQ(DSDeleteObj(form), 1);
+  DSSetDefaultFormName("");
+  DSClose(db);
+  DSEnd();
+  ASSERT_EQ(Start(path), 1);
+  ASSERT_FALSE(Windows().empty());
+  FormWindowRecord before{};
+  ASSERT_TRUE(Read(Windows()[0], &before));
+  VokaTestAgentEnable(true);
+  bool opened = false, listEnabled = true;
+  LRESULT entries = -1;
+  VokaAgentWhenWindow("#32770", "Open Form", [&](HWND d) {
+    opened = true;
+    listEnabled = IsWindowEnabled(GetDlgItem(d, 15)) != 0;
+    entries = SendDlgItemMessageA(d, 15, LB_GETCOUNT, 0, 0);
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  SendMessageA(QELGetFrameHandle(), WM_COMMAND, 519, 0);
+  Pump();
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_TRUE(opened);
+  EXPECT_FALSE(listEnabled);
+  EXPECT_EQ(entries, 0);
+  FormWindowRecord after{};
+  ASSERT_TRUE(Read(Windows()[0], &after));
+  EXPECT_EQ(after.form, before.form) << "no form was opened";
+  EXPECT_STREQ(after.formName, before.formName);
 }
 
 }  // namespace

@@ -5,12 +5,17 @@
 #include "base/shell/tests/form_window_driver.h"
 #include "core/framework/window_table.h"
 #include "vokalib/ds/ds_fields.h"
+#include "vokalib/ds/ds_records.h"
+
+#include "vokalib/store/sqlite/sqlite_connection.h"
 
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -59,7 +64,13 @@ class OtherProgram {
   sqlite3* db_ = nullptr;
 };
 
-class DefinitionSaveByHand : public FormWindowDriver {};
+class DefinitionSaveByHand : public FormWindowDriver {
+ protected:
+  void TearDown() override {
+    SqliteSetPageLimit(0);
+    FormWindowDriver::TearDown();
+  }
+};
 
 // One Save while the lock is held: Yes to the question, Continue in the
 // warning, and Esc while the program waits; what the failure box said goes
@@ -119,6 +130,59 @@ TEST_F(DefinitionSaveByHand, ALockedDatabaseKeepsTheDialogAndItsChangesUntilTheL
   EXPECT_TRUE(stayed);
   EXPECT_TRUE(saveOn) << "the change still waits to be saved";
   EXPECT_GE(DSGetFieldNumber("LOT"), 0) << "the last Save wrote the field";
+}
+
+// A database file that cannot grow (a full disk): the Save fails once the
+// batch has begun; the user hears why, the dialog keeps the change, Cancel
+// leaves the definition and the records as they were.
+TEST_F(DefinitionSaveByHand, AFullDiskKeepsTheDialogAndLeavesTheDatabaseAsItWas) {
+  std::string path = Database("full.db");
+  SqliteSetPageLimit(static_cast<int64_t>(std::filesystem::file_size(path) / 4096));
+  ASSERT_EQ(Start(path), 1);
+  SqliteSetPageLimit(0);
+  window_ = Windows().at(0);
+  VokaTestAgentEnable(true);
+  Mode(kModeBrowse);
+  int32_t fields = DSGetFieldTot();
+  std::vector<std::string> said;
+  bool stayed = false, saveOn = false;
+  VokaAgentWhenWindow("#32770", "Edit Database Definition", [&](HWND d) {
+    // A parent BATCH with a child LOT, each a table of its own.
+    PressButton(d, 8192 + 10);
+    SetDlgItemTextA(d, 17, "BATCH");
+    PressButton(d, 24);
+    PressButton(d, 8448 + 2);
+    PressButton(d, 8192 + 3);
+    SetDlgItemTextA(d, 17, "LOT");
+    PressButton(d, 24);
+    NextBox(IDYES, nullptr);
+    VokaAgentWhenWindow("#32770", "Modifying the Database Definition", [&](HWND w) {
+      PressButton(w, IDOK);
+      // Every message the failure brings, answered in turn.
+      for (int i = 0; i < 2; ++i) {
+        WhenBox([&](HWND box) {
+          char text[512] = "";
+          GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+          said.push_back(text);
+          PressButton(box, IDOK);
+        });
+      }
+    });
+    PressButton(d, IDOK);
+    stayed = IsWindow(d) && IsWindowVisible(d);
+    saveOn = IsWindowEnabled(GetDlgItem(d, IDOK)) != 0;
+    PressButton(d, IDCANCEL);
+  });
+  ASSERT_TRUE(Menu(1540));
+  std::string all;
+  for (const std::string& text : said) all += text + "|";
+  EXPECT_NE(all.find("full"), std::string::npos) << all << Messages();
+  EXPECT_TRUE(stayed);
+  EXPECT_TRUE(saveOn) << "the changes still wait to be saved";
+  EXPECT_LT(DSGetFieldNumber("BATCH"), 0);
+  EXPECT_EQ(DSGetFieldTot(), fields);
+  DSSetCursorContext(0);
+  EXPECT_EQ(DSGetCursorTot(1), 3) << "the records are all there";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "base/shell/tests/base_program.h"
 #include "core/dialogs/tab_pages.h"
 #include "core/dialogs/dialog_engine.h"
+#include "core/dialogs/tests/tab_dialog_driver.h"
 #include "devtools/basedriver/sample_database.h"
 #include "platform/test_agent.h"
 #include "vokalib/ds/ds_fields.h"
@@ -135,6 +136,35 @@ TEST_F(FloatingPage, APositionTakesAllowedFieldsAndTypedDecimals) {
   EXPECT_EQ(Entry(2).decimals, 25) << "stored without the range check";
 }
 
+// "(no field)" chosen for a position names it so at once; shown again,
+// the box page calls a position without field "No field".
+TEST_F(FloatingPage, NoFieldIsNamedNoFieldWhenThePageIsShownAgain) {
+  std::string chosen, again;
+  VokaAgentAddStep([&] {
+    HWND dialog = 0;
+    for (const VokaWindowInfo& w : VokaAgentListWindows(0)) {
+      if (w.text == "Box Properties") dialog = w.hwnd;
+    }
+    ASSERT_NE(dialog, 0u);
+    SendMessageA(dialog, WM_COMMAND, 406, 0);  // above the arrow
+    ChooseField(dialog, "YIELD");
+    ChooseField(dialog, "(no field)");
+    char text[64] = {};
+    GetDlgItemTextA(dialog, 406, text, sizeof text);
+    chosen = text;
+    ASSERT_TRUE(GoToTabPage(dialog, kBoxPageDataLabel));
+    ASSERT_TRUE(GoToTabPage(dialog, kBoxPageFloating));
+    GetDlgItemTextA(dialog, 406, text, sizeof text);
+    again = text;
+    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+  });
+  EditBoxProperties(window_, form_, 0, 0);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_EQ(chosen, "(no field)");
+  EXPECT_EQ(again, "No field");
+  EXPECT_EQ(Entry(2).field, -1);
+}
+
 }  // namespace
 
 namespace {
@@ -188,7 +218,7 @@ class ColumnFloatingPage : public FloatingPage {
 // Two reaction columns whose "Below Products:" labels and fields differ:
 // the label edit is empty and the field tree has no item selected; leaving
 // the label so keeps each label while a typed text gives both columns that
-// label, and each column keeps its field.
+// label, and each column keeps its field, also after a refused choice.
 TEST_F(ColumnFloatingPage, DifferingLabelsStayUnlessOneIsTyped) {
   struct Case {
     const char* typed;
@@ -218,6 +248,7 @@ TEST_F(ColumnFloatingPage, DifferingLabelsStayUnlessOneIsTyped) {
       GetDlgItemTextA(d, 614, t, sizeof t);
       position = t;
       selected = SendDlgItemMessageA(d, 613, TVM_GETNEXTITEM, TVGN_CARET, 0);
+      ChooseField(d, "MOL", 613);  // a structure field is refused
       if (c.typed != nullptr) SetDlgItemTextA(d, 610, c.typed);
       SendMessageA(d, WM_COMMAND, IDOK, 0);
     });

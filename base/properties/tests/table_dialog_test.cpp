@@ -24,6 +24,7 @@
 #include "platform/test_agent.h"
 #include "vokalib/ds/ds_fields.h"
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -117,6 +118,17 @@ class TableDialog : public BaseProgramTest {
     GetDlgItemTextA(d, id, t, sizeof t);
     return t;
   }
+  // The next font dialog gets the size and OK; the face it offered goes to
+  // *offered.
+  static void AnswerFontDialog(const char* size, std::string* offered) {
+    VokaAgentWhenWindow(nullptr, "Font", [size, offered](HWND font) {
+      char face[40] = {};
+      GetDlgItemTextA(font, kQELFontFace, face, sizeof face);
+      *offered = face;
+      SetDlgItemTextA(font, kQELFontSize, size);
+      SendMessageA(font, WM_COMMAND, IDOK, 0);
+    });
+  }
   std::string Title(HWND d) {
     char t[64] = {};
     GetWindowTextA(d, t, sizeof t);
@@ -164,9 +176,16 @@ TEST_F(TableDialog, OneSelectedColumnOfThreeIsColumnProperties) {
   EXPECT_TRUE(next);
   table = Table();
   LockFormObj(table);
-  EXPECT_TRUE(TableColumn(table->table, 1)->flags & kColumnPartSelected) << "Cancel: the table is as it was";
+  std::vector<int32_t> fields;
+  for (int32_t c = 0; c < 3; ++c) fields.push_back(TableColumn(table->table, c)->display.field);
+  bool left = TableColumn(table->table, 1)->flags & kColumnPartSelected;
+  bool reached = TableColumn(table->table, 2)->flags & kColumnPartSelected;
   UnlockFormObj(table);
   Done();
+  EXPECT_EQ(fields, (std::vector<int32_t>{source, -1, DSGetFieldNumber("MOL")})) << "Cancel: the columns are as they were";
+  // The form window's selection followed Next, as the user saw it move.
+  EXPECT_FALSE(left);
+  EXPECT_TRUE(reached);
 }
 
 TEST_F(TableDialog, AddingTheRootAddsTheMissingColumnsAndDropsTheQueryRows) {
@@ -339,10 +358,22 @@ TEST_F(TableDialog, NextOnChemDisplayPassesOverAColumnWithoutStructure) {
   Done();
   SetLastTablePropertiesTabForTest(3);
   std::vector<std::string> reached;
+  // Which columns of the form's table show selected while the dialog runs.
+  auto shownSelected = [&] {
+    FormObject* shown = Table();
+    LockFormObj(shown);
+    std::string marks;
+    for (int32_t c = 0; c < 3; ++c) marks += (TableColumn(shown->table, c)->flags & 0x13008u) == 0x13008u ? "x" : ".";
+    UnlockFormObj(shown);
+    Done();
+    return marks;
+  };
+  std::vector<std::string> marks;
   When([&](HWND d) {
     for (int command : {1003, 1003, 1004}) {
       SendMessageA(d, WM_COMMAND, static_cast<WPARAM>(command), 0);
       reached.push_back(QELGetCurrentTabPage(qelRecordOfWindow(d)) == 3 ? "chem" : "other");
+      marks.push_back(shownSelected());
     }
     SendMessageA(d, WM_COMMAND, IDOK, 0);
   });
@@ -357,6 +388,7 @@ TEST_F(TableDialog, NextOnChemDisplayPassesOverAColumnWithoutStructure) {
   Done();
   // 0, then 2 (1 passed over), 0, and back to 2.
   EXPECT_EQ(selected, (std::vector<bool>{false, false, true}));
+  EXPECT_EQ(marks, (std::vector<std::string>{"..x", "x..", "..x"})) << "the form window follows";
 }
 
 // The Function page: a whole table gives its PL function to every column
@@ -791,13 +823,7 @@ TEST_F(TableDialog, TheColumnLabelFontButtonRestylesTheEditedLabelsInTheirUndeci
   When([&](HWND d) {
     ASSERT_TRUE(GoToTabPage(d, 1));
     enabled = IsWindowEnabled(GetDlgItem(d, 511));
-    VokaAgentWhenWindow(nullptr, "Font", [&](HWND font) {
-      char face[40] = {};
-      GetDlgItemTextA(font, kQELFontFace, face, sizeof face);
-      offeredFace = face;
-      SetDlgItemTextA(font, kQELFontSize, "24");
-      SendMessageA(font, WM_COMMAND, IDOK, 0);
-    });
+    AnswerFontDialog("24", &offeredFace);
     SendMessageA(d, WM_COMMAND, MAKEWPARAM(511, BN_CLICKED), static_cast<LPARAM>(GetDlgItem(d, 511)));
     SendMessageA(d, WM_COMMAND, IDOK, 0);
   });
@@ -885,9 +911,10 @@ TEST_F(TableDialog, TheDialogOpensOnTheLastTabItsModeAndColumnsCanShow) {
 namespace {
 
 // Chem Display on a whole table of two structure columns that differ in
-// their hydrogen labels, leaving groups and bond lengths: the page shows
-// them undecided and no field name, the 3D boxes are off for a local
-// database, and only what the user chose reaches both columns.
+// their hydrogen labels, leaving groups, bond lengths and highlight
+// colours: the page shows them undecided and no field name, the 3D boxes
+// are off for a local database, a cancelled colour chooser decides
+// nothing, and only what the user chose reaches both columns.
 TEST_F(TableDialog, ChemDisplayGivesEveryColumnOnlyWhatWasChosen) {
   int32_t mol = DSGetFieldNumber("MOL");
   AddTable({mol, mol});
@@ -900,6 +927,8 @@ TEST_F(TableDialog, ChemDisplayGivesEveryColumnOnlyWhatWasChosen) {
     s.hydrogenLabels = c == 0 ? 1 : 2;
     s.leavingGroups = c;
     s.atomNumbers = 0;
+    s.queryHilite = 1;
+    s.queryHiliteColor = GetPenColor(c == 0 ? 3 : 5);
   }
   UnlockFormObj(table);
   Done();
@@ -911,7 +940,7 @@ TEST_F(TableDialog, ChemDisplayGivesEveryColumnOnlyWhatWasChosen) {
   PopFormWindow(record);
   SetLastTablePropertiesTabForTest(3);
   std::string field = "?", length = "?", unit = "?";
-  int32_t hydrogens = -1;
+  int32_t hydrogens = -1, hilite = -1;
   UINT leaving = 99;
   bool threeD = true;
   When([&](HWND d) {
@@ -924,6 +953,10 @@ TEST_F(TableDialog, ChemDisplayGivesEveryColumnOnlyWhatWasChosen) {
     threeD = IsWindowEnabled(GetDlgItem(d, 312)) || IsWindowEnabled(GetDlgItem(d, 313));
     SendMessageA(d, WM_COMMAND, static_cast<WPARAM>(26112 + 2), kPopupChoiceEvent);  // atom numbers On
     SendMessageA(d, WM_COMMAND, 316, 0);  // leaving groups: grey, then checked
+    // "Other..." with the chooser cancelled decides no highlight colour.
+    VokaAgentWhenWindow("#32770", "Color", [](HWND chooser) { SendMessageA(chooser, WM_COMMAND, IDCANCEL, 0); });
+    SendMessageA(d, WM_COMMAND, static_cast<WPARAM>(26368 + 10), kPopupChoiceEvent);
+    hilite = QELPopupGetCurrent(GetDlgItem(d, 26368));
     SendMessageA(d, WM_COMMAND, IDOK, 0);
   });
   // As the menu command runs it: with the form window current.
@@ -942,11 +975,13 @@ TEST_F(TableDialog, ChemDisplayGivesEveryColumnOnlyWhatWasChosen) {
   std::vector<std::vector<int32_t>> got;
   for (int32_t c = 0; c < 2; ++c) {
     const StructureDisplayOptions& s = TableColumn(table->table, c)->structure;
-    got.push_back({s.atomNumbers, s.hydrogenLabels, s.leavingGroups, s.bondLength});
+    got.push_back({s.atomNumbers, s.hydrogenLabels, s.leavingGroups, s.bondLength, s.queryHilite,
+                   static_cast<int32_t>(s.queryHiliteColor == GetPenColor(c == 0 ? 3 : 5))});
   }
   UnlockFormObj(table);
   Done();
-  EXPECT_EQ(got, (std::vector<std::vector<int32_t>>{{1, 1, 1, 200}, {1, 2, 1, 300}}));
+  EXPECT_EQ(hilite, 0) << "no highlight item after the cancelled chooser";
+  EXPECT_EQ(got, (std::vector<std::vector<int32_t>>{{1, 1, 1, 200, 1, 1}, {1, 2, 1, 300, 1, 1}}));
 }
 
 // One chosen structure column: the page names its field; a cancelled
@@ -998,6 +1033,91 @@ TEST_F(TableDialog, OneColumnsChemDisplayNamesItsFieldAndChecksItsBondLength) {
   EXPECT_EQ(s.queryHilite, 1);
   EXPECT_EQ(s.queryHiliteColor, GetPenColor(4));
   EXPECT_EQ(s.bondLength, 32000);
+}
+
+}  // namespace
+
+namespace {
+
+// "A&tom Font..." on a whole table whose structure columns differ in atom
+// face and size: the font dialog offers no face, and the size chosen there
+// reaches both columns while each keeps its face.
+TEST_F(TableDialog, TheAtomFontButtonGivesEveryColumnOnlyTheChosenParts) {
+  int32_t mol = DSGetFieldNumber("MOL");
+  AddTable({mol, mol});
+  FormObject* table = Table();
+  LockFormObj(table);
+  const char* faces[2] = {"Arial", "Courier New"};
+  for (int32_t c = 0; c < 2; ++c) {
+    StructureDisplayOptions& s = TableColumn(table->table, c)->structure;
+    s.bondScale = 2;
+    std::snprintf(s.atomFont.face, sizeof s.atomFont.face, "%s", faces[c]);
+    s.atomFont.size = c == 0 ? 100 : 120;
+  }
+  UnlockFormObj(table);
+  Done();
+  SetLastTablePropertiesTabForTest(3);
+  std::string offeredFace = "?";
+  When([&](HWND d) {
+    AnswerFontDialog("14", &offeredFace);
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(321, BN_CLICKED), static_cast<LPARAM>(GetDlgItem(d, 321)));
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  EditTableProperties(window_, form_, 0, 0);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_EQ(offeredFace, "") << "the columns' faces differ";
+  table = Table();
+  LockFormObj(table);
+  std::vector<std::string> got;
+  for (int32_t c = 0; c < 2; ++c) {
+    const StructureDisplayOptions& s = TableColumn(table->table, c)->structure;
+    got.push_back(std::string(s.atomFont.face) + "/" + std::to_string(s.atomFont.size));
+  }
+  UnlockFormObj(table);
+  Done();
+  EXPECT_EQ(got, (std::vector<std::string>{"Arial/140", "Courier New/140"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The column list's reorder buttons show their arrow pictures, and a click
+// on the down arrow moves the chosen column one place down.
+TEST_F(TableDialog, TheReorderButtonsShowArrowsAndMoveTheChosenColumn) {
+  int32_t source = DSGetFieldNumber("SOURCE");
+  int32_t mol = DSGetFieldNumber("MOL");
+  AddTable({source, mol});
+  bool pictures = false;
+  std::string first;
+  When([&](HWND d) {
+    pictures = true;
+    for (int id : {163, 162}) {
+      HWND button = GetDlgItem(d, id);
+      pictures = pictures && (GetWindowLongA(button, GWL_STYLE) & BS_BITMAP) &&
+                 SendMessageA(button, BM_GETIMAGE, IMAGE_BITMAP, 0) != 0;
+    }
+    HWND down = GetDlgItem(d, 162);
+    RECT r{};
+    GetClientRect(down, &r);
+    VokaAgentClick(down, (r.left + r.right) / 2, (r.top + r.bottom) / 2, VOKA_BUTTON_LEFT);
+    VokaAgentAddStep([&first, d] {
+      char text[128] = {};
+      SendMessageA(GetDlgItem(d, 111), LB_GETTEXT, 0, reinterpret_cast<LPARAM>(text));
+      first = text;
+      SendMessageA(d, WM_COMMAND, IDOK, 0);
+    });
+  });
+  EditTableProperties(window_, form_, 0, 0);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_TRUE(pictures);
+  EXPECT_NE(first.find("MOL"), std::string::npos) << first;
+  FormObject* table = Table();
+  LockFormObj(table);
+  int32_t field = TableColumn(table->table, 0)->display.field;
+  UnlockFormObj(table);
+  Done();
+  EXPECT_EQ(field, mol);
 }
 
 }  // namespace

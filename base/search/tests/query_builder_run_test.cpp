@@ -6,6 +6,7 @@
 #include "base/search/tests/form_search_fixture.h"
 #include "base/shell/form_window_stack.h"
 #include "platform/test_agent.h"
+#include "vokalib/ds/ds_fields.h"
 #include "vokalib/ds/ds_lists.h"
 #include "vokalib/ds/ds_objects.h"
 #include "vokalib/ds/ds_records.h"
@@ -127,6 +128,62 @@ TEST_F(QueryBuilderRunTest, AnInvalidQueryKeepsTheDialogOpenAndSaysWhy) {
     EXPECT_NE(said.find(c.kind), std::string::npos) << c.query << ": " << said;
     EXPECT_EQ(QueryTextOf(window), "") << c.query;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Double clicks an entry of one of the Query Builder's lists, as the mouse
+// does.
+void DoubleClickEntry(HWND d, int list, const std::string& text) {
+  HWND box = GetDlgItem(d, list);
+  LRESULT at = SendMessageA(box, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str()));
+  ASSERT_GE(at, 0) << text;
+  SendMessageA(box, LB_SETTOPINDEX, static_cast<WPARAM>(at), 0);
+  RECT r{};
+  ASSERT_NE(SendMessageA(box, LB_GETITEMRECT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&r)), LB_ERR);
+  VokaAgentAdvanceClock(2000);
+  VokaAgentDoubleClick(box, (r.left + r.right) / 2, (r.top + r.bottom) / 2, VOKA_BUTTON_LEFT);
+}
+
+// Search > Query Builder written by double clicks: a field, an operator and
+// a structure whose name starts with a digit (put in double quotes) make
+// the query, with blanks between the pieces; OK runs it.
+TEST_F(QueryBuilderRunTest, DoubleClicksOnTheListsWriteTheQuery) {
+  QELWindowRecord* window = StartOnNci();
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(StoreStructureObject("2cl", ReferenceQuery("carbon-chlorine"), 1, "C-Cl"), 1);
+  char path[120] = "";
+  DSGetPathName(path, sizeof path, DSGetFieldNumber("MOL"));
+  std::string written, fieldEntry;
+  VokaTestAgentEnable(true);
+  VokaAgentWhenWindow("#32770", "Query Builder", [&](HWND d) {
+    // The field list shows the tree's labels; MOL's is its name in lower case.
+    HWND fields = GetDlgItem(d, 5);
+    for (LRESULT i = 0; i < SendMessageA(fields, LB_GETCOUNT, 0, 0); ++i) {
+      char text[130] = "";
+      SendMessageA(fields, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      std::string label = text;
+      size_t first = label.find_first_not_of(' ');
+      if (first != std::string::npos && label.substr(first) == "mol") fieldEntry = label;
+    }
+    ASSERT_FALSE(fieldEntry.empty());
+    DoubleClickEntry(d, 5, fieldEntry);
+    VokaAgentAddStep([d] { DoubleClickEntry(d, 7, "sss"); });
+    VokaAgentAddStep([d] { DoubleClickEntry(d, 11, "2cl"); });
+    VokaAgentAddStep([&written, d] {
+      char text[200] = "";
+      GetDlgItemTextA(d, 9, text, sizeof text);
+      written = text;
+      SendMessageA(d, WM_COMMAND, IDOK, 0);
+    });
+  });
+  DoSearchCommand(window, kSearchQueryBuilder);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_EQ(written, std::string(path) + " sss \"2cl\" ");
+  EXPECT_EQ(QueryTextOf(window), std::string(path) + " sss \"2cl\"");
+  EXPECT_FALSE(HitIds().empty()) << "the query ran";
 }
 
 }  // namespace

@@ -124,10 +124,12 @@ inline const char* MachineReadBack() { return "  -1.0 -2147483648\n"; }
 struct MachineStop {
   const char* name;     // the program's file name
   const char* body;     // the main body that stops
-  const char* message;  // what the box says
+  const char* message;  // what the box says, or null when it runs to its end
+  int stack = 2048;     // the program's stack size
 };
 
-// Programs that stop on a run-time check in their main body.
+// Programs that stop on a run-time check in their main body (and one that
+// just fits its stack and must not).
 inline const std::vector<MachineStop>& MachineStops() {
   static const std::vector<MachineStop> stops = {
       {"divzero.epl", "pushi 1\n pushi 0\n divi", "Attempt to divide by zero."},
@@ -143,12 +145,15 @@ inline const std::vector<MachineStop>& MachineStops() {
       {"alloca.epl", "pushi 0\n alloca", "System Error CAR/01: 0"},
       {"jump.epl", "jmp 100000", "Illegal PC value: 100001."},
       {"reserve.epl", "reserve 100000\n pushi 0", "Stack overflow."},
+      // The smallest stack: the main body's frame leaves room for 8 bytes.
+      {"tinyfits.epl", "reserve 8", nullptr, 64},
+      {"tinyover.epl", "reserve 12\n pushi 0", "Stack overflow.", 64},
   };
   return stops;
 }
 
 inline std::string MachineStopProgram(const MachineStop& stop) {
-  return std::string("stack 2048\nproc MAIN 0 0\n  ") + stop.body +
+  return "stack " + std::to_string(stop.stack) + "\nproc MAIN 0 0\n  " + stop.body +
          "\n  ret 0\nproc ONE 1 1\n  ret 0\nproc DEEP 2 3\n  ret 0\n";
 }
 
@@ -181,8 +186,12 @@ inline std::string MachineRunFaults(const std::string& out, const std::string& s
   if (got != MachineOutput()) faults += "answers: \"" + got + "\"\n";
   if (back != MachineReadBack()) faults += "read back: \"" + back + "\"\n";
   for (const MachineStop& stop : MachineStops()) {
-    if (said.find(std::string(stop.name) + " - \n" + stop.message) == std::string::npos)
+    if (stop.message == nullptr) {
+      if (said.find(std::string(stop.name) + " - ") != std::string::npos)
+        faults += std::string("a box for ") + stop.name + "\n";
+    } else if (said.find(std::string(stop.name) + " - \n" + stop.message) == std::string::npos) {
       faults += std::string("no box for ") + stop.name + "\n";
+    }
   }
   return faults.empty() ? faults : faults + "boxes:\n" + said;
 }

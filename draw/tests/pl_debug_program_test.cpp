@@ -197,4 +197,37 @@ TEST_F(PLDebugProgram, ABreakpointTypedInTheWindowStopsGoAndADepositReachesTheRe
   EXPECT_EQ(pl::GetInt(stack + 21), 82);
 }
 
+// An instruction the machine keeps only as a placeholder (a store that
+// stores nothing) says so in the debugger's transcript; the program goes
+// on and the variable keeps its value.
+TEST_F(PLDebugProgram, ThePlaceholderStoreSaysSoInTheTranscriptAndStoresNothing) {
+  const char* text = R"(
+stack 512
+source "x.pls"
+proc MAIN 0 0
+  reserve 4
+  line 1 2 0
+  pushi 5
+  storei 0 1
+  line 1 3 0
+  pushi 9
+  storex 0 1
+  line 1 4 0
+  ret 0
+)";
+  std::string error;
+  std::ofstream(Doc("x.pls")) << "program x;\n  n := 5;\n  n := 9\nend.\n";
+  ASSERT_TRUE(plasm::AssembleToFile(text, Doc("x.epl"), &error)) << error;
+  DebugFromTheMenu(Doc("x.epl"));
+  ChooseDebug();
+  ASSERT_TRUE(pl::PLDebugWindowActive());
+  Click(kGoButton);
+  EXPECT_FALSE(pl::PLDebugWindowActive()) << "the program ran to its end";
+  EXPECT_NE(pl::PLDebugTranscriptText().find("THIS NEEDS FIXXXXXXXXXXXXXING\n"), std::string::npos)
+      << pl::PLDebugTranscriptText();
+  int slot = pl::FindPLProgram("x.epl");
+  ASSERT_GE(slot, 0);
+  EXPECT_EQ(pl::GetInt(pl::GetPLProgram(slot)->stack.data() + 17), 5);
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include "pl/core/program_table.h"
 #include "pl/core/tests/host_machine_program.h"
 #include "pl/core/tests/host_program_calls.h"
+#include "pl/core/tests/xil_module/test_xil_module.h"
 #include "platform/file_mapping.h"
 #include "platform/profile.h"
 #include "sketch/model/obj_factory.h"
@@ -55,6 +56,20 @@ TEST_F(DrawPLProgramCalls, StartUpProgramsWorkTheInstructionsAndReportTheirStops
   ASSERT_TRUE(WriteProfileString("VOKA/PL", "DrawPLStartup", startup.c_str()));
   ASSERT_EQ(Start(), 1);
   EXPECT_EQ(pl_host_test::MachineRunFaults(out, Messages()), "");
+}
+
+// An extension library that calls the program back with a number that is
+// no service: the program reports it in a box and the PL program goes on.
+TEST_F(DrawPLProgramCalls, UnknownCallbackNumbersOfALibraryAreReportedAndDoNothing) {
+  pl::ResetPLInterpreterForTest();
+  pl::RegisterTestXILModule();
+  std::string startup = Doc("drwstart/"), out = Doc("callback.txt"), error;
+  mkdir(docs_.c_str(), 0755);
+  mkdir(startup.c_str(), 0755);
+  ASSERT_TRUE(plasm::AssembleToFile(pl_host_test::CallbackProgram(out), startup + "callback.epl", &error)) << error;
+  ASSERT_TRUE(WriteProfileString("VOKA/PL", "DrawPLStartup", startup.c_str()));
+  ASSERT_EQ(Start(), 1);
+  EXPECT_EQ(pl_host_test::CallbackRunFaults("callback.epl", out, Messages()), "");
 }
 
 // The drawing program keeps no database objects and writes no sketch for

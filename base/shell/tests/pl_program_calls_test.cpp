@@ -6,6 +6,7 @@
 #include "pl/core/program_table.h"
 #include "pl/core/tests/host_machine_program.h"
 #include "pl/core/tests/host_program_calls.h"
+#include "pl/core/tests/xil_module/test_xil_module.h"
 #include "platform/profile.h"
 
 #include <sys/stat.h>
@@ -47,6 +48,20 @@ TEST_F(BaseProgramTest, StartUpProgramsWorkTheInstructionsAndReportTheirStops) {
   ASSERT_TRUE(WriteProfileString("VOKA/PL", "BasePLStartup", startup.c_str()));
   ASSERT_EQ(Start(), 1);
   EXPECT_EQ(pl_host_test::MachineRunFaults(out, Messages()), "");
+}
+
+// An extension library that calls the program back with a number that is
+// no service: the program reports it in a box and the PL program goes on,
+// as in the drawing program.
+TEST_F(BaseProgramTest, UnknownCallbackNumbersOfALibraryAreReportedAndDoNothing) {
+  pl::RegisterTestXILModule();
+  std::string startup = Doc("bsestart/"), out = Doc("callback.txt"), error;
+  mkdir(docs_.c_str(), 0755);
+  mkdir(startup.c_str(), 0755);
+  ASSERT_TRUE(plasm::AssembleToFile(pl_host_test::CallbackProgram(out), startup + "callback.epl", &error)) << error;
+  ASSERT_TRUE(WriteProfileString("VOKA/PL", "BasePLStartup", startup.c_str()));
+  ASSERT_EQ(Start(), 1);
+  EXPECT_EQ(pl_host_test::CallbackRunFaults("callback.epl", out, Messages()), "");
 }
 
 }  // namespace

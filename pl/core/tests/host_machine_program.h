@@ -9,6 +9,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,34 @@ inline std::string MachineRunFaults(const std::string& out, const std::string& s
       faults += std::string("no box for ") + stop.name + "\n";
     }
   }
+  return faults.empty() ? faults : faults + "boxes:\n" + said;
+}
+
+// A program whose extension library calls the host back with numbers that
+// are no service and no built-in: each call is reported in a box, does
+// nothing, and the program goes on (it writes what the library answered).
+inline const std::vector<int32_t>& UnknownCallbackNumbers() {
+  static const std::vector<int32_t> numbers = {11915, -50, 9999};
+  return numbers;
+}
+
+inline std::string CallbackProgram(const std::string& out) {
+  std::string text = "stack 1024\nxil plxtest.dll 13500 13503\nproc MAIN 0 0\n  reserve 20\n  pushs \"" + out +
+                     "\"\n  pushs \"w\"\n  lea 0 1\n  opentext\n  loadi 0 1\n  selfile\n";
+  for (int32_t n : UnknownCallbackNumbers())
+    text += "  reserve 4\n  pushi " + std::to_string(n) + "\n  xcall 13503\n  writei 0\n  pushb 32\n  writec\n";
+  return text + "  writeln\n  endio\n  lea 0 1\n  close\n  ret 0\n";
+}
+
+// What differs from a right run of CallbackProgram named name.
+inline std::string CallbackRunFaults(const std::string& name, const std::string& out, const std::string& said) {
+  std::string faults, got = ReadWholeFile(out), expected;
+  for (int32_t n : UnknownCallbackNumbers()) {
+    expected += "1 ";
+    std::string box = name + " - \nXIL Callback Error. Callback Intrinsic Number " + std::to_string(n) + ".";
+    if (said.find(box) == std::string::npos) faults += "no box for " + std::to_string(n) + "\n";
+  }
+  if (got != expected + "\n") faults += "answers: \"" + got + "\"\n";
   return faults.empty() ? faults : faults + "boxes:\n" + said;
 }
 

@@ -58,18 +58,20 @@ TEST_F(DrawPLProgramCalls, StartUpProgramsWorkTheInstructionsAndReportTheirStops
   EXPECT_EQ(pl_host_test::MachineRunFaults(out, Messages()), "");
 }
 
-// An extension library that calls the program back with a number that is
-// no service: the program reports it in a box and the PL program goes on.
-TEST_F(DrawPLProgramCalls, UnknownCallbackNumbersOfALibraryAreReportedAndDoNothing) {
+// An extension library that calls the program back with numbers that are
+// no service: the program reports each in a box and the PL program goes
+// on; a damaged library's odd argument and result codes stop their
+// programs with a box.
+TEST_F(DrawPLProgramCalls, MisbehavingExtensionLibrariesAreReportedInBoxes) {
   pl::ResetPLInterpreterForTest();
   pl::RegisterTestXILModule();
   std::string startup = Doc("drwstart/"), out = Doc("callback.txt"), error;
   mkdir(docs_.c_str(), 0755);
   mkdir(startup.c_str(), 0755);
-  ASSERT_TRUE(plasm::AssembleToFile(pl_host_test::CallbackProgram(out), startup + "callback.epl", &error)) << error;
+  ASSERT_TRUE(pl_host_test::WriteLibraryPrograms(startup, out, &error)) << error;
   ASSERT_TRUE(WriteProfileString("VOKA/PL", "DrawPLStartup", startup.c_str()));
   ASSERT_EQ(Start(), 1);
-  EXPECT_EQ(pl_host_test::CallbackRunFaults("callback.epl", out, Messages()), "");
+  EXPECT_EQ(pl_host_test::LibraryRunFaults(out, Messages()), "");
 }
 
 // The drawing program keeps no database objects and writes no sketch for

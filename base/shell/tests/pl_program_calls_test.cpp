@@ -50,18 +50,19 @@ TEST_F(BaseProgramTest, StartUpProgramsWorkTheInstructionsAndReportTheirStops) {
   EXPECT_EQ(pl_host_test::MachineRunFaults(out, Messages()), "");
 }
 
-// An extension library that calls the program back with a number that is
-// no service: the program reports it in a box and the PL program goes on,
-// as in the drawing program.
-TEST_F(BaseProgramTest, UnknownCallbackNumbersOfALibraryAreReportedAndDoNothing) {
+// An extension library that calls the program back with numbers that are
+// no service: the program reports each in a box and the PL program goes
+// on; a damaged library's odd argument and result codes stop their
+// programs with a box, as in the drawing program.
+TEST_F(BaseProgramTest, MisbehavingExtensionLibrariesAreReportedInBoxes) {
   pl::RegisterTestXILModule();
   std::string startup = Doc("bsestart/"), out = Doc("callback.txt"), error;
   mkdir(docs_.c_str(), 0755);
   mkdir(startup.c_str(), 0755);
-  ASSERT_TRUE(plasm::AssembleToFile(pl_host_test::CallbackProgram(out), startup + "callback.epl", &error)) << error;
+  ASSERT_TRUE(pl_host_test::WriteLibraryPrograms(startup, out, &error)) << error;
   ASSERT_TRUE(WriteProfileString("VOKA/PL", "BasePLStartup", startup.c_str()));
   ASSERT_EQ(Start(), 1);
-  EXPECT_EQ(pl_host_test::CallbackRunFaults("callback.epl", out, Messages()), "");
+  EXPECT_EQ(pl_host_test::LibraryRunFaults(out, Messages()), "");
 }
 
 }  // namespace

@@ -197,12 +197,22 @@ inline std::string MachineRunFaults(const std::string& out, const std::string& s
   return faults.empty() ? faults : faults + "boxes:\n" + said;
 }
 
-// A program whose extension library calls the host back with numbers that
-// are no service and no built-in: each call is reported in a box, does
-// nothing, and the program goes on (it writes what the library answered).
+// Extension libraries that misbehave, met by sound programs: one calls the
+// host back with numbers that are no service and no built-in (each call is
+// reported in a box, does nothing, and the program goes on writing what
+// the library answered); a damaged one describes an argument and a result
+// by codes no value has (each stops its program with a box).
 inline const std::vector<int32_t>& UnknownCallbackNumbers() {
   static const std::vector<int32_t> numbers = {11915, -50, 9999};
   return numbers;
+}
+
+inline const std::vector<MachineStop>& DamagedLibraryStops() {
+  static const std::vector<MachineStop> stops = {
+      {"badarg.epl", "pushi 1\n xcall 13600", "Unsupported intrinsic argument type."},
+      {"badresult.epl", "xcall 13601", "Unsupported intrinsic function return type."},
+  };
+  return stops;
 }
 
 inline std::string CallbackProgram(const std::string& out) {
@@ -213,15 +223,30 @@ inline std::string CallbackProgram(const std::string& out) {
   return text + "  writeln\n  endio\n  lea 0 1\n  close\n  ret 0\n";
 }
 
-// What differs from a right run of CallbackProgram named name.
-inline std::string CallbackRunFaults(const std::string& name, const std::string& out, const std::string& said) {
+// Assembles callback.epl (writing to out) and the damaged library's
+// programs into folder; false with the reason when one does not assemble.
+inline bool WriteLibraryPrograms(const std::string& folder, const std::string& out, std::string* error) {
+  if (!plasm::AssembleToFile(CallbackProgram(out), folder + "callback.epl", error)) return false;
+  for (const MachineStop& stop : DamagedLibraryStops()) {
+    std::string text = std::string("stack 256\nxil plxbad.dll 13600 13601\nproc MAIN 0 0\n  ") + stop.body +
+                       "\n  ret 0\n";
+    if (!plasm::AssembleToFile(text, folder + stop.name, error)) return false;
+  }
+  return true;
+}
+
+// What differs from a right run of those programs.
+inline std::string LibraryRunFaults(const std::string& out, const std::string& said) {
   std::string faults, got = ReadWholeFile(out), expected;
   for (int32_t n : UnknownCallbackNumbers()) {
     expected += "1 ";
-    std::string box = name + " - \nXIL Callback Error. Callback Intrinsic Number " + std::to_string(n) + ".";
+    std::string box = "callback.epl - \nXIL Callback Error. Callback Intrinsic Number " + std::to_string(n) + ".";
     if (said.find(box) == std::string::npos) faults += "no box for " + std::to_string(n) + "\n";
   }
   if (got != expected + "\n") faults += "answers: \"" + got + "\"\n";
+  for (const MachineStop& stop : DamagedLibraryStops())
+    if (said.find(std::string(stop.name) + " - \n" + stop.message) == std::string::npos)
+      faults += std::string("no box for ") + stop.name + "\n";
   return faults.empty() ? faults : faults + "boxes:\n" + said;
 }
 

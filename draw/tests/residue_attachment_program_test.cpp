@@ -101,6 +101,31 @@ class ResidueAttachmentProgram : public BenzeneWindowTest, public ::testing::Wit
     });
     return found;
   }
+  // Residue > Open on the residue, a bond drawn in empty space of its
+  // window (a fragment of its own), File > Save answered Yes, the window
+  // closed and the owner made active again.
+  void DrawFragmentInResidueWindow(QELWindowRecord* owner, Sketch* level, int32_t item) {
+    WithSketchWindow(owner, [&](SketchWindowData* data) {
+      DeselectAll(data->sketch);
+      level->items[item].flags |= kItemSelected;
+    });
+    Menu(5124);  // Residue > Open
+    QELWindowRecord* residueWindow = Windows().back();
+    ASSERT_NE(residueWindow, owner);
+    QELMakeWindowActive(residueWindow);
+    Pump();
+    SendMessageA(residueWindow->window, kQueryFirst + 0, kSingleBondTool, -1);
+    Pump();
+    RECT client;
+    GetClientRect(residueWindow->window, &client);
+    ASSERT_TRUE(VokaAgentClick(residueWindow->window, client.right - 60, client.bottom - 60, VOKA_BUTTON_LEFT));
+    Pump();
+    VokaAgentWhenWindow(nullptr, "Save Residue Changes", [](HWND dialog) { VokaAgentCommand(dialog, IDYES); });
+    Menu(519);
+    Menu(517);
+    QELMakeWindowActive(owner);
+    Pump();
+  }
   // Live bonds of the window's whole tree.
   int32_t AllBonds(QELWindowRecord* w) {
     int32_t n = 0;
@@ -243,26 +268,7 @@ TEST_F(ResidueAttachmentRefusal, AnAtomOutsideTheFragmentWithTheCrossingBondsIsR
   QELWindowRecord* w = SequenceWindow();
   Residue d = ThirdResidue(w);
   ASSERT_GE(d.item, 0);
-  WithSketchWindow(w, [&](SketchWindowData* data) {
-    DeselectAll(data->sketch);
-    d.level->items[d.item].flags |= kItemSelected;
-  });
-  Menu(5124);  // Residue > Open
-  QELWindowRecord* residueWindow = Windows().back();
-  ASSERT_NE(residueWindow, w);
-  QELMakeWindowActive(residueWindow);
-  Pump();
-  SendMessageA(residueWindow->window, kQueryFirst + 0, kSingleBondTool, -1);
-  Pump();
-  RECT client;
-  GetClientRect(residueWindow->window, &client);
-  ASSERT_TRUE(VokaAgentClick(residueWindow->window, client.right - 60, client.bottom - 60, VOKA_BUTTON_LEFT));
-  Pump();
-  VokaAgentWhenWindow(nullptr, "Save Residue Changes", [](HWND dialog) { VokaAgentCommand(dialog, IDYES); });
-  Menu(519);  // Save: the residue now holds the new fragment
-  Menu(517);
-  QELMakeWindowActive(w);
-  Pump();
+  DrawFragmentInResidueWindow(w, d.level, d.item);
   d = ThirdResidue(w);
   // The atoms of the residue's own bracket (as the preview numbers them).
   std::vector<int32_t> own;
@@ -355,27 +361,7 @@ TEST_F(ResidueAttachmentRefusal, AResidueWithoutBondsEditedInItsWindowTakesTheBo
   Residue r = residue();
   ASSERT_GE(r.item, 0);
   ASSERT_EQ(r.bonds, 0);
-  // Residue > Open, a bond drawn in the residue's window, File > Save.
-  WithSketchWindow(window_, [&](SketchWindowData* d) {
-    DeselectAll(d->sketch);
-    r.level->items[r.item].flags |= kItemSelected;
-  });
-  Menu(5124);
-  QELWindowRecord* residueWindow = Windows().back();
-  ASSERT_NE(residueWindow, window_);
-  QELMakeWindowActive(residueWindow);
-  Pump();
-  SendMessageA(residueWindow->window, kQueryFirst + 0, kSingleBondTool, -1);
-  Pump();
-  RECT client;
-  GetClientRect(residueWindow->window, &client);
-  ASSERT_TRUE(VokaAgentClick(residueWindow->window, client.right - 60, client.bottom - 60, VOKA_BUTTON_LEFT));
-  Pump();
-  VokaAgentWhenWindow(nullptr, "Save Residue Changes", [](HWND dialog) { VokaAgentCommand(dialog, IDYES); });
-  Menu(519);
-  Menu(517);
-  QELMakeWindowActive(window_);
-  Pump();
+  DrawFragmentInResidueWindow(window_, r.level, r.item);
   bool okAfter = false;
   int inGroup = -1;
   VokaAgentWhenWindow(nullptr, "Click on Attachment Atom", [&](HWND dialog) {

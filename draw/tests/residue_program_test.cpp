@@ -360,6 +360,49 @@ TEST_F(ResidueProgram, SaveInAResidueWindowUpdatesTheOwner) {
   EXPECT_EQ(CountResidues(owner), 6);
 }
 
+// The residue cleared from the owner while its window holds changes:
+// Save there says the residue cannot be found and asks nothing; closing
+// the window says so again and closes it without saving.
+TEST_F(ResidueProgram, AResidueClearedFromItsOwnerCannotBeUpdated) {
+  QELWindowRecord* owner = SequenceWindow();
+  int32_t residues = CountResidues(owner);
+  QELWindowRecord* residue = OpenEditedResidue(owner);
+  ASSERT_NE(residue, nullptr);
+  QELMakeWindowActive(owner);
+  Pump();
+  ASSERT_TRUE(SelectFirstResidue(owner));
+  Menu(774);  // Edit > Clear
+  ASSERT_LT(CountResidues(owner), residues) << "the residue is gone";
+  size_t windows = Windows().size();
+  bool asked = false;
+  When("Save Residue Changes", [&asked](HWND dialog) {
+    asked = true;
+    VokaAgentCommand(dialog, IDCANCEL);
+  });
+  std::vector<std::string> said;
+  auto read = [&said](HWND box) {
+    char text[300] = {};
+    GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+    said.push_back(text);
+    SendMessageA(box, WM_COMMAND, IDOK, 0);
+  };
+  VokaAgentWhenWindow("#32770", MessageCaption(), read);
+  QELMakeWindowActive(residue);
+  Pump();
+  Menu(519);  // File > Save in the residue window
+  const std::string gone = "The update failed because the residue cannot be found, perhaps because it was deleted.";
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said[0], gone);
+  EXPECT_EQ(Windows().size(), windows) << "the window stays after Save";
+  VokaAgentWhenWindow("#32770", MessageCaption(), read);
+  Menu(517);  // File > Close
+  ASSERT_EQ(said.size(), 2u);
+  EXPECT_EQ(said[1], gone);
+  EXPECT_FALSE(asked) << "nothing to ask about a residue that is gone";
+  VokaAgentReset();
+  EXPECT_EQ(Windows().size(), windows - 1) << "closed without saving";
+}
+
 // Opening a residue and closing its window unchanged is no edit: a saved
 // owner then closes without a question.
 TEST_F(ResidueProgram, ClosingAnUnchangedResidueWindowLeavesTheOwnerSaved) {

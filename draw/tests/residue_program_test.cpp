@@ -403,6 +403,39 @@ TEST_F(ResidueProgram, AResidueClearedFromItsOwnerCannotBeUpdated) {
   EXPECT_EQ(Windows().size(), windows - 1) << "closed without saving";
 }
 
+// Everything cleared in a residue window leaves no residue to store: Save
+// says the residue cannot be contracted, asks nothing and keeps the window
+// and the owner's residue.
+TEST_F(ResidueProgram, SavingAResidueWindowClearedOfEverythingIsRefused) {
+  QELWindowRecord* owner = SequenceWindow();
+  int32_t residues = CountResidues(owner);
+  QELWindowRecord* residue = OpenEditedResidue(owner);
+  ASSERT_NE(residue, nullptr);
+  QELMakeWindowActive(residue);
+  Pump();
+  Menu(776);  // Select All
+  Menu(774);  // Clear
+  bool asked = false;
+  When("Save Residue Changes", [&asked](HWND dialog) {
+    asked = true;
+    VokaAgentCommand(dialog, IDCANCEL);
+  });
+  std::string said;
+  VokaAgentWhenWindow("#32770", MessageCaption(), [&said](HWND box) {
+    char text[300] = {};
+    GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+    said = text;
+    SendMessageA(box, WM_COMMAND, IDOK, 0);
+  });
+  size_t windows = Windows().size();
+  Menu(519);  // File > Save
+  EXPECT_EQ(said, "Residue cannot be contracted.  Illegal connection to main structure.");
+  EXPECT_FALSE(asked);
+  EXPECT_EQ(Windows().size(), windows);
+  EXPECT_EQ(CountResidues(owner), residues);
+  VokaAgentReset();
+}
+
 // Opening a residue and closing its window unchanged is no edit: a saved
 // owner then closes without a question.
 TEST_F(ResidueProgram, ClosingAnUnchangedResidueWindowLeavesTheOwnerSaved) {

@@ -230,4 +230,47 @@ proc MAIN 0 0
   EXPECT_EQ(pl::GetInt(pl::GetPLProgram(slot)->stack.data() + 17), 5);
 }
 
+// Esc pressed while the program writes to the window stops it at its next
+// statement with the forced-break line; Go then runs the rest.
+TEST_F(PLDebugProgram, EscWhileTheProgramWritesForcesABreak) {
+  const char* text = R"(
+stack 512
+source "w.pls"
+proc MAIN 0 0
+  reserve 4
+  line 1 2 0
+  selcon
+  pushs "first"
+  writes 0
+  writeln
+  endio
+  line 1 3 0
+  selcon
+  pushs "second"
+  writes 0
+  writeln
+  endio
+  line 1 4 0
+  ret 0
+)";
+  std::string error;
+  std::ofstream(Doc("w.pls")) << "program w;\n  writeln('first');\n  writeln('second')\nend.\n";
+  ASSERT_TRUE(plasm::AssembleToFile(text, Doc("w.epl"), &error)) << error;
+  DebugFromTheMenu(Doc("w.epl"));
+  ChooseDebug();
+  ASSERT_TRUE(pl::PLDebugWindowActive());
+  // The key waits in the queue while "go" typed in the input line runs the
+  // program.
+  PostMessageA(Window(), WM_KEYDOWN, VK_ESCAPE, 0);
+  Type("go");
+  std::string held = pl::PLDebugTranscriptText();
+  EXPECT_NE(held.find("first\n"), std::string::npos) << held;
+  EXPECT_NE(held.find("User Interrupt - Forced Break\n"), std::string::npos) << held;
+  EXPECT_EQ(held.find("second"), std::string::npos) << "held before the next statement: " << held;
+  ASSERT_TRUE(pl::PLDebugWindowActive());
+  Click(kGoButton);
+  EXPECT_NE(pl::PLDebugTranscriptText().find("second\n"), std::string::npos) << pl::PLDebugTranscriptText();
+  EXPECT_FALSE(pl::PLDebugWindowActive()) << "the program ran to its end";
+}
+
 }  // namespace

@@ -273,4 +273,40 @@ proc MAIN 0 0
   EXPECT_FALSE(pl::PLDebugWindowActive()) << "the program ran to its end";
 }
 
+// A run-time error of a program debugged in the window goes to its
+// transcript, not to a message box.
+TEST_F(PLDebugProgram, ARunTimeErrorGoesToTheTranscriptNotToABox) {
+  const char* text = R"(
+stack 512
+source "z.pls"
+proc MAIN 0 0
+  reserve 4
+  line 1 2 0
+  pushi 1
+  pushi 0
+  divi
+  storei 0 1
+  line 1 3 0
+  ret 0
+)";
+  std::string error;
+  std::ofstream(Doc("z.pls")) << "program z;\n  n := 1 div 0\nend.\n";
+  ASSERT_TRUE(plasm::AssembleToFile(text, Doc("z.epl"), &error)) << error;
+  DebugFromTheMenu(Doc("z.epl"));
+  ChooseDebug();
+  ASSERT_TRUE(pl::PLDebugWindowActive());
+  std::string boxed;
+  VokaAgentWhenWindow("#32770", nullptr, [&boxed](HWND box) {
+    char t[300] = {};
+    GetDlgItemTextA(box, 0xFFFF, t, sizeof t);
+    boxed = t;
+    VokaAgentCommand(box, IDOK);
+  });
+  Click(kGoButton);
+  EXPECT_NE(pl::PLDebugTranscriptText().find("Attempt to divide by zero."), std::string::npos)
+      << pl::PLDebugTranscriptText();
+  EXPECT_EQ(VokaAgentPendingSteps(), 1u) << "a box showed: " << boxed;
+  VokaAgentReset();
+}
+
 }  // namespace

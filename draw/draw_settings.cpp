@@ -335,9 +335,11 @@ void ApplyDrawSettings(const DrawSettings* record) {
     d->ruler.rulerDivisions = record->rulers.ruler.divisions;
     UnlockSketchWindowData();
   }
-  // The 3D features take their defaults from the settings: the rotation
-  // step, the new exclusion sphere's switch and the default ranges.
-  const Draw3DSection& q = record->query3d;
+  Apply3DDefaults(record->query3d);
+  ApplyGeneralSettings();
+}
+
+void Apply3DDefaults(const Draw3DSection& q) {
   Sk3DSettings& defaults = Get3DSettings();
   defaults.rotationIncrement = q.rotateIncrement;
   defaults.allowNonquery = q.exclusionIgnore;
@@ -345,7 +347,6 @@ void ApplyDrawSettings(const DrawSettings* record) {
   defaults.angleDelta = Sk3DSetting{q.angleRange, q.anglePercent};
   defaults.tolerance = Sk3DSetting{q.deviation, q.deviationPercent};
   Set3DMeasureMode(q.measure);
-  ApplyGeneralSettings();
 }
 
 namespace {

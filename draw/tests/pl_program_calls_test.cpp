@@ -106,4 +106,20 @@ TEST_F(DrawPLProgramCalls, TheDatabaseObjectServicesAnswerFalse) {
   CloseHandle(block);
 }
 
+// A start-up program that runs a damaged program file: the load fails
+// without a box, the call answers 0 and the program goes on.
+TEST_F(DrawPLProgramCalls, ADamagedProgramRunByAProgramFailsWithoutABox) {
+  pl::ResetPLInterpreterForTest();
+  std::string startup = Doc("drwstart/"), out = Doc("runbad.txt"), error;
+  mkdir(docs_.c_str(), 0755);
+  mkdir(startup.c_str(), 0755);
+  ASSERT_TRUE(pl_host_test::WriteDamagedCall(startup, Doc("damaged.epl"), out, &error)) << error;
+  ASSERT_TRUE(WriteProfileString("VOKA/PL", "DrawPLStartup", startup.c_str()));
+  ASSERT_EQ(Start(), 1);
+  EXPECT_EQ(pl_host_test::ReadWholeFile(out), "  0\n");
+  std::string said = Messages();
+  EXPECT_EQ(said.find("damaged.epl"), std::string::npos) << said;
+  EXPECT_EQ(said.find("runbad.epl - "), std::string::npos) << said;
+}
+
 }  // namespace

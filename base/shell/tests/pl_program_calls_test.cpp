@@ -65,4 +65,19 @@ TEST_F(BaseProgramTest, MisbehavingExtensionLibrariesAreReportedInBoxes) {
   EXPECT_EQ(pl_host_test::LibraryRunFaults(out, Messages()), "");
 }
 
+// A start-up program that runs a damaged program file: the load fails
+// without a box, the call answers 0 and the program goes on.
+TEST_F(BaseProgramTest, ADamagedProgramRunByAProgramFailsWithoutABox) {
+  std::string startup = Doc("bsestart/"), out = Doc("runbad.txt"), error;
+  mkdir(docs_.c_str(), 0755);
+  mkdir(startup.c_str(), 0755);
+  ASSERT_TRUE(pl_host_test::WriteDamagedCall(startup, Doc("damaged.epl"), out, &error)) << error;
+  ASSERT_TRUE(WriteProfileString("VOKA/PL", "BasePLStartup", startup.c_str()));
+  ASSERT_EQ(Start(), 1);
+  EXPECT_EQ(pl_host_test::ReadWholeFile(out), "  0\n");
+  std::string said = Messages();
+  EXPECT_EQ(said.find("damaged.epl"), std::string::npos) << said;
+  EXPECT_EQ(said.find("runbad.epl - "), std::string::npos) << said;
+}
+
 }  // namespace

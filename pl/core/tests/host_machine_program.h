@@ -250,4 +250,20 @@ inline std::string LibraryRunFaults(const std::string& out, const std::string& s
   return faults.empty() ? faults : faults + "boxes:\n" + said;
 }
 
+// A program that runs a damaged program file: nothing is shown, the call
+// answers 0 and the program goes on to write that answer.
+inline std::string DamagedCallProgram(const std::string& damaged, const std::string& out) {
+  return "stack 1024\nproc MAIN 0 0\n  reserve 20\n  pushs \"" + out +
+         "\"\n  pushs \"w\"\n  lea 0 1\n  opentext\n  xres ExecutePLProgram\n  pushs \"" + damaged +
+         "\"\n  pushb 1\n  xcall ExecutePLProgram\n  storei 0 5\n  loadi 0 1\n  selfile\n  loadi 0 5\n"
+         "  writei 3\n  writeln\n  endio\n  lea 0 1\n  close\n  ret 0\n";
+}
+
+// Writes the damaged file and the program that runs it into folder.
+inline bool WriteDamagedCall(const std::string& folder, const std::string& damaged, const std::string& out,
+                             std::string* error) {
+  std::ofstream(damaged, std::ios::binary) << "EPL?this is no program file at all";
+  return plasm::AssembleToFile(DamagedCallProgram(damaged, out), folder + "runbad.epl", error);
+}
+
 }  // namespace pl_host_test

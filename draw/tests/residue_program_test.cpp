@@ -45,6 +45,7 @@
 #include <sstream>
 #include <algorithm>
 #include <string>
+#include <vector>
 
 
 namespace {
@@ -181,6 +182,15 @@ class ResidueProgram : public BenzeneWindowTest {
     Held held(residue);
     held.sketch()->flags |= kSketchModified;
     return residue;
+  }
+  // The next message box of the program is read into said and answered OK.
+  void ReadNextBox(std::vector<std::string>* said) {
+    VokaAgentWhenWindow("#32770", MessageCaption(), [said](HWND box) {
+      char text[300] = {};
+      GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+      said->push_back(text);
+      SendMessageA(box, WM_COMMAND, IDOK, 0);
+    });
   }
   std::string templates_;
 };
@@ -380,13 +390,7 @@ TEST_F(ResidueProgram, AResidueClearedFromItsOwnerCannotBeUpdated) {
     VokaAgentCommand(dialog, IDCANCEL);
   });
   std::vector<std::string> said;
-  auto read = [&said](HWND box) {
-    char text[300] = {};
-    GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
-    said.push_back(text);
-    SendMessageA(box, WM_COMMAND, IDOK, 0);
-  };
-  VokaAgentWhenWindow("#32770", MessageCaption(), read);
+  ReadNextBox(&said);
   QELMakeWindowActive(residue);
   Pump();
   Menu(519);  // File > Save in the residue window
@@ -394,7 +398,7 @@ TEST_F(ResidueProgram, AResidueClearedFromItsOwnerCannotBeUpdated) {
   ASSERT_EQ(said.size(), 1u);
   EXPECT_EQ(said[0], gone);
   EXPECT_EQ(Windows().size(), windows) << "the window stays after Save";
-  VokaAgentWhenWindow("#32770", MessageCaption(), read);
+  ReadNextBox(&said);
   Menu(517);  // File > Close
   ASSERT_EQ(said.size(), 2u);
   EXPECT_EQ(said[1], gone);
@@ -420,16 +424,11 @@ TEST_F(ResidueProgram, SavingAResidueWindowClearedOfEverythingIsRefused) {
     asked = true;
     VokaAgentCommand(dialog, IDCANCEL);
   });
-  std::string said;
-  VokaAgentWhenWindow("#32770", MessageCaption(), [&said](HWND box) {
-    char text[300] = {};
-    GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
-    said = text;
-    SendMessageA(box, WM_COMMAND, IDOK, 0);
-  });
+  std::vector<std::string> said;
+  ReadNextBox(&said);
   size_t windows = Windows().size();
   Menu(519);  // File > Save
-  EXPECT_EQ(said, "Residue cannot be contracted.  Illegal connection to main structure.");
+  EXPECT_EQ(said, std::vector<std::string>{"Residue cannot be contracted.  Illegal connection to main structure."});
   EXPECT_FALSE(asked);
   EXPECT_EQ(Windows().size(), windows);
   EXPECT_EQ(CountResidues(owner), residues);

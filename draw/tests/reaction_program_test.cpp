@@ -164,6 +164,46 @@ TEST_F(ReactionProgram, TheMapToolPairsOnlyAcrossTheArrow) {
   EXPECT_EQ(refused, joined);
 }
 
+// A click on a bond with the map tool forgets the atom the tool held and
+// steps the bond's reacting-centre mark; Edit > Undo takes the step back
+// and holds the atom again, so the next click pairs it.
+TEST_F(ReactionProgram, UndoGivesBackTheAtomTheMapToolHeld) {
+  std::vector<Atom> atoms = Atoms();
+  int32_t highest = 0;
+  for (const Atom& a : atoms) highest = std::max(highest, a.map);
+  // The first atom of the file's first molecule and its partner lose their
+  // numbers.
+  Tool(kDeleteMapTool);
+  Click(atoms.front().pixel);
+  std::vector<Atom> cleared = Atoms();
+  size_t partner = cleared.size();
+  for (size_t k = cleared.size() / 2; k < cleared.size(); ++k)
+    if (cleared[k].map == 0) partner = k;
+  ASSERT_EQ(cleared[0].map, 0);
+  ASSERT_LT(partner, cleared.size());
+  auto centre = [this] {
+    int32_t mark = -1;
+    WithSketchWindow(window_, [&](SketchWindowData* d) {
+      Sketch* first = GetObjChildSketch(d->sketch, 0);
+      for (int32_t i = 0; first != nullptr && i < first->itemCount && mark < 0; ++i)
+        if (first->items[i].type == kObjBond) mark = SkBondRxnCenter(SkRec<SkBond>(first, i));
+    });
+    return mark;
+  };
+  int32_t before = centre();
+  Tool(kMapTool);
+  Click(cleared[0].pixel);  // held
+  // The first bond of that molecule runs from its first atom to its second.
+  Click(POINT{(cleared[0].pixel.x + cleared[1].pixel.x) / 2, (cleared[0].pixel.y + cleared[1].pixel.y) / 2});
+  EXPECT_NE(centre(), before) << "the bond's mark stepped";
+  Menu(769);  // Edit > Undo
+  EXPECT_EQ(centre(), before);
+  Click(cleared[partner].pixel);
+  std::vector<Atom> after = Atoms();
+  EXPECT_EQ(after[0].map, highest + 1) << "the held atom was paired";
+  EXPECT_EQ(after[partner].map, highest + 1);
+}
+
 // An rxnfile opens laid out: its members in one row, left to right in
 // chain order, vertically centred on one line, none overlapping.
 TEST_F(ReactionProgram, AReactionFileOpensAsOneRow) {

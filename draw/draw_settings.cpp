@@ -14,9 +14,11 @@
 #include "sketch/model/obj_header.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/sketch.h"
+#include "sketch/query3d/feature3d_object.h"
 #include "sketch/seams/shell_seam.h"
 #include "sketch/tools/current_attributes.h"
 #include "sketch/tools/font_attributes.h"
+#include "sketch/tools/rotate_tools.h"
 #include "sketch/tools/snapping.h"
 #include "sketch/view/arrow_objects.h"
 #include "sketch/view/default_text_font.h"
@@ -333,7 +335,18 @@ void ApplyDrawSettings(const DrawSettings* record) {
     d->ruler.rulerDivisions = record->rulers.ruler.divisions;
     UnlockSketchWindowData();
   }
+  Apply3DDefaults(record->query3d);
   ApplyGeneralSettings();
+}
+
+void Apply3DDefaults(const Draw3DSection& q) {
+  Sk3DSettings& defaults = Get3DSettings();
+  defaults.rotationIncrement = q.rotateIncrement;
+  defaults.allowNonquery = q.exclusionIgnore;
+  defaults.distanceDelta = Sk3DSetting{q.distanceRange, q.distancePercent};
+  defaults.angleDelta = Sk3DSetting{q.angleRange, q.anglePercent};
+  defaults.tolerance = Sk3DSetting{q.deviation, q.deviationPercent};
+  Set3DMeasureMode(q.measure);
 }
 
 namespace {

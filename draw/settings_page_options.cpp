@@ -7,7 +7,6 @@
 #include "draw/settings_dialog.h"
 #include "draw/settings_pages.h"
 #include "sketch/model/sketch.h"
-#include "sketch/tools/rotate_tools.h"
 #include "sketch/tools/snapping.h"
 #include "sketch/view/dialog_values.h"
 #include "sketch/view/object_bounds.h"
@@ -134,10 +133,9 @@ int ValidateThreeDPage(QELWindowRecord* d) {
 int ThreeDPageProc(QELWindowRecord*, WPARAM, LPARAM) { return 0; }
 
 int ApplyThreeDPage() {
-  const Draw3DSection& q = GetSettingsWorkingCopy()->query3d;
-  // The 3D code reads its defaults from the record that OK stores; the
-  // Measure mode and its menu check follow at once.
-  Set3DMeasureMode(q.measure);
+  // The 3D code takes the page's defaults at once, the Measure mode and its
+  // menu check with them.
+  Apply3DDefaults(GetSettingsWorkingCopy()->query3d);
   return 0;
 }
 

@@ -197,4 +197,116 @@ TEST_F(PLDebugProgram, ABreakpointTypedInTheWindowStopsGoAndADepositReachesTheRe
   EXPECT_EQ(pl::GetInt(stack + 21), 82);
 }
 
+// An instruction the machine keeps only as a placeholder (a store that
+// stores nothing) says so in the debugger's transcript; the program goes
+// on and the variable keeps its value.
+TEST_F(PLDebugProgram, ThePlaceholderStoreSaysSoInTheTranscriptAndStoresNothing) {
+  const char* text = R"(
+stack 512
+source "x.pls"
+proc MAIN 0 0
+  reserve 4
+  line 1 2 0
+  pushi 5
+  storei 0 1
+  line 1 3 0
+  pushi 9
+  storex 0 1
+  line 1 4 0
+  ret 0
+)";
+  std::string error;
+  std::ofstream(Doc("x.pls")) << "program x;\n  n := 5;\n  n := 9\nend.\n";
+  ASSERT_TRUE(plasm::AssembleToFile(text, Doc("x.epl"), &error)) << error;
+  DebugFromTheMenu(Doc("x.epl"));
+  ChooseDebug();
+  ASSERT_TRUE(pl::PLDebugWindowActive());
+  Click(kGoButton);
+  EXPECT_FALSE(pl::PLDebugWindowActive()) << "the program ran to its end";
+  EXPECT_NE(pl::PLDebugTranscriptText().find("THIS NEEDS FIXXXXXXXXXXXXXING\n"), std::string::npos)
+      << pl::PLDebugTranscriptText();
+  int slot = pl::FindPLProgram("x.epl");
+  ASSERT_GE(slot, 0);
+  EXPECT_EQ(pl::GetInt(pl::GetPLProgram(slot)->stack.data() + 17), 5);
+}
+
+// Esc pressed while the program writes to the window stops it at its next
+// statement with the forced-break line; Go then runs the rest.
+TEST_F(PLDebugProgram, EscWhileTheProgramWritesForcesABreak) {
+  const char* text = R"(
+stack 512
+source "w.pls"
+proc MAIN 0 0
+  reserve 4
+  line 1 2 0
+  selcon
+  pushs "first"
+  writes 0
+  writeln
+  endio
+  line 1 3 0
+  selcon
+  pushs "second"
+  writes 0
+  writeln
+  endio
+  line 1 4 0
+  ret 0
+)";
+  std::string error;
+  std::ofstream(Doc("w.pls")) << "program w;\n  writeln('first');\n  writeln('second')\nend.\n";
+  ASSERT_TRUE(plasm::AssembleToFile(text, Doc("w.epl"), &error)) << error;
+  DebugFromTheMenu(Doc("w.epl"));
+  ChooseDebug();
+  ASSERT_TRUE(pl::PLDebugWindowActive());
+  // The key waits in the queue while "go" typed in the input line runs the
+  // program.
+  PostMessageA(Window(), WM_KEYDOWN, VK_ESCAPE, 0);
+  Type("go");
+  std::string held = pl::PLDebugTranscriptText();
+  EXPECT_NE(held.find("first\n"), std::string::npos) << held;
+  EXPECT_NE(held.find("User Interrupt - Forced Break\n"), std::string::npos) << held;
+  EXPECT_EQ(held.find("second"), std::string::npos) << "held before the next statement: " << held;
+  ASSERT_TRUE(pl::PLDebugWindowActive());
+  Click(kGoButton);
+  EXPECT_NE(pl::PLDebugTranscriptText().find("second\n"), std::string::npos) << pl::PLDebugTranscriptText();
+  EXPECT_FALSE(pl::PLDebugWindowActive()) << "the program ran to its end";
+}
+
+// A run-time error of a program debugged in the window goes to its
+// transcript, not to a message box.
+TEST_F(PLDebugProgram, ARunTimeErrorGoesToTheTranscriptNotToABox) {
+  const char* text = R"(
+stack 512
+source "z.pls"
+proc MAIN 0 0
+  reserve 4
+  line 1 2 0
+  pushi 1
+  pushi 0
+  divi
+  storei 0 1
+  line 1 3 0
+  ret 0
+)";
+  std::string error;
+  std::ofstream(Doc("z.pls")) << "program z;\n  n := 1 div 0\nend.\n";
+  ASSERT_TRUE(plasm::AssembleToFile(text, Doc("z.epl"), &error)) << error;
+  DebugFromTheMenu(Doc("z.epl"));
+  ChooseDebug();
+  ASSERT_TRUE(pl::PLDebugWindowActive());
+  std::string boxed;
+  VokaAgentWhenWindow("#32770", nullptr, [&boxed](HWND box) {
+    char t[300] = {};
+    GetDlgItemTextA(box, 0xFFFF, t, sizeof t);
+    boxed = t;
+    VokaAgentCommand(box, IDOK);
+  });
+  Click(kGoButton);
+  EXPECT_NE(pl::PLDebugTranscriptText().find("Attempt to divide by zero."), std::string::npos)
+      << pl::PLDebugTranscriptText();
+  EXPECT_EQ(VokaAgentPendingSteps(), 1u) << "a box showed: " << boxed;
+  VokaAgentReset();
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include "pl/core/program_table.h"
 #include "pl/core/tests/host_machine_program.h"
 #include "pl/core/tests/host_program_calls.h"
+#include "pl/core/tests/xil_module/test_xil_module.h"
 #include "platform/file_mapping.h"
 #include "platform/profile.h"
 #include "sketch/model/obj_factory.h"
@@ -57,6 +58,22 @@ TEST_F(DrawPLProgramCalls, StartUpProgramsWorkTheInstructionsAndReportTheirStops
   EXPECT_EQ(pl_host_test::MachineRunFaults(out, Messages()), "");
 }
 
+// An extension library that calls the program back with numbers that are
+// no service: the program reports each in a box and the PL program goes
+// on; a damaged library's odd argument and result codes stop their
+// programs with a box.
+TEST_F(DrawPLProgramCalls, MisbehavingExtensionLibrariesAreReportedInBoxes) {
+  pl::ResetPLInterpreterForTest();
+  pl::RegisterTestXILModule();
+  std::string startup = Doc("drwstart/"), out = Doc("callback.txt"), error;
+  mkdir(docs_.c_str(), 0755);
+  mkdir(startup.c_str(), 0755);
+  ASSERT_TRUE(pl_host_test::WriteLibraryPrograms(startup, out, &error)) << error;
+  ASSERT_TRUE(WriteProfileString("VOKA/PL", "DrawPLStartup", startup.c_str()));
+  ASSERT_EQ(Start(), 1);
+  EXPECT_EQ(pl_host_test::LibraryRunFaults(out, Messages()), "");
+}
+
 // The drawing program keeps no database objects and writes no sketch for
 // an extension library: the services answer false and write nothing.
 TEST_F(DrawPLProgramCalls, TheDatabaseObjectServicesAnswerFalse) {
@@ -87,6 +104,22 @@ TEST_F(DrawPLProgramCalls, TheDatabaseObjectServicesAnswerFalse) {
   XILCallbackFunction(&fromPicture, 11902);
   EXPECT_EQ(made, 0);
   CloseHandle(block);
+}
+
+// A start-up program that runs a damaged program file: the load fails
+// without a box, the call answers 0 and the program goes on.
+TEST_F(DrawPLProgramCalls, ADamagedProgramRunByAProgramFailsWithoutABox) {
+  pl::ResetPLInterpreterForTest();
+  std::string startup = Doc("drwstart/"), out = Doc("runbad.txt"), error;
+  mkdir(docs_.c_str(), 0755);
+  mkdir(startup.c_str(), 0755);
+  ASSERT_TRUE(pl_host_test::WriteDamagedCall(startup, Doc("damaged.epl"), out, &error)) << error;
+  ASSERT_TRUE(WriteProfileString("VOKA/PL", "DrawPLStartup", startup.c_str()));
+  ASSERT_EQ(Start(), 1);
+  EXPECT_EQ(pl_host_test::ReadWholeFile(out), "  0\n");
+  std::string said = Messages();
+  EXPECT_EQ(said.find("damaged.epl"), std::string::npos) << said;
+  EXPECT_EQ(said.find("runbad.epl - "), std::string::npos) << said;
 }
 
 }  // namespace

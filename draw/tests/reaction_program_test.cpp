@@ -100,6 +100,110 @@ TEST_F(ReactionProgram, DeleteThenMapAPairByMouse) {
   EXPECT_EQ(mapped[product].map, highest + 1);
 }
 
+// The map tool's pairing rules with the mouse: a drag between two
+// reactant atoms changes nothing; a click on a reactant atom and then one
+// on a product atom pair them as a drag does; a second reactant atom may
+// join a product atom that already has a partner, but a second product
+// atom is then refused.
+TEST_F(ReactionProgram, TheMapToolPairsOnlyAcrossTheArrow) {
+  std::vector<Atom> atoms = Atoms();
+  int32_t arrowX = 0;
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    BeginSketchDrawing();
+    for (int32_t i = 0; i < d->sketch->itemCount; ++i)
+      if (d->sketch->items[i].type == kObjRxnArrow) {
+        SkRect r;
+        GetObjBounds(d->sketch, i, &r);
+        arrowX = VirtualToDevicePoint({(r.left + r.right) / 2, r.top}).x;
+      }
+    EndSketchDrawing();
+  });
+  ASSERT_GT(arrowX, 0);
+  std::vector<size_t> reactants, products;
+  int32_t highest = 0;
+  for (size_t k = 0; k < atoms.size(); ++k) {
+    (atoms[k].pixel.x < arrowX ? reactants : products).push_back(k);
+    highest = std::max(highest, atoms[k].map);
+  }
+  ASSERT_GE(reactants.size(), 2u);
+  auto maps = [this] {
+    std::vector<int32_t> out;
+    for (const Atom& a : Atoms()) out.push_back(a.map);
+    return out;
+  };
+  // Two reactant atoms and two product atoms lose their numbers, with
+  // their partners.
+  Tool(kDeleteMapTool);
+  size_t r1 = reactants[0], r2 = reactants[1];
+  Click(atoms[r1].pixel);
+  Click(atoms[r2].pixel);
+  std::vector<int32_t> cleared = maps();
+  ASSERT_EQ(cleared[r1], 0);
+  ASSERT_EQ(cleared[r2], 0);
+  std::vector<size_t> free;
+  for (size_t k : products)
+    if (cleared[k] == 0) free.push_back(k);
+  ASSERT_EQ(free.size(), 2u) << "each cleared reactant atom had one partner";
+  size_t p1 = free[0], p2 = free[1];
+
+  Tool(kMapTool);
+  ASSERT_EQ(CurrentTool(), kMapTool);
+  Drag(atoms[r1].pixel, atoms[r2].pixel);
+  EXPECT_EQ(maps(), cleared) << "no pair on one side of the arrow";
+  Click(atoms[r1].pixel);
+  Click(atoms[p1].pixel);
+  std::vector<int32_t> paired = maps();
+  EXPECT_EQ(paired[r1], highest + 1);
+  EXPECT_EQ(paired[p1], highest + 1);
+  Drag(atoms[r2].pixel, atoms[p1].pixel);
+  std::vector<int32_t> joined = maps();
+  EXPECT_EQ(joined[r2], highest + 1) << "a second reactant atom joins the pair";
+  Drag(atoms[p2].pixel, atoms[r1].pixel);
+  std::vector<int32_t> refused = maps();
+  EXPECT_EQ(refused[p2], 0) << "no second product atom for that pair";
+  EXPECT_EQ(refused, joined);
+}
+
+// A click on a bond with the map tool forgets the atom the tool held and
+// steps the bond's reacting-centre mark; Edit > Undo takes the step back
+// and holds the atom again, so the next click pairs it.
+TEST_F(ReactionProgram, UndoGivesBackTheAtomTheMapToolHeld) {
+  std::vector<Atom> atoms = Atoms();
+  int32_t highest = 0;
+  for (const Atom& a : atoms) highest = std::max(highest, a.map);
+  // The first atom of the file's first molecule and its partner lose their
+  // numbers.
+  Tool(kDeleteMapTool);
+  Click(atoms.front().pixel);
+  std::vector<Atom> cleared = Atoms();
+  size_t partner = cleared.size();
+  for (size_t k = cleared.size() / 2; k < cleared.size(); ++k)
+    if (cleared[k].map == 0) partner = k;
+  ASSERT_EQ(cleared[0].map, 0);
+  ASSERT_LT(partner, cleared.size());
+  auto centre = [this] {
+    int32_t mark = -1;
+    WithSketchWindow(window_, [&](SketchWindowData* d) {
+      Sketch* first = GetObjChildSketch(d->sketch, 0);
+      for (int32_t i = 0; first != nullptr && i < first->itemCount && mark < 0; ++i)
+        if (first->items[i].type == kObjBond) mark = SkBondRxnCenter(SkRec<SkBond>(first, i));
+    });
+    return mark;
+  };
+  int32_t before = centre();
+  Tool(kMapTool);
+  Click(cleared[0].pixel);  // held
+  // The first bond of that molecule runs from its first atom to its second.
+  Click(POINT{(cleared[0].pixel.x + cleared[1].pixel.x) / 2, (cleared[0].pixel.y + cleared[1].pixel.y) / 2});
+  EXPECT_NE(centre(), before) << "the bond's mark stepped";
+  Menu(769);  // Edit > Undo
+  EXPECT_EQ(centre(), before);
+  Click(cleared[partner].pixel);
+  std::vector<Atom> after = Atoms();
+  EXPECT_EQ(after[0].map, highest + 1) << "the held atom was paired";
+  EXPECT_EQ(after[partner].map, highest + 1);
+}
+
 // An rxnfile opens laid out: its members in one row, left to right in
 // chain order, vertically centred on one line, none overlapping.
 TEST_F(ReactionProgram, AReactionFileOpensAsOneRow) {

@@ -27,6 +27,7 @@
 namespace {
 
 constexpr int32_t kSingleBondTool = 1014;
+constexpr int kPromptEdit = 102;  // the prompt box's edit field
 
 struct AttachCase {
   const char* name;
@@ -99,6 +100,31 @@ class ResidueAttachmentProgram : public BenzeneWindowTest, public ::testing::Wit
       EndSketchDrawing();
     });
     return found;
+  }
+  // Residue > Open on the residue, a bond drawn in empty space of its
+  // window (a fragment of its own), File > Save answered Yes, the window
+  // closed and the owner made active again.
+  void DrawFragmentInResidueWindow(QELWindowRecord* owner, Sketch* level, int32_t item) {
+    WithSketchWindow(owner, [&](SketchWindowData* data) {
+      DeselectAll(data->sketch);
+      level->items[item].flags |= kItemSelected;
+    });
+    Menu(5124);  // Residue > Open
+    QELWindowRecord* residueWindow = Windows().back();
+    ASSERT_NE(residueWindow, owner);
+    QELMakeWindowActive(residueWindow);
+    Pump();
+    SendMessageA(residueWindow->window, kQueryFirst + 0, kSingleBondTool, -1);
+    Pump();
+    RECT client;
+    GetClientRect(residueWindow->window, &client);
+    ASSERT_TRUE(VokaAgentClick(residueWindow->window, client.right - 60, client.bottom - 60, VOKA_BUTTON_LEFT));
+    Pump();
+    VokaAgentWhenWindow(nullptr, "Save Residue Changes", [](HWND dialog) { VokaAgentCommand(dialog, IDYES); });
+    Menu(519);
+    Menu(517);
+    QELMakeWindowActive(owner);
+    Pump();
   }
   // Live bonds of the window's whole tree.
   int32_t AllBonds(QELWindowRecord* w) {
@@ -242,26 +268,7 @@ TEST_F(ResidueAttachmentRefusal, AnAtomOutsideTheFragmentWithTheCrossingBondsIsR
   QELWindowRecord* w = SequenceWindow();
   Residue d = ThirdResidue(w);
   ASSERT_GE(d.item, 0);
-  WithSketchWindow(w, [&](SketchWindowData* data) {
-    DeselectAll(data->sketch);
-    d.level->items[d.item].flags |= kItemSelected;
-  });
-  Menu(5124);  // Residue > Open
-  QELWindowRecord* residueWindow = Windows().back();
-  ASSERT_NE(residueWindow, w);
-  QELMakeWindowActive(residueWindow);
-  Pump();
-  SendMessageA(residueWindow->window, kQueryFirst + 0, kSingleBondTool, -1);
-  Pump();
-  RECT client;
-  GetClientRect(residueWindow->window, &client);
-  ASSERT_TRUE(VokaAgentClick(residueWindow->window, client.right - 60, client.bottom - 60, VOKA_BUTTON_LEFT));
-  Pump();
-  VokaAgentWhenWindow(nullptr, "Save Residue Changes", [](HWND dialog) { VokaAgentCommand(dialog, IDYES); });
-  Menu(519);  // Save: the residue now holds the new fragment
-  Menu(517);
-  QELMakeWindowActive(w);
-  Pump();
+  DrawFragmentInResidueWindow(w, d.level, d.item);
   d = ThirdResidue(w);
   // The atoms of the residue's own bracket (as the preview numbers them).
   std::vector<int32_t> own;
@@ -319,6 +326,68 @@ TEST_F(ResidueAttachmentRefusal, AnAtomOutsideTheFragmentWithTheCrossingBondsIsR
   EXPECT_FALSE(okAfterRefusal) << "a refused atom is no choice";
   EXPECT_TRUE(okAfter);
   EXPECT_EQ(BondsOf(w, ThirdResidue(w)), d.bonds + 1);
+}
+
+// A residue without bonds, made of the ring and edited in its window (a
+// second fragment drawn there), holds its fragments in groups; a bond drawn
+// to it may still start at any of its atoms: one lit and clicked in the
+// preview is taken, and the bond is added.
+TEST_F(ResidueAttachmentRefusal, AResidueWithoutBondsEditedInItsWindowTakesTheBond) {
+  // Residue > Create on the ring's atoms, named at the prompt.
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    DeselectAll(d->sketch);
+    Sketch* ring = GetObjChildSketch(d->sketch, 0);
+    for (int32_t i = 0; ring != nullptr && i < ring->itemCount; ++i) ring->items[i].flags |= kItemSelected;
+  });
+  VokaAgentWhenWindow("#32770", nullptr, [](HWND d) {
+    SetDlgItemTextA(d, kPromptEdit, "Ph");
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  Menu(5121);
+  auto residue = [this] {
+    Residue found;
+    WithSketchWindow(window_, [&](SketchWindowData* d) {
+      BeginSketchDrawing();
+      Sketch* s = GetObjChildSketch(d->sketch, 0);
+      for (int32_t i = 0; s != nullptr && i < s->itemCount; ++i)
+        if (s->items[i].type == kObjAtom && SkAtomItem(s, i)->element == kElemResidue) {
+          SkPoint p = VirtualToDevicePoint(SkGetAtomPoint(s, i));
+          found = {s, i, SkAtomItem(s, i)->bondCount, POINT{p.x, p.y}};
+        }
+      EndSketchDrawing();
+    });
+    return found;
+  };
+  Residue r = residue();
+  ASSERT_GE(r.item, 0);
+  ASSERT_EQ(r.bonds, 0);
+  DrawFragmentInResidueWindow(window_, r.level, r.item);
+  bool okAfter = false;
+  int inGroup = -1;
+  VokaAgentWhenWindow(nullptr, "Click on Attachment Atom", [&](HWND dialog) {
+    RECT box;
+    GetWindowRect(GetDlgItem(dialog, 1355), &box);
+    MapWindowPoints(HWND{}, dialog, reinterpret_cast<LPPOINT>(&box), 2);
+    for (int y = box.top + 2; y < box.bottom - 2 && inGroup < 0; y += 2)
+      for (int x = box.left + 2; x < box.right - 2; x += 2) {
+        SendMessageA(dialog, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+        int g = 0;
+        if (GetAttachmentHoverAtom(&g) >= 0) {
+          inGroup = g;
+          SendMessageA(dialog, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+          SendMessageA(dialog, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+          break;
+        }
+      }
+    okAfter = IsWindowEnabled(GetDlgItem(dialog, IDOK)) != FALSE;
+    VokaAgentCommand(dialog, okAfter ? IDOK : IDCANCEL);
+  });
+  r = residue();
+  BondAt(window_, r, false);
+  EXPECT_EQ(VokaAgentPendingSteps(), 0u);
+  EXPECT_EQ(inGroup, 0) << "the preview's atoms lie at its top level";
+  EXPECT_TRUE(okAfter) << "the clicked atom is taken";
+  EXPECT_EQ(residue().bonds, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -45,6 +45,7 @@
 #include <sstream>
 #include <algorithm>
 #include <string>
+#include <vector>
 
 
 namespace {
@@ -181,6 +182,15 @@ class ResidueProgram : public BenzeneWindowTest {
     Held held(residue);
     held.sketch()->flags |= kSketchModified;
     return residue;
+  }
+  // The next message box of the program is read into said and answered OK.
+  void ReadNextBox(std::vector<std::string>* said) {
+    VokaAgentWhenWindow("#32770", MessageCaption(), [said](HWND box) {
+      char text[300] = {};
+      GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+      said->push_back(text);
+      SendMessageA(box, WM_COMMAND, IDOK, 0);
+    });
   }
   std::string templates_;
 };
@@ -358,6 +368,71 @@ TEST_F(ResidueProgram, SaveInAResidueWindowUpdatesTheOwner) {
     EXPECT_FALSE(held.sketch()->flags & kSketchModified) << "the edit went to the owner";
   }
   EXPECT_EQ(CountResidues(owner), 6);
+}
+
+// The residue cleared from the owner while its window holds changes:
+// Save there says the residue cannot be found and asks nothing; closing
+// the window says so again and closes it without saving.
+TEST_F(ResidueProgram, AResidueClearedFromItsOwnerCannotBeUpdated) {
+  QELWindowRecord* owner = SequenceWindow();
+  int32_t residues = CountResidues(owner);
+  QELWindowRecord* residue = OpenEditedResidue(owner);
+  ASSERT_NE(residue, nullptr);
+  QELMakeWindowActive(owner);
+  Pump();
+  ASSERT_TRUE(SelectFirstResidue(owner));
+  Menu(774);  // Edit > Clear
+  ASSERT_LT(CountResidues(owner), residues) << "the residue is gone";
+  size_t windows = Windows().size();
+  bool asked = false;
+  When("Save Residue Changes", [&asked](HWND dialog) {
+    asked = true;
+    VokaAgentCommand(dialog, IDCANCEL);
+  });
+  std::vector<std::string> said;
+  ReadNextBox(&said);
+  QELMakeWindowActive(residue);
+  Pump();
+  Menu(519);  // File > Save in the residue window
+  const std::string gone = "The update failed because the residue cannot be found, perhaps because it was deleted.";
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said[0], gone);
+  EXPECT_EQ(Windows().size(), windows) << "the window stays after Save";
+  ReadNextBox(&said);
+  Menu(517);  // File > Close
+  ASSERT_EQ(said.size(), 2u);
+  EXPECT_EQ(said[1], gone);
+  EXPECT_FALSE(asked) << "nothing to ask about a residue that is gone";
+  VokaAgentReset();
+  EXPECT_EQ(Windows().size(), windows - 1) << "closed without saving";
+}
+
+// Everything cleared in a residue window leaves no residue to store: Save
+// says the residue cannot be contracted, asks nothing and keeps the window
+// and the owner's residue.
+TEST_F(ResidueProgram, SavingAResidueWindowClearedOfEverythingIsRefused) {
+  QELWindowRecord* owner = SequenceWindow();
+  int32_t residues = CountResidues(owner);
+  QELWindowRecord* residue = OpenEditedResidue(owner);
+  ASSERT_NE(residue, nullptr);
+  QELMakeWindowActive(residue);
+  Pump();
+  Menu(776);  // Select All
+  Menu(774);  // Clear
+  bool asked = false;
+  When("Save Residue Changes", [&asked](HWND dialog) {
+    asked = true;
+    VokaAgentCommand(dialog, IDCANCEL);
+  });
+  std::vector<std::string> said;
+  ReadNextBox(&said);
+  size_t windows = Windows().size();
+  Menu(519);  // File > Save
+  EXPECT_EQ(said, std::vector<std::string>{"Residue cannot be contracted.  Illegal connection to main structure."});
+  EXPECT_FALSE(asked);
+  EXPECT_EQ(Windows().size(), windows);
+  EXPECT_EQ(CountResidues(owner), residues);
+  VokaAgentReset();
 }
 
 // Opening a residue and closing its window unchanged is no edit: a saved

@@ -22,6 +22,7 @@
 #include "sketch/model/obj_factory.h"
 #include "sketch/tools/snapping.h"
 #include "sketch/model/sketch.h"
+#include "sketch/query3d/feature3d_object.h"
 #include "sketch/view/dialog_values.h"
 #include "sketch/view/window_data_access.h"
 #include "sketch/view/window_stack.h"
@@ -239,6 +240,23 @@ TEST_F(SettingsDialog, RulerChoicesFollowEachOther) {
     EXPECT_EQ(GetSettingsWorkingCopy()->rulers.ruler.divisions, 16);
     Press(IDCANCEL);
   });
+}
+
+// OK on the 3D page hands its values to the 3D code at once: the 3D Rotate
+// tool's step and a new distance's default range.
+TEST_F(SettingsDialog, TheThreeDPageReachesTheThreeDCode) {
+  Run([this](QELWindowRecord*) {
+    ASSERT_TRUE(GoTo(kSettingsPage3D));
+    Type(1301, "15");
+    Type(1304, "1");
+    Press(IDOK);
+  });
+  EXPECT_EQ(Record().query3d.rotateIncrement, 15);
+  EXPECT_EQ(Get3DSettings().rotationIncrement, 15);
+  EXPECT_EQ(Get3DSettings().distanceDelta.value, 1);
+  // The process's 3D defaults go back for the tests after this one.
+  SetDefaultDrawSettings(&Record());
+  Apply3DDefaults(Record().query3d);
 }
 
 TEST_F(SettingsDialog, AGeneralFlagAloneAsksNothingAndIsApplied) {

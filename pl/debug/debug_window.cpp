@@ -340,6 +340,8 @@ void PLDebugWindowWrite(const char* text) {
   if (text == nullptr || !w.allocated) return;
   Append(text);
   if (QELUserInterrupt() != 0) {
+    // The break is a line of its own, also after output without its end.
+    if (!w.lines.empty() && !w.lines.back().empty()) Append("\n");
     Append("User Interrupt - Forced Break\n");
     PLDebugRequestBreak();
   }

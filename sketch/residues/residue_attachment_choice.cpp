@@ -14,6 +14,7 @@
 #include "sketch/chem/records/sgroup.h"
 #include "sketch/chem/records/sgroup_access.h"
 #include "sketch/model/change_tracking.h"
+#include "sketch/model/grouping.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/obj_links.h"
@@ -230,6 +231,18 @@ int32_t ChoiceEvent(QELEvent* event) {
   }
 }
 
+// A residue without bonds keeps its S-group's fragments in tied molecule
+// groups; before a bond can name one of their atoms they go back to the top
+// level. 1 when there was such a group.
+bool UngroupTiedGroups(Sketch* owner, int32_t residueAtom, Sketch* fragment) {
+  if (SkAtomItem(owner, residueAtom)->bondCount != 0) return false;
+  bool tied = false;
+  for (int32_t i = 0; i < fragment->itemCount && !tied; ++i)
+    tied = Live(fragment, i) && fragment->items[i].type == kObjMolGroup && GetMolType(fragment, i) == kMolTypeSgroupMember;
+  if (tied) DissolveSgroupMolGroups(fragment);
+  return tied;
+}
+
 // 1 when b is reached from a through bonds.
 bool InFragmentOf(Sketch* f, int32_t a, int32_t b) {
   if (a == b) return true;
@@ -311,6 +324,7 @@ int32_t ChooseResidueAttachmentAtom(Sketch* s, int32_t r, SkPoint, SkPoint, int3
   g_choice = ChoiceState{};
   g_choice.copy = MakeResidueWorkingCopy(s, r, &g_choice.view);
   if (!g_choice.copy) return -1;
+  UngroupTiedGroups(s, r, g_choice.copy);
   g_choice.sgroup = FindFragmentResidueSgroup(g_choice.copy);
   g_choice.from = from;
   SkPoint at = SkGetAtomPoint(s, r);
@@ -333,6 +347,9 @@ int AddResidueAttachment(Sketch* s, int32_t r, int32_t inner, SkPoint p1, SkPoin
   if (!IsResidueAtom(s, r)) return 0;
   Sketch* f = SkLockAtomSubSketch(s, r);
   if (!f) return 0;
+  // The same ungrouping as the copy the atom was chosen in, so its index
+  // names the same atom here.
+  bool ungrouped = UngroupTiedGroups(s, r, f);
   int32_t g = FindFragmentResidueSgroup(f);
   int ok = 0;
   if (g >= 0 && Live(f, inner) && f->items[inner].type == kObjAtom) {
@@ -359,6 +376,7 @@ int AddResidueAttachment(Sketch* s, int32_t r, int32_t inner, SkPoint p1, SkPoin
       CompactSketch(f, 1);
     }
   }
+  if (ungrouped) GroupSgroupFragments(f, 0);
   SkUnlockAtomSubSketch(s, r, f);
   if (ok) MarkObjChanged(s, r);
   return ok;

@@ -9,6 +9,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -124,10 +125,12 @@ inline const char* MachineReadBack() { return "  -1.0 -2147483648\n"; }
 struct MachineStop {
   const char* name;     // the program's file name
   const char* body;     // the main body that stops
-  const char* message;  // what the box says
+  const char* message;  // what the box says, or null when it runs to its end
+  int stack = 2048;     // the program's stack size
 };
 
-// Programs that stop on a run-time check in their main body.
+// Programs that stop on a run-time check in their main body (and one that
+// just fits its stack and must not).
 inline const std::vector<MachineStop>& MachineStops() {
   static const std::vector<MachineStop> stops = {
       {"divzero.epl", "pushi 1\n pushi 0\n divi", "Attempt to divide by zero."},
@@ -143,12 +146,15 @@ inline const std::vector<MachineStop>& MachineStops() {
       {"alloca.epl", "pushi 0\n alloca", "System Error CAR/01: 0"},
       {"jump.epl", "jmp 100000", "Illegal PC value: 100001."},
       {"reserve.epl", "reserve 100000\n pushi 0", "Stack overflow."},
+      // The smallest stack: the main body's frame leaves room for 8 bytes.
+      {"tinyfits.epl", "reserve 8", nullptr, 64},
+      {"tinyover.epl", "reserve 12\n pushi 0", "Stack overflow.", 64},
   };
   return stops;
 }
 
 inline std::string MachineStopProgram(const MachineStop& stop) {
-  return std::string("stack 2048\nproc MAIN 0 0\n  ") + stop.body +
+  return "stack " + std::to_string(stop.stack) + "\nproc MAIN 0 0\n  " + stop.body +
          "\n  ret 0\nproc ONE 1 1\n  ret 0\nproc DEEP 2 3\n  ret 0\n";
 }
 
@@ -181,10 +187,83 @@ inline std::string MachineRunFaults(const std::string& out, const std::string& s
   if (got != MachineOutput()) faults += "answers: \"" + got + "\"\n";
   if (back != MachineReadBack()) faults += "read back: \"" + back + "\"\n";
   for (const MachineStop& stop : MachineStops()) {
-    if (said.find(std::string(stop.name) + " - \n" + stop.message) == std::string::npos)
+    if (stop.message == nullptr) {
+      if (said.find(std::string(stop.name) + " - ") != std::string::npos)
+        faults += std::string("a box for ") + stop.name + "\n";
+    } else if (said.find(std::string(stop.name) + " - \n" + stop.message) == std::string::npos) {
       faults += std::string("no box for ") + stop.name + "\n";
+    }
   }
   return faults.empty() ? faults : faults + "boxes:\n" + said;
+}
+
+// Extension libraries that misbehave, met by sound programs: one calls the
+// host back with numbers that are no service and no built-in (each call is
+// reported in a box, does nothing, and the program goes on writing what
+// the library answered); a damaged one describes an argument and a result
+// by codes no value has (each stops its program with a box).
+inline const std::vector<int32_t>& UnknownCallbackNumbers() {
+  static const std::vector<int32_t> numbers = {11915, -50, 9999};
+  return numbers;
+}
+
+inline const std::vector<MachineStop>& DamagedLibraryStops() {
+  static const std::vector<MachineStop> stops = {
+      {"badarg.epl", "pushi 1\n xcall 13600", "Unsupported intrinsic argument type."},
+      {"badresult.epl", "xcall 13601", "Unsupported intrinsic function return type."},
+  };
+  return stops;
+}
+
+inline std::string CallbackProgram(const std::string& out) {
+  std::string text = "stack 1024\nxil plxtest.dll 13500 13503\nproc MAIN 0 0\n  reserve 20\n  pushs \"" + out +
+                     "\"\n  pushs \"w\"\n  lea 0 1\n  opentext\n  loadi 0 1\n  selfile\n";
+  for (int32_t n : UnknownCallbackNumbers())
+    text += "  reserve 4\n  pushi " + std::to_string(n) + "\n  xcall 13503\n  writei 0\n  pushb 32\n  writec\n";
+  return text + "  writeln\n  endio\n  lea 0 1\n  close\n  ret 0\n";
+}
+
+// Assembles callback.epl (writing to out) and the damaged library's
+// programs into folder; false with the reason when one does not assemble.
+inline bool WriteLibraryPrograms(const std::string& folder, const std::string& out, std::string* error) {
+  if (!plasm::AssembleToFile(CallbackProgram(out), folder + "callback.epl", error)) return false;
+  for (const MachineStop& stop : DamagedLibraryStops()) {
+    std::string text = std::string("stack 256\nxil plxbad.dll 13600 13601\nproc MAIN 0 0\n  ") + stop.body +
+                       "\n  ret 0\n";
+    if (!plasm::AssembleToFile(text, folder + stop.name, error)) return false;
+  }
+  return true;
+}
+
+// What differs from a right run of those programs.
+inline std::string LibraryRunFaults(const std::string& out, const std::string& said) {
+  std::string faults, got = ReadWholeFile(out), expected;
+  for (int32_t n : UnknownCallbackNumbers()) {
+    expected += "1 ";
+    std::string box = "callback.epl - \nXIL Callback Error. Callback Intrinsic Number " + std::to_string(n) + ".";
+    if (said.find(box) == std::string::npos) faults += "no box for " + std::to_string(n) + "\n";
+  }
+  if (got != expected + "\n") faults += "answers: \"" + got + "\"\n";
+  for (const MachineStop& stop : DamagedLibraryStops())
+    if (said.find(std::string(stop.name) + " - \n" + stop.message) == std::string::npos)
+      faults += std::string("no box for ") + stop.name + "\n";
+  return faults.empty() ? faults : faults + "boxes:\n" + said;
+}
+
+// A program that runs a damaged program file: nothing is shown, the call
+// answers 0 and the program goes on to write that answer.
+inline std::string DamagedCallProgram(const std::string& damaged, const std::string& out) {
+  return "stack 1024\nproc MAIN 0 0\n  reserve 20\n  pushs \"" + out +
+         "\"\n  pushs \"w\"\n  lea 0 1\n  opentext\n  xres ExecutePLProgram\n  pushs \"" + damaged +
+         "\"\n  pushb 1\n  xcall ExecutePLProgram\n  storei 0 5\n  loadi 0 1\n  selfile\n  loadi 0 5\n"
+         "  writei 3\n  writeln\n  endio\n  lea 0 1\n  close\n  ret 0\n";
+}
+
+// Writes the damaged file and the program that runs it into folder.
+inline bool WriteDamagedCall(const std::string& folder, const std::string& damaged, const std::string& out,
+                             std::string* error) {
+  std::ofstream(damaged, std::ios::binary) << "EPL?this is no program file at all";
+  return plasm::AssembleToFile(DamagedCallProgram(damaged, out), folder + "runbad.epl", error);
 }
 
 }  // namespace pl_host_test

@@ -71,6 +71,18 @@ const VokaModuleExport kExports[] = {
      reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(TestXILDispatcherProc))},
 };
 
+// A damaged library: two intrinsics from 13600 whose descriptors hold an
+// argument code (6) and a result code (6) that no value has.
+const unsigned char kBadArgs[8 + 18] = {
+    18, 0, 0, 0, 0x20, 0x35, 0, 0,
+    6, 0, 0, 0, 0, 0, 0, 0, 3,
+    0, 0, 0, 0, 0, 0, 0, 0, 6,
+};
+
+const VokaResourceEntry kBadResources[] = {
+    {"ARGS", 0, nullptr, static_cast<uint16_t>(kBadXilFirst), kBadArgs, sizeof kBadArgs},
+};
+
 }  // namespace
 
 void RegisterTestXILModule() {
@@ -79,6 +91,8 @@ void RegisterTestXILModule() {
   done = true;
   VokaRegisterBuiltinModule("plxtest", kExports, 1);
   VokaRegisterResources("plxtest", kResources, 1);
+  VokaRegisterBuiltinModule("plxbad", kExports, 1);
+  VokaRegisterResources("plxbad", kBadResources, 1);
 }
 
 int TestXILCallCount() { return g_calls; }

@@ -10,8 +10,11 @@
 namespace pl {
 
 inline constexpr int kTestXilFirst = 13500;
+// A second module, "plxbad", whose "ARGS" resource (id 13600) is damaged:
+//   13600 takes an argument of code 6, 13601 answers a result of code 6.
+inline constexpr int kBadXilFirst = 13600;
 void RegisterTestXILModule();
-// Number of calls the module has seen.
+// Registers both modules. Number of calls the first module has seen.
 int TestXILCallCount();
 
 }  // namespace pl

@@ -176,8 +176,11 @@ void InitExportDialog(QELWindowRecord* d) {
   FillInto(d, kFieldsTree, 0, GetwholeTreeOk() ? -1 : -2, 0, &g_run.available, &leaves);
   g_run.availableLeaves = leaves;
   RefillExportTree(d, kChosenTree, -1, 0);
-  QELDisableControl(d, kAddButton);
-  QELToggleControl(d, kRemoveButton, 0);
+  // The buttons follow the entries selected at opening, as they follow
+  // every later selection: the first database entry can be added at once.
+  QELToggleControl(d, kAddButton, SelectedField(d, kFieldsTree, g_run.available) >= 0);
+  int32_t chosen = SelectedField(d, kChosenTree, g_run.chosen);
+  QELToggleControl(d, kRemoveButton, chosen >= 0 && !IsRequiredKey(chosen));
   if (g_run.databaseFieldsMode) {
     SetWindowTextA(d->window, "Database Fields");
     QELHideControl(d, kHelpButton);

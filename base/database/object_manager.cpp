@@ -13,6 +13,7 @@
 #include "base/shell/form_store.h"
 #include "base/shell/form_window_record.h"
 #include "base/shell/form_windows.h"
+#include "base/triggers/database_trust.h"
 #include "core/controls/dialog_controls.h"
 #include "core/controls/list_boxes.h"
 #include "core/dialogs/dialog_engine.h"
@@ -100,6 +101,24 @@ std::string TextOf(QELGlobalHandle text) {
   return out;
 }
 
+// Renaming, locking or deleting a stored PL program changes what the trust
+// record of the database's programs was taken over (their names), though
+// no program text changes here: a database whose programs were trusted
+// stays trusted, so its next opening does not ask about the user's own
+// change.
+class KeepProgramTrust {
+ public:
+  explicit KeepProgramTrust(int32_t type) : trusted_(type == kProgramType && IsDatabasePLTrusted() != 0) {}
+  ~KeepProgramTrust() {
+    if (trusted_) TrustCurrentDatabasePL();
+  }
+  KeepProgramTrust(const KeepProgramTrust&) = delete;
+  KeepProgramTrust& operator=(const KeepProgramTrust&) = delete;
+
+ private:
+  bool trusted_;
+};
+
 bool ModifyAllowedForType() { return !(g_run.type == kListObjType && DSRemote()); }
 
 void ShowObjectDetails(QELWindowRecord* d, int32_t number) {
@@ -177,6 +196,7 @@ void DeleteSelected(QELWindowRecord* d) {
   ObjectInfo info;
   if (number < 0 || !ReadInfo(number, &info)) return;
   if (!QELYesNo(d, DeleteQuestion(info.type), info.name.c_str(), nullptr)) return;
+  KeepProgramTrust keep(info.type);
   bool isSort = info.type == kSortType && number == g_run.sortObject;
   bool isForm = info.type == kFormType && number == g_run.formObject;
   if (info.type == kFormType) ClearDefaultFormIfNamed(number);
@@ -262,6 +282,7 @@ void ModifySelected(QELWindowRecord* d) {
     }
     break;
   }
+  KeepProgramTrust keep(type);
   if (!wasLocked && readOnly) {
     int32_t go = ConfirmReadOnlyChange(d, number);
     // Saving the form may have moved the object: find it again.

@@ -132,7 +132,7 @@ class ExportFieldsMenu : public FormWindowDriver {
   // The NCI fields (the key field ID, MOL, AMW, SMILES) with the first
   // three records of the NCI sample, all of them the hit list, in Browse
   // mode.
-  void StartOnHitList() {
+  void StartOnHitList(const std::vector<SampleField>& fields = NciFields()) {
     std::string sd = Doc("three.sdf");
     {
       std::ifstream in(VOKA_SOURCE_ROOT "/testdata/molecules/nci-200.sdf");
@@ -146,7 +146,7 @@ class ExportFieldsMenu : public FormWindowDriver {
     path_ = Doc("nci.db");
     DSInit(10, nullptr);
     std::string error;
-    ASSERT_EQ(MakeSampleDatabase(path_, NciFields(), sd, 1, "Sample", &error), 1) << error;
+    ASSERT_EQ(MakeSampleDatabase(path_, fields, sd, 1, "Sample", &error), 1) << error;
     DSEnd();
     ASSERT_EQ(Start(path_), 1);
     ASSERT_FALSE(Windows().empty());
@@ -204,6 +204,31 @@ TEST_F(ExportFieldsMenu, SdFileWritesTheFieldsChosenWithTheMouseAndTheButtons) {
     EXPECT_EQ(items.size(), 1u);
     EXPECT_EQ(items.count("SMILES"), 1u);
   }
+}
+
+// An SD file holds no reactions: a chosen reaction field is refused with
+// the reason, every mark is cleared and no file is asked for.
+TEST_F(ExportFieldsMenu, SdFileRefusesAChosenReactionField) {
+  ASSERT_NO_FATAL_FAILURE(StartOnHitList({{"ID", 3, 0}, {"MOL", 9, 0}, {"RXN", 10, 0}}));
+  std::vector<std::string> chosen;
+  VokaAgentWhenWindow("#32770", "Export Fields", [&](HWND d) {
+    DoubleClickItem(d, kFieldsTree, "rxn");
+    chosen = TreeTexts(d, kChosenTree);
+    PressButton(d, IDOK);
+  });
+  bool fileAsked = false;
+  VokaAgentWhenWindow("#32770", "Export", [&](HWND d) {
+    fileAsked = true;
+    SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+  });
+  ASSERT_TRUE(Menu(kExportSDFile));
+  EXPECT_EQ(chosen, (std::vector<std::string>{"<ROOT>", "rxn"}));
+  EXPECT_NE(Messages().find("You cannot export reactions in an SDfile. To export reactions, use an RDfile."),
+            std::string::npos)
+      << Messages();
+  EXPECT_FALSE(fileAsked);
+  EXPECT_EQ(MarkedFields(), 0);
+  VokaAgentReset();
 }
 
 // Cancel clears the choice and writes nothing; the next opening starts

@@ -35,12 +35,13 @@ void Select(HWND dialog, const char* name) {
 void PressButton(HWND dialog, int id) { SendMessageA(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
 
 struct Details {
-  std::string description, lock, state;
+  std::string description, date, time, lock, state;
   bool modify = false, remove = false;
 };
 
 Details DetailsOf(HWND dialog) {
-  return Details{Text(dialog, kDescription), Text(dialog, kLockText), Text(dialog, kStateText),
+  return Details{Text(dialog, kDescription), Text(dialog, 28), Text(dialog, 29), Text(dialog, kLockText),
+                 Text(dialog, kStateText),
                  IsWindowEnabled(GetDlgItem(dialog, kModify)) != 0,
                  IsWindowEnabled(GetDlgItem(dialog, kDelete)) != 0};
 }
@@ -109,6 +110,9 @@ TEST_F(StoredPrograms, TheStateLineSaysWhichProgramRunsWhenTheDatabaseOpens) {
   EXPECT_EQ(names, (std::vector<std::string>{"manual", "auto"}));
   EXPECT_EQ(automatic.description, "runs at opening");
   EXPECT_EQ(automatic.state, "Executed on startup");
+  // Stored just now: today's date and a time.
+  EXPECT_FALSE(automatic.date.empty());
+  EXPECT_FALSE(automatic.time.empty());
   EXPECT_EQ(automatic.lock, "Read-Write");
   EXPECT_TRUE(automatic.modify && automatic.remove);
   EXPECT_EQ(manual.state, "Not executed on startup");

@@ -2,6 +2,7 @@
 // Fields template as its user dialog and answers its events with the
 // field-choice built-ins; the user works the lists with the mouse.
 #include "base/database/field_choice.h"
+#include "base/plbuiltins/tests/builtin_program.h"
 #include "base/shell/tests/base_program.h"
 #include "devtools/plasm/plasm.h"
 #include "pl/core/host_calls.h"
@@ -225,6 +226,30 @@ TEST_F(FieldChoiceProgram, SingleFieldStopsAfterOneLeafAndCancelClearsTheChoice)
   EXPECT_EQ(markedBeforeCancel, 1);
   EXPECT_EQ(DSGetFieldFlags(1) & kFieldMarkFlag, 0);
   EXPECT_LE(Log(), 0);
+}
+
+// RunDatabaseFieldsDialog from a PL program: the Export Fields dialog
+// titled "Database Fields" with the program's label and no Help; OK with a
+// chosen field answers true and keeps the choice.
+TEST_F(FieldChoiceProgram, TheDatabaseFieldsDialogOfAProgram) {
+  ASSERT_NO_FATAL_FAILURE(StartWithProgram(0));
+  std::string label;
+  bool help = true;
+  VokaAgentWhenWindow("#32770", "Database Fields", [&](HWND d) {
+    char text[64] = "";
+    GetDlgItemTextA(d, 31, text, sizeof text);
+    label = text;
+    help = IsWindowVisible(GetDlgItem(d, 98)) != 0;
+    ClickItem(d, 29, "name");
+    SendMessageA(GetDlgItem(d, 27), BM_CLICK, 0, 0);
+    SendMessageA(GetDlgItem(d, IDOK), BM_CLICK, 0, 0);
+  });
+  using builtin_test::Result;
+  builtin_test::RunRows({{"Database Fields", 7016, {"Fields to report:"}, Result::kBool, 1, -1}}, Doc("fields.epl"));
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_EQ(label, "Fields to report:");
+  EXPECT_FALSE(help);
+  EXPECT_NE(DSGetFieldFlags(1) & kFieldMarkFlag, 0);
 }
 
 }  // namespace

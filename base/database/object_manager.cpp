@@ -101,11 +101,10 @@ std::string TextOf(QELGlobalHandle text) {
   return out;
 }
 
-// Renaming, locking or deleting a stored PL program changes what the trust
-// record of the database's programs was taken over (their names), though
-// no program text changes here: a database whose programs were trusted
-// stays trusted, so its next opening does not ask about the user's own
-// change.
+// The trust record of a database's programs is a digest that covers their
+// names: renaming or deleting a stored PL program changes it although no
+// program text changes here. A database whose programs were trusted stays
+// trusted, so its next opening does not ask about the user's own change.
 class KeepProgramTrust {
  public:
   explicit KeepProgramTrust(int32_t type) : trusted_(type == kProgramType && IsDatabasePLTrusted() != 0) {}

@@ -209,6 +209,27 @@ TEST_F(RemoteAdmin, ADatabaseWithoutAHostAsksForTheConnectionAndOpens) {
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(Windows().size(), before + 1);
   EXPECT_EQ(VokaAgentFailures(), 0);
+
+  // The Object Manager offers no Modify for a remote database's lists; a
+  // temporary list can still be deleted. (The password answer waiting
+  // for a prompt that never comes is dropped.)
+  VokaAgentReset();
+  ASSERT_EQ(DSFindAll(), 1);
+  ASSERT_EQ(DSWriteCurrentListToDB("hits", "all of them", 0), 1);
+  bool listed = false, modify = true, remove = false;
+  VokaAgentWhenWindow("#32770", "Object Manager", [&](HWND d) {
+    Command(d, 23);
+    listed = SendDlgItemMessageA(d, 15, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                 reinterpret_cast<LPARAM>("hits")) >= 0;
+    modify = IsWindowEnabled(GetDlgItem(d, 21)) != 0;
+    remove = IsWindowEnabled(GetDlgItem(d, 20)) != 0;
+    Command(d, IDOK);
+  });
+  SendMessageA(QELGetFrameHandle(), WM_COMMAND, 1538, 0);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_TRUE(listed);
+  EXPECT_FALSE(modify);
+  EXPECT_TRUE(remove);
 }
 
 TEST_F(RemoteAdmin, NewRemoteDatabaseOpensAndConfigureKeepsItsSettings) {

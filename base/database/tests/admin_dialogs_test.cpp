@@ -246,6 +246,42 @@ TEST_F(AdminDialogs, MakingTheModifiedAttachedSortReadOnlySavesTheSortItself) {
   EXPECT_EQ(VokaAgentFailures(), 0);
 }
 
+// Renaming the attached sorting instructions in the Object Manager renames
+// the attached sort when the dialog closes; deleting them leaves it
+// unnamed.
+TEST_F(AdminDialogs, TheAttachedSortFollowsItsObjectsRenameAndDelete) {
+  ASSERT_NO_FATAL_FAILURE(StartOnSamplesDatabase(Doc("sorts.db"), true));
+  QELGlobalHandle sort = SrtNewObj();
+  ASSERT_GE(SrtAddInstruction(sort, "Root", "ID", 1), 0);
+  SrtSetObjID(sort, "bykey", "by the key");
+  ASSERT_EQ(SaveSortObject(Windows()[0], sort, 0), 1);
+  SrtDeleteObj(SrtSetPending(sort));
+  SrtAttachPendingToDB();
+  ASSERT_STREQ(SrtObjName(SrtGetAttached()), "bykey");
+  RunObjectManager([&](HWND d) {
+    Command(d, 26);
+    SelectListEntry(d, "bykey");
+    VokaAgentWhenWindow("#32770", "Modify Object", [](HWND name) {
+      SetDlgItemTextA(name, 20, "byid");
+      Command(name, IDOK);
+    });
+    Command(d, 21);
+  });
+  EXPECT_STREQ(SrtObjName(SrtGetAttached()), "byid");
+  EXPECT_GE(DSGetObjNumberFromName(-6, "byid"), 0);
+  std::string asked;
+  RunObjectManager([&](HWND d) {
+    Command(d, 26);
+    SelectListEntry(d, "byid");
+    AnswerBox(IDYES, &asked);
+    Command(d, 20);
+  });
+  EXPECT_EQ(asked, "Delete Sorting Instructions: byid?");
+  EXPECT_STREQ(SrtObjName(SrtGetAttached()), "");
+  EXPECT_LT(DSGetObjNumberFromName(-6, "byid"), 0);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
 TEST_F(AdminDialogs, ExportFieldsKeepsARequiredKeyAndCancelClearsEveryMark) {
   // A database with its key field ID at the root.
   ASSERT_NO_FATAL_FAILURE(StartOnSamplesDatabase(Doc("keyed.db"), true));

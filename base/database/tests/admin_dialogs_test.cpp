@@ -16,6 +16,7 @@
 #include "vokalib/ds/ds_objects.h"
 #include "vokalib/ds/ds_session.h"
 #include "vokalib/sort/srt_layer.h"
+#include "base/search/list_commands.h"
 #include "base/search/sort_objects.h"
 
 #include <sys/stat.h>
@@ -280,6 +281,35 @@ TEST_F(AdminDialogs, TheAttachedSortFollowsItsObjectsRenameAndDelete) {
   EXPECT_STREQ(SrtObjName(SrtGetAttached()), "");
   EXPECT_LT(DSGetObjNumberFromName(-6, "byid"), 0);
   EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+// A renamed list stays the search domain and the copy target under its
+// new name; a copy target stays a copy target.
+TEST_F(AdminDialogs, ARenamedListStaysTheDomainAndTheCopyTarget) {
+  ASSERT_EQ(Start(Database("domain.db")), 1);
+  ASSERT_EQ(DSFindAll(), 1);
+  ASSERT_EQ(DSWriteCurrentListToDB("keep", "kept list", 1), 1);
+  ASSERT_EQ(DSSetDomain(), 1);
+  DSSetDomainListName("keep");
+  SetMoveTarget(DSGetObjNumberFromName(-2, "keep"), 27);
+  ASSERT_EQ(DSIsMoveToListActive(), 0);
+  RunObjectManager([&](HWND d) {
+    Command(d, 23);
+    SelectListEntry(d, "keep");
+    VokaAgentWhenWindow("#32770", "Modify Object", [](HWND name) {
+      SetDlgItemTextA(name, 20, "kept");
+      Command(name, IDOK);
+    });
+    Command(d, 21);
+  });
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  char domain[40] = "";
+  ASSERT_EQ(DSDomainListName(domain), 1);
+  EXPECT_STREQ(domain, "kept");
+  int32_t kept = DSGetObjNumberFromName(-2, "kept");
+  ASSERT_GE(kept, 0);
+  EXPECT_EQ(DSGetCurMoveObjN(), kept);
+  EXPECT_EQ(DSIsMoveToListActive(), 0);
 }
 
 TEST_F(AdminDialogs, ExportFieldsKeepsARequiredKeyAndCancelClearsEveryMark) {

@@ -241,7 +241,10 @@ TEST_F(ExportFieldsMenu, RdFileCancelledWritesNothingAndForgetsTheChoice) {
   VokaAgentWhenWindow("#32770", "Export Fields", [&](HWND d) {
     DoubleClickItem(d, kFieldsTree, "id");
     DoubleClickItem(d, kFieldsTree, "amw");
+    DoubleClickItem(d, kFieldsTree, "smiles");
     DoubleClickItem(d, kChosenTree, "id");
+    // A double click on a chosen field of the database's tree takes it back.
+    DoubleClickItem(d, kFieldsTree, "smiles");
     afterDoubleClicks = TreeTexts(d, kChosenTree);
     markedBeforeCancel = MarkedFields();
     PressButton(d, IDCANCEL);

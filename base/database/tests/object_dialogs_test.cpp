@@ -1,6 +1,7 @@
 // The Object Name dialog in the running program.
 #include "base/database/object_dialogs.h"
 #include "base/database/tests/read_only_file.h"
+#include "base/shell/form_store.h"
 #include "base/shell/tests/base_program.h"
 
 #include "core/framework/window_ops.h"
@@ -112,6 +113,47 @@ TEST_F(ObjectDialogTest, OpenFormWithoutFormsOffersNothing) {
   ASSERT_TRUE(Read(Windows()[0], &after));
   EXPECT_EQ(after.form, before.form) << "no form was opened";
   EXPECT_STREQ(after.formName, before.formName);
+}
+
+// File > Open Form with two stored forms: the window's form is selected
+// and its description shown, the default form is named beside the list,
+// and "Set Default Form" makes the selected form the default.
+TEST_F(ObjectDialogTest, OpenFormSetsTheDefaultForm) {
+  ASSERT_EQ(Start(Database("forms.db")), 1);
+  ASSERT_FALSE(Windows().empty());
+  FormWindowRecord record{};
+  ASSERT_TRUE(Read(Windows()[0], &record));
+  int32_t stored = -1;
+  ASSERT_EQ(StoreFormByName("Second", record.form, &stored, 1), 1);
+  ASSERT_EQ(DSRenameObj(stored, "Second", "the other form"), 1);
+  VokaTestAgentEnable(true);
+  std::string selected, defaultBefore, description, defaultAfter;
+  VokaAgentWhenWindow("#32770", "Open Form", [&](HWND d) {
+    char text[64] = "";
+    auto current = SendDlgItemMessageA(d, 15, LB_GETCURSEL, 0, 0);
+    SendDlgItemMessageA(d, 15, LB_GETTEXT, static_cast<WPARAM>(current), reinterpret_cast<LPARAM>(text));
+    selected = text;
+    GetDlgItemTextA(d, 17, text, sizeof text);
+    defaultBefore = text;
+    SendDlgItemMessageA(d, 15, LB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Second"));
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(15, LBN_SELCHANGE), 0);
+    GetDlgItemTextA(d, 16, text, sizeof text);
+    description = text;
+    SendMessageA(GetDlgItem(d, 101), BM_CLICK, 0, 0);
+    GetDlgItemTextA(d, 17, text, sizeof text);
+    defaultAfter = text;
+    SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+  });
+  SendMessageA(QELGetFrameHandle(), WM_COMMAND, 519, 0);
+  Pump();
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_EQ(selected, "Sample");
+  EXPECT_EQ(defaultBefore, "Sample");
+  EXPECT_EQ(description, "the other form");
+  EXPECT_EQ(defaultAfter, "Second");
+  char name[40] = "";
+  ASSERT_EQ(DSGetDefaultFormName(name), 1);
+  EXPECT_STREQ(name, "Second");
 }
 
 }  // namespace

@@ -6,8 +6,12 @@
 // on the page and in the table the form keeps.
 #include "base/forms/table_record.h"
 #include "base/properties/box_parts.h"
+#include "base/properties/box_properties.h"
 #include "base/settings/pen_tables.h"
 #include "base/shell/tests/form_window_driver.h"
+#include "core/dialogs/tests/tab_dialog_driver.h"
+#include "base/settings/settings_dialogs.h"
+#include "base/shell/tests/sketch_measures.h"
 #include "vokalib/ds/ds_definition.h"
 #include "vokalib/ds/ds_fields.h"
 
@@ -114,6 +118,51 @@ TEST_F(BoxRecordsRun, ObjectPropertiesOpensTheOneBoxOrBothTogether) {
   EXPECT_NE(shown[0], "");
   EXPECT_NE(shown[0].find(name), std::string::npos) << shown[0];
   EXPECT_EQ(shown[1], "") << "the two boxes' fields differ";
+}
+
+// Chem Display > "Defaults" with a bond length of half an inch: browsed,
+// the structure box draws its structure with bonds of 360 units; with a
+// third of an inch, 240.
+TEST_F(BoxRecordsRun, TheChemDisplaysBondLengthSizesTheBrowsedStructure) {
+  int32_t index = -1;
+  WithForm([&](FormRecord* form) {
+    for (int32_t i = 0; i < form->count && index < 0; ++i)
+      if (FormObjAt(form, i)->kind == kObjBox && GetBoxField(FormObjAt(form, i)) == DSGetFieldNumber("MOL")) index = i;
+  });
+  ASSERT_GE(index, 0);
+  for (const auto& [typed, units] : {std::pair<const char*, int32_t>{"0.5", 360}, {"0.3333", 240}}) {
+    SCOPED_TRACE(typed);
+    Mode(kModeForms);
+    RECT coords{};
+    WithBox(index, [&](FormObject* box) { coords = box->coords; });
+    Click(DeviceMiddle(coords));
+    bool answered = false;
+    VokaAgentAddStep([&answered, typed = typed] {
+      HWND d = VokaAgentFindWindow(nullptr, "Box Properties");
+      ASSERT_NE(d, HWND(0));
+      ASSERT_TRUE(GoToTabPage(d, kBoxPageChem));
+      SendMessageA(d, WM_COMMAND, static_cast<WPARAM>(22272 + 3), kPopupChoiceEvent);  // Defaults
+      TypeIntoItem(d, 304, typed);
+      SendMessageA(d, WM_COMMAND, IDOK, 0);
+      answered = true;
+    });
+    ASSERT_TRUE(Menu(1281));
+    ASSERT_TRUE(answered);
+    WithBox(index, [&](FormObject* box) {
+      ASSERT_EQ(LockFormObj(box), 1);
+      EXPECT_EQ(box->box->structure.bondScale, 2);
+      EXPECT_NEAR(box->box->structure.bondLength, units, 1);
+      UnlockFormObj(box);
+    });
+    Mode(kModeBrowse);
+    double length = 0;
+    WithBox(index, [&](FormObject* box) {
+      ASSERT_EQ(LockFormObj(box), 1);
+      length = MeanBondLength(box->box->sets[0].entry.displayCopy);
+      UnlockFormObj(box);
+    });
+    EXPECT_NEAR(length, units, 2);
+  }
 }
 
 // A database of groups within groups: A (A_NAME, B (B_NAME)) and C

@@ -110,28 +110,12 @@ bool ValueSuitsField(QELGlobalHandle value, int32_t displayClass, const FieldDis
 
 int32_t ObjectContextField(FormObject* object) { return CalcObjParentField(object); }
 
-// A reaction box also shows the fields of its floating boxes, which may lie
-// under a context that the reaction field itself does not.
-bool FloatingFieldsUnder(FormObject* box, int32_t context) {
-  QELGlobalHandle block = GetBoxFloatBlock(box);
-  if (block == 0 || !LockFormObj(box)) return false;
-  int32_t type = box->box->display.fieldType;
-  UnlockFormObj(box);
-  if (type != 10) return false;
-  const auto* floats = static_cast<const RxnFloatBlock*>(QELGlobalLock(block));
-  bool under = false;
-  for (int32_t i = 0; floats != nullptr && i < kRxnFloatEntries && !under; ++i) {
-    int32_t field = floats->entries[i].field;
-    under = field >= 0 && DSIsParent(context, field);
-  }
-  QELGlobalUnlock(block);
-  return under;
-}
-
 bool ObjectAffected(FormObject* object, int32_t context) {
   if (object->kind == kObjBox) {
     int32_t own = ObjectContextField(object);
-    return (own >= 0 && DSIsParent(context, own)) || FloatingFieldsUnder(object, context);
+    // A reaction box also shows the fields of its floating boxes, which may
+    // lie under a context that the reaction field itself does not.
+    return (own >= 0 && DSIsParent(context, own)) || BoxFloatsUseParent(object, context) != 0;
   }
   if (object->kind == kObjTable) return FindTableContext(object, context) >= 0;
   return true;

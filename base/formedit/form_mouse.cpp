@@ -370,6 +370,20 @@ void DoubleClickInForm(QELWindowRecord* window, POINT point, QELGlobalHandle han
   else if (tool == kToolTable) EditTableProperties(window, handle, index, 0);
 }
 
+void OpenObjProperties(QELWindowRecord* window, QELGlobalHandle handle) {
+  if (handle == 0) return;
+  FormRecord* form = Lock(handle);
+  int32_t selected = DoFormObjs(form, 14, kObjSelected | kObjTablePartSelected, nullptr);
+  int32_t only = -1;
+  for (int32_t i = 0; i < form->count && only < 0; ++i)
+    if (FormObjAt(form, i)->flags & (kObjSelected | kObjTablePartSelected)) only = i;
+  int32_t kind = only >= 0 ? FormObjAt(form, only)->kind : 0;
+  QELGlobalUnlock(handle);
+  if (selected == 1 && kind == kObjBox) EditBoxProperties(window, handle, only, 0);
+  else if (selected == 1 && kind == kObjTable) EditTableProperties(window, handle, only, 0);
+  else if (selected > 1) EditSelectedBoxProperties(window, handle);
+}
+
 void TableObjectProperties(QELWindowRecord* window, QELGlobalHandle handle) {
   if (handle == 0) return;
   FormRecord* form = Lock(handle);

@@ -46,6 +46,9 @@ void GroupCommand(QELGlobalHandle form, int32_t mode);
 QELGlobalHandle UngroupCommand(QELGlobalHandle form, int32_t mode);
 void BringToFront(QELGlobalHandle form);
 void SendToBack(QELGlobalHandle form);
+// The Box or Table Properties dialog of the one selected object; for
+// several selected boxes the dialog that edits them together.
+void OpenObjProperties(QELWindowRecord* window, QELGlobalHandle form);
 void TableObjectProperties(QELWindowRecord* window, QELGlobalHandle form);
 
 // Operations 18, 19 and 37 of the form dispatcher, on an object of the

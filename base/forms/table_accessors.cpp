@@ -2,8 +2,8 @@
 // block setters do nothing and getters answer their default.
 #include "base/forms/form_record.h"
 #include "base/forms/table_record.h"
+#include "core/files/resource_strings.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -18,8 +18,8 @@ bool WithTable(FormObject* object, Body body) {
 
 bool ValidSet(int32_t set) { return set >= 0 && set < kDataSets; }
 
-// Strings 5031-5033.
-constexpr const char* kKindNames[] = {"(Simple table)", "(Layered table)", "(Uncoupled table)"};
+// Strings 5031-5033: "(Simple table)", "(Layered table)", "(Uncoupled table)".
+constexpr int32_t kKindNames = 5031;
 
 }  // namespace
 
@@ -33,7 +33,7 @@ void GetTableKindName(FormObject* object, char* buffer, int32_t size) {
   if (size <= 0) return;
   buffer[0] = '\0';
   int32_t kind = GetTableKind(object);
-  if (kind >= 0 && kind <= 2) std::snprintf(buffer, static_cast<size_t>(size), "%s", kKindNames[kind]);
+  if (kind >= kTableSimple && kind <= kTableUncoupled) QELLoadString(kKindNames + kind, buffer, size);
 }
 
 int32_t GetTableContextField(FormObject* object) {

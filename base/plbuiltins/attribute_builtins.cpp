@@ -248,6 +248,8 @@ void SetObjField(const BuiltinArgs& a) {
       PopFormWindow(record);
     }
     BindField(&t.col()->display, &t.col()->floatBlock, field);
+    // A field under another parent makes another kind of table.
+    CalcTableKind(t.object());
   } else {
     return t.ReportWrongTarget();
   }

@@ -71,7 +71,6 @@ constexpr int32_t kNext = 1003, kPrevious = 1004;
 constexpr int32_t kPageField = 0, kPageData = 1, kPageBorder = 2, kPageChem = 3, kPageFunction = 4, kPageFloat = 5;
 constexpr int32_t kPageTemplates[6] = {4568, 4569, 4595, 4596, 4597, 4604};
 constexpr int32_t kNoRoom = 5004;
-constexpr int32_t kKindTexts = 5031;
 constexpr int32_t kBadDecimals = 5604;
 
 // Field Name page.
@@ -153,7 +152,7 @@ void UpdateColumnControls(QELWindowRecord* d) {
   EnableWindow(GetDlgItem(d->window, kUp), Scope(kScopeTable | kScopeOneColumn) && n > 1);
   EnableWindow(GetDlgItem(d->window, kDown), Scope(kScopeTable | kScopeOneColumn) && n > 1);
   char kind[64] = {};
-  QELLoadString(kKindTexts + GetTableKind(&g_edit.copy), kind, sizeof kind);
+  GetTableKindName(&g_edit.copy, kind, sizeof kind);
   QELSetDlgItemText2(d, kKindText, kind);
   QELSetDlgItemText2(d, kLabel, ColumnLabelText(g_edit.current).c_str());
   SendMessageA(GetDlgItem(d->window, kColumns), LB_SETCURSEL, static_cast<WPARAM>(g_edit.current), 0);
@@ -261,6 +260,8 @@ int FieldPageCommand(QELWindowRecord* d, int32_t id, int32_t code) {
       if (column->floatBlock) FreeFloatingBlock(column->floatBlock);
       column->floatBlock = column->display.fieldType == 10 ? NewFloatingBlock() : 0;
       AddFieldKind(column->display.fieldType, &g_edit.kinds);
+      // Another field may lie under another parent: the kind follows.
+      CalcTableKind(&g_edit.copy);
       Recount();
       FillColumnList(d);
       UpdateColumnControls(d);

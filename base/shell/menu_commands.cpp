@@ -546,22 +546,6 @@ void SettingsMenuCommand(QELWindowRecord* window, int32_t item) {
   if (item == 2) DoFormDefaultsDialog(window);
 }
 
-namespace {
-
-// The first selected box of the form; -1 when none is.
-int32_t SelectedBoxIndex(QELGlobalHandle handle) {
-  auto* form = static_cast<FormRecord*>(QELGlobalLock(handle));
-  int32_t found = -1;
-  for (int32_t i = 0; form != nullptr && i < form->count && found < 0; ++i) {
-    FormObject* object = FormObjAt(form, i);
-    if (object->kind == kObjBox && (object->flags & (kObjSelected | kObjTablePartSelected))) found = i;
-  }
-  if (form != nullptr) QELGlobalUnlock(handle);
-  return found;
-}
-
-}  // namespace
-
 void ObjectMenuCommand(QELWindowRecord* window, int32_t item) {
   int32_t id = kObjectMenu + item;
   WithRecord(window, [&](FormWindowRecord* record) {
@@ -585,14 +569,11 @@ void ObjectMenuCommand(QELWindowRecord* window, int32_t item) {
         }
         FormSelectionSummary s{};
         GetSelectionSummary(form, &s);
-        if (s.boxes == 1 && s.tables == 0) {
-          // One box: its own dialog, where label, box name, default text
-          // and sequence can be edited.
+        if (s.boxes > 0 && s.tables == 0) {
+          // One box gets its own dialog, where label, box name, default
+          // text and sequence can be edited; several edit together.
           TakeFormUndo(window, kLabelBox);
-          EditBoxProperties(window, form, SelectedBoxIndex(form), 0);
-        } else if (s.boxes > 1 && s.tables == 0) {
-          TakeFormUndo(window, kLabelBox);
-          EditSelectedBoxProperties(window, form);
+          OpenObjProperties(window, form);
         } else if (s.tables > 0 && s.boxes == 0) {
           TakeFormUndo(window, kLabelTable);
           TableObjectProperties(window, form);

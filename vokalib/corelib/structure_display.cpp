@@ -17,12 +17,16 @@
 #include "sketch/model/sketch_iter.h"
 #include "sketch/residues/residue_contract.h"
 #include "sketch/view/default_text_font.h"
+#include "sketch/view/display_units.h"
+#include "sketch/view/font_description.h"
+#include "sketch/view/grid.h"
 #include "sketch/view/object_bounds.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/view/molecule_font_table.h"
 #include "sketch/view/object_drawing.h"
 
 #include <algorithm>
+#include <cstdio>
 
 
 namespace {
@@ -38,6 +42,9 @@ struct DisplayState {
   int penColorSet = 0;
   int32_t fontStep = 0;     // index into the caller's table of sizes
   int32_t fontPoints = 0;   // points added to every atom label
+  char atomFace[33] = "";
+  int32_t atomSize = 0;     // decipoints
+  int32_t atomStyle = 0;    // 1 bold, 2 italic, 4 underline
 };
 
 DisplayState& State() {
@@ -94,6 +101,55 @@ int ApplyAtomLabelOptions(Sketch* s, const DisplayState& state) {
   return changed;
 }
 
+// A box that draws its structures at its own bond length: the library's
+// standard length is the box's while the structure is brought to it, and
+// the program-wide one (which only whole lengths or the default set) comes
+// back afterwards.
+class StdBondLengthFor {
+ public:
+  explicit StdBondLengthFor(int32_t length) : saved_(GetStdBondLength()), set_(length > 0) {
+    if (set_) SetStdBondLength(IntToFixed(length, 0));
+  }
+  ~StdBondLengthFor() {
+    if (!set_) return;
+    SetStdBondLength(saved_ == kDefaultStdBondLength ? 0 : IntToFixed(static_cast<int32_t>(saved_), 0));
+  }
+  StdBondLengthFor(const StdBondLengthFor&) = delete;
+  StdBondLengthFor& operator=(const StdBondLengthFor&) = delete;
+
+ private:
+  double saved_;
+  bool set_;
+};
+
+// The box's atom font on every atom of the copy that is drawn; 1 when an
+// atom changed. Without a face or a size the atoms keep their fonts.
+int ApplyAtomFont(Sketch* s, const DisplayState& state) {
+  if (state.atomFace[0] == '\0' || state.atomSize <= 0) return 0;
+  FontSpec font{};
+  GetDefaultFontSpec(&font);
+  std::snprintf(font.faceName, sizeof font.faceName, "%s", state.atomFace);
+  font.fontSize = state.atomSize;
+  font.fontDeviceSize = 0;
+  font.fontStyle = state.atomStyle & (kFontBold | kFontItalic | kFontUnderline);
+  font.fontStyleMask = kFontAllStyleBits;
+  int32_t index = AddFontToTable(&font);
+  if (index <= 0) return 0;  // a full table keeps the atoms' fonts
+  SkIterator* it = CreateSkIterator(s, 0, 0);
+  if (!it) return 0;
+  int changed = 0;
+  Sketch* level = nullptr;
+  for (int32_t i = SkIterNextDeep(it, &level); i >= 0; i = SkIterNextDeep(it, &level)) {
+    if (level->items[i].type != kObjAtom || !level->items[i].rec || (level->items[i].flags & kItemDeleted)) continue;
+    if (GetObjFontIndex(level, i) < 0 || GetObjFontIndex(level, i) == index) continue;
+    SetObjFontIndex(level, i, index);
+    MarkObjChanged(level, i);
+    changed = 1;
+  }
+  FreeSkIterator(it);
+  return changed;
+}
+
 // Every atom's label font, and with it its label, grows by the given
 // tenths of a point (the default font where an atom names none).
 void GrowAtomFonts(Sketch* s, int32_t tenths) {
@@ -134,12 +190,15 @@ void ShrinkLabelsWithStructure(Sketch* s, double factor) {
 }  // namespace
 
 void SetStructureDisplayOptions(int32_t bondScale, int32_t bondLength, int32_t hydrogenLabels, int32_t atomNumbers,
-                                const char*, int32_t, int32_t) {
+                                const char* face, int32_t size, int32_t style) {
   DisplayState& s = State();
   s.bondScale = bondScale;
   s.bondLength = bondLength;
   s.hydrogenLabels = hydrogenLabels;
   s.atomNumbers = atomNumbers;
+  std::snprintf(s.atomFace, sizeof s.atomFace, "%s", face != nullptr ? face : "");
+  s.atomSize = size;
+  s.atomStyle = style;
 }
 
 void SetSequenceShowFields(int32_t residueBrackets, int32_t leavingGroups, int32_t sequenceBonds,
@@ -162,7 +221,14 @@ int ScaleSketch(QELGlobalHandle handle, const RECT* rect) {
   int changed = ApplyAtomLabelOptions(s, state);
   if (changed) RecalcChangedBounds(s);
   CalcSketchBounds(s);
-  if (state.bondScale == 1 || state.bondScale == 2) changed |= ScaleToStdBondLength(s, 0);
+  // "Defaults": the structure as if drawn with the box's bond length and
+  // atom font (then fitted to the box when scaled).
+  if (state.bondScale == 1 || state.bondScale == 2) {
+    StdBondLengthFor length(state.bondLength);
+    changed |= ScaleToStdBondLength(s, 0);
+    changed |= ApplyAtomFont(s, state);
+    if (changed) RecalcChangedBounds(s);
+  }
   if (state.bondScale == 1 || state.bondScale == 4) {
     int32_t b = state.border;
     SkRect area{rect->left + b, rect->top + b, rect->right - b, rect->bottom - b};

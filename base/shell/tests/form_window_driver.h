@@ -133,12 +133,15 @@ class FormWindowDriver : public BaseProgramTest {
   void MoveTo(POINT p) { VokaAgentMouseMove(window_->window, p.x, p.y); }
   void Release(POINT p) { VokaAgentMouseUp(window_->window, p.x, p.y, VOKA_BUTTON_LEFT); }
   // A drag in steps; the program runs it when the messages are pumped.
+  // The key state changes when a key is posted: Shift goes up only after
+  // the mouse messages have been handled.
   void Drag(POINT from, POINT to, bool shift = false, int steps = 4) {
     if (shift) VokaAgentKey(VK_SHIFT, true);
     Press(from);
     for (int i = 1; i <= steps; ++i)
       MoveTo(POINT{from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps});
     Release(to);
+    Pump();
     if (shift) VokaAgentKey(VK_SHIFT, false);
     Pump();
   }
@@ -146,6 +149,7 @@ class FormWindowDriver : public BaseProgramTest {
     if (shift) VokaAgentKey(VK_SHIFT, true);
     Press(p);
     Release(p);
+    Pump();
     if (shift) VokaAgentKey(VK_SHIFT, false);
     Pump();
   }

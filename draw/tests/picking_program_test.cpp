@@ -8,7 +8,9 @@
 #include "platform/windows.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/bond.h"
+#include "core/framework/window_ops.h"
 #include "sketch/model/obj_accessors.h"
+#include "sketch/model/obj_links.h"
 #include "sketch/model/sketch.h"
 #include "sketch/view/window_stack.h"
 
@@ -161,6 +163,38 @@ TEST_F(PickingProgram, EveryMemberPickedOneByOneSelectsTheMolecule) {
   }
   EXPECT_EQ(SelectedTop(), std::vector<int32_t>{0}) << "the molecule as a whole";
   EXPECT_EQ(SelectedMembers(), 0);
+}
+
+// The selection numbers start at 1 again once the sketch was emptied and
+// the menus were brought up to date, also for a Shift-click, which keeps
+// what else is selected.
+TEST_F(PickingProgram, AnEmptiedSketchNumbersItsNextSelectionFromOne) {
+  GetDrawProgramSettings()->general.resetMode = 0;
+  GetDrawProgramSettings()->general.highlightLast = 0;
+  ClearWindow();  // Select All numbered the ring 1; Clear emptied the sketch.
+  SendMessageA(QELGetFrameHandle(), WM_INITMENU, 0, 0);
+  Pump();
+  Tool(1014);  // Single Bond
+  Click(At(-60, 40));
+  POINT atom{};
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    Sketch* c = GetObjChildSketch(d->sketch, 0);
+    ASSERT_NE(c, nullptr);
+    for (int32_t i = 0; i < c->itemCount; ++i)
+      if (c->items[i].type == kObjAtom) {
+        const SkAtom* a = SkRec<SkAtom>(c, i);
+        SkPoint p = VirtualToDevicePoint(SkPoint{a->xInt, a->yInt});
+        atom = POINT{p.x, p.y};
+        break;
+      }
+  });
+  Tool(kSelectTool);
+  Click(atom, VK_SHIFT);
+  int32_t order = -1;
+  ForEachInMolecules(window_, kObjAtom, [&](Sketch* c, int32_t i) {
+    if (c->items[i].flags & kItemSelected) order = GetObjSelectOrder(c, i);
+  });
+  EXPECT_EQ(order, 1);
 }
 
 }  // namespace

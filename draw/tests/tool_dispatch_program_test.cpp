@@ -6,7 +6,9 @@
 #include "platform/test_agent.h"
 #include "platform/windows.h"
 #include "sketch/model/obj_accessors.h"
+#include "sketch/model/obj_records.h"
 #include "sketch/model/sketch.h"
+#include "sketch/geometry/control_points.h"
 
 #include <vector>
 
@@ -66,10 +68,33 @@ TEST_F(ToolDispatchProgram, ALineDrawnOnFromAnEndMergesWithIt) {
   Tool(kLineTool);
   Drag(At(-150, 40), At(-60, 40));
   ASSERT_EQ(Items().size(), 1u);
+  // The first line wears its own pen: the merged line takes it over.
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    SkObjHeader* h = SkHeader(d->sketch, 0);
+    h->penColor = RGB(200, 0, 0);
+    h->penWidth = 3;
+  });
   Drag(At(-60, 40), At(10, 90));
   std::vector<Item> items = Items();
   ASSERT_EQ(items.size(), 1u) << "merged and compacted";
   EXPECT_EQ(items[0].type, kObjSpline);
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    EXPECT_EQ(GetObjPointCount(d->sketch, 0), 3);
+    EXPECT_EQ(SkHeader(d->sketch, 0)->penColor, RGB(200, 0, 0));
+    EXPECT_EQ(SkHeader(d->sketch, 0)->penWidth, 3);
+  });
+}
+
+// A line drawn from the middle of another touches no end of it: the two
+// stay apart.
+TEST_F(ToolDispatchProgram, ALineFromTheMiddleOfAnotherStaysApart) {
+  Tool(kLineTool);
+  Drag(At(-150, 40), At(-30, 40));
+  Drag(At(-90, 40), At(-90, 110));
+  std::vector<Item> items = Items();
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].type, kObjLine);
+  EXPECT_EQ(items[1].type, kObjLine);
 }
 
 // The right button with the Rectangle tool current selects the object

@@ -2,16 +2,16 @@
 // step through stacked rectangles, a click on a ring atom picks the atom,
 // with Ctrl the whole molecule; Molecule Select picks the molecule; every
 // member picked one by one makes the molecule selected instead.
+#include "core/framework/window_ops.h"
 #include "draw/draw_settings.h"
 #include "draw/tests/canvas_program.h"
 #include "platform/test_agent.h"
 #include "platform/windows.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/bond.h"
-#include "core/framework/window_ops.h"
 #include "sketch/model/obj_accessors.h"
-#include "sketch/model/obj_links.h"
 #include "sketch/model/sketch.h"
+#include "sketch/tools/select_state.h"
 #include "sketch/view/window_stack.h"
 
 #include <algorithm>
@@ -166,35 +166,33 @@ TEST_F(PickingProgram, EveryMemberPickedOneByOneSelectsTheMolecule) {
 }
 
 // The selection numbers start at 1 again once the sketch was emptied and
-// the menus were brought up to date, also for a Shift-click, which keeps
-// what else is selected.
+// the menus were brought up to date (the user opened a menu); with
+// something left in the sketch the menus leave the numbering alone.
 TEST_F(PickingProgram, AnEmptiedSketchNumbersItsNextSelectionFromOne) {
   GetDrawProgramSettings()->general.resetMode = 0;
-  GetDrawProgramSettings()->general.highlightLast = 0;
-  ClearWindow();  // Select All numbered the ring 1; Clear emptied the sketch.
-  SendMessageA(QELGetFrameHandle(), WM_INITMENU, 0, 0);
-  Pump();
-  Tool(1014);  // Single Bond
+  ClearWindow();
+  Tool(1014);  // Single Bond: a molecule of two atoms
   Click(At(-60, 40));
-  POINT atom{};
-  WithSketchWindow(window_, [&](SketchWindowData* d) {
-    Sketch* c = GetObjChildSketch(d->sketch, 0);
-    ASSERT_NE(c, nullptr);
-    for (int32_t i = 0; i < c->itemCount; ++i)
-      if (c->items[i].type == kObjAtom) {
-        const SkAtom* a = SkRec<SkAtom>(c, i);
-        SkPoint p = VirtualToDevicePoint(SkPoint{a->xInt, a->yInt});
-        atom = POINT{p.x, p.y};
-        break;
-      }
-  });
-  Tool(kSelectTool);
-  Click(atom, VK_SHIFT);
-  int32_t order = -1;
+  std::vector<POINT> atoms;
   ForEachInMolecules(window_, kObjAtom, [&](Sketch* c, int32_t i) {
-    if (c->items[i].flags & kItemSelected) order = GetObjSelectOrder(c, i);
+    const SkAtom* a = SkRec<SkAtom>(c, i);
+    SkPoint p = VirtualToDevicePoint(SkPoint{a->xInt, a->yInt});
+    atoms.push_back(POINT{p.x, p.y});
   });
-  EXPECT_EQ(order, 1);
+  ASSERT_EQ(atoms.size(), 2u);
+  Tool(kSelectTool);
+  Click(atoms[0]);
+  Click(atoms[1], VK_SHIFT);
+  ASSERT_EQ(GetSelectOrderCounter(), 2) << "the two atoms numbered 1 and 2";
+  auto openMenu = [&] {
+    SendMessageA(QELGetFrameHandle(), WM_INITMENU, 0, 0);
+    Pump();
+  };
+  openMenu();
+  EXPECT_EQ(GetSelectOrderCounter(), 2) << "the sketch holds them";
+  Menu(774);  // Clear: the sketch is empty
+  openMenu();
+  EXPECT_EQ(GetSelectOrderCounter(), 0);
 }
 
 }  // namespace

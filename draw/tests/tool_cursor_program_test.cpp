@@ -1,8 +1,9 @@
 // The cursor over the sketch window of the drawing program as the mouse
 // moves without a button: each tool's own cursor over empty canvas, the
 // hand over the selected ring, the resize arrows over its handles.
-#include "draw/tests/canvas_program.h"
+#include "core/files/directories.h"
 #include "core/framework/window_table.h"
+#include "draw/tests/canvas_program.h"
 #include "platform/test_agent.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
@@ -10,6 +11,8 @@
 #include "sketch/tools/hover.h"
 #include "sketch/view/window_stack.h"
 
+#include <filesystem>
+#include <string>
 #include <vector>
 
 namespace {
@@ -26,6 +29,14 @@ class ToolCursorProgram : public CanvasProgramTest {
 };
 
 TEST_F(ToolCursorProgram, EachToolShowsItsCursorOverEmptyCanvas) {
+  // The Sequence tool is only taken with the shipped sequence map in the
+  // template directory.
+  char dir[300] = {};
+  QELGetDirStr(dir, kQELDirTemplate);
+  std::filesystem::create_directories(dir);
+  for (const char* name : {"aas.map", "aas.skc"})
+    std::filesystem::copy_file(std::string(VOKA_SOURCE_ROOT) + "/sketch/residues/templates/" + name,
+                               std::string(dir) + "/" + name, std::filesystem::copy_options::overwrite_existing);
   struct Case {
     int32_t tool, kind;
   } cases[] = {

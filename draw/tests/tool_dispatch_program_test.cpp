@@ -15,6 +15,7 @@
 namespace {
 
 constexpr int32_t kRectangleTool = 1003, kLineTool = 1005, kEllipseTool = 1007;
+constexpr int32_t kZoom100 = 6913, kZoom200 = 6918;
 
 class ToolDispatchProgram : public CanvasProgramTest {
  protected:
@@ -116,6 +117,44 @@ TEST_F(ToolDispatchProgram, TheRightButtonSelectsWhateverToolIsCurrent) {
   ASSERT_EQ(items.size(), 1u) << "nothing drawn";
   EXPECT_TRUE(items[0].selected);
   WithSketchWindow(window_, [&](SketchWindowData* d) { EXPECT_EQ(d->toolId, kRectangleTool); });
+}
+
+// A click makes no shape; a flat drag makes a line but no rectangle or
+// ellipse; with Shift a rectangle dragged to (+50, -20) is the square to
+// (+20, -20). At 100 % and 200 %, the view scrolled.
+TEST_F(ToolDispatchProgram, ClicksFlatDragsAndShiftSquares) {
+  for (int32_t zoom : {kZoom100, kZoom200}) {
+    SCOPED_TRACE(zoom);
+    ClearWindow();
+    Menu(zoom);
+    SendMessageA(window_->window, WM_VSCROLL, SB_LINEDOWN, 0);
+    SendMessageA(window_->window, WM_HSCROLL, SB_LINERIGHT, 0);
+    Pump();
+    POINT a = At(-150, 0);
+    for (int32_t tool : {kRectangleTool, kEllipseTool, kLineTool}) {
+      SCOPED_TRACE(tool);
+      Tool(tool);
+      Click(a);
+      EXPECT_TRUE(Items().empty()) << "a click";
+      Drag(a, POINT{a.x + 60, a.y});
+      EXPECT_EQ(Items().size(), tool == kLineTool ? 1u : 0u) << "a flat drag";
+      ClearWindow();
+    }
+    Tool(kRectangleTool);
+    VokaAgentKey(VK_SHIFT, true);
+    Pump();
+    Drag(a, POINT{a.x + 50, a.y - 20});
+    VokaAgentKey(VK_SHIFT, false);
+    Pump();
+    SkRect r{};
+    WithSketchWindow(window_, [&](SketchWindowData* d) { GetObjBounds(d->sketch, 0, &r); });
+    ASSERT_EQ(Items().size(), 1u);
+    EXPECT_EQ(r.right - r.left, r.bottom - r.top) << "a square";
+    POINT tl = DevicePoint(r.left, r.top), br = DevicePoint(r.right, r.bottom);
+    EXPECT_NEAR(br.x - tl.x, 20, 1);
+    EXPECT_NEAR(tl.x, a.x, 1) << "from the press";
+    EXPECT_NEAR(br.y, a.y, 1);
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
 #include "sketch/tools/align_objects.h"
+#include "sketch/tools/cursors.h"
 #include "sketch/tools/tool_choice.h"
 
 #include <functional>
@@ -122,6 +123,11 @@ TEST_F(AlignProgram, RightSidesAgainstADraggedLine) {
   RECT c;
   GetClientRect(window_->window, &c);
   int x = c.right / 2 + 120;
+  // Over the canvas the pointer shows that a line is awaited.
+  VokaAgentMouseMove(window_->window, x + 3, c.bottom / 2 - 137);
+  VokaAgentMouseMove(window_->window, x, c.bottom / 2 - 140);
+  Pump();
+  EXPECT_EQ(GetCurrentCursorKind(), kCursorAlignPick);
   Drag(POINT{x, c.bottom / 2 - 140}, POINT{x, c.bottom / 2 + 140});
   EXPECT_EQ(GetModalTool(), 0);
   std::vector<SkRect> after = Boxes();

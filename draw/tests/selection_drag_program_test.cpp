@@ -2,7 +2,7 @@
 // with the view scrolled: a click on an object takes no undo snapshot; a
 // dragged rectangle follows the mouse exactly; its right edge dragged
 // past its left leaves it 100 units wide; a selected atom dropped on
-// another atom is fused with it.
+// another atom is fused with it, the pointer hidden over the target.
 #include "draw/draw_settings.h"
 #include "draw/tests/canvas_program.h"
 #include "platform/test_agent.h"
@@ -10,6 +10,7 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
 #include "sketch/model/undo.h"
+#include "sketch/tools/cursors.h"
 #include "sketch/view/window_stack.h"
 
 #include <cstdlib>
@@ -123,7 +124,24 @@ TEST_F(SelectionDragProgram, ASelectedAtomDroppedOnAnotherIsFusedWithIt) {
     // The first bond's second atom is taken to the second bond's first.
     POINT from = DevicePoint(atoms[1].x, atoms[1].y), onto = DevicePoint(atoms[2].x, atoms[2].y);
     Click(from);
-    Drag(from, onto);
+    // Over the other atom the pointer disappears (the snap marker shows
+    // the spot); after the drop the hand is back.
+    HWND w = window_->window;
+    int32_t over = -1;
+    VokaAgentAdvanceClock(2000);
+    VokaAgentMouseDown(w, from.x, from.y, VOKA_BUTTON_LEFT);
+    for (int k = 1; k <= 5; ++k) VokaAgentMouseMove(w, from.x + (onto.x - from.x) * k / 5, from.y + (onto.y - from.y) * k / 5);
+    VokaAgentAddStep(
+        [&over, w, onto] {
+          over = GetCurrentCursorKind();
+          VokaAgentMouseUp(w, onto.x, onto.y, VOKA_BUTTON_LEFT);
+        },
+        "look at the pointer, then release");
+    Pump();
+    EXPECT_EQ(VokaAgentPendingSteps(), 0u);
+    VokaAgentReset();
+    EXPECT_EQ(over, kCursorHidden);
+    EXPECT_EQ(GetCurrentCursorKind(), kCursorHand);
     std::vector<SkPoint> now = Atoms();
     ASSERT_EQ(now.size(), 3u) << "fused";
     int32_t at = 0;

@@ -200,6 +200,8 @@ void UpdateEditMenuStatesOf(Sketch* sketch) {
   EditMenuFacts f;
   GetEditMenuFacts(sketch, &f);
   const SelectionSummary& s = f.summary;
+  // An emptied sketch numbers its next selection from 1 again.
+  if (!f.notEmpty) ResetSelectOrderCounter();
   bool tools = !f.mapTool && !f.bracketTool;
   bool total = s.visitedCount > 0;
   bool atoms = s.looseAtomCount > 0;

@@ -8,6 +8,7 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
 #include "sketch/tools/align_objects.h"
+#include "sketch/tools/cursors.h"
 #include "sketch/tools/tool_choice.h"
 
 #include <functional>
@@ -122,6 +123,11 @@ TEST_F(AlignProgram, RightSidesAgainstADraggedLine) {
   RECT c;
   GetClientRect(window_->window, &c);
   int x = c.right / 2 + 120;
+  // Over the canvas the pointer shows that a line is awaited.
+  VokaAgentMouseMove(window_->window, x + 3, c.bottom / 2 - 137);
+  VokaAgentMouseMove(window_->window, x, c.bottom / 2 - 140);
+  Pump();
+  EXPECT_EQ(GetCurrentCursorKind(), kCursorAlignPick);
   Drag(POINT{x, c.bottom / 2 - 140}, POINT{x, c.bottom / 2 + 140});
   EXPECT_EQ(GetModalTool(), 0);
   std::vector<SkRect> after = Boxes();
@@ -158,6 +164,63 @@ TEST_F(AlignProgram, ThePreviewShowsTheChosenAlignment) {
   Menu(kAlignCommand);
   EXPECT_GT(none, 0);
   EXPECT_GT(left, 5 * none);
+}
+
+// Space Evenly with Tops: the boxes keep the span of the three, the first
+// stays where it was, and the gaps between neighbours are equal.
+TEST_F(AlignProgram, SpaceEvenlyLeavesEqualGapsInTheSpan) {
+  RECT c;
+  GetClientRect(window_->window, &c);
+  int x = c.right / 2 - 150, y = c.bottom / 2 - 90;
+  const int lefts[] = {0, 50, 150}, widths[] = {20, 30, 40}, tops[] = {0, 40, 80};
+  for (int k = 0; k < 3; ++k) {
+    Tool(kRectangleTool);
+    Drag(POINT{x + lefts[k], y + tops[k]}, POINT{x + lefts[k] + widths[k], y + tops[k] + 25});
+  }
+  Menu(776);
+  std::vector<SkRect> before = Boxes();
+  ASSERT_EQ(before.size(), 3u);
+  Answer({kAlignTop, kAlignSpaceEvenlyBox}, IDOK);
+  Menu(kAlignCommand);
+  std::vector<SkRect> after = Boxes();
+  ASSERT_EQ(after.size(), 3u);
+  EXPECT_EQ(after[0].left, before[0].left);
+  EXPECT_NEAR(after[2].right, before[2].right, 1) << "the span is kept";
+  int32_t gap1 = after[1].left - after[0].right, gap2 = after[2].left - after[1].right;
+  EXPECT_NEAR(gap1, gap2, 1);
+  EXPECT_NE(gap1, before[1].left - before[0].right) << "the middle box moved";
+  for (size_t k = 0; k < 3; ++k) EXPECT_EQ(after[k].top, before[0].top) << k;
+}
+
+// Two boxes aligned, then one of them moved left of the other with the
+// mouse: aligning both again takes the one that stayed as the reference.
+TEST_F(AlignProgram, AMovedBoxIsAlignedToTheOneThatStayed) {
+  RECT c;
+  GetClientRect(window_->window, &c);
+  int x = c.right / 2 - 60, y = c.bottom / 2 - 90;
+  Tool(kRectangleTool);
+  Drag(POINT{x, y}, POINT{x + 60, y + 30});
+  Drag(POINT{x + 30, y + 80}, POINT{x + 110, y + 110});
+  Menu(776);
+  Answer({kAlignLeft}, IDOK);
+  Menu(kAlignCommand);
+  std::vector<SkRect> aligned = Boxes();
+  ASSERT_EQ(aligned.size(), 2u);
+  ASSERT_EQ(aligned[1].left, aligned[0].left);
+  // The second box alone, dragged by its bottom edge (clear of its
+  // handles) 70 pixels left.
+  Tool(1000);
+  Click(POINT{c.right / 2 + 150, c.bottom / 2 + 150});
+  Click(POINT{x + 15, y + 110});
+  Drag(POINT{x + 15, y + 110}, POINT{x - 55, y + 110});
+  ASSERT_LT(Boxes()[1].left, aligned[0].left);
+  ASSERT_EQ(Boxes()[1].right - Boxes()[1].left, aligned[1].right - aligned[1].left) << "moved, not resized";
+  Menu(776);
+  Answer({kAlignLeft}, IDOK);
+  Menu(kAlignCommand);
+  std::vector<SkRect> after = Boxes();
+  EXPECT_EQ(after[0].left, aligned[0].left) << "the box that stayed";
+  EXPECT_EQ(after[1].left, aligned[0].left);
 }
 
 }  // namespace

@@ -106,4 +106,23 @@ TEST_F(ChainProgram, ShiftDuringTheDragKeepsTheCount) {
   EXPECT_EQ(Counts().bonds, 2) << "Shift at 2.3 steps keeps two bonds";
 }
 
+// A click with the chain tool, without a drag, is the single-bond tool's
+// click: on a ring atom it adds one bond with a new atom to it.
+TEST_F(ChainProgram, AClickOnAnAtomAddsOneBond) {
+  // A different ring atom at each zoom: 0, then 3 (new atoms come last).
+  for (int32_t zoom : {kZoom100, kZoom200}) {
+    SCOPED_TRACE(zoom);
+    Menu(zoom);
+    std::vector<POINT> ring = RingAtoms();
+    ASSERT_GE(ring.size(), 6u);
+    Count before = Counts();
+    Tool(kChainTool);
+    Click(ring[zoom == kZoom100 ? 0 : 3]);
+    Count after = Counts();
+    EXPECT_EQ(after.groups, before.groups);
+    EXPECT_EQ(after.bonds - before.bonds, 1);
+    EXPECT_EQ(after.atoms - before.atoms, 1);
+  }
+}
+
 }  // namespace

@@ -9,6 +9,8 @@
 #include "sketch/tools/hover.h"
 #include "sketch/view/window_stack.h"
 
+#include <vector>
+
 namespace {
 
 constexpr int32_t kSelectTool = 1000, kRectangleTool = 1003, kSingleBondTool = 1014;
@@ -49,6 +51,50 @@ TEST_F(HoverProgram, ABondToolMarksAtomsNotRectangles) {
   Tool(kSelectTool);
   Move(At(-250, 141));
   EXPECT_EQ(MarkedType(), kObjRect);
+}
+
+// A repaint while the mark shows keeps it on screen, and moving off the
+// object afterwards takes it away completely: the screen is then what a
+// repaint without the mark shows.
+TEST_F(HoverProgram, AMarkRepaintedStaysAndGoesWholeWhenTheMouseLeaves) {
+  GetDrawProgramSettings()->general.resetMode = 0;
+  GetDrawProgramSettings()->general.highlightLast = 0;
+  Tool(kRectangleTool);
+  Drag(At(-100, 120), At(-20, 170));
+  Tool(kSelectTool);
+  HWND w = window_->window;
+  RECT around{};
+  {
+    POINT a = At(-112, 108), b = At(-8, 182);
+    around = RECT{a.x, a.y, b.x, b.y};
+  }
+  auto pixels = [&] {
+    std::vector<COLORREF> out;
+    HDC dc = GetDC(w);
+    for (int y = around.top; y < around.bottom; ++y)
+      for (int x = around.left; x < around.right; ++x) out.push_back(GetPixel(dc, x, y));
+    ReleaseDC(w, dc);
+    return out;
+  };
+  auto repaint = [&] {
+    InvalidateRect(w, nullptr, TRUE);
+    UpdateWindow(w);
+    Pump();
+  };
+  std::vector<COLORREF> unmarked = pixels();
+  Move(At(-100, 141));  // on the rectangle's left edge
+  ASSERT_EQ(MarkedType(), kObjRect);
+  std::vector<COLORREF> marked = pixels();
+  EXPECT_NE(marked, unmarked) << "the mark shows";
+  repaint();
+  EXPECT_EQ(MarkedType(), kObjRect);
+  EXPECT_EQ(pixels(), marked) << "the repaint drew the mark again";
+  Move(At(-300, -150));
+  EXPECT_EQ(MarkedType(), -1);
+  std::vector<COLORREF> left = pixels();
+  repaint();
+  EXPECT_EQ(left, pixels()) << "nothing of the mark stayed behind";
+  EXPECT_EQ(left, unmarked);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // the test agent's questions of a sketch window.
 #include "core/controls/palettes.h"
 #include "core/files/directories.h"
+#include "core/framework/startup.h"
 #include "core/framework/window_ops.h"
 #include "core/menus/menu_table.h"
 #include "draw/display_options.h"
@@ -405,6 +406,29 @@ TEST_F(MenuWiring, F5AsksForTheReferenceOfTheCompareSketchTest) {
     SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
   });
   Send(WM_KEYDOWN, VK_F5, 0);
+  EXPECT_TRUE(asked);
+  VokaAgentReset();
+}
+
+// F2, a key of the frame with no menu entry, opens the same dialog
+// through the Object menu's command, as the program's loop runs it.
+TEST_F(MenuWiring, F2OpensTheCompareSketchDialog) {
+  // The program's loop loads its accelerators when it starts running.
+  QELStartupState& su = qelStartup();
+  if (su.accelerators == 0) su.accelerators = LoadAcceleratorsA(QELGetInstance(), su.app_name);
+  ASSERT_NE(su.accelerators, 0u);
+  bool asked = false;
+  VokaAgentWhenWindow(nullptr, "Compare Sketch", [&asked](HWND dialog) {
+    asked = true;
+    SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  VokaAgentKey(VK_F2, true);
+  VokaAgentKey(VK_F2, false);
+  MSG msg;
+  for (int i = 0; i < 10000 && PeekMessageA(&msg, 0, 0, 0, PM_REMOVE); ++i) {
+    if (msg.message == WM_QUIT) break;
+    QELLoopMessage(&msg);
+  }
   EXPECT_TRUE(asked);
   VokaAgentReset();
 }

@@ -4,6 +4,7 @@
 #include "draw/tests/canvas_program.h"
 #include "platform/test_agent.h"
 #include "platform/windows.h"
+#include "sketch/chem/records/bond.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
 
@@ -12,7 +13,8 @@
 namespace {
 
 constexpr int32_t kSelectTool = 1000, kRectangleTool = 1003, kLineTool = 1005;
-constexpr int32_t kBringToFront = 1283, kGroup = 1295, kUngroup = 1296, kFlipHorizontal = 25601;
+constexpr int32_t kBringToFront = 1283, kSendToBack = 1284, kGroup = 1295, kUngroup = 1296, kFlipHorizontal = 25601;
+constexpr int32_t kSingleBondTool = 1014, kUpWedgeTool = 1017, kEitherBondTool = 1019;
 
 class ObjectOrderProgram : public CanvasProgramTest {
  protected:
@@ -95,6 +97,100 @@ TEST_F(ObjectOrderProgram, FlipHorizontalMirrorsALine) {
   EXPECT_NEAR(x2, ax, 1);
   EXPECT_EQ(y1, ay);
   EXPECT_EQ(y2, by);
+}
+
+// Of three stacked rectangles the one sent to the back is the first item
+// and the one brought to the front the last; the other two keep their
+// order each time.
+TEST_F(ObjectOrderProgram, SendToBackAndBringToFrontKeepTheOthersInOrder) {
+  Tool(kRectangleTool);
+  Drag(At(-150, -60), At(-90, 0));
+  Drag(At(-60, -60), At(0, 0));
+  Drag(At(30, -60), At(90, 0));
+  std::vector<Item> before = Items();
+  ASSERT_EQ(before.size(), 3u);
+  Tool(kSelectTool);
+  Click(At(30, -30));  // the third, by its left edge
+  Menu(kSendToBack);
+  std::vector<Item> after = Items();
+  ASSERT_EQ(after.size(), 3u);
+  EXPECT_EQ(after[0].box.left, before[2].box.left);
+  EXPECT_EQ(after[1].box.left, before[0].box.left);
+  EXPECT_EQ(after[2].box.left, before[1].box.left);
+  Click(At(-60, -30));  // the one drawn second, now the last
+  Menu(kBringToFront);
+  after = Items();
+  ASSERT_EQ(after.size(), 3u);
+  EXPECT_EQ(after[2].box.left, before[1].box.left);
+  Click(At(-150, -30));  // the first drawn, now in the middle
+  Menu(kBringToFront);
+  after = Items();
+  EXPECT_EQ(after[0].box.left, before[2].box.left);
+  EXPECT_EQ(after[1].box.left, before[1].box.left);
+  EXPECT_EQ(after[2].box.left, before[0].box.left);
+}
+
+// Two molecules grouped make one molecule nesting both; Ungroup gives
+// them back and leaves a plain molecule whole; molecules grouped with a
+// rectangle make a plain group.
+TEST_F(ObjectOrderProgram, GroupingMoleculesMergesThemAndUngroupKeepsAMolecule) {
+  Tool(kSingleBondTool);
+  Click(At(-150, 40));
+  Click(At(-40, 40));
+  ASSERT_EQ(Items().size(), 2u);
+  Tool(kSelectTool);
+  Menu(776);
+  Menu(kGroup);
+  std::vector<Item> items = Items();
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].type, kObjMolGroup);
+  EXPECT_EQ(items[0].children, 2) << "one molecule nesting the two pieces";
+  // Ungroup opens the nesting molecule; the plain molecules it gives back
+  // are not taken apart by a second Ungroup.
+  Menu(kUngroup);
+  items = Items();
+  ASSERT_EQ(items.size(), 2u);
+  Menu(776);
+  Menu(kUngroup);
+  items = Items();
+  ASSERT_EQ(items.size(), 2u) << "a molecule is not taken apart";
+  for (const Item& it : items) {
+    EXPECT_EQ(it.type, kObjMolGroup);
+    EXPECT_EQ(it.children, 3) << "two atoms and their bond";
+  }
+  Tool(kRectangleTool);
+  Drag(At(40, -60), At(120, 0));
+  Tool(kSelectTool);
+  Menu(776);
+  Menu(kGroup);
+  items = Items();
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].type, kObjSubsketch);
+  EXPECT_EQ(items[0].children, 3);
+}
+
+// Flip > Horizontal turns an up wedge into a down wedge and leaves an
+// either bond as it was.
+TEST_F(ObjectOrderProgram, FlippingTurnsAWedgeAndLeavesAnEitherBond) {
+  Tool(kUpWedgeTool);
+  Click(At(-120, 40));
+  Tool(kEitherBondTool);
+  Click(At(40, 40));
+  auto stereos = [&] {
+    std::vector<int32_t> out;
+    ForEachInMolecules(window_, kObjBond, [&](Sketch* c, int32_t i) { out.push_back(SkBondStereo(SkRec<SkBond>(c, i))); });
+    return out;
+  };
+  std::vector<int32_t> before = stereos();
+  ASSERT_EQ(before.size(), 2u);
+  EXPECT_EQ(before[0], 1);
+  Tool(kSelectTool);
+  Menu(776);
+  Menu(kFlipHorizontal);
+  std::vector<int32_t> after = stereos();
+  ASSERT_EQ(after.size(), 2u);
+  EXPECT_EQ(after[0], 6) << "up became down";
+  EXPECT_EQ(after[1], before[1]) << "either stays";
 }
 
 }  // namespace

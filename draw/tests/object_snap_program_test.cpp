@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int32_t kRectangleTool = 1003, kLineTool = 1005, kSnapToObject = 1030;
+constexpr int32_t kRectangleTool = 1003, kLineTool = 1005, kEllipseTool = 1007, kSnapToObject = 1030;
 
 class ObjectSnapProgram : public CanvasProgramTest {
  protected:
@@ -70,6 +70,39 @@ TEST_F(ObjectSnapProgram, ACornerCatchesOnlyWithSnapToObject) {
     ++k;
     POINT end = LastLineEnd();
     POINT want = c.caught ? c.target : beside;
+    EXPECT_NEAR(end.x, want.x, 1);
+    EXPECT_NEAR(end.y, want.y, 1);
+    Menu(769);  // Undo: the next line is the only one
+  }
+}
+
+// A line ended just outside an ellipse lands on its outline; one ended
+// further out than a character's width stays where it was let go.
+TEST_F(ObjectSnapProgram, AnEllipseCatchesOnlyCloseToItsOutline) {
+  Tool(kEllipseTool);
+  POINT a = At(-200, 60), b = At(-80, 140);
+  Drag(a, b);
+  SkRect box{};
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    for (int32_t i = 0; i < d->sketch->itemCount; ++i)
+      if (d->sketch->items[i].type == kObjEllipse && d->sketch->items[i].rec) GetObjBounds(d->sketch, i, &box);
+  });
+  ASSERT_LT(box.left, box.right);
+  POINT rightmost = DevicePoint(box.right, (box.top + box.bottom) / 2);
+  SetSnap(true);
+  struct Case {
+    int dx;
+    bool caught;
+  } cases[] = {{2, true}, {20, false}};
+  int k = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dx);
+    Tool(kLineTool);
+    POINT beside{rightmost.x + c.dx, rightmost.y};
+    Drag(At(100 + 30 * k, 170), beside);
+    ++k;
+    POINT end = LastLineEnd();
+    POINT want = c.caught ? rightmost : beside;
     EXPECT_NEAR(end.x, want.x, 1);
     EXPECT_NEAR(end.y, want.y, 1);
     Menu(769);  // Undo: the next line is the only one

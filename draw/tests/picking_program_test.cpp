@@ -2,6 +2,7 @@
 // step through stacked rectangles, a click on a ring atom picks the atom,
 // with Ctrl the whole molecule; Molecule Select picks the molecule; every
 // member picked one by one makes the molecule selected instead.
+#include "core/framework/window_ops.h"
 #include "draw/draw_settings.h"
 #include "draw/tests/canvas_program.h"
 #include "platform/test_agent.h"
@@ -10,6 +11,7 @@
 #include "sketch/chem/records/bond.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
+#include "sketch/tools/select_state.h"
 #include "sketch/view/window_stack.h"
 
 #include <algorithm>
@@ -161,6 +163,36 @@ TEST_F(PickingProgram, EveryMemberPickedOneByOneSelectsTheMolecule) {
   }
   EXPECT_EQ(SelectedTop(), std::vector<int32_t>{0}) << "the molecule as a whole";
   EXPECT_EQ(SelectedMembers(), 0);
+}
+
+// The selection numbers start at 1 again once the sketch was emptied and
+// the menus were brought up to date (the user opened a menu); with
+// something left in the sketch the menus leave the numbering alone.
+TEST_F(PickingProgram, AnEmptiedSketchNumbersItsNextSelectionFromOne) {
+  GetDrawProgramSettings()->general.resetMode = 0;
+  ClearWindow();
+  Tool(1014);  // Single Bond: a molecule of two atoms
+  Click(At(-60, 40));
+  std::vector<POINT> atoms;
+  ForEachInMolecules(window_, kObjAtom, [&](Sketch* c, int32_t i) {
+    const SkAtom* a = SkRec<SkAtom>(c, i);
+    SkPoint p = VirtualToDevicePoint(SkPoint{a->xInt, a->yInt});
+    atoms.push_back(POINT{p.x, p.y});
+  });
+  ASSERT_EQ(atoms.size(), 2u);
+  Tool(kSelectTool);
+  Click(atoms[0]);
+  Click(atoms[1], VK_SHIFT);
+  ASSERT_EQ(GetSelectOrderCounter(), 2) << "the two atoms numbered 1 and 2";
+  auto openMenu = [&] {
+    SendMessageA(QELGetFrameHandle(), WM_INITMENU, 0, 0);
+    Pump();
+  };
+  openMenu();
+  EXPECT_EQ(GetSelectOrderCounter(), 2) << "the sketch holds them";
+  Menu(774);  // Clear: the sketch is empty
+  openMenu();
+  EXPECT_EQ(GetSelectOrderCounter(), 0);
 }
 
 }  // namespace

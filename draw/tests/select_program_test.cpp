@@ -3,6 +3,7 @@
 // another in part keeps only the whole one, a click on empty space
 // deselects and remembers the paste point.
 #include "core/drawing/drawing_layer.h"
+#include "draw/draw_settings.h"
 #include "draw/tests/canvas_program.h"
 #include "platform/test_agent.h"
 #include "platform/windows.h"
@@ -137,6 +138,50 @@ TEST_F(SelectProgram, AClickOnEmptySpaceDeselectsAndSetsThePastePoint) {
   POINT back = Device({static_cast<double>(at.x), static_cast<double>(at.y)});
   EXPECT_NEAR(back.x, p.x, 2);
   EXPECT_NEAR(back.y, p.y, 2);
+}
+
+// A marquee dragged with Shift adds what it catches to the selection, and
+// what was selected before stays selected even when the rectangle passed
+// over it and left it again.
+TEST_F(SelectProgram, AShiftMarqueeAddsAndKeepsWhatWasSelected) {
+  GetDrawProgramSettings()->general.resetMode = 0;
+  GetDrawProgramSettings()->general.highlightLast = 0;
+  Menu(776);
+  Menu(774);
+  Tool(kRectangleTool);
+  Drag(At(-150, -60), At(-100, -20));
+  Drag(At(20, -60), At(70, -20));
+  auto selected = [&] {
+    std::vector<bool> out;
+    WithSketchWindow(window_, [&](SketchWindowData* d) {
+      for (int32_t i = 0; i < d->sketch->itemCount; ++i)
+        if (d->sketch->items[i].rec && !(d->sketch->items[i].flags & kItemDeleted))
+          out.push_back((d->sketch->items[i].flags & kItemSelected) != 0);
+    });
+    return out;
+  };
+  ASSERT_EQ(selected(), (std::vector<bool>{false, false}));
+  Tool(kSelectTool);
+  Click(At(-150, -40));
+  ASSERT_EQ(selected(), (std::vector<bool>{true, false}));
+  HWND w = window_->window;
+  auto shiftDrag = [&](const std::vector<POINT>& path) {
+    VokaAgentAdvanceClock(2000);
+    VokaAgentKey(VK_SHIFT, true);
+    Pump();
+    VokaAgentMouseDown(w, path[0].x, path[0].y, VOKA_BUTTON_LEFT);
+    for (size_t k = 1; k < path.size(); ++k) VokaAgentMouseMove(w, path[k].x, path[k].y);
+    VokaAgentMouseUp(w, path.back().x, path.back().y, VOKA_BUTTON_LEFT);
+    Pump();
+    VokaAgentKey(VK_SHIFT, false);
+    Pump();
+  };
+  // Over the first rectangle and off it again: it stays selected.
+  shiftDrag({At(-185, -95), At(-120, -30), At(-85, -5), At(-140, -50), At(-175, -85)});
+  EXPECT_EQ(selected(), (std::vector<bool>{true, false}));
+  // Round the second: it is added.
+  shiftDrag({At(-5, -95), At(40, -40), At(95, 5)});
+  EXPECT_EQ(selected(), (std::vector<bool>{true, true}));
 }
 
 }  // namespace

@@ -1,13 +1,18 @@
 // The cursor over the sketch window of the drawing program as the mouse
 // moves without a button: each tool's own cursor over empty canvas, the
 // hand over the selected ring, the resize arrows over its handles.
-#include "draw/tests/canvas_program.h"
+#include "core/files/directories.h"
 #include "core/framework/window_table.h"
+#include "draw/tests/canvas_program.h"
 #include "platform/test_agent.h"
 #include "sketch/model/obj_accessors.h"
+#include "sketch/model/sketch.h"
 #include "sketch/tools/cursors.h"
+#include "sketch/tools/hover.h"
 #include "sketch/view/window_stack.h"
 
+#include <filesystem>
+#include <string>
 #include <vector>
 
 namespace {
@@ -24,6 +29,14 @@ class ToolCursorProgram : public CanvasProgramTest {
 };
 
 TEST_F(ToolCursorProgram, EachToolShowsItsCursorOverEmptyCanvas) {
+  // The Sequence tool is only taken with the shipped sequence map in the
+  // template directory.
+  char dir[300] = {};
+  QELGetDirStr(dir, kQELDirTemplate);
+  std::filesystem::create_directories(dir);
+  for (const char* name : {"aas.map", "aas.skc"})
+    std::filesystem::copy_file(std::string(VOKA_SOURCE_ROOT) + "/sketch/residues/templates/" + name,
+                               std::string(dir) + "/" + name, std::filesystem::copy_options::overwrite_existing);
   struct Case {
     int32_t tool, kind;
   } cases[] = {
@@ -94,6 +107,37 @@ TEST_F(ToolCursorProgram, TheTextToolShowsTheIBeamOverAText) {
   EXPECT_TRUE(beamAt(POINT{middle.x + 2, middle.y})) << "a further move over the text";
   EXPECT_FALSE(beamAt(empty)) << "off the text";
   EXPECT_EQ(GetCurrentCursorKind(), kCursorCrossHair);
+}
+
+// Over a selected rectangle's top-left handle (on its bounding box) the
+// resize cursor shows with a hover square on the handle; over a selected
+// line's end only the arrow shows, at 100 % and 200 %.
+TEST_F(ToolCursorProgram, ABoxHandleShowsTheResizeArrowsALineEndTheArrow) {
+  constexpr int32_t kZooms[] = {6913, 6918};
+  for (int32_t zoom : kZooms) {
+    SCOPED_TRACE(zoom);
+    ClearWindow();
+    Menu(zoom);
+    Tool(1003);
+    Drag(At(-150, -60), At(-60, 20));
+    Tool(1005);
+    Drag(At(20, -60), At(120, 10));
+    Tool(1000);
+    Menu(776);
+    SkRect box{}, line{};
+    WithSketchWindow(window_, [&](SketchWindowData* d) {
+      GetObjBoundingBox(d->sketch, 0, &box);
+      GetObjBounds(d->sketch, 1, &line);
+    });
+    POINT corner = DevicePoint(box.left, box.top), end = DevicePoint(line.right, line.bottom);
+    EXPECT_EQ(KindAt(corner), kCursorResizeDown);
+    EXPECT_TRUE(IsHoverShownIn(window_));
+    Sketch* hs = nullptr;
+    int32_t handle = 0, part = 0;
+    WithSketchWindow(window_, [&](SketchWindowData*) { GetHoverItemForTest(&hs, &handle, &part); });
+    EXPECT_EQ(handle, 9) << "the top-left handle is marked";
+    EXPECT_EQ(KindAt(end), kCursorFrameArrow) << "a line end offers no resize";
+  }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "sketch/reactions/reaction_components.h"
 #include "sketch/reactions/reaction_scheme.h"
 #include "sketch/geometry/transforms.h"
+#include "sketch/tools/align_objects.h"
 #include "sketch/tools/cursors.h"
 #include "sketch/tools/snapping.h"
 #include "sketch/tools/cursors.h"
@@ -187,8 +188,13 @@ void MarkMovingSetChanged(Sketch* s) {
 
 int MoveOrRotateSelection(Sketch* s, int32_t item, Sketch* level, SkPoint press, int rotate) {
   bool fusable = Live(level, item) && IsChem(level->items[item].type) && IsFusableObj(level, item);
-  if (rotate || fusable || AnyChemSelected(s)) return DragSelection(s, &item, &level, press, rotate);
-  return MoveGraphicsSelection(s, press);
+  int moved = rotate || fusable || AnyChemSelected(s) ? DragSelection(s, &item, &level, press, rotate)
+                                                     : MoveGraphicsSelection(s, press);
+  if (!moved) return 0;
+  // Objects moved away from where an alignment put them no longer serve
+  // as the reference of the next alignment.
+  if (!rotate) ClearAlignedMark(s, kItemSelected);
+  return moved;
 }
 
 int MoveGraphicsSelection(Sketch* s, SkPoint press) {

@@ -310,12 +310,6 @@ int32_t DoFormObjs(FormRecord* form, int32_t operation, uint32_t mask, void* arg
         }
         break;
       }
-      case 18:
-        PartitionFormObj(object, static_cast<const int32_t*>(argument));
-        break;
-      case 19:
-        MultiplyFormObj(object, static_cast<const int32_t*>(argument));
-        break;
       case 20:
         if (argument) *static_cast<int32_t*>(argument) = i;
         return 1;

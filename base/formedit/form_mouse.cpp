@@ -8,6 +8,7 @@
 #include "base/formedit/form_fonts.h"
 #include "base/formedit/form_rulers.h"
 #include "base/forms/mouse_tracking.h"
+#include "base/forms/outline_copy.h"
 #include "base/formedit/form_undo.h"
 #include "base/forms/box_record.h"
 #include "base/forms/form_record.h"
@@ -283,6 +284,22 @@ int32_t MoveSelectionByMouse(POINT point, FormRecord* form) {
   return dragging ? 1 : 0;
 }
 
+namespace {
+
+// The outline drawn while an object is resized shows what the object looks
+// like (a text's text, a table's columns, a group's objects) without its
+// data; without memory for that, its bare frame.
+void OutlineOf(FormObject* outline, const FormObject* object) {
+  if (CopyFormObjOutline(outline, object)) return;
+  *outline = *object;
+  outline->data = 0;
+  outline->box = nullptr;
+  outline->table = nullptr;
+  outline->lockCount = 0;
+}
+
+}  // namespace
+
 void ResizeObjectByMouse(POINT point, FormRecord* form, int32_t index, int32_t set, int32_t mode, int32_t edges) {
   if (form == nullptr || index < 0 || index >= form->count) return;
   FormObject* object = FormObjAt(form, index);
@@ -308,20 +325,26 @@ void ResizeObjectByMouse(POINT point, FormRecord* form, int32_t index, int32_t s
       InvalidateFormObj(object, 1);
       QELRubberBand(1);
       MarkRulersRect(&work);
-      outline = *object;
-      outline.data = 0;
-      outline.box = nullptr;
-      outline.table = nullptr;
-      outline.lockCount = 0;
-      if (isText && object->data != 0) outline.data = QELEditTextCopyBuffer(object->data);
+      OutlineOf(&outline, object);
       DrawFormObj(&outline, set, nullptr, 2);
     } else {
       DrawFormObj(&outline, set, nullptr, 2);
     }
     SnapToRuler(&p);
     ResizeRectToPoint(&work, start, p, edges, isText ? 1 : 0);
-    outline.coords = work;
-    CalcObjOuterRect(&outline.outer, &outline.coords, outline.penWidth);
+    if (isText) {
+      outline.coords = work;
+      CalcObjOuterRect(&outline.outer, &outline.coords, outline.penWidth);
+    } else {
+      // A group's objects are mapped from where they stand in the object,
+      // not from the last outline, so that they neither drift nor stay
+      // collapsed after the rectangle passed through zero width.
+      if (outline.kind == kObjGroup) {
+        FreeFormObjData(&outline);
+        OutlineOf(&outline, FormObjAt(form, index));
+      }
+      SetFormObjRect(&outline, &work, 0);
+    }
     DrawFormObj(&outline, set, nullptr, 2);
     MarkRulersRect(&work);
   }
@@ -329,7 +352,7 @@ void ResizeObjectByMouse(POINT point, FormRecord* form, int32_t index, int32_t s
   MoveRulerMark(1, p);
   QELRubberBand(0);
   InvalidateFormObj(&outline, 1);
-  if (outline.data != 0) QELEditTextDelete(outline.data);
+  FreeFormObjData(&outline);
   object = FormObjAt(form, index);
   InvalidateFormObj(object, 1);
   if (isText && !IsCorner(edges)) {

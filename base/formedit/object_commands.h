@@ -51,9 +51,8 @@ void SendToBack(QELGlobalHandle form);
 void OpenObjProperties(QELWindowRecord* window, QELGlobalHandle form);
 void TableObjectProperties(QELWindowRecord* window, QELGlobalHandle form);
 
-// Operations 18, 19 and 37 of the form dispatcher, on an object of the
-// current form window's form: grid {across, down}; words {across, down,
-// horizontal spacing, vertical spacing}; the target rectangle.
-void PartitionFormObj(FormObject* object, const int32_t* grid);
-void MultiplyFormObj(FormObject* object, const int32_t* words);
+// Operation 37 of the form dispatcher: the object aligned to the target
+// rectangle by the kept Align choices. (Partition and Multiply walk the
+// selected boxes themselves: the pieces they add are selected boxes too,
+// which a walk over the growing form would cut again.)
 void AlignFormObjToRect(FormObject* object, const RECT* rect);

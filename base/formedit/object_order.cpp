@@ -110,15 +110,7 @@ void GroupCommand(QELGlobalHandle handle, int32_t) {
 QELGlobalHandle UngroupCommand(QELGlobalHandle handle, int32_t) {
   if (handle == 0) return handle;
   FormRecord* form = Lock(handle);
-  int32_t inside = 0;
-  for (int32_t i = 0; i < form->count; ++i) {
-    FormObject* o = FormObjAt(form, i);
-    if (o->kind == kObjGroup && (o->flags & kObjSelected) && o->data != 0) {
-      FormRecord* nested = Lock(o->data);
-      inside += nested->count;
-      QELGlobalUnlock(o->data);
-    }
-  }
+  int32_t inside = DoFormObjs(form, 28, kObjSelected, nullptr);
   QELGlobalUnlock(handle);
   if (inside == 0) return handle;
   QELGlobalHandle grown = GrowForm(handle, inside);
@@ -137,16 +129,12 @@ QELGlobalHandle UngroupCommand(QELGlobalHandle handle, int32_t) {
   }
   CompactForm(form);
   for (QELGlobalHandle nested : groups) {
+    // Every nested object comes out selected whole (a table with its
+    // whole-table mark), and operation 12 moves them all.
     FormRecord* inner = Lock(nested);
-    for (int32_t i = 0; i < inner->count; ++i) {
-      FormObject* o = FormObjAt(inner, i);
-      if (o->kind == kObjTable) o->flags |= kObjTablePartSelected;
-      else o->flags |= kObjSelected;
-    }
-    QELGlobalUnlock(nested);
-    // Operation 12 moves every object; the nested objects are all selected.
+    uint32_t whole = 1;
+    DoFormObjs(inner, 16, 0, &whole);
     RECT area{};
-    inner = Lock(nested);
     DoFormObjs(inner, 5, 0, &area);
     DoFormObjs(inner, 12, 0, form);
     inner->count = 0;

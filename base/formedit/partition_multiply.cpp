@@ -249,18 +249,6 @@ int32_t CountSelectedBoxes(FormRecord* form) {
   return n;
 }
 
-// Index of an object inside the current form window's form, or -1.
-int32_t IndexInCurrentForm(FormObject* object, FormRecord** formOut) {
-  QELGlobalHandle handle = GetCurForm();
-  if (handle == 0) return -1;
-  FormRecord* form = Lock(handle);
-  QELGlobalUnlock(handle);
-  int32_t index = static_cast<int32_t>(object - FormObjects(form));
-  if (index < 0 || index >= form->count) return -1;
-  *formOut = form;
-  return index;
-}
-
 }  // namespace
 
 int32_t PartitionBox(FormRecord* form, int32_t index, int32_t across, int32_t down) {
@@ -322,18 +310,6 @@ int32_t MultiplyBox(FormRecord* form, int32_t index, int32_t across, int32_t dow
   RenumberInsertedObjects(form, index, first);
   form->flags |= kFormModified;
   return all;
-}
-
-void PartitionFormObj(FormObject* object, const int32_t* grid) {
-  FormRecord* form = nullptr;
-  int32_t index = grid != nullptr && object != nullptr ? IndexInCurrentForm(object, &form) : -1;
-  if (index >= 0 && object->kind == kObjBox) PartitionBox(form, index, grid[0], grid[1]);
-}
-
-void MultiplyFormObj(FormObject* object, const int32_t* words) {
-  FormRecord* form = nullptr;
-  int32_t index = words != nullptr && object != nullptr ? IndexInCurrentForm(object, &form) : -1;
-  if (index >= 0 && object->kind == kObjBox) MultiplyBox(form, index, words[0], words[1], words[2], words[3]);
 }
 
 QELGlobalHandle PartitionCommand(QELWindowRecord* window, QELGlobalHandle handle) {

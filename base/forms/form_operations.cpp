@@ -5,6 +5,7 @@
 #include "base/forms/form_pack.h"
 #include "base/forms/form_record.h"
 #include "base/forms/form_services.h"
+#include "base/forms/outline_copy.h"
 #include "base/forms/table_record.h"
 #include "base/forms/table_rows.h"
 #include "base/database/connection_dialogs.h"
@@ -95,24 +96,6 @@ void SetObjAlignment(FormObject* object, int32_t alignment, int label) {
     PassToGroup(object, label ? 21 : 22, 5, &word);
   }
   InvalidateFormObj(object, 1);
-}
-
-// Used on a fresh copy drawn as a bare outline while an object is resized:
-// what the copy owns of its look and data goes.
-void DetachObjData(FormObject* object) {
-  if (object->kind == kObjBox) {
-    DeleteBoxLabel(object);
-    ResetBoxDataSets(object);
-    if (!LockFormObj(object)) return;
-    SetDisplayFontParts(&object->box->display, 0, 0, 0, 0, 0, nullptr);
-    QFree(object->box->display.compiledCalc);
-    object->box->display.compiledCalc = nullptr;
-    UnlockFormObj(object);
-  } else if (object->kind == kObjTable) {
-    StripTableData(object);
-  } else if (object->kind == kObjGroup) {
-    PassToGroup(object, 24, 0, nullptr);
-  }
 }
 
 void ClearObjDataSet(FormObject* object, int32_t set) {
@@ -327,12 +310,6 @@ int32_t DoFormObjs(FormRecord* form, int32_t operation, uint32_t mask, void* arg
         }
         break;
       }
-      case 18:
-        PartitionFormObj(object, static_cast<const int32_t*>(argument));
-        break;
-      case 19:
-        MultiplyFormObj(object, static_cast<const int32_t*>(argument));
-        break;
       case 20:
         if (argument) *static_cast<int32_t*>(argument) = i;
         return 1;
@@ -341,7 +318,7 @@ int32_t DoFormObjs(FormRecord* form, int32_t operation, uint32_t mask, void* arg
         SetObjAlignment(object, IntArg(argument, 0), operation == 21);
         break;
       case 24:
-        DetachObjData(object);
+        DetachFormObjData(object);
         break;
       case 25:
         if (object->kind == kObjTable) ShowTableCurCell(object, set, IntArg(argument, 0));

@@ -341,9 +341,34 @@ void SetStoredCellRect(FormObject* object, int32_t set, int32_t row, int32_t col
   });
 }
 
+namespace {
+
+// The cell takes over the value it is given; a value it does not take (a
+// display its trigger refused, a cell that does not exist) is freed, unless
+// it is what the cell already holds.
+void DropUntakenEntry(FormObject* object, int32_t set, int32_t row, int32_t column, const DataEntry* given) {
+  if (given == nullptr || (given->data == 0 && given->displayCopy == 0)) return;
+  DataEntry held{};
+  bool exists = GetTableCell(object, set, row, column, &held) != 0;
+  DataEntry untaken{};
+  untaken.data = exists && held.data == given->data ? 0 : given->data;
+  untaken.displayCopy = exists && held.displayCopy == given->displayCopy ? 0 : given->displayCopy;
+  if (untaken.displayCopy == untaken.data) untaken.displayCopy = 0;
+  if (untaken.data == 0 && untaken.displayCopy == 0) return;
+  FieldDisplay display{};
+  GetColumnFieldDisplay(object, column, &display);
+  FreeDataEntry(&display, &untaken, 0);
+}
+
+}  // namespace
+
 void SetTableCell(FormObject* object, int32_t set, int32_t row, int32_t column, const DataEntry* given,
                   const RECT* rect) {
-  if (FireFormObjTrigger(object, row, column, 6) == 1) return;
+  if (FireFormObjTrigger(object, row, column, 6) == 1) {
+    DropUntakenEntry(object, set, row, column, given);
+    return;
+  }
+  bool stored = false;
   bool named = false;
   char name[kObjNameMax + 1] = {};
   bool current = false;
@@ -385,7 +410,13 @@ void SetTableCell(FormObject* object, int32_t set, int32_t row, int32_t column, 
     current = row == ds.curRow;
     named = col->name[0] != '\0';
     std::memcpy(name, col->name, sizeof name);
+    stored = true;
   });
+  if (!stored) {
+    // Nothing happens to a cell that does not exist.
+    DropUntakenEntry(object, set, row, column, given);
+    return;
+  }
   if (current && named) NotifyDDEItem(name);
   FireFormObjTrigger(object, row, column, 7);
 }

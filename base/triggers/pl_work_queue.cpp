@@ -97,13 +97,9 @@ std::string ItemLine(int32_t number, const PLQueueItem& item) {
   return line;
 }
 
-// The index of the object with that id (its absolute value) among the
-// form's own objects, -1 when none.
-int32_t FindObjectById(FormRecord* form, int32_t id) {
-  for (int32_t i = 0; i < form->count; ++i)
-    if (std::abs(FormObjAt(form, i)->id) == id) return i;
-  return -1;
-}
+// The index of the object with that id among the form's own objects, -1
+// when none; an object whose own trigger runs (its id negated) is found too.
+int32_t FindObjectById(FormRecord* form, int32_t id) { return DoFormObjs(form, 48, 0, &id); }
 
 // The registered form of a reference, locked; null when not registered.
 struct LockedForm {

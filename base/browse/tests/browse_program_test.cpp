@@ -34,6 +34,7 @@
 #include "core/textedit/in_place_edit.h"
 #include "pl/host/trigger_state.h"
 #include "platform/charset.h"
+#include "platform/handles.h"
 #include "platform/test_agent.h"
 #include "vokalib/ds/ds_definition.h"
 #include "vokalib/ds/ds_records.h"
@@ -474,6 +475,43 @@ TEST_F(BrowseProgramTest, ACellTriggerAnsweringTwoKeepsTheCellsOwnValue) {
   EXPECT_STREQ(static_cast<const char*>(QELGlobalLock(stored)), "L1-1");
   QELGlobalUnlock(stored);
   qelGlobalFree(stored);
+}
+
+// A column trigger that refuses every display (event 6 answers 1) leaves
+// the cells of a newly shown record empty; the values read for them are
+// dropped, not kept by nobody: showing a record with the trigger holds no
+// more memory blocks than showing it without.
+TEST_F(BrowseProgramTest, ACellTriggerRefusingDisplayLeavesTheCellsEmpty) {
+  OpenFixture(kModeBrowse, Program("hide.epl", "HIDE", 1));
+  FormObject* table = FormObjAt(Form(), kTableLots);
+  QELGlobalHandle before = CopyTableCellData(table, 0, 0, 0, 0);
+  ASSERT_NE(before, 0u) << "record 1 is shown while no column names the trigger";
+  qelGlobalFree(before);
+  Done();
+  auto growth = [&] {
+    size_t blocks = voka::HandleCount(voka::HandleKind::Memory);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(GoToRecord(form_, 0, 1, kGoToNumber), 1);
+      EXPECT_EQ(GoToRecord(form_, 0, 2, kGoToNumber), 1);
+    }
+    return voka::HandleCount(voka::HandleKind::Memory) - blocks;
+  };
+  ASSERT_EQ(GoToRecord(form_, 0, 2, kGoToNumber), 1);
+  size_t plain = growth();
+
+  SetColumnTrigger(FormObjAt(Form(), kTableLots), 0, "HIDE");
+  Done();
+  ASSERT_EQ(GoToRecord(form_, 0, 1, kGoToNumber), 1);
+  ASSERT_EQ(GoToRecord(form_, 0, 2, kGoToNumber), 1);
+  table = FormObjAt(Form(), kTableLots);
+  ASSERT_EQ(GetTableRowCount(table, 0), LotsOfRecord(2));
+  EXPECT_EQ(pl::PLGetTriggerEvent(), 6);
+  EXPECT_EQ(CopyTableCellData(table, 0, 0, 0, 0), 0u) << "the refused cell shows nothing";
+  QELGlobalHandle quantity = CopyTableCellData(table, 0, 0, 1, 0);
+  EXPECT_NE(quantity, 0u) << "a column without the trigger shows its value";
+  if (quantity != 0) qelGlobalFree(quantity);
+  Done();
+  EXPECT_EQ(growth(), plain) << "each refused value was freed";
 }
 
 // Entering the value the cell already shows fires event 9, not 10.

@@ -3,6 +3,8 @@
 #include "base/formedit/object_commands.h"
 #include "base/formedit/tests/formedit_fixture.h"
 #include "base/forms/box_record.h"
+#include "base/forms/table_record.h"
+#include "base/forms/table_rows.h"
 
 #include <vector>
 
@@ -135,6 +137,37 @@ TEST_F(ObjectCommands, UngroupingAGroupThatHoldsAGroupKeepsTheInnerGroup) {
     if (FormObjAt(f, i)->kind == kObjGroup) ++groups;
   }
   EXPECT_EQ(groups, 1);
+  QELGlobalUnlock(after);
+  SetForm(after);
+}
+
+// A table grouped while only one of its columns was selected comes out of
+// the group selected whole, like every other object of the group, so that
+// a pen or a deletion then takes the whole table.
+TEST_F(ObjectCommands, UngroupSelectsATableWhole) {
+  QELGlobalHandle form = FreshForm(4);
+  Add(form, kObjTable, {0, 0, 400, 200}, kObjTablePartSelected);
+  Add(form, kObjBox, {500, 0, 600, 100}, kObjSelected);
+  {
+    FormRecord* f = Lock(form);
+    FormObject* table = FormObjAt(f, 0);
+    ASSERT_EQ(TestTableFlags(table, kTableWholeSelected), 0u);
+    SetColumnFlagBits(table, 0, kColumnDataSelected | kColumnPartSelected);
+    QELGlobalUnlock(form);
+  }
+  GroupCommand(form, 0);
+  QELGlobalHandle after = UngroupCommand(form, 0);
+  FormRecord* f = Lock(after);
+  ASSERT_EQ(f->count, 2);
+  for (int32_t i = 0; i < f->count; ++i) {
+    FormObject* o = FormObjAt(f, i);
+    if (o->kind == kObjTable) {
+      EXPECT_TRUE(o->flags & kObjTablePartSelected);
+      EXPECT_NE(TestTableFlags(o, kTableWholeSelected), 0u) << "the table is selected whole";
+    } else {
+      EXPECT_TRUE(o->flags & kObjSelected);
+    }
+  }
   QELGlobalUnlock(after);
   SetForm(after);
 }

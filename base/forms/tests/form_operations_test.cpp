@@ -160,6 +160,47 @@ TEST_F(FormsTest, DetachingACopyLeavesTheSourceWhole) {
   QELGlobalUnlock(form);
 }
 
+// The alignment operations: a box takes the word as its label or data
+// alignment, a table only in its selected columns, and a group passes the
+// word on to its selected objects.
+TEST_F(FormsTest, AlignmentReachesBoxesSelectedColumnsAndGroups) {
+  QELGlobalHandle nested = NewEmptyForm(4);
+  FormRecord* inner = Lock(nested);
+  FormObject* chosen = AddBox(inner);
+  chosen->flags |= kObjSelected;
+  AddBox(inner);
+  QELGlobalUnlock(nested);
+
+  QELGlobalHandle form = NewForm();
+  FormRecord* record = Lock(form);
+  FormObject* box = AddBox(record);
+  RECT rect{0, 0, 300, 100};
+  SetBoxLabel(box, QELEditTextFromStr("Box", &rect, 0, 0));
+  FormObject* table = AddTable(record);
+  ASSERT_EQ(AppendTableColumn(table, -1, 100), 1);
+  SetColumnFlagBits(table, 1, kColumnPartSelected | kColumnDataSelected);
+  RECT area{0, 0, 10, 10};
+  int32_t index = -1;
+  ASSERT_NE(AddFormObj(record, kObjGroup, &area, &index, nested), nullptr);
+
+  int32_t word = 0x240;
+  DoFormObjs(record, 22, 0, &word);
+  EXPECT_EQ(GetBoxDataAlign(box), 0x240);
+  EXPECT_EQ(GetColumnDataAlign(table, 1), 0x240);
+  EXPECT_NE(GetColumnDataAlign(table, 0), 0x240) << "an unselected column keeps its alignment";
+  inner = Lock(nested);
+  EXPECT_EQ(GetBoxDataAlign(FormObjAt(inner, 0)), 0x240);
+  EXPECT_NE(GetBoxDataAlign(FormObjAt(inner, 1)), 0x240) << "a group passes it to its selected objects";
+  QELGlobalUnlock(nested);
+
+  word = 0x140;
+  DoFormObjs(record, 21, 0, &word);
+  EXPECT_EQ(GetBoxLabelAlign(box), 0x140);
+  EXPECT_EQ(GetColumnLabelAlign(table, 1), 0x140);
+  EXPECT_EQ(GetBoxDataAlign(box), 0x240) << "the label's word leaves the data's alone";
+  QELGlobalUnlock(form);
+}
+
 // After the definition changed, finishing every object finds each table's
 // kind again.
 TEST_F(FormsTest, FinishingTheObjectsRecomputesTableKinds) {

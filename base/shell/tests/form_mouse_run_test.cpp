@@ -274,6 +274,78 @@ TEST_F(FormMouseRun, ATableDrawnWithTheTableToolSpansTheDragAndItsLinesAndHandle
   EXPECT_EQ(Coords(kObjTable).left, before.left);
 }
 
+// While a table or a group is resized by its bottom-right handle, its
+// outline follows the mouse: the table's frame, the group's boxes.
+TEST_F(FormMouseRun, AResizedTableOrGroupShowsItsOutlineDuringTheDrag) {
+  ScrollAndZoom(5);
+  POINT at = Corner();
+  // Pixels of the window as they stand, without waiting for a paint (one
+  // is pending for the resized object's old place during the drag).
+  auto screen = [&](const RECT& r) {
+    HDC dc = GetDC(window_->window);
+    std::vector<COLORREF> out;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) out.push_back(GetPixel(dc, x, y));
+    ReleaseDC(window_->window, dc);
+    return out;
+  };
+  // Resizes the selected object whose bottom-right corner is at `corner`
+  // (device) by (80, 60) pixels; answers how many pixels of a strip along
+  // the new right edge, below the old bottom, the outline changed half way.
+  auto outlinePixels = [&](POINT corner) {
+    POINT to{corner.x + 80, corner.y + 60};
+    RECT strip{to.x - 4, corner.y + 12, to.x + 5, to.y - 12};
+    std::vector<COLORREF> before = Pixels(strip);
+    HWND w = window_->window;
+    int32_t changed = -1;
+    VokaAgentAdvanceClock(2000);
+    VokaAgentMouseDown(w, corner.x, corner.y, VOKA_BUTTON_LEFT);
+    for (int k = 1; k <= 4; ++k) VokaAgentMouseMove(w, corner.x + 20 * k, corner.y + 15 * k);
+    VokaAgentAddStep(
+        [&] {
+          std::vector<COLORREF> mid = screen(strip);
+          changed = 0;
+          for (size_t i = 0; i < mid.size(); ++i) changed += mid[i] != before[i] ? 1 : 0;
+          VokaAgentMouseUp(w, to.x, to.y, VOKA_BUTTON_LEFT);
+        },
+        "look half way, then release");
+    Pump();
+    EXPECT_EQ(VokaAgentPendingSteps(), 0u);
+    return std::pair<int32_t, int32_t>{changed, strip.bottom - strip.top};
+  };
+
+  // A table of two columns.
+  POINT a = FormPoint(at);
+  POINT b = FormPoint(POINT{at.x + 200, at.y + 100});
+  DrawWithTool(2, a, b);
+  ASSERT_EQ(Objects(kObjTable), 1);
+  WithForm([&](FormRecord* form) { SplitTableColumn(FormObjAt(form, 0), 0, 2); });
+  Tool(0);
+  ASSERT_TRUE(Selected(kObjTable));
+  RECT table = Coords(kObjTable);
+  auto [tableChanged, tableRows] = outlinePixels(Device(POINT{table.right, table.bottom}));
+  EXPECT_GE(tableChanged, tableRows) << "the table's outline frame crosses the strip";
+  RECT grown = Coords(kObjTable);
+  EXPECT_GT(grown.right, table.right);
+  EXPECT_GT(grown.bottom, table.bottom);
+
+  // Two boxes grouped.
+  EmptyFormInFormsMode();
+  ASSERT_EQ(Objects(), 0);
+  DrawWithTool(1, FormPoint(at), FormPoint(POINT{at.x + 90, at.y + 100}));
+  DrawWithTool(1, FormPoint(POINT{at.x + 110, at.y}), FormPoint(POINT{at.x + 200, at.y + 100}));
+  ASSERT_EQ(Objects(kObjBox), 2);
+  Tool(0);
+  ASSERT_TRUE(Menu(776));
+  ASSERT_TRUE(Menu(1295));
+  ASSERT_EQ(Objects(kObjGroup), 1);
+  ASSERT_TRUE(Selected(kObjGroup));
+  RECT group = Coords(kObjGroup);
+  auto [groupChanged, groupRows] = outlinePixels(Device(POINT{group.right, group.bottom}));
+  EXPECT_GE(groupChanged, groupRows) << "the right box's outline crosses the strip";
+  EXPECT_GT(Coords(kObjGroup).right, group.right);
+}
+
 TEST_F(FormMouseRun, InQueryModeAClickMakesTheBoxUnderItCurrent) {
   // The sample form back, scrolled and zoomed.
   Menu(769);  // Undo the Clear

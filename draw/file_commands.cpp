@@ -18,6 +18,7 @@
 #include "sketch/chem/dialogs/inspector_dialog.h"
 #include "sketch/chem/dialogs/inspector_transfer.h"
 #include "sketch/chem/dialogs/renumber_atoms.h"
+#include "sketch/chem/records/atom_label_editor.h"
 #include "sketch/chem/perception/query_features.h"
 #include "sketch/view/pl_window_table.h"
 #include "draw/read_failures.h"
@@ -48,10 +49,13 @@
 #include "sketch/residues/residue_edit_window.h"
 #include "sketch/residues/sequence_files.h"
 #include "sketch/residues/sequence_import.h"
+#include "sketch/residues/sequence_typing.h"
 #include "sketch/clipboard/clipboard_commands.h"
 #include "sketch/tools/cursors.h"
+#include "sketch/tools/hover.h"
 #include "sketch/tools/snapping.h"
 #include "sketch/tools/select_state.h"
+#include "sketch/tools/text_tool_edit.h"
 #include "sketch/view/object_bounds.h"
 #include "sketch/view/page_zoom.h"
 #include "sketch/view/window_data_access.h"
@@ -426,8 +430,15 @@ int QueryCloseSketchWindow(int ask) {
   SketchWindowData* d = LockSketchWindowData();
   if (d == nullptr) return 1;
   BeginSketchDrawing();
-  FinishSketchEdit();
   QELWindowRecord* window = GetSketchWindow();
+  // A text or label still being typed is part of the drawing the question
+  // is about (the close box reaches here without a menu command ending it).
+  if (d->sketch != nullptr) {
+    EndTextEdit(d->sketch, 1);
+    FinishAtomLabelEdit(d->sketch);
+  }
+  FinishSketchEdit();
+  if (window != nullptr && window->window) UpdateWindow(window->window);
   if (d->transferWindow) {
     answer = QueryCloseTransferWindow(d, ask);
   } else if (IsEmbeddedDocWindow(window)) {
@@ -453,6 +464,9 @@ int QueryCloseSketchWindow(int ask) {
     if (answer == IDYES && !SaveDocument(0)) answer = IDCANCEL;
   }
   if (answer != IDCANCEL) {
+    // Nothing typed or highlighted may outlive the drawing it points into.
+    EndSequenceTyping();
+    if (IsHoverShownIn(window)) UpdateHoverFeedback(0);
     UnregisterPLWindow(window);
     NotifyOle1ServerDoc(window, 4);
     Sketch* sketch = d->sketch;

@@ -12,6 +12,7 @@
 #include "core/framework/window_ops.h"
 #include "core/ole/ole1_links.h"
 #include "core/ole/ole1_server.h"
+#include "core/printing/printing.h"
 #include "core/shell/start_files.h"
 #include "sketch/chem/dialogs/attach_data_dialog.h"
 #include "sketch/chem/dialogs/bracket_dialog.h"
@@ -121,7 +122,10 @@ int WriteByType(const char* path, Sketch* sketch, int32_t type) {
   switch (type) {
     case kFileTypeSketch: {
       SetSettingsTravelWithFile(GetUseSettingsFlag());
+      // The document keeps the page it is laid out on.
+      SetWritePageSetup(1);
       int ok = SaveSketchFile(sketch, path);
+      SetWritePageSetup(0);
       SetSettingsTravelWithFile(0);
       return ok;
     }
@@ -198,6 +202,19 @@ int ShowSaveFileDialog(QELWindowRecord* window, int32_t type, char* name, int32_
   int32_t tmpl = QELIsExplorerStyleSupported() ? 2010 : 2018;
   return QELSaveFile(window, 0, type, kDocumentDirCode, name, titleId, tmpl, FileDialogHook) != 0;
 }
+
+namespace {
+
+// A sketch file that carries the page it was laid out on makes that page
+// the printer's, and the current window's page follows.
+void ApplyReadPageSetup() {
+  if (!GetReadPageSetup()) return;
+  QELSetPrintSettingsFromStruct(GetPageSetupCode());
+  QELRefreshPrinterIC();
+  SetZoom(GetZoomIndex());
+}
+
+}  // namespace
 
 Sketch* ReadFileOfType(const char* name, int32_t type) {
   QELWaitCursor();
@@ -311,7 +328,7 @@ QELWindowRecord* OpenFileInWindow(const char* name, int32_t type) {
     if (old != nullptr) DisposeSketch(old);
     if (fileName[0] != '\0') SetWindowNames(d, target, fileName, type);
     UnlockSketchWindowData();
-    if (GetReadPageSetup()) SetZoom(GetZoomIndex());
+    if (type == kFileTypeSketch) ApplyReadPageSetup();
     shown = target;
   } else {
     if (d != nullptr) UnlockSketchWindowData();
@@ -325,6 +342,7 @@ QELWindowRecord* OpenFileInWindow(const char* name, int32_t type) {
       if (type == kFileTypeSketch && GetUseSettingsFlag()) {
         ReadSketchFileSettings(DocumentPath(fileName).c_str(), kDocumentDirCode);
       }
+      if (type == kFileTypeSketch) ApplyReadPageSetup();
       if (SketchWindowData* nd = LockSketchWindowData()) {
         SetWindowNames(nd, shown, fileName, type);
         if (nd->sketch != nullptr) {

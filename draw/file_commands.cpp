@@ -7,6 +7,7 @@
 #include "core/files/file_names.h"
 #include "core/files/platform_info.h"
 #include "core/files/text_files.h"
+#include "core/fonts/font_cache.h"
 #include "core/framework/input_and_timers.h"
 #include "core/framework/startup.h"
 #include "core/framework/window_ops.h"
@@ -22,6 +23,7 @@
 #include "sketch/chem/records/atom_label_editor.h"
 #include "sketch/chem/perception/query_features.h"
 #include "sketch/view/pl_window_table.h"
+#include "draw/draw_settings.h"
 #include "draw/read_failures.h"
 #include "draw/settings_file.h"
 #include "draw/sketch_windows.h"
@@ -70,6 +72,19 @@ namespace {
 
 int g_useSettings = 0;
 int32_t g_zoomBeforePreview = 1;
+// The preview turned on text measured as printed; it turns it off again.
+bool g_previewSetPrintedText = false;
+
+// Text measured for the printer or the screen, and the current window's
+// drawing measured again.
+void MeasureTextAsPrinted(int on) {
+  GetDrawProgramSettings()->general.wysiwyg = on;
+  QELSetPrinterMetrics(on);
+  if (SketchWindowData* d = LockSketchWindowData()) {
+    if (d->sketch != nullptr) CalcSketchBounds(d->sketch);
+    UnlockSketchWindowData();
+  }
+}
 
 constexpr int32_t kTitleInsert = 267;
 constexpr int32_t kTitleImport = 265;
@@ -504,15 +519,24 @@ void TogglePrintPreview() {
   SketchWindowData* d = LockSketchWindowDataNoSketch();
   if (d == nullptr) return;
   int32_t zoom;
+  int32_t measure = -1;
   if (d->printPreview) {
     d->printPreview = 0;
     zoom = g_zoomBeforePreview;
+    if (g_previewSetPrintedText) measure = 0;
+    g_previewSetPrintedText = false;
   } else {
     g_zoomBeforePreview = d->zoomIndex;
     d->printPreview = 1;
     zoom = kZoomFitPage;
+    // The preview shows the text as the printer will.
+    if (!GetDrawProgramSettings()->general.wysiwyg) {
+      measure = 1;
+      g_previewSetPrintedText = true;
+    }
   }
   UnlockSketchWindowData();
+  if (measure >= 0) MeasureTextAsPrinted(measure);
   SetZoom(zoom);
 }
 

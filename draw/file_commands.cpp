@@ -7,19 +7,23 @@
 #include "core/files/file_names.h"
 #include "core/files/platform_info.h"
 #include "core/files/text_files.h"
+#include "core/fonts/font_cache.h"
 #include "core/framework/input_and_timers.h"
 #include "core/framework/startup.h"
 #include "core/framework/window_ops.h"
 #include "core/ole/ole1_links.h"
 #include "core/ole/ole1_server.h"
+#include "core/printing/printing.h"
 #include "core/shell/start_files.h"
 #include "sketch/chem/dialogs/attach_data_dialog.h"
 #include "sketch/chem/dialogs/bracket_dialog.h"
 #include "sketch/chem/dialogs/inspector_dialog.h"
 #include "sketch/chem/dialogs/inspector_transfer.h"
 #include "sketch/chem/dialogs/renumber_atoms.h"
+#include "sketch/chem/records/atom_label_editor.h"
 #include "sketch/chem/perception/query_features.h"
 #include "sketch/view/pl_window_table.h"
+#include "draw/draw_settings.h"
 #include "draw/read_failures.h"
 #include "draw/settings_file.h"
 #include "draw/sketch_windows.h"
@@ -48,10 +52,13 @@
 #include "sketch/residues/residue_edit_window.h"
 #include "sketch/residues/sequence_files.h"
 #include "sketch/residues/sequence_import.h"
+#include "sketch/residues/sequence_typing.h"
 #include "sketch/clipboard/clipboard_commands.h"
 #include "sketch/tools/cursors.h"
+#include "sketch/tools/hover.h"
 #include "sketch/tools/snapping.h"
 #include "sketch/tools/select_state.h"
+#include "sketch/tools/text_tool_edit.h"
 #include "sketch/view/object_bounds.h"
 #include "sketch/view/page_zoom.h"
 #include "sketch/view/window_data_access.h"
@@ -65,6 +72,19 @@ namespace {
 
 int g_useSettings = 0;
 int32_t g_zoomBeforePreview = 1;
+// The preview turned on text measured as printed; it turns it off again.
+bool g_previewSetPrintedText = false;
+
+// Text measured for the printer or the screen, and the current window's
+// drawing measured again.
+void MeasureTextAsPrinted(int on) {
+  GetDrawProgramSettings()->general.wysiwyg = on;
+  QELSetPrinterMetrics(on);
+  if (SketchWindowData* d = LockSketchWindowData()) {
+    if (d->sketch != nullptr) CalcSketchBounds(d->sketch);
+    UnlockSketchWindowData();
+  }
+}
 
 constexpr int32_t kTitleInsert = 267;
 constexpr int32_t kTitleImport = 265;
@@ -117,7 +137,10 @@ int WriteByType(const char* path, Sketch* sketch, int32_t type) {
   switch (type) {
     case kFileTypeSketch: {
       SetSettingsTravelWithFile(GetUseSettingsFlag());
+      // The document keeps the page it is laid out on.
+      SetWritePageSetup(1);
       int ok = SaveSketchFile(sketch, path);
+      SetWritePageSetup(0);
       SetSettingsTravelWithFile(0);
       return ok;
     }
@@ -194,6 +217,19 @@ int ShowSaveFileDialog(QELWindowRecord* window, int32_t type, char* name, int32_
   int32_t tmpl = QELIsExplorerStyleSupported() ? 2010 : 2018;
   return QELSaveFile(window, 0, type, kDocumentDirCode, name, titleId, tmpl, FileDialogHook) != 0;
 }
+
+namespace {
+
+// A sketch file that carries the page it was laid out on makes that page
+// the printer's, and the current window's page follows.
+void ApplyReadPageSetup() {
+  if (!GetReadPageSetup()) return;
+  QELSetPrintSettingsFromStruct(GetPageSetupCode());
+  QELRefreshPrinterIC();
+  SetZoom(GetZoomIndex());
+}
+
+}  // namespace
 
 Sketch* ReadFileOfType(const char* name, int32_t type) {
   QELWaitCursor();
@@ -307,7 +343,7 @@ QELWindowRecord* OpenFileInWindow(const char* name, int32_t type) {
     if (old != nullptr) DisposeSketch(old);
     if (fileName[0] != '\0') SetWindowNames(d, target, fileName, type);
     UnlockSketchWindowData();
-    if (GetReadPageSetup()) SetZoom(GetZoomIndex());
+    if (type == kFileTypeSketch) ApplyReadPageSetup();
     shown = target;
   } else {
     if (d != nullptr) UnlockSketchWindowData();
@@ -321,6 +357,7 @@ QELWindowRecord* OpenFileInWindow(const char* name, int32_t type) {
       if (type == kFileTypeSketch && GetUseSettingsFlag()) {
         ReadSketchFileSettings(DocumentPath(fileName).c_str(), kDocumentDirCode);
       }
+      if (type == kFileTypeSketch) ApplyReadPageSetup();
       if (SketchWindowData* nd = LockSketchWindowData()) {
         SetWindowNames(nd, shown, fileName, type);
         if (nd->sketch != nullptr) {
@@ -426,8 +463,15 @@ int QueryCloseSketchWindow(int ask) {
   SketchWindowData* d = LockSketchWindowData();
   if (d == nullptr) return 1;
   BeginSketchDrawing();
-  FinishSketchEdit();
   QELWindowRecord* window = GetSketchWindow();
+  // A text or label still being typed is part of the drawing the question
+  // is about (the close box reaches here without a menu command ending it).
+  if (d->sketch != nullptr) {
+    EndTextEdit(d->sketch, 1);
+    FinishAtomLabelEdit(d->sketch);
+  }
+  FinishSketchEdit();
+  if (window != nullptr && window->window) UpdateWindow(window->window);
   if (d->transferWindow) {
     answer = QueryCloseTransferWindow(d, ask);
   } else if (IsEmbeddedDocWindow(window)) {
@@ -453,6 +497,9 @@ int QueryCloseSketchWindow(int ask) {
     if (answer == IDYES && !SaveDocument(0)) answer = IDCANCEL;
   }
   if (answer != IDCANCEL) {
+    // Nothing typed or highlighted may outlive the drawing it points into.
+    EndSequenceTyping();
+    if (IsHoverShownIn(window)) UpdateHoverFeedback(0);
     UnregisterPLWindow(window);
     NotifyOle1ServerDoc(window, 4);
     Sketch* sketch = d->sketch;
@@ -472,15 +519,24 @@ void TogglePrintPreview() {
   SketchWindowData* d = LockSketchWindowDataNoSketch();
   if (d == nullptr) return;
   int32_t zoom;
+  int32_t measure = -1;
   if (d->printPreview) {
     d->printPreview = 0;
     zoom = g_zoomBeforePreview;
+    if (g_previewSetPrintedText) measure = 0;
+    g_previewSetPrintedText = false;
   } else {
     g_zoomBeforePreview = d->zoomIndex;
     d->printPreview = 1;
     zoom = kZoomFitPage;
+    // The preview shows the text as the printer will.
+    if (!GetDrawProgramSettings()->general.wysiwyg) {
+      measure = 1;
+      g_previewSetPrintedText = true;
+    }
   }
   UnlockSketchWindowData();
+  if (measure >= 0) MeasureTextAsPrinted(measure);
   SetZoom(zoom);
 }
 

@@ -35,8 +35,7 @@
 #include "pl/host/host_groups.h"
 #include "pl/host/triggers.h"
 #include "sketch/model/undo.h"
-#include "sketch/residues/residue_classes.h"
-#include "sketch/residues/residue_library.h"
+#include "sketch/residues/residue_tables.h"
 #include "sketch/residues/sequence_types.h"
 #include "sketch/tools/select_state.h"
 #include "sketch/tools/sketch_menus.h"
@@ -205,9 +204,7 @@ void ExitDrawApp() {
   FreeSketchWindowStack();
   pl::PLSetShellServices(nullptr);
   SetPLDrawTargetOps(nullptr);
-  FreeSequenceTypes();
-  FreeResidueLibrary();
-  FreeSgroupClassTable();
+  FreeResidueTables();
   if (g_savedPalette != 0) qelGlobalFree(g_savedPalette);
   g_savedPalette = 0;
 }

@@ -4,6 +4,8 @@
 #include "core/files/binary_files.h"
 #include "core/files/directories.h"
 #include "core/files/file_names.h"
+#include "core/files/file_ops.h"
+#include "core/files/resource_strings.h"
 #include "core/files/text_files.h"
 #include "draw/draw_settings.h"
 #include "platform/platform.h"
@@ -48,6 +50,19 @@ struct ReadState {
 ReadState* g_read = nullptr;
 std::string g_problem;
 std::string g_fileName;
+
+constexpr int32_t kHelpFileString = 27;
+
+// A help directory that lacks the program's help file is no help: the
+// program's own directory, where the file is installed, serves instead.
+void KeepHelpFileFindable() {
+  char name[64] = {};
+  if (QELLoadString(kHelpFileString, name, sizeof name) <= 0) return;
+  if (QELFileExists(name, kQELDirHelp)) return;
+  char program[MAX_PATH + 1] = {};
+  QELGetDirStr(program, kQELDirProgram);
+  QELSetDirStr(program, kQELDirHelp);
+}
 
 std::vector<uint8_t> Symbols(std::initializer_list<std::pair<int16_t, const char*>> rows) {
   std::vector<uint8_t> t;
@@ -225,7 +240,10 @@ void Record(int32_t tag, int reading) {
     case 133:  // template directory
     case 134:  // help directory
     case 135: {
-      if (!reading) break;
+      if (!reading) {
+        if (tag == 134) KeepHelpFileFindable();
+        break;
+      }
       char path[256] = {};
       UnpackStringTrunc(path, sizeof path - 1);
       if (tag == 133) g_read->templates = path;
@@ -628,7 +646,10 @@ void Record(int32_t tag, int reading) {
 void Commit(const ReadState& st) {
   CopyDrawSettings(&st.copy, GetDrawProgramSettings());
   if (!st.templates.empty()) QELSetDirStr(st.templates.c_str(), 93);
-  if (!st.helps.empty()) QELSetDirStr(st.helps.c_str(), 95);
+  if (!st.helps.empty()) {
+    QELSetDirStr(st.helps.c_str(), kQELDirHelp);
+    KeepHelpFileFindable();
+  }
   if (SketchWindowData* d = LockSketchWindowDataNoSketch()) {
     if (st.rotate3D >= 0) d->rotate3D = st.rotate3D;
     UnlockSketchWindowData();

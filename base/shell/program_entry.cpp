@@ -59,6 +59,8 @@
 #include "pl/host/database_host.h"
 #include "pl/host/host_groups.h"
 #include "sketch/chem/perception/element_table.h"
+#include "sketch/residues/residue_tables.h"
+#include "sketch/residues/sequence_types.h"
 #include "pl/host/pl_form_callbacks.h"
 #include "pl/host/pl_status_callback.h"
 #include "vokalib/corelib/host_callbacks.h"
@@ -139,6 +141,9 @@ int InitBaseApp(const char*) {
     QELErrorWindow(nullptr, kMsgBaseInitFailed, nullptr, nullptr);
     return 0;
   }
+  // The built-in sequence types make a residue map current: the sequence
+  // built-ins of PL programs build residues from it.
+  InitSequenceTypes();
   QELSetMenuMessageProc(BaseMenuMessageProc);
   QELDDERegisterExecuteCallback(BaseDDEExecuteCallback);
   DisableFormMenus();
@@ -223,6 +228,7 @@ void ExitBaseApp() {
   FreePLMenuItems();
   CloseBasePLInterpreter();
   pl::PLRemoveDatabaseHost();
+  FreeResidueTables();
   ReleaseElementTable();
 }
 

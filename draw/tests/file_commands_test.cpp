@@ -3,6 +3,7 @@
 // reaction exports, the window limit and the commands still grayed.
 #include "core/framework/window_ops.h"
 #include "core/menus/menu_table.h"
+#include "core/printing/printing.h"
 #include "core/files/directories.h"
 #include "draw/draw_settings.h"
 #include "draw/file_commands.h"
@@ -16,6 +17,8 @@
 #include "sketch/molfile/rxnfile.h"
 #include "sketch/tools/sketch_menus.h"
 #include "sketch/tools/template_pages.h"
+#include "sketch/view/page_zoom.h"
+#include "sketch/view/window_data_access.h"
 #include "sketch/view/window_stack.h"
 #include "sketch/model/change_tracking.h"
 #include "sketch/model/obj_accessors.h"
@@ -80,6 +83,53 @@ TEST_F(FileCommands, AnImportedMolfileIsSavedAsASketchFileThatReadsBackTheSame) 
   EXPECT_EQ(backItems, items);
   EXPECT_EQ(back->atomCount, 0) << "atoms live in the molecule group";
   DisposeSketch(back);
+}
+
+// A sketch file keeps the page it was laid out on: opened while the
+// printer holds another paper, it gives the printer its page back and the
+// window shows that page.
+TEST_F(FileCommands, ASketchFileBringsBackThePageItWasSavedOn) {
+  QELWindowRecord* window = OpenFileInWindow(Fixture("benzene.mol").c_str(), 33);
+  ASSERT_NE(window, nullptr);
+  auto usePage = [](QELWindowRecord* w, const uint8_t code[4]) {
+    PushSketchWindow(w);
+    QELSetPrintSettingsFromStruct(code);
+    QELRefreshPrinterIC();
+    SetZoom(GetZoomIndex());
+    PopSketchWindow();
+  };
+  auto landscape = [](QELWindowRecord* w) {
+    bool wide = false;
+    WithSketchWindow(w, [&wide](SketchWindowData* d) { wide = d->pageWidth > d->pageHeight; });
+    return wide;
+  };
+  auto printerPage = [] {
+    uint8_t code[4] = {};
+    QELGetPrintSettingsToStruct(code);
+    return std::string(reinterpret_cast<const char*>(code), 3);
+  };
+  const uint8_t a4Landscape[4] = {'A', '4', 'L', 0};
+  const uint8_t letterPortrait[4] = {'L', 'T', 'P', 0};
+  usePage(window, a4Landscape);
+  ASSERT_TRUE(landscape(window));
+  AnswerFileDialog("Save As", Doc("wide.skc"));
+  Command(window, 520);
+  ASSERT_TRUE(std::ifstream(Doc("wide.skc")).good());
+  usePage(window, letterPortrait);
+  ASSERT_FALSE(landscape(window));
+  ASSERT_EQ(printerPage(), "LTP");
+  AnswerFileDialog("Open", Doc("wide.skc"));
+  Command(window, 514);
+  std::vector<QELWindowRecord*> open = Windows();
+  ASSERT_EQ(open.size(), 2u) << "a titled window is not reused";
+  QELWindowRecord* reopened = open[0] == window ? open[1] : open[0];
+  EXPECT_EQ(TitleOf(reopened), "wide.skc");
+  EXPECT_EQ(printerPage(), "A4L");
+  EXPECT_TRUE(landscape(reopened));
+  // A molfile carries no page: the printer keeps its paper.
+  usePage(reopened, letterPortrait);
+  EXPECT_NE(OpenFileInWindow(Fixture("benzene.mol").c_str(), 33), nullptr);
+  EXPECT_EQ(printerPage(), "LTP");
 }
 
 TEST_F(FileCommands, TheSettingsTravelWithASketchFileOnlyWhileTheBoxIsOn) {

@@ -1,7 +1,9 @@
 // Print Preview shows the page as it will print; a picture of the frame is
 // kept when the harness asks for pictures.
+#include "core/fonts/font_cache.h"
 #include "core/framework/startup.h"
 #include "core/framework/window_ops.h"
+#include "draw/draw_settings.h"
 #include "draw/file_commands.h"
 #include "draw/tests/draw_program.h"
 #include "sketch/view/window_data_access.h"
@@ -39,6 +41,37 @@ TEST_F(DrawProgramTest, PrintPreviewTogglesAndShowsThePage) {
   TogglePrintPreview();
   PopSketchWindow();
   EXPECT_FALSE(InPreview(window));
+}
+
+// File > Print Preview shows text as the printer measures it: when the
+// settings measure it for the screen, the preview turns printed text on and
+// turns it off again when it ends; when they already measure it as
+// printed, it stays so. The zoom used before comes back either way.
+TEST_F(DrawProgramTest, PrintPreviewMeasuresTextAsPrintedWhileItLasts) {
+  ASSERT_EQ(Start(Fixture("aspirin.mol")), 1);
+  QELWindowRecord* window = Windows()[0];
+  auto zoom = [window] {
+    PushSketchWindow(window);
+    int32_t z = GetZoomIndex();
+    PopSketchWindow();
+    return z;
+  };
+  for (int printed : {0, 1}) {
+    SCOPED_TRACE(printed);
+    GetDrawProgramSettings()->general.wysiwyg = printed;
+    QELSetPrinterMetrics(printed);
+    Command(window, 6912 + 6);  // 200 %
+    ASSERT_EQ(zoom(), 6);
+    Command(window, 526);
+    EXPECT_TRUE(InPreview(window));
+    EXPECT_EQ(GetDrawProgramSettings()->general.wysiwyg, 1);
+    EXPECT_EQ(QELGetPrinterMetrics(), 1);
+    Command(window, 526);
+    EXPECT_FALSE(InPreview(window));
+    EXPECT_EQ(GetDrawProgramSettings()->general.wysiwyg, printed);
+    EXPECT_EQ(QELGetPrinterMetrics(), printed);
+    EXPECT_EQ(zoom(), 6);
+  }
 }
 
 }  // namespace

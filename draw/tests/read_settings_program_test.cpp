@@ -104,4 +104,40 @@ TEST_F(ReadSettingsProgram, AnEmptyWindowSaysTheyAreActiveAndABadFileChangesNoth
   EXPECT_EQ(GetDrawProgramSettings()->chem.numberSize, 9) << "the settings in force stay";
 }
 
+// A settings file names the help folder; one that lacks the program's
+// help file gives way to the program's own folder, where the file is
+// installed.
+TEST_F(ReadSettingsProgram, AHelpFolderWithoutTheHelpFileGivesWayToTheProgramFolder) {
+  auto helpFolder = [] {
+    char folder[600] = {};
+    QELGetDirStr(folder, kQELDirHelp);
+    return std::filesystem::path(folder).lexically_normal();
+  };
+  char program[600] = {};
+  QELGetDirStr(program, kQELDirProgram);
+  std::filesystem::create_directories(Doc("helpful"));
+  std::filesystem::create_directories(Doc("helpless"));
+  std::ofstream(Doc("helpful/vokadesk.hlp")) << "help";
+  struct Case {
+    const char* folder;
+    bool hasHelpFile;
+  } cases[] = {{"helpful", true}, {"helpless", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    std::string path = WriteDoubledSettings();
+    std::ifstream in(path);
+    std::string text, line;
+    while (std::getline(in, line)) {
+      if (line.rfind("$Endsketch:", 0) == 0) text += "$$Helps: \"" + Doc(c.folder) + "/\"\n";
+      text += line + "\n";
+    }
+    in.close();
+    std::ofstream(path) << text;
+    Read(path, IDNO);
+    EXPECT_EQ(said_, "Apply changes to sketch?");
+    EXPECT_EQ(helpFolder(), c.hasHelpFile ? (std::filesystem::path(Doc(c.folder)) / "").lexically_normal()
+                                          : std::filesystem::path(program).lexically_normal());
+  }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // The Text tool and typing in the drawing program: a press on empty
 // canvas left empty makes no text; a letter typed with a rectangle
 // selected starts a text wrapped inside the rectangle.
+#include "core/framework/framework_messages.h"
 #include "draw/draw_settings.h"
 #include "draw/tests/canvas_program.h"
 #include "platform/test_agent.h"
@@ -107,6 +108,32 @@ TEST_F(TextToolProgram, ALetterWithNothingSelectedIsALabelOnlyForTheSelectTool) 
     EXPECT_EQ(LiveItems() > 0, c.makes) << "tool " << c.tool;
     EXPECT_TRUE(Texts().empty()) << "tool " << c.tool << " made a text object";
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Closing the window while a text is being typed commits the text first:
+// the close question then counts it, and Cancel keeps it in the drawing.
+TEST_F(TextToolProgram, ClosingTheWindowWhileTypingCommitsTheTextBeforeItAsks) {
+  Tool(kTextTool);
+  Click(At(-150, 100));
+  VokaAgentTypeText("Hi");
+  Pump();
+  std::string asked;
+  VokaAgentWhenWindow(nullptr, BoxTitle().c_str(), [&asked](HWND box) {
+    char said[300] = {};
+    GetDlgItemTextA(box, 0xFFFF, said, sizeof said);
+    asked = said;
+    SendMessageA(box, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(SendMessageA(window_->window, QELM_CLOSE, 0, 0), 0) << "Cancel keeps the window";
+  Pump();
+  EXPECT_EQ(asked.rfind("Save the changes to ", 0), 0u) << asked;
+  std::vector<TextItem> texts = Texts();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].text, "Hi");
 }
 
 }  // namespace

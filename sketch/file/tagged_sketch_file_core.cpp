@@ -1,6 +1,7 @@
 // The tag tables, the tag reader and writer and the loops that turn one
 // sketch into tagged records and back.
 #include "core/files/resource_data.h"
+#include "core/printing/printing.h"
 #include "platform/byte_order.h"
 #include "sketch/tools/current_attributes.h"
 #include "sketch/chem/records/sgroup.h"
@@ -279,9 +280,13 @@ int PackSketchRecords(Sketch* s) {
     }
   }
   if (c.writePageSetup && c.depth == 0) {
+    // The page the document is laid out on: the printer's paper and
+    // orientation as they are now.
+    uint8_t code[4] = {0, 0, 0, 0};
+    QELGetPrintSettingsToStruct(code);
     PackTag(kTagPageSetup);
     PackWord(4);
-    PackPtr(c.pageSetup, 4);
+    PackPtr(code, 4);
     c.writePageSetup = 0;
   }
   PackTag(kTagEndsketch);

@@ -18,8 +18,11 @@
 #include "platform/modules.h"
 #include "platform/resources.h"
 #include "platform/windows.h"
+#include "core/files/directories.h"
 #include "core/fonts/font_list.h"
 #include "core/framework/window_table.h"
+#include "sketch/residues/residue_tables.h"
+#include "sketch/residues/sequence_types.h"
 #include "vokalib/builtins/core_builtins.h"
 #include "vokalib/builtins/core_events.h"
 #include "vokalib/ds/ds_session.h"
@@ -93,7 +96,19 @@ void StopCore() {
   g_started = false;
   automation::CloseAutomation();
   pl::ClosePLInterpreter();
+  FreeResidueTables();
   DSEnd();
+}
+
+// The residue maps and libraries lie in the template directory beside the
+// program; in a container's process that nobody started the framework in,
+// the directory table is made here. The built-in sequence types make a map
+// current for the sequence calls.
+void StartResidueCode() {
+  char program[MAX_PATH + 1] = {};
+  QELGetDirStr(program, kQELDirProgram);
+  if (program[0] == '\0') QELInitDirectories();
+  InitSequenceTypes();
 }
 
 // Once per process: the layer, then the interpreter with the core's groups,
@@ -115,6 +130,7 @@ bool StartCore() {
   pl::PLInstallDatabaseHost([](int32_t code, int32_t value) { return DSStatus(code, value); });
   EnsureCoreDrawingFrame();
   EnsureCoreFontList();
+  StartResidueCode();
   pl::SetPLBaseSpecificDispatcherCallback(CoreGroup8000);
 
   pl::PLSetDefaultMolFontService(vokalib_builtins::SetDefaultMolFont);

@@ -2,7 +2,8 @@
 // atom of a propane, its field, value, tag, place and deletion; a
 // sequence of three residues of the amino-acid map built, walked, written
 // with two delimiters (`written` and `again`), read back, shortened and
-// laid out. Every host that serves them runs the same rows.
+// laid out; one more residue comes from the program's current sequence
+// type. Every host that serves them runs the same rows.
 #pragma once
 
 #include "pl/host/intrinsic_args.h"
@@ -68,6 +69,10 @@ inline std::vector<Row> SequenceRows(const std::string& written, const std::stri
   return {
       {"no sketch, no report", Call("CreateSequence", Int(0) + map + Str("A") + Real(0) + Real(0)), 0},
       {"sketch", Keep("CreateMol", "", kSeq) + "  pushi 0\n  gti\n  btoi\n", 1},
+      // Without a map name the program's current sequence type serves.
+      {"W from the current type", Call("CreateSequence", G(kSeq) + Str("") + Str("W") + Real(0) + Real(40)) +
+                                      "  pushi 0\n  gti\n  btoi\n",
+       1},
       {"A", Keep("CreateSequence", G(kSeq) + map + Str("A") + Real(0) + Real(0), kFirst) + "  pushi 0\n  gti\n  btoi\n", 1},
       {"C after it", Keep("AppendResidueToSequence", G(kFirst) + map + Str("C"), kSecond) + "  pushi 0\n  gti\n  btoi\n", 1},
       {"G in front", Keep("InsertResidueInSequence", G(kFirst) + map + Str("G") + "  pushb 1\n", kFront) +

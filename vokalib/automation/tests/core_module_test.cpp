@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -178,6 +179,27 @@ TEST_F(CoreModule, TheCoreServesTheCallsTheControlsMakeOfItsOtherGroups) {
 // The add-ins' record copy through an SD file, by the methods' names: the
 // hit list goes out, and read back with the options 7, 4 and 1 each record
 // comes in again as a new record of its own.
+// The sequence calls build residues from the residue maps shipped beside
+// the program, starting from the built-in sequence type when no map is
+// named, and write the sequence out.
+TEST_F(CoreModule, TheCoreBuildsASequenceFromTheShippedResidueMaps) {
+  CVOKADispatch client;
+  ConnectToRegisteredCore(&client);
+  int32_t sketch = client.CreateMol();
+  ASSERT_GT(sketch, 0);
+  int32_t first = client.CreateSequence(sketch, "", "W", 0, 0);
+  ASSERT_GT(first, 0);
+  EXPECT_GT(client.AppendResidueToSequence(first, "aas.map", "A"), 0);
+  std::string written = Scratch("core.seq");
+  EXPECT_TRUE(client.WriteSequenceFile(first, written.c_str(), '-'));
+  std::ifstream in(written);
+  std::string line;
+  ASSERT_TRUE(std::getline(in, line));
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  EXPECT_EQ(line, "WA");
+  client.ReleaseServer();
+}
+
 TEST_F(CoreModule, AHitListGoesOutAsAnSDFileAndComesBackAsNewRecords) {
   CVOKADispatch client;
   ConnectToRegisteredCore(&client);

@@ -1,0 +1,208 @@
+// Typing a sequence in the running program as the user does: the Sequence
+// tool chosen as the palette chooses it, a click at device pixels of a
+// zoomed window, letters and keys from the keyboard, and the Edit menu's
+// commands on what was typed.
+#include "core/files/directories.h"
+#include "core/memory/global_handle.h"
+#include "core/textedit/clipboard_text.h"
+#include "draw/tests/canvas_program.h"
+#include "platform/test_agent.h"
+#include "sketch/chem/records/atom.h"
+#include "sketch/model/obj_accessors.h"
+#include "sketch/model/sketch.h"
+#include "sketch/residues/residue_library.h"
+#include "sketch/residues/residue_record.h"
+#include "sketch/residues/sequence_files.h"
+#include "sketch/residues/sequence_types.h"
+#include "sketch/residues/sequence_typing.h"
+#include "sketch/view/window_stack.h"
+#include "sketch/residues/sequence_steps.h"
+
+#include <cctype>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace {
+
+constexpr int32_t kSequenceTool = 1110;
+constexpr int32_t kZoom200 = 6918;
+constexpr int32_t kUndo = 769, kCut = 771, kCopy = 772, kPaste = 773, kClear = 774, kSelectAll = 776;
+
+class SequenceTypingProgram : public EmptyCanvasProgramTest {
+ protected:
+  void SetUp() override {
+    EmptyCanvasProgramTest::SetUp();
+    if (HasFatalFailure()) return;
+    char dir[300] = {};
+    QELGetDirStr(dir, kQELDirTemplate);
+    std::filesystem::create_directories(dir);
+    for (const char* name : {"aas.map", "aas.skc"})
+      std::filesystem::copy_file(std::string(VOKA_SOURCE_ROOT) + "/sketch/residues/templates/" + name,
+                                 std::string(dir) + "/" + name, std::filesystem::copy_options::overwrite_existing);
+    FreeResidueLibrary();
+    ApplySequenceType(GetCurrentSequenceType());
+  }
+  void TearDown() override {
+    EndSequenceTyping();
+    EXPECT_EQ(VokaAgentFailures(), 0);
+    EmptyCanvasProgramTest::TearDown();
+  }
+  void Type(const std::string& text) {
+    for (char c : text) {
+      VokaAgentTypeText(std::string(1, c).c_str());
+      Pump();
+    }
+  }
+  void Key(UINT key, bool ctrl = false) {
+    if (ctrl) VokaAgentKey(VK_CONTROL, true);
+    VokaAgentKey(key, true);
+    VokaAgentKey(key, false);
+    if (ctrl) VokaAgentKey(VK_CONTROL, false);
+    Pump();
+  }
+  // The codes of the window's sequences as the text writer gives them,
+  // delimiters and line ends left out.
+  std::string Codes() {
+    std::string out;
+    WithSketchWindow(window_, [&](SketchWindowData* d) {
+      QELGlobalHandle text = BuildSequenceText(d->sketch, 0);
+      if (text == 0) return;
+      if (const char* p = static_cast<const char*>(QELGlobalLock(text))) {
+        for (; *p; ++p)
+          if (std::isalnum(static_cast<unsigned char>(*p)) || *p == '?') out += *p;
+        QELGlobalUnlock(text);
+      }
+      qelGlobalFree(text);
+    });
+    return out;
+  }
+  // Where the residue of the code shows, in device pixels; with a cap,
+  // the leaving group after the last residue instead.
+  POINT ResidueAt(const std::string& code, bool lastCap = false) {
+    POINT out{-1, -1};
+    WithSketchWindow(window_, [&](SketchWindowData* d) {
+      std::function<bool(Sketch*)> find = [&](Sketch* s) {
+        for (int32_t i = 0; s != nullptr && i < s->itemCount; ++i) {
+          if (s->items[i].rec == nullptr || (s->items[i].flags & kItemDeleted)) continue;
+          if (s->items[i].type == kObjAtom && SkRec<SkAtom>(s, i)->element == kElemResidue) {
+            char label[32] = {};
+            GetResidueLabel(s, i, label, sizeof label);
+            bool match = lastCap ? IsLeavingGroup(s, i) && PrevSequenceNeighbor(s, i) >= 0 &&
+                                       NextSequenceNeighbor(s, PrevSequenceNeighbor(s, i)) == i &&
+                                       GetResidueLabel(s, PrevSequenceNeighbor(s, i), label, sizeof label) &&
+                                       code == label
+                                 : !IsLeavingGroup(s, i) && code == label;
+            if (match) {
+              const SkAtom* a = SkRec<SkAtom>(s, i);
+              SkPoint p = VirtualToDevicePoint(SkPoint{a->xInt, a->yInt});
+              out = POINT{p.x, p.y};
+              return true;
+            }
+          }
+          if (find(GetObjChildSketch(s, i))) return true;
+        }
+        return false;
+      };
+      find(d->sketch);
+    });
+    return out;
+  }
+  static std::string Clipboard() {
+    std::string out;
+    if (QELGlobalHandle text = QELGetClipboardText()) {
+      if (const char* p = static_cast<const char*>(QELGlobalLock(text))) {
+        out = p;
+        QELGlobalUnlock(text);
+      }
+      qelGlobalFree(text);
+    }
+    return out;
+  }
+  static std::string Letters(const std::string& text) {
+    std::string out;
+    for (char c : text)
+      if (std::isalnum(static_cast<unsigned char>(c))) out += c;
+    return out;
+  }
+  // Types the codes at a click into empty space of the zoomed window.
+  void TypeAtAClick(const std::string& codes) {
+    Menu(kZoom200);
+    Tool(kSequenceTool);
+    Click(At(-250, -120));
+    ASSERT_TRUE(IsTypingSequence());
+    Type(codes);
+  }
+};
+
+// Enter starts a line below the first; Up goes back to the residue above
+// the typing place, Ctrl+Home to the first residue and Ctrl+End after the
+// last, and each typed code lands there.
+TEST_F(SequenceTypingProgram, EnterUpAndTheEndsOfTheSequence) {
+  TypeAtAClick("ACDE");
+  EXPECT_EQ(Codes(), "ACDE");
+  Key(VK_RETURN);
+  Type("FG");
+  EXPECT_EQ(Codes(), "ACDEFG");
+  POINT a = ResidueAt("A"), f = ResidueAt("F");
+  EXPECT_GT(f.y, a.y) << "F starts the second line";
+  EXPECT_NEAR(f.x, a.x, 2);
+  // After G the place lies under D: Up puts typing in front of D.
+  Key(VK_UP);
+  Type("H");
+  EXPECT_EQ(Codes(), "ACHDEFG");
+  Key(VK_HOME, true);
+  Type("K");
+  EXPECT_EQ(Codes(), "KACHDEFG");
+  Key(VK_END, true);
+  Type("L");
+  EXPECT_EQ(Codes(), "KACHDEFGL");
+  // One Undo takes back everything typed since the click, and ends typing.
+  Menu(kUndo);
+  EXPECT_EQ(Codes(), "");
+  EXPECT_FALSE(IsTypingSequence());
+}
+
+// A click on a residue puts typing in front of it; a click on the cap after
+// the last residue goes on at the end.
+TEST_F(SequenceTypingProgram, AClickOnAResidueOrOnTheEndCapPlacesTheTyping) {
+  TypeAtAClick("ACD");
+  Click(ResidueAt("C"));
+  ASSERT_TRUE(IsTypingSequence());
+  Type("W");
+  EXPECT_EQ(Codes(), "AWCD");
+  POINT cap = ResidueAt("D", true);
+  ASSERT_GE(cap.x, 0);
+  Click(cap);
+  Type("E");
+  EXPECT_EQ(Codes(), "AWCDE");
+}
+
+// Select All and Copy put the typed codes on the clipboard; Paste types
+// their letters again after the last residue; Clear deletes the residue in
+// front of the typing place, and Cut of the whole sequence takes it all.
+TEST_F(SequenceTypingProgram, TheEditMenuWorksOnTheTypedSequence) {
+  TypeAtAClick("ACD");
+  Menu(kSelectAll);
+  ASSERT_TRUE(HasTypingSelection());
+  Menu(kCopy);
+  EXPECT_EQ(Letters(Clipboard()), "ACD") << Clipboard();
+  EXPECT_EQ(Codes(), "ACD") << "Copy keeps the residues";
+  Key(VK_END, true);
+  EXPECT_FALSE(HasTypingSelection()) << "a key clears the typing selection";
+  Menu(kPaste);
+  EXPECT_EQ(Codes(), "ACDACD");
+  Key(VK_HOME, true);
+  Menu(kClear);
+  EXPECT_EQ(Codes(), "CDACD");
+  Menu(kSelectAll);
+  Menu(kCut);
+  EXPECT_EQ(Letters(Clipboard()), "CDACD");
+  EXPECT_EQ(Codes(), "");
+  // The selection went with its residues: a further Clear deletes nothing
+  // that was not selected.
+  Menu(kClear);
+  EXPECT_EQ(Codes(), "");
+}
+
+}  // namespace

@@ -11,6 +11,7 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
 #include "sketch/residues/residue_library.h"
+#include "sketch/residues/residue_list_window.h"
 #include "sketch/residues/residue_record.h"
 #include "sketch/residues/sequence_files.h"
 #include "sketch/residues/sequence_types.h"
@@ -203,6 +204,34 @@ TEST_F(SequenceTypingProgram, TheEditMenuWorksOnTheTypedSequence) {
   // that was not selected.
   Menu(kClear);
   EXPECT_EQ(Codes(), "");
+}
+
+
+// The Residue List while a sequence is typed: a double click on one of its
+// lines adds that residue at the typing place, the window shows it at once
+// and the drawing counts as changed.
+TEST_F(SequenceTypingProgram, ADoubleClickInTheResidueListAddsTheResidue) {
+  constexpr int32_t kResidueListItem = 7936 + 6;
+  TypeAtAClick("AC");
+  Menu(kResidueListItem);
+  QELWindowRecord* list = GetResidueListRecord();
+  ASSERT_NE(list, nullptr) << "the list opens beside the typing";
+  WithSketchWindow(window_, [](SketchWindowData* d) { d->sketch->flags &= ~kSketchModified; });
+  Pump();
+  HWND box = GetDlgItem(list->window, 1357);
+  char name[80] = {};
+  SendMessageA(box, LB_GETTEXT, 2, reinterpret_cast<LPARAM>(name));
+  SendMessageA(box, LB_SETCURSEL, 2, 0);
+  SendMessageA(list->window, WM_COMMAND, MAKEWPARAM(1357, LBN_DBLCLK), static_cast<LPARAM>(box));
+  std::string codes = Codes();
+  ASSERT_EQ(codes.size(), 3u) << name;
+  EXPECT_EQ(codes.substr(0, 2), "AC");
+  bool changed = false;
+  WithSketchWindow(window_, [&](SketchWindowData* d) { changed = (d->sketch->flags & kSketchModified) != 0; });
+  EXPECT_TRUE(changed);
+  RECT update{};
+  EXPECT_TRUE(GetUpdateRect(window_->window, &update, FALSE)) << "the window is to show the new residue";
+  Menu(kResidueListItem);
 }
 
 }  // namespace

@@ -444,6 +444,40 @@ TEST_F(ResidueProgram, ClearingTheLastResidueCapsTheNewEndButAClearedCapStaysAwa
   EXPECT_LT(CapOf(w, "D").x, 0);
 }
 
+// An atom of the ring clicked before Import > Sequence is no longer
+// selected afterwards: the import deselects everything, inside groups too.
+TEST_F(ResidueProgram, ImportDeselectsWhatWasSelectedInsideAGroup) {
+  POINT atom{-1, -1};
+  {
+    Held held(window_);
+    Sketch* ring = GetObjChildSketch(held.sketch(), 0);
+    for (int32_t i = 0; ring != nullptr && i < ring->itemCount && atom.x < 0; ++i)
+      if (ring->items[i].type == kObjAtom && ring->items[i].rec) {
+        const SkAtom* a = SkRec<SkAtom>(ring, i);
+        SkPoint p = VirtualToDevicePoint(SkPoint{a->xInt, a->yInt});
+        atom = POINT{p.x, p.y};
+      }
+  }
+  ASSERT_GE(atom.x, 0);
+  VokaAgentAdvanceClock(2000);
+  ASSERT_TRUE(VokaAgentClick(window_->window, atom.x, atom.y, VOKA_BUTTON_LEFT));
+  Pump();
+  auto selectedInRing = [this] {
+    Held held(window_);
+    Sketch* ring = GetObjChildSketch(held.sketch(), 0);
+    int32_t n = 0;
+    for (int32_t i = 0; ring != nullptr && i < ring->itemCount; ++i) n += (ring->items[i].flags & kItemSelected) != 0;
+    return n;
+  };
+  ASSERT_GT(selectedInRing(), 0) << "the click selected in the ring";
+  std::ofstream(Doc("ac.seq")) << "AC\r\n";
+  AnswerFileDialog("Import", Doc("ac.seq"));
+  ChooseSequenceType(0);
+  Menu(6660);
+  EXPECT_EQ(ResiduePlaces(window_).size(), 2u);
+  EXPECT_EQ(selectedInRing(), 0);
+}
+
 TEST_F(ResidueProgram, CancelOnTheSequenceTypeImportsNothingAndSaysNothing) {
   int32_t before = ItemsOf(window_);
   std::ofstream(Doc("x.seq")) << "AC\r\n";

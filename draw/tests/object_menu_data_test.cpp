@@ -394,7 +394,8 @@ TEST_F(ObjectMenuData, AnEntryOfTheExtendedPageSetsTheElement) {
 }
 
 // The system's fonts change while the periodic table is open (another
-// program installed one and told every window): the table draws its labels
+// program installed one and told the windows; here the table alone is
+// told, so that no other program sees it): the table draws its labels
 // again in the system font as it is then and keeps the pressed element; OK
 // still sets it, and the new system font is current afterwards.
 TEST_F(ObjectMenuData, AFontChangeWhileThePeriodicTableIsOpenKeepsTheChoice) {
@@ -414,7 +415,7 @@ TEST_F(ObjectMenuData, AFontChangeWhileThePeriodicTableIsOpenKeepsTheChoice) {
     SendMessageA(table, WM_LBUTTONDOWN, MK_LBUTTON, at);
     SendMessageA(table, WM_LBUTTONUP, 0, at);
     qelDrawing().system_font = larger;
-    SendMessageA(HWND_BROADCAST, WM_FONTCHANGE, 0, 0);
+    SendMessageA(table, WM_FONTCHANGE, 0, 0);
     labels = run->font;
     pressed = QELGetButtonState(run->lists[0], QELFindButtonNumberFromId(run->lists[0], 7));
     VokaAgentCommand(table, IDOK);

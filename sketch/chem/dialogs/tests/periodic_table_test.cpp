@@ -227,7 +227,7 @@ TEST_F(PeriodicDialog, AFontChangeRedrawsTheLabelsAndKeepsTheList) {
         PeriodicTableRun* run = GetPeriodicTableRunForTest();
         listBefore = run->lists[0];
         qelDrawing().system_font = larger;
-        SendMessageA(HWND_BROADCAST, WM_FONTCHANGE, 0, 0);
+        SendMessageA(box, WM_FONTCHANGE, 0, 0);
         labels = run->font;
         listAfter = run->lists[0];
         nitrogen = QELGetButtonState(run->lists[0], QELFindButtonNumberFromId(run->lists[0], 7));

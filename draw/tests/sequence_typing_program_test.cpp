@@ -234,4 +234,28 @@ TEST_F(SequenceTypingProgram, ADoubleClickInTheResidueListAddsTheResidue) {
   Menu(kResidueListItem);
 }
 
+
+// A click with the Sequence tool on a residue of another sequence type
+// says which kind is now edited and makes that type current; typing then
+// goes on in the residue's own codes.
+TEST_F(SequenceTypingProgram, AClickOnAResidueOfAnotherTypeSwitchesToIt) {
+  constexpr int32_t kSecondType = 7936 + 9;
+  TypeAtAClick("ACD");
+  ASSERT_EQ(GetCurrentSequenceType(), 0);
+  Menu(kSecondType);
+  ASSERT_EQ(GetCurrentSequenceType(), 1);
+  std::string said;
+  VokaAgentWhenWindow("#32770", BoxTitle().c_str(), [&said](HWND box) {
+    char text[300] = {};
+    GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+    said = text;
+    SendMessageA(box, WM_COMMAND, IDOK, 0);
+  });
+  Click(ResidueAt("C"));
+  EXPECT_EQ(said.rfind("Now editing a 1-letter ", 0), 0u) << said;
+  EXPECT_EQ(GetCurrentSequenceType(), 0);
+  Type("W");
+  EXPECT_EQ(Codes(), "AWCD");
+}
+
 }  // namespace

@@ -71,11 +71,7 @@ class ResidueProgram : public BenzeneWindowTest {
     char dir[300] = {};
     QELGetDirStr(dir, kQELDirTemplate);
     templates_ = dir;
-    std::filesystem::create_directories(templates_);
-    for (const char* name : {"aas.map", "aas.skc"}) {
-      std::filesystem::copy_file(std::string(VOKA_SOURCE_ROOT) + "/sketch/residues/templates/" + name,
-                                 templates_ + "/" + name, std::filesystem::copy_options::overwrite_existing);
-    }
+    InstallSequenceTemplates();
     FreeResidueLibrary();
     ApplySequenceType(GetCurrentSequenceType());
   }

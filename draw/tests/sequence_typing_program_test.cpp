@@ -16,6 +16,7 @@
 #include "sketch/residues/sequence_files.h"
 #include "sketch/residues/sequence_types.h"
 #include "sketch/residues/sequence_typing.h"
+#include "sketch/view/molecule_font_table.h"
 #include "sketch/view/window_stack.h"
 #include "sketch/residues/sequence_steps.h"
 
@@ -251,6 +252,26 @@ TEST_F(SequenceTypingProgram, AClickOnAResidueOfAnotherTypeSwitchesToIt) {
   EXPECT_EQ(GetCurrentSequenceType(), 0);
   Type("W");
   EXPECT_EQ(Codes(), "AWCD");
+}
+
+
+// Text > Bold while a sequence is typed with nothing selected makes the
+// residues to come bold; a second Text > Bold makes them plain again.
+TEST_F(SequenceTypingProgram, TextBoldTwiceTurnsTheTypingFontBackToPlain) {
+  constexpr int32_t kTextBold = 1540;
+  TypeAtAClick("A");
+  auto bold = [] {
+    FontSpec f{};
+    if (!GetTableFont(GetSequenceTypingFont(), &f)) return -1;
+    return (f.fontStyle & 1) ? 1 : 0;
+  };
+  ASSERT_EQ(bold(), 0);
+  Menu(kTextBold);
+  EXPECT_EQ(bold(), 1);
+  Menu(kTextBold);
+  EXPECT_EQ(bold(), 0);
+  Type("C");
+  EXPECT_EQ(Codes(), "AC");
 }
 
 }  // namespace

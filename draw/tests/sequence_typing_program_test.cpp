@@ -274,4 +274,20 @@ TEST_F(SequenceTypingProgram, TextBoldTwiceTurnsTheTypingFontBackToPlain) {
   EXPECT_EQ(Codes(), "AC");
 }
 
+
+// With part of a three-letter code typed, Left moves inside the code and
+// Edit > Clear deletes the character after that place; typing on completes
+// the code.
+TEST_F(SequenceTypingProgram, ClearInsideAPendingCodeDeletesTheCharacterAfterThePlace) {
+  constexpr int32_t kSecondType = 7936 + 9;
+  Menu(kSecondType);
+  ASSERT_EQ(GetCurrentSequenceType(), 1);
+  TypeAtAClick("Al");
+  EXPECT_EQ(Codes(), "") << "two letters are not a code yet";
+  Key(VK_LEFT);
+  Menu(kClear);
+  Type("la");
+  EXPECT_EQ(Codes(), "Ala");
+}
+
 }  // namespace

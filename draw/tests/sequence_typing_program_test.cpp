@@ -4,6 +4,7 @@
 // commands on what was typed.
 #include "core/files/directories.h"
 #include "core/memory/global_handle.h"
+#include "core/memory/mem_convert.h"
 #include "core/textedit/clipboard_text.h"
 #include "draw/tests/canvas_program.h"
 #include "platform/test_agent.h"
@@ -24,6 +25,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -288,6 +290,21 @@ TEST_F(SequenceTypingProgram, ClearInsideAPendingCodeDeletesTheCharacterAfterThe
   Menu(kClear);
   Type("la");
   EXPECT_EQ(Codes(), "Ala");
+}
+
+
+// Edit > Paste while typing types only the letters and digits of the text
+// on the clipboard.
+TEST_F(SequenceTypingProgram, PasteTypesOnlyTheLettersOfTheClipboardText) {
+  TypeAtAClick("A");
+  static const char kText[] = "C-D, e!?\r\nF";
+  QELGlobalHandle text = qelBufferToGlobalHandle2(kText, sizeof kText);
+  ASSERT_NE(text, QELGlobalHandle{});
+  ASSERT_TRUE(QELCopyTextToClipboard(text));
+  qelGlobalFree(text);
+  Menu(kPaste);
+  EXPECT_EQ(Codes(), "ACDEF") << "the map takes a small letter as its capital";
+  EXPECT_TRUE(Messages().empty()) << Messages();
 }
 
 }  // namespace

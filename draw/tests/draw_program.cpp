@@ -1,5 +1,6 @@
 #include "draw/tests/draw_program.h"
 
+#include "core/files/directories.h"
 #include "core/files/resource_strings.h"
 #include "core/framework/startup.h"
 #include "core/framework/window_ops.h"
@@ -20,6 +21,8 @@
 #include "sketch/view/window_stack.h"
 
 #include <filesystem>
+#include <string>
+#include <unistd.h>
 #include <fstream>
 #include <sstream>
 
@@ -82,6 +85,19 @@ int DrawProgramTest::Start(const std::string& commandLine) {
   // running; the tests drive the program without that loop.
   QELCloseSplash();
   return ok;
+}
+
+void DrawProgramTest::InstallSequenceTemplates() {
+  char dir[300] = {};
+  QELGetDirStr(dir, kQELDirTemplate);
+  std::filesystem::create_directories(dir);
+  for (const char* name : {"aas.map", "aas.skc"}) {
+    std::string to = std::string(dir) + "/" + name;
+    std::string part = to + "." + std::to_string(getpid());
+    std::filesystem::copy_file(std::string(VOKA_SOURCE_ROOT) + "/sketch/residues/templates/" + name, part,
+                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::rename(part, to);
+  }
 }
 
 std::string DrawProgramTest::Fixture(const std::string& name, const std::string& as) {

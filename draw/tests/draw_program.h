@@ -26,6 +26,11 @@ class DrawProgramTest : public ::testing::Test {
   // another name when given; its path.
   std::string Fixture(const std::string& name, const std::string& as = "");
   std::string Doc(const std::string& name) const { return docs_ + "/" + name; }
+  // Puts the shipped sequence maps and libraries into the program's
+  // template folder. Test programs running side by side share that folder:
+  // each file is written under a name of its own and then renamed into
+  // place, so that a program reading it never meets it half written.
+  static void InstallSequenceTemplates();
   // The sketch windows in their PL window id order.
   std::vector<QELWindowRecord*> Windows();
   // The title and item count of a window's sketch.

@@ -169,6 +169,8 @@ TEST_F(MolValuesShown, TheFormulaFollowsTheHillOrderAndCountsRepeatedFragments) 
   } cases[] = {
       {{"C", "Cl", "Cl", "Cl"}, {{1, 2}, {1, 3}, {1, 4}}, "CHCl3"},
       {{"C", "D"}, {{1, 2}}, "CH3D"},
+      // A query atom: a query has no molecular values.
+      {{"C", "A"}, {{1, 2}}, ""},
       {{"C", "C", "O", "O", "O", "O"}, {{1, 2}, {2, 3}}, "C2H6O . 3 H2O"},
       // A repeat unit between star atoms: its formula in brackets with the
       // label.

@@ -4,6 +4,8 @@
 #include "core/controls/button_lists.h"
 #include "core/controls/combo_boxes.h"
 #include "core/dialogs/tab_pages.h"
+#include "core/drawing/drawing_state.h"
+#include "core/fonts/font_cache.h"
 #include "core/dialogs/tests/tab_dialog_driver.h"
 #include "core/framework/window_ops.h"
 #include "core/shell/start_files.h"
@@ -365,6 +367,66 @@ TEST_F(ObjectMenuData, ThePeriodicTableChosenOnTheAtomPageSetsTheElement) {
   Menu(kSelectAll);
   ChooseSymbolEntry(kPageAtom, kSymbolCombo, kPeriodicEntry, "Periodic Table",
                     [](HWND table) { PressElements(table, {7}); });
+  EXPECT_EQ(Elements(), std::vector<int32_t>(6, 7));
+}
+
+// The Extended page through its radio button: deuterium chosen there makes
+// the selected ring atoms deuterium, and the page is kept for the next run.
+TEST_F(ObjectMenuData, AnEntryOfTheExtendedPageSetsTheElement) {
+  constexpr int32_t kPeriodicEntry = 18;
+  Menu(kSelectAll);
+  ChooseSymbolEntry(kPageAtom, kSymbolCombo, kPeriodicEntry, "Periodic Table", [](HWND table) {
+    SendMessageA(GetDlgItem(table, kPeriodicExtendedPage), BM_CLICK, 0, 0);
+    PeriodicTableRun* run = GetPeriodicTableRunForTest();
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(run->code, 0) << "C is pressed on the Standard page only";
+    RECT r{};
+    QELGetButtonRect(run->lists[1], QELFindButtonNumberFromId(run->lists[1], 104), &r);
+    LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    SendMessageA(table, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageA(table, WM_LBUTTONUP, 0, at);
+    EXPECT_EQ(run->code, 104);
+    VokaAgentCommand(table, IDOK);
+  });
+  EXPECT_EQ(Elements(), std::vector<int32_t>(6, 104));
+  EXPECT_EQ(GetPeriodicTablePageForTest(), kPeriodicExtendedPage);
+  SetPeriodicTablePageForTest(kPeriodicStandardPage);
+}
+
+// The system's fonts change while the periodic table is open (another
+// program installed one and told the windows; here the table alone is
+// told, so that no other program sees it): the table draws its labels
+// again in the system font as it is then and keeps the pressed element; OK
+// still sets it, and the new system font is current afterwards.
+TEST_F(ObjectMenuData, AFontChangeWhileThePeriodicTableIsOpenKeepsTheChoice) {
+  constexpr int32_t kPeriodicEntry = 18;
+  Menu(kSelectAll);
+  HFONT before = QELSystemFont();
+  HFONT larger = CreateFontA(-20, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+  ASSERT_NE(larger, HFONT(0));
+  HFONT labels = 0;
+  int32_t pressed = -1;
+  ChooseSymbolEntry(kPageAtom, kSymbolCombo, kPeriodicEntry, "Periodic Table", [&](HWND table) {
+    PeriodicTableRun* run = GetPeriodicTableRunForTest();
+    ASSERT_NE(run, nullptr);
+    RECT r{};
+    QELGetButtonRect(run->lists[0], QELFindButtonNumberFromId(run->lists[0], 7), &r);
+    LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    SendMessageA(table, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageA(table, WM_LBUTTONUP, 0, at);
+    qelDrawing().system_font = larger;
+    SendMessageA(table, WM_FONTCHANGE, 0, 0);
+    labels = run->font;
+    pressed = QELGetButtonState(run->lists[0], QELFindButtonNumberFromId(run->lists[0], 7));
+    VokaAgentCommand(table, IDOK);
+  });
+  HFONT current = QELGetFont();
+  qelDrawing().system_font = before;
+  QELSetFont(before);
+  DeleteObject(larger);
+  EXPECT_EQ(labels, larger);
+  EXPECT_EQ(pressed, 1);
+  EXPECT_EQ(current, larger);
   EXPECT_EQ(Elements(), std::vector<int32_t>(6, 7));
 }
 

@@ -40,12 +40,7 @@ class ResidueAttachmentProgram : public BenzeneWindowTest, public ::testing::Wit
  protected:
   void SetUp() override {
     BenzeneWindowTest::SetUp();
-    char dir[300] = {};
-    QELGetDirStr(dir, kQELDirTemplate);
-    std::filesystem::create_directories(dir);
-    for (const char* name : {"aas.map", "aas.skc"})
-      std::filesystem::copy_file(std::string(VOKA_SOURCE_ROOT) + "/sketch/residues/templates/" + name,
-                                 std::string(dir) + "/" + name, std::filesystem::copy_options::overwrite_existing);
+    InstallSequenceTemplates();
     FreeResidueLibrary();
     ApplySequenceType(GetCurrentSequenceType());
   }

@@ -29,6 +29,7 @@
 #include "sketch/residues/residue_list_window.h"
 #include "sketch/residues/residue_record.h"
 #include "sketch/residues/sequence_format.h"
+#include "sketch/residues/sequence_steps.h"
 #include "sketch/residues/sequence_types.h"
 #include "sketch/residues/sequence_typing.h"
 #include "sketch/tools/cursors.h"
@@ -41,6 +42,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 #include <algorithm>
@@ -69,11 +71,7 @@ class ResidueProgram : public BenzeneWindowTest {
     char dir[300] = {};
     QELGetDirStr(dir, kQELDirTemplate);
     templates_ = dir;
-    std::filesystem::create_directories(templates_);
-    for (const char* name : {"aas.map", "aas.skc"}) {
-      std::filesystem::copy_file(std::string(VOKA_SOURCE_ROOT) + "/sketch/residues/templates/" + name,
-                                 templates_ + "/" + name, std::filesystem::copy_options::overwrite_existing);
-    }
+    InstallSequenceTemplates();
     FreeResidueLibrary();
     ApplySequenceType(GetCurrentSequenceType());
   }
@@ -274,6 +272,206 @@ TEST_F(ResidueProgram, ImportReadsTheSequenceAndExportWritesItBack) {
   std::stringstream text;
   text << in.rdbuf();
   EXPECT_EQ(text.str(), "ACDE\r\n");
+}
+
+// The anchors of the window's residues (caps left out) in item order of
+// their codes, in device pixels.
+std::vector<std::pair<std::string, POINT>> ResiduePlaces(QELWindowRecord* w) {
+  std::vector<std::pair<std::string, POINT>> out;
+  PushSketchWindow(w);
+  SketchWindowData* d = LockSketchWindowData();
+  std::function<void(Sketch*)> walk = [&](Sketch* s) {
+    for (int32_t i = 0; s != nullptr && i < s->itemCount; ++i) {
+      if (s->items[i].rec == nullptr || (s->items[i].flags & kItemDeleted)) continue;
+      if (s->items[i].type == kObjAtom && SkRec<SkAtom>(s, i)->element == kElemResidue && !IsLeavingGroup(s, i)) {
+        char label[32] = {};
+        GetResidueLabel(s, i, label, sizeof label);
+        const SkAtom* a = SkRec<SkAtom>(s, i);
+        SkPoint p = VirtualToDevicePoint(SkPoint{a->xInt, a->yInt});
+        out.emplace_back(label, POINT{p.x, p.y});
+      }
+      walk(GetObjChildSketch(s, i));
+    }
+  };
+  if (d != nullptr) walk(d->sketch);
+  if (d != nullptr) UnlockSketchWindowData();
+  PopSketchWindow();
+  return out;
+}
+
+// Without wrapping the file's own layout is kept: a second line that
+// begins with two blanks starts two places right of the first line's
+// start, one line lower; the first residue goes where the user clicked
+// into empty space before importing.
+TEST_F(ResidueProgram, ImportKeepsTheFilesColumnsAndStartsAtTheClick) {
+  Menu(513);
+  QELWindowRecord* w = Windows().back();
+  QELMakeWindowActive(w);
+  Pump();
+  SetSequenceShowField(kSeqWrap, 0);
+  RECT c{};
+  GetClientRect(w->window, &c);
+  POINT click{c.right / 3, c.bottom / 3};
+  VokaAgentAdvanceClock(2000);
+  ASSERT_TRUE(VokaAgentClick(w->window, click.x, click.y, VOKA_BUTTON_LEFT));
+  Pump();
+  std::ofstream(Doc("layout.seq")) << "AC\r\n  DE\r\n";
+  AnswerFileDialog("Import", Doc("layout.seq"));
+  ChooseSequenceType(0);
+  Menu(6660);
+  std::vector<std::pair<std::string, POINT>> at = ResiduePlaces(w);
+  ASSERT_EQ(at.size(), 4u);
+  std::map<std::string, POINT> by;
+  for (const auto& p : at) by[p.first] = p.second;
+  ASSERT_EQ(by.size(), 4u);
+  EXPECT_NEAR(by["A"].x, click.x, 1);
+  EXPECT_NEAR(by["A"].y, click.y, 1);
+  int32_t step = by["C"].x - by["A"].x;
+  EXPECT_GT(step, 0);
+  EXPECT_NEAR(by["D"].x, by["A"].x + 2 * step, 1) << "two blanks, two places";
+  EXPECT_GT(by["D"].y, by["A"].y);
+  EXPECT_NEAR(by["E"].x, by["D"].x + step, 1);
+}
+
+// Esc pressed while a sequence file is read stops the read; the residues
+// read so far stay.
+TEST_F(ResidueProgram, EscStopsTheImportAndKeepsWhatWasRead) {
+  Menu(513);
+  QELWindowRecord* w = Windows().back();
+  QELMakeWindowActive(w);
+  Pump();
+  std::ofstream(Doc("long.seq")) << "ACDEFGHIKLMNPQRSTVWY\r\n";
+  AnswerFileDialog("Import", Doc("long.seq"));
+  When("Choose Sequence Type", [w](HWND dialog) {
+    HWND list = GetDlgItem(dialog, 1723);
+    SendMessageA(list, LB_SETCURSEL, 0, 0);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(1723, LBN_SELCHANGE), static_cast<LPARAM>(list));
+    VokaAgentCommand(dialog, IDOK);
+    // The key waits in the queue for the read.
+    PostMessageA(w->window, WM_KEYDOWN, VK_ESCAPE, 0);
+  });
+  Menu(6660);
+  std::vector<std::pair<std::string, POINT>> at = ResiduePlaces(w);
+  ASSERT_FALSE(at.empty()) << "what was read stays";
+  EXPECT_LT(at.size(), 20u);
+  EXPECT_EQ(at.front().first, "A");
+}
+
+// Options > Settings with a sequence in the window: a wrap of two residues
+// typed on the Sequence page and Yes to applying the changes lay the
+// sequence out in lines of two.
+TEST_F(ResidueProgram, TheSettingsWrapIsAppliedToTheSequenceAfterYes) {
+  constexpr int32_t kSettingsCommand = 1024 + 12, kSequencePage = 7, kWrapField = 1701;
+  QELWindowRecord* w = SequenceWindow();
+  std::string asked;
+  VokaAgentWhenWindow("#32770", nullptr, [&asked](HWND dialog) {
+    ASSERT_TRUE(GoToTabPage(dialog, kSequencePage));
+    TypeIntoItem(dialog, kWrapField, "2");
+    VokaAgentWhenWindow("#32770", MessageCaption(), [&asked](HWND box) {
+      char text[300] = {};
+      GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+      asked = text;
+      SendMessageA(box, WM_COMMAND, IDYES, 0);
+    });
+    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+  });
+  Menu(kSettingsCommand);
+  EXPECT_EQ(asked, "Apply changes to sketch?");
+  std::map<std::string, POINT> by;
+  for (const auto& p : ResiduePlaces(w)) by[p.first] = p.second;
+  ASSERT_EQ(by.size(), 4u);
+  EXPECT_GT(by["C"].x, by["A"].x);
+  EXPECT_NEAR(by["C"].y, by["A"].y, 1);
+  EXPECT_NEAR(by["D"].x, by["A"].x, 1) << "D starts the second line";
+  EXPECT_GT(by["D"].y, by["A"].y);
+  EXPECT_NEAR(by["E"].y, by["D"].y, 1);
+  GetDrawProgramSettings()->sequence.lineLength = 0;
+}
+
+// Where the leaving group capping the residue of the code shows, in device
+// pixels; (-1, -1) when none does.
+POINT CapOf(QELWindowRecord* w, const std::string& owner) {
+  POINT out{-1, -1};
+  PushSketchWindow(w);
+  SketchWindowData* d = LockSketchWindowData();
+  std::function<void(Sketch*)> walk = [&](Sketch* s) {
+    for (int32_t i = 0; s != nullptr && i < s->itemCount; ++i) {
+      if (s->items[i].rec == nullptr || (s->items[i].flags & kItemDeleted)) continue;
+      if (s->items[i].type == kObjAtom && IsLeavingGroup(s, i)) {
+        int32_t o = GetLeavingGroupOwner(s, i);
+        char label[32] = {};
+        if (o >= 0 && GetResidueLabel(s, o, label, sizeof label) && owner == label) {
+          const SkAtom* a = SkRec<SkAtom>(s, i);
+          SkPoint p = VirtualToDevicePoint(SkPoint{a->xInt, a->yInt});
+          out = POINT{p.x, p.y};
+        }
+      }
+      walk(GetObjChildSketch(s, i));
+    }
+  };
+  if (d != nullptr) walk(d->sketch);
+  if (d != nullptr) UnlockSketchWindowData();
+  PopSketchWindow();
+  return out;
+}
+
+// A click on the last residue and Edit > Clear: the residue goes with its
+// cap and the new last residue is capped again. A cap clicked and cleared
+// on its own stays away.
+TEST_F(ResidueProgram, ClearingTheLastResidueCapsTheNewEndButAClearedCapStaysAway) {
+  QELWindowRecord* w = SequenceWindow();
+  std::map<std::string, POINT> by;
+  for (const auto& p : ResiduePlaces(w)) by[p.first] = p.second;
+  ASSERT_EQ(by.size(), 4u);
+  VokaAgentAdvanceClock(2000);
+  ASSERT_TRUE(VokaAgentClick(w->window, by["E"].x, by["E"].y, VOKA_BUTTON_LEFT));
+  Pump();
+  Menu(774);  // Edit > Clear
+  EXPECT_EQ(ResiduePlaces(w).size(), 3u);
+  EXPECT_EQ(CountResidues(w), 5) << "A, C, D and both caps";
+  POINT cap = CapOf(w, "D");
+  ASSERT_GE(cap.x, 0) << "D is capped";
+  VokaAgentAdvanceClock(2000);
+  ASSERT_TRUE(VokaAgentClick(w->window, cap.x, cap.y, VOKA_BUTTON_LEFT));
+  Pump();
+  Menu(774);
+  EXPECT_EQ(ResiduePlaces(w).size(), 3u);
+  EXPECT_EQ(CountResidues(w), 4) << "the cap the user cleared is not put back";
+  EXPECT_LT(CapOf(w, "D").x, 0);
+}
+
+// An atom of the ring clicked before Import > Sequence is no longer
+// selected afterwards: the import deselects everything, inside groups too.
+TEST_F(ResidueProgram, ImportDeselectsWhatWasSelectedInsideAGroup) {
+  POINT atom{-1, -1};
+  {
+    Held held(window_);
+    Sketch* ring = GetObjChildSketch(held.sketch(), 0);
+    for (int32_t i = 0; ring != nullptr && i < ring->itemCount && atom.x < 0; ++i)
+      if (ring->items[i].type == kObjAtom && ring->items[i].rec) {
+        const SkAtom* a = SkRec<SkAtom>(ring, i);
+        SkPoint p = VirtualToDevicePoint(SkPoint{a->xInt, a->yInt});
+        atom = POINT{p.x, p.y};
+      }
+  }
+  ASSERT_GE(atom.x, 0);
+  VokaAgentAdvanceClock(2000);
+  ASSERT_TRUE(VokaAgentClick(window_->window, atom.x, atom.y, VOKA_BUTTON_LEFT));
+  Pump();
+  auto selectedInRing = [this] {
+    Held held(window_);
+    Sketch* ring = GetObjChildSketch(held.sketch(), 0);
+    int32_t n = 0;
+    for (int32_t i = 0; ring != nullptr && i < ring->itemCount; ++i) n += (ring->items[i].flags & kItemSelected) != 0;
+    return n;
+  };
+  ASSERT_GT(selectedInRing(), 0) << "the click selected in the ring";
+  std::ofstream(Doc("ac.seq")) << "AC\r\n";
+  AnswerFileDialog("Import", Doc("ac.seq"));
+  ChooseSequenceType(0);
+  Menu(6660);
+  EXPECT_EQ(ResiduePlaces(window_).size(), 2u);
+  EXPECT_EQ(selectedInRing(), 0);
 }
 
 TEST_F(ResidueProgram, CancelOnTheSequenceTypeImportsNothingAndSaysNothing) {

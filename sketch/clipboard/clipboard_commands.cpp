@@ -358,6 +358,12 @@ void RenderClipSketch(Sketch* sketch) {
 
 void SetPastePoint(SkPoint point) { C().pastePoint = point; }
 
+int GetPendingPastePoint(SkPoint* point) {
+  if (C().pastePoint.x <= 0) return 0;
+  if (point != nullptr) *point = C().pastePoint;
+  return 1;
+}
+
 void GetPastePoint(SkPoint* point) {
   if (point == nullptr) return;
   if (C().pastePoint.x > 0) {

@@ -39,6 +39,9 @@ void RenderClipSketch(Sketch* sketch);
 // Placement.
 void SetPastePoint(SkPoint point);
 void GetPastePoint(SkPoint* point);
+// The point a click into empty space left for the next paste; 0 when none
+// is pending.
+int GetPendingPastePoint(SkPoint* point);
 // Moves a pasted or imported sketch into view: centred in the visible part
 // of the page, or from its left or top edge when larger; with no paste
 // point it is then kept on the page, a margin from the paper's edges

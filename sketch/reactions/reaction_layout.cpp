@@ -122,16 +122,26 @@ void GetComponentUnionRect(Sketch* s, int32_t g, SkRect* out) {
 }
 
 void PlaceChiralFlag(Sketch* s, int32_t g) {
-  Sketch* c = IsGroup(s, g) ? GetObjChildSketch(s, g) : nullptr;
-  if (!c) return;
-  int32_t flag = FindNextObjOfType(c, kObjChiral, 0);
+  if (!IsGroup(s, g)) return;
+  Sketch* c = GetObjChildSketch(s, g);
+  // A molecule just read from a file may still stand on the group's own
+  // level, its items naming the group as their molecule.
+  bool flat = !c;
+  if (flat) c = s;
+  auto member = [&](int32_t k) { return !flat || (k != g && GetObjMolIndex(s, k) == g); };
+  auto first = [&](int32_t type) {
+    for (int32_t k = 0; k < c->itemCount; ++k)
+      if (IsLiveItem(c, k) && c->items[k].type == type && member(k)) return k;
+    return -1;
+  };
+  int32_t flag = first(kObjChiral);
   if (flag < 0) return;
   RecalcChangedBounds(c);
-  int32_t rlogic = FindNextObjOfType(c, kObjRLogic, 0);
+  int32_t rlogic = first(kObjRLogic);
   bool any = false;
   SkRect u{};
   for (int32_t k = 0; k < c->itemCount; ++k) {
-    if (k == flag || k == rlogic || !IsLiveItem(c, k)) continue;
+    if (k == flag || k == rlogic || !IsLiveItem(c, k) || !member(k)) continue;
     SkRect r = Bounds(c, k);
     u = any ? SkUnionRect(u, r) : r;
     any = true;
@@ -141,6 +151,10 @@ void PlaceChiralFlag(Sketch* s, int32_t g) {
   SkRect f = Bounds(c, flag);
   MoveObj(c, flag, u.right - f.left, u.top - f.top);
   CalcObjectBounds(c, flag);
+  if (flat) {
+    MarkObjChanged(s, flag);
+    return;
+  }
   MarkObjChanged(s, g);
   CalcObjectBounds(s, g);
 }

@@ -78,6 +78,7 @@ SkPoint NextResiduePoint(Sketch* s, int32_t r, int32_t lineAdvance, int32_t colu
   int32_t spacing = GetSequenceShowField(kSeqResidueSpacing);
   int32_t p = w > 0 || b > 0 || lineAdvance > 0 ? GetPositionInLine(s, r) : 0;
   SkPoint at = GetResidueAnchorPoint(s, r);
+  int32_t step = spacing + (GetSequenceShowField(kSeqResiduePlusLabel) ? ResidueLabelWidth(s, r) : 0);
   if ((w > 0 && p == w) || lineAdvance > 0) {
     int32_t first = r;
     for (int32_t k = 1; k < p; ++k) {
@@ -89,9 +90,10 @@ SkPoint NextResiduePoint(Sketch* s, int32_t r, int32_t lineAdvance, int32_t colu
     int32_t down = GetSequenceShowField(kSeqLineSpacing);
     if (GetSequenceShowField(kSeqLinePlusTwoLines)) down += ResidueLineHeight(s, r);
     if (lineAdvance > 0) down *= lineAdvance;
-    return {start.x, at.y + down};
+    // Blanks at the start of a file's line keep their places on the new
+    // line too.
+    return {start.x + (columnAdvance > 0 ? step * columnAdvance : 0), at.y + down};
   }
-  int32_t step = spacing + (GetSequenceShowField(kSeqResiduePlusLabel) ? ResidueLabelWidth(s, r) : 0);
   int32_t x = at.x + step;
   if (b > 0 && p % b == 0 && GetSequenceShowField(kSeqBlockSpacing) >= 1) {
     x += GetSequenceShowField(kSeqBlockSpacing);

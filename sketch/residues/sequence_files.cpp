@@ -1,7 +1,9 @@
 #include "sketch/residues/sequence_files.h"
 
 #include "core/files/directories.h"
+#include "core/framework/input_and_timers.h"
 #include "core/memory/global_handle.h"
+#include "sketch/clipboard/clipboard_commands.h"
 #include "sketch/model/obj_ids.h"
 #include "sketch/residues/residue_map.h"
 #include "sketch/residues/sequence_builder.h"
@@ -62,13 +64,16 @@ int ReadSequenceIntoSketch(Sketch* s, const char* path) {
   if (!f) return 0;
   SequenceBuilder b;
   InitSequenceBuilder(&b);
+  // A click into empty space before the import says where it goes.
+  SkPoint start{};
+  if (GetPendingPastePoint(&start)) b.nextPoint = start;
   int32_t wrap = GetSequenceShowField(kSeqWrap);
   int32_t block = GetSequenceShowField(kSeqBlockSize);
   // Without wrapping the file's own columns and lines are kept.
   bool keepLayout = wrap == 0;
   if (keepLayout) SetSequenceShowField(kSeqBlockSize, 0);
   std::string line;
-  bool ok = true;
+  bool ok = true, stopped = false;
   while (ok && ReadLine(f, &line)) {
     size_t at = 0;
     while (ok && at < line.size()) {
@@ -78,9 +83,16 @@ int ReadSequenceIntoSketch(Sketch* s, const char* path) {
         continue;
       }
       int32_t used = 0;
+      int32_t lastBefore = b.last;
       ok = ReadNextCode(s, line.c_str() + at, &b, &used) != 0;
       at += used > 0 ? static_cast<size_t>(used) : 1;
+      // Esc stops a long read; what was read stays.
+      if (ok && b.last != lastBefore && QELUserInterrupt()) {
+        stopped = true;
+        break;
+      }
     }
+    if (stopped) break;
     if (keepLayout && b.container) {
       ++b.lineAdvance;
       b.columnAdvance = 0;

@@ -6,6 +6,7 @@
 #include "core/framework/framework_messages.h"
 #include "core/framework/input_and_timers.h"
 #include "platform/platform.h"
+#include "sketch/model/obj_ops.h"
 #include "sketch/model/sketch.h"
 #include "sketch/model/undo.h"
 #include "sketch/residues/sequence_files.h"
@@ -73,7 +74,9 @@ int ImportSequenceFile(const char* path) {
   int ok = kSequenceImportFailed;
   if (SketchWindowData* d = LockSketchWindowData()) {
     if (Sketch* s = d->sketch) {
-      for (int32_t i = 0; i < s->itemCount; ++i) s->items[i].flags &= ~kItemSelected;
+      // Nothing stays selected, inside groups either: the sequence read
+      // is what the next command acts on.
+      SketchTreeObjOp(s, kOpAndFlags, 0, ~static_cast<intptr_t>(kItemSelected), 1);
       SaveUndoSnapshot();
       ok = ReadSequenceIntoSketch(s, path) ? 1 : kSequenceImportFailed;
     }

@@ -624,13 +624,27 @@ void SelectWholeSequence(Sketch*) {
 }
 
 void InsertResidueFromMap(int32_t n) {
-  if (!g_typing.window) return;
-  Sketch* residue = MakeResidueFromMapEntry(n);
-  if (!residue) return;
-  SequenceBuilder& b = g_typing.builder;
-  if (b.container) Reposition();
-  if (AppendResidueSketch(g_typing.window, residue, &b) > 0 && b.container) Reposition();
-  FinishSketchEdit();
+  if (!g_typing.window || !g_typing.record) return;
+  // The list is a window of its own: the residue goes into the typing
+  // window, made current with its drawing locked for the insertion.
+  PushSketchWindow(g_typing.record);
+  SketchWindowData* d = LockSketchWindowData();
+  if (d && d->sketch) {
+    if (Sketch* residue = MakeResidueFromMapEntry(n)) {
+      BeginSketchDrawing();
+      SequenceBuilder& b = g_typing.builder;
+      if (b.container) Reposition();
+      if (AppendResidueSketch(d->sketch, residue, &b) > 0) {
+        if (b.container) Reposition();
+        d->sketch->flags |= kSketchModified;
+      }
+      FinishSketchEdit();
+      EndSketchDrawing();
+      InvalidateSketchArea();
+    }
+  }
+  if (d) UnlockSketchWindowData();
+  PopSketchWindow();
 }
 
 int32_t GetSequenceTypingFont() { return g_typing.window ? g_typing.builder.font : 0; }

@@ -69,6 +69,9 @@ void GetCurrentTextFont(Sketch* sketch, FontSpec* out) {
     return;
   }
   if (!sketch || !GatherSelectionFont(sketch, out)) {
+    // While a sequence is typed with nothing selected, the font of the
+    // residues to come is the one the commands change.
+    if (IsTypingSequence() && GetTableFont(GetSequenceTypingFont(), out)) return;
     GetDefaultFontSpec(out);
     return;
   }

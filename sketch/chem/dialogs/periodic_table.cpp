@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -151,6 +152,25 @@ void ClickElement(QELWindowRecord* d, PeriodicTableRun* run, int32_t id) {
   RedrawInfo(d, run);
 }
 
+// The system's fonts changed while the dialog is open: the labels are drawn
+// again in the system font as it is now and the info box measures its
+// text anew; the pressed buttons stay pressed and the choice stays.
+void FollowSystemFont(QELWindowRecord* d, PeriodicTableRun* run) {
+  std::vector<int32_t> pressed[2];
+  for (int32_t k = 0; k < 2; ++k)
+    for (int32_t i = 0; run->lists[k] && i < qelButtonCount(run->lists[k]); ++i)
+      if (QELGetButtonState(run->lists[k], i)) pressed[k].push_back(QELGetButtonID(run->lists[k], i));
+  FreeButtonLists(d, run);
+  run->font = QELSystemFont();
+  bool pushed = QELPushWindow(d) != 0;
+  BuildButtonLists(run);
+  if (pushed) QELPopWindow();
+  PlaceInfoBox(run);
+  for (int32_t k = 0; k < 2; ++k)
+    for (int32_t id : pressed[k]) QELSetButtonState(run->lists[k], id, 1);
+  ShowPage(d, run, g_page);
+}
+
 void EndRun(QELWindowRecord* d, PeriodicTableRun* run, int32_t result) {
   FreeButtonLists(d, run);
   QELEndDialog(d, result);
@@ -216,6 +236,9 @@ int32_t PeriodicTableDialogProc(QELEvent* ev) {
       PressSelectedElementButtons(d, run);
       return 1;
     }
+    case WM_FONTCHANGE:
+      FollowSystemFont(d, run);
+      return 1;
     case QELM_BUTTON:
       ClickElement(d, run, static_cast<int32_t>(ev->wparam));
       return 1;
@@ -256,6 +279,7 @@ int32_t RunPeriodicTableDialog(QELWindowRecord* parent, SkAtom* atom, int32_t in
   SkCopyAtomList(atom, &run.work);
   int32_t pageBefore = g_page;
   run.font = QELSystemFont();
+  HFONT fontBefore = run.font;
   run.code = initialCode;
   run.listMode = IsListCode(initialCode);
   if (run.listMode && !IsListCode(atom->element)) {
@@ -281,6 +305,12 @@ int32_t RunPeriodicTableDialog(QELWindowRecord* parent, SkAtom* atom, int32_t in
     g_page = pageBefore;
   }
   SkFreeAtomList(&run.work);
+  // The labels followed a new system font: it becomes the current font and
+  // the one the run started with goes.
+  if (run.font != fontBefore) {
+    QELSetFont(run.font);
+    DeleteObject(fontBefore);
+  }
   return result;
 }
 

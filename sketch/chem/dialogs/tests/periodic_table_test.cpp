@@ -3,6 +3,8 @@
 #include "sketch/chem/dialogs/periodic_table.h"
 
 #include "core/controls/button_lists.h"
+#include "core/drawing/drawing_state.h"
+#include "core/fonts/font_cache.h"
 #include "platform/test_agent.h"
 #include "sketch/chem/dialogs/periodic_text.h"
 #include "sketch/chem/perception/element_table.h"
@@ -204,6 +206,48 @@ TEST_F(PeriodicDialog, AnExtendedEntryIsChosenOnItsPage) {
   EXPECT_EQ(RunPeriodicTableDialog(nullptr, &atom_, 6), 104);
   EXPECT_EQ(shown, 0) << "nothing is pressed on the Extended page";
   EXPECT_EQ(GetPeriodicTablePageForTest(), kPeriodicExtendedPage);
+}
+
+
+// The system's fonts change while a list is being built: the labels are
+// made again in the system font as it is then, the members stay pressed,
+// and after the run that font is the current one.
+TEST_F(PeriodicDialog, AFontChangeRedrawsTheLabelsAndKeepsTheList) {
+  atom_.element = 6;
+  HFONT before = QELSystemFont();
+  HFONT larger = CreateFontA(-20, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+  ASSERT_NE(larger, HFONT(0));
+  HFONT labels = 0;
+  int32_t nitrogen = -1, sulfur = -1;
+  uint32_t listBefore = 0, listAfter = 0;
+  While(
+      [&](HWND box) {
+        Click(box, 7);
+        Click(box, 16);
+        PeriodicTableRun* run = GetPeriodicTableRunForTest();
+        listBefore = run->lists[0];
+        qelDrawing().system_font = larger;
+        SendMessageA(box, WM_FONTCHANGE, 0, 0);
+        labels = run->font;
+        listAfter = run->lists[0];
+        nitrogen = QELGetButtonState(run->lists[0], QELFindButtonNumberFromId(run->lists[0], 7));
+        sulfur = QELGetButtonState(run->lists[0], QELFindButtonNumberFromId(run->lists[0], 16));
+        Click(box, 8);  // the new buttons answer clicks
+      },
+      IDOK);
+  EXPECT_EQ(RunPeriodicTableDialog(nullptr, &atom_, kElemList), kElemList);
+  HFONT current = QELGetFont();
+  qelDrawing().system_font = before;
+  QELSetFont(before);
+  DeleteObject(larger);
+  EXPECT_EQ(labels, larger);
+  EXPECT_NE(listAfter, 0u);
+  EXPECT_NE(listBefore, 0u);
+  EXPECT_EQ(nitrogen, 1);
+  EXPECT_EQ(sulfur, 1);
+  EXPECT_EQ(current, larger) << "the new system font is selected at the end";
+  ASSERT_EQ(SkGetAtomRecListCount(&atom_), 3);
+  EXPECT_EQ(SkGetAtomRecListElement(&atom_, 3), 8);
 }
 
 }  // namespace

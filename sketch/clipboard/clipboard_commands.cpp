@@ -15,6 +15,7 @@
 #include "sketch/clipboard/clipboard_text.h"
 #include "sketch/clipboard/paste_link.h"
 #include "sketch/file/tagged_sketch_file.h"
+#include "sketch/geometry/scaling.h"
 #include "sketch/model/change_tracking.h"
 #include "sketch/model/grouping.h"
 #include "sketch/model/obj_accessors.h"
@@ -25,6 +26,7 @@
 #include "sketch/model/tree_utils.h"
 #include "sketch/model/undo.h"
 #include "sketch/reactions/reaction_components.h"
+#include "sketch/reactions/reaction_layout.h"
 #include "sketch/reactions/reaction_scheme.h"
 #include "sketch/residues/residue_selection.h"
 #include "sketch/residues/sequence_typing.h"
@@ -469,6 +471,14 @@ int PasteSketch(Sketch* sketch, int32_t zoomIndex) {
     if (pasted == nullptr) return PasteEmbeddedObject(sketch, zoomIndex) >= 0 ? 1 : 0;
     fromSystem = true;
     GroupSketchFragments(pasted);
+    // Chiral flags read from a molfile wait at a fixed point until they
+    // are put beside their molecules; a structure a form box marked for
+    // layout is laid out in the view.
+    if (pasted->formBoxSetting == 2) {
+      ApplyFormBoxSetting(pasted);
+    } else {
+      ApplyPendingReactionLayout(pasted);
+    }
     PlaceImportedSketch(pasted);
   } else if (C().held != nullptr) {
     pasted = C().held;

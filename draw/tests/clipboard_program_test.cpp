@@ -1,0 +1,406 @@
+// Cut, Copy and Paste as the user works them in the drawing program: Edit
+// menu commands, the selection tool's click that sets where the next paste
+// goes, and what other programs find on the Windows clipboard once this one
+// is left; all with the view zoomed and scrolled.
+#include "core/clipboard/custom_data.h"
+#include "core/clipboard/data_formats.h"
+#include "core/framework/window_ops.h"
+#include "core/shell/start_files.h"
+#include "draw/draw_settings.h"
+#include "draw/file_commands.h"
+#include "draw/tests/canvas_program.h"
+#include "platform/test_agent.h"
+#include "platform/windows.h"
+#include "sketch/chem/records/atom.h"
+#include "sketch/clipboard/clipboard_commands.h"
+#include "sketch/file/tagged_sketch_file.h"
+#include "sketch/model/obj_accessors.h"
+#include "sketch/model/sketch.h"
+#include "sketch/view/window_data_access.h"
+#include "sketch/view/window_stack.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kCut = 771, kCopy = 772, kPaste = 773, kClear = 774, kSelectAll = 776;
+constexpr int32_t kZoom200 = 6918;
+constexpr int32_t kSelectTool = 1000, kMapTool = 1108, kBracketTool = 1115;
+
+std::vector<std::string> ClipboardFormatNames() {
+  std::vector<std::string> names;
+  if (!OpenClipboard(0)) return names;
+  for (UINT f = EnumClipboardFormats(0); f != 0; f = EnumClipboardFormats(f)) {
+    char name[64] = "";
+    if (f == CF_METAFILEPICT) std::strcpy(name, "METAFILEPICT");
+    else if (f == CF_TEXT) std::strcpy(name, "TEXT");
+    else GetClipboardFormatNameA(f, name, sizeof name);
+    names.push_back(name);
+  }
+  CloseClipboard();
+  return names;
+}
+
+std::string ClipboardBytes(UINT format) {
+  std::string bytes;
+  if (!OpenClipboard(0)) return bytes;
+  HGLOBAL h = GetClipboardData(format);
+  if (h != 0) {
+    bytes.assign(static_cast<const char*>(GlobalLock(h)), GlobalSize(h));
+    GlobalUnlock(h);
+  }
+  CloseClipboard();
+  return bytes;
+}
+
+// The three strings of a link block (class, document, item).
+std::vector<std::string> LinkStrings(const std::string& block) {
+  std::vector<std::string> parts;
+  size_t at = 0;
+  for (int k = 0; k < 3 && at < block.size(); ++k) {
+    std::string part(block.c_str() + at);
+    parts.push_back(part);
+    at += part.size() + 1;
+  }
+  return parts;
+}
+
+void PutText(const char* text) {
+  ASSERT_TRUE(OpenClipboard(0));
+  EmptyClipboard();
+  const size_t n = std::strlen(text) + 1;
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, n);
+  std::memcpy(GlobalLock(h), text, n);
+  GlobalUnlock(h);
+  SetClipboardData(CF_TEXT, h);
+  CloseClipboard();
+}
+
+// A picture of another program, one inch wide and half an inch high.
+void PutForeignPicture() {
+  ASSERT_TRUE(OpenClipboard(0));
+  EmptyClipboard();
+  HDC dc = CreateMetaFileA(nullptr);
+  Rectangle(dc, 0, 0, 100, 50);
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, sizeof(METAFILEPICT));
+  *static_cast<METAFILEPICT*>(GlobalLock(h)) = METAFILEPICT{MM_ANISOTROPIC, 2540, 1270, CloseMetaFile(dc)};
+  GlobalUnlock(h);
+  SetClipboardData(CF_METAFILEPICT, h);
+  CloseClipboard();
+}
+
+void EmptyTheClipboard() {
+  if (OpenClipboard(0)) {
+    EmptyClipboard();
+    CloseClipboard();
+  }
+}
+
+bool Grayed(UINT id) {
+  return (GetMenuState(GetMenu(QELGetFrameHandle()), id, MF_BYCOMMAND) & MF_GRAYED) != 0;
+}
+
+class ClipboardProgram : public CanvasProgramTest {
+ protected:
+  void SetUp() override {
+    CanvasProgramTest::SetUp();
+    if (HasFatalFailure()) return;
+    // A run before this one may have left a held sketch.
+    DropClipSketch();
+    EmptyTheClipboard();
+  }
+  void TearDown() override {
+    DropClipSketch();
+    EmptyTheClipboard();
+    CanvasProgramTest::TearDown();
+  }
+  void ZoomAndScroll() {
+    Menu(kZoom200);
+    SendMessageA(window_->window, WM_HSCROLL, SB_LINEDOWN, 0);
+    SendMessageA(window_->window, WM_VSCROLL, SB_LINEDOWN, 0);
+    Pump();
+  }
+  // The atoms' extent of each molecule group, in item order.
+  std::vector<SkRect> Molecules() {
+    std::vector<SkRect> out;
+    WithSketchWindow(window_, [&](SketchWindowData* d) {
+      for (int32_t g = 0; g < d->sketch->itemCount; ++g) {
+        Sketch* c = GetObjChildSketch(d->sketch, g);
+        if (c == nullptr || (d->sketch->items[g].flags & kItemDeleted)) continue;
+        SkRect r{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+        for (int32_t i = 0; i < c->itemCount; ++i) {
+          if (c->items[i].type != kObjAtom || c->items[i].rec == nullptr) continue;
+          const SkAtom* a = SkRec<SkAtom>(c, i);
+          r.left = std::min(r.left, a->xInt);
+          r.top = std::min(r.top, a->yInt);
+          r.right = std::max(r.right, a->xInt);
+          r.bottom = std::max(r.bottom, a->yInt);
+        }
+        out.push_back(r);
+      }
+    });
+    return out;
+  }
+  // The items of a type at the top level of the window's sketch.
+  std::vector<int32_t> ItemsOfType(int32_t type) {
+    std::vector<int32_t> out;
+    WithSketchWindow(window_, [&](SketchWindowData* d) {
+      for (int32_t i = 0; i < d->sketch->itemCount; ++i)
+        if (d->sketch->items[i].type == type && !(d->sketch->items[i].flags & kItemDeleted)) out.push_back(i);
+    });
+    return out;
+  }
+  SkRect Visible() {
+    SkRect v{};
+    WithSketchWindow(window_, [&](SketchWindowData*) { GetVisibleSketchRect(&v); });
+    return v;
+  }
+  // One device pixel in sketch units at the window's zoom.
+  int32_t Pixel() {
+    POINT a = DevicePoint(0, 0), b = DevicePoint(720, 0);
+    return 720 / std::max<int32_t>(1, b.x - a.x) + 1;
+  }
+  int32_t CurrentTool() {
+    int32_t tool = -1;
+    WithSketchWindow(window_, [&](SketchWindowData* d) { tool = d->toolId; });
+    return tool;
+  }
+  void InitMenus() { SendMessageA(QELGetFrameHandle(), WM_INITMENU, 0, 0); }
+};
+
+// Copy and Paste inside the program never touch the Windows clipboard, and
+// each paste lands a whole number of pixels further right and down.
+TEST_F(ClipboardProgram, PastesOfACopyCascadeAndLeaveTheSystemClipboard) {
+  ZoomAndScroll();
+  PutText("another program's text");
+  Menu(kSelectAll);
+  Menu(kCopy);
+  Menu(kPaste);
+  Menu(kPaste);
+  std::vector<SkRect> m = Molecules();
+  ASSERT_EQ(m.size(), 3u);
+  const int32_t dx = m[1].left - m[0].left, dy = m[1].top - m[0].top;
+  EXPECT_NEAR(dx, kPasteCascade, Pixel());
+  EXPECT_NEAR(dy, kPasteCascade, Pixel());
+  EXPECT_EQ(m[2].left - m[0].left, 2 * dx) << "the held copy moves on with each paste";
+  EXPECT_EQ(m[2].top - m[0].top, 2 * dy);
+  // Whole pixels: the offset shows as a whole number of device pixels.
+  POINT a = DevicePoint(m[0].left, m[0].top), b = DevicePoint(m[1].left, m[1].top);
+  EXPECT_EQ(DevicePoint(m[0].left + dx, m[0].top + dy).x, b.x);
+  EXPECT_GT(b.x, a.x);
+  EXPECT_EQ(ClipboardFormatNames(), (std::vector<std::string>{"TEXT"}));
+  EXPECT_EQ(ClipboardBytes(CF_TEXT).c_str(), std::string("another program's text"));
+  // Only the last pasted copy is selected.
+  WithSketchWindow(window_, [](SketchWindowData* d) {
+    EXPECT_EQ(d->sketch->items[0].flags & kItemSelected, 0u);
+  });
+}
+
+// A click of the selection tool on an empty spot says where the next paste
+// goes: the copy is centred there, once; the paste after it cascades on.
+TEST_F(ClipboardProgram, AClickOnAnEmptySpotPlacesTheNextPaste) {
+  ZoomAndScroll();
+  Menu(kSelectAll);
+  Menu(kCopy);
+  Tool(kSelectTool);
+  const POINT spot = At(-200, 120);
+  Click(spot);
+  Menu(kPaste);
+  std::vector<SkRect> m = Molecules();
+  ASSERT_EQ(m.size(), 2u);
+  POINT centre = DevicePoint((m[1].left + m[1].right) / 2, (m[1].top + m[1].bottom) / 2);
+  EXPECT_NEAR(centre.x, spot.x, 2);
+  EXPECT_NEAR(centre.y, spot.y, 2);
+  Menu(kPaste);
+  m = Molecules();
+  ASSERT_EQ(m.size(), 3u);
+  EXPECT_NEAR(m[2].left - m[1].left, kPasteCascade, Pixel()) << "the point is used once";
+}
+
+// Leaving the program puts the copy on the Windows clipboard in the order
+// other programs look for it; the link names the whole drawing "NONE" and a
+// part by its bounds. Coming back, the next paste reads that clipboard.
+TEST_F(ClipboardProgram, LeavingTheProgramRendersTheCopyForOthers) {
+  // A saved drawing, so that the link names its file.
+  const std::string saved = Doc("ring.skc");
+  WithSketchWindow(window_, [&](SketchWindowData* d) { ASSERT_NE(SaveSketchFile(d->sketch, saved.c_str()), 0); });
+  window_ = OpenFileInWindow(saved.c_str(), kFileTypeSketch);
+  ASSERT_NE(window_, nullptr);
+  QELMakeWindowActive(window_);
+  Pump();
+  ZoomAndScroll();
+  Menu(kSelectAll);
+  Menu(kCopy);
+  SetActiveWindow(0);
+  Pump();
+  ASSERT_EQ(ClipSketchPending(), 0);
+  EXPECT_EQ(ClipboardFormatNames(),
+            (std::vector<std::string>{"QELSK", "Native", "OwnerLink", "METAFILEPICT", "ObjectLink"}));
+  std::vector<std::string> owner = LinkStrings(ClipboardBytes(RegisterClipboardFormatA("OwnerLink")));
+  ASSERT_EQ(owner.size(), 3u);
+  EXPECT_EQ(owner[0], "VOKAServer");
+  EXPECT_NE(owner[1].find("ring.skc"), std::string::npos) << owner[1];
+  EXPECT_EQ(owner[2], "NONE");
+  EXPECT_EQ(ClipboardBytes(RegisterClipboardFormatA("QELSK")).substr(0, 16),
+            ClipboardBytes(RegisterClipboardFormatA("Native")).substr(0, 16));
+
+  // Back in the program: the paste reads the Windows clipboard and places
+  // the structure in the middle of what the window shows.
+  QELMakeWindowActive(window_);
+  Pump();
+  EXPECT_EQ(IsSystemClipboardCurrent(), 1);
+  Menu(kPaste);
+  std::vector<SkRect> m = Molecules();
+  ASSERT_EQ(m.size(), 2u);
+  SkRect v = Visible();
+  EXPECT_NEAR((m[1].left + m[1].right) / 2, (v.left + v.right) / 2, 4 * Pixel());
+  EXPECT_NEAR((m[1].top + m[1].bottom) / 2, (v.top + v.bottom) / 2, 4 * Pixel());
+
+  // Copying the pasted molecule alone: a part, named by its bounds.
+  Menu(kCopy);
+  SetActiveWindow(0);
+  Pump();
+  owner = LinkStrings(ClipboardBytes(RegisterClipboardFormatA("OwnerLink")));
+  ASSERT_EQ(owner.size(), 3u);
+  int left = 0, top = 0, right = 0, bottom = 0;
+  ASSERT_EQ(std::sscanf(owner[2].c_str(), "%d %d %d %d", &left, &top, &right, &bottom), 4) << owner[2];
+  EXPECT_LE(left, m[1].left);
+  EXPECT_LE(top, m[1].top);
+  EXPECT_GE(right, m[1].right);
+  EXPECT_GE(bottom, m[1].bottom);
+  EXPECT_LT(right - left, 4 * (m[1].right - m[1].left)) << "the part, not the drawing";
+  QELMakeWindowActive(window_);
+  Pump();
+}
+
+// A picture of another program becomes one picture item of its own size in
+// sketch units, whatever the zoom, centred in what the window shows.
+TEST_F(ClipboardProgram, AForeignPictureIsPastedAtItsSizeInTheMiddleOfTheView) {
+  ZoomAndScroll();
+  PutForeignPicture();
+  Menu(kPaste);
+  std::vector<int32_t> pictures = ItemsOfType(kObjMeta);
+  ASSERT_EQ(pictures.size(), 1u);
+  SkRect b{};
+  WithSketchWindow(window_, [&](SketchWindowData* d) { GetObjBounds(d->sketch, pictures[0], &b); });
+  const int32_t tolerance = 3 * Pixel();
+  EXPECT_NEAR(b.right - b.left, 720, tolerance) << "one inch";
+  EXPECT_NEAR(b.bottom - b.top, 360, tolerance);
+  SkRect v = Visible();
+  EXPECT_NEAR((b.left + b.right) / 2, (v.left + v.right) / 2, tolerance);
+  EXPECT_NEAR((b.top + b.bottom) / 2, (v.top + v.bottom) / 2, tolerance);
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    EXPECT_NE(d->sketch->items[pictures[0]].flags & kItemSelected, 0u) << "the new picture is selected";
+  });
+  // It shows without another event: its frame is drawn at its edge.
+  POINT a = DevicePoint(b.left, b.top), z = DevicePoint(b.right, b.bottom);
+  EXPECT_GT(InkIn(window_->window, RECT{a.x + 4, a.y - 2, z.x - 4, a.y + 3}), 0);
+}
+
+// Molfile text of another program is pasted as a structure.
+TEST_F(ClipboardProgram, MolfileTextOfAnotherProgramPastesAsAStructure) {
+  ZoomAndScroll();
+  std::string molfile = "\n  other\n\n  2  1  0  0  0  0  0  0  0  0999 V2000\n"
+                        "    0.0000    0.0000    0.0000 N   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                        "    1.5000    0.0000    0.0000 O   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                        "  1  2  1  0  0  0  0\nM  END\n";
+  ASSERT_EQ(QELPutCustomDataToClipboard(molfile.c_str(), static_cast<int32_t>(molfile.size() + 1),
+                                        QELGetDataFormat(kQELDataFormatCtab)),
+            1);
+  Menu(kPaste);
+  std::vector<SkRect> m = Molecules();
+  ASSERT_EQ(m.size(), 2u);
+  SkRect v = Visible();
+  EXPECT_NEAR((m[1].left + m[1].right) / 2, (v.left + v.right) / 2, 4 * Pixel());
+  EXPECT_EQ(m[1].top, m[1].bottom) << "the two atoms on one line";
+}
+
+// A molfile with its chiral flag set shows the flag beside its molecule,
+// as File > Import shows it.
+TEST_F(ClipboardProgram, APastedChiralMolfileShowsItsFlagBesideTheMolecule) {
+  ZoomAndScroll();
+  std::string molfile = "\n  other\n\n  2  1  0  0  1  0  0  0  0  0999 V2000\n"
+                        "    0.0000    0.0000    0.0000 N   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                        "    1.5000    0.0000    0.0000 O   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                        "  1  2  1  0  0  0  0\nM  END\n";
+  ASSERT_EQ(QELPutCustomDataToClipboard(molfile.c_str(), static_cast<int32_t>(molfile.size() + 1),
+                                        QELGetDataFormat(kQELDataFormatCtab)),
+            1);
+  Menu(kPaste);
+  std::vector<SkRect> m = Molecules();
+  ASSERT_EQ(m.size(), 2u);
+  SkRect flag{};
+  int32_t flags = 0;
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    for (int32_t g = 0; g < d->sketch->itemCount; ++g) {
+      Sketch* c = GetObjChildSketch(d->sketch, g);
+      for (int32_t i = 0; c != nullptr && i < c->itemCount; ++i)
+        if (c->items[i].type == kObjChiral && !(c->items[i].flags & kItemDeleted)) {
+          GetObjBounds(c, i, &flag);
+          ++flags;
+        }
+    }
+  });
+  ASSERT_EQ(flags, 1);
+  const int32_t bond = m[1].right - m[1].left;
+  EXPECT_GE(flag.left, m[1].right - bond / 2) << "right of the molecule";
+  EXPECT_LE(flag.left, m[1].right + bond) << "and near it";
+  EXPECT_LE(std::abs(flag.top - m[1].top), bond) << "at its top";
+}
+
+// With an atom-map tool current, Cut, Copy, Clear and Paste are unavailable
+// and do nothing; the bracket tool also keeps Paste away.
+TEST_F(ClipboardProgram, TheMapAndBracketToolsKeepTheClipboardAway) {
+  window_ = OpenFileInWindow(Fixture("mapped.rxn").c_str(), 34);
+  ASSERT_NE(window_, nullptr);
+  QELMakeWindowActive(window_);
+  Pump();
+  PutForeignPicture();
+  Menu(kSelectAll);
+  InitMenus();
+  EXPECT_FALSE(Grayed(kPaste)) << "a picture is there to paste";
+  EXPECT_FALSE(Grayed(kCopy));
+  Menu(kSelectAll);
+  Tool(kMapTool);
+  ASSERT_EQ(CurrentTool(), kMapTool);
+  InitMenus();
+  EXPECT_TRUE(Grayed(kPaste));
+  EXPECT_TRUE(Grayed(kCut));
+  EXPECT_TRUE(Grayed(kCopy));
+  const size_t before = Molecules().size();
+  Menu(kCopy);
+  EXPECT_EQ(ClipSketchPending(), 0) << "nothing copied";
+  Menu(kCut);
+  Menu(kClear);
+  EXPECT_EQ(Molecules().size(), before) << "nothing removed";
+  Tool(kBracketTool);
+  InitMenus();
+  EXPECT_TRUE(Grayed(kPaste));
+  Tool(kSelectTool);
+  InitMenus();
+  EXPECT_FALSE(Grayed(kPaste));
+}
+
+// Cut takes the selection out and holds it; Clear takes it out for good.
+TEST_F(ClipboardProgram, CutHoldsWhatItTookAndClearDoesNot) {
+  Menu(kSelectAll);
+  Menu(kCut);
+  EXPECT_TRUE(Molecules().empty());
+  EXPECT_NE(ClipSketchPending(), 0);
+  Menu(kPaste);
+  ASSERT_EQ(Molecules().size(), 1u);
+  Menu(kClear);
+  EXPECT_TRUE(Molecules().empty());
+  Menu(kPaste);
+  EXPECT_EQ(Molecules().size(), 1u) << "the cut copy is still held";
+}
+
+}  // namespace

@@ -356,6 +356,36 @@ TEST_F(ClipboardProgram, APastedChiralMolfileShowsItsFlagBesideTheMolecule) {
   EXPECT_LE(std::abs(flag.top - m[1].top), bond) << "at its top";
 }
 
+// A structure on the clipboard that cannot be read pastes nothing and says
+// so; the drawing is left as it was.
+TEST_F(ClipboardProgram, AnUnreadableStructureOnTheClipboardIsReported) {
+  struct Case {
+    int32_t format;
+    std::string bytes;
+  } cases[] = {
+      {kQELDataFormatSketch, std::string("\x01\x02\x03\x04garbage", 11)},
+      {kQELDataFormatCtab, "not a molfile\n\n\nat all\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    ASSERT_EQ(QELPutCustomDataToClipboard(c.bytes.data(), static_cast<int32_t>(c.bytes.size()),
+                                          QELGetDataFormat(c.format)),
+              1);
+    std::string said;
+    VokaAgentWhenWindow(nullptr, BoxTitle().c_str(), [&](HWND box) {
+      char text[512] = "";
+      GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+      said = text;
+      SendMessageA(box, WM_COMMAND, IDOK, 0);
+    });
+    Menu(kPaste);
+    EXPECT_NE(said.find("cannot be read"), std::string::npos) << said;
+    EXPECT_EQ(Molecules().size(), 1u) << "nothing pasted";
+    EXPECT_EQ(ItemsOfType(kObjMeta).size(), 0u);
+    VokaAgentReset();
+  }
+}
+
 // With an atom-map tool current, Cut, Copy, Clear and Paste are unavailable
 // and do nothing; the bracket tool also keeps Paste away.
 TEST_F(ClipboardProgram, TheMapAndBracketToolsKeepTheClipboardAway) {

@@ -509,13 +509,13 @@ int PasteSketch(Sketch* sketch, int32_t zoomIndex) {
   return 1;
 }
 
-void EditPaste(Sketch* sketch, int32_t zoomIndex) {
+int EditPaste(Sketch* sketch, int32_t zoomIndex) {
   if (QELEditTextActive()) {
     QELEditTextCommand(5);
-    return;
+    return 1;
   }
-  if (IsTypingSequence() && PasteTextIntoSequence(sketch)) return;
-  PasteSketch(sketch, zoomIndex);
+  if (IsTypingSequence() && PasteTextIntoSequence(sketch)) return 1;
+  return PasteSketch(sketch, zoomIndex);
 }
 
 int IsSystemClipboardCurrent() { return C().systemCurrent; }

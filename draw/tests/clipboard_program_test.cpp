@@ -5,6 +5,7 @@
 #include "core/clipboard/custom_data.h"
 #include "core/clipboard/data_formats.h"
 #include "core/framework/window_ops.h"
+#include "core/memory/small_alloc.h"
 #include "core/shell/start_files.h"
 #include "draw/draw_settings.h"
 #include "draw/file_commands.h"
@@ -303,6 +304,41 @@ TEST_F(ClipboardProgram, AForeignPictureIsPastedAtItsSizeInTheMiddleOfTheView) {
   // It shows without another event: its frame is drawn at its edge.
   POINT a = DevicePoint(b.left, b.top), z = DevicePoint(b.right, b.bottom);
   EXPECT_GT(InkIn(window_->window, RECT{a.x + 4, a.y - 2, z.x - 4, a.y + 3}), 0);
+}
+
+// A container that kept only this program's object (its picture with no
+// sketch inside, the link naming this program and the native data) gives
+// back the structure, not a picture; another server's link gives the
+// picture.
+TEST_F(ClipboardProgram, AnObjectOfThisProgramComesBackAsItsStructure) {
+  int32_t length = 0;
+  uint8_t* packed = nullptr;
+  WithSketchWindow(window_, [&](SketchWindowData* d) { packed = PackSketchToBuffer(d->sketch, &length); });
+  ASSERT_NE(packed, nullptr);
+  const std::string native(reinterpret_cast<const char*>(packed), static_cast<size_t>(length));
+  qelfree(packed);
+  struct Case {
+    const char* server;
+    size_t molecules, pictures;
+  } cases[] = {{"VOKAServer", 2, 0}, {"OtherServer", 1, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.server);
+    PutForeignPicture();
+    ASSERT_TRUE(OpenClipboard(0));
+    auto put = [](const char* format, const std::string& bytes) {
+      HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, bytes.size());
+      std::memcpy(GlobalLock(h), bytes.data(), bytes.size());
+      GlobalUnlock(h);
+      SetClipboardData(RegisterClipboardFormatA(format), h);
+    };
+    put("OwnerLink", std::string(c.server) + std::string("\0ring.skc\0NONE\0\0", 15));
+    if (std::strcmp(c.server, "VOKAServer") == 0) put("Native", native);
+    CloseClipboard();
+    Menu(kPaste);
+    EXPECT_EQ(Molecules().size(), c.molecules);
+    EXPECT_EQ(ItemsOfType(kObjMeta).size(), c.pictures);
+    Menu(769);  // Undo
+  }
 }
 
 // Molfile text of another program is pasted as a structure.

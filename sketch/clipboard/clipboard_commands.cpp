@@ -162,19 +162,11 @@ Sketch* FromPicture(Sketch* target, int32_t zoomIndex, int* placedPicture) {
   int32_t length = 0;
   QELGlobalHandle comments = QELGetMetafileCommentData(picture, kQELDataFormatSketch, &length);
   Sketch* s = Unpack(comments, length);
-  if (s == nullptr) {
-    int32_t owner_length = 0;
-    QELGlobalHandle owner = ClipboardBlock(RegisterClipboardFormatA("OwnerLink"), &owner_length);
-    char cls[64] = "";
-    if (owner != 0) {
-      Ole1LinkClassName(QELGlobalLock(owner), owner_length, cls, sizeof cls);
-      QELGlobalUnlock(owner);
-      qelGlobalFree(owner);
-    }
-    if (std::strcmp(cls, Ole1ServerClassName()) == 0) {
-      QELGlobalHandle native = ClipboardBlock(RegisterClipboardFormatA("Native"), &length);
-      s = Unpack(native, length);
-    }
+  if (s == nullptr && OpenClipboard(0)) {
+    // This program's own object: its native data is the packed sketch.
+    QELGlobalHandle native = GetOwnNativeFromClipboard(&length);
+    CloseClipboard();
+    s = Unpack(native, length);
   }
   if (s != nullptr) {
     QELDeleteMetafile(picture);

@@ -282,6 +282,23 @@ TEST_F(ClipboardProgram, LeavingTheProgramRendersTheCopyForOthers) {
   Pump();
 }
 
+// The window's close box puts a pending copy on the Windows clipboard
+// before the window goes.
+TEST_F(ClipboardProgram, TheCloseBoxRendersTheCopy) {
+  Menu(kSelectAll);
+  Menu(kCopy);
+  ASSERT_NE(ClipSketchPending(), 0);
+  const size_t windows = Windows().size();
+  SendMessageA(window_->window, WM_SYSCOMMAND, SC_CLOSE, 0);
+  Pump();
+  ASSERT_EQ(Windows().size(), windows - 1);
+  EXPECT_EQ(ClipSketchPending(), 0);
+  std::vector<std::string> formats = ClipboardFormatNames();
+  ASSERT_FALSE(formats.empty());
+  EXPECT_EQ(formats[0], "QELSK");
+  EXPECT_EQ(IsSystemClipboardCurrent(), 1);
+}
+
 // A picture of another program becomes one picture item of its own size in
 // sketch units, whatever the zoom, centred in what the window shows.
 TEST_F(ClipboardProgram, AForeignPictureIsPastedAtItsSizeInTheMiddleOfTheView) {

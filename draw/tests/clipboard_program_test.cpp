@@ -376,6 +376,41 @@ TEST_F(ClipboardProgram, MolfileTextOfAnotherProgramPastesAsAStructure) {
   EXPECT_EQ(m[1].top, m[1].bottom) << "the two atoms on one line";
 }
 
+// Zoomed in, a pasted structure wider than what the window shows starts at
+// its left edge, and stays centred on it from top to bottom (the view
+// scrolled into the page, clear of the paper's margin).
+TEST_F(ClipboardProgram, AStructureWiderThanTheViewStartsAtItsLeftEdge) {
+  ZoomAndScroll();
+  int32_t pageLeft = 0;
+  WithSketchWindow(window_, [&](SketchWindowData* d) { pageLeft = d->pageVirtualRect.left; });
+  for (int k = 0; k < 60 && Visible().left < pageLeft + kImportPageMargin + 60; ++k) {
+    SendMessageA(window_->window, WM_HSCROLL, SB_LINEDOWN, 0);
+    Pump();
+  }
+  // Two carbons a little farther apart than the view is wide (a molfile's
+  // 1.5 angstrom bond is drawn at the standard bond length).
+  const SkRect view = Visible();
+  const double angstroms = 1.15 * (view.right - view.left) * 1.5 / GetDrawProgramSettings()->chem.stdBondLength.value;
+  char second[80];
+  std::snprintf(second, sizeof second, "%10.4f    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n",
+                angstroms);
+  std::string molfile = "\n  other\n\n  2  1  0  0  0  0  0  0  0  0999 V2000\n"
+                        "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n" +
+                        std::string(second) + "  1  2  1  0  0  0  0\nM  END\n";
+  ASSERT_EQ(QELPutCustomDataToClipboard(molfile.c_str(), static_cast<int32_t>(molfile.size() + 1),
+                                        QELGetDataFormat(kQELDataFormatCtab)),
+            1);
+  Menu(kPaste);
+  std::vector<SkRect> m = Molecules();
+  ASSERT_EQ(m.size(), 2u);
+  SkRect b{};
+  WithSketchWindow(window_, [&](SketchWindowData* d) { GetObjBounds(d->sketch, d->sketch->itemCount - 1, &b); });
+  SkRect v = Visible();
+  ASSERT_GT(b.right - b.left, v.right - v.left) << "wider than the view";
+  EXPECT_NEAR(b.left, v.left, 2 * Pixel());
+  EXPECT_NEAR((b.top + b.bottom) / 2, (v.top + v.bottom) / 2, 2 * Pixel());
+}
+
 // A molfile with its chiral flag set shows the flag beside its molecule,
 // as File > Import shows it.
 TEST_F(ClipboardProgram, APastedChiralMolfileShowsItsFlagBesideTheMolecule) {

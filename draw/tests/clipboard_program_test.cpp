@@ -299,6 +299,36 @@ TEST_F(ClipboardProgram, TheCloseBoxRendersTheCopy) {
   EXPECT_EQ(IsSystemClipboardCurrent(), 1);
 }
 
+// With "Copy Mol/Rxnfile to the Clipboard" on, a copied reaction also
+// reaches other programs as rxnfile text, and a molecule as a molfile.
+TEST_F(ClipboardProgram, TheConnectionTableSettingAddsTheTextOfTheCopy) {
+  GetDrawProgramSettings()->general.ctfileToClip = 1;
+  struct Case {
+    const char* fixture;
+    int32_t type;
+    const char* begins;
+  } cases[] = {{"mapped.rxn", 34, "$RXN"}, {"benzene.mol", 33, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    window_ = OpenFileInWindow(Fixture(c.fixture).c_str(), c.type);
+    ASSERT_NE(window_, nullptr);
+    QELMakeWindowActive(window_);
+    Pump();
+    Menu(kSelectAll);
+    Menu(kCopy);
+    SetActiveWindow(0);
+    Pump();
+    std::string text = ClipboardBytes(QELGetDataFormat(kQELDataFormatCtab)).c_str();
+    EXPECT_EQ(ClipboardFormatNames().back(), "QELCT");
+    EXPECT_EQ(text.rfind(c.begins, 0), 0u) << text.substr(0, 20);
+    EXPECT_NE(text.find("M  END"), std::string::npos);
+    if (*c.begins == '\0') {
+      EXPECT_EQ(text.find("$RXN"), std::string::npos);
+    }
+  }
+  GetDrawProgramSettings()->general.ctfileToClip = 0;
+}
+
 // A picture of another program becomes one picture item of its own size in
 // sketch units, whatever the zoom, centred in what the window shows.
 TEST_F(ClipboardProgram, AForeignPictureIsPastedAtItsSizeInTheMiddleOfTheView) {

@@ -261,6 +261,14 @@ TEST_F(ResidueProgram, PasteWhileTypingASequenceTypesTheClipboardsLetters) {
   Menu(773);
   EXPECT_EQ(CountResidues(w), 5) << "three residues and two caps";
   EXPECT_TRUE(IsTypingSequence()) << "typing goes on";
+  // Only the first 32000 characters are read: letters after them are not.
+  const std::string longer = std::string(32000, '-') + "ACD";
+  HGLOBAL big = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, longer.size() + 1);
+  std::memcpy(GlobalLock(big), longer.c_str(), longer.size() + 1);
+  GlobalUnlock(big);
+  put(CF_TEXT, big);
+  Menu(773);
+  EXPECT_EQ(CountResidues(w), 5) << "nothing typed";
   EndSequenceTyping();
   ASSERT_TRUE(OpenClipboard(0));
   EmptyClipboard();

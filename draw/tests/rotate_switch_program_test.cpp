@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -246,6 +247,56 @@ TEST_F(RotateSwitchProgram, TheMarkerSitsInTheMiddleOfAZoomedScrolledWindowAndGo
   Tool(kSelectTool);
   EXPECT_FALSE(IsRotationCentreShownForTest());
   EXPECT_TRUE(ClientPixels(window_->window) == without) << "the marker is erased";
+}
+
+}  // namespace
+
+namespace {
+
+// Zoomed in, the marker dropped close to a ring atom snaps onto the atom,
+// and the next turn of the selection keeps that atom where it is.
+TEST_F(RotateSwitchProgram, TheMarkerDroppedNearAnAtomSnapsOntoItAndTheTurnKeepsIt) {
+  Menu(6918);  // 200 %
+  RECT client;
+  GetClientRect(window_->window, &client);
+  for (int k = 0; k < 80; ++k) {
+    std::vector<POINT> ring = RingAtoms();
+    if (ring.empty() || (ring[0].x < client.right * 2 / 3 && ring[0].y < client.bottom * 2 / 3)) break;
+    if (ring[0].x >= client.right * 2 / 3) SendMessageA(window_->window, WM_HSCROLL, SB_LINEDOWN, 0);
+    if (ring[0].y >= client.bottom * 2 / 3) SendMessageA(window_->window, WM_VSCROLL, SB_LINEDOWN, 0);
+    Pump();
+  }
+  Tool(kSelectTool);
+  Menu(776);  // Select All
+  Tool(kRotate2D);
+  ASSERT_TRUE(IsRotationCentreShownForTest());
+  POINT marker{};
+  WithSketchWindow(window_, [&](SketchWindowData*) {
+    BeginSketchDrawing();
+    SkPoint p = VirtualToDevicePoint(*GetRotationCentre());
+    EndSketchDrawing();
+    marker = {p.x, p.y};
+  });
+  std::vector<POINT> ring = RingAtoms();
+  ASSERT_EQ(ring.size(), 6u);
+  const POINT atom = ring[2];
+  Drag(marker, POINT{atom.x + 2, atom.y + 1});
+  POINT centre{};
+  WithSketchWindow(window_, [&](SketchWindowData*) {
+    BeginSketchDrawing();
+    SkPoint p = VirtualToDevicePoint(*GetRotationCentre());
+    EndSketchDrawing();
+    centre = {p.x, p.y};
+  });
+  EXPECT_EQ(centre.x, atom.x) << "snapped onto the atom";
+  EXPECT_EQ(centre.y, atom.y);
+  // A turn dragged from another atom: the centre atom stays put.
+  Drag(ring[5], POINT{ring[5].x + 30, ring[5].y + 40});
+  std::vector<POINT> turned = RingAtoms();
+  ASSERT_EQ(turned.size(), 6u);
+  EXPECT_NEAR(turned[2].x, atom.x, 1);
+  EXPECT_NEAR(turned[2].y, atom.y, 1);
+  EXPECT_GT(std::abs(turned[5].x - ring[5].x) + std::abs(turned[5].y - ring[5].y), 5) << "the ring turned";
 }
 
 }  // namespace

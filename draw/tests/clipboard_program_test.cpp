@@ -388,6 +388,42 @@ TEST_F(ClipboardProgram, AnObjectOfThisProgramComesBackAsItsStructure) {
   }
 }
 
+// A pasted picture saved in a drawing comes back from the file with its
+// size, its own extents in their order, and shows again.
+TEST_F(ClipboardProgram, APastedPictureComesBackFromTheSavedDrawing) {
+  PutForeignPicture();
+  Menu(kPaste);
+  std::vector<int32_t> pictures = ItemsOfType(kObjMeta);
+  ASSERT_EQ(pictures.size(), 1u);
+  SkRect before{};
+  WithSketchWindow(window_, [&](SketchWindowData* d) { GetObjBounds(d->sketch, pictures[0], &before); });
+  const std::string saved = Doc("picture.skc");
+  WithSketchWindow(window_, [&](SketchWindowData* d) { ASSERT_NE(SaveSketchFile(d->sketch, saved.c_str()), 0); });
+  window_ = OpenFileInWindow(saved.c_str(), kFileTypeSketch);
+  ASSERT_NE(window_, nullptr);
+  QELMakeWindowActive(window_);
+  Pump();
+  Menu(kZoom200);
+  pictures = ItemsOfType(kObjMeta);
+  ASSERT_EQ(pictures.size(), 1u);
+  SkRect after{};
+  METAFILEPICT header{};
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    GetObjBounds(d->sketch, pictures[0], &after);
+    QELGlobalHandle h = GetObjExtHandle(d->sketch, pictures[0]);
+    ASSERT_NE(h, QELGlobalHandle(0));
+    header = *static_cast<const METAFILEPICT*>(QELGlobalLock(h));
+    QELGlobalUnlock(h);
+  });
+  EXPECT_EQ(after.right - after.left, before.right - before.left);
+  EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+  EXPECT_EQ(header.mm, MM_ANISOTROPIC);
+  EXPECT_EQ(header.xExt, 2540) << "the width stays the width";
+  EXPECT_EQ(header.yExt, 1270);
+  POINT a = DevicePoint(after.left, after.top), z = DevicePoint(after.right, after.bottom);
+  EXPECT_GT(InkIn(window_->window, RECT{a.x, a.y, z.x + 1, z.y + 1}), 0) << "it shows";
+}
+
 // Molfile text of another program is pasted as a structure.
 TEST_F(ClipboardProgram, MolfileTextOfAnotherProgramPastesAsAStructure) {
   ZoomAndScroll();

@@ -341,6 +341,24 @@ TEST_F(TransferLink, CommandsMatchByTheirBeginningAndUnknownOnesAreDeclined) {
   EXPECT_EQ(Link("ChangeFormName T,Form2"), 0);
 }
 
+// The partner's form changing mode reaches only its hot windows; a cold
+// window keeps the mode the structure goes back in.
+TEST_F(TransferLink, ChangeBaseModeChangesOnlyTheHotWindowsOfTheTopic) {
+  ASSERT_EQ(Link("HotLinkToBase T,box1,Form1,Label,Query,1,0,0,9,0"), 1);
+  ASSERT_EQ(Link("ColdLinkToBase T,box2,Form1,Other,Query,1,0,0,9,0"), 1);
+  QELWindowRecord* hot = FindLinkedSketchWindow("T", "box1");
+  QELWindowRecord* cold = FindLinkedSketchWindow("T", "box2");
+  ASSERT_NE(hot, nullptr);
+  ASSERT_NE(cold, nullptr);
+  EXPECT_EQ(Link("ChangeBaseMode T,Update,3"), 1);
+  With(hot, [](SketchWindowData* d) {
+    EXPECT_EQ(d->transferMode, 3);
+    EXPECT_STREQ(d->transferModeText, "Update");
+  });
+  With(cold, [](SketchWindowData* d) { EXPECT_EQ(d->transferMode, 1); });
+  EXPECT_EQ(Link("ChangeBaseMode Other,Update,3"), 0) << "no window of that topic";
+}
+
 // The Transfer Options dialog of a transfer window answered through its
 // controls: Cancel Transfer asks first and No keeps the link and the
 // dialog; Automatic Transfer makes a cold link hot, which the partner is

@@ -329,6 +329,23 @@ TEST_F(ClipboardProgram, TheConnectionTableSettingAddsTheTextOfTheCopy) {
   GetDrawProgramSettings()->general.ctfileToClip = 0;
 }
 
+// A drawing not saved as a sketch file (here a molfile read in) has no
+// document to link to: the copy offers no "ObjectLink", and its
+// "OwnerLink" names no document.
+TEST_F(ClipboardProgram, ACopyFromAnUntitledDrawingOffersNoLink) {
+  Menu(kSelectAll);
+  Menu(kCopy);
+  SetActiveWindow(0);
+  Pump();
+  EXPECT_EQ(ClipboardFormatNames(), (std::vector<std::string>{"QELSK", "Native", "OwnerLink", "METAFILEPICT"}));
+  std::vector<std::string> owner = LinkStrings(ClipboardBytes(RegisterClipboardFormatA("OwnerLink")));
+  ASSERT_EQ(owner.size(), 3u);
+  EXPECT_EQ(owner[1], "");
+  EXPECT_EQ(owner[2], "NONE");
+  QELMakeWindowActive(window_);
+  Pump();
+}
+
 // A picture of another program becomes one picture item of its own size in
 // sketch units, whatever the zoom, centred in what the window shows.
 TEST_F(ClipboardProgram, AForeignPictureIsPastedAtItsSizeInTheMiddleOfTheView) {

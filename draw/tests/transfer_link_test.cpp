@@ -443,6 +443,11 @@ TEST_F(TransferLink, CancelTransferAnsweredYesEndsTheLinkAndKeepsTheWindow) {
   ASSERT_TRUE(kept);
   EXPECT_EQ(Text(w), "No Transfer");
   EXPECT_EQ(FindLinkedSketchWindow("T", "box1"), nullptr);
+  // The bar closes up without the mode menu.
+  With(w, [](SketchWindowData* d) {
+    EXPECT_TRUE(d->transferMenu == 0 || !IsWindowVisible(d->transferMenu));
+    EXPECT_EQ(d->topBarRect.bottom, 30);
+  });
   EXPECT_EQ(peer_->Log(), (Lines{"exec:ChangeLinkType T, box1, 0", "exec:KillLink T"}));
 }
 

@@ -419,6 +419,33 @@ TEST_F(TransferLink, TransferOptionsAreAnsweredThroughTheirControls) {
   EXPECT_TRUE(Has(peer_->Log(), "exec:ChangeLinkType T, box1, 1")) << ::testing::PrintToString(peer_->Log());
 }
 
+// Update Now in the Transfer Options dialog of a cold link fetches the
+// box's current value at once and closes the dialog.
+TEST_F(TransferLink, UpdateNowFetchesTheBoxsNewValue) {
+  ASSERT_EQ(Link("ColdLinkToBase T,box1,Form1,Label,Query,1,0,0,9,0"), 1);
+  QELWindowRecord* w = FindLinkedSketchWindow("T", "box1");
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(Atoms(w), benzene_);
+  // The box changes in the form; a cold link is not told.
+  std::ifstream in(home_.path() + "/box2.sk", std::ios::binary);
+  std::ofstream(home_.path() + "/box1-2.sk", std::ios::binary) << in.rdbuf();
+  ASSERT_TRUE(peer_->Command("Change box1"));
+  Pump();
+  EXPECT_EQ(Atoms(w), benzene_);
+  VokaTestAgentEnable(true);
+  VokaAgentWhenWindow(nullptr, "Transfer Options", [&](HWND dialog) {
+    VokaTestAgentEnable(false);
+    VokaClockUseReal();
+    SendMessageA(dialog, WM_COMMAND, 1293, 0);  // Update Now
+  });
+  SendMessageA(w->window, WM_COMMAND, 27653, 1192);
+  VokaAgentReset();
+  VokaTestAgentEnable(false);
+  EXPECT_EQ(Atoms(w), aspirin_);
+  EXPECT_EQ(VokaAgentFindWindow(nullptr, "Transfer Options"), HWND(0)) << "the dialog closed";
+  With(w, [](SketchWindowData* d) { EXPECT_EQ(d->hotLink, 0) << "still a cold link"; });
+}
+
 // Cancel Transfer answered Yes ends the link: the window stays, named
 // "No Transfer", and the dialog closes.
 TEST_F(TransferLink, CancelTransferAnsweredYesEndsTheLinkAndKeepsTheWindow) {

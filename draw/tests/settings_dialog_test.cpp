@@ -179,6 +179,50 @@ TEST_F(SettingsDialog, OtherKeepsTheEnteredDirectionAtTheFieldsLength) {
   EXPECT_NEAR(g.gridOriginX / 65536.0, 1 * cm, 0.5);
 }
 
+// A Grid Coordinates field that holds no number asks for one, and a vector
+// too long for a bond is refused with the bond length's message; the dialog
+// stays open each time.
+TEST_F(SettingsDialog, GridCoordinatesAskForANumberAndABondLengthVector) {
+  std::vector<std::string> said;
+  bool stayed = true;
+  Run([&, this](QELWindowRecord*) {
+    ASSERT_TRUE(GoTo(kSettingsPageRulerGrid));
+    VokaAgentWhenWindow(nullptr, "Grid Coordinates", [&](HWND grid) {
+      SetDlgItemTextA(grid, 2041, "one");
+      SetDlgItemTextA(grid, 2042, "0");
+      SetDlgItemTextA(grid, 2043, "0.6");
+      SetDlgItemTextA(grid, 2044, "0.8");
+      VokaAgentWhenWindow(nullptr, BoxTitle().c_str(), [&, grid](HWND box) {
+        char t[200] = {};
+        GetDlgItemTextA(box, 0xFFFF, t, sizeof t);
+        said.push_back(t);
+        SendMessageA(box, WM_COMMAND, IDOK, 0);
+        stayed = stayed && IsWindow(grid) != 0;
+        SetDlgItemTextA(grid, 2041, "0");
+        SetDlgItemTextA(grid, 2043, "300");
+        VokaAgentWhenWindow(nullptr, BoxTitle().c_str(), [&, grid](HWND second) {
+          char u[200] = {};
+          GetDlgItemTextA(second, 0xFFFF, u, sizeof u);
+          said.push_back(u);
+          SendMessageA(second, WM_COMMAND, IDOK, 0);
+          stayed = stayed && IsWindow(grid) != 0;
+          SendMessageA(grid, WM_COMMAND, IDCANCEL, 0);
+        });
+        SendMessageA(grid, WM_COMMAND, IDOK, 0);
+      });
+      SendMessageA(grid, WM_COMMAND, IDOK, 0);
+    });
+    Click(kOrientOther);
+    Press(IDCANCEL);
+  });
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_EQ(VokaAgentPendingSteps(), 0u);
+  ASSERT_EQ(said.size(), 2u);
+  EXPECT_EQ(said[0], "Enter a number:");
+  EXPECT_EQ(said[1].rfind("Standard bond/grid length must be between", 0), 0u) << said[1];
+  EXPECT_TRUE(stayed);
+}
+
 // An origin beyond the unit's limit (56 cm) is refused with the limits in
 // the message and the dialog stays; a good one is taken.
 TEST_F(SettingsDialog, AGridOriginBeyondItsLimitIsRefusedWithTheLimits) {

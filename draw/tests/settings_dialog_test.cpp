@@ -8,6 +8,7 @@
 #include "core/framework/framework_messages.h"
 #include "core/menus/popup_control_calls.h"
 #include "core/menus/popup_defs.h"
+#include "sketch/tools/draw_colors.h"
 #include "draw/draw_settings.h"
 #include "draw/file_commands.h"
 #include "draw/settings_dialog.h"
@@ -350,6 +351,25 @@ TEST_F(SettingsDialog, YesGivesTheBondsOfTheMoleculesTheNewLineColour) {
     EXPECT_EQ(SkHeader(level, i)->penColor, red);
   });
   EXPECT_EQ(bonds, 6);
+}
+
+// A fill colour chosen while the pattern is "none" also gives a pattern,
+// so that the colour shows; a chosen line style is its position less one.
+TEST_F(SettingsDialog, AFillColourWithNoPatternTurnsThePatternOn) {
+  int32_t patternShown = -1;
+  Run([&, this](QELWindowRecord* dialog) {
+    ASSERT_TRUE(GoTo(kSettingsPageLineFill));
+    Choose(13824, 1);  // no pattern
+    ASSERT_EQ(GetSettingsWorkingCopy()->line.fillPattern, 0);
+    Choose(10752, 5);  // Blue
+    patternShown = QELPopupGetCurrent(dialog, 13824);
+    Choose(14080, 3);
+    Press(IDOK);
+  });
+  EXPECT_EQ(Record().line.fillPattern, 1);
+  EXPECT_EQ(patternShown & 0xFF, 2) << "the pattern popup follows";
+  EXPECT_EQ(Record().line.fillColour, GetPaletteColor(5));
+  EXPECT_EQ(Record().line.lineStyle, 2);
 }
 
 // A new arrow length applied to the drawing makes each arrow that long

@@ -9,6 +9,7 @@
 #include "core/menus/popup_control_calls.h"
 #include "core/menus/popup_defs.h"
 #include "sketch/tools/draw_colors.h"
+#include "sketch/view/default_text_font.h"
 #include "draw/draw_settings.h"
 #include "draw/file_commands.h"
 #include "draw/settings_dialog.h"
@@ -370,6 +371,20 @@ TEST_F(SettingsDialog, AFillColourWithNoPatternTurnsThePatternOn) {
   EXPECT_EQ(patternShown & 0xFF, 2) << "the pattern popup follows";
   EXPECT_EQ(Record().line.fillColour, GetPaletteColor(5));
   EXPECT_EQ(Record().line.lineStyle, 2);
+}
+
+// A size typed on the Font page and OK make it the size of new text.
+TEST_F(SettingsDialog, TheFontPagesSizeBecomesTheDefaultTextSize) {
+  ASSERT_NE(Record().font.font.fontSize, 240);
+  Run([this](QELWindowRecord*) {
+    ASSERT_TRUE(GoTo(kSettingsPageFont));
+    Type(312, "24");
+    Press(IDOK);
+  });
+  EXPECT_EQ(Record().font.font.fontSize, 240);
+  FontSpec font{};
+  GetDefaultFontSpec(&font);
+  EXPECT_EQ(font.fontSize, 240);
 }
 
 // A new arrow length applied to the drawing makes each arrow that long

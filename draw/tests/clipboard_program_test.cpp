@@ -15,6 +15,7 @@
 #include "sketch/chem/records/atom.h"
 #include "sketch/clipboard/clipboard_commands.h"
 #include "sketch/file/tagged_sketch_file.h"
+#include "sketch/model/item_texts.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
 #include "sketch/view/window_data_access.h"
@@ -34,7 +35,7 @@ namespace {
 
 constexpr int32_t kCut = 771, kCopy = 772, kPaste = 773, kClear = 774, kSelectAll = 776;
 constexpr int32_t kZoom200 = 6918;
-constexpr int32_t kSelectTool = 1000, kMapTool = 1108, kBracketTool = 1115;
+constexpr int32_t kSelectTool = 1000, kTextTool = 1010, kMapTool = 1108, kBracketTool = 1115;
 
 std::vector<std::string> ClipboardFormatNames() {
   std::vector<std::string> names;
@@ -602,6 +603,41 @@ TEST_F(ClipboardProgram, CutHoldsWhatItTookAndClearDoesNot) {
   EXPECT_TRUE(Molecules().empty());
   Menu(kPaste);
   EXPECT_EQ(Molecules().size(), 1u) << "the cut copy is still held";
+}
+
+}  // namespace
+
+namespace {
+
+// While a text is edited, Copy and Paste of the Edit menu are the editor's
+// own: the typed letters go to the Windows clipboard as text, nothing of
+// the drawing is held, and Paste puts the text back into the edit.
+TEST_F(ClipboardProgram, EditCommandsDuringATextEditAreTheEditors) {
+  GetDrawProgramSettings()->general.resetMode = 0;
+  ClearWindow();
+  Tool(kTextTool);
+  Click(At(-150, 100));
+  VokaAgentTypeText("abc");
+  Pump();
+  Menu(kSelectAll);  // the edit's text
+  Menu(kCopy);
+  EXPECT_EQ(ClipSketchPending(), 0) << "no drawing held";
+  EXPECT_EQ(ClipboardBytes(CF_TEXT).c_str(), std::string("abc"));
+  Menu(kPaste);  // over the selection
+  Menu(kPaste);  // and after it
+  Tool(kSelectTool);  // another tool ends the edit
+  std::vector<std::string> texts;
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    for (int32_t i = 0; i < d->sketch->itemCount; ++i) {
+      if (d->sketch->items[i].type != kObjText || !d->sketch->items[i].rec ||
+          (d->sketch->items[i].flags & kItemDeleted))
+        continue;
+      char buf[128] = {};
+      EditTextToStr(GetTextObjText(d->sketch, i), buf, sizeof buf);
+      texts.push_back(buf);
+    }
+  });
+  EXPECT_EQ(texts, (std::vector<std::string>{"abcabc"}));
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include "draw/draw_settings.h"
 #include "draw/tests/canvas_program.h"
 #include "platform/test_agent.h"
-#include "sketch/clipboard/clipboard_commands.h"
 #include "sketch/model/item_texts.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
@@ -108,43 +107,6 @@ TEST_F(TextToolProgram, ALetterWithNothingSelectedIsALabelOnlyForTheSelectTool) 
     EXPECT_EQ(LiveItems() > 0, c.makes) << "tool " << c.tool;
     EXPECT_TRUE(Texts().empty()) << "tool " << c.tool << " made a text object";
   }
-}
-
-}  // namespace
-
-namespace {
-
-// While a text is edited, Copy and Paste of the Edit menu are the editor's
-// own: the typed letters go to the Windows clipboard as text, nothing of
-// the drawing is held, and Paste puts the text back into the edit.
-TEST_F(TextToolProgram, EditCommandsDuringATextEditAreTheEditors) {
-  if (OpenClipboard(0)) {
-    EmptyClipboard();
-    CloseClipboard();
-  }
-  DropClipSketch();
-  Tool(kTextTool);
-  Click(At(-150, 100));
-  VokaAgentTypeText("abc");
-  Pump();
-  Menu(776);  // Select All: the edit's text
-  Menu(772);  // Copy
-  EXPECT_EQ(ClipSketchPending(), 0) << "no drawing held";
-  std::string copied;
-  if (OpenClipboard(0)) {
-    if (HGLOBAL h = GetClipboardData(CF_TEXT)) {
-      copied = static_cast<const char*>(GlobalLock(h));
-      GlobalUnlock(h);
-    }
-    CloseClipboard();
-  }
-  EXPECT_EQ(copied, "abc");
-  Menu(773);  // Paste over the selection
-  Menu(773);  // and after it
-  Tool(kSelectTool);  // another tool ends the edit
-  std::vector<TextItem> texts = Texts();
-  ASSERT_EQ(texts.size(), 1u);
-  EXPECT_EQ(texts[0].text, "abcabc");
 }
 
 }  // namespace

@@ -283,6 +283,35 @@ TEST_F(ClipboardProgram, LeavingTheProgramRendersTheCopyForOthers) {
   Pump();
 }
 
+// While another window holds the clipboard open, leaving the program says
+// the clipboard cannot be opened; the copy is still let go, and pastes
+// read the Windows clipboard from then on.
+TEST_F(ClipboardProgram, AClipboardHeldOpenElsewhereIsReportedWhenTheCopyIsRendered) {
+  Menu(kSelectAll);
+  Menu(kCopy);
+  HWND other = CreateWindowExA(0, "STATIC", "other", WS_OVERLAPPED, 0, 0, 10, 10, 0, 0, 0, nullptr);
+  ASSERT_NE(other, HWND(0));
+  ASSERT_TRUE(OpenClipboard(other));
+  std::string said;
+  VokaAgentWhenWindow(nullptr, BoxTitle().c_str(), [&](HWND box) {
+    char text[300] = "";
+    GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+    said = text;
+    SendMessageA(box, WM_COMMAND, IDOK, 0);
+  });
+  SetActiveWindow(0);
+  Pump();
+  CloseClipboard();
+  DestroyWindow(other);
+  VokaAgentReset();
+  EXPECT_EQ(said, "Unable to open clipboard");
+  EXPECT_EQ(ClipSketchPending(), 0);
+  EXPECT_EQ(IsSystemClipboardCurrent(), 1);
+  EXPECT_TRUE(ClipboardFormatNames().empty());
+  QELMakeWindowActive(window_);
+  Pump();
+}
+
 // The window's close box puts a pending copy on the Windows clipboard
 // before the window goes.
 TEST_F(ClipboardProgram, TheCloseBoxRendersTheCopy) {

@@ -1,6 +1,8 @@
 #include "draw/edit_commands.h"
 #include "draw/ole_commands.h"
 
+#include "core/clipboard/data_formats.h"
+#include "core/dialogs/message_boxes.h"
 #include "core/framework/input_and_timers.h"
 #include "core/memory/global_handle.h"
 #include "core/textedit/clipboard_text.h"
@@ -42,6 +44,15 @@ constexpr int32_t kCleanBracketsText = 2303;
 
 
 bool IsMapTool(int32_t tool) { return tool == tid::kMapAtoms || tool == tid::kUnmapAtoms; }
+
+constexpr int32_t kMsgClipboardUnreadable = 1022;
+
+// The Windows clipboard offered a structure that the paste could not
+// read: the user is told instead of seeing nothing happen.
+bool ClipboardStructureUnread() {
+  return IsSystemClipboardCurrent() && (IsClipboardFormatAvailable(QELGetDataFormat(kQELDataFormatSketch)) ||
+                                        IsClipboardFormatAvailable(QELGetDataFormat(kQELDataFormatCtab)));
+}
 
 // 1 when the level or a level inside it holds a selected object.
 bool HoldsSelection(Sketch* s) {
@@ -133,7 +144,10 @@ void DoEditMenu(Sketch* sketch, int32_t item) {
       }
       break;
     case 5:
-      EditPaste(sketch, GetZoomIndex());
+      if (!EditPaste(sketch, GetZoomIndex()) && ClipboardStructureUnread()) {
+        QELResetCursor();
+        QELErrorWindow(GetSketchWindow(), kMsgClipboardUnreadable, nullptr, nullptr);
+      }
       ClearAlignedMark(sketch, kItemSelected);
       break;
     case 8:

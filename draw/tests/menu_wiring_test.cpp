@@ -377,6 +377,26 @@ TEST_F(MenuWiring, ThePaletteChoiceMakesTheToolCurrentAndTheAgentSeesIt) {
   EXPECT_EQ(Send(kQueryFirst + 2, 0, 0), tid::kSelect);
   // A tool outside the template range answers itself.
   EXPECT_EQ(Send(kQueryFirst + 4, tid::kEraser, 0), tid::kEraser);
+  // A template tool answers the button that holds it, -1 when none does;
+  // the existence query agrees.
+  int32_t held = -1, missing = -1, heldButton = -1;
+  PushSketchWindow(window_);
+  for (int32_t t = tid::kPreviousTemplate; t <= 1076; ++t) {
+    int32_t b = FindPaletteButtonByTool(t);
+    if (b >= 0 && held < 0) {
+      held = t;
+      heldButton = b;
+    }
+    if (b < 0 && missing < 0) missing = t;
+  }
+  PopSketchWindow();
+  ASSERT_GE(held, 0) << "the palette holds a template tool";
+  ASSERT_GE(missing, 0);
+  EXPECT_EQ(Send(kQueryFirst + 4, static_cast<WPARAM>(held), 0), heldButton);
+  EXPECT_NE(heldButton, held);
+  EXPECT_EQ(Send(kQueryFirst + 4, static_cast<WPARAM>(missing), 0), -1);
+  EXPECT_EQ(Send(kQueryFirst + 5, static_cast<WPARAM>(held), 0), 1);
+  EXPECT_EQ(Send(kQueryFirst + 5, static_cast<WPARAM>(missing), 0), 0);
 }
 
 TEST_F(MenuWiring, SpaceSwitchesToTheSelectToolAndBack) {

@@ -3,6 +3,8 @@
 // reads "Edit VOKA/Draw Sketch &Object", activation edits it in a server
 // window of the program, the server's change places a new object and
 // updates it, and the object survives a sketch file.
+#include "core/files/directories.h"
+#include "core/files/resource_strings.h"
 #include "core/framework/startup.h"
 #include "core/framework/window_ops.h"
 #include "core/ole/ole1_client.h"
@@ -26,10 +28,13 @@
 #include "core/ole/ole1_documents.h"
 #include "sketch/model/change_tracking.h"
 #include "sketch/tools/select_state.h"
+#include "platform/dialogs.h"
+#include "platform/test_agent.h"
 
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -48,6 +53,37 @@ TEST_F(OleObjects, InsertObjectOffersTheSketchClass) {
   EXPECT_TRUE(GetSelectedClassName("No Such Object").empty());
   EXPECT_EQ(GetClassDescription("NoSuchClass"), "NoSuchClass");
   DestroyWindow(list);
+}
+
+// Edit > Insert Object opens its dialog on the embeddable classes with the
+// first one chosen; Help asks for its topic, and Cancel inserts nothing.
+TEST_F(OleObjects, InsertObjectFromTheMenuOffersTheClassesAndCancelInsertsNothing) {
+  char name[64] = {}, folder[300] = {};
+  ASSERT_GT(QELLoadString(27, name, sizeof name), 0);
+  QELGetDirStr(folder, kQELDirHelp);
+  std::filesystem::create_directories(folder);
+  std::ofstream(std::string(folder) + name) << "help";
+  VokaResetHelpRequests();
+  const int32_t items = ItemsOf(window_);
+  bool listed = false;
+  LRESULT chosen = -1;
+  VokaAgentWhenWindow(nullptr, "Insert New Object", [&](HWND dialog) {
+    HWND list = GetDlgItem(dialog, 205);
+    listed = SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                          reinterpret_cast<LPARAM>("VOKA/Draw Sketch")) >= 0;
+    chosen = SendMessageA(list, LB_GETCURSEL, 0, 0);
+    SendMessageA(dialog, WM_COMMAND, 98, 0);  // Help
+    SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  Menu(788);  // Edit > Insert Object...
+  EXPECT_TRUE(listed);
+  EXPECT_EQ(chosen, 0);
+  VokaHelpRequest r{};
+  ASSERT_TRUE(VokaLastHelpRequest(&r));
+  EXPECT_EQ(r.command, static_cast<UINT>(HELP_CONTEXT));
+  EXPECT_EQ(r.data, 157u);
+  EXPECT_EQ(ItemsOf(window_), items) << "nothing inserted";
+  EXPECT_EQ(VokaAgentFailures(), 0);
 }
 
 TEST_F(OleObjects, AnEmbeddedSketchIsEditedPlacedAndKeptInAFile) {

@@ -39,6 +39,7 @@
 #include "sketch/view/window_data_access.h"
 #include "sketch/view/window_stack.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -229,6 +230,47 @@ TEST_F(ResidueProgram, KeysAndEditCommandsGoToTheTypedSequence) {
   Menu(776);
   EXPECT_TRUE(HasTypingSelection());
   EndSequenceTyping();
+}
+
+// Paste while a sequence is typed takes the clipboard's text as keys:
+// each letter one residue, every other character skipped; Paste is offered
+// only when there is text, even with a picture on the clipboard.
+TEST_F(ResidueProgram, PasteWhileTypingASequenceTypesTheClipboardsLetters) {
+  QELWindowRecord* w = NewWindowTypingASequence();
+  ASSERT_TRUE(IsTypingSequence());
+  auto put = [](UINT format, HGLOBAL h) {
+    ASSERT_TRUE(OpenClipboard(0));
+    EmptyClipboard();
+    SetClipboardData(format, h);
+    CloseClipboard();
+  };
+  auto grayed = [] {
+    SendMessageA(QELGetFrameHandle(), WM_INITMENU, 0, 0);
+    return (GetMenuState(GetMenu(QELGetFrameHandle()), 773, MF_BYCOMMAND) & MF_GRAYED) != 0;
+  };
+  put(CF_METAFILEPICT, GlobalAlloc(GMEM_MOVEABLE, 16));
+  EXPECT_TRUE(grayed()) << "a picture is no text";
+  const char text[] = "AC-D\r\n";
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, sizeof text);
+  std::memcpy(GlobalLock(h), text, sizeof text);
+  GlobalUnlock(h);
+  put(CF_TEXT, h);
+  EXPECT_FALSE(grayed());
+  Menu(773);
+  EXPECT_EQ(CountResidues(w), 5) << "three residues and two caps";
+  EXPECT_TRUE(IsTypingSequence()) << "typing goes on";
+  // Only the first 32000 characters are read: letters after them are not.
+  const std::string longer = std::string(32000, '-') + "ACD";
+  HGLOBAL big = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, longer.size() + 1);
+  std::memcpy(GlobalLock(big), longer.c_str(), longer.size() + 1);
+  GlobalUnlock(big);
+  put(CF_TEXT, big);
+  Menu(773);
+  EXPECT_EQ(CountResidues(w), 5) << "nothing typed";
+  EndSequenceTyping();
+  ASSERT_TRUE(OpenClipboard(0));
+  EmptyClipboard();
+  CloseClipboard();
 }
 
 // Closing a window while a sequence is typed in it ends the typing: the

@@ -7,6 +7,7 @@
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/sketch.h"
 #include "sketch/tools/rotate_tools.h"
+#include "sketch/tools/cursors.h"
 #include "sketch/tools/rotation_centre.h"
 #include "sketch/view/display_units.h"
 #include "platform/test_agent.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -178,6 +180,123 @@ TEST_F(RotateSwitchProgram, TheRotationCentreFollowsASelectionMadeWithTheRotateT
   EXPECT_NE(after.x, before.x);
   EXPECT_NEAR(after.x, 3300, 20);
   EXPECT_NEAR(after.y, 2200, 20);
+}
+
+}  // namespace
+
+namespace {
+
+// Zoomed and scrolled, 2D Rotate with nothing selected puts its marker in
+// the middle of the window; the cursor over it says it can be moved; a
+// click on one ring atom turns the ring about its own middle, not about
+// the atom; another tool erases the marker from the screen.
+TEST_F(RotateSwitchProgram, TheMarkerSitsInTheMiddleOfAZoomedScrolledWindowAndGoesWithTheTool) {
+  Tool(kSelectTool);
+  Click(At(250, 170));  // nothing selected
+  Menu(6918);           // 200 %
+  // Scrolled until the ring shows near the middle.
+  RECT client;
+  GetClientRect(window_->window, &client);
+  for (int k = 0; k < 80; ++k) {
+    std::vector<POINT> ring = RingAtoms();
+    if (ring.empty() || (ring[0].x < client.right * 2 / 3 && ring[0].y < client.bottom * 2 / 3)) break;
+    if (ring[0].x >= client.right * 2 / 3) SendMessageA(window_->window, WM_HSCROLL, SB_LINEDOWN, 0);
+    if (ring[0].y >= client.bottom * 2 / 3) SendMessageA(window_->window, WM_VSCROLL, SB_LINEDOWN, 0);
+    Pump();
+  }
+  const std::vector<COLORREF> without = ClientPixels(window_->window);
+  Tool(kRotate2D);
+  ASSERT_TRUE(IsRotationCentreShownForTest());
+  POINT marker{};
+  WithSketchWindow(window_, [&](SketchWindowData*) {
+    BeginSketchDrawing();
+    SkPoint p = VirtualToDevicePoint(*GetRotationCentre());
+    EndSketchDrawing();
+    marker = {p.x, p.y};
+  });
+  EXPECT_NEAR(marker.x, client.right / 2, 2);
+  EXPECT_NEAR(marker.y, client.bottom / 2, 2);
+  EXPECT_GT(InkIn(window_->window, RECT{marker.x - 3, marker.y - 3, marker.x + 4, marker.y + 4}), 0)
+      << "the marker shows";
+  VokaAgentMouseMove(window_->window, marker.x + 3, marker.y + 3);
+  VokaAgentMouseMove(window_->window, marker.x, marker.y);
+  Pump();
+  EXPECT_EQ(GetCurrentCursorKind(), kCursorRotateCentre);
+
+  // One atom picked with the rotate tool: the centre of its molecule.
+  std::vector<POINT> ring = RingAtoms();
+  ASSERT_EQ(ring.size(), 6u);
+  Click(ring[0]);
+  POINT mid{0, 0};
+  for (POINT p : ring) {
+    mid.x += p.x;
+    mid.y += p.y;
+  }
+  mid = {mid.x / 6, mid.y / 6};
+  WithSketchWindow(window_, [&](SketchWindowData*) {
+    BeginSketchDrawing();
+    SkPoint p = VirtualToDevicePoint(*GetRotationCentre());
+    EndSketchDrawing();
+    marker = {p.x, p.y};
+  });
+  EXPECT_NEAR(marker.x, mid.x, 3);
+  EXPECT_NEAR(marker.y, mid.y, 3);
+
+  // Back to nothing selected and another tool: the screen is as before.
+  Click(At(250, 170));
+  Tool(kSelectTool);
+  EXPECT_FALSE(IsRotationCentreShownForTest());
+  EXPECT_TRUE(ClientPixels(window_->window) == without) << "the marker is erased";
+}
+
+}  // namespace
+
+namespace {
+
+// Zoomed in, the marker dropped close to a ring atom snaps onto the atom,
+// and the next turn of the selection keeps that atom where it is.
+TEST_F(RotateSwitchProgram, TheMarkerDroppedNearAnAtomSnapsOntoItAndTheTurnKeepsIt) {
+  Menu(6918);  // 200 %
+  RECT client;
+  GetClientRect(window_->window, &client);
+  for (int k = 0; k < 80; ++k) {
+    std::vector<POINT> ring = RingAtoms();
+    if (ring.empty() || (ring[0].x < client.right * 2 / 3 && ring[0].y < client.bottom * 2 / 3)) break;
+    if (ring[0].x >= client.right * 2 / 3) SendMessageA(window_->window, WM_HSCROLL, SB_LINEDOWN, 0);
+    if (ring[0].y >= client.bottom * 2 / 3) SendMessageA(window_->window, WM_VSCROLL, SB_LINEDOWN, 0);
+    Pump();
+  }
+  Tool(kSelectTool);
+  Menu(776);  // Select All
+  Tool(kRotate2D);
+  ASSERT_TRUE(IsRotationCentreShownForTest());
+  POINT marker{};
+  WithSketchWindow(window_, [&](SketchWindowData*) {
+    BeginSketchDrawing();
+    SkPoint p = VirtualToDevicePoint(*GetRotationCentre());
+    EndSketchDrawing();
+    marker = {p.x, p.y};
+  });
+  std::vector<POINT> ring = RingAtoms();
+  ASSERT_EQ(ring.size(), 6u);
+  const POINT atom = ring[2];
+  Drag(marker, POINT{atom.x + 2, atom.y + 1});
+  POINT centre{};
+  WithSketchWindow(window_, [&](SketchWindowData*) {
+    BeginSketchDrawing();
+    SkPoint p = VirtualToDevicePoint(*GetRotationCentre());
+    EndSketchDrawing();
+    centre = {p.x, p.y};
+  });
+  EXPECT_EQ(centre.x, atom.x) << "snapped onto the atom";
+  EXPECT_EQ(centre.y, atom.y);
+  // A turn dragged from another atom: the centre atom stays put.
+  Drag(ring[5], POINT{ring[5].x + 30, ring[5].y + 40});
+  std::vector<POINT> turned = RingAtoms();
+  ASSERT_EQ(turned.size(), 6u);
+  EXPECT_NEAR(turned[2].x, atom.x, 1);
+  EXPECT_NEAR(turned[2].y, atom.y, 1);
+  EXPECT_GT(std::abs(turned[5].x - ring[5].x) + std::abs(turned[5].y - ring[5].y), 5) << "the ring turned";
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "core/framework/framework_messages.h"
 #include "core/menus/popup_control_calls.h"
 #include "core/menus/popup_defs.h"
+#include "sketch/tools/draw_colors.h"
+#include "sketch/view/default_text_font.h"
 #include "draw/draw_settings.h"
 #include "draw/file_commands.h"
 #include "draw/settings_dialog.h"
@@ -179,6 +181,50 @@ TEST_F(SettingsDialog, OtherKeepsTheEnteredDirectionAtTheFieldsLength) {
   EXPECT_NEAR(g.gridOriginX / 65536.0, 1 * cm, 0.5);
 }
 
+// A Grid Coordinates field that holds no number asks for one, and a vector
+// too long for a bond is refused with the bond length's message; the dialog
+// stays open each time.
+TEST_F(SettingsDialog, GridCoordinatesAskForANumberAndABondLengthVector) {
+  std::vector<std::string> said;
+  bool stayed = true;
+  Run([&, this](QELWindowRecord*) {
+    ASSERT_TRUE(GoTo(kSettingsPageRulerGrid));
+    VokaAgentWhenWindow(nullptr, "Grid Coordinates", [&](HWND grid) {
+      SetDlgItemTextA(grid, 2041, "one");
+      SetDlgItemTextA(grid, 2042, "0");
+      SetDlgItemTextA(grid, 2043, "0.6");
+      SetDlgItemTextA(grid, 2044, "0.8");
+      VokaAgentWhenWindow(nullptr, BoxTitle().c_str(), [&, grid](HWND box) {
+        char t[200] = {};
+        GetDlgItemTextA(box, 0xFFFF, t, sizeof t);
+        said.push_back(t);
+        SendMessageA(box, WM_COMMAND, IDOK, 0);
+        stayed = stayed && IsWindow(grid) != 0;
+        SetDlgItemTextA(grid, 2041, "0");
+        SetDlgItemTextA(grid, 2043, "300");
+        VokaAgentWhenWindow(nullptr, BoxTitle().c_str(), [&, grid](HWND second) {
+          char u[200] = {};
+          GetDlgItemTextA(second, 0xFFFF, u, sizeof u);
+          said.push_back(u);
+          SendMessageA(second, WM_COMMAND, IDOK, 0);
+          stayed = stayed && IsWindow(grid) != 0;
+          SendMessageA(grid, WM_COMMAND, IDCANCEL, 0);
+        });
+        SendMessageA(grid, WM_COMMAND, IDOK, 0);
+      });
+      SendMessageA(grid, WM_COMMAND, IDOK, 0);
+    });
+    Click(kOrientOther);
+    Press(IDCANCEL);
+  });
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_EQ(VokaAgentPendingSteps(), 0u);
+  ASSERT_EQ(said.size(), 2u);
+  EXPECT_EQ(said[0], "Enter a number:");
+  EXPECT_EQ(said[1].rfind("Standard bond/grid length must be between", 0), 0u) << said[1];
+  EXPECT_TRUE(stayed);
+}
+
 // An origin beyond the unit's limit (56 cm) is refused with the limits in
 // the message and the dialog stays; a good one is taken.
 TEST_F(SettingsDialog, AGridOriginBeyondItsLimitIsRefusedWithTheLimits) {
@@ -306,6 +352,39 @@ TEST_F(SettingsDialog, YesGivesTheBondsOfTheMoleculesTheNewLineColour) {
     EXPECT_EQ(SkHeader(level, i)->penColor, red);
   });
   EXPECT_EQ(bonds, 6);
+}
+
+// A fill colour chosen while the pattern is "none" also gives a pattern,
+// so that the colour shows; a chosen line style is its position less one.
+TEST_F(SettingsDialog, AFillColourWithNoPatternTurnsThePatternOn) {
+  int32_t patternShown = -1;
+  Run([&, this](QELWindowRecord* dialog) {
+    ASSERT_TRUE(GoTo(kSettingsPageLineFill));
+    Choose(13824, 1);  // no pattern
+    ASSERT_EQ(GetSettingsWorkingCopy()->line.fillPattern, 0);
+    Choose(10752, 5);  // Blue
+    patternShown = QELPopupGetCurrent(dialog, 13824);
+    Choose(14080, 3);
+    Press(IDOK);
+  });
+  EXPECT_EQ(Record().line.fillPattern, 1);
+  EXPECT_EQ(patternShown & 0xFF, 2) << "the pattern popup follows";
+  EXPECT_EQ(Record().line.fillColour, GetPaletteColor(5));
+  EXPECT_EQ(Record().line.lineStyle, 2);
+}
+
+// A size typed on the Font page and OK make it the size of new text.
+TEST_F(SettingsDialog, TheFontPagesSizeBecomesTheDefaultTextSize) {
+  ASSERT_NE(Record().font.font.fontSize, 240);
+  Run([this](QELWindowRecord*) {
+    ASSERT_TRUE(GoTo(kSettingsPageFont));
+    Type(312, "24");
+    Press(IDOK);
+  });
+  EXPECT_EQ(Record().font.font.fontSize, 240);
+  FontSpec font{};
+  GetDefaultFontSpec(&font);
+  EXPECT_EQ(font.fontSize, 240);
 }
 
 // A new arrow length applied to the drawing makes each arrow that long

@@ -341,6 +341,143 @@ TEST_F(TransferLink, CommandsMatchByTheirBeginningAndUnknownOnesAreDeclined) {
   EXPECT_EQ(Link("ChangeFormName T,Form2"), 0);
 }
 
+// The partner's form changing mode reaches only its hot windows; a cold
+// window keeps the mode the structure goes back in.
+TEST_F(TransferLink, ChangeBaseModeChangesOnlyTheHotWindowsOfTheTopic) {
+  ASSERT_EQ(Link("HotLinkToBase T,box1,Form1,Label,Query,1,0,0,9,0"), 1);
+  ASSERT_EQ(Link("ColdLinkToBase T,box2,Form1,Other,Query,1,0,0,9,0"), 1);
+  QELWindowRecord* hot = FindLinkedSketchWindow("T", "box1");
+  QELWindowRecord* cold = FindLinkedSketchWindow("T", "box2");
+  ASSERT_NE(hot, nullptr);
+  ASSERT_NE(cold, nullptr);
+  EXPECT_EQ(Link("ChangeBaseMode T,Update,3"), 1);
+  With(hot, [](SketchWindowData* d) {
+    EXPECT_EQ(d->transferMode, 3);
+    EXPECT_STREQ(d->transferModeText, "Update");
+  });
+  With(cold, [](SketchWindowData* d) { EXPECT_EQ(d->transferMode, 1); });
+  EXPECT_EQ(Link("ChangeBaseMode Other,Update,3"), 0) << "no window of that topic";
+}
+
+// The Transfer Options dialog of a transfer window answered through its
+// controls: Cancel Transfer asks first and No keeps the link and the
+// dialog; Automatic Transfer makes a cold link hot, which the partner is
+// told; switching Auto-Zoom off brings the window back to 100 %.
+TEST_F(TransferLink, TransferOptionsAreAnsweredThroughTheirControls) {
+  ASSERT_EQ(Link("ColdLinkToBase T,box1,Form1,Label,Query,1,1,0,9,0"), 1);  // auto-zoom on
+  QELWindowRecord* w = FindLinkedSketchWindow("T", "box1");
+  ASSERT_NE(w, nullptr);
+  Command(w, 6918);  // 200 %
+  With(w, [](SketchWindowData* d) { ASSERT_NE(d->zoomIndex, 1); });
+  peer_->Clear();
+  struct Seen {
+    int hot = -1, zoom = -1, updateNowAtOpening = -1, updateNowAfter = -1, stillOpen = 0;
+    std::string asked;
+  } seen;
+  const std::string box = BoxTitle();
+  VokaTestAgentEnable(true);
+  VokaAgentWhenWindow(nullptr, "Transfer Options", [&](HWND dialog) {
+    seen.hot = IsDlgButtonChecked(dialog, 1290);
+    seen.zoom = IsDlgButtonChecked(dialog, 1291);
+    seen.updateNowAtOpening = IsWindowEnabled(GetDlgItem(dialog, 1293)) ? 1 : 0;
+    VokaAgentCommand(dialog, 1292);  // Cancel Transfer
+  });
+  VokaAgentWhenWindow(nullptr, box.c_str(), [&](HWND question) {
+    char text[512] = "";
+    GetDlgItemTextA(question, 0xFFFF, text, sizeof text);
+    seen.asked = text;
+    SendMessageA(question, WM_COMMAND, IDNO, 0);
+  });
+  VokaAgentWhenWindow(nullptr, "Transfer Options", [&](HWND dialog) {
+    seen.stillOpen = 1;
+    VokaAgentCommand(dialog, 1290);  // Automatic Transfer
+    VokaAgentCommand(dialog, 1291);  // Use Auto-Zoom on Transfer
+  });
+  VokaAgentWhenWindow(nullptr, "Transfer Options", [&](HWND dialog) {
+    seen.updateNowAfter = IsWindowEnabled(GetDlgItem(dialog, 1293)) ? 1 : 0;
+    // The link's own waits for the partner run on the real clock.
+    VokaTestAgentEnable(false);
+    VokaClockUseReal();
+    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+  });
+  SendMessageA(w->window, WM_COMMAND, 27653, 1192);
+  VokaAgentReset();
+  VokaTestAgentEnable(false);
+  EXPECT_EQ(seen.hot, 0);
+  EXPECT_EQ(seen.zoom, 1);
+  EXPECT_EQ(seen.updateNowAtOpening, 1) << "a cold link can be updated at once";
+  EXPECT_NE(seen.asked.find("Cancel the ability to transfer structures"), std::string::npos) << seen.asked;
+  EXPECT_EQ(seen.stillOpen, 1) << "No keeps the dialog";
+  EXPECT_EQ(seen.updateNowAfter, 0) << "an automatic link needs no Update Now";
+  With(w, [](SketchWindowData* d) {
+    EXPECT_EQ(d->transferWindow, 1) << "No keeps the link";
+    EXPECT_EQ(d->hotLink, 1);
+    EXPECT_EQ(d->transferAutoZoom, 0);
+    EXPECT_EQ(d->zoomIndex, 1) << "auto-zoom off shows the window at 100 %";
+  });
+  EXPECT_EQ(Text(w).rfind("Automatic Transfer: ", 0), 0u) << Text(w);
+  EXPECT_TRUE(Has(peer_->Log(), "exec:ChangeLinkType T, box1, 1")) << ::testing::PrintToString(peer_->Log());
+}
+
+// Update Now in the Transfer Options dialog of a cold link fetches the
+// box's current value at once and closes the dialog.
+TEST_F(TransferLink, UpdateNowFetchesTheBoxsNewValue) {
+  ASSERT_EQ(Link("ColdLinkToBase T,box1,Form1,Label,Query,1,0,0,9,0"), 1);
+  QELWindowRecord* w = FindLinkedSketchWindow("T", "box1");
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(Atoms(w), benzene_);
+  // The box changes in the form; a cold link is not told.
+  std::ifstream in(home_.path() + "/box2.sk", std::ios::binary);
+  std::ofstream(home_.path() + "/box1-2.sk", std::ios::binary) << in.rdbuf();
+  ASSERT_TRUE(peer_->Command("Change box1"));
+  Pump();
+  EXPECT_EQ(Atoms(w), benzene_);
+  VokaTestAgentEnable(true);
+  VokaAgentWhenWindow(nullptr, "Transfer Options", [&](HWND dialog) {
+    VokaTestAgentEnable(false);
+    VokaClockUseReal();
+    SendMessageA(dialog, WM_COMMAND, 1293, 0);  // Update Now
+  });
+  SendMessageA(w->window, WM_COMMAND, 27653, 1192);
+  VokaAgentReset();
+  VokaTestAgentEnable(false);
+  EXPECT_EQ(Atoms(w), aspirin_);
+  EXPECT_EQ(VokaAgentFindWindow(nullptr, "Transfer Options"), HWND(0)) << "the dialog closed";
+  With(w, [](SketchWindowData* d) { EXPECT_EQ(d->hotLink, 0) << "still a cold link"; });
+}
+
+// Cancel Transfer answered Yes ends the link: the window stays, named
+// "No Transfer", and the dialog closes.
+TEST_F(TransferLink, CancelTransferAnsweredYesEndsTheLinkAndKeepsTheWindow) {
+  ASSERT_EQ(Link("ColdLinkToBase T,box1,Form1,Label,Query,1,0,0,9,0"), 1);
+  QELWindowRecord* w = FindLinkedSketchWindow("T", "box1");
+  ASSERT_NE(w, nullptr);
+  peer_->Clear();
+  const std::string box = BoxTitle();
+  VokaTestAgentEnable(true);
+  VokaAgentWhenWindow(nullptr, "Transfer Options", [&](HWND dialog) { VokaAgentCommand(dialog, 1292); });
+  VokaAgentWhenWindow(nullptr, box.c_str(), [&](HWND question) {
+    VokaTestAgentEnable(false);
+    VokaClockUseReal();
+    SendMessageA(question, WM_COMMAND, IDYES, 0);
+  });
+  SendMessageA(w->window, WM_COMMAND, 27653, 1192);
+  VokaAgentReset();
+  VokaTestAgentEnable(false);
+  EXPECT_EQ(VokaAgentFindWindow(nullptr, "Transfer Options"), HWND(0)) << "the dialog closed";
+  bool kept = false;
+  for (QELWindowRecord* o : Windows()) kept |= o == w;
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(Text(w), "No Transfer");
+  EXPECT_EQ(FindLinkedSketchWindow("T", "box1"), nullptr);
+  // The bar closes up without the mode menu.
+  With(w, [](SketchWindowData* d) {
+    EXPECT_TRUE(d->transferMenu == 0 || !IsWindowVisible(d->transferMenu));
+    EXPECT_EQ(d->topBarRect.bottom, 30);
+  });
+  EXPECT_EQ(peer_->Log(), (Lines{"exec:ChangeLinkType T, box1, 0", "exec:KillLink T"}));
+}
+
 // ------------------------------------------------------------ pure parts
 
 struct SplitCase {

@@ -15,6 +15,7 @@
 #include "sketch/clipboard/clipboard_text.h"
 #include "sketch/clipboard/paste_link.h"
 #include "sketch/file/tagged_sketch_file.h"
+#include "sketch/geometry/scaling.h"
 #include "sketch/model/change_tracking.h"
 #include "sketch/model/grouping.h"
 #include "sketch/model/obj_accessors.h"
@@ -25,6 +26,7 @@
 #include "sketch/model/tree_utils.h"
 #include "sketch/model/undo.h"
 #include "sketch/reactions/reaction_components.h"
+#include "sketch/reactions/reaction_layout.h"
 #include "sketch/reactions/reaction_scheme.h"
 #include "sketch/residues/residue_selection.h"
 #include "sketch/residues/sequence_typing.h"
@@ -160,19 +162,11 @@ Sketch* FromPicture(Sketch* target, int32_t zoomIndex, int* placedPicture) {
   int32_t length = 0;
   QELGlobalHandle comments = QELGetMetafileCommentData(picture, kQELDataFormatSketch, &length);
   Sketch* s = Unpack(comments, length);
-  if (s == nullptr) {
-    int32_t owner_length = 0;
-    QELGlobalHandle owner = ClipboardBlock(RegisterClipboardFormatA("OwnerLink"), &owner_length);
-    char cls[64] = "";
-    if (owner != 0) {
-      Ole1LinkClassName(QELGlobalLock(owner), owner_length, cls, sizeof cls);
-      QELGlobalUnlock(owner);
-      qelGlobalFree(owner);
-    }
-    if (std::strcmp(cls, Ole1ServerClassName()) == 0) {
-      QELGlobalHandle native = ClipboardBlock(RegisterClipboardFormatA("Native"), &length);
-      s = Unpack(native, length);
-    }
+  if (s == nullptr && OpenClipboard(0)) {
+    // This program's own object: its native data is the packed sketch.
+    QELGlobalHandle native = GetOwnNativeFromClipboard(&length);
+    CloseClipboard();
+    s = Unpack(native, length);
   }
   if (s != nullptr) {
     QELDeleteMetafile(picture);
@@ -475,6 +469,14 @@ int PasteSketch(Sketch* sketch, int32_t zoomIndex) {
     if (pasted == nullptr) return PasteEmbeddedObject(sketch, zoomIndex) >= 0 ? 1 : 0;
     fromSystem = true;
     GroupSketchFragments(pasted);
+    // Chiral flags read from a molfile wait at a fixed point until they
+    // are put beside their molecules; a structure a form box marked for
+    // layout is laid out in the view.
+    if (pasted->formBoxSetting == 2) {
+      ApplyFormBoxSetting(pasted);
+    } else {
+      ApplyPendingReactionLayout(pasted);
+    }
     PlaceImportedSketch(pasted);
   } else if (C().held != nullptr) {
     pasted = C().held;
@@ -505,13 +507,13 @@ int PasteSketch(Sketch* sketch, int32_t zoomIndex) {
   return 1;
 }
 
-void EditPaste(Sketch* sketch, int32_t zoomIndex) {
+int EditPaste(Sketch* sketch, int32_t zoomIndex) {
   if (QELEditTextActive()) {
     QELEditTextCommand(5);
-    return;
+    return 1;
   }
-  if (IsTypingSequence() && PasteTextIntoSequence(sketch)) return;
-  PasteSketch(sketch, zoomIndex);
+  if (IsTypingSequence() && PasteTextIntoSequence(sketch)) return 1;
+  return PasteSketch(sketch, zoomIndex);
 }
 
 int IsSystemClipboardCurrent() { return C().systemCurrent; }

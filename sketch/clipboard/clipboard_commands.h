@@ -22,7 +22,9 @@ constexpr int32_t kPasteCascade = 90;
 // Edit commands (the window's locked sketch; item 3, 4 or 6).
 void EditCutCopyClear(Sketch* sketch, int32_t item);
 void CutCopyClearSketch(Sketch* sketch, int32_t item);
-void EditPaste(Sketch* sketch, int32_t zoomIndex);
+// 1 when something was pasted, or the paste went to an open text edit or
+// a typed sequence.
+int EditPaste(Sketch* sketch, int32_t zoomIndex);
 // 1 when something was pasted.
 int PasteSketch(Sketch* sketch, int32_t zoomIndex);
 int CanPasteSketch();

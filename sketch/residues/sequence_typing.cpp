@@ -601,7 +601,11 @@ void SequenceTypingEditCommand(Sketch* s, int32_t command) {
 }
 
 void PasteSequenceText(Sketch* s, const char* text) {
-  for (const char* p = text; p && *p; ++p)
+  // A paste reads no more than an edit field holds, so that a whole
+  // document on the clipboard cannot type without end.
+  constexpr int32_t kPastedTextMax = 32000;
+  int32_t n = 0;
+  for (const char* p = text; p && *p && n < kPastedTextMax; ++p, ++n)
     if (IsCharAlphaNumeric(*p)) TypeSequenceChar(s, static_cast<unsigned char>(*p));
 }
 

@@ -136,12 +136,14 @@ void SetLeaves(UncoupledMapEntry* tree, int32_t count, int32_t node, int32_t row
 
 }  // namespace
 
-QELGlobalHandle CopyCursorTree(QELGlobalHandle tree) {
-  if (tree == 0) return 0;
-  int32_t size = QELGlobalSize(tree);
-  QELGlobalHandle copy = qelGlobalAlloc(size);
+QELGlobalHandle CopyCursorTree(QELGlobalHandle tree, int32_t bytes) {
+  if (tree == 0 || bytes <= 0) return 0;
+  // A block is longer than asked (slack and rounding): the copy takes the
+  // tree's own size, so that copies of copies never grow.
+  int32_t held = std::min(bytes, QELGlobalSize(tree));
+  QELGlobalHandle copy = qelGlobalAlloc(bytes);
   if (copy == 0) return 0;
-  std::memcpy(QELGlobalLock(copy), QELGlobalLock(tree), static_cast<size_t>(size));
+  std::memcpy(QELGlobalLock(copy), QELGlobalLock(tree), static_cast<size_t>(held));
   QELGlobalUnlock(tree);
   QELGlobalUnlock(copy);
   return copy;
@@ -293,18 +295,21 @@ int32_t FindTableContext(FormObject* table, int32_t field) {
 
 QELGlobalHandle GetBranchPath(FormObject* table) {
   if (!LockFormObj(table)) return 0;
-  QELGlobalHandle copy = CopyCursorTree(table->table->map);
+  QELGlobalHandle copy = CopyCursorTree(table->table->map, table->table->mapSize);
   UnlockFormObj(table);
   return copy;
 }
 
 void SetBranchPath(FormObject* table, QELGlobalHandle tree) {
   if (tree == 0 || !LockFormObj(table)) return;
-  QELGlobalHandle copy = CopyCursorTree(tree);
-  if (copy != 0) {
-    if (table->table->map != 0 && table->table->map != tree) qelGlobalFree(table->table->map);
-    table->table->map = copy;
-    table->table->mapSize = QELGlobalSize(copy);
+  // The tree keeps the size the column layout gave it: every row's copy
+  // has the same nodes.
+  if (tree != table->table->map) {
+    QELGlobalHandle copy = CopyCursorTree(tree, table->table->mapSize);
+    if (copy != 0) {
+      if (table->table->map != 0) qelGlobalFree(table->table->map);
+      table->table->map = copy;
+    }
   }
   UnlockFormObj(table);
 }

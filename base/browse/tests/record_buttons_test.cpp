@@ -14,6 +14,7 @@
 #include "core/dde/dde_engine.h"
 #include "base/shell/tests/form_window_driver.h"
 #include "core/textedit/in_place_edit.h"
+#include "platform/memory.h"
 #include "vokalib/ds/ds_fields.h"
 #include "vokalib/ds/ds_records.h"
 #include "vokalib/ds/ds_session.h"
@@ -570,4 +571,88 @@ TEST_F(RecordButtons, GoToRefusesZeroAndTextThenMoves) {
   EXPECT_EQ(prompts, 3);
   EXPECT_EQ(refused.size(), 2u);
   EXPECT_EQ(RootIndex(), 2);
+}
+
+// Browsing many records over a form with a branched table (LOT and PEAK
+// lie under different repeating fields): the records shown by Next,
+// Previous, Go To, Home and End take no more memory the longer the user
+// browses, and the table's cursor tree keeps the size its layout gave it.
+TEST_F(RecordButtons, BrowsingOverABranchedTableStaysBounded) {
+  ASSERT_NO_FATAL_FAILURE(BrowseTheLotsDatabase());
+  auto treeSize = [&] {
+    int32_t size = 0;
+    WithForm([&](FormRecord* form) { size = GetTableMapSize(FormObjAt(form, kTableBranched), 0); });
+    return size;
+  };
+  const int32_t laidOut = treeSize();
+  ASSERT_GT(laidOut, 0);
+  ASSERT_EQ(laidOut % static_cast<int32_t>(sizeof(UncoupledMapEntry)), 0);
+  auto goTo = [&](int32_t number) {
+    std::string typed = std::to_string(number);
+    VokaAgentWhenWindow("#32770", nullptr, [typed](HWND prompt) {
+      SetDlgItemTextA(prompt, 102, typed.c_str());
+      PostMessageA(prompt, WM_COMMAND, IDOK, 0);
+    });
+    ClickButton(153);
+    Pump();
+  };
+  auto browse = [&] {
+    Key(VK_END);
+    EXPECT_EQ(RootIndex(), kBrowseRecords);
+    Key(VK_HOME);
+    EXPECT_EQ(RootIndex(), 1);
+    for (int32_t k = 2; k <= 6; ++k) {
+      ClickButton(kNext);
+      EXPECT_EQ(RootIndex(), k);
+    }
+    for (int32_t k = 5; k >= 1; --k) {
+      ClickButton(kPrevious);
+      EXPECT_EQ(RootIndex(), k);
+    }
+    goTo(7);
+    EXPECT_EQ(RootIndex(), 7);
+    goTo(1);
+    EXPECT_EQ(RootIndex(), 1);
+  };
+  browse();
+  const size_t blocks = VokaMemoryBlockCount();
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE(round);
+    browse();
+    EXPECT_EQ(VokaMemoryBlockCount(), blocks);
+    EXPECT_EQ(treeSize(), laidOut);
+  }
+  EXPECT_EQ(Messages(), "");
+}
+
+// The same with the branched table current: Down and Up step its rows
+// through the branches and on into the next records.
+TEST_F(RecordButtons, SteppingTheBranchedTablesRowsStaysBounded) {
+  ASSERT_NO_FATAL_FAILURE(BrowseTheLotsDatabase());
+  MakeCurrent(kTableBranched);
+  int32_t current = -1;
+  WithForm([&](FormRecord* form) { current = form->current; });
+  ASSERT_EQ(current, kTableBranched);
+  int32_t laidOut = 0;
+  WithForm([&](FormRecord* form) { laidOut = GetTableMapSize(FormObjAt(form, kTableBranched), 0); });
+  auto step = [&] {
+    for (int i = 0; i < 6; ++i) Key(VK_DOWN);
+    int32_t forward = RootIndex();
+    for (int i = 0; i < 6; ++i) Key(VK_UP);
+    return forward;
+  };
+  EXPECT_EQ(step(), 4);
+  const size_t blocks = VokaMemoryBlockCount();
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE(round);
+    // Record 1 takes three rows (its longest branch), records 2 and 3
+    // two and one: six rows down stand on record 4.
+    EXPECT_EQ(step(), 4);
+    EXPECT_EQ(RootIndex(), 1);
+    WithForm([&](FormRecord* form) { EXPECT_EQ(GetTableCurRow(FormObjAt(form, kTableBranched), 0), 0); });
+    EXPECT_EQ(VokaMemoryBlockCount(), blocks);
+    int32_t size = 0;
+    WithForm([&](FormRecord* form) { size = GetTableMapSize(FormObjAt(form, kTableBranched), 0); });
+    EXPECT_EQ(size, laidOut);
+  }
 }

@@ -656,3 +656,46 @@ TEST_F(RecordButtons, SteppingTheBranchedTablesRowsStaysBounded) {
     EXPECT_EQ(size, laidOut);
   }
 }
+
+// End and Home with the branched table current go to the last and first
+// entry of its longest branch in the record shown (record 1: three LOTS
+// and one SPECTRA): the rows loaded for record 1 stay as they were, End
+// makes the third row current and Home the first again.
+TEST_F(RecordButtons, EndAndHomeInTheBranchedTableKeepItsRows) {
+  ASSERT_NO_FATAL_FAILURE(BrowseTheLotsDatabase());
+  MakeCurrent(kTableBranched);
+  auto lotOfRow = [&](int32_t row) {
+    int32_t lot = -1;
+    WithForm([&](FormRecord* form) {
+      FormObject* table = FormObjAt(form, kTableBranched);
+      QELGlobalHandle tree = GetTableRowPath(table, 0, row);
+      if (tree == 0) return;
+      const auto* e = static_cast<const UncoupledMapEntry*>(QELGlobalLock(tree));
+      int32_t nodes = GetTableMapSize(table, 0) / static_cast<int32_t>(sizeof(UncoupledMapEntry));
+      for (int32_t k = 0; k < nodes; ++k)
+        if (e[k].element == kFieldLots) lot = e[k].recordIndex;
+      QELGlobalUnlock(tree);
+    });
+    return lot;
+  };
+  auto currentRow = [&] {
+    int32_t row = -1;
+    WithForm([&](FormRecord* form) { row = GetTableCurRow(FormObjAt(form, kTableBranched), 0); });
+    return row;
+  };
+  ASSERT_EQ(currentRow(), 0);
+  Key(VK_END);
+  EXPECT_EQ(RootIndex(), 1);
+  EXPECT_EQ(currentRow(), 2);
+  EXPECT_EQ(lotOfRow(2), LotsOfRecord(1));
+  EXPECT_EQ(lotOfRow(0), 1);
+  Key(VK_HOME);
+  EXPECT_EQ(RootIndex(), 1);
+  EXPECT_EQ(currentRow(), 0);
+  EXPECT_EQ(lotOfRow(0), 1);
+  // Down then walks on from the first row as it did before.
+  Key(VK_DOWN);
+  EXPECT_EQ(currentRow(), 1);
+  EXPECT_EQ(lotOfRow(1), 2);
+  EXPECT_EQ(Messages(), "");
+}

@@ -494,6 +494,9 @@ void SyncBranchTable(FormObject* table, QELGlobalHandle path) {
   if (entries[deepest].field != 0 && DSGetFieldType(entries[deepest].field) != 8 && deepest > 0) --deepest;
   int32_t field = entries[deepest].field;
   int32_t index = entries[deepest].index;
+  // A row already loaded for the path's entry keeps the rows as they are.
+  entries.resize(deepest + 1);
+  if (TakeRowOnPath(table, entries)) return;
   TreeAccess t(table);
   if (!t.ok()) return;
   int32_t node = FindCursorNode(t.nodes, t.count, field);

@@ -699,3 +699,37 @@ TEST_F(RecordButtons, EndAndHomeInTheBranchedTableKeepItsRows) {
   EXPECT_EQ(lotOfRow(1), 2);
   EXPECT_EQ(Messages(), "");
 }
+
+// Down in the LOTS table moves to the second lot of record 1; the
+// branched table beside it, which shows the same lots, makes its row of
+// that lot current and keeps its first row.
+TEST_F(RecordButtons, TheBranchedTableFollowsTheLotTableOnItsOwnRows) {
+  ASSERT_NO_FATAL_FAILURE(BrowseTheLotsDatabase());
+  MakeCurrent(kTableLots);
+  Key(VK_DOWN);
+  int32_t row = -1, lots = -1, first = -1, shown = -1;
+  WithForm([&](FormRecord* form) {
+    lots = DSGetIndexAtContext(form->path, kFieldLots);
+    FormObject* table = FormObjAt(form, kTableBranched);
+    row = GetTableCurRow(table, 0);
+    int32_t nodes = GetTableMapSize(table, 0) / static_cast<int32_t>(sizeof(UncoupledMapEntry));
+    auto lotOf = [&](int32_t r) {
+      int32_t lot = -1;
+      QELGlobalHandle tree = GetTableRowPath(table, 0, r);
+      if (tree == 0) return lot;
+      const auto* e = static_cast<const UncoupledMapEntry*>(QELGlobalLock(tree));
+      for (int32_t k = 0; k < nodes; ++k)
+        if (e[k].element == kFieldLots) lot = e[k].recordIndex;
+      QELGlobalUnlock(tree);
+      return lot;
+    };
+    first = lotOf(0);
+    shown = lotOf(row);
+  });
+  EXPECT_EQ(RootIndex(), 1);
+  EXPECT_EQ(lots, 2);
+  EXPECT_EQ(row, 1);
+  EXPECT_EQ(shown, 2);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(Messages(), "");
+}

@@ -626,7 +626,8 @@ TEST_F(RecordButtons, BrowsingOverABranchedTableStaysBounded) {
 }
 
 // The same with the branched table current: Down and Up step its rows
-// through the branches and on into the next records.
+// through the branches and on into the next records, Page Down and Page
+// Up page them.
 TEST_F(RecordButtons, SteppingTheBranchedTablesRowsStaysBounded) {
   ASSERT_NO_FATAL_FAILURE(BrowseTheLotsDatabase());
   MakeCurrent(kTableBranched);
@@ -639,6 +640,12 @@ TEST_F(RecordButtons, SteppingTheBranchedTablesRowsStaysBounded) {
     for (int i = 0; i < 6; ++i) Key(VK_DOWN);
     int32_t forward = RootIndex();
     for (int i = 0; i < 6; ++i) Key(VK_UP);
+    // A page of rows down and back.
+    Key(VK_NEXT);
+    EXPECT_GT(RootIndex(), 1);
+    Key(VK_PRIOR);
+    Key(VK_PRIOR);
+    EXPECT_EQ(RootIndex(), 1);
     return forward;
   };
   EXPECT_EQ(step(), 4);

@@ -667,7 +667,8 @@ TEST_F(RecordButtons, SteppingTheBranchedTablesRowsStaysBounded) {
 // End and Home with the branched table current go to the last and first
 // entry of its longest branch in the record shown (record 1: three LOTS
 // and one SPECTRA): the rows loaded for record 1 stay as they were, End
-// makes the third row current and Home the first again.
+// makes the third row current and Home the first again; Go To a number
+// does the same for that entry.
 TEST_F(RecordButtons, EndAndHomeInTheBranchedTableKeepItsRows) {
   ASSERT_NO_FATAL_FAILURE(BrowseTheLotsDatabase());
   MakeCurrent(kTableBranched);
@@ -704,6 +705,17 @@ TEST_F(RecordButtons, EndAndHomeInTheBranchedTableKeepItsRows) {
   Key(VK_DOWN);
   EXPECT_EQ(currentRow(), 1);
   EXPECT_EQ(lotOfRow(1), 2);
+  // Go To 3 asks for the number and takes the lots' branch, the only one
+  // with a third entry.
+  VokaAgentWhenWindow("#32770", nullptr, [](HWND prompt) {
+    SetDlgItemTextA(prompt, 102, "3");
+    PostMessageA(prompt, WM_COMMAND, IDOK, 0);
+  });
+  ClickButton(153);
+  Pump();
+  EXPECT_EQ(RootIndex(), 1);
+  EXPECT_EQ(currentRow(), 2);
+  EXPECT_EQ(lotOfRow(0), 1);
   EXPECT_EQ(Messages(), "");
 }
 
@@ -739,4 +751,29 @@ TEST_F(RecordButtons, TheBranchedTableFollowsTheLotTableOnItsOwnRows) {
   EXPECT_EQ(shown, 2);
   EXPECT_EQ(first, 1);
   EXPECT_EQ(Messages(), "");
+}
+
+// The branched table shows the branches side by side: record 1's three
+// lots take three rows, its single peak stands in the first of them, and
+// record 2 starts on the fourth row with its own first lot and peak.
+TEST_F(RecordButtons, TheBranchedTableShowsTheBranchesSideBySide) {
+  ASSERT_NO_FATAL_FAILURE(BrowseTheLotsDatabase());
+  auto cell = [&](int32_t row, int32_t column) {
+    std::string text;
+    WithForm([&](FormRecord* form) {
+      QELGlobalHandle copy = CopyTableCellData(FormObjAt(form, kTableBranched), 0, row, column, 0);
+      if (copy == 0) return;
+      text = static_cast<const char*>(QELGlobalLock(copy));
+      QELGlobalUnlock(copy);
+      qelGlobalFree(copy);
+    });
+    return text;
+  };
+  const std::vector<std::string> lots{"L1-1", "L1-2", "L1-3", "L2-1"};
+  for (int32_t row = 0; row < 4; ++row) EXPECT_EQ(cell(row, 0), lots[static_cast<size_t>(row)]) << row;
+  EXPECT_NE(cell(0, 1), "");
+  EXPECT_EQ(cell(1, 1), "");
+  EXPECT_EQ(cell(2, 1), "");
+  EXPECT_NE(cell(3, 1), "");
+  EXPECT_NE(cell(3, 1), cell(0, 1));
 }

@@ -777,3 +777,45 @@ TEST_F(RecordButtons, TheBranchedTableShowsTheBranchesSideBySide) {
   EXPECT_NE(cell(3, 1), "");
   EXPECT_NE(cell(3, 1), cell(0, 1));
 }
+
+// A click on the third row of the branched table, scrolled into view,
+// makes that row current: the form stands on record 1's third lot, and
+// the rows stay as they were.
+TEST_F(RecordButtons, AClickOnABranchedTableRowShowsThatEntry) {
+  ASSERT_NO_FATAL_FAILURE(BrowseTheLotsDatabase());
+  POINT third{};
+  WithForm([&](FormRecord* form) {
+    FormObject* table = FormObjAt(form, kTableBranched);
+    ASSERT_GE(GetTableRowCount(table, 0), 4);
+    RECT rows{}, column{};
+    GetTableRowsRect(table, &rows);
+    GetColumnExtent(table, 0, &column);
+    third = POINT{(column.left + column.right) / 2, rows.top + GetTableRowHeight(table, 0, 0) +
+                                                        GetTableRowHeight(table, 0, 1) +
+                                                        GetTableRowHeight(table, 0, 2) / 2};
+  });
+  RECT client{};
+  GetClientRect(window_->window, &client);
+  for (int line = 0; line < 100 && Device(third).y >= client.bottom - 10; ++line) ScrollLines(false, 1);
+  ASSERT_LT(Device(third).y, client.bottom - 10);
+  Click(Device(third));
+  int32_t current = -1, row = -1, lot = -1, rows = -1;
+  WithForm([&](FormRecord* form) {
+    current = form->current;
+    FormObject* table = FormObjAt(form, kTableBranched);
+    row = GetTableCurRow(table, 0);
+    rows = GetTableRowCount(table, 0);
+    lot = DSGetIndexAtContext(form->path, kFieldLots);
+  });
+  EXPECT_EQ(current, kTableBranched);
+  EXPECT_EQ(row, 2);
+  EXPECT_EQ(lot, 3);
+  EXPECT_EQ(RootIndex(), 1);
+  EXPECT_GE(rows, 4);
+  // Down goes on to record 2's first row.
+  Key(VK_DOWN);
+  EXPECT_EQ(RootIndex(), 2);
+  WithForm([&](FormRecord* form) { row = GetTableCurRow(FormObjAt(form, kTableBranched), 0); });
+  EXPECT_EQ(row, 3);
+  EXPECT_EQ(Messages(), "");
+}

@@ -442,8 +442,11 @@ int32_t GoToBranchRecord(FormObject* table, int32_t index) {
   }
   // The chosen branch's path ends at the record's entry.
   std::vector<RecordPathEntry> path;
-  for (int32_t i = chosen; i >= 0 && i < t.count && path.size() <= static_cast<size_t>(t.count); i = t.nodes[i].parent)
-    if (t.nodes[i].element >= 0) path.push_back(RecordPathEntry{t.nodes[i].element, i == chosen ? chosenIndex : t.nodes[i].recordIndex});
+  for (int32_t i = chosen; i >= 0 && i < t.count && path.size() <= static_cast<size_t>(t.count);
+       i = t.nodes[i].parent) {
+    if (t.nodes[i].element >= 0)
+      path.push_back(RecordPathEntry{t.nodes[i].element, i == chosen ? chosenIndex : t.nodes[i].recordIndex});
+  }
   std::reverse(path.begin(), path.end());
   t.release();
   // A row already loaded for that entry is taken as it stands, so that the

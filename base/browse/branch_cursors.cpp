@@ -40,9 +40,14 @@ struct TreeAccess {
     nodes = handle != 0 ? static_cast<UncoupledMapEntry*>(QELGlobalLock(handle)) : nullptr;
     if (nodes == nullptr) count = 0;
   }
-  ~TreeAccess() {
+  ~TreeAccess() { release(); }
+  // Unlocks early, before the tree is replaced.
+  void release() {
     if (nodes != nullptr) QELGlobalUnlock(handle);
     if (locked) UnlockFormObj(table);
+    nodes = nullptr;
+    locked = false;
+    count = 0;
   }
   bool ok() const { return nodes != nullptr && count > 0; }
   FormObject* table;
@@ -134,14 +139,48 @@ void SetLeaves(UncoupledMapEntry* tree, int32_t count, int32_t node, int32_t row
   }
 }
 
+// Where a tree stands against a path's entries: -1 before, 0 on them, 1
+// after; -2 when a field of the path has no node in the tree.
+int32_t ComparePathToTree(const std::vector<RecordPathEntry>& path, const UncoupledMapEntry* tree, int32_t count) {
+  for (const RecordPathEntry& entry : path) {
+    int32_t node = FindCursorNode(tree, count, entry.field);
+    if (node < 0) return -2;
+    if (tree[node].recordIndex != entry.index) return tree[node].recordIndex < entry.index ? -1 : 1;
+  }
+  return 0;
+}
+
+// The first row of browse data whose stored tree is not before the path;
+// when it stands on the path, it becomes the table's tree and its current
+// row. True when such a row was found.
+bool TakeRowOnPath(FormObject* table, const std::vector<RecordPathEntry>& path) {
+  int32_t rows = GetTableRowCount(table, 0);
+  int32_t size = GetTableMapSize(table, 0);
+  for (int32_t r = 0; r < rows; ++r) {
+    QELGlobalHandle tree = GetTableRowPath(table, 0, r);
+    if (tree == 0) continue;
+    int32_t count = std::min(size, QELGlobalSize(tree)) / static_cast<int32_t>(sizeof(UncoupledMapEntry));
+    int32_t compared = ComparePathToTree(path, static_cast<const UncoupledMapEntry*>(QELGlobalLock(tree)), count);
+    QELGlobalUnlock(tree);
+    if (compared == -1) continue;
+    if (compared != 0) return false;
+    SetBranchPath(table, tree);
+    SetTableCurRow(table, 0, r);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
-QELGlobalHandle CopyCursorTree(QELGlobalHandle tree) {
-  if (tree == 0) return 0;
-  int32_t size = QELGlobalSize(tree);
-  QELGlobalHandle copy = qelGlobalAlloc(size);
+QELGlobalHandle CopyCursorTree(QELGlobalHandle tree, int32_t bytes) {
+  if (tree == 0 || bytes <= 0) return 0;
+  // A block is longer than asked (slack and rounding): the copy takes the
+  // tree's own size, so that copies of copies never grow.
+  int32_t held = std::min(bytes, QELGlobalSize(tree));
+  QELGlobalHandle copy = qelGlobalAlloc(bytes);
   if (copy == 0) return 0;
-  std::memcpy(QELGlobalLock(copy), QELGlobalLock(tree), static_cast<size_t>(size));
+  std::memcpy(QELGlobalLock(copy), QELGlobalLock(tree), static_cast<size_t>(held));
   QELGlobalUnlock(tree);
   QELGlobalUnlock(copy);
   return copy;
@@ -293,18 +332,21 @@ int32_t FindTableContext(FormObject* table, int32_t field) {
 
 QELGlobalHandle GetBranchPath(FormObject* table) {
   if (!LockFormObj(table)) return 0;
-  QELGlobalHandle copy = CopyCursorTree(table->table->map);
+  QELGlobalHandle copy = CopyCursorTree(table->table->map, table->table->mapSize);
   UnlockFormObj(table);
   return copy;
 }
 
 void SetBranchPath(FormObject* table, QELGlobalHandle tree) {
   if (tree == 0 || !LockFormObj(table)) return;
-  QELGlobalHandle copy = CopyCursorTree(tree);
-  if (copy != 0) {
-    if (table->table->map != 0 && table->table->map != tree) qelGlobalFree(table->table->map);
-    table->table->map = copy;
-    table->table->mapSize = QELGlobalSize(copy);
+  // The tree keeps the size the column layout gave it: every row's copy
+  // has the same nodes.
+  if (tree != table->table->map) {
+    QELGlobalHandle copy = CopyCursorTree(tree, table->table->mapSize);
+    if (copy != 0) {
+      if (table->table->map != 0) qelGlobalFree(table->table->map);
+      table->table->map = copy;
+    }
   }
   UnlockFormObj(table);
 }
@@ -398,10 +440,26 @@ int32_t GoToBranchRecord(FormObject* table, int32_t index) {
     std::memcpy(t.nodes, kept.data(), kept.size() * sizeof(UncoupledMapEntry));
     return 0;
   }
-  t.nodes[chosen].recordIndex = chosenIndex;
-  DSSetCursorContext(t.nodes[chosen].element);
+  // The chosen branch's path ends at the record's entry.
+  std::vector<RecordPathEntry> path;
+  for (int32_t i = chosen; i >= 0 && i < t.count && path.size() <= static_cast<size_t>(t.count);
+       i = t.nodes[i].parent) {
+    if (t.nodes[i].element >= 0)
+      path.push_back(RecordPathEntry{t.nodes[i].element, i == chosen ? chosenIndex : t.nodes[i].recordIndex});
+  }
+  std::reverse(path.begin(), path.end());
+  t.release();
+  // A row already loaded for that entry is taken as it stands, so that the
+  // rows above it stay in view; otherwise the tree moves to the entry and
+  // the table is refilled from it.
+  if (TakeRowOnPath(table, path)) return 1;
+  TreeAccess moved(table);
+  if (!moved.ok()) return 0;
+  moved.nodes[chosen].recordIndex = chosenIndex;
+  PositionOnNode(moved.nodes, moved.count, moved.nodes[chosen].parent >= 0 ? moved.nodes[chosen].parent : chosen);
+  DSSetCursorContext(moved.nodes[chosen].element);
   DSSetCursorIndex(chosenIndex);
-  ResetCursorSubtree(t.nodes, t.count, chosen, 1, 0);
+  ResetCursorSubtree(moved.nodes, moved.count, chosen, 1, 0);
   return 1;
 }
 
@@ -439,6 +497,9 @@ void SyncBranchTable(FormObject* table, QELGlobalHandle path) {
   if (entries[deepest].field != 0 && DSGetFieldType(entries[deepest].field) != 8 && deepest > 0) --deepest;
   int32_t field = entries[deepest].field;
   int32_t index = entries[deepest].index;
+  // A row already loaded for the path's entry keeps the rows as they are.
+  entries.resize(deepest + 1);
+  if (TakeRowOnPath(table, entries)) return;
   TreeAccess t(table);
   if (!t.ok()) return;
   int32_t node = FindCursorNode(t.nodes, t.count, field);

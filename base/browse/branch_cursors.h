@@ -25,8 +25,9 @@ void ShiftNodeIndices(UncoupledMapEntry* tree, int32_t count, int32_t node, int3
 int32_t FindCursorNode(const UncoupledMapEntry* tree, int32_t count, int32_t field);
 QELGlobalHandle BuildNodePath(const UncoupledMapEntry* tree, int32_t count, int32_t node);
 
-// A copy of a stored tree (a row's or the table's); 0 for 0.
-QELGlobalHandle CopyCursorTree(QELGlobalHandle tree);
+// A copy of `bytes` bytes of a stored tree (a row's or the table's, whose
+// size the table's layout fixes); 0 for 0.
+QELGlobalHandle CopyCursorTree(QELGlobalHandle tree, int32_t bytes);
 
 // Table-level operations.
 int32_t FindTableContext(FormObject* table, int32_t field);

@@ -130,7 +130,9 @@ int32_t StepRecord(QELGlobalHandle handle, int32_t set, int32_t direction) {
       int32_t row = GetTableCurRow(object, set);
       if (row > 0 && GetTableRowPath(object, set, row - 1) != 0) {
         SetBranchPath(object, GetTableRowPath(object, set, row - 1));
-        moved = CurrentBranchPath(object, nullptr, set) != 0 ? GetColumnNodeField(object, 0) : -1;
+        QELGlobalHandle branch = CurrentBranchPath(object, nullptr, set);
+        moved = branch != 0 ? GetColumnNodeField(object, 0) : -1;
+        if (branch != 0) DSDeletePath(branch);
         if (moved < 0) moved = context;
       } else {
         moved = PreviousBranchRow(object);

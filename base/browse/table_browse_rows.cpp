@@ -326,7 +326,10 @@ int32_t FillRowsForward(FormObject* table, int32_t set, int32_t row, QELGlobalHa
         next = work;
       }
       bool dropsFirst = rows >= capacity && FindRowByPath(table, set, next) < 0;
-      if (ShowRowForPath(table, set, next, moved, 1) < 0) break;
+      int32_t shown = ShowRowForPath(table, set, next, moved, 1);
+      // The row keeps a copy of its own.
+      if (branched && next != 0) qelGlobalFree(next);
+      if (shown < 0) break;
       ++appended;
       if (dropsFirst) {
         ++dropped;
@@ -359,7 +362,11 @@ int32_t FillRowsBackward(FormObject* table, int32_t set, int32_t* row, QELGlobal
       if (Branched(table)) {
         SetBranchPath(table, GetTableRowPath(table, set, 0));
         moved = PreviousBranchRow(table);
-        if (moved < 0 || PrependTableRow(table, set, moved, GetBranchPath(table)) < 0) break;
+        if (moved < 0) break;
+        QELGlobalHandle tree = GetBranchPath(table);
+        int32_t added = PrependTableRow(table, set, moved, tree);
+        if (tree != 0) qelGlobalFree(tree);
+        if (added < 0) break;
       } else {
         QELGlobalHandle work = DSCopyPath(GetTableRowPath(table, set, 0));
         if (work == 0) break;
@@ -416,7 +423,7 @@ void PositionTableAtPath(FormObject* table, int32_t set, QELGlobalHandle path) {
 void RebuildTableRows(FormObject* table, int32_t set) {
   if (Branched(table)) {
     QELGlobalHandle first = GetTableRowPath(table, set, GetTableFirstRow(table, set));
-    QELGlobalHandle kept = first != 0 ? CopyCursorTree(first) : 0;
+    QELGlobalHandle kept = first != 0 ? CopyCursorTree(first, GetTableMapSize(table, set)) : 0;
     EmptyRows(table, set);
     if (kept != 0) {
       SetBranchPath(table, kept);

@@ -199,7 +199,7 @@ int32_t PreparePrintList(QELGlobalHandle handle) {
   for (int32_t i = 0; i < lock.form->count; ++i) {
     FormObject* object = FormObjAt(lock.form, i);
     if (object->kind == kObjTable && (object->flags & kObjUncoupled))
-      g_savedTrees[static_cast<size_t>(i)] = CopyCursorTree(GetBranchPath(object));
+      g_savedTrees[static_cast<size_t>(i)] = GetBranchPath(object);
   }
   if (GetPrintLayoutState()->printScope == kChoiceList) {
     DSClearPath(lock.form->path);
@@ -229,7 +229,7 @@ int32_t AdvancePrintRecord(QELGlobalHandle handle) {
       int32_t last = LastVisibleRow(current, 0);
       QELGlobalHandle tree = 0;
       if (last >= 0 && LockFormObjRows(current, 0)) {
-        tree = CopyCursorTree(GetTableRowPath(current, 0, last));
+        tree = CopyCursorTree(GetTableRowPath(current, 0, last), GetTableMapSize(current, 0));
         UnlockFormObjRows(current, 0);
       }
       if (tree != 0) {

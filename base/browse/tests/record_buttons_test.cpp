@@ -14,6 +14,7 @@
 #include "core/dde/dde_engine.h"
 #include "base/shell/tests/form_window_driver.h"
 #include "core/textedit/in_place_edit.h"
+#include "platform/memory.h"
 #include "vokalib/ds/ds_fields.h"
 #include "vokalib/ds/ds_records.h"
 #include "vokalib/ds/ds_session.h"
@@ -570,4 +571,251 @@ TEST_F(RecordButtons, GoToRefusesZeroAndTextThenMoves) {
   EXPECT_EQ(prompts, 3);
   EXPECT_EQ(refused.size(), 2u);
   EXPECT_EQ(RootIndex(), 2);
+}
+
+// Browsing many records over a form with a branched table (LOT and PEAK
+// lie under different repeating fields): the records shown by Next,
+// Previous, Go To, Home and End take no more memory the longer the user
+// browses, and the table's cursor tree keeps the size its layout gave it.
+TEST_F(RecordButtons, BrowsingOverABranchedTableStaysBounded) {
+  ASSERT_NO_FATAL_FAILURE(BrowseTheLotsDatabase());
+  auto treeSize = [&] {
+    int32_t size = 0;
+    WithForm([&](FormRecord* form) { size = GetTableMapSize(FormObjAt(form, kTableBranched), 0); });
+    return size;
+  };
+  const int32_t laidOut = treeSize();
+  ASSERT_GT(laidOut, 0);
+  ASSERT_EQ(laidOut % static_cast<int32_t>(sizeof(UncoupledMapEntry)), 0);
+  auto goTo = [&](int32_t number) {
+    std::string typed = std::to_string(number);
+    VokaAgentWhenWindow("#32770", nullptr, [typed](HWND prompt) {
+      SetDlgItemTextA(prompt, 102, typed.c_str());
+      PostMessageA(prompt, WM_COMMAND, IDOK, 0);
+    });
+    ClickButton(153);
+    Pump();
+  };
+  auto browse = [&] {
+    Key(VK_END);
+    EXPECT_EQ(RootIndex(), kBrowseRecords);
+    Key(VK_HOME);
+    EXPECT_EQ(RootIndex(), 1);
+    for (int32_t k = 2; k <= 6; ++k) {
+      ClickButton(kNext);
+      EXPECT_EQ(RootIndex(), k);
+    }
+    for (int32_t k = 5; k >= 1; --k) {
+      ClickButton(kPrevious);
+      EXPECT_EQ(RootIndex(), k);
+    }
+    goTo(7);
+    EXPECT_EQ(RootIndex(), 7);
+    goTo(1);
+    EXPECT_EQ(RootIndex(), 1);
+  };
+  browse();
+  const size_t blocks = VokaMemoryBlockCount();
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE(round);
+    browse();
+    EXPECT_EQ(VokaMemoryBlockCount(), blocks);
+    EXPECT_EQ(treeSize(), laidOut);
+  }
+  EXPECT_EQ(Messages(), "");
+}
+
+// The same with the branched table current: Down and Up step its rows
+// through the branches and on into the next records, Page Down and Page
+// Up page them.
+TEST_F(RecordButtons, SteppingTheBranchedTablesRowsStaysBounded) {
+  ASSERT_NO_FATAL_FAILURE(BrowseTheLotsDatabase());
+  MakeCurrent(kTableBranched);
+  int32_t current = -1;
+  WithForm([&](FormRecord* form) { current = form->current; });
+  ASSERT_EQ(current, kTableBranched);
+  int32_t laidOut = 0;
+  WithForm([&](FormRecord* form) { laidOut = GetTableMapSize(FormObjAt(form, kTableBranched), 0); });
+  auto step = [&] {
+    for (int i = 0; i < 6; ++i) Key(VK_DOWN);
+    int32_t forward = RootIndex();
+    for (int i = 0; i < 6; ++i) Key(VK_UP);
+    // A page of rows down and back.
+    Key(VK_NEXT);
+    EXPECT_GT(RootIndex(), 1);
+    Key(VK_PRIOR);
+    Key(VK_PRIOR);
+    EXPECT_EQ(RootIndex(), 1);
+    return forward;
+  };
+  EXPECT_EQ(step(), 4);
+  const size_t blocks = VokaMemoryBlockCount();
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE(round);
+    // Record 1 takes three rows (its longest branch), records 2 and 3
+    // two and one: six rows down stand on record 4.
+    EXPECT_EQ(step(), 4);
+    EXPECT_EQ(RootIndex(), 1);
+    WithForm([&](FormRecord* form) { EXPECT_EQ(GetTableCurRow(FormObjAt(form, kTableBranched), 0), 0); });
+    EXPECT_EQ(VokaMemoryBlockCount(), blocks);
+    int32_t size = 0;
+    WithForm([&](FormRecord* form) { size = GetTableMapSize(FormObjAt(form, kTableBranched), 0); });
+    EXPECT_EQ(size, laidOut);
+  }
+}
+
+// End and Home with the branched table current go to the last and first
+// entry of its longest branch in the record shown (record 1: three LOTS
+// and one SPECTRA): the rows loaded for record 1 stay as they were, End
+// makes the third row current and Home the first again; Go To a number
+// does the same for that entry.
+TEST_F(RecordButtons, EndAndHomeInTheBranchedTableKeepItsRows) {
+  ASSERT_NO_FATAL_FAILURE(BrowseTheLotsDatabase());
+  MakeCurrent(kTableBranched);
+  auto lotOfRow = [&](int32_t row) {
+    int32_t lot = -1;
+    WithForm([&](FormRecord* form) {
+      FormObject* table = FormObjAt(form, kTableBranched);
+      QELGlobalHandle tree = GetTableRowPath(table, 0, row);
+      if (tree == 0) return;
+      const auto* e = static_cast<const UncoupledMapEntry*>(QELGlobalLock(tree));
+      int32_t nodes = GetTableMapSize(table, 0) / static_cast<int32_t>(sizeof(UncoupledMapEntry));
+      for (int32_t k = 0; k < nodes; ++k)
+        if (e[k].element == kFieldLots) lot = e[k].recordIndex;
+      QELGlobalUnlock(tree);
+    });
+    return lot;
+  };
+  auto currentRow = [&] {
+    int32_t row = -1;
+    WithForm([&](FormRecord* form) { row = GetTableCurRow(FormObjAt(form, kTableBranched), 0); });
+    return row;
+  };
+  ASSERT_EQ(currentRow(), 0);
+  Key(VK_END);
+  EXPECT_EQ(RootIndex(), 1);
+  EXPECT_EQ(currentRow(), 2);
+  EXPECT_EQ(lotOfRow(2), LotsOfRecord(1));
+  EXPECT_EQ(lotOfRow(0), 1);
+  Key(VK_HOME);
+  EXPECT_EQ(RootIndex(), 1);
+  EXPECT_EQ(currentRow(), 0);
+  EXPECT_EQ(lotOfRow(0), 1);
+  // Down then walks on from the first row as it did before.
+  Key(VK_DOWN);
+  EXPECT_EQ(currentRow(), 1);
+  EXPECT_EQ(lotOfRow(1), 2);
+  // Go To 3 asks for the number and takes the lots' branch, the only one
+  // with a third entry.
+  VokaAgentWhenWindow("#32770", nullptr, [](HWND prompt) {
+    SetDlgItemTextA(prompt, 102, "3");
+    PostMessageA(prompt, WM_COMMAND, IDOK, 0);
+  });
+  ClickButton(153);
+  Pump();
+  EXPECT_EQ(RootIndex(), 1);
+  EXPECT_EQ(currentRow(), 2);
+  EXPECT_EQ(lotOfRow(0), 1);
+  EXPECT_EQ(Messages(), "");
+}
+
+// Down in the LOTS table moves to the second lot of record 1; the
+// branched table beside it, which shows the same lots, makes its row of
+// that lot current and keeps its first row.
+TEST_F(RecordButtons, TheBranchedTableFollowsTheLotTableOnItsOwnRows) {
+  ASSERT_NO_FATAL_FAILURE(BrowseTheLotsDatabase());
+  MakeCurrent(kTableLots);
+  Key(VK_DOWN);
+  int32_t row = -1, lots = -1, first = -1, shown = -1;
+  WithForm([&](FormRecord* form) {
+    lots = DSGetIndexAtContext(form->path, kFieldLots);
+    FormObject* table = FormObjAt(form, kTableBranched);
+    row = GetTableCurRow(table, 0);
+    int32_t nodes = GetTableMapSize(table, 0) / static_cast<int32_t>(sizeof(UncoupledMapEntry));
+    auto lotOf = [&](int32_t r) {
+      int32_t lot = -1;
+      QELGlobalHandle tree = GetTableRowPath(table, 0, r);
+      if (tree == 0) return lot;
+      const auto* e = static_cast<const UncoupledMapEntry*>(QELGlobalLock(tree));
+      for (int32_t k = 0; k < nodes; ++k)
+        if (e[k].element == kFieldLots) lot = e[k].recordIndex;
+      QELGlobalUnlock(tree);
+      return lot;
+    };
+    first = lotOf(0);
+    shown = lotOf(row);
+  });
+  EXPECT_EQ(RootIndex(), 1);
+  EXPECT_EQ(lots, 2);
+  EXPECT_EQ(row, 1);
+  EXPECT_EQ(shown, 2);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(Messages(), "");
+}
+
+// The branched table shows the branches side by side: record 1's three
+// lots take three rows, its single peak stands in the first of them, and
+// record 2 starts on the fourth row with its own first lot and peak.
+TEST_F(RecordButtons, TheBranchedTableShowsTheBranchesSideBySide) {
+  ASSERT_NO_FATAL_FAILURE(BrowseTheLotsDatabase());
+  auto cell = [&](int32_t row, int32_t column) {
+    std::string text;
+    WithForm([&](FormRecord* form) {
+      QELGlobalHandle copy = CopyTableCellData(FormObjAt(form, kTableBranched), 0, row, column, 0);
+      if (copy == 0) return;
+      text = static_cast<const char*>(QELGlobalLock(copy));
+      QELGlobalUnlock(copy);
+      qelGlobalFree(copy);
+    });
+    return text;
+  };
+  const std::vector<std::string> lots{"L1-1", "L1-2", "L1-3", "L2-1"};
+  for (int32_t row = 0; row < 4; ++row) EXPECT_EQ(cell(row, 0), lots[static_cast<size_t>(row)]) << row;
+  EXPECT_NE(cell(0, 1), "");
+  EXPECT_EQ(cell(1, 1), "");
+  EXPECT_EQ(cell(2, 1), "");
+  EXPECT_NE(cell(3, 1), "");
+  EXPECT_NE(cell(3, 1), cell(0, 1));
+}
+
+// A click on the third row of the branched table, scrolled into view,
+// makes that row current: the form stands on record 1's third lot, and
+// the rows stay as they were.
+TEST_F(RecordButtons, AClickOnABranchedTableRowShowsThatEntry) {
+  ASSERT_NO_FATAL_FAILURE(BrowseTheLotsDatabase());
+  POINT third{};
+  WithForm([&](FormRecord* form) {
+    FormObject* table = FormObjAt(form, kTableBranched);
+    ASSERT_GE(GetTableRowCount(table, 0), 4);
+    RECT rows{}, column{};
+    GetTableRowsRect(table, &rows);
+    GetColumnExtent(table, 0, &column);
+    third = POINT{(column.left + column.right) / 2, rows.top + GetTableRowHeight(table, 0, 0) +
+                                                        GetTableRowHeight(table, 0, 1) +
+                                                        GetTableRowHeight(table, 0, 2) / 2};
+  });
+  RECT client{};
+  GetClientRect(window_->window, &client);
+  for (int line = 0; line < 100 && Device(third).y >= client.bottom - 10; ++line) ScrollLines(false, 1);
+  ASSERT_LT(Device(third).y, client.bottom - 10);
+  Click(Device(third));
+  int32_t current = -1, row = -1, lot = -1, rows = -1;
+  WithForm([&](FormRecord* form) {
+    current = form->current;
+    FormObject* table = FormObjAt(form, kTableBranched);
+    row = GetTableCurRow(table, 0);
+    rows = GetTableRowCount(table, 0);
+    lot = DSGetIndexAtContext(form->path, kFieldLots);
+  });
+  EXPECT_EQ(current, kTableBranched);
+  EXPECT_EQ(row, 2);
+  EXPECT_EQ(lot, 3);
+  EXPECT_EQ(RootIndex(), 1);
+  EXPECT_GE(rows, 4);
+  // Down goes on to record 2's first row.
+  Key(VK_DOWN);
+  EXPECT_EQ(RootIndex(), 2);
+  WithForm([&](FormRecord* form) { row = GetTableCurRow(FormObjAt(form, kTableBranched), 0); });
+  EXPECT_EQ(row, 3);
+  EXPECT_EQ(Messages(), "");
 }

@@ -125,8 +125,7 @@ TEST_F(TablePrint, TablesGoOnOverPagesAndTheWindowKeepsItsPlace) {
   // The branched table current: its rows of the three records fit one
   // page; its cursor tree is stepped while printing and put back.
   EXPECT_EQ(PrintList(kTableBranched), 1);
-  // The tree's block may have grown; its nodes are what they were.
-  EXPECT_EQ(Tree(kTableBranched).substr(0, branchedBefore.size()), branchedBefore);
+  EXPECT_EQ(Tree(kTableBranched), branchedBefore);
   form = Form();
   EXPECT_EQ(DSGetIndexAtContext(form->path, 0), rootBefore);
   Done();

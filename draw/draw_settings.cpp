@@ -316,15 +316,36 @@ void ApplyGeneralSettings() {
   InvalidateSketchArea();
 }
 
+namespace {
+
+// The pen and fill of the settings as an attributes record.
+ObjectAttributes LineAttributes(const DrawLineSection& line) {
+  ObjectAttributes a;
+  InitObjectAttributes(&a);
+  a.mask = kAttrMaskPenWidth | kAttrMaskPenStyle | kAttrMaskPenColor | kAttrMaskFillStyle | kAttrMaskFillColor |
+           kAttrMaskOpaque;
+  a.penWidth = static_cast<int32_t>(line.thickness.value);
+  a.penWidthUnit = line.thickness.unit;
+  a.penStyle = line.lineStyle;
+  a.penColor = line.lineColour;
+  a.fillStyle = line.fillPattern;
+  a.fillColor = line.fillColour;
+  a.arrowWord = (a.arrowWord & ~0xF000u) | (line.opaque ? 0x1000u : 0u);
+  return a;
+}
+
+}  // namespace
+
 void ApplyDrawSettings(const DrawSettings* record) {
   if (record == nullptr) return;
-  // New texts take the settings' alignment.
-  ObjectAttributes align;
-  InitObjectAttributes(&align);
-  align.mask = kAttrMaskHAlign | kAttrMaskVAlign;
-  align.textHAlign = record->font.alignHor;
-  align.textVAlign = record->font.alignVer;
-  MergeCurrentAttributes(&align);
+  // New objects take the settings' line and fill, new texts their
+  // alignment; the pen width is the thickness rounded to whole units.
+  ObjectAttributes look = LineAttributes(record->line);
+  look.penWidth = static_cast<int32_t>(record->line.thickness.value + 0.5);
+  look.mask |= kAttrMaskHAlign | kAttrMaskVAlign;
+  look.textHAlign = record->font.alignHor;
+  look.textVAlign = record->font.alignVer;
+  MergeCurrentAttributes(&look);
   FontSpec font = record->font.font;
   font.fontAlign = record->font.alignHor | record->font.alignVer;
   SetDefaultFontSpec(&font);
@@ -350,22 +371,6 @@ void Apply3DDefaults(const Draw3DSection& q) {
 }
 
 namespace {
-
-// The pen and fill of the settings as an attributes record.
-ObjectAttributes LineAttributes(const DrawLineSection& line) {
-  ObjectAttributes a;
-  InitObjectAttributes(&a);
-  a.mask = kAttrMaskPenWidth | kAttrMaskPenStyle | kAttrMaskPenColor | kAttrMaskFillStyle | kAttrMaskFillColor |
-           kAttrMaskOpaque;
-  a.penWidth = static_cast<int32_t>(line.thickness.value);
-  a.penWidthUnit = line.thickness.unit;
-  a.penStyle = line.lineStyle;
-  a.penColor = line.lineColour;
-  a.fillStyle = line.fillPattern;
-  a.fillColor = line.fillColour;
-  a.arrowWord = (a.arrowWord & ~0xF000u) | (line.opaque ? 0x1000u : 0u);
-  return a;
-}
 
 // Every object of every level takes the settings: atoms their number
 // size, arrows their length (about their centres, heads kept), everything

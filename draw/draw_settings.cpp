@@ -346,6 +346,13 @@ void ApplyDrawSettings(const DrawSettings* record) {
   look.textHAlign = record->font.alignHor;
   look.textVAlign = record->font.alignVer;
   MergeCurrentAttributes(&look);
+  ApplyReadSettings(record);
+  Apply3DDefaults(record->query3d);
+  ApplyGeneralSettings();
+}
+
+void ApplyReadSettings(const DrawSettings* record) {
+  if (record == nullptr) return;
   FontSpec font = record->font.font;
   font.fontAlign = record->font.alignHor | record->font.alignVer;
   SetDefaultFontSpec(&font);
@@ -356,8 +363,8 @@ void ApplyDrawSettings(const DrawSettings* record) {
     d->ruler.rulerDivisions = record->rulers.ruler.divisions;
     UnlockSketchWindowData();
   }
-  Apply3DDefaults(record->query3d);
-  ApplyGeneralSettings();
+  QELCheckMenuItem(1030, record->general.snapToObject ? 1 : 0);
+  SetSnapToObject(record->general.snapToObject);
 }
 
 void Apply3DDefaults(const Draw3DSection& q) {

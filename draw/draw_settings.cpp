@@ -22,7 +22,9 @@
 #include "sketch/tools/snapping.h"
 #include "sketch/view/arrow_objects.h"
 #include "sketch/view/default_text_font.h"
+#include "sketch/view/display_units.h"
 #include "sketch/view/grid.h"
+#include "sketch/view/molecule_font_table.h"
 #include "sketch/view/object_bounds.h"
 #include "sketch/view/window_data_access.h"
 #include "sketch/view/window_stack.h"
@@ -404,10 +406,24 @@ void RestyleTree(Sketch* s, const DrawSettings& r, const ObjectAttributes& attrs
 
 void ApplySettingsToSketch(int restyle) {
   SetDrawSettingsFontMask(39);
+  ClearDefaultMoleculeFonts();
+  // The window keeps its own grid and rulers: only the grid length follows
+  // the standard bond length.
+  GridSettings grid{};
+  GetGridSettings(&grid);
+  SetGridLength(VirtualToUnits(g_record.chem.stdBondLength.value, grid.gridUnits));
+  FontSpec defaultFont = g_record.font.font;
+  defaultFont.fontAlign = g_record.font.alignHor | g_record.font.alignVer;
+  SetDefaultFontSpec(&defaultFont);
   SetStdBondLength(static_cast<int32_t>(g_record.chem.stdBondLength.value * 65536.0));
-  ApplyDrawSettings(&g_record);
   ObjectAttributes attrs = LineAttributes(g_record.line);
-  MergeCurrentAttributes(&attrs);
+  ObjectAttributes look = attrs;
+  look.mask |= kAttrMaskHAlign | kAttrMaskVAlign;
+  look.textHAlign = g_record.font.alignHor;
+  look.textVAlign = g_record.font.alignVer;
+  MergeCurrentAttributes(&look);
+  Apply3DDefaults(g_record.query3d);
+  ApplyGeneralSettings();
   SketchWindowData* d = LockSketchWindowData();
   if (d == nullptr) return;
   if (restyle && d->sketch != nullptr) {

@@ -455,6 +455,29 @@ TEST_F(SettingsDialog, ReadThenCancelChangesNothingNewDrawingTakesUntilApplySett
   EXPECT_EQ(VokaAgentFailures(), 0);
 }
 
+// A file read in the dialog and confirmed with OK is what new drawing
+// takes, also in an empty window where nothing is asked.
+TEST_F(SettingsDialog, ReadThenOkIntoAnEmptyWindowMakesTheFileCurrent) {
+  const COLORREF red = RGB(255, 0, 0);
+  Record().line.lineColour = red;
+  std::string path = Doc("red.cfg");
+  ASSERT_EQ(WriteDrawSettingsFile(path.c_str(), 92), 1);
+  SetDefaultDrawSettings(GetDrawProgramSettings());
+  Run([this, path](QELWindowRecord*) {
+    VokaAgentWhenWindow(nullptr, "Open", [path](HWND open) {
+      SetDlgItemTextA(open, edt1, path.c_str());
+      SendMessageA(open, WM_COMMAND, IDOK, 0);
+    });
+    Press(kSettingsRead);
+    Press(IDOK);
+  });
+  ObjectAttributes after;
+  GetCurrentAttributes(&after);
+  EXPECT_EQ(after.penColor, red);
+  EXPECT_EQ(Messages().find("Apply changes"), std::string::npos) << "nothing drawn: nothing asked";
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
 // The preview of the Line/Fill page lies inside its frame, over the tab
 // control and the "Preview" group box: after a repaint of the whole dialog
 // the ring, the rectangles and the arrow are what a person sees there.

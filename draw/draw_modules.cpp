@@ -73,6 +73,8 @@ int ReadDrawConfigFile() {
     else if (name[0])
       SaveDrawSettingsFile();
   }
+  // The settings read at start are the ones new drawing takes.
+  if (read) ApplyDrawSettings(GetDrawProgramSettings());
   LoadSequenceShowFields();
   return 1;
 }

@@ -22,7 +22,9 @@
 #include "sketch/tools/snapping.h"
 #include "sketch/view/arrow_objects.h"
 #include "sketch/view/default_text_font.h"
+#include "sketch/view/display_units.h"
 #include "sketch/view/grid.h"
+#include "sketch/view/molecule_font_table.h"
 #include "sketch/view/object_bounds.h"
 #include "sketch/view/window_data_access.h"
 #include "sketch/view/window_stack.h"
@@ -316,39 +318,6 @@ void ApplyGeneralSettings() {
   InvalidateSketchArea();
 }
 
-void ApplyDrawSettings(const DrawSettings* record) {
-  if (record == nullptr) return;
-  // New texts take the settings' alignment.
-  ObjectAttributes align;
-  InitObjectAttributes(&align);
-  align.mask = kAttrMaskHAlign | kAttrMaskVAlign;
-  align.textHAlign = record->font.alignHor;
-  align.textVAlign = record->font.alignVer;
-  MergeCurrentAttributes(&align);
-  FontSpec font = record->font.font;
-  font.fontAlign = record->font.alignHor | record->font.alignVer;
-  SetDefaultFontSpec(&font);
-  if (SketchWindowData* d = LockSketchWindowDataNoSketch()) {
-    d->grid = record->rulers.grid;
-    d->ruler.rulerShown = record->rulers.ruler.shown;
-    d->ruler.rulerUnits = record->rulers.ruler.units;
-    d->ruler.rulerDivisions = record->rulers.ruler.divisions;
-    UnlockSketchWindowData();
-  }
-  Apply3DDefaults(record->query3d);
-  ApplyGeneralSettings();
-}
-
-void Apply3DDefaults(const Draw3DSection& q) {
-  Sk3DSettings& defaults = Get3DSettings();
-  defaults.rotationIncrement = q.rotateIncrement;
-  defaults.allowNonquery = q.exclusionIgnore;
-  defaults.distanceDelta = Sk3DSetting{q.distanceRange, q.distancePercent};
-  defaults.angleDelta = Sk3DSetting{q.angleRange, q.anglePercent};
-  defaults.tolerance = Sk3DSetting{q.deviation, q.deviationPercent};
-  Set3DMeasureMode(q.measure);
-}
-
 namespace {
 
 // The pen and fill of the settings as an attributes record.
@@ -366,6 +335,51 @@ ObjectAttributes LineAttributes(const DrawLineSection& line) {
   a.arrowWord = (a.arrowWord & ~0xF000u) | (line.opaque ? 0x1000u : 0u);
   return a;
 }
+
+}  // namespace
+
+void ApplyDrawSettings(const DrawSettings* record) {
+  if (record == nullptr) return;
+  // New objects take the settings' line and fill, new texts their
+  // alignment; the pen width is the thickness rounded to whole units.
+  ObjectAttributes look = LineAttributes(record->line);
+  look.penWidth = static_cast<int32_t>(record->line.thickness.value + 0.5);
+  look.mask |= kAttrMaskHAlign | kAttrMaskVAlign;
+  look.textHAlign = record->font.alignHor;
+  look.textVAlign = record->font.alignVer;
+  MergeCurrentAttributes(&look);
+  ApplyReadSettings(record);
+  Apply3DDefaults(record->query3d);
+  ApplyGeneralSettings();
+}
+
+void ApplyReadSettings(const DrawSettings* record) {
+  if (record == nullptr) return;
+  FontSpec font = record->font.font;
+  font.fontAlign = record->font.alignHor | record->font.alignVer;
+  SetDefaultFontSpec(&font);
+  if (SketchWindowData* d = LockSketchWindowDataNoSketch()) {
+    d->grid = record->rulers.grid;
+    d->ruler.rulerShown = record->rulers.ruler.shown;
+    d->ruler.rulerUnits = record->rulers.ruler.units;
+    d->ruler.rulerDivisions = record->rulers.ruler.divisions;
+    UnlockSketchWindowData();
+  }
+  QELCheckMenuItem(1030, record->general.snapToObject ? 1 : 0);
+  SetSnapToObject(record->general.snapToObject);
+}
+
+void Apply3DDefaults(const Draw3DSection& q) {
+  Sk3DSettings& defaults = Get3DSettings();
+  defaults.rotationIncrement = q.rotateIncrement;
+  defaults.allowNonquery = q.exclusionIgnore;
+  defaults.distanceDelta = Sk3DSetting{q.distanceRange, q.distancePercent};
+  defaults.angleDelta = Sk3DSetting{q.angleRange, q.anglePercent};
+  defaults.tolerance = Sk3DSetting{q.deviation, q.deviationPercent};
+  Set3DMeasureMode(q.measure);
+}
+
+namespace {
 
 // Every object of every level takes the settings: atoms their number
 // size, arrows their length (about their centres, heads kept), everything
@@ -392,10 +406,24 @@ void RestyleTree(Sketch* s, const DrawSettings& r, const ObjectAttributes& attrs
 
 void ApplySettingsToSketch(int restyle) {
   SetDrawSettingsFontMask(39);
+  ClearDefaultMoleculeFonts();
+  // The window keeps its own grid and rulers: only the grid length follows
+  // the standard bond length.
+  GridSettings grid{};
+  GetGridSettings(&grid);
+  SetGridLength(VirtualToUnits(g_record.chem.stdBondLength.value, grid.gridUnits));
+  FontSpec defaultFont = g_record.font.font;
+  defaultFont.fontAlign = g_record.font.alignHor | g_record.font.alignVer;
+  SetDefaultFontSpec(&defaultFont);
   SetStdBondLength(static_cast<int32_t>(g_record.chem.stdBondLength.value * 65536.0));
-  ApplyDrawSettings(&g_record);
   ObjectAttributes attrs = LineAttributes(g_record.line);
-  MergeCurrentAttributes(&attrs);
+  ObjectAttributes look = attrs;
+  look.mask |= kAttrMaskHAlign | kAttrMaskVAlign;
+  look.textHAlign = g_record.font.alignHor;
+  look.textVAlign = g_record.font.alignVer;
+  MergeCurrentAttributes(&look);
+  Apply3DDefaults(g_record.query3d);
+  ApplyGeneralSettings();
   SketchWindowData* d = LockSketchWindowData();
   if (d == nullptr) return;
   if (restyle && d->sketch != nullptr) {

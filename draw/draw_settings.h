@@ -167,6 +167,10 @@ void SetDrawSettingsFontMask(int32_t mask);
 
 // Hands a record that was just read to the program state.
 void ApplyDrawSettings(const DrawSettings* record);
+// What reading a settings file changes at once, before anything applies
+// the record: the default font, the window's grid and rulers and the snap
+// to objects.
+void ApplyReadSettings(const DrawSettings* record);
 // The 3D features take their defaults from the section: the rotation step,
 // a new exclusion sphere's switch, the default ranges and the Measure mode.
 void Apply3DDefaults(const Draw3DSection& section);

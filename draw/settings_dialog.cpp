@@ -40,6 +40,9 @@ constexpr int32_t kApplyQuestion = 1171;
 SettingsWorkingCopy g_work{};
 int32_t g_lastPage = 0;
 int g_readSinceOpen = 0;
+// A file was read, whether or not it changes what is drawn: OK makes it
+// what new drawing takes.
+int g_fileRead = 0;
 char g_saveAsPath[260] = {};
 
 int32_t CurrentPage(QELWindowRecord* d) { return QELGetCurrentTabPage(d); }
@@ -121,6 +124,7 @@ void Ok(QELWindowRecord* d) {
   } else {
     ApplySettingsPages(yes);
     StoreSettingsWorkingCopy(GetDrawProgramSettings());
+    if (g_fileRead) ApplySettingsToSketch(0);
   }
   if (w != nullptr) {
     EndSketchDrawing();
@@ -129,6 +133,7 @@ void Ok(QELWindowRecord* d) {
   g_lastPage = page;
   EndDrawSettingsDialog(d, IDOK);
   g_readSinceOpen = 0;
+  g_fileRead = 0;
 }
 
 void Save(QELWindowRecord* d, bool as) {
@@ -176,6 +181,7 @@ void Read(QELWindowRecord* d) {
   SetDrawSettingsFileName(path.c_str());
   // The working copy still holds what the sketch was drawn with.
   if (SettingsAffectSketch() && GetSketchContentKinds() != 0) g_readSinceOpen = 1;
+  g_fileRead = 1;
   LoadSettingsWorkingCopy();
   SetLimitsMessageShown(0);
   InitSettingsPage(d, CurrentPage(d));
@@ -284,6 +290,7 @@ int32_t DrawSettingsDialogProc(QELEvent* e) {
   switch (e->message) {
     case QELM_INITDIALOG: {
       g_readSinceOpen = 0;
+      g_fileRead = 0;
       LoadSettingsWorkingCopy();
       BuildSettingsLimitsTable();
       int32_t templates[kSettingsPageCount];
@@ -327,6 +334,7 @@ int32_t DrawSettingsDialogProc(QELEvent* e) {
           FreeSettingsPreviews(page);
           g_lastPage = page;
           g_readSinceOpen = 0;
+          g_fileRead = 0;
           EndDrawSettingsDialog(d, IDCANCEL);
           return 1;
         case kSettingsSave:

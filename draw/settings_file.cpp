@@ -654,7 +654,7 @@ void Commit(const ReadState& st) {
     if (st.rotate3D >= 0) d->rotate3D = st.rotate3D;
     UnlockSketchWindowData();
   }
-  ApplyDrawSettings(GetDrawProgramSettings());
+  ApplyReadSettings(GetDrawProgramSettings());
   if (st.zoom > 0 && GetSketchWindow() != nullptr) SetZoom(st.zoom);
   if (InspectorState* in = GetInspectorState(); st.destination >= 0 && in && IsChemInspectorOpen(in))
     SetInspectorUse(in, kDestinationFirst + st.destination);

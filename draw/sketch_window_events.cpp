@@ -110,7 +110,10 @@ void SetUp(QELWindowRecord* window) {
   RegisterSketchToolTips(window);
   if (!first && st.captured) {
     d->ruler = st.ruler;
-    if (st.gridCaptured) ApplyGridSettings(&st.grid);
+    if (st.gridCaptured) {
+      d->grid = st.grid;
+      ApplyGridSettings(&d->grid);
+    }
     d->measure3D = st.measure3D;
     d->rotate3D = st.rotate3D;
     d->inspectorUse = st.inspectorUse;

@@ -1,4 +1,6 @@
 #include "draw/sketch_windows.h"
+
+#include "sketch/tools/template_windows.h"
 #include "draw/transfer_bar.h"
 
 #include "core/dialogs/message_boxes.h"
@@ -141,8 +143,9 @@ QELWindowRecord* CreateSketchWindow(Sketch* sketch, const char* title, int32_t t
   }
   st.captured = current != nullptr ? 1 : 0;
   if (current != nullptr) {
+    // A template page window's grid belongs to its page.
     st.grid = current->grid;
-    st.gridCaptured = 1;
+    st.gridCaptured = IsTemplateWindow() ? 0 : 1;
     st.ruler = current->ruler;
     st.measure3D = current->measure3D;
     st.rotate3D = current->rotate3D;

@@ -88,4 +88,33 @@ TEST_F(BenzeneWindowTest, ButtonRowsFromAProgramAndAClickOnTheButton) {
   pl::PLClearBindingsForTest();
 }
 
+// A button placed under the tool palette, in the palette's column: a click
+// on it runs its routine, not a palette choice.
+TEST_F(BenzeneWindowTest, AButtonUnderThePaletteRunsItsRoutine) {
+  std::vector<Row> rows = {
+      {"under the palette",
+       Call("InitButton", Int(0) + Int(510) + Int(102) + Int(0) + Int(0) + Int(0x40000) + Int(2) + Int(5), kBool), 1},
+      {"added", Call("AddTextButton", Str("P") + Int(24) + Int(0) + Str("OnButton"), kBool), 1},
+      {"its place", Info(510), 0},
+  };
+  const size_t checked = rows.size();
+  for (int slot : {kLeft, kTop, kWidth, kHeight, kSeen}) rows.push_back({"kept", G(slot), std::nullopt});
+  LoadRows(rows, Doc("palette_button.epl"), kButtonRoutine);
+  ASSERT_FALSE(HasFatalFailure());
+  CheckRows(rows, 0, checked);
+  auto global = [&](size_t k) {
+    int32_t v = -1;
+    EXPECT_EQ(pl::CallPLIntFunctionByName(("R" + std::to_string(checked + k)).c_str(), &v), 0);
+    return v;
+  };
+  const int32_t x = global(0) + global(2) / 2, y = global(1) + global(3) / 2;
+  EXPECT_LT(x, 30) << "in the palette's column";
+  EXPECT_GT(y, 400) << "below the palette's buttons";
+  VokaTestAgentEnable(true);
+  ASSERT_TRUE(VokaAgentClick(window_->window, x, y, VOKA_BUTTON_LEFT));
+  Pump();
+  EXPECT_EQ(global(4), 510) << "the routine ran for the button clicked";
+  pl::PLClearBindingsForTest();
+}
+
 }  // namespace

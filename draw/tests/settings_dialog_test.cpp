@@ -6,6 +6,7 @@
 #include "core/dialogs/dialog_engine.h"
 #include "core/dialogs/tab_pages.h"
 #include "core/framework/framework_messages.h"
+#include "core/framework/window_ops.h"
 #include "core/menus/popup_control_calls.h"
 #include "core/menus/popup_defs.h"
 #include "sketch/tools/draw_colors.h"
@@ -14,6 +15,7 @@
 #include "draw/file_commands.h"
 #include "draw/settings_dialog.h"
 #include "draw/settings_pages.h"
+#include "draw/settings_file.h"
 #include "draw/tests/draw_program.h"
 #include "sketch/residues/sequence_format.h"
 #include "platform/test_agent.h"
@@ -22,6 +24,7 @@
 #include "sketch/model/obj_header.h"
 #include "sketch/model/arrow_accessors.h"
 #include "sketch/model/obj_factory.h"
+#include "sketch/tools/current_attributes.h"
 #include "sketch/tools/snapping.h"
 #include "sketch/model/sketch.h"
 #include "sketch/query3d/feature3d_object.h"
@@ -493,6 +496,64 @@ TEST_F(SettingsDialog, SaveWritesTheWorkingValuesAndReadThenCancelKeepsTheFile) 
     Press(IDCANCEL);
   });
   EXPECT_EQ(Record().chem.numberSize, 9) << "Read changed the record; Cancel leaves it";
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+// A file read in the dialog fills the record, but what new drawing takes
+// waits until the settings are applied.
+TEST_F(SettingsDialog, ReadThenCancelChangesNothingNewDrawingTakesUntilApplySettings) {
+  const COLORREF red = RGB(255, 0, 0);
+  Record().line.lineColour = red;
+  Record().font.alignHor = 4;
+  std::string path = Doc("red.cfg");
+  ASSERT_EQ(WriteDrawSettingsFile(path.c_str(), 92), 1);
+  SetDefaultDrawSettings(GetDrawProgramSettings());
+  ObjectAttributes before;
+  GetCurrentAttributes(&before);
+  ASSERT_NE(before.penColor, red);
+  Run([this, path](QELWindowRecord*) {
+    VokaAgentWhenWindow(nullptr, "Open", [path](HWND open) {
+      SetDlgItemTextA(open, edt1, path.c_str());
+      SendMessageA(open, WM_COMMAND, IDOK, 0);
+    });
+    Press(kSettingsRead);
+    Press(IDCANCEL);
+  });
+  EXPECT_EQ(Record().line.lineColour, red);
+  ObjectAttributes after;
+  GetCurrentAttributes(&after);
+  EXPECT_EQ(after.penColor, before.penColor);
+  EXPECT_EQ(after.textHAlign, before.textHAlign);
+  PushSketchWindow(Windows()[0]);
+  SendMessageA(QELGetFrameHandle(), WM_COMMAND, 1038, 0);
+  Pump();
+  PopSketchWindow();
+  GetCurrentAttributes(&after);
+  EXPECT_EQ(after.penColor, red);
+  EXPECT_EQ(after.textHAlign, 4);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+// A file read in the dialog and confirmed with OK is what new drawing
+// takes, also in an empty window where nothing is asked.
+TEST_F(SettingsDialog, ReadThenOkIntoAnEmptyWindowMakesTheFileCurrent) {
+  const COLORREF red = RGB(255, 0, 0);
+  Record().line.lineColour = red;
+  std::string path = Doc("red.cfg");
+  ASSERT_EQ(WriteDrawSettingsFile(path.c_str(), 92), 1);
+  SetDefaultDrawSettings(GetDrawProgramSettings());
+  Run([this, path](QELWindowRecord*) {
+    VokaAgentWhenWindow(nullptr, "Open", [path](HWND open) {
+      SetDlgItemTextA(open, edt1, path.c_str());
+      SendMessageA(open, WM_COMMAND, IDOK, 0);
+    });
+    Press(kSettingsRead);
+    Press(IDOK);
+  });
+  ObjectAttributes after;
+  GetCurrentAttributes(&after);
+  EXPECT_EQ(after.penColor, red);
+  EXPECT_EQ(Messages().find("Apply changes"), std::string::npos) << "nothing drawn: nothing asked";
   EXPECT_EQ(VokaAgentFailures(), 0);
 }
 

@@ -5,12 +5,14 @@
 // keeps the template directory.
 #include "core/files/directories.h"
 #include "core/framework/window_ops.h"
+#include "draw/sketch_windows.h"
 #include "draw/tests/draw_program.h"
 #include "platform/test_agent.h"
 #include "platform/windows.h"
 #include "sketch/file/tagged_sketch_file.h"
 #include "sketch/tools/template_pages.h"
 #include "sketch/tools/template_windows.h"
+#include "sketch/view/window_stack.h"
 
 #include <string>
 
@@ -59,6 +61,29 @@ TEST_F(TemplateOpenProgram, AChosenSketchOpensInATemplateWindowOfNoPage) {
   EXPECT_EQ(atoms, 6);
 }
 
+// A window made while a template window is the current one does not take
+// the template window's grid; its rulers it does.
+TEST_F(TemplateOpenProgram, ANewWindowDoesNotTakeTheGridOfATemplateWindow) {
+  std::string path = Doc("RINGONE.SKC");
+  WithSketchWindow(window_, [&](SketchWindowData* d) { ASSERT_TRUE(SaveSketchFile(d->sketch, path.c_str())); });
+  Choose(path);
+  Menu(kTemplatesOpen);
+  ASSERT_EQ(GetTemplateWindowCount(), 1);
+  QELWindowRecord* page = GetTemplateWindowForTest(0);
+  WithSketchWindow(page, [&](SketchWindowData* d) {
+    d->grid.gridShown = 1;
+    d->ruler.rulerDivisions = 7;
+  });
+  PushSketchWindow(page);
+  QELWindowRecord* made = OpenSketchWindow(nullptr, nullptr);
+  PopSketchWindow();
+  ASSERT_NE(made, nullptr);
+  WithSketchWindow(made, [&](SketchWindowData* d) {
+    EXPECT_EQ(d->grid.gridShown, 0) << "the template window's grid stays its own";
+    EXPECT_EQ(d->ruler.rulerDivisions, 7) << "its rulers are taken";
+  });
+}
+
 TEST_F(TemplateOpenProgram, AFileThatIsNoSketchIsReportedAndOpensNothing) {
   std::string path = Fixture("benzene.mol", "NOTASKETCH.SKC");
   std::string said;
@@ -73,6 +98,19 @@ TEST_F(TemplateOpenProgram, AFileThatIsNoSketchIsReportedAndOpensNothing) {
   EXPECT_EQ(GetTemplateWindowCount(), 0);
   EXPECT_EQ(said.rfind("Unable to read drawing: ", 0), 0u) << said;
   EXPECT_NE(said.find("NOTASKETCH.SKC"), std::string::npos) << said;
+}
+
+// A window made while an ordinary window is current takes its grid.
+TEST_F(TemplateOpenProgram, ANewWindowTakesTheGridOfAnOrdinaryWindow) {
+  WithSketchWindow(window_, [&](SketchWindowData* d) { d->grid.gridShown = 1; d->ruler.rulerDivisions = 7; });
+  PushSketchWindow(window_);
+  QELWindowRecord* made = OpenSketchWindow(nullptr, nullptr);
+  PopSketchWindow();
+  ASSERT_NE(made, nullptr);
+  WithSketchWindow(made, [&](SketchWindowData* d) {
+    EXPECT_EQ(d->grid.gridShown, 1);
+    EXPECT_EQ(d->ruler.rulerDivisions, 7);
+  });
 }
 
 }  // namespace

@@ -151,6 +151,15 @@ class ClipboardProgram : public CanvasProgramTest {
     });
     return out;
   }
+  // Puts molfile text on the clipboard as another program would, pastes it
+  // by the menu and answers the molecules' extents.
+  std::vector<SkRect> PasteMolfileText(const std::string& molfile) {
+    EXPECT_EQ(QELPutCustomDataToClipboard(molfile.c_str(), static_cast<int32_t>(molfile.size() + 1),
+                                          QELGetDataFormat(kQELDataFormatCtab)),
+              1);
+    Menu(kPaste);
+    return Molecules();
+  }
   // The items of a type at the top level of the window's sketch.
   std::vector<int32_t> ItemsOfType(int32_t type) {
     std::vector<int32_t> out;
@@ -478,11 +487,7 @@ TEST_F(ClipboardProgram, MolfileTextOfAnotherProgramPastesAsAStructure) {
                         "    0.0000    0.0000    0.0000 N   0  0  0  0  0  0  0  0  0  0  0  0\n"
                         "    1.5000    0.0000    0.0000 O   0  0  0  0  0  0  0  0  0  0  0  0\n"
                         "  1  2  1  0  0  0  0\nM  END\n";
-  ASSERT_EQ(QELPutCustomDataToClipboard(molfile.c_str(), static_cast<int32_t>(molfile.size() + 1),
-                                        QELGetDataFormat(kQELDataFormatCtab)),
-            1);
-  Menu(kPaste);
-  std::vector<SkRect> m = Molecules();
+  std::vector<SkRect> m = PasteMolfileText(molfile);
   ASSERT_EQ(m.size(), 2u);
   SkRect v = Visible();
   EXPECT_NEAR((m[1].left + m[1].right) / 2, (v.left + v.right) / 2, 4 * Pixel());
@@ -510,11 +515,7 @@ TEST_F(ClipboardProgram, AStructureWiderThanTheViewStartsAtItsLeftEdge) {
   std::string molfile = "\n  other\n\n  2  1  0  0  0  0  0  0  0  0999 V2000\n"
                         "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n" +
                         std::string(second) + "  1  2  1  0  0  0  0\nM  END\n";
-  ASSERT_EQ(QELPutCustomDataToClipboard(molfile.c_str(), static_cast<int32_t>(molfile.size() + 1),
-                                        QELGetDataFormat(kQELDataFormatCtab)),
-            1);
-  Menu(kPaste);
-  std::vector<SkRect> m = Molecules();
+  std::vector<SkRect> m = PasteMolfileText(molfile);
   ASSERT_EQ(m.size(), 2u);
   SkRect b{};
   WithSketchWindow(window_, [&](SketchWindowData* d) { GetObjBounds(d->sketch, d->sketch->itemCount - 1, &b); });
@@ -532,11 +533,7 @@ TEST_F(ClipboardProgram, APastedChiralMolfileShowsItsFlagBesideTheMolecule) {
                         "    0.0000    0.0000    0.0000 N   0  0  0  0  0  0  0  0  0  0  0  0\n"
                         "    1.5000    0.0000    0.0000 O   0  0  0  0  0  0  0  0  0  0  0  0\n"
                         "  1  2  1  0  0  0  0\nM  END\n";
-  ASSERT_EQ(QELPutCustomDataToClipboard(molfile.c_str(), static_cast<int32_t>(molfile.size() + 1),
-                                        QELGetDataFormat(kQELDataFormatCtab)),
-            1);
-  Menu(kPaste);
-  std::vector<SkRect> m = Molecules();
+  std::vector<SkRect> m = PasteMolfileText(molfile);
   ASSERT_EQ(m.size(), 2u);
   SkRect flag{};
   int32_t flags = 0;

@@ -38,6 +38,30 @@ class RotateSwitchProgram : public CanvasProgramTest {
     WithSketchWindow(window_, [&](SketchWindowData*) { on = Is3DRotateMode() != 0; });
     return on;
   }
+  // Where the rotation centre marker stands, in device pixels.
+  POINT MarkerPoint() {
+    POINT marker{};
+    WithSketchWindow(window_, [&](SketchWindowData*) {
+      BeginSketchDrawing();
+      SkPoint p = VirtualToDevicePoint(*GetRotationCentre());
+      EndSketchDrawing();
+      marker = {p.x, p.y};
+    });
+    return marker;
+  }
+  // 200 %, scrolled until the ring shows near the window's middle.
+  void ZoomWithRingNearMiddle() {
+    Menu(6918);
+    RECT client;
+    GetClientRect(window_->window, &client);
+    for (int k = 0; k < 80; ++k) {
+      std::vector<POINT> ring = RingAtoms();
+      if (ring.empty() || (ring[0].x < client.right * 2 / 3 && ring[0].y < client.bottom * 2 / 3)) break;
+      if (ring[0].x >= client.right * 2 / 3) SendMessageA(window_->window, WM_HSCROLL, SB_LINEDOWN, 0);
+      if (ring[0].y >= client.bottom * 2 / 3) SendMessageA(window_->window, WM_VSCROLL, SB_LINEDOWN, 0);
+      Pump();
+    }
+  }
 };
 
 TEST_F(RotateSwitchProgram, ThreeDRotateFromTwoDRotateDeselectsAndSwitches) {
@@ -109,13 +133,7 @@ TEST_F(RotateSwitchProgram, TheRotationCentreMarkerIsDraggedToWhereTheMouseLetsG
   ASSERT_TRUE(IsRotationCentreShownForTest());
   auto ringPoints = [this] { return RingAtoms(); };
   const std::vector<POINT> before = ringPoints();
-  POINT marker{};
-  WithSketchWindow(window_, [&](SketchWindowData*) {
-    BeginSketchDrawing();
-    SkPoint p = VirtualToDevicePoint(*GetRotationCentre());
-    EndSketchDrawing();
-    marker = {p.x, p.y};
-  });
+  POINT marker = MarkerPoint();
   const POINT target = At(-150, -100);
   Drag(marker, target);
   SkPoint centre{};
@@ -193,27 +211,13 @@ namespace {
 TEST_F(RotateSwitchProgram, TheMarkerSitsInTheMiddleOfAZoomedScrolledWindowAndGoesWithTheTool) {
   Tool(kSelectTool);
   Click(At(250, 170));  // nothing selected
-  Menu(6918);           // 200 %
-  // Scrolled until the ring shows near the middle.
+  ZoomWithRingNearMiddle();
   RECT client;
   GetClientRect(window_->window, &client);
-  for (int k = 0; k < 80; ++k) {
-    std::vector<POINT> ring = RingAtoms();
-    if (ring.empty() || (ring[0].x < client.right * 2 / 3 && ring[0].y < client.bottom * 2 / 3)) break;
-    if (ring[0].x >= client.right * 2 / 3) SendMessageA(window_->window, WM_HSCROLL, SB_LINEDOWN, 0);
-    if (ring[0].y >= client.bottom * 2 / 3) SendMessageA(window_->window, WM_VSCROLL, SB_LINEDOWN, 0);
-    Pump();
-  }
   const std::vector<COLORREF> without = ClientPixels(window_->window);
   Tool(kRotate2D);
   ASSERT_TRUE(IsRotationCentreShownForTest());
-  POINT marker{};
-  WithSketchWindow(window_, [&](SketchWindowData*) {
-    BeginSketchDrawing();
-    SkPoint p = VirtualToDevicePoint(*GetRotationCentre());
-    EndSketchDrawing();
-    marker = {p.x, p.y};
-  });
+  POINT marker = MarkerPoint();
   EXPECT_NEAR(marker.x, client.right / 2, 2);
   EXPECT_NEAR(marker.y, client.bottom / 2, 2);
   EXPECT_GT(InkIn(window_->window, RECT{marker.x - 3, marker.y - 3, marker.x + 4, marker.y + 4}), 0)
@@ -233,12 +237,7 @@ TEST_F(RotateSwitchProgram, TheMarkerSitsInTheMiddleOfAZoomedScrolledWindowAndGo
     mid.y += p.y;
   }
   mid = {mid.x / 6, mid.y / 6};
-  WithSketchWindow(window_, [&](SketchWindowData*) {
-    BeginSketchDrawing();
-    SkPoint p = VirtualToDevicePoint(*GetRotationCentre());
-    EndSketchDrawing();
-    marker = {p.x, p.y};
-  });
+  marker = MarkerPoint();
   EXPECT_NEAR(marker.x, mid.x, 3);
   EXPECT_NEAR(marker.y, mid.y, 3);
 
@@ -256,38 +255,17 @@ namespace {
 // Zoomed in, the marker dropped close to a ring atom snaps onto the atom,
 // and the next turn of the selection keeps that atom where it is.
 TEST_F(RotateSwitchProgram, TheMarkerDroppedNearAnAtomSnapsOntoItAndTheTurnKeepsIt) {
-  Menu(6918);  // 200 %
-  RECT client;
-  GetClientRect(window_->window, &client);
-  for (int k = 0; k < 80; ++k) {
-    std::vector<POINT> ring = RingAtoms();
-    if (ring.empty() || (ring[0].x < client.right * 2 / 3 && ring[0].y < client.bottom * 2 / 3)) break;
-    if (ring[0].x >= client.right * 2 / 3) SendMessageA(window_->window, WM_HSCROLL, SB_LINEDOWN, 0);
-    if (ring[0].y >= client.bottom * 2 / 3) SendMessageA(window_->window, WM_VSCROLL, SB_LINEDOWN, 0);
-    Pump();
-  }
+  ZoomWithRingNearMiddle();
   Tool(kSelectTool);
   Menu(776);  // Select All
   Tool(kRotate2D);
   ASSERT_TRUE(IsRotationCentreShownForTest());
-  POINT marker{};
-  WithSketchWindow(window_, [&](SketchWindowData*) {
-    BeginSketchDrawing();
-    SkPoint p = VirtualToDevicePoint(*GetRotationCentre());
-    EndSketchDrawing();
-    marker = {p.x, p.y};
-  });
+  POINT marker = MarkerPoint();
   std::vector<POINT> ring = RingAtoms();
   ASSERT_EQ(ring.size(), 6u);
   const POINT atom = ring[2];
   Drag(marker, POINT{atom.x + 2, atom.y + 1});
-  POINT centre{};
-  WithSketchWindow(window_, [&](SketchWindowData*) {
-    BeginSketchDrawing();
-    SkPoint p = VirtualToDevicePoint(*GetRotationCentre());
-    EndSketchDrawing();
-    centre = {p.x, p.y};
-  });
+  POINT centre = MarkerPoint();
   EXPECT_EQ(centre.x, atom.x) << "snapped onto the atom";
   EXPECT_EQ(centre.y, atom.y);
   // A turn dragged from another atom: the centre atom stays put.

@@ -446,18 +446,19 @@ TEST_F(ResidueProgram, ImportPaintsEachResidueAsItIsRead) {
     size_t paints;
     std::vector<COLORREF> pixels;
   };
+  auto bandPixels = [&] {
+    std::vector<COLORREF> out;
+    HDC dc = GetDC(w->window);
+    for (int y = band.top; y < band.bottom; ++y)
+      for (int x = band.left; x < band.right; ++x) out.push_back(GetPixel(dc, x, y));
+    ReleaseDC(w->window, dc);
+    return out;
+  };
   std::vector<Seen> seen;
   int looks = 0;
   std::function<void()> look = [&] {
     size_t n = ResiduePlaces(w).size();
-    if (seen.empty() || seen.back().residues != n) {
-      Seen now{n, g_paintAreas.size(), {}};
-      HDC dc = GetDC(w->window);
-      for (int y = band.top; y < band.bottom; ++y)
-        for (int x = band.left; x < band.right; ++x) now.pixels.push_back(GetPixel(dc, x, y));
-      ReleaseDC(w->window, dc);
-      seen.push_back(now);
-    }
+    if (seen.empty() || seen.back().residues != n) seen.push_back({n, g_paintAreas.size(), bandPixels()});
     if (n < 4 && ++looks < 40) VokaAgentAddStep(look, "look at the window");
   };
   std::ofstream(Doc("acde.seq")) << "ACDE\r\n";
@@ -507,10 +508,12 @@ TEST_F(ResidueProgram, ImportPaintsEachResidueAsItIsRead) {
     }
     paintsBefore = seen[k].paints;
   }
-  // After the read, one paint of the whole drawing.
+  // After the read, one paint of the whole drawing, which shows the
+  // sequence as the paints of its residues left it.
   ASSERT_EQ(g_paintAreas.size(), paintsBefore + 1);
   for (POINT p : place) EXPECT_TRUE(Holds(g_paintAreas.back(), p));
   EXPECT_GT(g_paintAreas.back().right - g_paintAreas.back().left, client.right / 2);
+  EXPECT_TRUE(bandPixels() == seen.back().pixels);
 }
 
 // Options > Settings with a sequence in the window: a wrap of two residues

@@ -14,6 +14,7 @@
 #include "sketch/residues/sequence_walks.h"
 #include "sketch/residues/text_lines.h"
 #include "sketch/view/object_bounds.h"
+#include "sketch/view/object_drawing.h"
 #include "sketch/view/window_stack.h"
 
 #include <cstdio>
@@ -46,7 +47,13 @@ void PaintAddedResidue(Sketch* s) {
   if (d) UnlockSketchWindowData();
   if (!shown) return;
   BeginSketchDrawing();
-  if (InvalidateChangedArea(root)) UpdateWindow(w->window);
+  if (InvalidateChangedArea(root)) {
+    // The sequence's group grows with every residue: only its items in
+    // the area are drawn, so the read does not slow down as it goes.
+    SetPaintGroupsByItem(1);
+    UpdateWindow(w->window);
+    SetPaintGroupsByItem(0);
+  }
   EndSketchDrawing();
 }
 

@@ -3,7 +3,8 @@
 // structure with its chiral flag, drawn with the tools, are repainted one thin strip
 // at a time, and the window then shows exactly what a whole repaint shows.
 // An object whose stored bounds fall short of its ink is left out of the
-// strips that hold that ink.
+// strips that hold that ink. Strips that draw a molecule group item by
+// item show the whole too.
 #include "core/framework/window_ops.h"
 #include "draw/draw_settings.h"
 #include "draw/file_commands.h"
@@ -11,6 +12,7 @@
 #include "platform/test_agent.h"
 #include "platform/windows.h"
 #include "sketch/tools/hover.h"
+#include "sketch/view/object_drawing.h"
 
 #include <gtest/gtest.h>
 
@@ -45,17 +47,22 @@ class ObjectBoundsProgram : public CanvasProgramTest {
         return "at (" + std::to_string(i % c.right) + ", " + std::to_string(i / c.right) + ")";
     return "nowhere";
   }
-  // A whole repaint, then the same in strips of rows and of columns.
-  void ExpectStripsShowTheWhole() {
+  // A whole repaint, then the same in strips of rows and of columns; with
+  // groupsByItem also in strips of rows that draw molecule groups item by
+  // item.
+  void ExpectStripsShowTheWhole(bool groupsByItem = false) {
     InvalidateRect(window_->window, nullptr, TRUE);
     UpdateWindow(window_->window);
     std::vector<COLORREF> whole = Everything();
     ASSERT_GT(DarkPixelsOf(window_->window), 0);
-    for (bool rows : {true, false}) {
-      SCOPED_TRACE(rows ? "rows" : "columns");
+    for (int pass = 0; pass < (groupsByItem ? 3 : 2); ++pass) {
+      bool rows = pass != 1;
+      SCOPED_TRACE(pass == 2 ? "rows, groups by item" : rows ? "rows" : "columns");
       InvalidateRect(window_->window, nullptr, TRUE);
       UpdateWindow(window_->window);
+      SetPaintGroupsByItem(pass == 2 ? 1 : 0);
       RepaintInStrips(rows);
+      SetPaintGroupsByItem(0);
       std::vector<COLORREF> strips = Everything();
       EXPECT_TRUE(strips == whole) << FirstDifference(whole, strips);
     }
@@ -136,7 +143,7 @@ TEST_F(ObjectBoundsProgram, StripRepaintsOfLabelsAndBondsShowTheWhole) {
       POINT corner = At(320, 220);
       VokaAgentMouseMove(window_->window, corner.x, corner.y);
       Pump();
-      ExpectStripsShowTheWhole();
+      ExpectStripsShowTheWhole(true);
     }
   }
 }

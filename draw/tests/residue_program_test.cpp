@@ -47,6 +47,7 @@
 #include <set>
 #include <sstream>
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -397,6 +398,122 @@ TEST_F(ResidueProgram, EscStopsTheImportAndKeepsWhatWasRead) {
   ASSERT_FALSE(at.empty()) << "what was read stays";
   EXPECT_LT(at.size(), 20u);
   EXPECT_EQ(at.front().first, "A");
+}
+
+// The areas the window was painted in, in client pixels, oldest first,
+// while NotePaints stands in front of its window procedure.
+std::vector<RECT> g_paintAreas;
+WNDPROC g_sketchProc = nullptr;
+LRESULT CALLBACK NotePaints(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  RECT area{};
+  if (message == WM_PAINT && GetUpdateRect(window, &area, FALSE)) g_paintAreas.push_back(area);
+  return CallWindowProcA(g_sketchProc, window, message, wparam, lparam);
+}
+
+bool Holds(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+
+// While a sequence file is read, each residue shows as soon as it is
+// read, painted in the area of that residue and its bond alone; the whole
+// window is painted once, after the read. The view is zoomed and
+// scrolled, and the read starts where the user clicked.
+TEST_F(ResidueProgram, ImportPaintsEachResidueAsItIsRead) {
+  constexpr int32_t kZoom200 = 6918;
+  Menu(513);
+  QELWindowRecord* w = Windows().back();
+  QELMakeWindowActive(w);
+  Pump();
+  Menu(kZoom200);
+  SendMessageA(w->window, WM_HSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), 0);
+  SendMessageA(w->window, WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), 0);
+  Pump();
+  RECT client{};
+  GetClientRect(w->window, &client);
+  POINT click{client.right / 3, client.bottom / 2};
+  VokaAgentAdvanceClock(2000);
+  ASSERT_TRUE(VokaAgentClick(w->window, click.x, click.y, VOKA_BUTTON_LEFT));
+  Pump();
+  g_paintAreas.clear();
+  g_sketchProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(w->window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(NotePaints)));
+  // The window each time the read lets the user in (it looks for Esc
+  // after each residue): how many residues it holds, how many paints it
+  // had, its pixels.
+  // The pixels are those of a band round the line the sequence is read
+  // into, as the screen shows them.
+  const RECT band{click.x - 40, click.y - 20, client.right, click.y + 20};
+  struct Seen {
+    size_t residues;
+    size_t paints;
+    std::vector<COLORREF> pixels;
+  };
+  auto bandPixels = [&] {
+    std::vector<COLORREF> out;
+    HDC dc = GetDC(w->window);
+    for (int y = band.top; y < band.bottom; ++y)
+      for (int x = band.left; x < band.right; ++x) out.push_back(GetPixel(dc, x, y));
+    ReleaseDC(w->window, dc);
+    return out;
+  };
+  std::vector<Seen> seen;
+  int looks = 0;
+  std::function<void()> look = [&] {
+    size_t n = ResiduePlaces(w).size();
+    if (seen.empty() || seen.back().residues != n) seen.push_back({n, g_paintAreas.size(), bandPixels()});
+    if (n < 4 && ++looks < 40) VokaAgentAddStep(look, "look at the window");
+  };
+  std::ofstream(Doc("acde.seq")) << "ACDE\r\n";
+  AnswerFileDialog("Import", Doc("acde.seq"));
+  ChooseSequenceType(0);
+  VokaAgentAddStep(look, "look at the window");
+  Menu(6660);
+  SetWindowLongPtrA(w->window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_sketchProc));
+  std::map<std::string, POINT> by;
+  for (const auto& p : ResiduePlaces(w)) by[p.first] = p.second;
+  ASSERT_EQ(by.size(), 4u);
+  EXPECT_NEAR(by["A"].x, click.x, 1);
+  EXPECT_NEAR(by["A"].y, click.y, 1);
+  const std::vector<POINT> place{by["A"], by["C"], by["D"], by["E"]};
+  // Dark pixels of a label at the point: within 9 pixels of it, the rows
+  // of the bonds through it left out.
+  auto inkAt = [&band](const std::vector<COLORREF>& pixels, POINT p) {
+    int n = 0, width = band.right - band.left;
+    for (int y = p.y - 9; y <= p.y + 9; ++y)
+      for (int x = p.x - 9; x <= p.x + 9; ++x) {
+        if (std::abs(y - p.y) < 3 || x < band.left || x >= band.right || y < band.top || y >= band.bottom) continue;
+        COLORREF c = pixels[static_cast<size_t>((y - band.top) * width + (x - band.left))];
+        n += GetRValue(c) + GetGValue(c) + GetBValue(c) < 200 ? 1 : 0;
+      }
+    return n;
+  };
+  ASSERT_EQ(seen.size(), 4u) << "the window was seen after each residue";
+  size_t paintsBefore = 0;
+  for (size_t k = 0; k < 4; ++k) {
+    SCOPED_TRACE(k);
+    ASSERT_EQ(seen[k].residues, k + 1);
+    for (size_t j = 0; j <= k; ++j) EXPECT_GT(inkAt(seen[k].pixels, place[j]), 20) << "residue " << j << " shows";
+    if (k + 1 < 4) {
+      EXPECT_EQ(inkAt(seen[k].pixels, place[k + 1]), 0) << "the next is not read yet";
+    }
+    // Each residue was painted before the next was read, in an area that
+    // holds it (and the bond to the one before) but not the rest.
+    ASSERT_GT(seen[k].paints, paintsBefore);
+    for (size_t i = paintsBefore; i < seen[k].paints; ++i) {
+      const RECT& r = g_paintAreas[i];
+      EXPECT_TRUE(Holds(r, place[k]));
+      if (k >= 2) {
+        EXPECT_FALSE(Holds(r, place[k - 2]));
+      }
+      EXPECT_LT(r.right - r.left, client.right / 3);
+      EXPECT_LT(r.bottom - r.top, client.bottom / 3);
+    }
+    paintsBefore = seen[k].paints;
+  }
+  // After the read, one paint of the whole drawing, which shows the
+  // sequence as the paints of its residues left it.
+  ASSERT_EQ(g_paintAreas.size(), paintsBefore + 1);
+  for (POINT p : place) EXPECT_TRUE(Holds(g_paintAreas.back(), p));
+  EXPECT_GT(g_paintAreas.back().right - g_paintAreas.back().left, client.right / 2);
+  EXPECT_TRUE(bandPixels() == seen.back().pixels);
 }
 
 // Options > Settings with a sequence in the window: a wrap of two residues

@@ -87,7 +87,7 @@ int UpdateChangedObjsModified(Sketch* s) {
   return s && (s->flags & kSketchModified) ? 1 : 0;
 }
 
-int RefreshSketch(Sketch* s) {
+int InvalidateChangedArea(Sketch* s) {
   if (!s) return 0;
   UpdateChangedObjs(s);
   SkRect r;
@@ -100,6 +100,11 @@ int RefreshSketch(Sketch* s) {
   RECT area{r.left, r.top, r.right, r.bottom};
   QELInvalidateRect(&area, 1);
   ClearRepaintRect(s);
+  return 1;
+}
+
+int RefreshSketch(Sketch* s) {
+  if (!InvalidateChangedArea(s)) return 0;
   if (!(s->flags & kSketchModified)) return 0;
   return NotifyOle1ServerDoc(GetSketchWindow(), 5);
 }

@@ -8,6 +8,9 @@
 void UpdateChangedObjs(Sketch* sketch);
 void RecalcChangedBounds(Sketch* sketch);
 int UpdateChangedObjsModified(Sketch* sketch);
+// Invalidates the changed areas without telling an embedding client;
+// 1 when there was one.
+int InvalidateChangedArea(Sketch* root);
 int RefreshSketch(Sketch* root);
 Sketch* DeleteObj(Sketch* sketch, int32_t item);
 int IsSketchEmpty(Sketch* sketch);

@@ -4,7 +4,9 @@
 #include "core/framework/input_and_timers.h"
 #include "core/memory/global_handle.h"
 #include "sketch/clipboard/clipboard_commands.h"
+#include "sketch/model/change_tracking.h"
 #include "sketch/model/obj_ids.h"
+#include "sketch/model/tree_utils.h"
 #include "sketch/residues/residue_map.h"
 #include "sketch/residues/sequence_builder.h"
 #include "sketch/residues/sequence_format.h"
@@ -12,6 +14,8 @@
 #include "sketch/residues/sequence_walks.h"
 #include "sketch/residues/text_lines.h"
 #include "sketch/view/object_bounds.h"
+#include "sketch/view/object_drawing.h"
+#include "sketch/view/window_stack.h"
 
 #include <cstdio>
 #include <cstring>
@@ -29,6 +33,29 @@ FILE* OpenSequenceFile(const char* path, const char* mode) {
 
 // A whole line, however long the writer made it: a code is never split.
 bool ReadLine(FILE* f, std::string* line) { return ReadWholeLine(f, line, std::string::npos) != 0; }
+
+// The residue just read shows at once: what changed with it (the residue,
+// its bond, its caps and the cap it took the place of) is painted now and
+// the rest of the window is left alone. Only for the sketch of the window
+// being drawn in.
+void PaintAddedResidue(Sketch* s) {
+  QELWindowRecord* w = GetSketchWindow();
+  Sketch* root = GetRootSketch(s);
+  if (!w || !w->window || !root) return;
+  SketchWindowData* d = LockSketchWindowData();
+  bool shown = d && d->sketch == root;
+  if (d) UnlockSketchWindowData();
+  if (!shown) return;
+  BeginSketchDrawing();
+  if (InvalidateChangedArea(root)) {
+    // The sequence's group grows with every residue: only its items in
+    // the area are drawn, so the read does not slow down as it goes.
+    SetPaintGroupsByItem(1);
+    UpdateWindow(w->window);
+    SetPaintGroupsByItem(0);
+  }
+  EndSketchDrawing();
+}
 
 }  // namespace
 
@@ -86,8 +113,10 @@ int ReadSequenceIntoSketch(Sketch* s, const char* path) {
       int32_t lastBefore = b.last;
       ok = ReadNextCode(s, line.c_str() + at, &b, &used) != 0;
       at += used > 0 ? static_cast<size_t>(used) : 1;
+      if (b.last == lastBefore) continue;
+      PaintAddedResidue(s);
       // Esc stops a long read; what was read stays.
-      if (ok && b.last != lastBefore && QELUserInterrupt()) {
+      if (ok && QELUserInterrupt()) {
         stopped = true;
         break;
       }

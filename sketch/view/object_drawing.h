@@ -23,6 +23,10 @@ int DrawObject(Sketch* sketch, int32_t item, int32_t mode);
 void DrawMatchingObjects(Sketch* sketch, uint32_t filter, int32_t mode, const SkRect* clip, int finalPass);
 void PaintSketch(Sketch* sketch, int32_t mode, const SkRect* clip);
 void DrawSketchObjects(Sketch* sketch, int32_t mode, const SkRect* clip);
+// While on, a paint of part of a window draws a molecule group's items
+// that meet the part rather than the whole group: for many small paints
+// of a growing group, which would otherwise draw all of it each time.
+void SetPaintGroupsByItem(int on);
 void RedrawObject(Sketch* sketch, int32_t item);
 void RedrawMarkedObjects(Sketch* sketch, uint32_t filter);
 void EraseObject(Sketch* sketch, int32_t item);

@@ -7,6 +7,7 @@
 
 #include "core/drawing/drawing_layer.h"
 #include "sketch/model/change_tracking.h"
+#include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/sketch.h"
 #include "sketch/model/sketch_iter.h"
@@ -41,7 +42,27 @@ int MarkOne(Sketch* sketch, int32_t item) {
   DrawSelectionMarks(sketch, item);
   return 1;
 }
+
+int g_groupsByItem = 0;
+
+// A molecule group in a paint of part of the window, drawn item by item:
+// only its items that meet the clip. Drawn whole it shows the same there,
+// as long as nothing but its items is drawn for it (no crop, no dragged
+// picture, normal drawing); false when it must be drawn whole.
+bool DrawGroupItemsInClip(Sketch* sketch, int32_t item, int32_t mode, const SkRect& clip) {
+  if (!g_groupsByItem || mode != kDrawNormal || SkType(sketch, item) != kObjMolGroup) return false;
+  if ((sketch->items[item].flags & kItemHasCrop) || SkHeader(sketch, item)->savedScreen) return false;
+  Sketch* child = GetObjChildSketch(sketch, item);
+  if (!child) return false;
+  // Stale boxes would hide items that show in the clip.
+  for (int32_t k = 0; k < child->itemCount; ++k) RecalcObjBoundsIfStale(child, k);
+  RecalcObjBoundsIfStale(sketch, item);
+  DrawMatchingObjects(child, 0, mode, &clip, 0);
+  return true;
+}
 }  // namespace
+
+void SetPaintGroupsByItem(int on) { g_groupsByItem = on ? 1 : 0; }
 
 int IsMetafileDrawing() { return g_metafileDrawing; }
 void SetMetafileDrawing(int on) { g_metafileDrawing = on ? 1 : 0; }
@@ -68,6 +89,7 @@ void DrawMatchingObjects(Sketch* sketch, uint32_t filter, int32_t mode, const Sk
     if (clip) {
       const SkRect& b = SkHeader(level, item)->bounds;
       if (b.right - b.left + 1 <= 0 || !Meets(b, *clip)) continue;
+      if (DrawGroupItemsInClip(level, item, mode, *clip)) continue;
     }
     DrawObject(level, item, mode);
   }

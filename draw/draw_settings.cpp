@@ -127,12 +127,6 @@ const FieldOf* Find(int32_t id) {
   return nullptr;
 }
 
-int32_t AlignIndex(int32_t bits, int32_t first) {
-  if (bits == first * 2) return 1;
-  if (bits == first * 4) return 2;
-  return 0;
-}
-
 void FillSketchSettings(SkDrawSettings* out) {
   const DrawSettings& r = g_record;
   out->marginWidth = static_cast<int32_t>(r.chem.labelMargin.value);
@@ -143,8 +137,8 @@ void FillSketchSettings(SkDrawSettings* out) {
   out->highlightLastDrawn = r.general.highlightLast;
   out->hydrogenDisplay = r.chem.hydrogenLabels;
   out->valenceCheck = r.general.valenceMessage;
-  out->textAlignHor = AlignIndex(r.font.alignHor, 1);
-  out->textAlignVer = AlignIndex(r.font.alignVer, 16);
+  out->textAlignHor = TextAlignToIndex(r.font.alignHor);
+  out->textAlignVer = TextAlignToIndex(r.font.alignVer);
   out->ctfileToClip = r.general.ctfileToClip;
   out->defaultTextFont = r.font.font;
   out->bracketHeight = r.bracket.height.value;
@@ -167,6 +161,22 @@ void FillSketchSettings(SkDrawSettings* out) {
   out->inspectorSwitches = 0;
   for (uint32_t k = 0; k < sizeof switches / sizeof switches[0]; ++k)
     if (switches[k]) out->inspectorSwitches |= 1u << k;
+}
+
+// The pen and fill of the settings as an attributes record.
+ObjectAttributes LineAttributes(const DrawLineSection& line) {
+  ObjectAttributes a;
+  InitObjectAttributes(&a);
+  a.mask = kAttrMaskPenWidth | kAttrMaskPenStyle | kAttrMaskPenColor | kAttrMaskFillStyle | kAttrMaskFillColor |
+           kAttrMaskOpaque;
+  a.penWidth = static_cast<int32_t>(line.thickness.value);
+  a.penWidthUnit = line.thickness.unit;
+  a.penStyle = line.lineStyle;
+  a.penColor = line.lineColour;
+  a.fillStyle = line.fillPattern;
+  a.fillColor = line.fillColour;
+  a.arrowWord = (a.arrowWord & ~0xF000u) | (line.opaque ? 0x1000u : 0u);
+  return a;
 }
 
 // What the sketch code changes of the settings: the structure clipboard
@@ -316,15 +326,20 @@ void ApplyGeneralSettings() {
   InvalidateSketchArea();
 }
 
+void MergeSettingsAttributes(const DrawSettings* record) {
+  if (record == nullptr) return;
+  // One merge of everything the settings name: a merge of a part leaves
+  // the rest out of what new objects take.
+  ObjectAttributes attrs = LineAttributes(record->line);
+  attrs.mask |= kAttrMaskHAlign | kAttrMaskVAlign;
+  attrs.textHAlign = record->font.alignHor;
+  attrs.textVAlign = record->font.alignVer;
+  MergeCurrentAttributes(&attrs);
+}
+
 void ApplyDrawSettings(const DrawSettings* record) {
   if (record == nullptr) return;
-  // New texts take the settings' alignment.
-  ObjectAttributes align;
-  InitObjectAttributes(&align);
-  align.mask = kAttrMaskHAlign | kAttrMaskVAlign;
-  align.textHAlign = record->font.alignHor;
-  align.textVAlign = record->font.alignVer;
-  MergeCurrentAttributes(&align);
+  MergeSettingsAttributes(record);
   FontSpec font = record->font.font;
   font.fontAlign = record->font.alignHor | record->font.alignVer;
   SetDefaultFontSpec(&font);
@@ -350,22 +365,6 @@ void Apply3DDefaults(const Draw3DSection& q) {
 }
 
 namespace {
-
-// The pen and fill of the settings as an attributes record.
-ObjectAttributes LineAttributes(const DrawLineSection& line) {
-  ObjectAttributes a;
-  InitObjectAttributes(&a);
-  a.mask = kAttrMaskPenWidth | kAttrMaskPenStyle | kAttrMaskPenColor | kAttrMaskFillStyle | kAttrMaskFillColor |
-           kAttrMaskOpaque;
-  a.penWidth = static_cast<int32_t>(line.thickness.value);
-  a.penWidthUnit = line.thickness.unit;
-  a.penStyle = line.lineStyle;
-  a.penColor = line.lineColour;
-  a.fillStyle = line.fillPattern;
-  a.fillColor = line.fillColour;
-  a.arrowWord = (a.arrowWord & ~0xF000u) | (line.opaque ? 0x1000u : 0u);
-  return a;
-}
 
 // Every object of every level takes the settings: atoms their number
 // size, arrows their length (about their centres, heads kept), everything
@@ -395,7 +394,6 @@ void ApplySettingsToSketch(int restyle) {
   SetStdBondLength(static_cast<int32_t>(g_record.chem.stdBondLength.value * 65536.0));
   ApplyDrawSettings(&g_record);
   ObjectAttributes attrs = LineAttributes(g_record.line);
-  MergeCurrentAttributes(&attrs);
   SketchWindowData* d = LockSketchWindowData();
   if (d == nullptr) return;
   if (restyle && d->sketch != nullptr) {

@@ -167,6 +167,9 @@ void SetDrawSettingsFontMask(int32_t mask);
 
 // Hands a record that was just read to the program state.
 void ApplyDrawSettings(const DrawSettings* record);
+// Objects drawn from now on take the record's pen, fill and text
+// alignment.
+void MergeSettingsAttributes(const DrawSettings* record);
 // The 3D features take their defaults from the section: the rotation step,
 // a new exclusion sphere's switch, the default ranges and the Measure mode.
 void Apply3DDefaults(const Draw3DSection& section);

@@ -121,6 +121,7 @@ void Ok(QELWindowRecord* d) {
   } else {
     ApplySettingsPages(yes);
     StoreSettingsWorkingCopy(GetDrawProgramSettings());
+    MergeSettingsAttributes(GetDrawProgramSettings());
   }
   if (w != nullptr) {
     EndSketchDrawing();

@@ -15,6 +15,7 @@
 #include "pl/core/host_calls.h"
 #include "pl/core/program_table.h"
 #include "draw/tests/transfer_peer.h"
+#include "platform/clock.h"
 #include "platform/test_agent.h"
 #include "draw/transfer_link.h"
 #include "draw/transfer_window.h"
@@ -184,6 +185,8 @@ TEST_F(TransferLink, TheTransferButtonSendsTheTextBeingTyped) {
   Pump();
   RECT c;
   GetClientRect(w->window, &c);
+  // The click and the typing on a virtual clock, as the canvas tests work.
+  VokaClockAdvance(2000);
   ASSERT_TRUE(VokaAgentClick(w->window, c.right - 70, c.bottom - 40, VOKA_BUTTON_LEFT));
   Pump();
   VokaAgentTypeText("Note");

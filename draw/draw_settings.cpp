@@ -129,12 +129,6 @@ const FieldOf* Find(int32_t id) {
   return nullptr;
 }
 
-int32_t AlignIndex(int32_t bits, int32_t first) {
-  if (bits == first * 2) return 1;
-  if (bits == first * 4) return 2;
-  return 0;
-}
-
 void FillSketchSettings(SkDrawSettings* out) {
   const DrawSettings& r = g_record;
   out->marginWidth = static_cast<int32_t>(r.chem.labelMargin.value);
@@ -145,8 +139,8 @@ void FillSketchSettings(SkDrawSettings* out) {
   out->highlightLastDrawn = r.general.highlightLast;
   out->hydrogenDisplay = r.chem.hydrogenLabels;
   out->valenceCheck = r.general.valenceMessage;
-  out->textAlignHor = AlignIndex(r.font.alignHor, 1);
-  out->textAlignVer = AlignIndex(r.font.alignVer, 16);
+  out->textAlignHor = TextAlignToIndex(r.font.alignHor);
+  out->textAlignVer = TextAlignToIndex(r.font.alignVer);
   out->ctfileToClip = r.general.ctfileToClip;
   out->defaultTextFont = r.font.font;
   out->bracketHeight = r.bracket.height.value;
@@ -169,6 +163,22 @@ void FillSketchSettings(SkDrawSettings* out) {
   out->inspectorSwitches = 0;
   for (uint32_t k = 0; k < sizeof switches / sizeof switches[0]; ++k)
     if (switches[k]) out->inspectorSwitches |= 1u << k;
+}
+
+// The pen and fill of the settings as an attributes record.
+ObjectAttributes LineAttributes(const DrawLineSection& line) {
+  ObjectAttributes a;
+  InitObjectAttributes(&a);
+  a.mask = kAttrMaskPenWidth | kAttrMaskPenStyle | kAttrMaskPenColor | kAttrMaskFillStyle | kAttrMaskFillColor |
+           kAttrMaskOpaque;
+  a.penWidth = static_cast<int32_t>(line.thickness.value);
+  a.penWidthUnit = line.thickness.unit;
+  a.penStyle = line.lineStyle;
+  a.penColor = line.lineColour;
+  a.fillStyle = line.fillPattern;
+  a.fillColor = line.fillColour;
+  a.arrowWord = (a.arrowWord & ~0xF000u) | (line.opaque ? 0x1000u : 0u);
+  return a;
 }
 
 // What the sketch code changes of the settings: the structure clipboard
@@ -318,36 +328,22 @@ void ApplyGeneralSettings() {
   InvalidateSketchArea();
 }
 
-namespace {
-
-// The pen and fill of the settings as an attributes record.
-ObjectAttributes LineAttributes(const DrawLineSection& line) {
-  ObjectAttributes a;
-  InitObjectAttributes(&a);
-  a.mask = kAttrMaskPenWidth | kAttrMaskPenStyle | kAttrMaskPenColor | kAttrMaskFillStyle | kAttrMaskFillColor |
-           kAttrMaskOpaque;
-  a.penWidth = static_cast<int32_t>(line.thickness.value);
-  a.penWidthUnit = line.thickness.unit;
-  a.penStyle = line.lineStyle;
-  a.penColor = line.lineColour;
-  a.fillStyle = line.fillPattern;
-  a.fillColor = line.fillColour;
-  a.arrowWord = (a.arrowWord & ~0xF000u) | (line.opaque ? 0x1000u : 0u);
-  return a;
+void MergeSettingsAttributes(const DrawSettings* record) {
+  if (record == nullptr) return;
+  // One merge of everything the settings name: a merge of a part leaves
+  // the rest out of what new objects take. The pen width is the thickness
+  // rounded to whole units.
+  ObjectAttributes attrs = LineAttributes(record->line);
+  attrs.penWidth = static_cast<int32_t>(record->line.thickness.value + 0.5);
+  attrs.mask |= kAttrMaskHAlign | kAttrMaskVAlign;
+  attrs.textHAlign = record->font.alignHor;
+  attrs.textVAlign = record->font.alignVer;
+  MergeCurrentAttributes(&attrs);
 }
-
-}  // namespace
 
 void ApplyDrawSettings(const DrawSettings* record) {
   if (record == nullptr) return;
-  // New objects take the settings' line and fill, new texts their
-  // alignment; the pen width is the thickness rounded to whole units.
-  ObjectAttributes look = LineAttributes(record->line);
-  look.penWidth = static_cast<int32_t>(record->line.thickness.value + 0.5);
-  look.mask |= kAttrMaskHAlign | kAttrMaskVAlign;
-  look.textHAlign = record->font.alignHor;
-  look.textVAlign = record->font.alignVer;
-  MergeCurrentAttributes(&look);
+  MergeSettingsAttributes(record);
   ApplyReadSettings(record);
   Apply3DDefaults(record->query3d);
   ApplyGeneralSettings();
@@ -417,11 +413,7 @@ void ApplySettingsToSketch(int restyle) {
   SetDefaultFontSpec(&defaultFont);
   SetStdBondLength(static_cast<int32_t>(g_record.chem.stdBondLength.value * 65536.0));
   ObjectAttributes attrs = LineAttributes(g_record.line);
-  ObjectAttributes look = attrs;
-  look.mask |= kAttrMaskHAlign | kAttrMaskVAlign;
-  look.textHAlign = g_record.font.alignHor;
-  look.textVAlign = g_record.font.alignVer;
-  MergeCurrentAttributes(&look);
+  MergeSettingsAttributes(&g_record);
   Apply3DDefaults(g_record.query3d);
   ApplyGeneralSettings();
   SketchWindowData* d = LockSketchWindowData();

@@ -171,6 +171,9 @@ void ApplyDrawSettings(const DrawSettings* record);
 // the record: the default font, the window's grid and rulers and the snap
 // to objects.
 void ApplyReadSettings(const DrawSettings* record);
+// Objects drawn from now on take the record's pen, fill and text
+// alignment.
+void MergeSettingsAttributes(const DrawSettings* record);
 // The 3D features take their defaults from the section: the rotation step,
 // a new exclusion sphere's switch, the default ranges and the Measure mode.
 void Apply3DDefaults(const Draw3DSection& section);

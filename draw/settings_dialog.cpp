@@ -124,6 +124,7 @@ void Ok(QELWindowRecord* d) {
   } else {
     ApplySettingsPages(yes);
     StoreSettingsWorkingCopy(GetDrawProgramSettings());
+    MergeSettingsAttributes(GetDrawProgramSettings());
     if (g_fileRead) ApplySettingsToSketch(0);
   }
   if (w != nullptr) {

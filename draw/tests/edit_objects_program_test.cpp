@@ -3,7 +3,10 @@
 // refused with the message, a good one applied on OK, Cancel changing
 // nothing.
 #include "core/framework/tests/window_pixels.h"
+#include "core/dialogs/tab_pages.h"
+#include "core/fontdialog/font_dialog.h"
 #include "core/framework/window_ops.h"
+#include "core/framework/window_table.h"
 #include "core/menus/menu_table.h"
 #include "core/menus/popup_control.h"
 #include "draw/draw_settings.h"
@@ -13,6 +16,8 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_header.h"
 #include "sketch/model/sketch.h"
+#include "sketch/tools/edit_objects_pages.h"
+#include "sketch/tools/font_attributes.h"
 #include "sketch/tools/length_fields.h"
 #include "sketch/tools/style_page.h"
 
@@ -21,7 +26,7 @@
 
 namespace {
 
-constexpr int32_t kSelectTool = 1000, kRectangleTool = 1003, kEditObject = 1281, kGroup = 1295;
+constexpr int32_t kSelectTool = 1000, kRectangleTool = 1003, kTextTool = 1010, kEditObject = 1281, kGroup = 1295;
 constexpr int32_t kUnitPopup = 0x7100;
 
 class EditObjectsProgram : public CanvasProgramTest {
@@ -241,6 +246,55 @@ TEST_F(EditObjectsProgram, TheStylePreviewShowsAfterTheDialogPaints) {
   EXPECT_GT(dark[0], 60) << "as the dialog opens";
   EXPECT_GT(dark[1], 60) << "after the whole dialog painted again";
   EXPECT_GT(dark[2], 60) << "red fill pixels";
+}
+
+// Two texts of different sizes with a rectangle: the Font page comes
+// first with its size field empty, and OK leaves each text its size.
+TEST_F(EditObjectsProgram, TextsOfTwoSizesKeepTheirSizesWhenTheSizeIsLeftEmpty) {
+  ClearWindow();
+  Tool(kTextTool);
+  Click(At(-120, -60));
+  VokaAgentTypeText("Aa");
+  Pump();
+  Tool(kSelectTool);
+  Menu(776);
+  VokaAgentWhenWindow("#32770", nullptr, [](HWND d) {
+    SetDlgItemTextA(d, kQELFontSize, "20");
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  Menu(kEditObject);
+  Tool(kTextTool);
+  Click(At(60, 60));
+  VokaAgentTypeText("Bb");
+  Pump();
+  Tool(kRectangleTool);
+  Drag(At(-100, 100), At(-10, 150));
+  Tool(kSelectTool);
+  Menu(776);
+  std::string size = "?";
+  int32_t page = -1;
+  VokaAgentWhenWindow("#32770", nullptr, [&](HWND d) {
+    size = Text(d, kQELFontSize);
+    page = QELGetCurrentTabPage(qelRecordOfWindow(d));
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  Menu(kEditObject);
+  EXPECT_EQ(VokaAgentPendingSteps(), 0u);
+  EXPECT_TRUE(Messages().empty()) << Messages();
+  EXPECT_EQ(page, kPageFont);
+  EXPECT_EQ(size, "");
+  std::vector<int32_t> sizes;
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    for (int32_t i = 0; i < d->sketch->itemCount; ++i) {
+      FontSpec f{};
+      if (d->sketch->items[i].type == kObjText && d->sketch->items[i].rec && GetObjFontSpec(d->sketch, i, &f))
+        sizes.push_back(f.fontSize);
+    }
+  });
+  ASSERT_EQ(sizes.size(), 2u);
+  EXPECT_EQ(sizes[0], 200);
+  EXPECT_NE(sizes[1], 200);
+  EXPECT_GT(sizes[1], 0);
 }
 
 }  // namespace

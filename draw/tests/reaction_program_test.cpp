@@ -13,6 +13,7 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
 #include "sketch/model/sketch_types.h"
+#include "sketch/tools/palette.h"
 #include "sketch/view/window_stack.h"
 
 #include <algorithm>
@@ -22,6 +23,7 @@ namespace {
 
 constexpr int32_t kMapTool = 1108;
 constexpr int32_t kDeleteMapTool = 1109;
+constexpr int32_t kMapButton = 24;
 
 class ReactionProgram : public CanvasProgramTest {
  protected:
@@ -264,6 +266,32 @@ TEST_F(ReactionProgram, TheMapToolErrorShowsTheProblemsInTheInspector) {
   EXPECT_NE(IsChemInspectorOpen(GetInspectorState()), 0);
   EXPECT_EQ(GetInspectorUse(GetInspectorState()), 7180);
   CloseChemInspector(GetInspectorState());
+}
+
+// The map tool chosen with its palette button and refused: the button
+// pressed before shows pushed again, and the map button does not.
+TEST_F(ReactionProgram, ARefusedMapToolGivesThePaletteItsButtonBack) {
+  window_ = Windows().front();
+  QELMakeWindowActive(window_);
+  Pump();
+  int32_t before = CurrentTool();
+  HWND map = 0, first = 0;
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    map = GetPaletteButtonWindow(kMapButton);
+    first = d->pressedButton;
+  });
+  ASSERT_NE(map, HWND(0));
+  ASSERT_NE(first, HWND(0));
+  VokaAgentWhenWindow(nullptr, "Map Tool Error", [](HWND d) { VokaAgentCommand(d, IDOK); });
+  RECT r;
+  GetClientRect(map, &r);
+  ASSERT_TRUE(VokaAgentClick(map, r.right / 2, r.bottom / 2, VOKA_BUTTON_LEFT));
+  Pump();
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_EQ(CurrentTool(), before);
+  WithSketchWindow(window_, [&](SketchWindowData* d) { EXPECT_EQ(d->pressedButton, first); });
+  EXPECT_EQ(SendMessageA(map, BM_GETSTATE, 0, 0) & BST_PUSHED, 0);
+  EXPECT_EQ(SendMessageA(first, BM_GETSTATE, 0, 0) & BST_PUSHED, BST_PUSHED);
 }
 
 }  // namespace

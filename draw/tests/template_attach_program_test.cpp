@@ -21,6 +21,7 @@ namespace {
 constexpr int32_t kCyclohexaneTool = 1027;
 constexpr int32_t kStandardBondLength = 26113;
 constexpr int32_t kUndo = 769;
+constexpr int32_t kZoom200 = 6918;
 
 class TemplateAttachProgram : public CanvasProgramTest {
  protected:
@@ -150,6 +151,56 @@ TEST_F(TemplateAttachProgram, ADragFromEmptyCanvasTurnsTheTemplateTowardsTheMous
     EXPECT_GT(along, 15) << "the direction atom lies towards the mouse";
     Menu(kUndo);
   }
+}
+
+// At 200 % with the view scrolled, a drag from a ring atom straight out of
+// the ring puts the template's anchor on that atom and turns the template
+// so that its first bond points at the mouse: the template's other bond at
+// the anchor then lies on a ring bond, and the two rings are fused there.
+TEST_F(TemplateAttachProgram, ADragFromARingAtomTurnsTheTemplateAboutIt) {
+  Menu(kZoom200);
+  // Scrolled until the ring lies in the middle of the window.
+  RECT client;
+  GetClientRect(window_->window, &client);
+  std::vector<POINT> ring;
+  double cx = 0, cy = 0;
+  for (int step = 0; step < 200; ++step) {
+    ring = RingAtoms();
+    ASSERT_EQ(ring.size(), 6u);
+    cx = cy = 0;
+    for (POINT p : ring) cx += p.x / 6.0, cy += p.y / 6.0;
+    bool right = cx > client.right / 2 + 40, down = cy > client.bottom / 2 + 40;
+    if (!right && !down) break;
+    if (right) SendMessageA(window_->window, WM_HSCROLL, SB_LINEDOWN, 0);
+    if (down) SendMessageA(window_->window, WM_VSCROLL, SB_LINEDOWN, 0);
+    Pump();
+  }
+  ASSERT_LT(cx, client.right - 100);
+  ASSERT_LT(cy, client.bottom - 100);
+  const double ux = ring[0].x - cx, uy = ring[0].y - cy, len = std::hypot(ux, uy);
+  ASSERT_GT(len, 10);
+  POINT to{ring[0].x + static_cast<int>(80 * ux / len), ring[0].y + static_cast<int>(80 * uy / len)};
+  Count before = Counts();
+  Drag(ring[0], to);
+  Count after = Counts();
+  EXPECT_EQ(after.groups, 1) << "one molecule";
+  EXPECT_EQ(after.atoms, before.atoms + 4) << "the anchor and one more atom shared with the ring";
+  EXPECT_EQ(after.bonds, before.bonds + 5);
+  // A new atom lies one bond length from the ring atom towards the mouse.
+  double bond = 1e9;
+  for (size_t k = 1; k < ring.size(); ++k) bond = std::min(bond, std::hypot(ring[k].x - ring[0].x, ring[k].y - ring[0].y));
+  bool towards = false;
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    Sketch* g = GetObjChildSketch(d->sketch, 0);
+    for (int32_t i = 0; g != nullptr && i < g->itemCount; ++i) {
+      if (g->items[i].type != kObjAtom || !g->items[i].rec || (g->items[i].flags & kItemDeleted)) continue;
+      SkPoint p = VirtualToDevicePoint(SkGetAtomPoint(g, i));
+      double dx = p.x - ring[0].x, dy = p.y - ring[0].y;
+      double along = (dx * ux + dy * uy) / len, across = std::abs(dx * uy - dy * ux) / len;
+      if (std::abs(along - bond) < 4 && across < 4) towards = true;
+    }
+  });
+  EXPECT_TRUE(towards);
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include "core/memory/small_alloc.h"
 #include "core/framework/window_ops.h"
 #include "core/controls/palettes.h"
+#include "draw/draw_settings.h"
 #include "draw/ole_return_button.h"
+#include "draw/sketch_window_input.h"
 #include "draw/sketch_windows.h"
 #include "core/files/directories.h"
 #include "devtools/plasm/plasm.h"
@@ -13,11 +15,13 @@
 #include "pl/core/host_calls.h"
 #include "pl/core/program_table.h"
 #include "draw/tests/transfer_peer.h"
+#include "platform/clock.h"
 #include "platform/test_agent.h"
 #include "draw/transfer_link.h"
 #include "draw/transfer_window.h"
 #include "sketch/clipboard/clipboard_text.h"
 #include "sketch/file/tagged_sketch_file.h"
+#include "sketch/model/item_texts.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/sketch.h"
 #include "sketch/tools/palette.h"
@@ -33,6 +37,9 @@
 namespace {
 
 using Lines = std::vector<std::string>;
+
+constexpr int32_t kTextTool = 1010;
+constexpr int32_t kTextButton = 27;
 
 bool Has(const Lines& lines, const std::string& line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
@@ -52,6 +59,8 @@ class TransferLink : public DrawProgramTest {
   }
   void TearDown() override {
     peer_.reset();
+    VokaAgentReset();
+    VokaTestAgentEnable(false);
     VokaSetIdleWait(0);
     DrawProgramTest::TearDown();
   }
@@ -157,6 +166,57 @@ TEST_F(TransferLink, PressingTheTransferButtonSendsTheWindowBack) {
   EXPECT_EQ(log[0].rfind("exec:ChangeMode T, ", 0), 0u) << log[0];
   EXPECT_EQ(log[3].rfind("poke:box1:3:", 0), 0u) << log[3];
   EXPECT_FALSE(Changed(w)) << "delivered";
+}
+
+// A text still being typed when the transfer button is clicked goes back
+// with the structure; the drawing tool's button stays pushed.
+TEST_F(TransferLink, TheTransferButtonSendsTheTextBeingTyped) {
+  // No question about the text before the transfer.
+  const auto saved = GetDrawProgramSettings()->checks;
+  GetDrawProgramSettings()->checks.ctfileWarn = 0;
+  GetDrawProgramSettings()->checks.textLabels = 0;
+  VokaTestAgentEnable(true);
+  ASSERT_EQ(Link("ColdLinkToBase T,box1,Form1,Label,Update,3,0,0,9,0"), 1);
+  QELWindowRecord* w = FindLinkedSketchWindow("T", "box1");
+  ASSERT_NE(w, nullptr);
+  QELMakeWindowActive(w);
+  Pump();
+  SendMessageA(w->window, kQueryFirst + 0, static_cast<WPARAM>(kTextTool), kTextButton);
+  Pump();
+  RECT c;
+  GetClientRect(w->window, &c);
+  // The click and the typing on a virtual clock, as the canvas tests work.
+  VokaClockAdvance(2000);
+  ASSERT_TRUE(VokaAgentClick(w->window, c.right - 70, c.bottom - 40, VOKA_BUTTON_LEFT));
+  Pump();
+  VokaAgentTypeText("Note");
+  Pump();
+  PushSketchWindow(w);
+  HWND button = GetPaletteButtonWindow(0);
+  HWND text = GetPaletteButtonWindow(kTextButton);
+  PopSketchWindow();
+  ASSERT_NE(button, HWND(0));
+  peer_->Clear();
+  // The transfer waits for the partner in real time.
+  VokaTestAgentEnable(false);
+  VokaClockUseReal();
+  // The button's report, as its release sends it.
+  SendMessageA(w->window, QELM_PALETTECHOICE, MAKEWPARAM(kTransferButtonTool, 0), static_cast<LPARAM>(button));
+  ASSERT_TRUE(PumpUntil([&] { return !peer_->Poked().empty(); })) << ::testing::PrintToString(peer_->Log());
+  std::string poked = peer_->Poked();
+  Sketch* back = UnpackSketchFromBuffer(poked.data(), static_cast<int32_t>(poked.size()));
+  ASSERT_NE(back, nullptr);
+  std::vector<std::string> texts;
+  for (int32_t i = 0; i < back->itemCount; ++i) {
+    if (back->items[i].type != kObjText || back->items[i].rec == nullptr) continue;
+    char buf[64] = {};
+    EditTextToStr(GetTextObjText(back, i), buf, sizeof buf);
+    texts.push_back(buf);
+  }
+  DisposeSketch(back);
+  EXPECT_EQ(texts, (std::vector<std::string>{"Note"}));
+  EXPECT_EQ(SendMessageA(text, BM_GETSTATE, 0, 0) & BST_PUSHED, BST_PUSHED);
+  GetDrawProgramSettings()->checks = saved;
 }
 
 TEST_F(TransferLink, AHotLinkAdvisesAndTakesEveryNewValue) {

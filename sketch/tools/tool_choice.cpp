@@ -3,6 +3,7 @@
 
 #include "sketch/tools/text_tool_edit.h"
 
+#include "core/controls/palettes.h"
 #include "core/dialogs/message_boxes.h"
 #include "sketch/chem/dialogs/bracket_dialog.h"
 #include "sketch/chem/dialogs/inspector_dialog.h"
@@ -82,6 +83,24 @@ void SetWindowTool(int32_t tool) {
   }
 }
 
+// A tool that refused to start leaves the palette as it was: the button
+// pressed before the choice shows pushed again.
+void RestorePreviousButton() {
+  SketchWindowData* d = LockSketchWindowDataNoSketch();
+  if (!d) return;
+  HWND pressed = d->pressedButton;
+  int32_t previous = d->previousButton;
+  HWND back = GetPaletteButtonWindow(previous);
+  if (back && back != pressed) {
+    if (pressed) QELSetPaletteButtonState(pressed, kQELPaletteNormalLook);
+    QELSetPaletteButtonState(back, kQELPalettePushedLook);
+    d->previousButton = FindPaletteButtonIndex(pressed);
+    d->pressedButton = back;
+    d->paletteTool = GetPaletteButtonTool(previous);
+  }
+  UnlockSketchWindowData();
+}
+
 // The general steps of a change of tool.
 void ApplyTool(int32_t tool, int32_t old) {
   WindowLock lock;
@@ -89,7 +108,7 @@ void ApplyTool(int32_t tool, int32_t old) {
   if (!d) return;
   Sketch* s = lock.sketch();
   if (tool == kPickedTemplate) {
-    g_pickedUsed = 1;
+    SetPickedTemplateUsed(1);
     ShowPaletteButtonPushed(kPreviousTemplateButton);
     CloseAttachDataDialog(0, 0);
     CloseBracketDialog(0);
@@ -125,10 +144,12 @@ void ApplyTool(int32_t tool, int32_t old) {
     case kUnmapAtoms:
       if (!BeginAtomMapTool(s, tool)) {
         EndSketchDrawing();
-        if (IsMapTool(old))
+        if (IsMapTool(old)) {
           ChooseDefaultButtonTool();
-        else
+        } else {
           SetWindowTool(old);
+          RestorePreviousButton();
+        }
         return;
       }
       break;
@@ -136,12 +157,15 @@ void ApplyTool(int32_t tool, int32_t old) {
       if (!PrepareSequenceTool(s)) {
         EndSketchDrawing();
         SetWindowTool(old);
+        RestorePreviousButton();
         return;
       }
       break;
     case kSequenceShape:
       if (!HasClassedResidue(s)) {
         EndSketchDrawing();
+        // The tool before stays current until the sequence tool starts.
+        SetWindowTool(old);
         Message(kMsgEnterSequenceFirst, nullptr);
         SelectTool(GetSketchWindow(), kSequence, kSequenceButton);
         return;

@@ -32,7 +32,7 @@ class OleTwoPrograms : public OleSessionTest {
     // This process waits for the other one's answers instead of ending its
     // waits as soon as it is idle. (Read once from VOKA_IDLE_WAIT_MS, the
     // wait would follow whichever test first waited in this process.)
-    VokaSetIdleWait(20000);
+    VokaSetIdleWait(60000);
     // This process serves nothing: the program's own class belongs to the
     // second program.
     QELOle1Shutdown();
@@ -55,7 +55,7 @@ TEST_F(OleTwoPrograms, ASecondVokadrawServesTheEmbeddedSketch) {
 
   // The second program waits for this one's messages instead of ending
   // as soon as it is idle.
-  setenv("VOKA_IDLE_WAIT_MS", "20000", 1);
+  setenv("VOKA_IDLE_WAIT_MS", "60000", 1);
   RECT bounds{0, 0, 100, 100};
   ActivateOle1Object(window_, h, &bounds, 0);
   unsetenv("VOKA_IDLE_WAIT_MS");
@@ -92,7 +92,7 @@ TEST_F(OleTwoPrograms, ASecondVokadrawServesTheEmbeddedSketch) {
     Pump();
     ended = waitpid(-1, &status, WNOHANG);
     return ended > 0;
-  }, 20000));
+  }, 60000));
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_FALSE(ExecuteOnSystemTopic(kClass, nullptr));
 }

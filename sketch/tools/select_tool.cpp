@@ -14,6 +14,7 @@
 #include "sketch/model/obj_links.h"
 #include "sketch/model/sketch.h"
 #include "sketch/clipboard/clipboard_commands.h"
+#include "sketch/reactions/reaction_scheme.h"
 #include "sketch/tools/cursors.h"
 #include "sketch/tools/snapping.h"
 #include "sketch/tools/tool_choice.h"
@@ -421,8 +422,10 @@ void SelectToolClick(Sketch* s, int32_t mode, int32_t, int shift, int alt, int, 
   } else if (usable && part == kHitResize) {
     if (rotate)
       moved = MoveOrRotateSelection(s, item, level, p, 1);
-    else
-      moved = ResizeSelectionDrag(level, item, handle);
+    else if ((moved = ResizeSelectionDrag(level, item, handle)) != 0)
+      // A resized arrow, or one whose end was dragged, may point at other
+      // objects now.
+      UpdateReactionArrowsOfSet(level, kItemSelected);
   } else if (move) {
     int32_t bracket = part == kHitBody && level->items[item].type == kObjSgroup && SkGetSgroupType(level, item) >= 3
                           ? FindBracketAtPoint(level, item, p)

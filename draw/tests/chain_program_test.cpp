@@ -42,6 +42,7 @@ class ChainProgram : public CanvasProgramTest {
   struct AtomAt {
     POINT p;
     int32_t bonds;
+    SkPoint units;
   };
   std::vector<AtomAt> Atoms() {
     std::vector<AtomAt> out;
@@ -53,7 +54,7 @@ class ChainProgram : public CanvasProgramTest {
           if (c->items[i].type != kObjAtom || !c->items[i].rec || (c->items[i].flags & kItemDeleted)) continue;
           const SkAtom* a = SkRec<SkAtom>(c, i);
           SkPoint p = VirtualToDevicePoint(SkPoint{a->xInt, a->yInt});
-          out.push_back(AtomAt{POINT{p.x, p.y}, GetObjNumLinks(c, i)});
+          out.push_back(AtomAt{POINT{p.x, p.y}, GetObjNumLinks(c, i), SkPoint{a->xInt, a->yInt}});
         }
       }
     });
@@ -61,7 +62,7 @@ class ChainProgram : public CanvasProgramTest {
   }
   // The atom shown nearest to the point.
   AtomAt Nearest(POINT p) {
-    AtomAt best{p, -1};
+    AtomAt best{p, -1, SkPoint{0, 0}};
     double far = 1e9;
     for (const AtomAt& a : Atoms()) {
       double d = std::hypot(double(a.p.x - p.x), double(a.p.y - p.y));
@@ -194,8 +195,8 @@ TEST_F(ChainProgram, CtrlShiftClosesTheChainOntoAnAtomNearTheMouse) {
         VokaAgentKey(VK_CONTROL, true);
         VokaAgentKey(VK_SHIFT, true);
       }
-      POINT near{target.x - 2, target.y - 2};
-      for (POINT p : {POINT{target.x - 3, target.y - 3}, near, near}) VokaAgentMouseMove(w, p.x, p.y);
+      POINT near{target.x - 3, target.y - 3};
+      for (POINT p : {POINT{target.x - 4, target.y - 4}, near, near}) VokaAgentMouseMove(w, p.x, p.y);
       VokaAgentMouseUp(w, near.x, near.y, VOKA_BUTTON_LEFT);
       Pump();
       if (close) {
@@ -208,7 +209,14 @@ TEST_F(ChainProgram, CtrlShiftClosesTheChainOntoAnAtomNearTheMouse) {
       if (close) {
         EXPECT_EQ(after.atoms - before.atoms, 2) << "a new start atom and one more; the last is the target";
         EXPECT_EQ(after.groups, before.groups) << "one molecule";
-        EXPECT_EQ(Nearest(target).bonds, 2) << "the target is joined to the new chain";
+        AtomAt t = Nearest(target);
+        EXPECT_EQ(t.bonds, 2) << "the target is joined to the new chain";
+        // The mouse was moved onto the atom, not left beside it: both new
+        // bonds have the same length.
+        AtomAt first = Nearest(s), middle = Nearest(POINT{(s.x + target.x) / 2, (s.y + target.y) / 2 - 4});
+        double l1 = std::hypot(double(middle.units.x - first.units.x), double(middle.units.y - first.units.y));
+        double l2 = std::hypot(double(t.units.x - middle.units.x), double(t.units.y - middle.units.y));
+        EXPECT_NEAR(l1, l2, 3.0);
       } else {
         EXPECT_EQ(after.atoms - before.atoms, 3) << "without the keys the chain ends on a new atom";
         EXPECT_EQ(Nearest(target).bonds, 1);

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -347,6 +348,22 @@ TEST_P(ReactionArrowEditProgram, TheArrowTurnedHalfRoundTurnsTheReaction) {
   EXPECT_GT(turned.left, turned.right) << "the head now lies left of the tail";
   EXPECT_EQ(Roles(), "2211") << "read again at the turn";
   EXPECT_EQ(Weights(), "28.05 + 203.31 -> 101.15 + 130.21");
+  // File > Export > Rxnfile writes the ethylene (two atoms) first.
+  std::string name = Doc("turned.rxn");
+  VokaAgentWhenWindow(nullptr, "Warning", [](HWND question) { SendMessageA(question, WM_COMMAND, 1002, 0); });
+  VokaAgentWhenWindow(nullptr, "Export", [name](HWND dialog) {
+    SetDlgItemTextA(dialog, edt1, name.c_str());
+    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+  });
+  Command(window_, kMenuExport + 3);
+  VokaAgentReset();
+  std::ifstream in(name);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  auto mol = std::find(lines.begin(), lines.end(), "$MOL");
+  ASSERT_GE(lines.end() - mol, 5) << "no molecule in the exported rxnfile";
+  EXPECT_EQ(lines[4].substr(0, 6), "  2  2") << "two reactants, two products";
+  EXPECT_EQ(std::stoi((mol + 4)->substr(0, 3)), 2) << "the first reactant is the ethylene: " << *(mol + 4);
 }
 
 // The head dragged back to half the arrow's length: the arrow still joins

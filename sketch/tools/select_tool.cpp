@@ -420,12 +420,14 @@ void SelectToolClick(Sketch* s, int32_t mode, int32_t, int shift, int alt, int, 
     DragCropFrame(level, item, handle);
     moved = 1;
   } else if (usable && part == kHitResize) {
-    if (rotate)
+    if (rotate) {
       moved = MoveOrRotateSelection(s, item, level, p, 1);
-    else if ((moved = ResizeSelectionDrag(level, item, handle)) != 0)
+    } else {
+      moved = ResizeSelectionDrag(level, item, handle);
       // A resized arrow, or one whose end was dragged, may point at other
       // objects now.
-      UpdateReactionArrowsOfSet(level, kItemSelected);
+      if (moved) UpdateReactionArrowsOfSet(level, kItemSelected);
+    }
   } else if (move) {
     int32_t bracket = part == kHitBody && level->items[item].type == kObjSgroup && SkGetSgroupType(level, item) >= 3
                           ? FindBracketAtPoint(level, item, p)

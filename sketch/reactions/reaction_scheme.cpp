@@ -814,8 +814,62 @@ void DetachRxnAttachments(Sketch* s, int32_t item) {
   }
 }
 
+namespace {
+// An arrow that a reading of the drawing took into a reaction: a reaction
+// arrow, or one still linked or keeping stored attachments. A plain line
+// with a head that never was one stays what the user drew.
+bool ArrowInReaction(Sketch* s, int32_t i) {
+  if (!IsReactionArrowCandidate(s, i)) return false;
+  if (s->items[i].type == kObjRxnArrow) return true;
+  for (int32_t p = 1; p <= 2; ++p)
+    if (GetObjLink(s, i, p) >= 0 || GetObjRxnAttach(s, i, p) >= 0) return true;
+  return false;
+}
+
+bool HoldsReactionArrow(Sketch* s) {
+  for (int32_t i = 0; s && i < s->itemCount; ++i) {
+    if (!IsLiveItem(s, i)) continue;
+    if (ArrowInReaction(s, i)) return true;
+    if (s->items[i].type == kObjSubsketch && HoldsReactionArrow(GetObjChildSketch(s, i))) return true;
+  }
+  return false;
+}
+
+// Every arrow of a reaction among the filtered items forgets its stored
+// attachments; 1 when there was one.
+bool DetachArrowsOfSet(Sketch* s, uint32_t f) {
+  bool any = false;
+  for (int32_t i = 0; s && i < s->itemCount; ++i) {
+    if (!IsLiveItem(s, i)) continue;
+    if (s->items[i].type == kObjSubsketch) {
+      any = DetachArrowsOfSet(GetObjChildSketch(s, i), Passes(s, i, f) ? 0 : f) || any;
+    } else if (Passes(s, i, f) && ArrowInReaction(s, i)) {
+      DetachRxnAttachments(s, i);
+      any = true;
+    }
+  }
+  return any;
+}
+}  // namespace
+
+void UpdateReactionComponents(Sketch* s) {
+  if (HoldsReactionArrow(s)) AnalyzeReaction(s, 0, 0);
+}
+
+void UpdateReactionArrowsOfSet(Sketch* s, uint32_t f) {
+  if (DetachArrowsOfSet(s, f)) AnalyzeReaction(s, 0, 0);
+}
+
 void UpdateReactionArrowComponents(Sketch* s, int32_t item) {
   if (!IsLiveChainObj(s, item)) return;
+  if (IsReactionArrowCandidate(s, item)) {
+    // Where the arrow now points decides what it joins, not what the file
+    // stored; the rest of the reaction keeps its stored attachments.
+    bool reaction = ArrowInReaction(s, item);
+    DetachRxnAttachments(s, item);
+    if (reaction) AnalyzeReaction(s, 0, 0);
+    return;
+  }
   DetachRxnAttachments(s, item);
   // Out of the chain: its neighbours stop meeting through it, so the
   // components on the far side of it drop out of the reaction.

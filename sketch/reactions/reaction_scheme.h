@@ -25,10 +25,23 @@ constexpr int32_t kRxnNoProducts = 0x100;
 int32_t AnalyzeReaction(Sketch* sketch, uint32_t filter, int apply);
 
 void DetachRxnAttachments(Sketch* sketch, int32_t item);
-// The item (a text that stopped being a plus sign) leaves the reaction
-// chain; the reactant and product sides of the level's arrows are counted
-// again.
+// For an arrow (turned, resized, an end dragged): it forgets its stored
+// attachments and, when it was a reaction arrow, the level's reaction is
+// read again from where its objects lie. For a text that stopped being a plus sign: it leaves the
+// reaction chain and the reactant and product sides of the level's arrows
+// are counted again.
 void UpdateReactionArrowComponents(Sketch* sketch, int32_t item);
+// The reaction arrows among the filtered items forget their stored
+// attachments and the reaction is read again; nothing happens when none
+// is one. A reaction arrow here is one a reading took into a reaction
+// (its type, its links or its stored attachments say so), not every line
+// with a head.
+void UpdateReactionArrowsOfSet(Sketch* sketch, uint32_t filter);
+// The reaction of a drawing that holds a reaction arrow is read again
+// from where its objects lie (after objects moved): its chain, arrow and
+// component numbers follow; a drawing that no longer makes one reaction
+// keeps its arrows as plain lines until it does again.
+void UpdateReactionComponents(Sketch* sketch);
 void DetachRxnAttachmentsOutsideSet(Sketch* sketch, int32_t item, uint32_t filter);
 void DetachRxnAttachmentsOfSet(Sketch* sketch, uint32_t filter);
 

@@ -191,9 +191,16 @@ int MoveOrRotateSelection(Sketch* s, int32_t item, Sketch* level, SkPoint press,
   int moved = rotate || fusable || AnyChemSelected(s) ? DragSelection(s, &item, &level, press, rotate)
                                                      : MoveGraphicsSelection(s, press);
   if (!moved) return 0;
-  // Objects moved away from where an alignment put them no longer serve
-  // as the reference of the next alignment.
-  if (!rotate) ClearAlignedMark(s, kItemSelected);
+  if (rotate) {
+    // A turned arrow points at other objects: its reaction is read again.
+    UpdateReactionArrowsOfSet(s, kItemSelected);
+  } else {
+    // Moved objects join the reaction where they now lie.
+    UpdateReactionComponents(s);
+    // Objects moved away from where an alignment put them no longer serve
+    // as the reference of the next alignment.
+    ClearAlignedMark(s, kItemSelected);
+  }
   return moved;
 }
 
@@ -341,8 +348,10 @@ void NudgeSelection(Sketch* s, int32_t key) {
   if (!s) return;
   SaveUndoSnapshot();
   HideReactionLabels();
+  DetachRxnAttachmentsOfSet(s, kItemSelected);
   BuildMovingSet(s);
   MoveMovingSet(s, dx, dy);
+  UpdateReactionComponents(s);
   if (EditSpoilsModel(s, kMoving, 0, 0)) ConfirmSpoiledModels();
   ClearMovingSet(s);
 }

@@ -237,6 +237,9 @@ void FlipSelection(Sketch* s, int vertical) {
   POINT m;
   QELCalcCenter(&w, &m);
   FlipTree(s, {m.x, m.y}, vertical);
+  // A flipped arrow may point the other way: its reaction is read again
+  // once everything selected lies where the flip put it.
+  UpdateReactionArrowsOfSet(s, kItemSelected);
 }
 
 void FlipSelectionAboutLine(Sketch* s, SkPoint a, SkPoint b) {

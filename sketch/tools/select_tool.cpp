@@ -14,6 +14,7 @@
 #include "sketch/model/obj_links.h"
 #include "sketch/model/sketch.h"
 #include "sketch/clipboard/clipboard_commands.h"
+#include "sketch/reactions/reaction_scheme.h"
 #include "sketch/tools/cursors.h"
 #include "sketch/tools/snapping.h"
 #include "sketch/tools/tool_choice.h"
@@ -419,10 +420,14 @@ void SelectToolClick(Sketch* s, int32_t mode, int32_t, int shift, int alt, int, 
     DragCropFrame(level, item, handle);
     moved = 1;
   } else if (usable && part == kHitResize) {
-    if (rotate)
+    if (rotate) {
       moved = MoveOrRotateSelection(s, item, level, p, 1);
-    else
+    } else {
       moved = ResizeSelectionDrag(level, item, handle);
+      // A resized arrow, or one whose end was dragged, may point at other
+      // objects now.
+      if (moved) UpdateReactionArrowsOfSet(level, kItemSelected);
+    }
   } else if (move) {
     int32_t bracket = part == kHitBody && level->items[item].type == kObjSgroup && SkGetSgroupType(level, item) >= 3
                           ? FindBracketAtPoint(level, item, p)

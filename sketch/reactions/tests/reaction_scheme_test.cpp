@@ -230,4 +230,33 @@ TEST_F(ReactionScheme, DetachingClearsBothEndsOfAnAttachment) {
   EXPECT_EQ(GetObjRxnAttach(s, r.b, 1), -1);
 }
 
+// A turned arrow is read again from where it now points, whatever the
+// file stored; a line with a head that no reading took into a reaction is
+// left as the user drew it.
+TEST_F(ReactionScheme, ReadingAgainFollowsATurnedArrowAndLeavesPlainLinesAlone) {
+  SketchHolder s(NewSketch(8));
+  SimpleScheme r = AddSimpleScheme(s);
+  ASSERT_EQ(AnalyzeReaction(s, 0, 0), 0);
+  StoreReactionAttachments(s, 0);
+  // The head goes to the left end: the stored attachments alone would
+  // still read A + B -> C.
+  SetObjArrowDir(s, r.arrow, 2);
+  UpdateReactionArrowComponents(s, r.arrow);
+  EXPECT_EQ(s->items[r.arrow].type, kObjRxnArrow);
+  EXPECT_EQ(GetObjRxnRole(s, r.c), 1);
+  EXPECT_EQ(GetObjRxnRole(s, r.a), 2);
+  EXPECT_EQ(GetObjRxnAttach(s, r.b, 1), r.plus) << "the rest keeps what was stored";
+
+  SketchHolder plain(NewSketch(8));
+  int32_t ring = AddMolecule(plain, 0, 0);
+  int32_t line = AddArrow(plain, 400, 0, 900, 0);
+  RecalcChangedBounds(plain);
+  plain->items[line].flags |= kItemSelected;
+  UpdateReactionComponents(plain);
+  UpdateReactionArrowsOfSet(plain, kItemSelected);
+  EXPECT_EQ(plain->items[line].type, kObjLine);
+  EXPECT_EQ(GetObjLink(plain, line, 1), -1);
+  EXPECT_EQ(GetObjRxnRole(plain, ring), 0);
+}
+
 }  // namespace

@@ -19,6 +19,7 @@
 #include "base/shell/form_window_stack.h"
 #include "base/shell/tests/base_program.h"
 #include "core/printing/printing.h"
+#include "platform/handles.h"
 #include "platform/memory.h"
 #include "platform/test_agent.h"
 #include "vokalib/ds/ds_lists.h"
@@ -133,11 +134,22 @@ TEST_F(TablePrint, TablesGoOnOverPagesAndTheWindowKeepsItsPlace) {
   Done();
 }
 
+// The live drawing objects a print job uses: device contexts, pens,
+// brushes, fonts, bitmaps, regions and pictures.
+std::vector<size_t> LiveDrawingObjects() {
+  using voka::HandleKind;
+  std::vector<size_t> counts;
+  for (HandleKind kind : {HandleKind::DeviceContext, HandleKind::Pen, HandleKind::Brush, HandleKind::Font,
+                          HandleKind::Bitmap, HandleKind::Region, HandleKind::Metafile, HandleKind::EnhMetafile})
+    counts.push_back(voka::HandleCount(kind));
+  return counts;
+}
+
 // File > Print, again and again, with a box, the lots table or the
 // branched table current, for the list or the current record, one form a
 // page or a grid: each job prints the same pages and leaves no memory
-// block behind (the form keeps a branched table, whose cursor tree is
-// saved and put back by every job).
+// block and no drawing object behind (the form keeps a branched table,
+// whose cursor tree is saved and put back by every job).
 TEST_F(TablePrint, PrintingAgainTakesNoMoreMemory) {
   Open();
   HWND frame = QELGetFrameHandle();
@@ -169,9 +181,11 @@ TEST_F(TablePrint, PrintingAgainTakesNoMoreMemory) {
     const int32_t pages = print();
     ASSERT_GE(pages, 1);
     const size_t blocks = VokaMemoryBlockCount();
+    const std::vector<size_t> drawing = LiveDrawingObjects();
     for (int round = 0; round < 3; ++round) {
       EXPECT_EQ(print(), pages);
       EXPECT_EQ(VokaMemoryBlockCount(), blocks) << "round " << round;
+      EXPECT_EQ(LiveDrawingObjects(), drawing) << "round " << round;
     }
   }
   EXPECT_EQ(Messages(), "");

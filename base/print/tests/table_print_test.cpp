@@ -11,6 +11,7 @@
 #include "base/print/form_print.h"
 #include "base/print/print_command.h"
 #include "base/shell/form_window_events.h"
+#include "core/framework/window_ops.h"
 #include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
 #include "base/forms/current_object.h"
@@ -18,6 +19,8 @@
 #include "base/shell/form_window_stack.h"
 #include "base/shell/tests/base_program.h"
 #include "core/printing/printing.h"
+#include "platform/handles.h"
+#include "platform/memory.h"
 #include "platform/test_agent.h"
 #include "vokalib/ds/ds_lists.h"
 #include "vokalib/ds/ds_records.h"
@@ -129,6 +132,63 @@ TEST_F(TablePrint, TablesGoOnOverPagesAndTheWindowKeepsItsPlace) {
   form = Form();
   EXPECT_EQ(DSGetIndexAtContext(form->path, 0), rootBefore);
   Done();
+}
+
+// The live drawing objects a print job uses: device contexts, pens,
+// brushes, fonts, bitmaps, regions and pictures.
+std::vector<size_t> LiveDrawingObjects() {
+  using voka::HandleKind;
+  std::vector<size_t> counts;
+  for (HandleKind kind : {HandleKind::DeviceContext, HandleKind::Pen, HandleKind::Brush, HandleKind::Font,
+                          HandleKind::Bitmap, HandleKind::Region, HandleKind::Metafile, HandleKind::EnhMetafile})
+    counts.push_back(voka::HandleCount(kind));
+  return counts;
+}
+
+// File > Print, again and again, with a box, the lots table or the
+// branched table current, for the list or the current record, one form a
+// page or a grid: each job prints the same pages and leaves no memory
+// block and no drawing object behind (the form keeps a branched table,
+// whose cursor tree is saved and put back by every job).
+TEST_F(TablePrint, PrintingAgainTakesNoMoreMemory) {
+  Open();
+  HWND frame = QELGetFrameHandle();
+  struct Case {
+    int32_t current, list, context, across, down;
+  } cases[] = {
+      {kBoxId, 1, 0, 1, 1},
+      {kBoxId, 0, 0, 2, 3},
+      {kTableLots, 1, kFieldLots, 1, 1},
+      {kTableBranched, 1, 0, 1, 1},
+      {kTableBranched, 0, kFieldLots, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "current " << c.current << (c.list ? " list" : " record") << " from "
+                                    << c.context << ", " << c.across << " x " << c.down);
+    FormRecord* form = Form();
+    form->current = c.current;
+    // File > Print takes the layout from the form.
+    form->formsAcross = c.across;
+    form->formsDown = c.down;
+    Done();
+    auto print = [&] {
+      SetPrintScope(c.list, c.context);
+      QELDisableOpenPrintDialog(1);
+      SendMessageA(frame, WM_COMMAND, 528, 0);
+      Pump();
+      return LastPrintedPageCountForTest();
+    };
+    const int32_t pages = print();
+    ASSERT_GE(pages, 1);
+    const size_t blocks = VokaMemoryBlockCount();
+    const std::vector<size_t> drawing = LiveDrawingObjects();
+    for (int round = 0; round < 3; ++round) {
+      EXPECT_EQ(print(), pages);
+      EXPECT_EQ(VokaMemoryBlockCount(), blocks) << "round " << round;
+      EXPECT_EQ(LiveDrawingObjects(), drawing) << "round " << round;
+    }
+  }
+  EXPECT_EQ(Messages(), "");
 }
 
 // The labels of a tree control's items, depth first.

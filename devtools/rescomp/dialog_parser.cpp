@@ -36,6 +36,8 @@ struct ControlKind {
   bool has_text;
 };
 
+constexpr uint32_t kComboKindBits = 0x3;  // simple, drop-down, drop-down list
+
 const ControlKind kKinds[] = {
     {"LTEXT", kStatic, 0x0 | kWsGroup, true},
     {"RTEXT", kStatic, 0x2 | kWsGroup, true},
@@ -310,7 +312,16 @@ void ScriptParser::DialogControl(bool extended, std::vector<uint8_t>* items) {
     cur_.Expect(",", "',' after the control id");
     read_rect(false);
     if (cur_.Accept(",")) {
-      style = Style(style);
+      if (kind->cls == kComboBox) {
+        // A combo box's kind is one value in the two low bits, not two
+        // flags: a kind written replaces the default simple one instead of
+        // adding to it (simple plus drop-down would read as a drop-down
+        // list without a field).
+        style = Style(style & ~kComboKindBits);
+        if ((style & kComboKindBits) == 0) style |= kind->style & kComboKindBits;
+      } else {
+        style = Style(style);
+      }
       read_tail();
     }
   }

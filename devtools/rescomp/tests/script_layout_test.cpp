@@ -172,6 +172,28 @@ TEST_F(ScriptTest, ClassicDialogDefaultsAndIconControl) {
   EXPECT_EQ(got, want.b);
 }
 
+// The kind written for a combo box replaces the default simple kind;
+// without one the box stays simple.
+TEST_F(ScriptTest, ComboBoxKindReplacesTheDefault) {
+  const struct {
+    const char* styles;
+    uint32_t kind;
+  } cases[] = {{"", 0x1}, {", CBS_DROPDOWN | WS_VSCROLL", 0x2}, {", CBS_DROPDOWNLIST", 0x3},
+               {", CBS_SIMPLE", 0x1}, {", WS_VSCROLL", 0x1}};
+  for (const auto& c : cases) {
+    std::vector<uint8_t> got = Only(std::string("#define CBS_SIMPLE 1\n#define CBS_DROPDOWN 2\n"
+                                                "#define CBS_DROPDOWNLIST 3\n#define WS_VSCROLL 0x200000\n"
+                                                "129 DIALOG 0, 0, 100, 50\nBEGIN\n  COMBOBOX 12, 0, 0, 5, 5") +
+                                    c.styles + "\nEND\n");
+    // The control's style follows the dialog header (18 bytes, no menu,
+    // class or title words: 3 words) and its alignment.
+    ASSERT_GE(got.size(), 28u) << c.styles;
+    const uint32_t style = got[24] | got[25] << 8 | got[26] << 16 | static_cast<uint32_t>(got[27]) << 24;
+    EXPECT_EQ(style & 0x3, c.kind) << c.styles;
+    EXPECT_NE(style & 0x00010000, 0u) << "keeps its tab stop" << c.styles;
+  }
+}
+
 // A one-image 2x2 picture in the layout of .bmp, .ico and .cur files.
 std::string Dib() {
   Bytes d;

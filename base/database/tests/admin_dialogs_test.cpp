@@ -1,6 +1,7 @@
 // The administration dialogs in the running program, answered by the test
 // agent: the Object Manager, Export Fields and New Database.
 #include "base/database/field_choice.h"
+#include "base/database/tests/branches_database.h"
 #include "base/database/object_manager.h"
 #include "base/database/tests/keep_picture.h"
 #include "base/database/tests/read_only_file.h"
@@ -433,15 +434,8 @@ void SelectTreeEntry(HWND dialog, int id, const char* text) {
 
 TEST_F(AdminDialogs, PlFieldChoiceListsKeepTheSingleFieldAndOneBranchRules) {
   std::string path = Doc("branches.db");
-  int32_t h = WSCreateOpen(path.c_str(), nullptr);
-  ASSERT_GE(h, 0);
-  ASSERT_EQ(WSCreateAddField(h, "Root", 8, 0, -1, -1), 0);
-  ASSERT_EQ(WSCreateAddField(h, "NAME", 1, 20, 0, -1), 1);
-  ASSERT_EQ(WSCreateAddField(h, "SAMPLES", 8, 0, 0, -1), 2);
-  ASSERT_EQ(WSCreateAddField(h, "AMOUNT", 4, 0, 2, -1), 3);
-  ASSERT_EQ(WSCreateAddField(h, "TESTS", 8, 0, 0, -1), 4);
-  ASSERT_EQ(WSCreateAddField(h, "RESULT", 1, 20, 4, -1), 5);
-  ASSERT_EQ(WSCreateClose(h), 1);
+  MakeBranchesDatabase(path);
+  if (HasFatalFailure()) return;
   ASSERT_EQ(Start(path), 1);
   ASSERT_FALSE(Windows().empty());
   QELWindowRecord* window = Windows()[0];

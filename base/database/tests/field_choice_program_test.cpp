@@ -2,6 +2,7 @@
 // Fields template as its user dialog and answers its events with the
 // field-choice built-ins; the user works the lists with the mouse.
 #include "base/database/field_choice.h"
+#include "base/database/tests/branches_database.h"
 #include "base/plbuiltins/tests/builtin_program.h"
 #include "base/shell/tests/base_program.h"
 #include "devtools/plasm/plasm.h"
@@ -148,15 +149,8 @@ class FieldChoiceProgram : public BaseProgramTest {
   // a PL program that shows its field lists with the flags.
   void StartWithProgram(int flags) {
     std::string path = Doc("branches.db");
-    int32_t h = WSCreateOpen(path.c_str(), nullptr);
-    ASSERT_GE(h, 0);
-    ASSERT_EQ(WSCreateAddField(h, "Root", 8, 0, -1, -1), 0);
-    ASSERT_EQ(WSCreateAddField(h, "NAME", 1, 20, 0, -1), 1);
-    ASSERT_EQ(WSCreateAddField(h, "SAMPLES", 8, 0, 0, -1), 2);
-    ASSERT_EQ(WSCreateAddField(h, "AMOUNT", 4, 0, 2, -1), 3);
-    ASSERT_EQ(WSCreateAddField(h, "TESTS", 8, 0, 0, -1), 4);
-    ASSERT_EQ(WSCreateAddField(h, "RESULT", 1, 20, 4, -1), 5);
-    ASSERT_EQ(WSCreateClose(h), 1);
+    MakeBranchesDatabase(path);
+    if (HasFatalFailure()) return;
     ASSERT_EQ(Start(path), 1);
     ASSERT_FALSE(Windows().empty());
     std::string program = Doc("choice.epl"), error;

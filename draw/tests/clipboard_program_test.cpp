@@ -14,6 +14,7 @@
 #include "platform/windows.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/clipboard/clipboard_commands.h"
+#include "sketch/clipboard/tests/clipboard_format_names.h"
 #include "sketch/file/tagged_sketch_file.h"
 #include "sketch/model/item_texts.h"
 #include "sketch/model/obj_accessors.h"
@@ -36,20 +37,6 @@ namespace {
 constexpr int32_t kCut = 771, kCopy = 772, kPaste = 773, kClear = 774, kSelectAll = 776;
 constexpr int32_t kZoom200 = 6918;
 constexpr int32_t kSelectTool = 1000, kTextTool = 1010, kMapTool = 1108, kBracketTool = 1115;
-
-std::vector<std::string> ClipboardFormatNames() {
-  std::vector<std::string> names;
-  if (!OpenClipboard(0)) return names;
-  for (UINT f = EnumClipboardFormats(0); f != 0; f = EnumClipboardFormats(f)) {
-    char name[64] = "";
-    if (f == CF_METAFILEPICT) std::strcpy(name, "METAFILEPICT");
-    else if (f == CF_TEXT) std::strcpy(name, "TEXT");
-    else GetClipboardFormatNameA(f, name, sizeof name);
-    names.push_back(name);
-  }
-  CloseClipboard();
-  return names;
-}
 
 std::string ClipboardBytes(UINT format) {
   std::string bytes;

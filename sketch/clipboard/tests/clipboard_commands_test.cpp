@@ -11,6 +11,7 @@
 #include "core/ole/ole1_server.h"
 #include "sketch/clipboard/clipboard_commands.h"
 #include "sketch/clipboard/clipboard_text.h"
+#include "sketch/clipboard/tests/clipboard_format_names.h"
 #include "sketch/model/grouping.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_ops.h"
@@ -57,20 +58,6 @@ std::vector<int32_t> GroupLefts(Sketch* s) {
     lefts.push_back(left);
   }
   return lefts;
-}
-
-std::vector<std::string> ClipboardFormatNames() {
-  std::vector<std::string> names;
-  if (!OpenClipboard(0)) return names;
-  for (UINT f = EnumClipboardFormats(0); f != 0; f = EnumClipboardFormats(f)) {
-    char name[64] = "";
-    if (f == CF_METAFILEPICT) std::strcpy(name, "METAFILEPICT");
-    else if (f == CF_TEXT) std::strcpy(name, "TEXT");
-    else GetClipboardFormatNameA(f, name, sizeof name);
-    names.push_back(name);
-  }
-  CloseClipboard();
-  return names;
 }
 
 std::string ClipboardBytes(const char* format) {

@@ -29,6 +29,30 @@ std::string Info(int32_t id) {
 const std::string kButtonRoutine = "proc ONBUTTON 1000 1\n" + Call("GetCurrentMenuCommand", "") + "  storei 1 " +
                                    std::to_string(1 + 4 * kSeen) + "\n  ret 0\n";
 
+// The value of a PL global the rows kept after the checked ones.
+int32_t Kept(size_t checked, size_t k) {
+  int32_t v = -1;
+  EXPECT_EQ(pl::CallPLIntFunctionByName(("R" + std::to_string(checked + k)).c_str(), &v), 0);
+  return v;
+}
+
+// Runs and checks the rows, whose last one asks a button's place, keeping
+// that place and the routine's record after them; answers the middle of
+// the button and the count of rows checked.
+struct PlacedButton {
+  POINT middle;
+  size_t checked;
+};
+PlacedButton RunRowsToAButton(std::vector<Row> rows, const std::string& file) {
+  const size_t checked = rows.size();
+  for (int slot : {kLeft, kTop, kWidth, kHeight, kSeen}) rows.push_back({"kept", G(slot), std::nullopt});
+  LoadRows(rows, file, kButtonRoutine);
+  if (::testing::Test::HasFatalFailure()) return {{-1, -1}, checked};
+  CheckRows(rows, 0, checked);
+  EXPECT_GT(Kept(checked, 2), 0) << "the button has a width";
+  return {{Kept(checked, 0) + Kept(checked, 2) / 2, Kept(checked, 1) + Kept(checked, 3) / 2}, checked};
+}
+
 TEST_F(BenzeneWindowTest, ButtonRowsFromAProgramAndAClickOnTheButton) {
   pl::RegisterTestResourceModule();
   using pl::kArgErrNoInitButton;
@@ -69,22 +93,12 @@ TEST_F(BenzeneWindowTest, ButtonRowsFromAProgramAndAClickOnTheButton) {
       // Where the first button is, for the click.
       {"its place", Info(500), 0},
   };
-  const size_t checked = rows.size();
-  for (int slot : {kLeft, kTop, kWidth, kHeight, kSeen}) rows.push_back({"kept", G(slot), std::nullopt});
-  LoadRows(rows, Doc("button_rows.epl"), kButtonRoutine);
+  const PlacedButton button = RunRowsToAButton(rows, Doc("button_rows.epl"));
   ASSERT_FALSE(HasFatalFailure());
-  CheckRows(rows, 0, checked);
-  auto global = [&](size_t k) {
-    int32_t v = -1;
-    EXPECT_EQ(pl::CallPLIntFunctionByName(("R" + std::to_string(checked + k)).c_str(), &v), 0);
-    return v;
-  };
-  const int32_t x = global(0) + global(2) / 2, y = global(1) + global(3) / 2;
-  ASSERT_GT(global(2), 0);
   VokaTestAgentEnable(true);
-  ASSERT_TRUE(VokaAgentClick(window_->window, x, y, VOKA_BUTTON_LEFT));
+  ASSERT_TRUE(VokaAgentClick(window_->window, button.middle.x, button.middle.y, VOKA_BUTTON_LEFT));
   Pump();
-  EXPECT_EQ(global(4), 500) << "the routine ran for the button clicked";
+  EXPECT_EQ(Kept(button.checked, 4), 500) << "the routine ran for the button clicked";
   pl::PLClearBindingsForTest();
 }
 
@@ -97,23 +111,14 @@ TEST_F(BenzeneWindowTest, AButtonUnderThePaletteRunsItsRoutine) {
       {"added", Call("AddTextButton", Str("P") + Int(24) + Int(0) + Str("OnButton"), kBool), 1},
       {"its place", Info(510), 0},
   };
-  const size_t checked = rows.size();
-  for (int slot : {kLeft, kTop, kWidth, kHeight, kSeen}) rows.push_back({"kept", G(slot), std::nullopt});
-  LoadRows(rows, Doc("palette_button.epl"), kButtonRoutine);
+  const PlacedButton button = RunRowsToAButton(rows, Doc("palette_button.epl"));
   ASSERT_FALSE(HasFatalFailure());
-  CheckRows(rows, 0, checked);
-  auto global = [&](size_t k) {
-    int32_t v = -1;
-    EXPECT_EQ(pl::CallPLIntFunctionByName(("R" + std::to_string(checked + k)).c_str(), &v), 0);
-    return v;
-  };
-  const int32_t x = global(0) + global(2) / 2, y = global(1) + global(3) / 2;
-  EXPECT_LT(x, 30) << "in the palette's column";
-  EXPECT_GT(y, 400) << "below the palette's buttons";
+  EXPECT_LT(button.middle.x, 30) << "in the palette's column";
+  EXPECT_GT(button.middle.y, 400) << "below the palette's buttons";
   VokaTestAgentEnable(true);
-  ASSERT_TRUE(VokaAgentClick(window_->window, x, y, VOKA_BUTTON_LEFT));
+  ASSERT_TRUE(VokaAgentClick(window_->window, button.middle.x, button.middle.y, VOKA_BUTTON_LEFT));
   Pump();
-  EXPECT_EQ(global(4), 510) << "the routine ran for the button clicked";
+  EXPECT_EQ(Kept(button.checked, 4), 510) << "the routine ran for the button clicked";
   pl::PLClearBindingsForTest();
 }
 

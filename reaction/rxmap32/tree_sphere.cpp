@@ -478,8 +478,25 @@ int32_t getEnd() {
     uniSol(E);
     uniSol(P);
   }
+  if (traceOn(14) && traceLevel(14) > 1) {
+    traceVector(E.MASZA.data(), E.VLCNT, "MASZAE", 0);
+    traceVector(P.MASZA.data(), P.VLCNT, "MASZAP", 0);
+    traceVector(E.MISZA.data(), E.VLCNT, "MISZAE", 0);
+    traceVector(E.MISZAold.data(), E.VLCNT, "MISZAE_old", 0);
+    traceVector(P.MISZA.data(), P.VLCNT, "MISZAP", 0);
+    traceVector(P.MISZAold.data(), P.VLCNT, "MISZAP_old", 0);
+  }
   if (traceOn(14)) traceSolutionTrees();
   return 0;
+}
+
+// The candidate lists of one side: their members, then their descriptors.
+void traceNiv(const GGSAtomData& g, const char* elements, const char* descriptors) {
+  traceVector(g.nivElem, g.nivCount, elements, 0);
+  if (descriptors) {
+    std::vector<int32_t> d(g.nivDesc, g.nivDesc + g.nivCount);
+    traceLongVector(d.data(), g.nivCount, descriptors, 0);
+  }
 }
 
 }  // namespace
@@ -508,9 +525,17 @@ int32_t treeSphere() {
       traceSkeleton(P, "PRODUCT", "+--++");
     }
     if (getEnd() == 1 || E.nivCount == 0 || P.nivCount == 0) break;
+    if (traceOn(10) && traceLevel(10) > 1) {
+      traceNiv(E, "edNIV Ele", "edNIV Descr");
+      traceNiv(P, "prNIV Ele", "prNIV Descr");
+    }
     ISOCMB(E.nivCount, E.nivDesc, E.nivSvInd, P.nivCount, P.nivDesc, P.nivSvInd, 10);
     redNVSp(E);
     redNVSp(P);
+    if (traceOn(10)) {
+      traceNiv(E, "red NIVE", nullptr);
+      traceNiv(P, "red NIVP", nullptr);
+    }
     conectTre();
     newTrSp(E);
     newTrSp(P);

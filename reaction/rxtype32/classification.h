@@ -17,6 +17,8 @@ int32_t clearFlags();
 // 0, or 1 (more than 4 changed heavy bonds in a component), 2 (nothing
 // flagged), 3 (fewer than minPercent of the product's heavy atoms mapped).
 int32_t checkMapping(int32_t minPercent);
+// The check every entry runs: at least 55 percent mapped.
+int32_t checkMappingQuality();
 
 // Second-generation codes of the current reaction. firstGeneration adds the
 // first-generation codes before the centre marking.

@@ -181,7 +181,7 @@ int32_t classifyReaction(CodeTexts& texts, bool firstGeneration) {
   int comps = std::min(componentCount(), kComponents);
   bool first = cur.productNumber == 1;
   int32_t s = 0;
-  if (o.rcrMode != 0) s = checkMapping(55);
+  if (o.rcrMode != 0) s = checkMappingQuality();
   saveFlags(comps);
   int16_t* savedMap = savedMaps();
   for (int c = 0; c < comps; ++c) {

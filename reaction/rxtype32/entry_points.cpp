@@ -133,6 +133,8 @@ int32_t checkMapping(int32_t minPercent) {
   return percent < minPercent ? 3 : 0;
 }
 
+int32_t checkMappingQuality() { return checkMapping(55); }
+
 }  // namespace rxtype
 
 using namespace rxtype;
@@ -156,7 +158,7 @@ extern "C" int32_t PVType(const char* rdfile, void*, char* errorText, char* code
     clearFlags();
     s = mapReactionAtoms();
     if (s != 0) s += 1000;
-    if (s == 0) s = checkMapping(55);
+    if (s == 0) s = checkMappingQuality();
     writeLevels(t, s, 1);
   }
   std::fclose(f);
@@ -172,7 +174,7 @@ extern "C" int32_t PVTypeDirect(RxMolRecord* molecules, RxReactionRecord* reacti
   setOptionCenter("PELVAREN_CENTER");
   int32_t s = autoMap(1, molecules, reaction, maps, flags);
   if (s != 0) s += 1000;
-  if (s == 0) s = checkMapping(55);
+  if (s == 0) s = checkMappingQuality();
   writeLevels(texts, s, 10);
   return s;
 }

@@ -46,6 +46,10 @@ std::vector<RefusalCase> refusalCases() {
   TestMolecule outside = chain(3);
   outside.bonds.push_back({2, 9, 1});
   cases.push_back({"bond to an atom outside the molecule", chain(4), {outside}, 2121});
+  TestMolecule repeated = chain(3);
+  repeated.bonds.insert(repeated.bonds.begin() + 1, repeated.bonds[0]);
+  repeated.oneWay = true;
+  cases.push_back({"one bond row repeated", chain(4), {repeated}, 2122});
   return cases;
 }
 

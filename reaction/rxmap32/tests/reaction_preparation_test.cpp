@@ -86,6 +86,24 @@ TEST(ReactionPreparation, ValenceAndPiElectronsFromBondOrders) {
   EXPECT_EQ(w.mass[2], 16);
 }
 
+TEST(ReactionPreparation, BondOrderCodesBecomeWorkOrders) {
+  // Codes 7 and 8 (the query bonds "double or aromatic" and "any") are read as
+  // single bonds; 1 to 4 stay.
+  const int cases[][2] = {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {7, 1}, {8, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c[0]);
+    TestMolecule t;
+    t.elements = {6, 6};
+    t.bonds = {{1, 2, c[0]}};
+    TestReaction r(chain(2), {t});
+    r.map();
+    const RxMolRecord& w = rxmap::eductSide().mols[0];
+    ASSERT_EQ(w.nbonds, 2);
+    EXPECT_EQ(w.blist[2][1], c[1]);
+    EXPECT_EQ(w.blist[2][2], c[1]);
+  }
+}
+
 TEST(ReactionPreparation, SecondReactionGrowsTheSlots) {
   {
     TestReaction small(chain(3), {chain(3)});

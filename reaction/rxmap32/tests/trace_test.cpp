@@ -207,3 +207,32 @@ TEST(TraceFile, SkeletonSearchDriverTracesAsFunctionSeven) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sphere search dumps its candidate lists and its size arrays: the
+// candidates before the check (level 2 of the sphere search), after the
+// reduction (level 1 and up), and the six size arrays of the end test
+// (level 2 of the end test).
+TEST(TraceFile, SphereSearchDumpsCandidatesAndSizeArraysByLevel) {
+  const char* const kLevelTwo[] = {"\n edNIV Ele ", "\n edNIV Descr ", "\n prNIV Ele ", "\n prNIV Descr ",
+                                   "\n MASZAE ", "\n MASZAP ", "\n MISZAE ", "\n MISZAE_old ",
+                                   "\n MISZAP ", "\n MISZAP_old "};
+  const char* const kLevelOne[] = {"\n red NIVE ", "\n red NIVP "};
+  for (char level : {'1', '2'}) {
+    SCOPED_TRACE(level);
+    IN_CHILD(inTempDir([level, &kLevelTwo, &kLevelOne] {
+      std::string def = "title\n";
+      for (int n = 1; n <= 20; ++n) def += (n == 10 || n == 14) ? std::string(1, level) + "\n" : "0\n";
+      writeFile("trace.def", def.c_str());
+      TestReaction r(chain(5), {chain(5)});
+      EXPECT_EQ(r.map(1), 0);
+      std::string trc = slurp("mapping.trc");
+      for (const char* title : kLevelOne) EXPECT_NE(trc.find(title), std::string::npos) << title;
+      for (const char* title : kLevelTwo)
+        EXPECT_EQ(trc.find(title) != std::string::npos, level == '2') << title;
+    }));
+  }
+}
+
+}  // namespace

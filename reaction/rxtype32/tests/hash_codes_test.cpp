@@ -171,4 +171,50 @@ TEST(HashCodes, ShellSortKeepsIndexes) {
   EXPECT_EQ(idx[4], 1);
 }
 
+// Rules of the spheres and of the united elements, each on a centre where it
+// decides the code. The expected texts pin the weights the rules use.
+TEST(HashCodes, SphereAndElementRulesDecideTheCode) {
+  setupWorkAreas();
+  useWorkAreas();
+  RxMolRecord* mol = &current().mols[0];
+  unsigned char* flags = current().flags;
+  auto codeOf = [&](const MoleculeDesc& s, const std::vector<int>& atoms,
+                    const std::vector<std::pair<int, int>>& bonds, int generation, int level, int unite,
+                    unsigned char bondFlag) {
+    EXPECT_EQ(rxfix::buildRecord(mol, s), 1);
+    rxfix::flagCentre(mol, flags, atoms, bonds);
+    for (int r = 1; r <= mol->nbonds; ++r)
+      if (flags[300 + r]) flags[300 + r] = bondFlag;
+    double h = 0.0;
+    if (generation == 1)
+      componentHash(mol, flags, h, level);
+    else
+      componentHashV2(mol, flags, h, level, 0, 1, unite);
+    return text(codeFromValue(h));
+  };
+  // A hydrogen with one bond never joins a sphere, so an explicit hydrogen
+  // on the centre carbon gives the code of the drawing without it (the
+  // carbon counts the hydrogen either way); the oxygen joins.
+  MoleculeDesc bare{{8, 6, 6}, {{1, 2, 1}, {2, 3, 1}}};
+  MoleculeDesc withH{{8, 6, 6, 1}, {{1, 2, 1}, {2, 3, 1}, {2, 4, 1}}};
+  for (int generation : {1, 2}) {
+    EXPECT_EQ(codeOf(withH, {2}, {}, generation, 1, 0, 1), codeOf(bare, {2}, {}, generation, 1, 0, 1))
+        << "generation " << generation;
+    EXPECT_NE(codeOf(bare, {2}, {}, generation, 1, 0, 1), codeOf(bare, {2}, {}, generation, 0, 0, 1))
+        << "generation " << generation;
+  }
+  // Chlorine, bromine, iodine and astatine share a group number; fluorine
+  // keeps its own.
+  auto halide = [&](int z, int unite) {
+    return codeOf(MoleculeDesc{{6, 6, z}, {{1, 2, 1}, {2, 3, 1}}}, {2, 3}, {{2, 3}}, 2, 1, unite, 1);
+  };
+  for (int z : {35, 53, 85}) EXPECT_EQ(halide(z, 1), halide(17, 1)) << z;
+  EXPECT_NE(halide(9, 1), halide(17, 1));
+  // A centre bond flagged 2 (its order changes) weighs 1.2, one flagged 1
+  // (broken or formed) 1.1.
+  MoleculeDesc ketone{{6, 6, 8}, {{1, 2, 1}, {2, 3, 2}}};
+  EXPECT_EQ(codeOf(ketone, {2, 3}, {{2, 3}}, 2, 0, 1, 1), "218452843713790");
+  EXPECT_EQ(codeOf(ketone, {2, 3}, {{2, 3}}, 2, 0, 1, 2), "220073563577476");
+}
+
 }  // namespace

@@ -139,6 +139,14 @@ int32_t fndDesc(uint32_t v, const uint32_t* d, int32_t n);
 
 int32_t getRoot();
 int32_t treeSphere();
+// Rules of the sphere search: how much smaller than its root's best new
+// tree a grown tree may be in a sphere; whether an educt and a product
+// tree match (same size, descriptors within 2); which tree of a root whose
+// last full-size tree is v is offered in solution turn m (from both ends
+// inwards).
+int16_t growthTolerance(int32_t sphere);
+bool treesMatch(const GGSTree& educt, const GGSTree& product);
+int32_t solutionTurnTree(int32_t v, int32_t m);
 int32_t conectTre();
 int32_t skeRes();
 

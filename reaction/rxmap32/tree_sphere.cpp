@@ -384,7 +384,7 @@ void collectSolutions(GGSAtomData& g) {
       int vr = v[static_cast<size_t>(r)];
       if (vr < 0 || m > vr + 1) continue;
       any = true;
-      int idx = (m % 2 == 1) ? vr - (m - 1) / 2 : m / 2 - 1;
+      int idx = solutionTurnTree(vr, m);
       const GGSRoot& root = g.roots[static_cast<size_t>(r)];
       if (root.trees[static_cast<size_t>(idx)].TreSize != M || g.MASZA[static_cast<size_t>(r)] != M) continue;
       if (g.solTreeCount >= kSolutionTrees) return;
@@ -421,8 +421,7 @@ int32_t getEnd() {
         GGSRoot& rl = P.roots[static_cast<size_t>(l)];
         for (int s = 0; s < treesOf(rl); ++s) {
           GGSTree& ts = rl.trees[static_cast<size_t>(s)];
-          int32_t diff = wrap32(static_cast<int64_t>(tq.TreDescr) - ts.TreDescr);
-          if (ts.TreLast != tq.TreLast || diff <= -3 || diff >= 3) continue;
+          if (!treesMatch(tq, ts)) continue;
           if (tq.TreFirst < 1000) tq.TreFirst = static_cast<int16_t>(tq.TreFirst + 1000);
           if (ts.TreFirst < 1000) ts.TreFirst = static_cast<int16_t>(ts.TreFirst + 1000);
           int16_t z = tq.TreSize;
@@ -501,6 +500,16 @@ void traceNiv(const GGSAtomData& g, const char* elements, const char* descriptor
 
 }  // namespace
 
+int16_t growthTolerance(int32_t sphere) { return static_cast<int16_t>(std::max(1, 6 - sphere)); }
+
+bool treesMatch(const GGSTree& educt, const GGSTree& product) {
+  if (educt.TreLast <= 0 || product.TreLast != educt.TreLast) return false;
+  int32_t diff = wrap32(static_cast<int64_t>(educt.TreDescr) - product.TreDescr);
+  return diff > -3 && diff < 3;
+}
+
+int32_t solutionTurnTree(int32_t v, int32_t m) { return (m % 2 == 1) ? v - (m - 1) / 2 : m / 2 - 1; }
+
 int32_t treeSphere() {
   SkeletonSearchState& st = skeletonSearch();
   GGSAtomData& E = ggsEduct();
@@ -514,7 +523,7 @@ int32_t treeSphere() {
   int32_t T = std::min(E.treesPerRoot, kTreesPerRoot);
   for (;;) {
     ++st.sphere;
-    st.tolerance = static_cast<int16_t>(std::max(1, 6 - st.sphere));
+    st.tolerance = growthTolerance(st.sphere);
     st.memberFilter = !(st.sphere <= T / 150 + 1);
     if (traceOn(10))
       tracePrintf("\n treeSphere - ================================ - NEW SPHAERE: %d\n", st.sphere);

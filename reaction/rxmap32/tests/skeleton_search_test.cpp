@@ -181,4 +181,48 @@ TEST(ConnectionTrees, LevelPatternsInLexicographicOrder) {
   EXPECT_EQ(rxmap::levelPatternsForTest(3, 7).size(), 35u);
 }
 
+TEST(SphereSearch, ToleranceShrinksWithTheSphere) {
+  const int16_t expected[] = {5, 4, 3, 2, 1, 1, 1};
+  for (int sphere = 1; sphere <= 7; ++sphere)
+    EXPECT_EQ(rxmap::growthTolerance(sphere), expected[sphere - 1]) << sphere;
+}
+
+TEST(SphereSearch, TreesMatchBySizeAndDescriptorsWithinTwo) {
+  struct Case {
+    const char* what;
+    int16_t eductLast, productLast;
+    int32_t eductDescr, productDescr;
+    bool match;
+  } cases[] = {
+      {"equal", 3, 3, 1000, 1000, true},
+      {"descriptors 2 apart", 3, 3, 1000, 1002, true},
+      {"descriptors 2 apart the other way", 3, 3, 1002, 1000, true},
+      {"descriptors 3 apart", 3, 3, 1000, 1003, false},
+      {"sizes differ", 3, 4, 1000, 1000, false},
+      {"empty tree", 0, 0, 1000, 1000, false},
+      {"retired tree", -3, -3, 1000, 1000, false},
+      {"descriptors across the 32-bit wrap", 3, 3, 2147483647, -2147483647, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    rxmap::GGSTree e, p;
+    e.TreLast = c.eductLast;
+    p.TreLast = c.productLast;
+    e.TreDescr = c.eductDescr;
+    p.TreDescr = c.productDescr;
+    EXPECT_EQ(rxmap::treesMatch(e, p), c.match);
+  }
+}
+
+TEST(SphereSearch, SolutionTurnsOfferTreesFromBothEndsInwards) {
+  auto turns = [](int v) {
+    std::vector<int> out;
+    for (int m = 1; m <= v + 1; ++m) out.push_back(rxmap::solutionTurnTree(v, m));
+    return out;
+  };
+  EXPECT_EQ(turns(4), (std::vector<int>{4, 0, 3, 1, 2}));
+  EXPECT_EQ(turns(3), (std::vector<int>{3, 0, 2, 1}));
+  EXPECT_EQ(turns(0), (std::vector<int>{0}));
+}
+
 }  // namespace

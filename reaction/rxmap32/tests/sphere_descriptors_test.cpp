@@ -160,4 +160,28 @@ TEST(Grouping, PairingJoinsGroupsWithinOne) {
   EXPECT_EQ(pp.unpaired[0], 4);
 }
 
+TEST(Grouping, PairingNeedsDescriptorsWithinOne) {
+  // Groups whose first members differ by one pair; by two they do not.
+  for (int32_t gap : {1, 2}) {
+    SCOPED_TRACE(gap);
+    rxmap::RxWorkRecord wr, wp;
+    std::vector<int32_t> dr = {0, 100};
+    std::vector<int32_t> dp = {0, 100 + gap};
+    std::vector<int16_t> slotsR(301), slotsP(301), usedR(301), usedP(301);
+    wr.descriptor = dr.data();
+    wp.descriptor = dp.data();
+    wr.groupSlot = slotsR.data();
+    wp.groupSlot = slotsP.data();
+    wr.groupUsed = usedR.data();
+    wp.groupUsed = usedP.data();
+    TestMolecule t = chain(4);
+    WorkMolecule mr(t), mp(t);
+    rxmap::RxGroupTable gr{}, gp{};
+    rxmap::grpDesc(&gr, &wr, 1, 2);
+    rxmap::grpDesc(&gp, &wp, 1, 2);
+    rxmap::pairGrp(&wr, &wp, &mr.mol, &mp.mol, &gr, &gp, &rxmap::pairTable(0), &rxmap::pairTable(1));
+    EXPECT_EQ(rxmap::pairTable(0).pairCount, gap == 1 ? 1 : 0);
+  }
+}
+
 }  // namespace

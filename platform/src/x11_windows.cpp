@@ -10,6 +10,7 @@
 #include <cairo-xlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace voka {
@@ -208,13 +209,23 @@ void FollowStacking(const std::vector<HWND>& tops) {
     order.push_back(h);
     xids.push_back(it->second.xid);
   }
-  if (order == x.order) return;
+  bool again = x.restack;
+  x.restack = false;
+  if (order == x.order && !again) return;
   x.order = order;
   if (xids.empty()) return;
-  if (x.has_wm)
-    XRaiseWindow(x.dpy, xids.front());
-  else
+  if (!x.has_wm) {
     XRestackWindows(x.dpy, xids.data(), static_cast<int>(xids.size()));
+    return;
+  }
+  // A window manager stacks its frames: it is asked to raise the active
+  // window and then, one over the other, the windows above it (those it
+  // owns, which stay above it), so that a dialog stays over the window
+  // it belongs to however the manager raised that one. Windows below the
+  // active one stay where the manager and the user put them.
+  auto active = std::find(order.begin(), order.end(), GetActiveWindow());
+  size_t last = active == order.end() ? 0 : static_cast<size_t>(active - order.begin());
+  for (size_t i = last + 1; i-- > 0;) XRaiseWindow(x.dpy, xids[i]);
 }
 
 void FollowActivation() {

@@ -20,6 +20,24 @@ namespace {
 constexpr int kFileMenuExit = 100;
 constexpr int kFileMenuOpen = 101;
 
+// Whether the topmost viewable window on the screen is one the program
+// placed itself (a menu), not a frame of the manager.
+bool TopmostShownIsOverride(Display* dpy) {
+  ::Window root, parent, *children = nullptr;
+  unsigned n = 0;
+  bool yes = false;
+  if (XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &n)) {
+    for (unsigned i = n; i-- > 0;) {
+      XWindowAttributes a;
+      if (!XGetWindowAttributes(dpy, children[i], &a) || a.map_state != IsViewable || a.width < 20) continue;
+      yes = a.override_redirect != 0;
+      break;
+    }
+    if (children != nullptr) XFree(children);
+  }
+  return yes;
+}
+
 class XUnderManager : public XTest {
  protected:
   void SetUp() override {
@@ -292,6 +310,44 @@ TEST_F(XUnderManager, ModelessOwnedWindowStaysOverItsOwnerAndTakesTheFirstClick)
   Click(dx + 160, dy + 103);
   EXPECT_TRUE(PumpUntil([&] { return !pressed.empty(); }, 3000)) << "the first click was swallowed";
   EXPECT_EQ(pressed, std::vector<int>{1});
+  // A menu dropped from the frame shows over both, though the manager
+  // raises the frame and the dialog on its own time.
+  RECT file_item;
+  ASSERT_TRUE(GetMenuItemRect(frame_, GetMenu(frame_), 0, &file_item));
+  POINT o = {0, 0};
+  ClientToScreen(frame_, &o);
+  x = XOrigin();
+  std::string display = server_.Name();
+  bool on_top = false;
+  std::thread person([&, display] {
+    Display* dpy = XOpenDisplay(display.c_str());
+    if (dpy == nullptr) return;
+    XTestFakeMotionEvent(dpy, 0, x.x + (file_item.left - o.x) + 8, x.y + bar / 2, CurrentTime);
+    XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
+    XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
+    XFlush(dpy);
+    RECT menu = {0, 0, 0, 0};
+    bool dropped = false;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline && !on_top) {
+      if (FindDroppedWindow(dpy, &menu, 20)) {
+        dropped = true;
+        on_top = TopmostShownIsOverride(dpy);
+      }
+      if (!on_top) poll(nullptr, 0, 20);
+    }
+    // The first item ends the menu.
+    if (dropped) {
+      XTestFakeMotionEvent(dpy, 0, menu.left + 15, menu.top + 10, CurrentTime);
+      XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
+      XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
+      XFlush(dpy);
+    }
+    XCloseDisplay(dpy);
+  });
+  PumpUntil([&] { return !commands_.empty(); }, 12000);
+  person.join();
+  EXPECT_TRUE(on_top) << "the dropped menu is behind a window";
   DestroyWindow(dialog);
 }
 

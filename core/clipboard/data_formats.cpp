@@ -38,7 +38,8 @@ int32_t Append(const std::string& name) {
 void QELInitDataFormats() {
   T() = Table{};
   Append("QELSK");
-  Append("QELCT");
+  // A molfile or rxnfile: other programs of the desktop may take it as text.
+  VokaClipboardOfferAsText(QELGetDataFormat(Append("QELCT")));
   Append("Rich Text Format");
   // The suite's own pictures of the two are not kept; the system's busy
   // cursors stand for them.

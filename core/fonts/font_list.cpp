@@ -224,6 +224,15 @@ int32_t QELGetFontSizes(const char* face, int32_t* out, int32_t max) {
   return count;
 }
 
+int32_t QELFontSizeListForTest(int32_t* out, int32_t max, int32_t* style_class) {
+  const SizeList& s = Sizes();
+  if (style_class != nullptr) *style_class = s.style_class;
+  int32_t count = int32_t(s.sizes.size());
+  if (out != nullptr)
+    for (int32_t i = 0; i < count && i < max; ++i) out[i] = s.sizes[size_t(i)];
+  return count;
+}
+
 void QELDefaultFontName(char* buffer) {
   if (buffer != nullptr) std::strcpy(buffer, "system");
 }

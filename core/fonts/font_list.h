@@ -31,3 +31,6 @@ void QELUnloadPrivateFont(HFONT font);
 int CALLBACK QELFontNames(const LOGFONTA* lf, const TEXTMETRICA* tm, DWORD font_type, LPARAM data);
 int CALLBACK QELFontSizes(const LOGFONTA* lf, const TEXTMETRICA* tm, DWORD font_type, LPARAM data);
 void QELAddFontSize(int32_t style_class, int32_t height);
+// The size list as the last enumeration left it (up to max sizes; the
+// count is returned) and its style class, for the tests.
+int32_t QELFontSizeListForTest(int32_t* sizes, int32_t max, int32_t* style_class);

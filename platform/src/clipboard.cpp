@@ -55,6 +55,7 @@ struct Clip {
   unsigned counter = 0;
   VokaMetafileToBytes mf_to = nullptr;
   VokaMetafileFromBytes mf_from = nullptr;
+  std::vector<UINT> text_forms;  // registered formats offered to X as text
 };
 
 Clip& C() {
@@ -322,6 +323,7 @@ BOOL EmptyClipboard(void) {
   c.token = std::to_string(getpid()) + ":" + std::to_string(++c.counter) + ":" + std::to_string(GetTickCount64());
   c.owner = c.open_hwnd;
   Touch(dir, c.owner, c.token);
+  DisplayClipboardEmptied();
   return TRUE;
 }
 
@@ -363,7 +365,9 @@ HANDLE SetClipboardData(UINT uFormat, HANDLE hMem) {
   }
   c.entries.push_back(e);
   Touch(dir, c.owner, c.token);
-  if (uFormat == CF_TEXT && e.owned) DisplayClipboardTextSet(BlockBytes(hMem));
+  bool text_form = std::find(c.text_forms.begin(), c.text_forms.end(), uFormat) != c.text_forms.end();
+  if (e.owned && (uFormat == CF_TEXT || (text_form && Find(c, CF_TEXT) == nullptr)))
+    DisplayClipboardTextSet(BlockBytes(hMem));
   return hMem;
 }
 
@@ -446,4 +450,11 @@ DWORD GetClipboardSequenceNumber(void) { return ReadState(StoreDir()).seq; }
 void VokaClipboardSetMetafileCodec(VokaMetafileToBytes to_bytes, VokaMetafileFromBytes from_bytes) {
   C().mf_to = to_bytes;
   C().mf_from = from_bytes;
+}
+
+void VokaClipboardOfferAsText(UINT format) {
+  Clip& c = C();
+  if (format != 0 && format != CF_TEXT &&
+      std::find(c.text_forms.begin(), c.text_forms.end(), format) == c.text_forms.end())
+    c.text_forms.push_back(format);
 }

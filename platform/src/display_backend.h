@@ -30,9 +30,12 @@ void DisplayFlush(HWND drawn, bool screen);
 bool DisplayHasQueuedEvents();
 
 // ---- clipboard (text only; other formats stay the suite's own store)
-// The process has put CF_TEXT (in the code page) on the clipboard: it
-// takes the X CLIPBOARD selection.
+// The process has put CF_TEXT (in the code page), or a text form offered
+// as text, on the clipboard: it takes the X CLIPBOARD selection.
 void DisplayClipboardTextSet(const std::string& text);
+// The process emptied the clipboard: X programs no longer get the text it
+// offered before (it gives up the selection).
+void DisplayClipboardEmptied();
 // The clipboard was opened: when another X program has taken the
 // selection since the last look, the suite's clipboard is emptied and
 // holds that program's text as CF_TEXT.

@@ -1,5 +1,6 @@
 // The default window procedure: window text, closing, painting and
 // erasing, activation, cursors, hit testing and the system commands.
+#include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/gdi.h"
 #include "scroll_bar_parts.h"
@@ -12,6 +13,43 @@ namespace voka {
 bool EraseBackground(HWND hwnd, HDC hdc);
 
 namespace {
+
+constexpr int kWheelDelta = 120;
+constexpr int kWheelLines = 3;  // lines scrolled by one step of the wheel
+
+// Whether the window's scroll bar of the kind can move: shown, with a
+// range larger than its page.
+bool CanScroll(HWND hwnd, const Window* w, int bar) {
+  if (!(w->style & (bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL))) return false;
+  SCROLLINFO si = {};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_RANGE | SIF_PAGE;
+  if (!GetScrollInfo(hwnd, bar, &si)) return false;
+  int span = si.nMax - si.nMin + 1 - static_cast<int>(si.nPage > 0 ? si.nPage : 1);
+  return span > 0;
+}
+
+// The wheel scrolls a window that has scroll bars, as its lines arrows
+// would (up and down; sideways when it scrolls only that way): three
+// lines a step, a step being 120 units of the delta. Leftover units wait
+// for the next turn. False when the window cannot scroll.
+bool WheelScrolls(HWND hwnd, const Window* w, int delta) {
+  int bar = CanScroll(hwnd, w, SB_VERT) ? SB_VERT : CanScroll(hwnd, w, SB_HORZ) ? SB_HORZ : -1;
+  if (bar < 0 || delta == 0) return false;
+  static HWND s_window = 0;
+  static int s_rest = 0;
+  if (s_window != hwnd || (s_rest > 0) != (delta > 0)) s_rest = 0;
+  s_window = hwnd;
+  s_rest += delta;
+  int steps = s_rest / kWheelDelta;
+  s_rest -= steps * kWheelDelta;
+  UINT msg = bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
+  WPARAM line = steps > 0 ? SB_LINEUP : SB_LINEDOWN;  // SB_LINELEFT and SB_LINERIGHT are the same numbers
+  int lines = (steps < 0 ? -steps : steps) * kWheelLines;
+  for (int i = 0; i < lines && IsWindow(hwnd); ++i) SendMessageA(hwnd, msg, line, 0);
+  if (lines > 0 && IsWindow(hwnd)) SendMessageA(hwnd, msg, SB_ENDSCROLL, 0);
+  return true;
+}
 
 LRESULT HitTest(Window* w, POINT pt) {
   POINT o = WinOriginOnScreen(w);
@@ -231,7 +269,10 @@ LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     }
     case WM_CONTEXTMENU:
+      if (w->IsChildStyle()) return SendMessageA(w->parent, Msg, wParam, lParam);
+      return 0;
     case WM_MOUSEWHEEL:
+      if (WheelScrolls(hWnd, w, static_cast<short>(HIWORD(wParam)))) return 0;
       if (w->IsChildStyle()) return SendMessageA(w->parent, Msg, wParam, lParam);
       return 0;
     case WM_CANCELMODE:

@@ -105,21 +105,18 @@ bool OwnedBy(HWND hwnd, HWND owner) {
   return false;
 }
 
-// While a top-level window is disabled for the modal dialogs it owns,
-// they stay above it: when it is raised (activated, brought to the top),
-// those it left below come along, just above it and in their order, so
-// that a dialog never ends behind the window it belongs to. A disabled
-// window it owns (a splash picture, which takes no input and is there
-// only to be seen) comes along whatever the owner's state.
+// Windows a top-level window owns stay above it: when it is raised
+// (activated, brought to the top), those it left below come along, just
+// above it and in their order, so that a dialog, a modeless window or a
+// message box never ends behind the window it belongs to (on X a click
+// there would go to the owner, and the window manager would show the owner
+// over it).
 void KeepOwnedAbove(Window* w, std::vector<HWND>& v) {
   auto at = std::find(v.begin(), v.end(), w->hwnd);
   if (at == v.end()) return;
-  bool owner_disabled = (w->style & WS_DISABLED) != 0;
   std::vector<HWND> owned;
-  for (auto it = at + 1; it != v.end(); ++it) {
-    Window* o = WinGet(*it);
-    if (o != nullptr && (owner_disabled || (o->style & WS_DISABLED)) && OwnedBy(*it, w->hwnd)) owned.push_back(*it);
-  }
+  for (auto it = at + 1; it != v.end(); ++it)
+    if (OwnedBy(*it, w->hwnd)) owned.push_back(*it);
   if (owned.empty()) return;
   v.erase(std::remove_if(at + 1, v.end(),
                          [&](HWND h) { return std::find(owned.begin(), owned.end(), h) != owned.end(); }),
@@ -158,8 +155,17 @@ void Reorder(Window* w, HWND after) {
     auto it = std::find(v.begin(), v.end(), after);
     pos = it == v.end() ? 0 : static_cast<size_t>(it - v.begin()) + 1;
   }
+  if (top_level) {
+    // An owned window put below its owner (to the bottom, or after a
+    // window under it) stops just above the owner.
+    Window* o = WinGet(w->owner);
+    for (int depth = 0; o != nullptr && o != w && depth < 64; ++depth, o = WinGet(o->owner)) {
+      auto it = std::find(v.begin(), v.end(), o->hwnd);
+      if (it != v.end() && static_cast<size_t>(it - v.begin()) < pos) pos = static_cast<size_t>(it - v.begin());
+    }
+  }
   v.insert(v.begin() + static_cast<std::ptrdiff_t>(pos), w->hwnd);
-  if (top_level && after != HWND_BOTTOM) KeepOwnedAbove(w, v);
+  if (top_level) KeepOwnedAbove(w, v);
 }
 
 POINT MinimizedPosition(Window* w) {

@@ -1,9 +1,10 @@
 // Clipboard text on X. The process that last put CF_TEXT on the suite's
 // clipboard owns the X CLIPBOARD selection and answers TARGETS,
-// UTF8_STRING and STRING with that text. When another X program owns the
-// selection, opening the clipboard empties the suite's store and puts
-// that program's text there as CF_TEXT in the code page. Other formats
-// stay the suite's own.
+// UTF8_STRING, STRING and TEXT with that text (or, without CF_TEXT, with
+// a text form the program offered as text: a structure's molfile). When
+// another X program owns the selection, opening the clipboard empties the
+// suite's store and puts that program's text there as CF_TEXT in the code
+// page. Other formats stay the suite's own.
 #include "platform/clipboard.h"
 #include "platform/memory.h"
 #include "x11_internal.h"
@@ -39,14 +40,16 @@ void Answer(XSelectionRequestEvent* req) {
   Atom property = req->property != None ? req->property : req->target;
   if (x.own_selection && req->selection == x.clipboard) {
     if (req->target == x.targets) {
-      Atom offered[] = {x.targets, x.utf8, XA_STRING};
+      Atom offered[] = {x.targets, x.utf8, XA_STRING, x.text};
       XChangeProperty(x.dpy, req->requestor, property, XA_ATOM, 32, PropModeReplace,
-                      reinterpret_cast<unsigned char*>(offered), 3);
+                      reinterpret_cast<unsigned char*>(offered), 4);
       reply.property = property;
-    } else if (req->target == x.utf8 || req->target == XA_STRING) {
+    } else if (req->target == x.utf8 || req->target == XA_STRING || req->target == x.text) {
+      // TEXT lets the owner choose its encoding: Latin-1, as STRING.
+      Atom type = req->target == x.utf8 ? x.utf8 : XA_STRING;
       std::string bytes = x.selection_utf8;
-      if (req->target == XA_STRING) bytes = XTextLatin1FromCodePage(VokaFromUtf8(bytes));
-      XChangeProperty(x.dpy, req->requestor, property, req->target, 8, PropModeReplace,
+      if (type == XA_STRING) bytes = XTextLatin1FromCodePage(VokaFromUtf8(bytes));
+      XChangeProperty(x.dpy, req->requestor, property, type, 8, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
       reply.property = property;
     }
@@ -111,6 +114,15 @@ void XForgetClipboard() {
   x.selection_utf8.clear();
   if (XUp() && x.helper != 0) XDestroyWindow(x.dpy, x.helper);
   x.helper = 0;
+}
+
+void DisplayClipboardEmptied() {
+  if (g_importing || !DisplayActive()) return;
+  X11& x = X();
+  if (x.own_selection) XSetSelectionOwner(x.dpy, x.clipboard, None, CurrentTime);
+  x.own_selection = false;
+  x.selection_utf8.clear();
+  XFlush(x.dpy);
 }
 
 void DisplayClipboardTextSet(const std::string& text) {

@@ -55,6 +55,14 @@ HWND KeyTarget() {
   return target != 0 ? target : GetActiveWindow();
 }
 
+HWND WheelTarget(POINT p) {
+  if (HWND held = GetCapture()) return held;
+  HWND under = WindowFromPoint(p);
+  HWND top = under != 0 ? GetAncestor(under, GA_ROOT) : 0;
+  if (under != 0 && IsWindowEnabled(under) && (top == 0 || IsWindowEnabled(top))) return under;
+  return KeyTarget();
+}
+
 // A character of another layout that the US keys cannot make: typed as a
 // character when the code page has it; dropped otherwise.
 bool TypeForeignCharacter(XKeyEvent* ev) {
@@ -106,9 +114,11 @@ bool Button(XButtonEvent* ev, bool down) {
     case Button3: return down ? VokaAgentMouseDown(desk, x, y, VOKA_BUTTON_RIGHT) : VokaAgentMouseUp(desk, x, y, VOKA_BUTTON_RIGHT);
     case Button4:
     case Button5: {
-      // One wheel step, to the focus window as the hardware sends it.
+      // One wheel step, to the window under the pointer as X programs
+      // have it (the one holding the mouse, if any); to the focus window
+      // when the one under the pointer takes no input.
       if (!down) return false;
-      HWND target = KeyTarget();
+      HWND target = WheelTarget(POINT{x, y});
       if (target == 0) return false;
       int delta = ev->button == Button4 ? kWheelDelta : -kWheelDelta;
       Input().cursor = {x, y};
@@ -161,6 +171,8 @@ void FocusCame(XFocusChangeEvent* ev) {
     return;
   }
   X().active = h;
+  // The manager may have raised the window over those it owns.
+  X().restack = true;
   if (GetActiveWindow() != h) SetActiveWindow(h);
 }
 

@@ -50,6 +50,7 @@ struct X11 {
   std::map<HWND, XShown> windows;
   std::vector<HWND> order;  // last stacking given to X, topmost first
   HWND active = 0;          // last activation given to or taken from X
+  bool restack = false;     // the stacking is given to X again (the manager may have changed it)
   bool grabbed = false;     // the pointer grab is ours
   XID grab_xid = 0;
   XID overlay = 0;          // the screen DC's changed area
@@ -62,7 +63,7 @@ struct X11 {
   XID imported_owner = 0;            // foreign owner whose text the suite holds
   Atom wm_protocols = 0, wm_delete = 0, net_wm_name = 0, utf8 = 0, motif_hints = 0,
        net_active = 0, net_check = 0, clipboard = 0, targets = 0,
-       voka_sel = 0, net_wm_pid = 0;
+       voka_sel = 0, net_wm_pid = 0, text = 0;
 };
 
 X11& X();

@@ -10,6 +10,7 @@
 #include <cairo-xlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace voka {
@@ -202,19 +203,39 @@ void FollowStacking(const std::vector<HWND>& tops) {
   X11& x = X();
   std::vector<HWND> order;
   std::vector<XID> xids;
+  std::vector<bool> popup;
   for (HWND h : tops) {
     auto it = x.windows.find(h);
     if (it == x.windows.end() || !it->second.mapped) continue;
     order.push_back(h);
     xids.push_back(it->second.xid);
+    popup.push_back(it->second.override_redirect);
   }
-  if (order == x.order) return;
+  bool again = x.restack;
+  x.restack = false;
+  bool changed = order != x.order || again;
   x.order = order;
   if (xids.empty()) return;
-  if (x.has_wm)
-    XRaiseWindow(x.dpy, xids.front());
-  else
-    XRestackWindows(x.dpy, xids.data(), static_cast<int>(xids.size()));
+  if (!x.has_wm) {
+    if (changed) XRestackWindows(x.dpy, xids.data(), static_cast<int>(xids.size()));
+    return;
+  }
+  if (changed) {
+    // A window manager stacks its frames: it is asked to raise the active
+    // window and then, one over the other, the windows above it (those it
+    // owns, which stay above it), so that a dialog stays over the window
+    // it belongs to however the manager raised that one. Windows below
+    // the active one stay where the manager and the user put them.
+    auto active = std::find(order.begin(), order.end(), GetActiveWindow());
+    size_t last = active == order.end() ? 0 : static_cast<size_t>(active - order.begin());
+    for (size_t i = last + 1; i-- > 0;)
+      if (!popup[i]) XRaiseWindow(x.dpy, xids[i]);
+  }
+  // The manager raises its frames when it comes to the requests, perhaps
+  // after a menu or a list the platform dropped was raised: those are
+  // raised again in every round while they are shown.
+  for (size_t i = xids.size(); i-- > 0;)
+    if (popup[i]) XRaiseWindow(x.dpy, xids[i]);
 }
 
 void FollowActivation() {

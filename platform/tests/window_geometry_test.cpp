@@ -161,10 +161,9 @@ TEST_F(WindowGeometry, ZOrderAndRelations) {
   EXPECT_EQ(seen, std::vector<HWND>{c2});
 }
 
-// The modal dialogs of a disabled window stay above it, also when it is
-// raised or activated after them; a window of its own may still come
-// between. An enabled owner comes to the top alone.
-TEST_F(WindowGeometry, ADisabledOwnerRaisedTakesItsDialogsAlongAboveIt) {
+// Owned windows stay above their owner, also when the owner is raised or
+// activated after them; a window of its own may still come between.
+TEST_F(WindowGeometry, AnOwnerRaisedTakesItsOwnedWindowsAlongAboveIt) {
   HWND frame = MakeTop("Frame");
   HWND other = MakeTop("Other");
   HWND dialog = CreateWindowExA(0, "TestWindow", "Dialog", WS_POPUP | WS_VISIBLE, 10, 10, 50, 50, frame, 0, 0, nullptr);
@@ -176,31 +175,31 @@ TEST_F(WindowGeometry, ADisabledOwnerRaisedTakesItsDialogsAlongAboveIt) {
     return seen;
   };
   BringWindowToTop(frame);
-  EXPECT_EQ(order(), (std::vector<HWND>{frame, save, dialog, other}));
-  // Modal: the dialog disables the frame, the Save box the dialog.
-  EnableWindow(frame, FALSE);
-  EnableWindow(dialog, FALSE);
-  BringWindowToTop(save);
-  BringWindowToTop(frame);
   EXPECT_EQ(order(), (std::vector<HWND>{save, dialog, frame, other}));
   SetActiveWindow(other);
-  SetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  SetActiveWindow(frame);
   EXPECT_EQ(order(), (std::vector<HWND>{save, dialog, frame, other}));
   BringWindowToTop(dialog);
   EXPECT_EQ(order(), (std::vector<HWND>{save, dialog, frame, other}));
   BringWindowToTop(other);
   EXPECT_EQ(order(), (std::vector<HWND>{other, save, dialog, frame}));
+  // Disabled for a modal dialog or not, the owner keeps them above it.
+  EnableWindow(frame, FALSE);
+  SetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  EXPECT_EQ(order(), (std::vector<HWND>{save, dialog, frame, other}));
+  EnableWindow(frame, TRUE);
   DestroyWindow(frame);  // its owned windows go with it
   EXPECT_EQ(order(), std::vector<HWND>{other});
 }
 
-// A disabled window that a window owns (a splash picture, which takes no
-// input) stays above it when the owner is raised; an enabled modeless one
-// may be covered.
-TEST_F(WindowGeometry, AnEnabledOwnerRaisedTakesOnlyItsDisabledWindowsAlong) {
+// A modeless window (a tool window, an inspector) and a disabled one (a
+// splash picture) both stay above the window that owns them: raised with
+// it, and put to the bottom they stop just above it.
+TEST_F(WindowGeometry, ModelessOwnedWindowsStayAboveTheirOwnerToo) {
   HWND frame = MakeTop("Frame");
   HWND splash = CreateWindowExA(0, "TestWindow", "Splash", WS_POPUP | WS_VISIBLE, 10, 10, 50, 50, frame, 0, 0, nullptr);
   HWND tool = CreateWindowExA(0, "TestWindow", "Tool", WS_POPUP | WS_VISIBLE, 70, 10, 50, 50, frame, 0, 0, nullptr);
+  HWND other = MakeTop("Other");
   ASSERT_NE(tool, 0u);
   EnableWindow(splash, FALSE);
   auto order = [] {
@@ -208,14 +207,17 @@ TEST_F(WindowGeometry, AnEnabledOwnerRaisedTakesOnlyItsDisabledWindowsAlong) {
     for (HWND h = GetTopWindow(0); h != 0; h = GetWindow(h, GW_HWNDNEXT)) seen.push_back(h);
     return seen;
   };
-  EXPECT_EQ(order(), (std::vector<HWND>{tool, splash, frame}));
+  EXPECT_EQ(order(), (std::vector<HWND>{other, tool, splash, frame}));
   SetActiveWindow(frame);
+  EXPECT_EQ(order(), (std::vector<HWND>{tool, splash, frame, other}));
   BringWindowToTop(frame);
-  EXPECT_EQ(order(), (std::vector<HWND>{splash, frame, tool}));
-  EnableWindow(splash, TRUE);
-  BringWindowToTop(tool);
-  BringWindowToTop(frame);
-  EXPECT_EQ(order(), (std::vector<HWND>{frame, tool, splash}));
+  EXPECT_EQ(order(), (std::vector<HWND>{tool, splash, frame, other}));
+  SetWindowPos(tool, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_EQ(order(), (std::vector<HWND>{splash, tool, frame, other}));
+  SetWindowPos(splash, frame, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_EQ(order(), (std::vector<HWND>{tool, splash, frame, other}));
+  // A click where the tool window covers the frame reaches the tool window.
+  EXPECT_EQ(WindowFromPoint(POINT{80, 20}), tool);
 }
 
 TEST_F(WindowGeometry, FocusActivationCaptureAndEnabling) {

@@ -130,6 +130,86 @@ TEST_F(XClipboard, SuiteTextIsReadByAnXProgramAsUtf8) {
   EXPECT_EQ(ReadProperty(dpy_, win, prop), "Benz\xC3\xA8ne \xE2\x80\x93 C6H6");
 }
 
+// What an X program reading CLIPBOARD as the target gets: the property's
+// bytes and type; false when the owner refused.
+bool AskSelection(Display* dpy, Atom target, std::string* bytes, Atom* type) {
+  ::Window win = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 10, 10, 0, 0, 0);
+  Atom prop = XInternAtom(dpy, "TEST_PROP", False);
+  XConvertSelection(dpy, XInternAtom(dpy, "CLIPBOARD", False), target, prop, win, CurrentTime);
+  XFlush(dpy);
+  XEvent ev;
+  bool answered = PumpUntil([&] { return XCheckTypedWindowEvent(dpy, win, SelectionNotify, &ev) != 0; });
+  bool ok = answered && ev.xselection.property == prop;
+  if (ok) {
+    int format;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    ok = XGetWindowProperty(dpy, win, prop, 0, 65536, True, AnyPropertyType, type, &format, &n, &after, &data) ==
+         Success;
+    if (data != nullptr) bytes->assign(reinterpret_cast<char*>(data), n);
+    if (data != nullptr) XFree(data);
+  }
+  XDestroyWindow(dpy, win);
+  return ok;
+}
+
+void PutFormat(HWND owner, UINT format, const char* text, bool empty = true) {
+  ASSERT_TRUE(OpenClipboard(owner));
+  if (empty) EmptyClipboard();
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, strlen(text) + 1);
+  strcpy(static_cast<char*>(GlobalLock(h)), text);
+  GlobalUnlock(h);
+  EXPECT_NE(SetClipboardData(format, h), 0u);
+  CloseClipboard();
+}
+
+// A structure copied as a molfile (a registered text form, no CF_TEXT)
+// reaches other X programs as text, in each text target they ask for;
+// CF_TEXT set beside it wins; a copy with no text at all leaves them
+// nothing rather than the text of an older copy.
+TEST_F(XClipboard, ATextFormReachesXProgramsAsTextInEachTarget) {
+  HWND top = MakeTop("Copier");
+  UINT molfile = RegisterClipboardFormatA("FyMolfile");
+  VokaClipboardOfferAsText(molfile);
+  PutFormat(top, molfile, "Ph\xE9nol\r\n  -ISIS-\r\nM  END\r\n");
+  Atom utf8 = XInternAtom(dpy_, "UTF8_STRING", False);
+  Atom text = XInternAtom(dpy_, "TEXT", False);
+  struct Case {
+    Atom target;
+    Atom type;
+    const char* bytes;
+  };
+  const Case cases[] = {
+      {utf8, utf8, "Ph\xC3\xA9nol\r\n  -ISIS-\r\nM  END\r\n"},
+      {XA_STRING, XA_STRING, "Ph\xE9nol\r\n  -ISIS-\r\nM  END\r\n"},
+      {text, XA_STRING, "Ph\xE9nol\r\n  -ISIS-\r\nM  END\r\n"},
+  };
+  for (const Case& c : cases) {
+    std::string got;
+    Atom type = None;
+    ASSERT_TRUE(AskSelection(dpy_, c.target, &got, &type)) << XGetAtomName(dpy_, c.target);
+    EXPECT_EQ(got, c.bytes);
+    EXPECT_EQ(type, c.type);
+  }
+  std::string got;
+  Atom type = None;
+  ASSERT_TRUE(AskSelection(dpy_, XInternAtom(dpy_, "TARGETS", False), &got, &type));
+  EXPECT_EQ(got.size(), 4u);  // four atoms: TARGETS, UTF8_STRING, STRING, TEXT
+
+  // Plain text beside the molfile is what X programs get.
+  PutFormat(top, CF_TEXT, "phenol", false);
+  ASSERT_TRUE(AskSelection(dpy_, utf8, &got, &type));
+  EXPECT_EQ(got, "phenol");
+  PutFormat(top, molfile, "M  END\r\n", false);
+  ASSERT_TRUE(AskSelection(dpy_, utf8, &got, &type));
+  EXPECT_EQ(got, "phenol");
+
+  // A copy without text: nobody offers the old text any more.
+  PutFormat(top, RegisterClipboardFormatA("FyPrivate"), "x");
+  XSync(dpy_, False);
+  EXPECT_EQ(XGetSelectionOwner(dpy_, XInternAtom(dpy_, "CLIPBOARD", False)), None);
+}
+
 TEST_F(XClipboard, XProgramTextReadsAsCodePageTextAndEmptiesTheSuiteClipboard) {
   HWND top = MakeTop("Paster");
   PutText(top, "old");

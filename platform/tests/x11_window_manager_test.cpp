@@ -20,6 +20,24 @@ namespace {
 constexpr int kFileMenuExit = 100;
 constexpr int kFileMenuOpen = 101;
 
+// Whether the topmost viewable window on the screen is one the program
+// placed itself (a menu), not a frame of the manager.
+bool TopmostShownIsOverride(Display* dpy) {
+  ::Window root, parent, *children = nullptr;
+  unsigned n = 0;
+  bool yes = false;
+  if (XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &n)) {
+    for (unsigned i = n; i-- > 0;) {
+      XWindowAttributes a;
+      if (!XGetWindowAttributes(dpy, children[i], &a) || a.map_state != IsViewable || a.width < 20) continue;
+      yes = a.override_redirect != 0;
+      break;
+    }
+    if (children != nullptr) XFree(children);
+  }
+  return yes;
+}
+
 class XUnderManager : public XTest {
  protected:
   void SetUp() override {
@@ -230,6 +248,148 @@ TEST_F(XUnderManager, MenuDropsUnderItsBarAfterTheManagerMovesAndResizes) {
   ASSERT_TRUE(chosen);
   EXPECT_EQ(commands_.front(), kFileMenuOpen);
   KeepScreen("x11_managed_frame_moved");
+}
+
+// A window the frame owns but does not wait for (a modeless dialog, an
+// inspector) shows over the frame and stays there when the frame takes
+// the activation back (the program gives the focus to its drawing, the
+// user clicks in the drawing); the first click on the inactive dialog's
+// button presses it.
+TEST_F(XUnderManager, ModelessOwnedWindowStaysOverItsOwnerAndTakesTheFirstClick) {
+  MakeFrame();
+  HWND dialog = CreateWindowExA(0, "TestWindow", "Attach Data", WS_POPUP | WS_CAPTION | WS_SYSMENU, 200, 120, 220,
+                                140, frame_, 0, 0, nullptr);
+  ASSERT_NE(dialog, 0u);
+  std::vector<int> pressed;
+  Handlers()[dialog] = [&pressed](HWND h, UINT m, WPARAM w, LPARAM, LRESULT* r) {
+    if (m == WM_ERASEBKGND) {
+      RECT rc;
+      GetClientRect(h, &rc);
+      HBRUSH red = CreateSolidBrush(RGB(200, 0, 0));
+      FillRect(static_cast<HDC>(w), &rc, red);
+      DeleteObject(red);
+      *r = 1;
+      return true;
+    }
+    if (m == WM_COMMAND && HIWORD(w) == BN_CLICKED) {
+      pressed.push_back(LOWORD(w));
+      *r = 0;
+      return true;
+    }
+    return false;
+  };
+  HWND done = CreateWindowExA(0, "BUTTON", "Done", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 120, 90, 80, 26, dialog,
+                              static_cast<HMENU>(1), 0, nullptr);
+  ASSERT_NE(done, 0u);
+  ShowWindow(dialog, SW_SHOW);
+  ::Window dxid = Shown(dialog);
+  ASSERT_NE(dxid, 0u);
+  // The program gives its drawing the focus back at once.
+  SetActiveWindow(frame_);
+  SetFocus(child_);
+  auto dialogShows = [&] {
+    int x = 0, y = 0;
+    ::Window c;
+    XTranslateCoordinates(dpy_, dxid, DefaultRootWindow(dpy_), 0, 0, &x, &y, &c);
+    return ScreenPixel(x + 20, y + 20) == 0xC80000;
+  };
+  EXPECT_TRUE(PumpUntil(dialogShows, 3000)) << "the dialog is behind its frame";
+  KeepScreen("x11_managed_modeless_over_frame");
+  // The user clicks in the drawing, where the dialog does not cover it.
+  POINT x = XOrigin();
+  int bar = GetSystemMetrics(SM_CYMENU);
+  Click(x.x + 30, x.y + bar + 200);
+  ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == frame_; }));
+  PumpUntil([] { return false; }, 300);
+  EXPECT_TRUE(PumpUntil(dialogShows, 3000)) << "a click in the frame sent the dialog behind it";
+  EXPECT_EQ(WindowFromPoint(POINT{260, 160}), dialog);
+  // One click on Done presses it.
+  int dx = 0, dy = 0;
+  ::Window c;
+  XTranslateCoordinates(dpy_, dxid, DefaultRootWindow(dpy_), 0, 0, &dx, &dy, &c);
+  Click(dx + 160, dy + 103);
+  EXPECT_TRUE(PumpUntil([&] { return !pressed.empty(); }, 3000)) << "the first click was swallowed";
+  EXPECT_EQ(pressed, std::vector<int>{1});
+  // A menu dropped from the frame shows over both, though the manager
+  // raises the frame and the dialog on its own time.
+  RECT file_item;
+  ASSERT_TRUE(GetMenuItemRect(frame_, GetMenu(frame_), 0, &file_item));
+  POINT o = {0, 0};
+  ClientToScreen(frame_, &o);
+  x = XOrigin();
+  std::string display = server_.Name();
+  bool on_top = false;
+  std::thread person([&, display] {
+    Display* dpy = XOpenDisplay(display.c_str());
+    if (dpy == nullptr) return;
+    XTestFakeMotionEvent(dpy, 0, x.x + (file_item.left - o.x) + 8, x.y + bar / 2, CurrentTime);
+    XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
+    XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
+    XFlush(dpy);
+    RECT menu = {0, 0, 0, 0};
+    bool dropped = false;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline && !on_top) {
+      if (FindDroppedWindow(dpy, &menu, 20)) {
+        dropped = true;
+        on_top = TopmostShownIsOverride(dpy);
+      }
+      if (!on_top) poll(nullptr, 0, 20);
+    }
+    // The first item ends the menu.
+    if (dropped) {
+      XTestFakeMotionEvent(dpy, 0, menu.left + 15, menu.top + 10, CurrentTime);
+      XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
+      XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
+      XFlush(dpy);
+    }
+    XCloseDisplay(dpy);
+  });
+  PumpUntil([&] { return !commands_.empty(); }, 12000);
+  person.join();
+  EXPECT_TRUE(on_top) << "the dropped menu is behind a window";
+  DestroyWindow(dialog);
+}
+
+// The mouse wheel (X buttons 4 and 5) scrolls the window under the
+// pointer, three lines a step, whichever window has the focus; a window
+// without scroll bars hands the wheel to its parent.
+TEST_F(XUnderManager, WheelScrollsTheWindowUnderThePointer) {
+  MakeFrame();
+  HWND list = CreateWindowExA(0, "TestWindow", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL, 200, 20, 160, 150, frame_, 0,
+                              0, nullptr);
+  ASSERT_NE(list, 0u);
+  SCROLLINFO si = {};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  si.nMax = 99;
+  si.nPage = 10;
+  SetScrollInfo(list, SB_VERT, &si, TRUE);
+  Handlers()[list] = [](HWND h, UINT m, WPARAM w, LPARAM, LRESULT* r) {
+    if (m != WM_VSCROLL) return false;
+    int pos = GetScrollPos(h, SB_VERT);
+    if (LOWORD(w) == SB_LINEDOWN) SetScrollPos(h, SB_VERT, pos + 1, TRUE);
+    if (LOWORD(w) == SB_LINEUP) SetScrollPos(h, SB_VERT, pos - 1, TRUE);
+    *r = 0;
+    return true;
+  };
+  // A pane without scroll bars inside it.
+  HWND pane = MakeChild(list, 9, 10, 10, 60, 40);
+  ASSERT_NE(pane, 0u);
+  SetFocus(child_);
+  POINT x = XOrigin();
+  int bar = GetSystemMetrics(SM_CYMENU);
+  POINT over = {100, 100};  // in the list, outside the pane
+  MapWindowPoints(list, frame_, &over, 1);
+  Click(x.x + over.x, x.y + bar + over.y, 5);
+  EXPECT_TRUE(PumpUntil([&] { return GetScrollPos(list, SB_VERT) == 3; }, 3000)) << GetScrollPos(list, SB_VERT);
+  Click(x.x + over.x, x.y + bar + over.y, 5);
+  EXPECT_TRUE(PumpUntil([&] { return GetScrollPos(list, SB_VERT) == 6; }, 3000)) << GetScrollPos(list, SB_VERT);
+  POINT in_pane = {20, 20};
+  MapWindowPoints(pane, frame_, &in_pane, 1);
+  Click(x.x + in_pane.x, x.y + bar + in_pane.y, 4);
+  EXPECT_TRUE(PumpUntil([&] { return GetScrollPos(list, SB_VERT) == 3; }, 3000)) << GetScrollPos(list, SB_VERT);
+  EXPECT_EQ(GetFocus(), child_);
 }
 
 TEST_F(XUnderManager, AltFThenXEndsTheProgram) {

@@ -253,6 +253,53 @@ TEST_F(FontCache, RasterSizesKeepOneStyleClassInOrder) {
   EXPECT_EQ(total, 1);  // the raster System face has one size
 }
 
+// One enumerated style of a raster face after another, as the
+// enumeration reports them: each row's style picks the class from the
+// list's class so far; a new class empties the list, the same class adds
+// the size in order and once.
+TEST_F(FontCache, RasterStylesSwitchTheSizeListsClass) {
+  struct Row {
+    bool italic;
+    LONG weight;
+    LONG pixels;  // character height without internal leading
+    int32_t style_class;
+    std::vector<int32_t> sizes;  // decipoints at 96 pixels an inch
+  };
+  const Row rows[] = {
+      {true, FW_BOLD, 16, 1, {120}},          // nothing upright or light: the last class
+      {true, FW_NORMAL, 13, 2, {98}},         // light italic under class 3: a new class, the list emptied
+      {false, FW_BOLD, 20, 3, {150}},         // upright under class 4
+      {false, FW_BOLD, 16, 3, {120, 150}},    // same class: in order
+      {false, FW_SEMIBOLD, 16, 3, {120, 150}},  // the same size once
+      {true, FW_NORMAL, 10, 1, {75}},         // light italic at class 3 falls to class 1
+      {false, 550, 16, 4, {120}},             // upright below 551: class 4 whatever came before
+      {false, 551, 20, 1, {150}},             // upright bold at class 4: class 1
+  };
+  QELGetFontSizes("nothing", nullptr, 0);
+  int32_t style_class = -1;
+  ASSERT_EQ(QELFontSizeListForTest(nullptr, 0, &style_class), 0);
+  EXPECT_EQ(style_class, 0);
+  int n = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(n++);
+    TEXTMETRICA tm = {};
+    tm.tmItalic = row.italic ? 1 : 0;
+    tm.tmWeight = row.weight;
+    tm.tmInternalLeading = 3;
+    tm.tmHeight = row.pixels + tm.tmInternalLeading;
+    EXPECT_EQ(QELFontSizes(nullptr, &tm, RASTER_FONTTYPE, 0), 1);
+    int32_t sizes[8] = {};
+    int32_t count = QELFontSizeListForTest(sizes, 8, &style_class);
+    EXPECT_EQ(style_class, row.style_class);
+    EXPECT_EQ(std::vector<int32_t>(sizes, sizes + count), row.sizes);
+  }
+  // A scalable face replaces whatever a raster face left and ends its
+  // enumeration.
+  TEXTMETRICA tm = {};
+  EXPECT_EQ(QELFontSizes(nullptr, &tm, TRUETYPE_FONTTYPE, 0), 0);
+  EXPECT_EQ(QELFontSizeListForTest(nullptr, 0, nullptr), 9);
+}
+
 TEST_F(FontCache, AFaceListedByDisplayAndPrinterOnce) {
   WriteProfileString("windows", "device", "VOKA PDF,pdf,print");
   QELBuildFontList();

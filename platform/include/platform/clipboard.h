@@ -78,3 +78,8 @@ DWORD GetClipboardSequenceNumber(void);
 typedef bool (*VokaMetafileToBytes)(HMETAFILE mf, std::string* bytes);
 typedef HMETAFILE (*VokaMetafileFromBytes)(const std::string& bytes);
 void VokaClipboardSetMetafileCodec(VokaMetafileToBytes to_bytes, VokaMetafileFromBytes from_bytes);
+
+// The registered format holds plain text in the code page (a molfile, say):
+// while the clipboard holds no CF_TEXT, other programs of the X desktop
+// are offered it as their text.
+void VokaClipboardOfferAsText(UINT format);

@@ -371,8 +371,12 @@ Sketch* UnpackSketchRecords(int groupFragments) {
       // took another length than its length word (low 16 bits, as the
       // writer keeps them) gave, was not written by the writer. A child
       // sketch follows its own record and is checked record by record.
-      if (binary && tag != kTagBegsketch && ((UnpackPosition() - start - payload) & 0xFFFF) != 0)
-        c.damaged = 1;
+      if (binary && tag != kTagBegsketch) {
+        const int64_t taken = UnpackPosition() - start;
+        // A length word of 0 or 1 is a payload of 65534 or 65535 wrapped.
+        const bool fits = ((taken - payload) & 0xFFFF) == 0 || (payload == 0 && ((taken + 2) & 0xFFFF) < 2);
+        if (!fits) c.damaged = 1;
+      }
       if (before && !after) {
         c.failed = c.aborted = 1;
       } else {

@@ -334,6 +334,20 @@ TEST(SketchFile, ACutOrOverwrittenStreamIsDamagedAndItsFileRefused) {
   Append(&v, 20, {});
   SketchHolder odd(ReadBytes(v));
   EXPECT_EQ(GetSketchReadDamaged(), 1);
+  // Records whose length words wrapped (payloads of 65534 and 65535 bytes,
+  // and one far beyond) are whole.
+  for (int32_t n : {65530, 65531, 70000}) {
+    SCOPED_TRACE(n);
+    std::vector<uint8_t> big = Record(1, {4});
+    Append(&big, 3, {11});
+    std::vector<uint8_t> payload = {static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8),
+                                    static_cast<uint8_t>(n >> 16), 0};
+    payload.resize(payload.size() + static_cast<size_t>(n), 0);
+    Append(&big, 85, payload);
+    Append(&big, 20, {});
+    SketchHolder read(ReadBytes(big));
+    EXPECT_EQ(GetSketchReadDamaged(), 0);
+  }
   // Files: the binary form cut or overwritten, and the text form cut.
   std::string skc = home.path() + "/d.skc", tgf = home.path() + "/d.tgf";
   std::vector<uint8_t> noise(bytes.begin(), bytes.begin() + 64);

@@ -779,10 +779,25 @@ void LayOutSymbolLabel(Label& l, bool* symbolDrawn) {
     Small(l);
     SkRect r = RectAt(R.right, l.anchor.y, text, kTextAlignMiddle);
     auto blocked = [&](const SkRect& c) { return PlaceBlocked(c, ds, bands, margin, {}) || covers(c); };
-    SkRect free;
-    bool moved = blocked(r) && FreePieceBox(l, symbolBox, R, superscripts, r.right - r.left, r.bottom - r.top,
-                                            blocked, &free);
-    if (moved) r = free;
+    bool moved = false;
+    if (blocked(r)) {
+      // Under the symbol, then over it, reads as the label's; then any
+      // free place.
+      const int32_t w = r.right - r.left, h = r.bottom - r.top;
+      const SkRect under{l.anchor.x - w / 2, symbolBox.bottom, l.anchor.x - w / 2 + w, symbolBox.bottom + h};
+      const SkRect over{l.anchor.x - w / 2, symbolBox.top - h, l.anchor.x - w / 2 + w, symbolBox.top};
+      SkRect free;
+      if (!blocked(under)) {
+        free = under;
+        moved = true;
+      } else if (!blocked(over)) {
+        free = over;
+        moved = true;
+      } else {
+        moved = FreePieceBox(l, symbolBox, R, superscripts, w, h, blocked, &free);
+      }
+      if (moved) r = free;
+    }
     Piece(l, r, text);
     superscripts.push_back(r);
     if (!moved) R.right = r.right;

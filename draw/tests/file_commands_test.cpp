@@ -27,7 +27,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <string>
 #include <algorithm>
 #include <vector>
 
@@ -469,6 +471,54 @@ TEST_F(FileCommands, AnUnreadableFileIsReportedWithTheReasonAndThePlace) {
   std::string said = Messages().substr(before);
   EXPECT_NE(said.find("trunc.mol (the atom block"), std::string::npos) << said;
   EXPECT_NE(said.find("noise.skc (not a VOKA/Draw sketch file"), std::string::npos) << said;
+}
+
+}  // namespace
+
+namespace {
+
+// A sketch file cut short or overwritten past its head is refused by name
+// like any unreadable file: it never opens as a blank or half-read window
+// that a save would write over the user's file.
+TEST_F(FileCommands, ADamagedSketchFileIsRefusedByNameAndLeftAsItWas) {
+  QELWindowRecord* window = OpenFileInWindow(Fixture("aspirin.mol").c_str(), 33);
+  ASSERT_NE(window, nullptr);
+  AnswerFileDialog("Save As", Doc("whole.skc"));
+  PushSketchWindow(window);
+  ASSERT_EQ(SaveDocument(0), 1);
+  PopSketchWindow();
+  std::ifstream in(Doc("whole.skc"), std::ios::binary);
+  const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(whole.size(), 600u);
+  std::string noise;
+  uint32_t seed = 12345;
+  for (int k = 0; k < 2000; ++k) {
+    seed = seed * 1103515245u + 12345u;
+    noise += static_cast<char>(seed >> 24);
+  }
+  const struct Case {
+    const char* file;
+    std::string bytes;
+  } cases[] = {
+      {"cut.skc", whole.substr(0, 500)},
+      {"cut-late.skc", whole.substr(0, whole.size() - 3)},
+      {"overwritten.skc", whole.substr(0, 64) + noise},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::ofstream(Doc(c.file), std::ios::binary) << c.bytes;
+    size_t windows = Windows().size();
+    size_t before = Messages().size();
+    EXPECT_EQ(OpenFileInWindow(Doc(c.file).c_str(), 30), nullptr);
+    std::string said = Messages().substr(before);
+    EXPECT_NE(said.find(std::string(c.file) + " (not a VOKA/Draw sketch file, or damaged)"), std::string::npos)
+        << said;
+    EXPECT_EQ(Windows().size(), windows);
+    std::ifstream back(Doc(c.file), std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(back)), std::istreambuf_iterator<char>()), c.bytes);
+  }
+  // The whole file still opens.
+  EXPECT_NE(OpenFileInWindow(Doc("whole.skc").c_str(), 30), nullptr);
 }
 
 }  // namespace

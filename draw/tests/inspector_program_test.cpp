@@ -87,6 +87,21 @@ class InspectorProgram : public AgentProgramTest {
   }
 };
 
+// Aspirin has no atoms over each other at any zoom: the check does not
+// take the handle's size in the zoomed-out view for the atoms' reach.
+TEST_F(InspectorProgram, NoAtomsAreOverlappedInAZoomedOutView) {
+  QELWindowRecord* window = OpenFileInWindow(Fixture("aspirin.mol").c_str(), kFileTypeMolfile);
+  ASSERT_NE(window, nullptr) << Messages();
+  for (int32_t zoom : {1, 2, 3, 6}) {  // 100 %, 25 %, 50 %, 200 %
+    SCOPED_TRACE(zoom);
+    Command(window, 6912 + zoom);
+    Command(window, kMenuChemistry + 16);
+    ASSERT_NE(GetInspectorState(), nullptr);
+    Click(kInspectorRecheckButton);
+    EXPECT_EQ(ResultLine("   Atoms are overlapped"), "") << ::testing::PrintToString(GetInspectorResultItemsForTest());
+  }
+}
+
 TEST_F(InspectorProgram, TheReactionInterpretationShowsTheReactionLabels) {
   QELWindowRecord* window = OpenFileInWindow(Fixture("mapped.rxn").c_str(), kFileTypeRxnfile);
   ASSERT_NE(window, nullptr) << Messages();

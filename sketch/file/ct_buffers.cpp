@@ -46,11 +46,15 @@ int WriteCTLine(const char* text) {
   return 1;
 }
 
-int ReadCTLine(char* buffer, int32_t size) {
+int ReadCTLine(char* buffer, int32_t size, int* cut) {
+  if (cut) *cut = 0;
   if (!buffer || size <= 0) return 0;
   buffer[0] = 0;
-  if (UnpackAtEnd() || UnpackBytesLeft() <= 0) return 0;
+  const int64_t before = UnpackBytesLeft();
+  if (UnpackAtEnd() || before <= 0) return 0;
   UnpackStringOrSkip(buffer, size - 1);
+  // A length byte and its bytes: more than the room means it was skipped.
+  if (cut && before - UnpackBytesLeft() - 1 > size - 1) *cut = 1;
   return 1;
 }
 

@@ -15,6 +15,6 @@ QELGlobalHandle WriteSketchCTText(Sketch* sketch, int32_t* length);
 Sketch* ReadSketchCTText(QELGlobalHandle handle, int32_t length);
 // The line output and input of memory text mode. ReadCTLine leaves the
 // buffer empty for a stored line longer than size - 1 bytes, and answers
-// 0 at the end of the buffer.
+// 0 at the end of the buffer; cut, when given, says whether it did so.
 int WriteCTLine(const char* text);
-int ReadCTLine(char* buffer, int32_t size);
+int ReadCTLine(char* buffer, int32_t size, int* cut = nullptr);

@@ -37,6 +37,8 @@ struct PackState {
   int32_t textStatus = 1;
   int32_t lengthMark = -1;
   int32_t payload = 0;
+  // A read or skip asked for more than the input held.
+  bool pastEnd = false;
 };
 
 PackState g_state;
@@ -90,6 +92,7 @@ void MemRead(void* dst, int32_t n) {
   std::memset(dst, 0, static_cast<size_t>(n));
   if (!m) return;
   int32_t avail = m->len - m->pos;
+  if (avail < n) g_state.pastEnd = true;
   if (avail > 0) std::memcpy(dst, m->data + m->pos, static_cast<size_t>(avail < n ? avail : n));
   m->pos = (m->pos > INT32_MAX - n) ? INT32_MAX : m->pos + n;
 }
@@ -107,7 +110,8 @@ void RawRead(void* dst, int32_t n) {
     return;
   }
   std::memset(dst, 0, static_cast<size_t>(n));
-  if (g_state.mode == kPackModeBinary && g_state.file >= 0) QELRead(g_state.file, dst, n);
+  if (g_state.mode == kPackModeBinary && g_state.file >= 0 && QELRead(g_state.file, dst, n) < n)
+    g_state.pastEnd = true;
 }
 
 int TextPrintf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
@@ -330,6 +334,7 @@ void PackBinaryFileInit(int32_t file) {
   g_state.file = file;
   g_state.lengthMark = -1;
   g_state.payload = 0;
+  g_state.pastEnd = false;
 }
 
 void PackAsciiFileInit(FILE* file) {
@@ -586,10 +591,12 @@ void UnpackPtrSkip(int32_t n) {
   if (n <= 0) return;
   switch (g_state.mode) {
     case kPackModeMemory:
+      if (g_state.mem && n > g_state.mem->len - g_state.mem->pos) g_state.pastEnd = true;
       if (g_state.mem)
         g_state.mem->pos = g_state.mem->pos > INT32_MAX - n ? INT32_MAX : g_state.mem->pos + n;
       break;
     case kPackModeBinary:
+      if (n > UnpackBytesLeft()) g_state.pastEnd = true;
       if (g_state.file >= 0) QELLSeek(g_state.file, n, SEEK_CUR);
       break;
     default:
@@ -782,6 +789,22 @@ int PackSkipData() {
 }
 
 int32_t UnpackPayloadSize() { return g_state.payload; }
+
+int UnpackRanPastEnd() {
+  if (g_state.mode == kPackModeText) return g_state.textStatus < 0;
+  return g_state.pastEnd;
+}
+
+int64_t UnpackPosition() {
+  switch (g_state.mode) {
+    case kPackModeMemory:
+      return g_state.mem ? g_state.mem->pos : 0;
+    case kPackModeBinary:
+      return g_state.file >= 0 ? QELLSeek(g_state.file, 0, SEEK_CUR) : 0;
+    default:
+      return -1;
+  }
+}
 
 int32_t GetPackTextStatus() { return g_state.textStatus; }
 int GetPackRangeError() { return g_rangeError; }

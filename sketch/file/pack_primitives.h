@@ -84,6 +84,11 @@ int32_t UnpackDataLength();
 int PackSkipData();
 // Payload bytes of the record last opened for reading (binary forms).
 int32_t UnpackPayloadSize();
+// Whether a read or skip since the stream was opened asked for more than
+// the input held (text form: a value was missing at the end).
+int UnpackRanPastEnd();
+// Offset of the next byte to read in the binary forms; -1 in the text form.
+int64_t UnpackPosition();
 
 // Text-form status of the last read: 1 read, 0 nothing numeric, -1 end.
 int32_t GetPackTextStatus();

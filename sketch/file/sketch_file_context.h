@@ -46,6 +46,10 @@ struct SkPackContext {
   int versionWarned;
   int32_t textLost;
   int32_t dropped3D;  // features dropped by the basis check of a read
+  // The last read met the signs of a cut or overwritten stream: it ended
+  // before the end record of its outermost sketch, read past the input's
+  // end, or a record's handler took another length than the record gave.
+  int damaged;
 };
 
 SkPackContext& PackContext();

@@ -61,6 +61,10 @@ int LockSkPackTables(int withSymbols);
 void UnlockSkPackTables();
 void SetSketchReadFailed();
 int32_t GetSketchReadError();
+// Whether the last read found its stream cut short or overwritten. Buffers
+// keep what such a read built; the file readers refuse the file, so that
+// a damaged file never opens as a document that a save would write over.
+int GetSketchReadDamaged();
 void DropOrphanExtObjs(Sketch* sketch);
 
 // One-shot requests and what a read carried.

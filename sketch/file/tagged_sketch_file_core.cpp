@@ -31,6 +31,7 @@
 namespace {
 
 constexpr int32_t kTagVersion = 1;
+constexpr int32_t kTagBegsketch = 19;
 constexpr int32_t kTagEndsketch = 20;
 constexpr int32_t kTagSettingsVersion = 122;
 constexpr int32_t kTagPageSetup = 258;
@@ -241,6 +242,7 @@ int32_t UnpackTag() {
 
 void SetSketchReadFailed() { g_ctx.failed = 1; }
 int32_t GetSketchReadError() { return g_ctx.error; }
+int GetSketchReadDamaged() { return g_ctx.damaged; }
 void SetPackKeepChainLinks(int on) { g_ctx.keepChainLinks = on; }
 void SetWritePageSetup(int on) { g_ctx.writePageSetup = on; }
 int GetWritePageSetup() { return g_ctx.writePageSetup; }
@@ -312,6 +314,7 @@ Sketch* UnpackSketchRecords(int groupFragments) {
     c.sgroupConversion = 0;
     c.versionWarned = 0;
     c.dropped3D = 0;
+    c.damaged = 0;
     SetMolfileName("");
     SetMolfileComment("");
   }
@@ -321,9 +324,14 @@ Sketch* UnpackSketchRecords(int groupFragments) {
   Sketch* s = nullptr;
   int32_t unknown = 0;
   bool first = true;
+  bool ended = false;
+  const bool binary = !IsAsciiPackMode();
   while (!UnpackAtEnd() && !c.aborted && !c.failed) {
     int32_t tag = UnpackTag();
-    if (tag == -2) return s;
+    if (tag == -2) {
+      c.damaged = 1;
+      return s;
+    }
     if (tag == kTagSettingsVersion) {
       SkipSettingsBlock();
       continue;
@@ -348,12 +356,27 @@ Sketch* UnpackSketchRecords(int groupFragments) {
       c.readPageSetup = 1;
       continue;
     }
-    if (tag == kTagEndsketch) break;
+    if (tag == kTagEndsketch) {
+      ended = true;
+      break;
+    }
     int32_t row = (tag >= 0 && tag < c.tagIndexSize) ? c.tagIndex[tag] : -1;
     if (row >= 0) {
       SkPropHandler h = HandlerOf(PropRowGroup(row));
       Sketch* before = s;
+      const int32_t payload = UnpackPayloadSize();
+      const int64_t start = binary ? UnpackPosition() : 0;
       Sketch* after = h ? h(s, c.current, tag, 1) : s;
+      // Every handler reads its record by its own counts; a record that
+      // took another length than its length word (low 16 bits, as the
+      // writer keeps them) gave, was not written by the writer. A child
+      // sketch follows its own record and is checked record by record.
+      if (binary && tag != kTagBegsketch) {
+        const int64_t taken = UnpackPosition() - start;
+        // A length word of 0 or 1 is a payload of 65534 or 65535 wrapped.
+        const bool fits = ((taken - payload) & 0xFFFF) == 0 || (payload == 0 && ((taken + 2) & 0xFFFF) < 2);
+        if (!fits) c.damaged = 1;
+      }
       if (before && !after) {
         c.failed = c.aborted = 1;
       } else {
@@ -368,6 +391,7 @@ Sketch* UnpackSketchRecords(int groupFragments) {
     }
     if (!PackSkipData()) c.failed = 1;
   }
+  if (!ended || UnpackRanPastEnd()) c.damaged = 1;
   // A failed read keeps nothing of what it built; an early end keeps it.
   if ((c.aborted || c.failed) && s) {
     DisposeSketch(s);

@@ -73,6 +73,16 @@ uint8_t* PackToBuffer(Sketch* s, int32_t* length, int settings) {
   return data;
 }
 
+// A file read that found the stream cut short or overwritten keeps
+// nothing: the caller reports the file as unreadable.
+Sketch* RefuseDamaged(Sketch* s) {
+  if (s && GetSketchReadDamaged()) {
+    DisposeSketch(s);
+    return nullptr;
+  }
+  return s;
+}
+
 }  // namespace
 
 void SetSettingsTravelWithFile(int on) { g_settingsTravel = on ? 1 : 0; }
@@ -233,7 +243,7 @@ Sketch* ReadSketchFileBuffered(const char* name, int32_t dirCode) {
   int32_t n = 0;
   QELGlobalHandle h = LoadFileToHandle(name, dirCode, &n);
   if (!h) return nullptr;
-  Sketch* s = UnpackSketchFileImage(h, n);
+  Sketch* s = RefuseDamaged(UnpackSketchFileImage(h, n));
   qelGlobalFree(h);
   return s;
 }
@@ -246,7 +256,7 @@ Sketch* ReadSketchFromFileHandle(int32_t file) {
     PackBinaryFileInit(file);
   }
   PackContext().depth = 0;
-  Sketch* s = UnpackSketchRecords(1);
+  Sketch* s = RefuseDamaged(UnpackSketchRecords(1));
   PackBinaryFileInit(-1);
   UnlockSkPackTables();
   return s;
@@ -294,7 +304,7 @@ Sketch* ReadSketchText(const char* name) {
   }
   UnpackAsciiFileInit(f);
   PackContext().depth = 0;
-  Sketch* s = UnpackSketchRecords(1);
+  Sketch* s = RefuseDamaged(UnpackSketchRecords(1));
   PackAsciiFileInit(nullptr);
   UnlockSkPackTables();
   QELCloseAsciiFile(f);

@@ -434,10 +434,18 @@ int ConvertToPolygon(Sketch* s, int32_t i) {
   SkPoint* dst = LockObjPoints(pts, nullptr);
   for (int k = 0; k < 4; ++k) dst[k] = p[k];
   QELGlobalUnlock(pts);
+  // The item stays the same object in a new shape: it keeps its ID (a PL
+  // program that made it still names it) and its selection, and only the
+  // blocks of its former type are released.
+  SkObjHeader* h = SkHeader(s, i);
+  const int32_t id = h->objectID;
+  h->objectID = 0;
   FreeObjResources(s, i);
+  h = SkHeader(s, i);
+  h->objectID = id;
   s->items[i].type = kObjPolygon;
-  SkHeader(s, i)->typeWords[0] = static_cast<int32_t>(pts);
-  s->items[i].flags = (s->items[i].flags & ~0xFFFFu) | kItemChanged;
+  h->typeWords[0] = static_cast<int32_t>(pts);
+  s->items[i].flags |= kItemChanged;
   if (t == kObjEllipse) s->items[i].flags |= kItemSmoothed;
   return 1;
 }

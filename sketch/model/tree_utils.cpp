@@ -330,6 +330,8 @@ int FlattenNestedGroups(Sketch* s) {
           SkHeader(c, k)->oldIndex = -1;
           ++marked;
         }
+      // The scan starts again only when something moved: a child whose
+      // groups could none of them be moved would be found unchanged.
       bool restart = false;
       if (marked && GrowSketchItems(s, marked)) {
         int32_t link = GetObjSgroupLink(s, i);
@@ -338,6 +340,7 @@ int FlattenNestedGroups(Sketch* s) {
           if (!(c->items[k].flags & bit)) continue;
           int32_t m = TransplantObjToSketch(s, c, k);
           if (m < 0) continue;
+          restart = true;
           s->items[m].flags &= ~bit;
           SkHeader(s, m)->oldIndex = m;
           if (link >= 0) {
@@ -345,8 +348,7 @@ int FlattenNestedGroups(Sketch* s) {
             SetObjSgroupLink(s, m, link);
           }
         }
-        CompactSketch(c, 1);
-        restart = true;
+        if (restart) CompactSketch(c, 1);
       }
       SketchFlagsOp(c, kOpAndFlags, 0, ~bit);
       FreeTempFlagBit(bit);

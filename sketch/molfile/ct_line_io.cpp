@@ -11,6 +11,8 @@ namespace {
 
 int g_plMode = 0;
 int g_memoryMode = 0;
+// The last line read was longer than the room the caller gave.
+int g_lastCut = 0;
 
 int ReadFileLine(FILE* f, char* buffer, int32_t size) {
   int c = std::getc(f);
@@ -18,6 +20,7 @@ int ReadFileLine(FILE* f, char* buffer, int32_t size) {
   int32_t n = 0;
   while (c != EOF && c != '\r' && c != '\n') {
     if (n < size - 1) buffer[n++] = static_cast<char>(c);
+    else if (c != ' ' && c != '\t') g_lastCut = 1;  // trailing blanks carry nothing
     c = std::getc(f);
   }
   buffer[n] = 0;
@@ -41,6 +44,7 @@ int ReadPLLine(const PLLineBufferOps* ops, char* buffer, int32_t size) {
     int more = 0;
     do {
       more = ops->readLine(rest, sizeof rest, &eol);
+      if (more && rest[std::strspn(rest, " \t")]) g_lastCut = 1;
     } while (more && !eol && rest[0]);
   }
   return 1;
@@ -65,10 +69,11 @@ int WriteTextLine(FILE* file, const char* text) {
 int ReadTextLine(FILE* file, char* buffer, int32_t size) {
   if (!buffer || size <= 0) return 0;
   buffer[0] = 0;
+  g_lastCut = 0;
   int ok = 0;
   if (file) ok = ReadFileLine(file, buffer, size);
   else if (g_plMode) ok = ReadPLLine(GetPLLineBufferOps(), buffer, size);
-  else if (g_memoryMode) ok = ReadCTLine(buffer, size);
+  else if (g_memoryMode) ok = ReadCTLine(buffer, size, &g_lastCut);
   if (!ok) buffer[0] = 0;
   return ok;
 }
@@ -86,3 +91,4 @@ void SetPLBufferLineMode(int32_t plObjectId, int on) {
 void SetMemoryLineMode(int on) { g_memoryMode = on ? 1 : 0; }
 int IsPLBufferLineMode() { return g_plMode; }
 int IsMemoryLineMode() { return g_memoryMode; }
+int LastTextLineWasCut() { return g_lastCut; }

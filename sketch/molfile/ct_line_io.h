@@ -5,7 +5,10 @@
 // over the memory mode; with neither, nothing is read or written.
 //
 // Lines longer than the caller's buffer are cut: the rest up to the line
-// end is skipped, never read as a line of its own. The PL buffer and pack
+// end is skipped, never read as a line of its own (a reader that takes
+// the rest as a line of its own would misread the next field rows of a
+// long title or data line); LastTextLineWasCut tells the reader, so the
+// loss is reported rather than silent. The PL buffer and pack
 // buffer media end at their end and at a NUL, as a file ends at its end,
 // so a reader waiting for a closing line in truncated data stops.
 #pragma once
@@ -27,3 +30,6 @@ void SetPLBufferLineMode(int32_t plObjectId, int on);
 void SetMemoryLineMode(int on);
 int IsPLBufferLineMode();
 int IsMemoryLineMode();
+// Whether the last ReadTextLine lost more than blanks at the end of a line
+// too long for its buffer (a packed line too long is skipped whole).
+int LastTextLineWasCut();

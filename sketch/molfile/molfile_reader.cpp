@@ -84,6 +84,11 @@ bool NextLine(FILE* f, Line* line) {
   char* state = GetMolfileReadState(nullptr);
   if (!ReadTextLine(f, line->text, kMolfileLineSize)) return false;
   std::memcpy(state, line->text, std::strlen(line->text) + 1);
+  // A title may be cut to the name buffer; a data line that lost its end
+  // lost part of the structure, which the caller reports as features the
+  // reader could not carry.
+  if (LastTextLineWasCut() && GetMolfileStage() != kStageHeader)
+    AddMolfileMissingFeatures(kMissingPropertyLine);
   return true;
 }
 

@@ -228,7 +228,13 @@ bool StepForward(Shaping& sh, SkPoint p) {
     ShapeStep st{sh.c, {target.x - anchor.x, target.y - anchor.y}, sh.last, sh.lastPoint, leaving};
     if (static_cast<int32_t>(sh.steps.size()) == kShapeUndoSteps) sh.steps.pop_front();
     sh.steps.push_back(st);
-    MovePart(sh.s, sh.c, st.offset, leaving);
+    if (leaving) {
+      MovePart(sh.s, sh.c, st.offset, true);
+    } else {
+      // The residue's anchor lands on the new point.
+      MoveResidueTo(sh.s, sh.c, target);
+      UpdateChangedObjs(sh.s);
+    }
     sh.last = sh.c;
     sh.lastPoint = target;
     sh.away = !OverResidue(sh, p, sh.last);

@@ -474,29 +474,51 @@ void LayOutHydrogens(Label& l, SkRect* R, SkRect* E, const SkRect* isotope) {
   }
 }
 
-void LayOutRadical(Label& l, SkRect* R, const SkRect& E) {
+// The marks of a radical after the label: two dots one above the other
+// (singlet), one dot (doublet) or "^^" (triplet), at their usual place.
+struct RadicalMarks {
+  SkRect dots[2];
+  int32_t dotCount;
+  SkRect caret;  // the "^^" text of a triplet
+  SkRect box;    // all of it
+  int32_t right; // where the text run continues
+};
+
+RadicalMarks RadicalAt(Label& l, const SkRect& R, const SkRect& E) {
   SkAtom* a = l.atom;
   Normal(l);
+  RadicalMarks m{};
   if (a->rad == 1) {
-    R->right = std::max(R->right, E.right);
-    SkRect sp = RectAt(R->right, l.anchor.y, "  ", kTextAlignMiddle);
+    int32_t x = std::max(R.right, E.right);
+    SkRect sp = RectAt(x, l.anchor.y, "  ", kTextAlignMiddle);
     int32_t w = (sp.right - sp.left) / 3;
     int32_t top = sp.top + (w / 2) * 3 / 2;
-    SkRect d1{sp.left + w, top, sp.left + 2 * w, top + w};
-    DrawDot(l, d1, true);
-    DrawDot(l, Offset(d1, 0, 2 * w), true);
-    R->right = sp.right;
+    m.dots[0] = SkRect{sp.left + w, top, sp.left + 2 * w, top + w};
+    m.dots[1] = Offset(m.dots[0], 0, 2 * w);
+    m.dotCount = 2;
+    m.box = SkUnionRect(m.dots[0], m.dots[1]);
+    m.right = sp.right;
   } else if (a->rad == 2) {
-    SkRect sp = RectAt(R->right, R->top, "  ", kTextAlignTop);
+    SkRect sp = RectAt(R.right, R.top, "  ", kTextAlignTop);
     int32_t w = std::max((sp.right - sp.left) / 3, 20);
     int32_t top = (sp.top + sp.bottom) / 2;
-    DrawDot(l, SkRect{sp.left + w, top, sp.left + 2 * w, top + w}, true);
-    R->right = sp.right;
+    m.dots[0] = SkRect{sp.left + w, top, sp.left + 2 * w, top + w};
+    m.dotCount = 1;
+    m.box = m.dots[0];
+    m.right = sp.right;
   } else if (a->rad == 3) {
-    SkRect r = RectAt(R->right, l.anchor.y, "^^", kTextAlignMiddle);
-    Piece(l, r, "^^");
-    R->right = r.right;
+    m.caret = RectAt(R.right, l.anchor.y, "^^", kTextAlignMiddle);
+    m.box = m.caret;
+    m.right = m.caret.right;
   }
+  return m;
+}
+
+// Draws the marks moved by (dx, dy).
+void DrawRadical(Label& l, const RadicalMarks& m, int32_t dx, int32_t dy) {
+  Normal(l);
+  for (int32_t k = 0; k < m.dotCount; ++k) DrawDot(l, Offset(m.dots[k], dx, dy), true);
+  if (l.atom->rad == 3) Piece(l, Offset(m.caret, dx, dy), "^^");
 }
 
 // A place for a text of size w x h around a crowded label, when the usual
@@ -556,11 +578,12 @@ SkRect ChargeRect(const Label& l, ChargePlace place, const SkRect& R, const SkRe
 // such hydrogens), then above or below the label. With every place taken,
 // the upper right.
 // A text rectangle at a place covers something: a piece taken or a bond
-// (bonds end at a piece as it is kept, its bottom raised by the descent).
+// (bonds end at a piece as it is kept, its bottom lowered by the descent).
 bool PlaceBlocked(SkRect c, int32_t ds, const std::vector<BondBand>& bands, int32_t margin,
                   const std::vector<SkRect>& taken) {
   if (MeetsPieces(c, taken)) return true;
-  c.bottom -= ds;
+  // A text piece is kept with its bottom lowered by the descent.
+  c.bottom += ds;
   return MeetsBands(c, bands, margin);
 }
 
@@ -592,6 +615,36 @@ ChargePlace FreeChargePlace(const Label& l, const SkRect& R, const SkRect& E, in
   if (RingPlace(l, SkUnionRect(R, E), first.right - first.left, first.bottom - first.top, blocked, out))
     return ChargePlace::kAround;
   return ChargePlace::kUpperRight;
+}
+
+// A free place for a piece of w x h beside a label whose usual place is
+// taken: the corners of the symbol box first, then above and below its
+// sides, its sides, straight above and below, then rings around the
+// label. False when every place is blocked.
+bool FreePieceBox(const Label& l, const SkRect& symbolBox, const SkRect& R, const std::vector<SkRect>& beside,
+                  int32_t w, int32_t h, const std::function<bool(const SkRect&)>& blocked, SkRect* out) {
+  int32_t left = symbolBox.left, right = std::max(symbolBox.right, R.right);
+  for (const SkRect& c : beside) {
+    left = std::min(left, c.left);
+    right = std::max(right, c.right);
+  }
+  const int32_t top = R.top, bottom = R.bottom - l.hn / 8, x = l.anchor.x, y = l.anchor.y;
+  const int32_t sl = symbolBox.left, sr = symbolBox.right, st = symbolBox.top, sb = symbolBox.bottom;
+  auto box = [&](int32_t x0, int32_t y0) { return SkRect{x0, y0, x0 + w, y0 + h}; };
+  const SkRect candidates[] = {
+      box(sl - w, top - h / 2),    box(sr, bottom - h / 2), box(sl - w, bottom - h / 2),
+      box(left - w, top - h / 2),  box(right, top - h / 2), box(x, st - h),
+      box(x - w, st - h),          box(x, sb),              box(x - w, sb),
+      box(sr, y - h / 2),          box(sl - w, y - h / 2),  box(x - w / 2, st - h),
+      box(x - w / 2, sb),
+  };
+  for (const SkRect& c : candidates) {
+    if (!blocked(c)) {
+      *out = c;
+      return true;
+    }
+  }
+  return RingPlace(l, SkUnionRect(symbolBox, R), w, h, blocked, out);
 }
 
 void LayOutSymbolLabel(Label& l, bool* symbolDrawn) {
@@ -685,10 +738,23 @@ void LayOutSymbolLabel(Label& l, bool* symbolDrawn) {
     R.right = c.right;
     superscripts.push_back(c);
   }
-  if (a->rad == 1) {
-    LayOutRadical(l, &R, E);
-  } else if (a->rad == 2 || a->rad == 3) {
-    LayOutRadical(l, &R, R);
+  if (a->rad >= 1 && a->rad <= 3) {
+    // After the charge; where a bond leaves there, or a neighbour's label
+    // stands, at the first free place, as the charge and valence go.
+    RadicalMarks m = RadicalAt(l, R, a->rad == 1 ? E : R);
+    auto blocked = [&](const SkRect& c) { return MeetsBands(c, bands, margin) || covers(c); };
+    SkRect at = m.box;
+    if (blocked(at)) {
+      // The dots keep a little room around them.
+      const int32_t pad = std::max((m.box.bottom - m.box.top) / 2, int32_t{1});
+      SkRect free;
+      if (FreePieceBox(l, symbolBox, R, superscripts, m.box.right - m.box.left + 2 * pad,
+                       m.box.bottom - m.box.top + 2 * pad, blocked, &free))
+        at = SkRect{free.left + pad, free.top + pad, free.right - pad, free.bottom - pad};
+    }
+    DrawRadical(l, m, at.left - m.box.left, at.top - m.box.top);
+    superscripts.push_back(at);
+    if (at.left == m.box.left && at.top == m.box.top) R.right = m.right;
   }
   if (a->valence != 0) {
     Small(l);
@@ -697,52 +763,56 @@ void LayOutSymbolLabel(Label& l, bool* symbolDrawn) {
     // there, at the first other corner (or above, or below the label) whose
     // text covers no bond and no other superscript, as the charge does.
     SkRect v = RectAt(R.right, R.top, text, kTextAlignMiddle);
-    if (MeetsBands(v, bands, margin) || covers(v)) {
-      int32_t w = v.right - v.left, h = v.bottom - v.top;
-      int32_t left = symbolBox.left, right = std::max(symbolBox.right, R.right);
-      for (const SkRect& c : superscripts) {
-        left = std::min(left, c.left);
-        right = std::max(right, c.right);
-      }
-      const int32_t top = R.top, bottom = R.bottom - l.hn / 8, x = l.anchor.x, y = l.anchor.y;
-      const int32_t sl = symbolBox.left, sr = symbolBox.right, st = symbolBox.top, sb = symbolBox.bottom;
-      auto box = [&](int32_t x0, int32_t y0) { return SkRect{x0, y0, x0 + w, y0 + h}; };
-      // The corners first (as the charge), then above and below the
-      // symbol's sides, then its sides, then straight above and below.
-      const SkRect candidates[] = {
-          box(sl - w, top - h / 2),    box(sr, bottom - h / 2), box(sl - w, bottom - h / 2),
-          box(left - w, top - h / 2),  box(right, top - h / 2), box(x, st - h),
-          box(x - w, st - h),          box(x, sb),              box(x - w, sb),
-          box(sr, y - h / 2),          box(sl - w, y - h / 2),  box(x - w / 2, st - h),
-          box(x - w / 2, sb),
-      };
-      bool found = false;
-      for (const SkRect& c : candidates) {
-        if (!MeetsBands(c, bands, margin) && !covers(c)) {
-          v = c;
-          found = true;
-          break;
-        }
-      }
-      SkRect around;
-      auto blocked = [&](const SkRect& c) { return MeetsBands(c, bands, margin) || covers(c); };
-      if (!found && RingPlace(l, SkUnionRect(symbolBox, R), w, h, blocked, &around)) v = around;
+    auto blocked = [&](const SkRect& c) { return PlaceBlocked(c, ds, bands, margin, {}) || covers(c); };
+    if (blocked(v)) {
+      SkRect free;
+      if (FreePieceBox(l, symbolBox, R, superscripts, v.right - v.left, v.bottom - v.top, blocked, &free)) v = free;
     }
     Piece(l, v, text);
+    superscripts.push_back(v);
     R.right = std::max(R.right, v.right);
   }
   R.right = std::max(R.right, E.right);
+  // Value and query texts follow on the symbol's line; one that would
+  // cover a bond or a neighbour's label goes to the first free place.
+  auto trailing = [&](const char* text) {
+    Small(l);
+    SkRect r = RectAt(R.right, l.anchor.y, text, kTextAlignMiddle);
+    auto blocked = [&](const SkRect& c) { return PlaceBlocked(c, ds, bands, margin, {}) || covers(c); };
+    bool moved = false;
+    if (blocked(r)) {
+      // Under the symbol, then over it, reads as the label's; then any
+      // free place.
+      const int32_t w = r.right - r.left, h = r.bottom - r.top;
+      const SkRect under{l.anchor.x - w / 2, symbolBox.bottom, l.anchor.x - w / 2 + w, symbolBox.bottom + h};
+      const SkRect over{l.anchor.x - w / 2, symbolBox.top - h, l.anchor.x - w / 2 + w, symbolBox.top};
+      SkRect free;
+      if (!blocked(under)) {
+        free = under;
+        moved = true;
+      } else if (!blocked(over)) {
+        free = over;
+        moved = true;
+      } else {
+        moved = FreePieceBox(l, symbolBox, R, superscripts, w, h, blocked, &free);
+      }
+      if (moved) r = free;
+    }
+    Piece(l, r, text);
+    superscripts.push_back(r);
+    if (!moved) R.right = r.right;
+  };
   if (a->value && (a->flags & kAtomShowValue) && l.sketch && l.item >= 0) {
     char value[80];
     if (SkGetAtomValueText(l.sketch, l.item, value, sizeof value)) {
       std::string t = std::string("<") + value + ">";
-      TrailingText(l, &R, symbolDrawn, t.c_str(), false);
+      trailing(t.c_str());
     }
   }
   char query[kMaxLabel + 1];
   FormatAtomQueryText(a, query, sizeof query);
-  if (query[0]) TrailingText(l, &R, symbolDrawn, query, true);
-  if (a->flags & kAtomFixedAtom) TrailingText(l, &R, symbolDrawn, "(F)", true);
+  if (query[0]) trailing(query);
+  if (a->flags & kAtomFixedAtom) trailing("(F)");
 }
 }  // namespace
 

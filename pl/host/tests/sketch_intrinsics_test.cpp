@@ -152,6 +152,26 @@ TEST_F(SketchIntrinsicsTest, PointOperationsRefuseOtherTypes) {
   EXPECT_TRUE(CallBool(2023, {&poly}));
 }
 
+// A rectangle or ellipse turned by a rotation becomes a polygon and stays
+// the object the program made: its ID names it and it keeps its selection.
+TEST_F(SketchIntrinsicsTest, ARotatedRectangleOrEllipseKeepsItsIdAndSelection) {
+  for (int kind : {2009, 2010}) {
+    SCOPED_TRACE(kind);
+    double l = 0, t = 0, r = 400, b = 200;
+    int32_t shape = CallInt(kind, {&sk_, &l, &t, &r, &b});
+    ASSERT_GT(shape, 0);
+    Call(2034, {&shape});
+    double cx = 200, cy = 100, degrees = 30;
+    Call(2031, {&shape, &cx, &cy, &degrees});
+    EXPECT_EQ(CallInt(3000, {&shape}), kObjPolygon);
+    EXPECT_TRUE(CallBool(2038, {&shape}));
+    SkRect before = Bounds(shape);
+    double dx = 10, dy = 0;
+    Call(2029, {&shape, &dx, &dy});
+    EXPECT_EQ(Bounds(shape).left, before.left + 10);
+  }
+}
+
 TEST_F(SketchIntrinsicsTest, ArcLimitsRoundTripAndOtherTypesAreIgnored) {
   double l = 0, t = 0, r = 7200, b = 3600, begin = 30, end = 212.5;
   int32_t arc = CallInt(2011, {&sk_, &l, &t, &r, &b, &begin, &end});

@@ -374,6 +374,8 @@ int CommitPendingBracketEdit(QELWindowRecord* d, int layout, Sketch** outSketch,
     CommitAttributes ca{a.sgroupType};
     int32_t err = 0;
     int committed = CommitBracketEdit(e, &ca, &fs, &fg, &err);
+    // The commit ends (and frees) the edit whether or not it succeeded, so
+    // nothing is pending afterwards either way.
     g_state->pendingEdit = nullptr;
     SetPendingBracketEdit(nullptr, 0);
     g_takenUp = TakenUp{};

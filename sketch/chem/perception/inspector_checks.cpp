@@ -25,11 +25,16 @@
 #include "sketch/reactions/reaction_scheme.h"
 #include "sketch/residues/residue_record.h"
 #include "sketch/molfile/lost_features.h"
+#include "sketch/view/page_zoom.h"
+#include "sketch/view/window_data_access.h"
 #include "sketch/view/window_stack.h"
 #include "core/memory/global_handle.h"
 #include "sketch/seams/shell_seam.h"
 #include "sketch/tools/selection_handles.h"
 
+#include <algorithm>
+#include <cmath>
+#include <climits>
 #include <cstdlib>
 #include <new>
 #include <vector>
@@ -275,6 +280,12 @@ int32_t CountMarkedItems(Sketch* s, int32_t kind, uint32_t mask, int32_t* residu
 
 int32_t CountOverlappedAtoms(Sketch* s, uint32_t filter, int countAll) {
   if (!s) return -1;
+  // The handle's width as it is at full size: the handle unit is a few
+  // device pixels, so in sketch units it grows as the view zooms out, and
+  // at 25 % it would join every labelled atom to its neighbours. Whether
+  // atoms overlap does not depend on the zoom of the window.
+  const int32_t handle =
+      std::max<int32_t>(1, static_cast<int32_t>(std::lround(GetHandleUnit() * GetZoomFactor(GetZoomIndex()))));
   std::vector<AtomSpot> atoms;
   ForTree(s, filter, [&](Sketch* level, int32_t i) {
     if (level->items[i].type != kObjAtom || IsModelLevel(level)) return true;
@@ -283,7 +294,11 @@ int32_t CountOverlappedAtoms(Sketch* s, uint32_t filter, int countAll) {
     a.x = rec->xInt, a.y = rec->yInt, a.z = rec->zInt;
     a.label = IsAtomLabelShown(level, i) != 0;
     GetAtomRect(level, i, &a.rect);
-    InflateByHandle(&a.rect);
+    auto grow = [](int32_t v, int64_t d) {
+      return static_cast<int32_t>(std::clamp<int64_t>(int64_t{v} + d, INT32_MIN, INT32_MAX));
+    };
+    a.rect = SkRect{grow(a.rect.left, -handle), grow(a.rect.top, -handle), grow(a.rect.right, handle),
+                    grow(a.rect.bottom, handle)};
     atoms.push_back(a);
     return true;
   });

@@ -6,6 +6,7 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/file/pack_primitives.h"
 #include "sketch/molfile/ct_line_io.h"
+#include "sketch/molfile/molfile_io_state.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 
 #include "core/memory/small_alloc.h"
@@ -43,6 +44,10 @@ std::vector<std::string> ReadAll(QELGlobalHandle h, int32_t length, int32_t size
 }
 
 TEST(CTBuffers, AMoleculeIsWrittenAsPackedMolfileLines) {
+  // The name line is the process's molfile name, which other reads and
+  // writes set.
+  SetMolfileName("");
+  SetMolfileComment("");
   SketchHolder s(NewSketch(4));
   AddChain(s, 3);
   int32_t length = 0;

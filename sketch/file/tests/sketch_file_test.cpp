@@ -313,6 +313,61 @@ TEST(SketchFile, UnknownRecordsUpToOneHundredAndOne) {
   }
 }
 
+// A stream cut short, or whose records take other lengths than their
+// length words give, is marked damaged. A buffer keeps what was read; a
+// file is refused, so that it never opens as a document that a save
+// would write over.
+TEST(SketchFile, ACutOrOverwrittenStreamIsDamagedAndItsFileRefused) {
+  TempHome home;
+  SketchHolder s(MakeRichSketch());
+  auto bytes = Pack(s);
+  ASSERT_GT(bytes.size(), 200u);
+  SketchHolder whole(ReadBytes(bytes));
+  ASSERT_NE(whole.s, nullptr);
+  EXPECT_EQ(GetSketchReadDamaged(), 0);
+  std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 2));
+  SketchHolder part(ReadBytes(cut));
+  EXPECT_EQ(GetSketchReadDamaged(), 1);
+  // A record whose handler reads two bytes where its length gives three.
+  std::vector<uint8_t> v = Record(1, {4});
+  Append(&v, 2, {0, 0, 0});
+  Append(&v, 20, {});
+  SketchHolder odd(ReadBytes(v));
+  EXPECT_EQ(GetSketchReadDamaged(), 1);
+  // Records whose length words wrapped (payloads of 65534 and 65535 bytes,
+  // and one far beyond) are whole.
+  for (int32_t n : {65530, 65531, 70000}) {
+    SCOPED_TRACE(n);
+    std::vector<uint8_t> big = Record(1, {4});
+    Append(&big, 3, {11});
+    std::vector<uint8_t> payload = {static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8),
+                                    static_cast<uint8_t>(n >> 16), 0};
+    payload.resize(payload.size() + static_cast<size_t>(n), 0);
+    Append(&big, 85, payload);
+    Append(&big, 20, {});
+    SketchHolder read(ReadBytes(big));
+    EXPECT_EQ(GetSketchReadDamaged(), 0);
+  }
+  // Files: the binary form cut or overwritten, and the text form cut.
+  std::string skc = home.path() + "/d.skc", tgf = home.path() + "/d.tgf";
+  std::vector<uint8_t> noise(bytes.begin(), bytes.begin() + 64);
+  uint32_t seed = 7;
+  for (int k = 0; k < 2000; ++k) {
+    seed = seed * 1103515245u + 12345u;
+    noise.push_back(static_cast<uint8_t>(seed >> 24));
+  }
+  for (const auto& damaged : {cut, noise}) {
+    std::ofstream(skc, std::ios::binary).write(reinterpret_cast<const char*>(damaged.data()),
+                                               static_cast<std::streamsize>(damaged.size()));
+    EXPECT_EQ(ReadSketchFileEx(skc.c_str(), kQELDirDocument), nullptr);
+  }
+  ASSERT_EQ(WriteSketchText(s, tgf.c_str()), 1);
+  auto text = ReadAll(tgf);
+  std::ofstream(tgf, std::ios::binary).write(reinterpret_cast<const char*>(text.data()),
+                                             static_cast<std::streamsize>(text.size() - 20));
+  EXPECT_EQ(ReadSketchText(tgf.c_str()), nullptr);
+}
+
 // A reaction plus is read as a text marked as a plus sign; "$Transparent:"
 // clears the opaque flag of an item that has an opacity and leaves a line,
 // which has none, as it was.

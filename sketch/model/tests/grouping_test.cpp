@@ -9,6 +9,7 @@
 #include "sketch/model/obj_links.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/obj_records.h"
+#include "sketch/model/record_pool.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "sketch/model/tree_utils.h"
 
@@ -469,6 +470,43 @@ TEST(Extract, FlattenDissolvesAGroupHoldingOnlyAGroup) {
   EXPECT_EQ(AtomsIn(c), 2);
   EXPECT_EQ(GetMolType(s, g), 0);
   ExpectConsistent(c);
+}
+
+// Member groups of a nested group move up into the sketch; when none can
+// be moved (the sketch cannot take another record) the scan ends with the
+// groups where they were instead of finding them again for ever.
+TEST(Extract, FlattenMovesMemberGroupsUpAndEndsWhenNoneCanMove) {
+  for (bool full : {false, true}) {
+    SCOPED_TRACE(full);
+    SketchHolder s(NewSketch(0));
+    Sketch* outer = NewSketch(0);
+    for (int k = 0; k < 2; ++k) {
+      Sketch* member = NewSketch(0);
+      AddChain(member, 2, 0, 1000 * k);
+      int32_t m = AddChildSketchObj(outer, member);
+      SetMolType(outer, m, kMolTypeSgroupMember);
+    }
+    int32_t g = AddChildSketchObj(s, outer);
+    SetMolType(s, g, kMolTypeNesting);
+    SkPoolBlock* pool = s->poolBlock ? s->poolBlock : LockRecordPool(s->pool);
+    ASSERT_NE(pool, nullptr);
+    const uint32_t next = pool->nextNumber;
+    if (full) pool->nextNumber = 0;  // every record number handed out
+    if (!s->poolBlock) UnlockRecordPool(pool);
+    EXPECT_EQ(FlattenNestedGroups(s), 1);
+    pool = s->poolBlock ? s->poolBlock : LockRecordPool(s->pool);
+    pool->nextNumber = full ? next : pool->nextNumber;
+    if (!s->poolBlock) UnlockRecordPool(pool);
+    int32_t groups = 0;
+    for (int32_t i = 0; i < s->itemCount; ++i)
+      if (!(s->items[i].flags & kItemDeleted) && s->items[i].type == kObjMolGroup) ++groups;
+    if (full) {
+      ASSERT_EQ(groups, 1);
+      EXPECT_EQ(GetObjChildSketch(s, g)->itemCount, 2);
+    } else {
+      EXPECT_EQ(groups, 2);
+    }
+  }
 }
 
 TEST(Extract, ForEachMolGroupSketchFilteredNeedsEveryAnswer) {

@@ -98,10 +98,13 @@ TEST_F(PLBufferMedium, ANulEndsTheData) {
 TEST_F(PLBufferMedium, ALongLineIsCutAndItsRestSkipped) {
   Use(std::string(150, 'x') + "\nnext\n");
   EXPECT_EQ(Next(), std::string(109, 'x'));
+  EXPECT_EQ(LastTextLineWasCut(), 1);
   EXPECT_EQ(Next(), "next");
+  EXPECT_EQ(LastTextLineWasCut(), 0);
   // A line exactly as long as the room leaves only its line end behind.
   Use(std::string(109, 'y') + "\r\nafter\n");
   EXPECT_EQ(Next(), std::string(109, 'y'));
+  EXPECT_EQ(LastTextLineWasCut(), 0);
   EXPECT_EQ(Next(), "after");
 }
 
@@ -143,8 +146,10 @@ TEST(FileMedium, LongLinesAreCutAndLineEndPairsEndOneLine) {
   char line[110];
   ASSERT_EQ(ReadTextLine(f, line, sizeof line), 1);
   EXPECT_EQ(std::string(line), std::string(109, 'L'));
+  EXPECT_EQ(LastTextLineWasCut(), 1);
   ASSERT_EQ(ReadTextLine(f, line, sizeof line), 1);
   EXPECT_STREQ(line, "M  END");
+  EXPECT_EQ(LastTextLineWasCut(), 0);
   ASSERT_EQ(ReadTextLine(f, line, sizeof line), 1);  // LF CR is one end
   EXPECT_STREQ(line, "");
   ASSERT_EQ(ReadTextLine(f, line, sizeof line), 1);
@@ -173,9 +178,11 @@ TEST(MemoryMedium, LinesTravelAsPackedStringsAndEndAtTheBufferEnd) {
   char line[110];
   ASSERT_EQ(ReadTextLine(nullptr, line, sizeof line), 1);
   EXPECT_STREQ(line, "first");
+  EXPECT_EQ(LastTextLineWasCut(), 0);
   // A packed line longer than the room is skipped whole.
   ASSERT_EQ(ReadTextLine(nullptr, line, sizeof line), 1);
   EXPECT_STREQ(line, "");
+  EXPECT_EQ(LastTextLineWasCut(), 1);
   ASSERT_EQ(ReadTextLine(nullptr, line, sizeof line), 1);
   EXPECT_STREQ(line, "third");
   EXPECT_EQ(ReadTextLine(nullptr, line, sizeof line), 0);

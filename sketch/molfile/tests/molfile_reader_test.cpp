@@ -258,6 +258,31 @@ std::string OneAtom(const char* atomTail, const char* properties, const char* co
          atomTail + "\n" + properties + "M  END\n";
 }
 
+// A data line longer than the reader takes loses its end; the reader says
+// so through the missing-features mask, which the open command reports. A
+// long title, or a line that is long only by its trailing blanks, loses
+// nothing worth a word.
+TEST(MolfileReader, ALongDataLineThatLosesItsEndIsReported) {
+  const std::string tail = "C   0  0  0  0  0  0  0  0  0  0  0  0";
+  const struct Case {
+    const char* name;
+    std::string text;
+    bool reported;
+  } cases[] = {
+      {"plain", OneAtom(tail.c_str(), ""), false},
+      {"long title", std::string(150, 'T') + OneAtom(tail.c_str(), "").substr(3), false},
+      {"trailing blanks", OneAtom((tail + std::string(80, ' ')).c_str(), ""), false},
+      {"long atom line", OneAtom((tail + std::string(60, ' ') + "extra").c_str(), ""), true},
+      {"long property line", OneAtom(tail.c_str(), ("M  CHG  1   1   1" + std::string(100, ' ') + "9\n").c_str()), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SketchGuard g{ReadText(c.text)};
+    ASSERT_NE(g.s, nullptr);
+    EXPECT_EQ(SkMolFileHadMissingFeatures(kMissingPropertyLine) != 0, c.reported);
+  }
+}
+
 TEST(MolfileReader, AtomFieldsAndTheirEdgeCases) {
   {
     SketchGuard g{ReadText(OneAtom("C   0  0  0  3  0  0  0  0  0  0  0  0", ""))};

@@ -161,3 +161,40 @@ TEST_F(SequenceLayout, AFormatReflowsTheSequencesOfTheTree) {
   std::vector<SkPoint> q = Anchors();
   for (size_t k = 0; k < p.size(); ++k) EXPECT_EQ(q[k].y, p[k].y);
 }
+
+// The layout helpers the sequence code offers: a run of residues is marked
+// with its own parts and without the bonds that lead out of it at both
+// ends; a residue moved to a point has its anchor there; the S-group flag
+// helper clears bits on the S-groups of one level only.
+TEST_F(SequenceLayout, ARunIsMarkedWithoutItsOutgoingBondsAndAResidueMovesToAPoint) {
+  std::vector<int32_t> run;
+  for (int32_t r = GetObjIndexFromID(c, firstID), k = 0; r >= 0 && k < 20; r = NextSequenceResidue(c, r), ++k)
+    run.push_back(r);
+  ASSERT_EQ(run.size(), 10u);
+  const uint32_t bit = kItemScratch10;
+  for (int32_t i = 0; i < c->itemCount; ++i) c->items[i].flags &= ~bit;
+  MarkResidueRun(c, run[3], run[5], bit);
+  for (size_t k = 0; k < run.size(); ++k)
+    EXPECT_EQ((c->items[run[k]].flags & bit) != 0, k >= 3 && k <= 5) << k;
+  int32_t in = -1, out = -1;
+  ASSERT_TRUE(GetLeftAttachment(c, run[3], &in, nullptr));
+  ASSERT_TRUE(GetRightAttachment(c, run[5], &out, nullptr));
+  EXPECT_FALSE(c->items[in].flags & bit) << "the bond into the run";
+  EXPECT_FALSE(c->items[out].flags & bit) << "the bond out of the run";
+  int32_t inner = -1;
+  ASSERT_TRUE(GetRightAttachment(c, run[3], &inner, nullptr));
+  EXPECT_TRUE(c->items[inner].flags & bit) << "a bond inside the run";
+  for (int32_t i = 0; i < c->itemCount; ++i) c->items[i].flags &= ~bit;
+
+  const SkPoint target = {5000, 7000};
+  MoveResidueTo(c, run[4], target);
+  SkPoint at = GetResidueAnchorPoint(c, run[4]);
+  EXPECT_EQ(at.x, target.x);
+  EXPECT_EQ(at.y, target.y);
+
+  for (int32_t i = 0; i < c->itemCount; ++i) c->items[i].flags |= bit;
+  ClearSgroupFlag(c, bit);
+  for (int32_t i = 0; i < c->itemCount; ++i)
+    EXPECT_EQ((c->items[i].flags & bit) != 0, c->items[i].type != kObjSgroup) << i;
+  for (int32_t i = 0; i < c->itemCount; ++i) c->items[i].flags &= ~bit;
+}

@@ -162,25 +162,34 @@ TEST_F(SequenceShape, APressBesideTheSequenceDoesNothing) {
 }
 
 // With Snap to Object the residues land on a drawn circle the pointer runs
-// near (one character width outside it); without, they follow the pointer.
+// near (one character width outside it: the distances to the foci exceed
+// the diameter by two widths, within the reach of three); without, or
+// 1.6 widths outside (3.2 widths over), they follow the pointer.
 TEST_F(SequenceShape, SnapToObjectPutsTheResiduesOnADrawnCircle) {
-  for (int snap : {1, 0}) {
-    SCOPED_TRACE(snap);
+  const struct {
+    int snap;
+    double outside;  // in character widths
+  } cases[] = {{1, 1.0}, {0, 1.0}, {1, 1.6}};
+  for (const auto& c : cases) {
+    const int snap = c.snap && c.outside < 1.5;
+    SCOPED_TRACE(c.outside);
+    SCOPED_TRACE(c.snap);
     Build(8);
     const double radius = 600;
     SkPoint start = At(0);
     SkRealPoint centre = {double(start.x), start.y + radius};
     AddEllipseObj(root, SkRect{static_cast<int32_t>(centre.x - radius), static_cast<int32_t>(centre.y - radius),
                                static_cast<int32_t>(centre.x + radius), static_cast<int32_t>(centre.y + radius)});
-    SetSnapToObject(snap);
+    SetSnapToObject(c.snap);
     BeginSketchDrawing();
     int32_t w = SystemCharWidth();
     EndSketchDrawing();
     ASSERT_GT(w, 0);
+    const double off = c.outside * w;
     std::vector<SkPoint> path;
     for (double a = 0.01; a < 3.0; a += 0.01)
-      path.push_back({static_cast<int32_t>(std::lround(centre.x + (radius + w) * std::sin(a))),
-                      static_cast<int32_t>(std::lround(centre.y - (radius + w) * std::cos(a)))});
+      path.push_back({static_cast<int32_t>(std::lround(centre.x + (radius + off) * std::sin(a))),
+                      static_cast<int32_t>(std::lround(centre.y - (radius + off) * std::cos(a)))});
     Shape(0, path);
     for (size_t k = 1; k < ids.size(); ++k) {
       SkPoint p = At(k);

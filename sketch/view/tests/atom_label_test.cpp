@@ -96,6 +96,7 @@ TEST(AtomLabels, AmmoniumPutsHydrogensRightWithTheCountLoweredAndTheChargeRaised
 struct PaintedNitrogen {
   std::map<std::string, Glyph> texts;
   double upperRightBond = 0;  // drawn length of the bond to the upper right
+  std::vector<double> bonds;  // drawn lengths of all three, in drawing order
 };
 
 // The sketch laid out and painted with nothing selected; the drawing calls.
@@ -123,9 +124,11 @@ PaintedNitrogen PaintNitrogen(int8_t charge, const char* picture) {
   std::vector<VokaDrawRecord> log = PaintLaidOut(s, canvas);
   PaintedNitrogen out;
   out.texts = Texts(log);
-  for (const LoggedLine& line : LoggedLines(log))
+  for (const LoggedLine& line : LoggedLines(log)) {
+    out.bonds.push_back(std::hypot(line.b.x - line.a.x, line.b.y - line.a.y));
     if (std::abs(line.b.x - 1672) < 10 && std::abs(line.b.y - 1401) < 10)
       out.upperRightBond = std::hypot(line.b.x - line.a.x, line.b.y - line.a.y);
+  }
   if (picture) canvas.WritePng(PictureOutputDir("voka_label_pictures") + "/" + picture);
   return out;
 }
@@ -135,12 +138,14 @@ TEST(AtomLabels, TheChargeOfANitrogenWithThreeBondsStandsClearOfThem) {
   PaintedNitrogen charged = PaintNitrogen(1, "charged_nitrogen_three_bonds.png");
   ASSERT_EQ(charged.texts.count("N"), 1u);
   ASSERT_EQ(charged.texts.count("+"), 1u);
-  // The + stands left of the N, above it: the upper left is free.
-  EXPECT_LT(charged.texts["+"].at.x, charged.texts["N"].at.x);
-  EXPECT_LT(charged.texts["+"].at.y, charged.texts["N"].at.y);
-  // The bond to the upper right is as long as without the charge.
+  // The + leaves the upper right to its bond.
+  EXPECT_FALSE(charged.texts["+"].at.x > charged.texts["N"].at.x && charged.texts["+"].at.y < charged.texts["N"].at.y);
+  // Every bond is as long as without the charge: the + stands where no
+  // bond passes near enough to be ended at it.
   ASSERT_GT(plain.upperRightBond, 0);
   EXPECT_NEAR(charged.upperRightBond, plain.upperRightBond, 2);
+  ASSERT_EQ(charged.bonds.size(), plain.bonds.size());
+  for (size_t k = 0; k < plain.bonds.size(); ++k) EXPECT_NEAR(charged.bonds[k], plain.bonds[k], 2) << k;
 }
 
 // Superscripts and numbers keep clear of the atom's bonds and of each
@@ -226,6 +231,73 @@ TEST(AtomLabels, ChargeAndValenceOfACrowdedAtomCoverNoBondAndNoNeighbour) {
         for (const SkRect& r : shown) EXPECT_FALSE(Overlap(r, n)) << "a superscript on a neighbour's N";
       }
     }
+  }
+}
+
+// Radical marks and query texts keep clear of the bonds as the charge
+// does: a copper with a doublet radical whose bonds leave at the four
+// clock quarters (the dot would stand on the bond to the right), the
+// triplet mark and a substitution count query beside a double bond to the
+// right. A mark that stood on a bond would also end it short.
+TEST(AtomLabels, RadicalMarksAndQueryTextsCoverNoBond) {
+  struct Case {
+    const char* name;
+    int32_t element;
+    uint8_t rad;
+    int8_t substcount;
+    std::vector<int> clocks;
+    int32_t rightBondType;
+  };
+  const Case cases[] = {
+      {"copper doublet, four bonds", 29, 2, 0, {12, 3, 6, 9}, 1},
+      {"copper doublet beside a charge", 29, 2, 0, {3, 5, 9}, 1},
+      {"nitrogen singlet to the right", 7, 1, 0, {3, 8, 10}, 1},
+      {"nitrogen triplet to the right", 7, 3, 0, {3, 8, 10}, 1},
+      {"substitution count by a double bond", 7, 0, 2, {3, 8, 10}, 2},
+  };
+  // The drawn bonds and the marks of the atom, with or without its marks.
+  auto paint = [](const Case& c, bool marked, std::vector<double>* bonds, std::vector<SkRect>* marks) {
+    Sketch* s = NewSketch(16);
+    int32_t centre = AddAtomObj(s, {1500, 1500});
+    for (int clock : c.clocks) {
+      double angle = clock * M_PI / 6;
+      int32_t o = AddAtomObj(s, {1500 + int32_t(std::lround(198 * std::sin(angle))),
+                                 1500 - int32_t(std::lround(198 * std::cos(angle)))});
+      AddBondObj(s, clock == 3 ? c.rightBondType : 1, centre, o);
+    }
+    SkAtom* a = AtomRec(s, centre);
+    a->element = c.element;
+    if (marked) {
+      a->rad = c.rad;
+      a->substcount = c.substcount;
+    }
+    if (c.element == 29 && c.clocks.size() == 3) a->chg = 1;
+    ViewCanvas canvas(s, 200, 200, 1.0, 1250, 1250);
+    std::vector<VokaDrawRecord> log = PaintLaidOut(s, canvas);
+    std::vector<LoggedLine> lines = LoggedLines(log);
+    for (const VokaDrawRecord& r : log) {
+      if (r.kind == VOKA_DRAW_ELLIPSE && r.logical.size() >= 2)
+        marks->push_back(SkRect{r.logical[0].x, r.logical[0].y, r.logical[1].x, r.logical[1].y});
+      if (r.kind == VOKA_DRAW_TEXT && !r.logical.empty() && (r.text == "^^" || r.text[0] == '(')) {
+        SelectTableFontSmall(SkAtomFontIndex(AtomRec(s, centre)));
+        int32_t w = QELStringWidth(r.text.c_str()), asc = QELAscent();
+        marks->push_back(SkRect{r.logical[0].x - w / 2, r.logical[0].y - asc, r.logical[0].x + w / 2, r.logical[0].y});
+      }
+    }
+    for (const SkRect& m : *marks)
+      for (const LoggedLine& line : lines) EXPECT_FALSE(LineCrossesRect(line, m)) << "a mark on a bond";
+    for (const LoggedLine& line : lines) bonds->push_back(std::hypot(double(line.b.x - line.a.x), double(line.b.y - line.a.y)));
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<double> plain, marked;
+    std::vector<SkRect> none, marks;
+    paint(c, false, &plain, &none);
+    paint(c, true, &marked, &marks);
+    EXPECT_FALSE(marks.empty());
+    // No bond ends short at a mark standing on it or next to it.
+    ASSERT_EQ(marked.size(), plain.size());
+    for (size_t k = 0; k < plain.size(); ++k) EXPECT_NEAR(marked[k], plain[k], 2) << k;
   }
 }
 

@@ -46,7 +46,7 @@ TEST_F(Inspector, QueryAtomIsAnErrorForRegistrationOnly) {
 TEST_F(Inspector, UnlabelledAtomsOverlapWithin24Units) {
   struct Case {
     int32_t dx, expected;
-  } cases[] = {{20, 1}, {24, 1}, {30, -1}};
+  } cases[] = {{20, 1}, {24, 1}, {25, -1}, {30, -1}};
   for (const Case& c : cases) {
     SketchHolder t(NewSketch(8));
     int32_t a = AddAtomObj(t, {0, 0});

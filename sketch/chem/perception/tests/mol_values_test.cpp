@@ -185,8 +185,9 @@ TEST(MolValues, PolymerBracketAndItsLabel) {
   EXPECT_STREQ(w, "[28.05]n");
 }
 
-// Fragments sorted, identical neighbours counted; carbon monoxide and
-// cobalt are different fragments.
+// Fragments sorted, identical neighbours counted; formulas that differ
+// only in case (carbon monoxide and cobalt, nitric oxide and nobelium) are
+// different fragments.
 TEST(MolValues, FragmentTextsAndRuns) {
   struct Case {
     const char* name;
@@ -212,6 +213,13 @@ TEST(MolValues, FragmentTextsAndRuns) {
          AtomRec(s, co[0])->valence = 2;
          BuildMolecule(s, {27}, {}, 3000);
        }, "CO . Co", "28.01 58.93"},
+      // Neither holds carbon or hydrogen, so the two sort side by side:
+      // only a comparison that keeps case keeps them apart.
+      {"nitric oxide and nobelium", [](Sketch* s) {
+         std::vector<int32_t> no = BuildMolecule(s, {7, 8}, {{0, 1, 2}});
+         AtomRec(s, no[0])->valence = 2;
+         BuildMolecule(s, {102}, {}, 3000);
+       }, "NO . No", "30.01 259.00"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -2,6 +2,7 @@
 // Text tool and arrows drawn with an arrow tool, compared with a saved
 // reference; the result box and the log say where they differ.
 #include "core/files/directories.h"
+#include "core/framework/window_ops.h"
 #include "draw/file_commands.h"
 #include "draw/tests/canvas_program.h"
 #include "platform/test_agent.h"
@@ -93,6 +94,18 @@ TEST_F(CompareSketchProgram, AnArrowWithAnotherHeadFailsAtTheArrowhead) {
   });
   EXPECT_EQ(Compare(), "Failed ");
   EXPECT_EQ(FirstLogLine().rfind(" Differ in object Arrow Length, Unit, type, width ** ", 0), 0u) << FirstLogLine();
+}
+
+// A reaction (molecules, plus signs and the arrow) passes against its own
+// saved copy.
+TEST_F(CompareSketchProgram, AReactionPassesAgainstItsOwnCopy) {
+  window_ = OpenFileInWindow(Fixture("mapped.rxn").c_str(), 34);
+  ASSERT_NE(window_, nullptr);
+  QELMakeWindowActive(window_);
+  Pump();
+  SaveReference();
+  EXPECT_EQ(Compare(), "Passed ");
+  EXPECT_EQ(FirstLogLine(), "");
 }
 
 }  // namespace

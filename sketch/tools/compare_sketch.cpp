@@ -177,7 +177,10 @@ bool CompareTexts(Sketch* cs, int32_t ci, Sketch* rs, int32_t ri, int32_t index)
 bool CompareLabels(Sketch* cs, int32_t ci, Sketch* rs, int32_t ri, int32_t index) {
   const SkGraphicRec& c = Graphic(cs, ci);
   const SkGraphicRec& r = Graphic(rs, ri);
-  if (c.molIndex != r.molIndex || c.hdr.objectID != r.hdr.objectID || c.rgroupNumber != r.rgroupNumber)
+  // Object IDs are handed out while a sketch is worked on and are not
+  // kept in its file: the molecule number and the R-group number stand
+  // for them.
+  if (c.molIndex != r.molIndex || c.rgroupNumber != r.rgroupNumber)
     return Fail(" Differ in molNo, ID.... ...** ", index);
   const int32_t type = cs->items[ci].type;
   const SkRect& cb = (type == kObjRxnPlus || type == kObjRGroupLabel) ? c.labelBox : c.hdr.bounds;

@@ -75,6 +75,7 @@ void InstallDrawSettingsServices() {
   services.writeFile = [](const char* path) { return WriteDrawSettingsFile(path, GetSettingsDirCode()); };
   services.arrowLength = [] { return GetDrawProgramSettings()->line.arrowLength.value; };
   services.setArrowLength = [](double length) { GetDrawProgramSettings()->line.arrowLength.value = length; };
+  services.arrowLengthUnit = [] { return GetDrawProgramSettings()->line.arrowLength.unit; };
   SetDrawSettingsServices(&services);
   SketchFileSettingsServices file;
   file.writeBlock = PackDrawSettings;

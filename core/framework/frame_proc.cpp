@@ -144,8 +144,12 @@ LRESULT FrameMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
       }
       return FrameEvent(message, wparam, lparam);
     }
-    case WM_MENUCHAR:
+    case WM_MENUCHAR: {
+      // Owner-drawn items keep their letter in the text they draw.
+      LRESULT chosen = QELOwnerDrawMenuChar(wparam, lparam);
+      if (chosen != 0) return chosen;
       return DefFrameProcA(hwnd, st.mdi_client, message, wparam, lparam);
+    }
     case WM_MOUSEMOVE:
       if (st.current_cursor != 0) SetCursor(st.current_cursor);
       return FrameEvent(message, wparam, lparam);

@@ -8,6 +8,7 @@
 #include "platform/byte_order.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <strings.h>
 #include <vector>
@@ -26,7 +27,20 @@ struct OwnerDrawItem {
   HBITMAP bitmap;
   int32_t length;
   char text[80];
+  // The text as shown: the '&' that marks the item's letter is not drawn.
+  int32_t shownLength;
+  char shown[80];
 };
+
+// The letter an item text marks with '&' ("&&" is a plain '&'), 0 when none.
+char MarkedLetter(const char* text) {
+  for (const char* p = text; *p != 0 && p[1] != 0; ++p) {
+    if (*p != '&') continue;
+    if (p[1] != '&') return p[1];
+    ++p;
+  }
+  return 0;
+}
 std::vector<OwnerDrawItem*> g_owner_drawn;
 std::vector<HBITMAP> g_graphics;
 
@@ -525,7 +539,15 @@ int QELSetOwnerDrawMenuItem(QELCommandId id) {
   GetMenuStringA(menu, static_cast<UINT>(id), item->text, 80, MF_BYCOMMAND);
   item->text[79] = 0;
   item->length = static_cast<int32_t>(std::strlen(item->text));
-  item->font = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
+  int32_t n = 0;
+  for (const char* p = item->text; *p != 0; ++p) {
+    if (*p == '&' && p[1] != 0) ++p;
+    item->shown[n++] = *p;
+  }
+  item->shown[n] = 0;
+  item->shownLength = n;
+  // The font the menus are drawn in.
+  item->font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   item->bitmap = LoadBitmapA(QELGetResourceModule(), MAKEINTRESOURCE(id));
   UINT state = GetMenuState(menu, static_cast<UINT>(id), MF_BYCOMMAND);
   UINT keep = state == 0xFFFFFFFFu ? 0 : (state & (MF_CHECKED | MF_GRAYED | MF_DISABLED));
@@ -543,7 +565,7 @@ int32_t QELMeasureMenuItem(LPARAM measure_item) {
   HDC dc = GetDC(frame);
   SIZE extent{};
   HGDIOBJ old = SelectObject(dc, item->font);
-  GetTextExtentPoint32A(dc, item->text, item->length, &extent);
+  GetTextExtentPoint32A(dc, item->shown, item->shownLength, &extent);
   SelectObject(dc, old);
   ReleaseDC(frame, dc);
   BITMAP info{};
@@ -565,6 +587,7 @@ int32_t QELDrawMenuItem(LPARAM draw_item) {
   int32_t w = info.bmWidth;
   const RECT& r = d->rcItem;
   if ((d->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) != 0) {
+    HGDIOBJ old_font = item->font != 0 ? SelectObject(d->hDC, item->font) : 0;
     COLORREF old_text = GetTextColor(d->hDC);
     COLORREF old_back = GetBkColor(d->hDC);
     bool selected = (d->itemState & ODS_SELECTED) != 0;
@@ -572,20 +595,20 @@ int32_t QELDrawMenuItem(LPARAM draw_item) {
     if (selected) {
       SetTextColor(d->hDC, GetSysColor(grayed ? COLOR_GRAYTEXT : COLOR_HIGHLIGHTTEXT));
       SetBkColor(d->hDC, GetSysColor(COLOR_HIGHLIGHT));
-      ExtTextOutA(d->hDC, r.left + w + 4, r.top, ETO_OPAQUE, &r, item->text,
-                  static_cast<UINT>(item->length), nullptr);
+      ExtTextOutA(d->hDC, r.left + w + 4, r.top, ETO_OPAQUE, &r, item->shown,
+                  static_cast<UINT>(item->shownLength), nullptr);
     } else if (grayed) {
       SetTextColor(d->hDC, GetSysColor(COLOR_BTNHIGHLIGHT));
-      ExtTextOutA(d->hDC, r.left + w + 5, r.top + 1, ETO_OPAQUE, &r, item->text,
-                  static_cast<UINT>(item->length), nullptr);
+      ExtTextOutA(d->hDC, r.left + w + 5, r.top + 1, ETO_OPAQUE, &r, item->shown,
+                  static_cast<UINT>(item->shownLength), nullptr);
       int old_mode = SetBkMode(d->hDC, TRANSPARENT);
       SetTextColor(d->hDC, GetSysColor(COLOR_GRAYTEXT));
-      ExtTextOutA(d->hDC, r.left + w + 4, r.top, ETO_CLIPPED, &r, item->text,
-                  static_cast<UINT>(item->length), nullptr);
+      ExtTextOutA(d->hDC, r.left + w + 4, r.top, ETO_CLIPPED, &r, item->shown,
+                  static_cast<UINT>(item->shownLength), nullptr);
       SetBkMode(d->hDC, old_mode);
     } else {
-      ExtTextOutA(d->hDC, r.left + w + 4, r.top, ETO_OPAQUE, &r, item->text,
-                  static_cast<UINT>(item->length), nullptr);
+      ExtTextOutA(d->hDC, r.left + w + 4, r.top, ETO_OPAQUE, &r, item->shown,
+                  static_cast<UINT>(item->shownLength), nullptr);
     }
     if (item->bitmap != 0) {
       // Pure blue is the picture's see-through colour; the text's
@@ -598,11 +621,28 @@ int32_t QELDrawMenuItem(LPARAM draw_item) {
     }
     SetTextColor(d->hDC, old_text);
     SetBkColor(d->hDC, old_back);
+    if (old_font != 0) SelectObject(d->hDC, old_font);
   }
   if ((d->itemAction & ODA_FOCUS) != 0 || (d->itemState & ODS_FOCUS) != 0) {
     DrawFocusRect(d->hDC, &r);
   }
   return 1;
+}
+
+LRESULT QELOwnerDrawMenuChar(WPARAM wparam, LPARAM menu) {
+  HMENU m = static_cast<HMENU>(menu);
+  int count = m != 0 ? GetMenuItemCount(m) : 0;
+  int typed = std::tolower(static_cast<unsigned char>(LOWORD(wparam) & 0xFF));
+  for (int pos = 0; pos < count; ++pos) {
+    UINT id = GetMenuItemID(m, pos);
+    for (const OwnerDrawItem* item : g_owner_drawn) {
+      if (static_cast<UINT>(item->id) != id) continue;
+      char letter = MarkedLetter(item->text);
+      if (letter != 0 && std::tolower(static_cast<unsigned char>(letter)) == typed)
+        return MAKELRESULT(pos, MNC_EXECUTE);
+    }
+  }
+  return 0;
 }
 
 void QELFreeOwnerDrawMenuItems() {

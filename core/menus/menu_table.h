@@ -70,6 +70,10 @@ void QELCheckMenuItemByString(QELCommandId first, const char* text);
 int QELSetOwnerDrawMenuItem(QELCommandId id);
 int32_t QELMeasureMenuItem(LPARAM measure_item);
 int32_t QELDrawMenuItem(LPARAM draw_item);
+// A letter typed while a menu is open (WM_MENUCHAR's wparam and lparam):
+// the owner-drawn item of that menu whose text marks the letter with '&'
+// is chosen, MAKELRESULT(position, MNC_EXECUTE); 0 when none is.
+LRESULT QELOwnerDrawMenuChar(WPARAM wparam, LPARAM menu);
 void QELFreeOwnerDrawMenuItems();
 // Records a bitmap as a menu graphic (at most fifty; 0 when the list is
 // full) and makes key + item a bitmap item showing it.

@@ -24,6 +24,7 @@ int32_t qelMenuBarOffset();
 // Owner-drawn menu items; 1 when the item was one of the menu graphics.
 int32_t QELDrawMenuItem(LPARAM draw_item);
 int32_t QELMeasureMenuItem(LPARAM measure_item);
+LRESULT QELOwnerDrawMenuChar(WPARAM wparam, LPARAM menu);
 
 // Help viewer.
 void QELQuitHelp(HWND frame);

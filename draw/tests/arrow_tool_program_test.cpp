@@ -277,3 +277,32 @@ TEST_F(ArrowPageProgram, ThePreviewSurvivesARepaintOfTheWholeDialog) {
 }
 
 }  // namespace
+
+// A new arrow's head length, head width and shaft spacing are shown in the
+// unit the settings show the default arrow length in: centimetres at
+// first, inches after the setting's unit was changed.
+TEST_F(ArrowToolProgram, ANewArrowTakesItsUnitsFromTheArrowLengthSetting) {
+  auto units = [this] {
+    int32_t length = -1, width = -1, spacing = -1;
+    WithSketchWindow(window_, [&](SketchWindowData* d) {
+      for (int32_t i = 0; i < d->sketch->itemCount; ++i)
+        if (d->sketch->items[i].type == kObjLine && d->sketch->items[i].rec &&
+            !(d->sketch->items[i].flags & kItemDeleted)) {
+          GetObjArrowUnits(d->sketch, i, &length, &width);
+          GetArrowShaftSpacing(d->sketch, i, &spacing);
+        }
+    });
+    return std::vector<int32_t>{length, width, spacing};
+  };
+  ASSERT_EQ(GetDrawProgramSettings()->line.arrowLength.unit, 1) << "centimetres by default";
+  // An equilibrium arrow has two shafts and so a spacing.
+  for (int32_t unit : {1, 2}) {
+    SCOPED_TRACE(unit);
+    GetDrawProgramSettings()->line.arrowLength.unit = unit;
+    ClearWindow();
+    Tool(1312);
+    Click(At(-150, 40));
+    EXPECT_EQ(units(), (std::vector<int32_t>{unit, unit, unit}));
+  }
+  GetDrawProgramSettings()->line.arrowLength.unit = 1;
+}

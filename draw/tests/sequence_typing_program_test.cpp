@@ -15,6 +15,7 @@
 #include "sketch/residues/residue_list_window.h"
 #include "sketch/residues/residue_record.h"
 #include "sketch/residues/sequence_files.h"
+#include "sketch/residues/sequence_caret.h"
 #include "sketch/residues/sequence_types.h"
 #include "sketch/residues/sequence_typing.h"
 #include "sketch/view/molecule_font_table.h"
@@ -305,6 +306,36 @@ TEST_F(SequenceTypingProgram, PasteTypesOnlyTheLettersOfTheClipboardText) {
   Menu(kPaste);
   EXPECT_EQ(Codes(), "ACDEF") << "the map takes a small letter as its capital";
   EXPECT_TRUE(Messages().empty()) << Messages();
+}
+
+}  // namespace
+
+namespace {
+
+// The caret a click of the Sequence tool shows is one label line high in
+// the window's pixels (not the font's height in sketch units), at 100 %
+// and twice that at 200 %; Esc ends the typing and takes the caret away
+// while the tool stays current.
+TEST_F(SequenceTypingProgram, TheCaretIsOneLineHighAndEscEndsTheTyping) {
+  Tool(kSequenceTool);
+  Click(At(-250, -120));
+  ASSERT_TRUE(IsTypingSequence());
+  int32_t at100 = GetSequenceCaretView().height;
+  EXPECT_GE(at100, 6);
+  EXPECT_LE(at100, 40);
+  Key(VK_ESCAPE);
+  EXPECT_FALSE(IsTypingSequence());
+  EXPECT_EQ(GetSequenceCaretView().window, nullptr);
+  int32_t tool = -1;
+  WithSketchWindow(window_, [&](SketchWindowData* d) { tool = d->toolId; });
+  EXPECT_EQ(tool, kSequenceTool);
+
+  Menu(kZoom200);
+  Click(At(-250, -120));
+  ASSERT_TRUE(IsTypingSequence());
+  EXPECT_NEAR(GetSequenceCaretView().height, 2 * at100, 3) << "the caret grows with the zoom";
+  Key(VK_ESCAPE);
+  EXPECT_FALSE(IsTypingSequence());
 }
 
 }  // namespace

@@ -137,3 +137,26 @@ TEST_F(TextToolProgram, ClosingTheWindowWhileTypingCommitsTheTextBeforeItAsks) {
 }
 
 }  // namespace
+
+namespace {
+
+// A text typed with the Text tool on empty canvas keeps a box as large as
+// its letters when a click elsewhere ends the edit: the editor's size in
+// pixels becomes virtual units of the sketch (at 100 % about 7.5 of them
+// to a pixel), not a box a few units wide that shows a dot.
+TEST_F(TextToolProgram, ATypedTextKeepsABoxAsLargeAsItsLetters) {
+  Tool(kTextTool);
+  Click(At(-150, 100));
+  VokaAgentTypeText("abcdef");
+  Pump();
+  Click(At(150, -100));
+  std::vector<TextItem> texts = Texts();
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(texts[0].text, "abcdef");
+  SkRect b = texts[0].box;
+  // Six letters of a label font are some 30 pixels wide and 12 high.
+  EXPECT_GT(b.right - b.left, 150) << b.left << ".." << b.right;
+  EXPECT_GT(b.bottom - b.top, 60) << b.top << ".." << b.bottom;
+}
+
+}  // namespace

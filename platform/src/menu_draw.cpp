@@ -87,7 +87,12 @@ void MenuDrawItem(HWND owner, HMENU menu, int index, HDC dc, const RECT& rc, boo
     dis.hDC = dc;
     dis.rcItem = rc;
     dis.itemData = it.data;
+    // The owner draws in the menu's colours unless it picks its own.
+    COLORREF old_text = SetTextColor(dc, GetSysColor(gray ? COLOR_GRAYTEXT : COLOR_MENUTEXT));
+    COLORREF old_back = SetBkColor(dc, GetSysColor(COLOR_MENU));
     if (owner != 0) SendMessageA(owner, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis));
+    SetTextColor(dc, old_text);
+    SetBkColor(dc, old_back);
     return;
   }
   if (it.type & MFT_BITMAP) {

@@ -2,6 +2,7 @@
 #include "sketch/reactions/atom_map_tool.h"
 
 #include "core/framework/input_and_timers.h"
+#include "core/menus/menu_table.h"
 #include "core/dialogs/dialog_engine.h"
 #include "core/drawing/drawing_layer.h"
 #include "sketch/chem/dialogs/inspector_dialog.h"
@@ -25,6 +26,8 @@
 #include "sketch/tools/palette.h"
 #include "sketch/tools/select_tool.h"
 #include "sketch/tools/shape_rubber_band.h"
+#include "sketch/view/page_zoom.h"
+#include "sketch/view/rulers.h"
 #include "sketch/view/window_data_access.h"
 #include "sketch/view/window_stack.h"
 
@@ -133,27 +136,40 @@ int32_t AtomAt(Sketch* s, SkPoint p, Sketch** level) {
   return IsAtom(*level, a) ? a : -1;
 }
 
-// Follows the drag from the pressed atom with a dotted line; the atom
-// under the release point and its sketch.
+// Follows the drag from the pressed atom with a dotted line that snaps
+// onto atoms near the pointer, scrolling the window toward a point outside
+// it and moving the ruler marks along; the atom under the release point
+// and its sketch.
 int32_t TrackMapLine(Sketch* s, SkPoint start, Sketch** level) {
   SetToolCursor(kCursorShape);
+  QELPenSize(0);
+  QELPenStyle(PS_DOT);
   BeginDragTracking();
+  ForgetSnapMarker();
+  TrackRulerCursorPoint(start);
   SkPoint p = start, last = start;
-  bool drawn = false;
+  bool drawn = false, scrolled = false;
   while (NextDragPoint(&p)) {
+    // The old line goes before a scroll moves what is on screen.
+    if (drawn) XorLine(start, last);
+    drawn = false;
+    if (AutoScrollToPoint(&p)) scrolled = true;
     Sketch* snapLevel = nullptr;
     SkPoint snapped = p;
-    int32_t snap = FindSnapObject(s, 0, kObjAtom, &snapped, &snapLevel);
-    if (snap >= 0) ShowSnapMarker(1, snapped);
-    if (drawn) XorLine(start, last);
+    int32_t snap = FindSnapObjectWithMarker(s, 0, kObjAtom, &snapped, &snapLevel);
     last = snap >= 0 ? snapped : p;
     XorLine(start, last);
     drawn = true;
+    TrackRulerCursorPoint(last);
   }
   if (drawn) XorLine(start, last);
+  HideRulerCursor();
+  QELPenStyle(0);
   EndDragTracking();
   HideSnapMarker();
   SetToolCursor(0);
+  // The highlight drawn before the view moved is shown again whole.
+  if (scrolled) InvalidateSketchArea();
   return AtomAt(s, p, level);
 }
 
@@ -299,7 +315,11 @@ int BeginAtomMapTool(Sketch* s, int32_t tool) {
   if (tool == kToolAtomMap) g_state->highestMap = HighestMapNumber(s);
   DeselectAll(s);
   MarkRxnMarkedObjs(s, 0, 1);
+  // The tool owns the window, but Undo, Copy and the rest of Edit stay
+  // usable.
   DisableSketchMenus();
+  if (QELIsMenuItemDisabled(kEditMenu)) QELEnableMenuItem(kEditMenu);
+  QELDrawMenuBar();
   return 1;
 }
 

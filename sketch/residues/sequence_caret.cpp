@@ -142,5 +142,6 @@ void DrawSequenceCaretLine() {
 }
 
 SequenceCaretView GetSequenceCaretView() {
-  return {g_caret.window, g_caret.system, g_caret.counter > 0 ? 1 : 0, g_caret.lineDrawn, g_caret.point};
+  return {g_caret.window, g_caret.system, g_caret.counter > 0 ? 1 : 0, g_caret.lineDrawn, g_caret.point,
+          g_caret.height};
 }

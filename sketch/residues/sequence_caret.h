@@ -30,5 +30,6 @@ struct SequenceCaretView {
   int shown;      // the counter is positive
   int lineDrawn;  // the drawn line is on the screen
   SkPoint point;
+  int32_t height;  // pixels
 };
 SequenceCaretView GetSequenceCaretView();

@@ -361,7 +361,11 @@ void StartSequenceTyping(Sketch* s, SkPoint point) {
     g_typing.builder.nextPoint = point;
   }
   g_typing.record = GetSketchWindow();
-  int32_t height = QELYSize(1);
+  // One character of the labels high, in the window's pixels (the caret
+  // is a window caret; the font metrics are virtual units).
+  int32_t w = 0, h = 0;
+  GetDefaultLabelExtent("W", &w, &h);
+  int32_t height = VirtualToDevicePoint({0, h}).y - VirtualToDevicePoint({0, 0}).y;
   SetSequenceCaretWindow(g_typing.record, height > 0 ? height : kDefaultCaretHeight);
   SetSequenceCaretMode(1);
   PlaceCaret();
@@ -449,6 +453,11 @@ void TypeSequenceChar(Sketch* s, int32_t ch) {
 
 int SequenceTypingKey(Sketch* s, int32_t key, int ctrl) {
   if (!g_typing.window) return 0;
+  // Esc stops typing: a code typed so far is dropped and the caret goes.
+  if (key == VK_ESCAPE) {
+    EndSequenceTyping();
+    return 1;
+  }
   if (g_typing.length > 0) {
     if (key == VK_BACK && g_typing.editPosition > 0) {
       std::memmove(g_typing.code + g_typing.editPosition - 1, g_typing.code + g_typing.editPosition,

@@ -33,6 +33,11 @@ int32_t GetSettingsArrowLength() {
   return length > 0 ? static_cast<int32_t>(length) : 0;
 }
 
+int32_t GetSettingsArrowLengthUnit() {
+  int32_t unit = g_services.arrowLengthUnit ? g_services.arrowLengthUnit() : 0;
+  return unit >= 0 && unit <= 3 ? unit : 0;
+}
+
 void SetSettingsArrowLength(int32_t length) {
   if (g_services.setArrowLength && length > 0) g_services.setArrowLength(length);
 }

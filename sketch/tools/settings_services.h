@@ -24,6 +24,9 @@ struct DrawSettingsServices {
   // unset), and storing a new one.
   double (*arrowLength)() = nullptr;
   void (*setArrowLength)(double length) = nullptr;
+  // The display unit the arrow length is shown in; new arrows take their
+  // head and spacing units from it.
+  int32_t (*arrowLengthUnit)() = nullptr;
 };
 
 // Installs the program's routines (null entries stay without effect);
@@ -42,3 +45,6 @@ int WriteSettingsFile(const char* path);
 // (and without settings).
 int32_t GetSettingsArrowLength();
 void SetSettingsArrowLength(int32_t length);
+// The display unit of the settings' arrow length; 0 (points) without
+// settings or for a code that names no unit.
+int32_t GetSettingsArrowLengthUnit();

@@ -105,13 +105,14 @@ void SetCommittedSelection(Sketch* s, int32_t item, int keepSelected) {
     s->items[item].flags &= ~kItemSelected;
 }
 
-// The edit window's text size (local units of the mapping in force) added
-// to the box's top-left corner.
+// The edit window's text size added to the box's top-left corner. The
+// window reports device units; the box is in virtual units (the caller
+// draws in the sketch's mapping).
 void MeasureBox(SkRect* box) {
   int32_t size[2] = {0, 0};
   if (!QELEditTextSize(size)) return;
-  box->right = box->left + size[0];
-  box->bottom = box->top + size[1];
+  box->right = box->left + QELXVirtual(size[0]);
+  box->bottom = box->top + QELYVirtual(size[1]);
 }
 
 void CloseEdit() {
@@ -418,11 +419,24 @@ int CommitDataTextEdit(Sketch* s, int keepSelected) {
     }
     level = out ? out : s;
     level->items[group].flags &= ~kItemSelected;
-    // The attachment is done: its targets are no longer highlighted.
-    ClearItemFlagsDeep(s, bit);
-    EndBlink();
     SetCurrentDataSgroup(level, group);
     HideReactionLabels();
+    // While the dialog still works on this window, the new S-group's
+    // members go on blinking as the entry it has pending; else the
+    // attachment is done and nothing stays highlighted.
+    ClearItemFlagsDeep(s, bit);
+    QELWindowRecord* served = GetAttachDataDialog() ? GetAttachDataWindow() : nullptr;
+    if (served && HasCurrentDataSgroup()) {
+      int32_t members[256];
+      int32_t n = GetDataSgroupMembers(level, group, members, 256);
+      for (int32_t k = 0; k < n; ++k)
+        if (Live(level, members[k])) level->items[members[k]].flags |= bit;
+      PushSketchWindow(served);
+      StartBlink();
+      PopSketchWindow();
+    } else {
+      EndBlink();
+    }
   } else {
     SkSetDataSgroupValueText(level, group, text);
     rec.data.displayRect = g_edit.box;

@@ -10,6 +10,7 @@
 #include "sketch/tools/drag_tracking.h"
 #include "sketch/tools/hit_testing.h"
 #include "sketch/tools/select_picking.h"
+#include "sketch/tools/settings_services.h"
 #include "sketch/view/arrow_tools.h"
 #include "sketch/view/arrowhead_table.h"
 
@@ -64,8 +65,9 @@ bool InitArrowParamsFromTool(ArrowParams* p, int32_t tool) {
   p->headLength = length;
   p->headWidth = width;
   p->shaftSpacing = spacing;
-  // The drawing settings keep the arrow length in virtual units.
-  p->lengthUnit = p->widthUnit = p->spacingUnit = 0;
+  // The sizes are virtual units; they are shown in the unit the settings
+  // show the default arrow length in.
+  p->lengthUnit = p->widthUnit = p->spacingUnit = GetSettingsArrowLengthUnit();
   return true;
 }
 

@@ -238,9 +238,14 @@ Sketch* CalcObjectBounds(Sketch* s, int32_t i) {
       InitTextPlus(s, i);
       RelayoutTextObj(s, i, 0);
       break;
-    case kObjDataSgroup:
+    case kObjDataSgroup: {
       RelayoutTextObj(s, i, 0);
+      // The value is laid out in its display rectangle; the item's box is
+      // that rectangle (a data S-group read from a file has no box yet).
+      GetObjBounds(s, i, &g);
+      if (g.right > g.left || g.bottom > g.top) SkHeader(s, i)->bounds = SkNormalRect(g);
       break;
+    }
     case kObjMeta: case kObjOle:
       break;
     case kObjRxnArrow:

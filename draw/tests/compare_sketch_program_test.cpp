@@ -1,0 +1,111 @@
+// The Compare Sketch test (F5) on what a user draws: texts typed with the
+// Text tool and arrows drawn with an arrow tool, compared with a saved
+// reference; the result box and the log say where they differ.
+#include "core/files/directories.h"
+#include "core/framework/window_ops.h"
+#include "draw/file_commands.h"
+#include "draw/tests/canvas_program.h"
+#include "platform/test_agent.h"
+#include "sketch/model/obj_accessors.h"
+#include "sketch/model/sketch.h"
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kTextTool = 1010, kFirstArrowTool = 1300;
+
+class CompareSketchProgram : public EmptyCanvasProgramTest {
+ protected:
+  void TypeText(POINT at, const char* text) {
+    Tool(kTextTool);
+    Click(at);
+    VokaAgentTypeText(text);
+    Pump();
+    Tool(1000);  // another tool ends the edit
+  }
+  void SaveReference() {
+    reference_ = Doc("reference.skc");
+    std::vector<char> name(reference_.begin(), reference_.end());
+    name.push_back('\0');
+    WithSketchWindow(window_, [&](SketchWindowData* d) { ASSERT_EQ(SaveFileOfType(name.data(), d->sketch, 30), 1); });
+  }
+  // F5, the reference typed into the dialog, OK; the title of the result
+  // box.
+  std::string Compare() {
+    std::string result;
+    VokaAgentWhenWindow(nullptr, "Compare Sketch", [&](HWND dialog) {
+      SetDlgItemTextA(dialog, 2094, reference_.c_str());
+      SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(2094, EN_CHANGE), 0);
+      VokaAgentWhenWindow("#32770", nullptr, [&](HWND shown) {
+        char title[32] = {};
+        GetWindowTextA(shown, title, sizeof title);
+        result = title;
+        SendMessageA(shown, WM_COMMAND, IDOK, 0);
+      });
+      SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+    QELSetDirStr(docs_.c_str(), kQELDirDocument);
+    SendMessageA(window_->window, WM_KEYDOWN, VK_F5, 0);
+    Pump();
+    VokaAgentReset();
+    return result;
+  }
+  std::string FirstLogLine() {
+    char dir[300] = {};
+    QELGetDirStr(dir, kQELDirDocument);
+    std::ifstream log(std::string(dir) + "/a1.log");
+    std::string line;
+    std::getline(log, line);
+    return line;
+  }
+  std::string reference_;
+};
+
+// "ABC" saved as the reference; the same window passes with an empty log,
+// and "ACB" typed at the same place instead fails at the text.
+TEST_F(CompareSketchProgram, TextsThatDifferFailWithTheirLogLine) {
+  TypeText(At(-100, 0), "ABC");
+  SaveReference();
+  EXPECT_EQ(Compare(), "Passed ");
+  EXPECT_EQ(FirstLogLine(), "");
+  ClearWindow();
+  TypeText(At(-100, 0), "ACB");
+  EXPECT_EQ(Compare(), "Failed ");
+  EXPECT_EQ(FirstLogLine().rfind(" Differ in Text Handle** ", 0), 0u) << FirstLogLine();
+}
+
+// An arrow drawn with the first arrow tool passes against its own copy;
+// with its head's length shown in another unit it fails at the arrowhead.
+TEST_F(CompareSketchProgram, AnArrowWithAnotherHeadFailsAtTheArrowhead) {
+  Tool(kFirstArrowTool);
+  Click(At(-150, 40));
+  SaveReference();
+  EXPECT_EQ(Compare(), "Passed ");
+  WithSketchWindow(window_, [](SketchWindowData* d) {
+    for (int32_t i = 0; i < d->sketch->itemCount; ++i)
+      if (d->sketch->items[i].type == kObjLine && d->sketch->items[i].rec) {
+        int32_t length = 0, width = 0;
+        GetObjArrowUnits(d->sketch, i, &length, &width);
+        SetObjArrowUnits(d->sketch, i, length == 2 ? 1 : 2, width);
+      }
+  });
+  EXPECT_EQ(Compare(), "Failed ");
+  EXPECT_EQ(FirstLogLine().rfind(" Differ in object Arrow Length, Unit, type, width ** ", 0), 0u) << FirstLogLine();
+}
+
+// A reaction (molecules, plus signs and the arrow) passes against its own
+// saved copy.
+TEST_F(CompareSketchProgram, AReactionPassesAgainstItsOwnCopy) {
+  window_ = OpenFileInWindow(Fixture("mapped.rxn").c_str(), 34);
+  ASSERT_NE(window_, nullptr);
+  QELMakeWindowActive(window_);
+  Pump();
+  SaveReference();
+  EXPECT_EQ(Compare(), "Passed ");
+  EXPECT_EQ(FirstLogLine(), "");
+}
+
+}  // namespace

@@ -26,6 +26,7 @@
 #include "sketch/view/grid.h"
 #include "sketch/view/molecule_font_table.h"
 #include "sketch/view/object_bounds.h"
+#include "sketch/view/rulers.h"
 #include "sketch/view/window_data_access.h"
 #include "sketch/view/window_stack.h"
 
@@ -361,6 +362,12 @@ void ApplyReadSettings(const DrawSettings* record) {
     d->ruler.rulerDivisions = record->rulers.ruler.divisions;
     UnlockSketchWindowData();
   }
+  // Snapping to the ruler is the program's, not the window's: the read
+  // record turns it on or off with its menu check. The grid and the ruler
+  // do not both snap; a shown grid wins, as in the Settings dialog.
+  int snap = record->rulers.ruler.snap && !record->rulers.grid.gridShown ? 1 : 0;
+  SetSnapToRuler(snap);
+  QELCheckMenuItem(1029, snap);
   QELCheckMenuItem(1030, record->general.snapToObject ? 1 : 0);
   SetSnapToObject(record->general.snapToObject);
 }

@@ -272,7 +272,12 @@ Sketch* ReadFileOfType(const char* name, int32_t type) {
 
 Sketch* AskAndReadFile(char* name, int32_t type, int32_t titleId) {
   if (!GetFileToOpen(CurrentWindow(), type, name, titleId)) return nullptr;
+  // Reading measures as it goes (a reaction's pluses and arrow are placed
+  // by their measured sizes, a chiral flag by its molecule's bounds), and
+  // bounds are only measured while drawing.
+  BeginSketchDrawing();
   Sketch* sketch = ReadFileOfType(name, type);
+  EndSketchDrawing();
   if (sketch == nullptr) ReportUnreadableFile(CurrentWindow(), name, type);
   return sketch;
 }

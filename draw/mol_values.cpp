@@ -6,9 +6,11 @@
 #include "sketch/chem/perception/formula_text.h"
 #include "sketch/chem/perception/mol_values.h"
 #include "sketch/model/change_tracking.h"
+#include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/sketch.h"
 #include "sketch/model/tree_utils.h"
+#include "sketch/tools/font_attributes.h"
 #include "sketch/view/default_text_font.h"
 #include "sketch/view/object_bounds.h"
 
@@ -187,7 +189,16 @@ int PasteMolValues(Sketch* sketch, const char* text) {
   SkRect rect{centre - width / 2, top, centre - width / 2 + width, top + height};
   int32_t item = AddTextObj(sketch, rect, styled);
   if (item < 0) return 0;
+  // The text has a line for each value: its box is measured over all of
+  // them (the first line alone gave a box the longer lines ran out of),
+  // then centred below the structure.
+  RelayoutTextCB(sketch, item);
+  SkRect box{};
+  GetObjBounds(sketch, item, &box);
+  int32_t shift = centre - (box.left + box.right) / 2;
+  SetObjBounds(sketch, item, SkRect{box.left + shift, top, box.right + shift, top + (box.bottom - box.top)});
   sketch->items[item].flags |= kItemChanged;
+  CalcObjectBounds(sketch, item);
   UpdateChangedObjs(sketch);
   return 1;
 }

@@ -7,6 +7,7 @@
 #include "core/dde/dde_engine.h"
 #include "core/files/directories.h"
 #include "core/framework/startup.h"
+#include "core/framework/window_ops.h"
 #include "core/memory/global_handle.h"
 #include "core/shell/shell_services.h"
 #include "core/shell/start_files.h"
@@ -26,6 +27,7 @@
 #include "core/ole/ole1_server.h"
 #include "draw/draw_modules.h"
 #include "sketch/chem/dialogs/inspector_dialog.h"
+#include "draw/sketch_window_events.h"
 #include "draw/sketch_windows.h"
 #include "draw/transfer_link.h"
 #include "pl/automation/automation_server.h"
@@ -65,6 +67,14 @@ std::string ProgramPath() {
 bool OpensInWindow(int32_t type) {
   return type == kFileTypeSketch || type == kFileTypeMolfile || type == kFileTypeRxnfile ||
          type == kFileTypeTgf;
+}
+
+// The window a start file's program works on: the active sketch window,
+// else the one made last.
+QELWindowRecord* ActiveOrFirstSketchWindow() {
+  QELWindowRecord* active = QELGetActiveWindow();
+  if (active != nullptr && active->callback == SketchWindowEventProc) return active;
+  return DrawWindowState().firstWindow;
 }
 
 }  // namespace
@@ -178,15 +188,23 @@ void OpenStartFiles() {
         }
       }
     } else if (type == kFileTypePL) {
-      // Programs named on the command line run by design.
+      // Programs named on the command line run by design, on the window
+      // the user sees, as one run from the PL menu does: what it asks of
+      // the current window reaches that window.
+      QELWindowRecord* current = ActiveOrFirstSketchWindow();
+      bool pushed = current != nullptr && PushSketchWindow(current) != 0;
       pl::LoadPLProgram(name);
+      if (pushed) PopSketchWindow();
     }
   }
-  if (tooMany) QELErrorWindow(GetSketchWindow(), kMsgTooManyStartFiles, nullptr, nullptr);
+  // No sketch window is current here: the messages belong to the window
+  // shown, so that they stand in front of it.
+  QELWindowRecord* shown = ActiveOrFirstSketchWindow();
+  if (tooMany) QELErrorWindow(shown, kMsgTooManyStartFiles, nullptr, nullptr);
   if (n > 0) QELDisposStartFileRef(list);
   // A name that opened nothing is not passed over in silence.
   for (const std::string& word : FindMissingStartFiles(paths))
-    ReportUnreadableFile(GetSketchWindow(), word.c_str(), kFileTypeAll);
+    ReportUnreadableFile(shown, word.c_str(), kFileTypeAll);
 }
 
 void HandleQuitNotification() {

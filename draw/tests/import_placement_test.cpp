@@ -11,11 +11,14 @@
 #include "sketch/chem/records/bond_geometry.h"
 #include "sketch/clipboard/clipboard_commands.h"
 #include "sketch/model/obj_accessors.h"
+#include "sketch/model/grouping.h"
 #include "sketch/model/obj_ops.h"
+#include "sketch/reactions/reaction_chain.h"
 #include "sketch/residues/residue_library.h"
 #include "sketch/residues/sequence_types.h"
 #include "sketch/view/display_units.h"
 #include "sketch/view/grid.h"
+#include "sketch/view/object_bounds.h"
 #include "sketch/view/window_data_access.h"
 #include "sketch/view/window_stack.h"
 
@@ -32,6 +35,7 @@
 namespace {
 
 constexpr int32_t kImportMolfile = 6657;
+constexpr int32_t kImportRxnfile = 6658;
 constexpr int32_t kImportSequence = 6660;
 constexpr int32_t kPrint = 525;
 constexpr int32_t kSingleBondTool = 1014;
@@ -217,6 +221,105 @@ TEST_F(ImportPlacement, ALargeMoleculeLandsInsideThePageMarginsAndPrintsWhole) {
   EXPECT_LE(x1, pw - m / 10.0 + 1);
   EXPECT_GE(y0, m / 10.0 - 1);
   EXPECT_LE(y1, ph - m / 10.0 + 1);
+}
+
+SkRect ItemBox(Sketch* s, int32_t i) {
+  SkRect r{};
+  GetObjBoundingBox(s, i, &r);
+  return SkNormalRect(r);
+}
+
+// The members of the window's reaction scheme, left to right, with their
+// boxes.
+std::vector<std::pair<int32_t, SkRect>> SchemeRow(Sketch* s) {
+  std::vector<std::pair<int32_t, SkRect>> row;
+  int32_t arrow = FindNextObjOfType(s, kObjRxnArrow, 0);
+  if (arrow < 0) return row;
+  for (int32_t i : ChainInOrder(s, arrow)) row.emplace_back(i, ItemBox(s, i));
+  return row;
+}
+
+// File > Import > Rxnfile lays the reaction out as opening the file does:
+// components, pluses and the arrow in one row, each beside the one before
+// it, the pluses and the arrow level with the molecules.
+TEST_F(ImportPlacement, AnImportedReactionStandsInOneRowWithItsPlusesAndArrowBetween) {
+  std::filesystem::copy_file(std::string(VOKA_SOURCE_ROOT) + "/samples/mapped-reaction.rxn", Doc("mapped.rxn"));
+  Import(kImportRxnfile, Doc("mapped.rxn"));
+  WithSketchWindow(window_, [](SketchWindowData* d) {
+    ASSERT_NE(d->sketch, nullptr);
+    std::vector<std::pair<int32_t, SkRect>> row = SchemeRow(d->sketch);
+    ASSERT_EQ(row.size(), 7u) << "two reactants, a plus, the arrow, two products and a plus";
+    int32_t top = row[0].second.top, bottom = row[0].second.bottom;
+    for (const auto& [item, box] : row) {
+      top = std::min(top, box.top);
+      bottom = std::max(bottom, box.bottom);
+    }
+    for (size_t k = 1; k < row.size(); ++k) {
+      SCOPED_TRACE(k);
+      const SkRect &before = row[k - 1].second, &box = row[k].second;
+      EXPECT_GE(box.left, before.right) << "each member right of the one before it";
+      EXPECT_GT(box.right - box.left, 0) << "measured";
+      int32_t middle = (box.top + box.bottom) / 2;
+      EXPECT_GT(middle, top);
+      EXPECT_LT(middle, bottom);
+    }
+    EXPECT_TRUE(IsChainPlusSign(d->sketch, row[1].first));
+    EXPECT_EQ(d->sketch->items[row[3].first].type, kObjRxnArrow);
+    EXPECT_TRUE(IsChainPlusSign(d->sketch, row[5].first));
+  });
+}
+
+// A molfile whose counts line marks it chiral comes in with its chiral
+// flag at the top right of the molecule, small or large.
+TEST_F(ImportPlacement, AnImportedChiralMoleculeHasItsFlagAtItsTopRight) {
+  struct Case {
+    const char* name;
+    std::string from;
+  } cases[] = {
+      {"alanine", std::string(VOKA_SOURCE_ROOT) + "/samples/alanine.mol"},
+      {"tannic", std::string(VOKA_TEST_DATA_DIR) + "/molecules/tannic-acid.mol"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ifstream in(c.from);
+    std::string text, line;
+    for (int n = 1; std::getline(in, line); ++n) {
+      // Column 15 of the counts line is the chiral flag.
+      if (n == 4) line[14] = '1';
+      text += line + "\n";
+    }
+    std::string path = Doc(std::string(c.name) + "-chiral.mol");
+    std::ofstream(path) << text;
+    WithSketchWindow(window_, [](SketchWindowData* d) {
+      SketchObjOp(d->sketch, kOpOrFlags, 0, static_cast<intptr_t>(kItemSelected), 1, 0);
+    });
+    Command(window_, 774);  // Clear: an empty window again.
+    Import(kImportMolfile, path);
+    WithSketchWindow(window_, [](SketchWindowData* d) {
+      ASSERT_NE(d->sketch, nullptr);
+      // The flag and the atoms and bonds, wherever in the tree they stand.
+      std::vector<SkRect> flags;
+      SkRect molecule{};
+      bool any = false;
+      std::function<void(Sketch*)> walk = [&](Sketch* s) {
+        for (int32_t i = 0; s != nullptr && i < s->itemCount; ++i) {
+          if (!IsLiveItem(s, i)) continue;
+          int32_t type = s->items[i].type;
+          if (type == kObjChiral) flags.push_back(ItemBox(s, i));
+          if (type == kObjAtom || type == kObjBond) {
+            molecule = any ? SkUnionRect(molecule, ItemBox(s, i)) : ItemBox(s, i);
+            any = true;
+          }
+          walk(GetObjChildSketch(s, i));
+        }
+      };
+      walk(d->sketch);
+      ASSERT_EQ(flags.size(), 1u);
+      ASSERT_TRUE(any);
+      EXPECT_NEAR(flags[0].left, molecule.right, 40) << "beside the molecule's right side";
+      EXPECT_NEAR(flags[0].top, molecule.top, 40) << "level with its top";
+    });
+  }
 }
 
 TEST_F(ImportPlacement, ASequenceFileThatFailsToReadIsReportedAndCancelIsNot) {

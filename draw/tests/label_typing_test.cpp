@@ -217,6 +217,30 @@ TEST_F(LabelTyping, CtrlMStillReachesTheFrame) {
   EXPECT_TRUE(fontShown_);
 }
 
+// Enter, Tab and Backspace on the canvas with nothing selected and no
+// label being typed are no Ctrl+M (Font), Ctrl+I (Italic) or Ctrl+H
+// (Ungroup): the frame's accelerators take none of their characters, and
+// Enter opens no dialog; Ctrl+M there still opens Font.
+TEST_F(LabelTyping, EnterTabAndBackspaceOnTheCanvasAreNoCommandKeys) {
+  Tool(kSelectTool);
+  Click(Empty());
+  ASSERT_FALSE(IsAtomTextEditOpen());
+  HACCEL table = qelStartup().accelerators;
+  for (WPARAM c : {WPARAM{'\r'}, WPARAM{'\t'}, WPARAM{'\b'}}) {
+    MSG m{window_->window, WM_CHAR, c, 0, 0, {0, 0}};
+    EXPECT_EQ(TranslateAcceleratorA(QELGetFrameHandle(), table, &m), 0) << "character " << c;
+  }
+  WatchForFontDialog();
+  Key(VK_RETURN);
+  EXPECT_TRUE(NoDialogRan()) << "Enter opened a dialog";
+  VokaAgentKey(VK_CONTROL, true);
+  VokaAgentKey('M', true);
+  VokaAgentKey('M', false);
+  VokaAgentKey(VK_CONTROL, false);
+  Loop();
+  EXPECT_TRUE(fontShown_) << "Ctrl+M opens Font";
+}
+
 // Three labels typed after clicks at three places become three atoms,
 // each where its click was: at 100 %, and at 200 % with the view scrolled.
 TEST_F(LabelTyping, ALabelTypedAfterAClickGoesWhereTheClickWas) {

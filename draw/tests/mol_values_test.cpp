@@ -8,6 +8,9 @@
 #include "platform/windows.h"
 #include "sketch/chem/perception/element_table.h"
 #include "sketch/chem/perception/formula_text.h"
+#include "core/drawing/drawing_layer.h"
+#include "core/styledtext/edit_text_layout.h"
+#include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
 #include "sketch/view/window_stack.h"
 
@@ -83,6 +86,35 @@ TEST_F(MolValues, PasteModePutsTheTextCentredBelowTheFirstStructure) {
   EXPECT_NEAR((pasted.left + pasted.right) / 2.0, (molecule.left + molecule.right) / 2.0, 20);
   UnlockSketchWindowData();
   PopSketchWindow();
+}
+
+// Chemistry > Calculate Mol Values > Calculate in paste mode: the text of
+// four lines gets a box that holds all of them (not only its first line)
+// and stands centred one font size below the structure.
+TEST_F(BenzeneWindowTest, PastedMolValuesHaveABoxOverAllTheirLinesCentredBelow) {
+  constexpr int32_t kCalculate = 28673;
+  WritePrivateProfileString("DrawCalcMolVal", "PromptOrPaste", "Paste", "VOKA.INI");
+  int32_t before = 0;
+  WithSketchWindow(window_, [&](SketchWindowData* d) { before = d->sketch->itemCount; });
+  Menu(kCalculate);
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    Sketch* s = d->sketch;
+    ASSERT_EQ(s->itemCount, before + 1);
+    int32_t item = s->itemCount - 1;
+    ASSERT_EQ(s->items[item].type, kObjText);
+    SkRect molecule = SkHeader(s, 0)->bounds;
+    SkRect box{};
+    GetObjBounds(s, item, &box);
+    int32_t size[2] = {0, 0};
+    BeginSketchDrawing();
+    QELEditTextSizeFromHdl(GetTextObjText(s, item), size);
+    int32_t width = QELXVirtual(size[0]), height = QELYVirtual(size[1]);
+    EndSketchDrawing();
+    EXPECT_NEAR(box.right - box.left, width, 2) << "as wide as the longest line";
+    EXPECT_NEAR(box.bottom - box.top, height, 2) << "as high as the four lines";
+    EXPECT_NEAR((box.left + box.right) / 2.0, (molecule.left + molecule.right) / 2.0, 2);
+    EXPECT_GT(box.top, molecule.bottom);
+  });
 }
 
 TEST_F(MolValues, AnEmptySketchGetsNothing) {

@@ -6,11 +6,13 @@
 #include "core/files/directories.h"
 #include "draw/draw_settings.h"
 #include "draw/tests/canvas_program.h"
+#include "core/menus/menu_table.h"
 #include "platform/test_agent.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
 #include "sketch/tools/settings_services.h"
+#include "sketch/view/rulers.h"
 
 #include <climits>
 #include <filesystem>
@@ -102,6 +104,39 @@ TEST_F(ReadSettingsProgram, AnEmptyWindowSaysTheyAreActiveAndABadFileChangesNoth
   Read(bad, IDOK);
   EXPECT_EQ(said_.rfind("Unable to read the settings file " + bad + ": ", 0), 0u) << said_;
   EXPECT_EQ(GetDrawProgramSettings()->chem.numberSize, 9) << "the settings in force stay";
+}
+
+// "$$SnapToRuler:" in a read file turns Snap To Ruler on or off, with its
+// check mark in the Options menu; a file that also shows the grid leaves
+// the ruler without snapping, as the Settings dialog does.
+TEST_F(ReadSettingsProgram, TheFilesSnapToRulerTurnsSnappingOnAndOff) {
+  constexpr int32_t kSnapToRuler = 1029;
+  ClearWindow();
+  struct Case {
+    const char* snap;
+    const char* grid;
+    bool on;
+  } cases[] = {{"Yes", "No", true}, {"No", "No", false}, {"Yes", "Yes", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.snap) + " " + c.grid);
+    std::string path = WriteDoubledSettings();
+    std::ifstream in(path);
+    std::string text, line;
+    int replaced = 0;
+    while (std::getline(in, line)) {
+      if (line.rfind("$$SnapToRuler:", 0) == 0) line = "$$SnapToRuler: " + std::string(c.snap), ++replaced;
+      if (line.rfind("$$ShowGrid:", 0) == 0) line = "$$ShowGrid: " + std::string(c.grid), ++replaced;
+      text += line + "\n";
+    }
+    in.close();
+    ASSERT_EQ(replaced, 2) << text;
+    std::ofstream(path) << text;
+    SetSnapToRuler(c.on ? 0 : 1);
+    Read(path, IDOK);
+    EXPECT_EQ(said_, "Settings from " + path + " are now active.");
+    EXPECT_EQ(GetSnapToRuler() != 0, c.on);
+    EXPECT_EQ(QELIsMenuItemChecked(kSnapToRuler) != 0, c.on);
+  }
 }
 
 // A settings file names the help folder; one that lacks the program's

@@ -135,6 +135,8 @@ void SelectDisplayFont(FieldDisplay* block);
 void SetDisplayFontParts(FieldDisplay* block, int setSize, int32_t size, int setStyle, int32_t style, int setFace,
                          const char* face);
 void ForgetDisplayFont(FieldDisplay* block);
+// Gives the block's cached font back to the font cache and clears it.
+void DeleteDisplayFont(FieldDisplay* block);
 void CopyFieldDisplay(FieldDisplay* to, const FieldDisplay* from);
 int SetDisplayFieldInfo(FieldDisplay* block, int32_t field);
 void RefreshFieldDisplay(FieldDisplay* block);

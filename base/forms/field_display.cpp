@@ -73,6 +73,11 @@ void SetDisplayFontParts(FieldDisplay* block, int setSize, int32_t size, int set
 
 void ForgetDisplayFont(FieldDisplay* block) { block->font = 0; }
 
+void DeleteDisplayFont(FieldDisplay* block) {
+  if (block->font) QELDeleteFont(block->font);
+  block->font = 0;
+}
+
 void CopyFieldDisplay(FieldDisplay* to, const FieldDisplay* from) { *to = *from; }
 
 int32_t DisplayClassOfFieldType(const FieldDisplay* block) {

@@ -15,6 +15,8 @@
 #include "base/formedit/table_editing.h"
 #include "base/forms/box_display.h"
 #include "base/forms/form_drawing.h"
+#include "core/drawing/drawing_layer.h"
+#include "core/drawing/drawing_targets.h"
 #include "base/forms/table_screen.h"
 #include "vokalib/corelib/structure_display.h"
 #include "base/settings/settings_store.h"
@@ -71,7 +73,13 @@ void ApplyAtomMapSettings(FormWindowRecord* record) {
   if (record == nullptr) return;
   Store(record, FlagsOfMode(GetSessionSettings(), GetFormMode(0)));
   QELGlobalHandle form = GetCurForm();
-  if (form != 0) DoFormObjsByHandle(form, kRedrawReactionData, 0, nullptr);
+  if (form == 0) return;
+  // The boxes' rectangles are in virtual units; a mode change calls this
+  // with the mapping off, where they would name pixels far off the window.
+  int32_t wasVirtual = QELIsVirtualOn();
+  QELSetVirtualOn();
+  DoFormObjsByHandle(form, kRedrawReactionData, 0, nullptr);
+  if (!wasVirtual) QELSetVirtualOff();
 }
 
 void SetWindowAtomMapFlags() {

@@ -87,6 +87,7 @@
 #include "core/metafile_pictures/metafile_pictures.h"
 #include "core/printing/printing.h"
 #include "core/textedit/in_place_edit.h"
+#include "pl/host/group4000_menus.h"
 #include "pl/host/triggers.h"
 #include "vokalib/ds/ds_records.h"
 
@@ -836,6 +837,12 @@ int32_t DoBaseMenuCommand(QELEvent* event) {
   int32_t group = command & 0xFF00;
   int32_t item = command & 0xFF;
   if (group >= 0xFF00) return 0;  // the Window menu is the framework's
+  // File > PL > Execute and Debug PL Program run a program chosen in the
+  // Open dialog; no form or drawing of a window is held while they run.
+  if (pl::HandlePLFileMenuCommand(command)) {
+    QELResetCursor();
+    return 1;
+  }
   // A PL program's own item runs its routine between the menu triggers.
   if (IsPLMenuCommand(command)) {
     int32_t ran = RunPLMenuCommand(command);

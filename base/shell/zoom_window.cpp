@@ -334,8 +334,11 @@ void OpenZoomWindow(FormObject* box, int32_t set) {
     z.pixelRect = RECT{0, 0, QELYLocal(z.structureRect.right - z.structureRect.left),
                        QELYLocal(z.structureRect.bottom - z.structureRect.top)};
   } else if (valid) {
-    ForgetDisplayFont(&record->display);
-    z.lineHeight = std::max(1, QELYLocal(z.display.fontSize));
+    // The box makes its font again when it next draws; the copy draws in
+    // the zoom window's pixels, so its size is a pixel height there.
+    DeleteDisplayFont(&record->display);
+    z.display.fontSize = std::max(1, QELYLocal(z.display.fontSize));
+    z.lineHeight = z.display.fontSize;
     z.text = CopyBoxSetData(box, set, 0);
   }
   QELGlobalUnlock(box->data);
@@ -345,7 +348,7 @@ void OpenZoomWindow(FormObject* box, int32_t set) {
         QELCreateWindow(title, &size, z.structure ? kStructureFlags : kTextFlags, ZoomWindowProc);
     if (window == nullptr) {
       FreeCopies(z);
-      ForgetDisplayFont(&z.display);
+      DeleteDisplayFont(&z.display);
     }
   }
 }
@@ -360,7 +363,7 @@ void CloseZoomWindow() {
   z.window = nullptr;
   QELDestroyWindow(window);
   FreeCopies(z);
-  ForgetDisplayFont(&z.display);
+  DeleteDisplayFont(&z.display);
 }
 
 int32_t IsZoomWindowActive() {
@@ -392,7 +395,7 @@ int32_t ZoomWindowProc(QELEvent* event) {
       ZoomState& z = Zoom();
       z.window = nullptr;
       FreeCopies(z);
-      ForgetDisplayFont(&z.display);
+      DeleteDisplayFont(&z.display);
       return 1;
     }
     case WM_HSCROLL:

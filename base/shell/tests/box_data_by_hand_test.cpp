@@ -20,6 +20,7 @@
 #include "base/shell/zoom_window.h"
 #include "core/clipboard/data_formats.h"
 #include "core/dde/dde_engine.h"
+#include "core/fonts/font_cache.h"
 #include "devtools/basedriver/sample_database.h"
 #include "devtools/plasm/plasm.h"
 #include "pl/core/host_calls.h"
@@ -490,6 +491,83 @@ TEST_F(BoxDataByHand, AClickOnTheZoomBoxOfALongTextOpensItsZoomWindow) {
   Pump();
   Mode(kModeForms);
   EXPECT_EQ(GetZoomWindowForTest(), nullptr) << "a mode change closes it";
+}
+
+// The zoom window of a long text draws it in the box's font at screen
+// size, line under line, and every opening gives its fonts back: opened
+// and closed three times, the font cache holds no more references.
+TEST_F(BoxDataByHand, TheZoomWindowDrawsTheTextAtScreenSizeAndGivesItsFontsBack) {
+  ASSERT_NE(OpenSample(), nullptr);
+  int32_t box = BoxOf("SOURCE");
+  ASSERT_GE(box, 0);
+  Mode(kModeUpdate);
+  std::string words;
+  for (int i = 0; i < 40; ++i) words += "line" + std::to_string(i) + " of the note ";
+  Click(Device(DataCentre(box)));
+  VokaAgentTypeText(words.c_str());
+  Key(VK_TAB);
+  ASSERT_TRUE(Menu(1545));
+  Mode(kModeBrowse);
+  ASSERT_TRUE(Zoom(4));
+  ScrollLines(true, 2);
+  auto references = [] {
+    int32_t n = 0;
+    for (int32_t i = 0; i < qelFontCacheCount(); ++i) {
+      HFONT font = QELFontCacheFont(i);
+      QELFontCacheEntry* e = font != 0 ? QELFindFontEntry(font) : nullptr;
+      if (e != nullptr) n += e->ref_count & 0x7FFF;
+    }
+    return n;
+  };
+  auto open = [&] {
+    RECT coords{};
+    WithForm([&](FormRecord* form) { coords = FormObjAt(form, box)->coords; });
+    POINT corner = Device(coords.right, coords.bottom);
+    Click(POINT{corner.x - 3, corner.y - 3});
+    return GetZoomWindowForTest();
+  };
+  // Once through Forms mode and back, as each round goes, so that the
+  // count starts where the rounds leave it.
+  Mode(kModeForms);
+  Mode(kModeBrowse);
+  DarkPixels(RECT{0, 0, 1, 1});  // the form painted
+  int32_t before = references();
+  for (int round = 0; round < 3; ++round) {
+    QELWindowRecord* zoom = open();
+    ASSERT_NE(zoom, nullptr) << round;
+    MoveWindow(zoom->window, 300, 200, 420, 260, TRUE);
+    UpdateWindow(zoom->window);
+    Pump();
+    if (round == 0) {
+      // The bands of rows with ink: one per line, each about as tall as
+      // the box's text at 100 %.
+      RECT client{};
+      GetClientRect(zoom->window, &client);
+      HDC dc = GetDC(zoom->window);
+      std::vector<std::pair<int, int>> bands;
+      int start = -1;
+      for (int y = 0; y < client.bottom; ++y) {
+        bool ink = false;
+        for (int x = 0; x < client.right - 20 && !ink; ++x) {
+          COLORREF c = GetPixel(dc, x, y);
+          ink = GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 128;
+        }
+        if (ink && start < 0) start = y;
+        if (!ink && start >= 0) {
+          bands.emplace_back(start, y);
+          start = -1;
+        }
+      }
+      ReleaseDC(zoom->window, dc);
+      ASSERT_GE(bands.size(), 3u) << "several lines, one under the other";
+      for (const auto& b : bands) EXPECT_LE(b.second - b.first, 24) << "a line's glyphs at screen size";
+    }
+    Mode(kModeForms);
+    ASSERT_EQ(GetZoomWindowForTest(), nullptr);
+    Mode(kModeBrowse);
+    DarkPixels(RECT{0, 0, 1, 1});
+  }
+  EXPECT_EQ(references(), before) << "the zoom windows gave their fonts back";
 }
 
 // The record keys of Browse mode: End shows the last record, Home the

@@ -7,6 +7,7 @@
 #include "base/shell/tests/form_window_driver.h"
 #include "core/styledtext/edit_text.h"
 #include "core/textedit/in_place_edit.h"
+#include "platform/menus.h"
 
 #include <algorithm>
 #include <string>
@@ -63,6 +64,94 @@ TEST_F(ObjectMenuByHand, EveryItemStaysWhateverIsSelected) {
   EXPECT_TRUE(MenuEnabled(1291));
   EXPECT_TRUE(MenuEnabled(1292));
   EXPECT_FALSE(MenuEnabled(1293)) << "Align needs two objects";
+}
+
+// The Object menu opened by its keys (Alt+B), as the menu loop opens it,
+// three times each with nothing, one and several boxes selected: every
+// item stays, and the selection decides what is gray.
+TEST_F(ObjectMenuByHand, OpenedAgainAndAgainByItsKeysTheMenuKeepsEveryItem) {
+  ASSERT_NE(OpenSample(), nullptr);
+  EmptyFormInFormsMode();
+  struct Shown {
+    std::vector<int32_t> items;
+    std::vector<int32_t> enabled;
+  };
+  // Alt+B, the menu read as it shows, Escape twice.
+  auto open = [this] {
+    Shown shown;
+    bool opened = false;
+    VokaAgentWhenWindow("#32768", nullptr, [&](HWND tracking) {
+      opened = true;
+      HMENU menu = VokaTrackedMenu(tracking);
+      for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        UINT id = GetMenuItemID(menu, i);
+        shown.items.push_back(GetSubMenu(menu, i) != 0 ? -1 : static_cast<int32_t>(id));
+        if (GetSubMenu(menu, i) == 0 && id != 0 && !(GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_GRAYED))
+          shown.enabled.push_back(static_cast<int32_t>(id));
+      }
+      PostMessageA(tracking, WM_KEYDOWN, VK_ESCAPE, 0);
+    });
+    SetFocus(window_->window);
+    VokaAgentKey(VK_MENU, true);
+    VokaAgentKey('B', true);
+    VokaAgentKey('B', false);
+    VokaAgentKey(VK_MENU, false);
+    Pump();
+    VokaAgentKey(VK_ESCAPE, true);
+    VokaAgentKey(VK_ESCAPE, false);
+    Pump();
+    EXPECT_TRUE(opened) << "Alt+B opens the Object menu";
+    return shown;
+  };
+  for (int round = 0; round < 3; ++round) {
+    Shown s = open();
+    EXPECT_EQ(s.items, kObjectItems) << "nothing selected, round " << round;
+    EXPECT_EQ(s.enabled, (std::vector<int32_t>{1283})) << "nothing selected, round " << round;
+  }
+  Tool(1);
+  Drag(POINT{200, 200}, POINT{320, 260});
+  ASSERT_TRUE(Selected(kObjBox));
+  for (int round = 0; round < 3; ++round) {
+    Shown s = open();
+    EXPECT_EQ(s.items, kObjectItems) << "one box, round " << round;
+    EXPECT_EQ(s.enabled, (std::vector<int32_t>{1281, 1283, 1288, 1289, 1291, 1292})) << "one box, round " << round;
+  }
+  Tool(1);
+  Drag(POINT{200, 300}, POINT{320, 360});
+  ASSERT_TRUE(Menu(776));
+  for (int round = 0; round < 3; ++round) {
+    Shown s = open();
+    EXPECT_EQ(s.items, kObjectItems) << "two boxes, round " << round;
+    EXPECT_EQ(s.enabled, (std::vector<int32_t>{1281, 1283, 1288, 1289, 1291, 1293, 1295}))
+        << "two boxes, round " << round;
+  }
+}
+
+// Alt+B then P (the mnemonic of "&Partition Box...") and Alt+B then M
+// ("&Multiply Box...") open their dialogs for the selected box.
+TEST_F(ObjectMenuByHand, AltBThenPOrMOpensPartitionOrMultiply) {
+  ASSERT_NE(OpenSample(), nullptr);
+  EmptyFormInFormsMode();
+  Tool(1);
+  Drag(POINT{200, 200}, POINT{320, 260});
+  ASSERT_TRUE(Selected(kObjBox));
+  for (char key : {'p', 'm', 'p'}) {
+    std::string asked;
+    VokaAgentWhenWindow("#32768", nullptr, [key](HWND tracking) { PostMessageA(tracking, WM_CHAR, key, 0); });
+    VokaAgentWhenWindow("#32770", nullptr, [&](HWND d) {
+      char title[80] = "";
+      GetWindowTextA(d, title, sizeof title);
+      asked = title;
+      SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    SetFocus(window_->window);
+    VokaAgentKey(VK_MENU, true);
+    VokaAgentKey('B', true);
+    VokaAgentKey('B', false);
+    VokaAgentKey(VK_MENU, false);
+    Pump();
+    EXPECT_NE(asked.find(key == 'p' ? "Partition" : "Multiply"), std::string::npos) << key << ": " << asked;
+  }
 }
 
 TEST_F(ObjectMenuByHand, OutsideFormsModeTheEditingItemsAreGrayed) {

@@ -24,6 +24,7 @@
 #include "base/shell/tests/base_program.h"
 #include "core/framework/startup.h"
 #include "core/framework/window_ops.h"
+#include "devtools/plasm/plasm.h"
 #include "platform/tests/process_test_support.h"
 
 #include <cstdint>
@@ -62,6 +63,32 @@ TEST_F(BaseProgramTest, HeadlessOnTwoDatabasesTheProgramEndsCleanlyWithItsPictur
   ASSERT_TRUE(std::filesystem::exists(pictures + "/VOKA_Base.png"))
       << "pictures: " << pictures;
   EXPECT_GT(std::filesystem::file_size(pictures + "/VOKA_Base.png"), 1000u);
+}
+
+// The program's own menu table places its menus' commands: renaming
+// Partition Box twice (as the Object menu's states do at every pull-down)
+// keeps the item where it is. A table of another program would take the
+// item for a submenu entry and drop an item at its place each time.
+TEST_F(BaseProgramTest, TheProgramPlacesItsObjectMenuItemsByItsOwnTable) {
+  std::string a = Database("a.db");
+  std::string out = Doc("probe.txt");
+  std::string source =
+      "stack 512\nproc MAIN 0 0\n  reserve 8\n"
+      "  pushi 1291\n  pushs \"Pa&rtition Box...\"\n  xcall 4051\n"
+      "  pushi 1291\n  pushs \"Pa&rtition Box...\"\n  xcall 4051\n"
+      "  xres 4013\n  pushi 1291\n  xcall 4013\n  storeb 0 5\n"
+      "  pushs \"" + out + "\"\n  pushs \"w\"\n  lea 0 1\n  opentext\n  loadi 0 1\n  selfile\n"
+      "  loadb 0 5\n  jf KEPT\n  pushi 1\n  writei 1\n  jmp DONE\nKEPT:\n  pushi 0\n  writei 1\n"
+      "DONE:\n  writeln\n  endio\n  lea 0 1\n  close\n  ret 0\n";
+  std::string error;
+  ASSERT_TRUE(plasm::AssembleToFile(source, Doc("probe.epl"), &error)) << error;
+  pid_t pid = SpawnProgram({a, Doc("probe.epl")});
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(proctest::Reap(pid, 60000), 0);
+  std::ifstream in(out);
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, "0") << "Partition Box is still an item of the Object menu (1: it was dropped)";
 }
 
 TEST_F(BaseProgramTest, ASecondStartEndsWithZeroAndTheRunningProgramOpensItsDatabase) {

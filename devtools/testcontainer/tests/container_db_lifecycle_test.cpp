@@ -176,6 +176,35 @@ TEST_F(ContainerDbLifecycle, RemovingTheControlClosesOnlyTheDatabaseItOpened) {
   core_.CloseDb(other);
 }
 
+// The result codes of CheckQuery and BuildQuery as a script meets them: an
+// empty query is -1 and a search with it finds nothing and fills no box;
+// a valid one 0; BuildQuery without a bound box -4; without a database
+// that opens -2.
+TEST_F(ContainerDbLifecycle, TheQueryCheckCodesAndAnEmptySearch) {
+  PlacedControl* db = form_->Place("QELDB.QELDBControl.1", "DB1");
+  ASSERT_NE(db, nullptr);
+  ASSERT_EQ(db->PutText("Database", database_), S_OK);
+  ASSERT_EQ(db->PutText("DataControlName", "Box1"), S_OK);
+  PlacedControl* box = PlaceBoundBox(form_.get(), "Box1", "ID");
+  ASSERT_NE(box, nullptr);
+  auto code = [db](const char* method) {
+    VARIANT r;
+    VariantInit(&r);
+    EXPECT_EQ(db->Call(method, nullptr, 0, &r), S_OK) << method;
+    return r.vt == VT_I4 ? r.lVal : -99;
+  };
+  EXPECT_EQ(code("CheckQuery"), -1);
+  EXPECT_FALSE(SearchDb1(form_.get(), ""));
+  EXPECT_EQ(box->GetText("DisplayString"), "") << "no box filled";
+  ASSERT_EQ(db->PutText("QueryString", "ID = 2"), S_OK);
+  EXPECT_EQ(code("CheckQuery"), 0);
+  ASSERT_EQ(db->PutText("DataControlName", "Nobody"), S_OK);
+  EXPECT_EQ(code("BuildQuery"), -4);
+  ASSERT_EQ(db->PutText("Database", Scratch("missing.db")), S_OK);
+  EXPECT_EQ(code("CheckQuery"), -2);
+  EXPECT_EQ(code("BuildQuery"), -2);
+}
+
 std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;

@@ -149,7 +149,10 @@ int32_t CDbctl32Ctrl::CheckQuery() {
 
 bool CDbctl32Ctrl::ReadList(const char* file, bool binary) {
   if (!EnsureDatabaseOpen() || client_ == nullptr || !client_->PushDb(state_.dbId)) return false;
+  const int errors = HostErrorCount();
   bool result = (binary ? client_->ReadBinaryListFile(file) : client_->ReadListFile(file)) != 0;
+  // The core has said why (a status text); the container hears that it failed.
+  if (!result) ReportCoreFailure(errors);
   if (result) InitializeCursors();
   client_->PopDb();
   return result;
@@ -157,7 +160,9 @@ bool CDbctl32Ctrl::ReadList(const char* file, bool binary) {
 
 bool CDbctl32Ctrl::WriteList(const char* file, bool binary) {
   if (!EnsureDatabaseOpen() || client_ == nullptr || !client_->PushDb(state_.dbId)) return false;
+  const int errors = HostErrorCount();
   bool result = (binary ? client_->WriteBinaryListFile(file) : client_->WriteListFile(file)) != 0;
+  if (!result) ReportCoreFailure(errors);
   client_->PopDb();
   return result;
 }

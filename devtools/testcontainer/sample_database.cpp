@@ -22,14 +22,14 @@ std::string DSError(const char* what) {
   return std::string(what) + ": " + (text[0] != '\0' ? text : "error " + std::to_string(major));
 }
 
-bool Make(const std::string& database, const std::string& sdfile, std::string* error) {
+bool Make(const std::string& database, const std::string& sdfile, bool withId, std::string* error) {
   int32_t h = WSCreateOpen(database.c_str(), nullptr);
   if (h < 0) {
     *error = DSError("cannot create the database");
     return false;
   }
   WSCreateAddField(h, "Root", 8, 0, -1, -1);
-  WSCreateAddField(h, "ID", 3, 0, 0, -1);
+  if (withId) WSCreateAddField(h, "ID", 3, 0, 0, -1);
   WSCreateAddField(h, "MOL", 9, 0, 0, -1);
   WSCreateAddField(h, "SOURCE", 2, 0, 0, -1);
   if (!WSCreateClose(h)) {
@@ -57,11 +57,12 @@ bool Make(const std::string& database, const std::string& sdfile, std::string* e
 
 }  // namespace
 
-bool MakeDatabaseFromSDFile(const std::string& database, const std::string& sdfile, std::string* error) {
+bool MakeDatabaseFromSDFile(const std::string& database, const std::string& sdfile, std::string* error,
+                            bool withId) {
   std::string ignored;
   if (error == nullptr) error = &ignored;
   DSInit(10, nullptr);
-  bool ok = Make(database, sdfile, error);
+  bool ok = Make(database, sdfile, withId, error);
   DSEnd();
   return ok;
 }

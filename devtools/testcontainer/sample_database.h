@@ -9,6 +9,9 @@ namespace testcontainer {
 
 // Creates the database (its file must not exist) and loads the SD file into
 // it, in a data-source session of its own. False with the reason in *error.
-bool MakeDatabaseFromSDFile(const std::string& database, const std::string& sdfile, std::string* error);
+// Without `withId` the database has no ID field (MOL comes first), as the
+// database program's sample databases of SD files without registry numbers.
+bool MakeDatabaseFromSDFile(const std::string& database, const std::string& sdfile, std::string* error,
+                            bool withId = true);
 
 }  // namespace testcontainer

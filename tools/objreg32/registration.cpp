@@ -31,6 +31,8 @@ const char* const kCleanupProgIds[] = {"QELDB.QELDBControl.1", "QELBox.QELBoxCtr
 typedef HRESULT (*RegisterProc)();
 
 constexpr char kTitle[] = "Object Library Registration";
+// The system's code for a file that is not a module that can be loaded.
+constexpr long kNotAModule = 193;
 
 std::string Folder(bool system) {
   char buf[MAX_PATH + 1] = {};
@@ -141,10 +143,19 @@ bool RegistrationRun::RegisterServerFile(const RegistrationTarget& target, const
   else module = LoadLibraryA(path.c_str());
   if (module == 0) {
     long code = static_cast<long>(GetLastError());
+    // A file that is there but names none of the suite's modules is no
+    // module that can be loaded, which is not the same as one not found.
+    const bool fileThere = explicitPath && code == ERROR_MOD_NOT_FOUND &&
+                           GetFileAttributes(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    if (fileThere) code = kNotAModule;
     char text[MAX_PATH + 64];
     std::snprintf(text, sizeof text, "Unable to load %s (%ld,%lx)", path.c_str(), code,
                   static_cast<unsigned long>(code));
-    Report(text);
+    std::string said = text;
+    if (fileThere)
+      said += "\nThe file is not one of the suite's modules: a module is named by its file name, such as " +
+              std::string(target.fileName) + ".";
+    Report(said);
     ++failures_;
     EnableLine(target.line, false);
     return false;

@@ -63,6 +63,13 @@ int32_t CoreStatusCallback(int32_t code, int32_t value, int32_t third) {
   // no client (or one whose sink leaves it) keeps it.
   int32_t answer = code == kStatusBusy ? 1 : fallback;
   if (!longForm) {
+    // The three steps of a remote open go out as the stages of the client's
+    // progress window (0 connecting, 1 opening the Hview, 2 reading its
+    // fields); their values are the layer's own.
+    if (code >= kStatusConnecting && code <= kStatusConnected) {
+      value = code - kStatusConnecting;
+      third = 0;
+    }
     g_sender->shortEvent(event, value, third, &answer);
     // The busy event's answer 0 asks to stop; the layer's busy answer 1
     // stops waiting.
@@ -80,6 +87,16 @@ int32_t CoreStatusCallback(int32_t code, int32_t value, int32_t third) {
     DSSetUserResponse(buffers[1]);
   for (auto& b : buffers) Wipe(b, sizeof b);
   return answer;
+}
+
+void TellClientWhyCallFailed(const char* fallback) {
+  char buffers[6][automation::kTextLimit] = {};
+  char* texts[6] = {buffers[0], buffers[1], buffers[2], buffers[3], buffers[4], buffers[5]};
+  if (DSPeekErrorText(buffers[0], automation::kTextLimit) == 0)
+    strncpy(buffers[0], fallback != nullptr ? fallback : "", automation::kTextLimit - 1);
+  if (buffers[0][0] == '\0') return;
+  int32_t answer = 0;
+  g_sender->longEvent(kStatusText, texts, &answer);
 }
 
 }  // namespace vokalib_builtins

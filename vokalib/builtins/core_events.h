@@ -25,6 +25,12 @@ void SetCoreEventSender(const CoreEventSender* sender);  // null: the server's
 // form; 0 when the report is no event.
 int32_t CoreEventCode(int32_t status, bool* longForm);
 
+// Tells the client why a call it made failed: the layer's pending error
+// text, else `fallback`, goes out as a status text for the user (the long
+// form's code 16), which a control hands its container with the event it
+// fires for status texts. The error stays pending.
+void TellClientWhyCallFailed(const char* fallback);
+
 // The layer's status callback of the core library (DSInit).
 int32_t CoreStatusCallback(int32_t code, int32_t value, int32_t third);
 

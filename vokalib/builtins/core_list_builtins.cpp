@@ -4,6 +4,7 @@
 // and one 64-bit id each, little-endian), so it reads back only into the
 // database it came from.
 #include "vokalib/builtins/core_builtin_parts.h"
+#include "vokalib/builtins/core_events.h"
 
 #include "core/memory/global_handle.h"
 #include "pl/core/rtl_args.h"
@@ -73,6 +74,18 @@ bool ReadBinaryList(const char* path) {
   return ok;
 }
 
+// What a failed call tells is about that call alone.
+void ForgetEarlierError() { DSGetErrorText(nullptr, 0, nullptr, nullptr); }
+
+// A list call that failed says why to the client that made it.
+bool Told(bool ok, const char* what, const char* path) {
+  if (ok) return true;
+  std::string text = std::string("The list file ") + (path != nullptr ? path : "") + " cannot be " + what + ".";
+  if (DSGetCurDBID() < 0) text = "No database is open for the list file.";
+  TellClientWhyCallFailed(text.c_str());
+  return false;
+}
+
 }  // namespace
 
 bool ServeCoreListBuiltin(int number, XILArgs* args) {
@@ -85,13 +98,21 @@ bool ServeCoreListBuiltin(int number, XILArgs* args) {
       if (a.Byte(1) != 0 && DSGetCurDBID() >= 0 && DSGetCursorIndex() >= 1) DSSetCursorIndex(DSGetCursorIndex());
       return true;
     case 9034:  // WriteListFile
-      a.SetBool(DSGetCurDBID() >= 0 && DSWriteCurrentListToFile(a.Str(0)) == 1);
+      ForgetEarlierError();
+      a.SetBool(Told(DSGetCurDBID() >= 0 && DSWriteCurrentListToFile(a.Str(0)) == 1, "written", a.Str(0)));
       return true;
     case 9035:  // ReadListFile: the keys' records become the hit list
-      a.SetBool(DSGetCurDBID() >= 0 && DSReadCurrentListFromFile(a.Str(0), 1) == 1);
+      ForgetEarlierError();
+      a.SetBool(Told(DSGetCurDBID() >= 0 && DSReadCurrentListFromFile(a.Str(0), 1) == 1, "read", a.Str(0)));
       return true;
-    case 9068: a.SetBool(WriteBinaryList(a.Str(0))); return true;  // WriteBinaryListFile
-    case 9069: a.SetBool(ReadBinaryList(a.Str(0))); return true;   // ReadBinaryListFile
+    case 9068:  // WriteBinaryListFile
+      ForgetEarlierError();
+      a.SetBool(Told(WriteBinaryList(a.Str(0)), "written", a.Str(0)));
+      return true;
+    case 9069:  // ReadBinaryListFile
+      ForgetEarlierError();
+      a.SetBool(Told(ReadBinaryList(a.Str(0)), "read", a.Str(0)));
+      return true;
     default: return false;
   }
 }

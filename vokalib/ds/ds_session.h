@@ -26,6 +26,7 @@ int32_t DSGetDDflag(int32_t mask);  // data-dictionary flag bits under mask
 void DSSetDDflag(int32_t mask, int32_t on);  // sets or clears data-dictionary flag bits
 int32_t DSPeekError();  // 1 while an error is pending
 int32_t DSGetErrorText(char* buffer, int32_t size, int32_t* major, int32_t* minor);  // 1 when a text was given; clears
+int32_t DSPeekErrorText(char* buffer, int32_t size);  // as DSGetErrorText, but the error stays pending
 int32_t DSStatus(int32_t code, int32_t value);  // reports to the layer; the callback's answer
 int32_t DSStatus2(int32_t code, int32_t value, int32_t third);  // calls the callback from the program's side
 int32_t DSReportStatus(int32_t code, int32_t value, int32_t third);  // the layer's own call of the callback

@@ -238,6 +238,11 @@ int32_t DSGetErrorText(char* buffer, int32_t size, int32_t* major, int32_t* mino
   return hasText ? 1 : 0;
 }
 
+int32_t DSPeekErrorText(char* buffer, int32_t size) {
+  CopyOut(buffer, size, State().errorText);
+  return State().errorText.empty() ? 0 : 1;
+}
+
 int32_t DSReportStatus(int32_t code, int32_t value, int32_t third) {
   DSStatusProc callback = State().callback;
   if (!callback) return 0;

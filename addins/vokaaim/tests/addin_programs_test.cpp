@@ -70,6 +70,12 @@ TEST_F(AddInProgramsTest, RegistrationWritesTheListsAndCounters) {
 
   EXPECT_EQ(m.GetFirstAddInSet(), "Demo");
   EXPECT_EQ(m.GetNextAddIn(), "N");  // another list's enumeration is read on
+
+  // A name or a title of 64 characters is refused, 63 taken.
+  EXPECT_FALSE(m.RegisterAddInProgram("LONGNAME", std::string(64, 'n'), "q", false, false, false, 1, ""));
+  EXPECT_FALSE(m.RegisterAddInProgram("LONGTITLE", "N2", "q", false, false, false, 1, std::string(64, 't')));
+  EXPECT_FALSE(m.IsAddInInstalled("LONGNAME"));
+  EXPECT_TRUE(m.RegisterAddInProgram("LONGNAME", std::string(63, 'n'), "q", false, false, false, 1, std::string(63, 't')));
 }
 
 TEST_F(AddInProgramsTest, RunningMarksKeepTheCounterInStep) {

@@ -41,7 +41,7 @@
 
 namespace {
 
-enum ResultKind { kInt, kBool, kNone, kReal100 };
+enum ResultKind { kInt, kBool, kNone, kReal100, kText };
 
 struct Outcome {
   int32_t value;
@@ -64,6 +64,10 @@ class PLBuiltinsProgramTest : public BaseProgramTest {
       case kBool: body += "  btoi\n"; break;
       case kNone: body += "  pushi 0\n"; break;
       case kReal100: body += "  pushr 100\n  mulr\n  rtoi\n"; break;
+      // A text result: 1 when it is the expected text, else 0.
+      case kText:
+        body += "  tmpref 256\n  pushs " + builtin_test::Quote(expectedText_) + "\n  eqs\n  btoi\n";
+        break;
     }
     body += "  storei 0 -19\n" + tail;
     std::string source = "stack 2048\nproc MAIN 0 0\n  reserve 64\n  ret 0\nproc RUN 1 1 result int 4\n" + body +
@@ -82,6 +86,14 @@ class PLBuiltinsProgramTest : public BaseProgramTest {
     EXPECT_EQ(PLLockedFormObject().formHandle, 0u) << name;
     return out;
   }
+
+  // Runs a built-in with a text result: 1 when it answered `expected`.
+  Outcome CallText(const std::string& name, const std::string& pushes, const std::string& expected,
+                   const std::string& tail = "") {
+    expectedText_ = expected;
+    return Call(name, pushes, kText, tail);
+  }
+  std::string expectedText_;
 
   static std::string I(int32_t v) { return "  pushi " + std::to_string(v) + "\n"; }
   static std::string R(double v) { return "  pushr " + std::to_string(v) + "\n"; }
@@ -755,25 +767,34 @@ TEST_F(PLBuiltinsProgramTest, ReactionFloatFormatsFontsAndTheAtomFontReadBack) {
   int32_t box = Call("CreateFormObj", I(form) + I(kObjBox) + R(0) + R(0) + R(10) + R(10), kInt).value;
   ASSERT_NE(box, 0);
   Call("SetObjField", I(box) + I(0) + I(DSGetFieldNumber("RXN")), kNone);
-  int32_t zero = 0, two = 2, three = 3;
+  // The readers are called by a PL program, as a programmer calls them:
+  // the text answers are compared there, and the by-reference size and
+  // style are globals 5 and 9 that the program answers afterwards.
   ASSERT_EQ(Call("SetRxnFloatFormat", I(box) + I(0) + I(2) + S("%5.2f"), kBool).value, 1);
-  EXPECT_EQ(builtin_test::CallString(8188, {&box, &zero, &two}), "%5.2f");
+  EXPECT_EQ(CallText("GetRxnFloatFormat", I(box) + I(0) + I(2), "%5.2f").value, 1);
+  EXPECT_EQ(CallText("GetRxnFloatFormat", I(box) + I(0) + I(2), "%d").value, 0);
   ASSERT_EQ(Call("SetRxnFloatFont", I(box) + I(0) + I(2) + S("Courier") + I(9) + I(1), kBool).value, 1);
-  int32_t size = 0, style = 0;
-  EXPECT_EQ(builtin_test::CallString(8190, {&box, &zero, &two, &size, &style}), "Courier");
-  EXPECT_EQ(size, 9);
-  EXPECT_EQ(style, 1);
+  const std::string sizeAndStyle = "  loadi 1 5\n  pushi 10\n  muli\n  loadi 1 9\n  addi\n  storei 0 -19\n";
+  EXPECT_EQ(CallText("GetRxnFloatFont", I(box) + I(0) + I(2) + Ref(5) + Ref(9), "Courier").value, 1);
+  EXPECT_EQ(CallText("GetRxnFloatFont", I(box) + I(0) + I(2) + Ref(5) + Ref(9), "Courier", sizeAndStyle).value,
+            91) << "size 9, style 1";
 
   Call("SetFormRxnFloatFormat", I(form) + I(3) + S("%d"), kNone);
-  EXPECT_EQ(builtin_test::CallString(8066, {&form, &three}), "%d");
+  EXPECT_EQ(CallText("GetFormRxnFloatFormat", I(form) + I(3), "%d").value, 1);
   Call("SetFormRxnFloatFont", I(form) + I(3) + S("Arial") + I(12) + I(2), kNone);
-  int32_t bufLen = 4;
-  char face[8] = "zzzzzzz";
-  size = style = 0;
-  builtin_test::CallDirect(8064, {&form, &three, &bufLen, face, &size, &style}, nullptr);
-  EXPECT_STREQ(face, "Ari") << "at most bufLen - 1 characters";
-  EXPECT_EQ(size, 12);
-  EXPECT_EQ(style, 2);
+  // The face goes into the string at global 33, at most bufLen - 1 = 3
+  // characters of it; the program answers 1 when it reads "Ari", then size
+  // and style.
+  const std::string face = "  pushs \"zzzzzzz\"\n  stores 8 1 33\n";
+  const std::string faceIsAri = "  refv 8 1 33\n  pushs \"Ari\"\n  eqs\n  btoi\n  storei 0 -19\n";
+  EXPECT_EQ(Call("GetFormRxnFloatFont", face + I(form) + I(3) + I(4) + "  lea 1 33\n" + Ref(5) + Ref(9), kNone,
+                 faceIsAri)
+                .value,
+            1);
+  EXPECT_EQ(Call("GetFormRxnFloatFont", face + I(form) + I(3) + I(4) + "  lea 1 33\n" + Ref(5) + Ref(9), kNone,
+                 sizeAndStyle)
+                .value,
+            122) << "size 12, style 2";
 
   EXPECT_EQ(Call("SetAtomFont", I(box) + I(0) + S("Helvetica") + I(11) + I(1), kBool).value, 1);
   QELGlobalHandle handle = GetTriggerFormHandle(PLFormNumberOf(form));

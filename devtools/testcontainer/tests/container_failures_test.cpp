@@ -12,9 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace testcontainer {
 namespace {
@@ -128,6 +130,99 @@ TEST_F(ContainerFailures, AQueryThatDoesNotParseIsAHostError) {
   form_->ClearEvents();
   EXPECT_TRUE(Search(db, "ID = 2"));
   EXPECT_EQ(HostErrors(), 0u);
+}
+
+// A hit list that cannot be written as text (no record has a key value, or
+// the database has no key field) or read back: the method answers False,
+// the core says why as a status text (the Progress event with no hit
+// count) and the container hears HostError. The binary form of the same
+// list works on both databases.
+TEST_F(ContainerFailures, AListFileThatCannotBeWrittenOrReadSaysWhyAndIsAHostError) {
+  // The collection without its registry numbers: the ID field stays empty.
+  std::string sd = ReadBytes(VOKA_SOURCE_ROOT "/samples/collection.sdf");
+  for (const char* number : {" (1)", " (2)", " (3)"}) {
+    size_t at = sd.find(number);
+    ASSERT_NE(at, std::string::npos);
+    sd.erase(at, std::strlen(number));
+  }
+  const std::string unnumbered = Scratch("unnumbered.sdf");
+  WriteBytes(unnumbered, sd);
+  std::string error;
+  const std::string noNumbers = Scratch("nonumbers.db");
+  ASSERT_TRUE(MakeDatabaseFromSDFile(noNumbers, unnumbered, &error)) << error;
+  const std::string noId = Scratch("noid.db");
+  ASSERT_TRUE(MakeDatabaseFromSDFile(noId, VOKA_SOURCE_ROOT "/samples/collection.sdf", &error, false)) << error;
+
+  auto listCall = [](PlacedControl* db, const char* method, const std::string& file, bool binary) {
+    VARIANT args[2];
+    VariantInit(&args[0]);
+    VariantInit(&args[1]);
+    args[0].vt = VT_BSTR;
+    args[0].bstrVal = VokaSysAllocStringA(file.c_str());
+    args[1].vt = VT_BOOL;
+    args[1].boolVal = binary ? VARIANT_TRUE : VARIANT_FALSE;
+    VARIANT result;
+    VariantInit(&result);
+    EXPECT_EQ(db->Call(method, args, 2, &result), S_OK) << method;
+    VariantClear(&args[0]);
+    return result.vt == VT_BOOL && result.boolVal != 0;
+  };
+  auto reasons = [this] {
+    std::vector<std::string> said;
+    for (const EventRecord& e : form_->Events())
+      if (e.event == "Progress" && e.args.size() == 3 && e.args[0] == "-1") said.push_back(e.args[2]);
+    return said;
+  };
+  struct Case {
+    const char* what;
+    std::string database;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"no registry numbers", noNumbers, "No record of the list has a key value"},
+      {"no ID field", noId, "The database has no key field"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlacedControl* db = PlaceDatabaseControl(c.database);
+    ASSERT_NE(db, nullptr);
+    ASSERT_TRUE(Search(db, "SOURCE exists"));
+    const std::string text = Scratch("hits.lst");
+    form_->ClearEvents();
+    EXPECT_FALSE(listCall(db, "WriteList", text, false));
+    EXPECT_EQ(HostErrors(), 1u);
+    ASSERT_EQ(reasons().size(), 1u);
+    EXPECT_NE(reasons()[0].find(c.reason), std::string::npos) << reasons()[0];
+    EXPECT_FALSE(std::ifstream(text).good()) << "nothing written";
+
+    form_->ClearEvents();
+    const std::string binary = Scratch("hits.bin");
+    EXPECT_TRUE(listCall(db, "WriteList", binary, true));
+    EXPECT_TRUE(listCall(db, "ReadList", binary, true));
+    EXPECT_EQ(HostErrors(), 0u);
+    EXPECT_TRUE(reasons().empty());
+    form_->Remove("DB1");
+  }
+
+  // A list file that is not there, in either form, names the file.
+  PlacedControl* db = PlaceDatabaseControl(database_);
+  ASSERT_NE(db, nullptr);
+  for (bool binary : {false, true}) {
+    SCOPED_TRACE(binary);
+    form_->ClearEvents();
+    const std::string missing = Scratch("missing.lst");
+    EXPECT_FALSE(listCall(db, "ReadList", missing, binary));
+    EXPECT_EQ(HostErrors(), 1u);
+    ASSERT_EQ(reasons().size(), 1u);
+    EXPECT_NE(reasons()[0].find(missing), std::string::npos) << reasons()[0];
+  }
+  // The database with its numbers writes and reads its text list in silence.
+  ASSERT_TRUE(Search(db, "ID > 1"));
+  form_->ClearEvents();
+  EXPECT_TRUE(listCall(db, "WriteList", Scratch("good.lst"), false));
+  EXPECT_TRUE(listCall(db, "ReadList", Scratch("good.lst"), false));
+  EXPECT_EQ(HostErrors(), 0u);
+  EXPECT_TRUE(reasons().empty());
 }
 
 TEST_F(ContainerFailures, BadBoxPropertyValuesAreRefusedAndTheOldOnesKept) {

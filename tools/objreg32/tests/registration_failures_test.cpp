@@ -140,6 +140,23 @@ TEST_F(RegistrationFailures, EveryFailureIsPrintedOnceWithThePathThatFailed) {
   EXPECT_EQ(Count(err_, kTitle), 1u) << err_;
 }
 
+// A file that is there but is none of the suite's modules (a text file)
+// is no module: not "not found" (126) but "not a module" (193), and the
+// message says what a module's file is called.
+TEST_F(RegistrationFailures, AFileThatIsThereButIsNoModuleIsSaidToBeNoModule) {
+  const std::string text = Scratch("notes.txt");
+  {
+    std::ofstream out(text);
+    out << "not a library\n";
+  }
+  EXPECT_EQ(RunProgram("/s /qelbox=" + text), 1);
+  EXPECT_EQ(Count(err_, "Unable to load " + text + " (193,c1)"), 1u) << err_;
+  EXPECT_EQ(Count(err_, "The file is not one of the suite's modules"), 1u) << err_;
+  EXPECT_NE(err_.find("such as qelbox.ocx"), std::string::npos) << err_;
+  EXPECT_EQ(Count(err_, "(126,7e)"), 0u) << err_;
+  EXPECT_EQ(ReadText(ProgramRegistry()).find("QELBox.QelBoxCtrl.1"), std::string::npos);
+}
+
 TEST_F(RegistrationFailures, APathThatNamesNoFileIsRefusedAndAnotherFolderIsNotRegistered) {
   EXPECT_EQ(RunProgram("/s /qelbox=/nonexistent/libqelbox.so"), 1);
   EXPECT_EQ(Count(err_, "Unable to load /nonexistent/libqelbox.so (126,7e)"), 1u) << err_;

@@ -3,6 +3,8 @@
 // Hview on the server, types the connection with "Save as connection
 // defaults" checked, and the control opens the new database and finds its
 // record; the file keeps the connection and the Hview, never the password.
+#include "controls/qeldb/db_dialogs.h"
+#include "controls/qeldb/db_events.h"
 #include "controls/qeldb/preference_key.h"
 #include "platform/common_dialogs.h"
 #include "platform/controls.h"
@@ -151,6 +153,55 @@ TEST_F(RealCoreLogin, TheDialogCreatesARemoteDatabaseSavesItsDefaultsAndTheContr
   ASSERT_TRUE(remembered.IsOpen());
   EXPECT_TRUE(remembered.ReadDefaultValue(&last));
   EXPECT_EQ(last, kRole);
+}
+
+// A remote open through the control with the real core: the connection's
+// first step shows the control's progress window; the core asks for the
+// password (the control's login dialog answers it), and a container that
+// sets DBID meanwhile closes the window at once, so the later steps find
+// none. The database opens all the same.
+TEST_F(RealCoreLogin, SettingDbidDuringARemoteOpenClosesItsProgressWindow) {
+  VOKA_NEED_POSTGRES(server);
+  MakeHview(*server);
+  PlaceDatabaseControl(Scratch("seed.db"));
+  // As a loaded control does: the core's events reach it.
+  control_->client()->EnableServerEvents(1);
+  VokaTestAgentEnable(true);
+  bool shownWhileAsked = false, closedBySettingDbid = false;
+  std::string stage;
+  // The progress window is a dialog too: the login dialog is the one after it.
+  auto answerLogin = [&](HWND d) {
+    CRemoteOpenProgressDlg* progress = control_->eventHandlerForTest()->progress();
+    shownWhileAsked = progress != nullptr;
+    if (progress != nullptr) {
+      char text[128] = "";
+      GetDlgItemTextA(progress->window(), CRemoteOpenProgressDlg::kTextId, text, sizeof text);
+      stage = text;
+    }
+    VARIANT value;
+    VariantInit(&value);
+    value.vt = VT_I4;
+    value.lVal = -1;
+    DISPID named = DISPID_PROPERTYPUT;
+    DISPPARAMS params{&value, &named, 1, 1};
+    EXPECT_EQ(control_->Invoke(2, IID_NULL, 0, DISPATCH_PROPERTYPUT, &params, nullptr, nullptr, nullptr), S_OK);
+    closedBySettingDbid = control_->eventHandlerForTest()->progress() == nullptr;
+    SetDlgItemTextA(d, 1008, kRolePassword);
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  };
+  VokaAgentWhenWindow("#32770", "Remote Access File Open Progress",
+                      [&](HWND) { VokaAgentWhenWindow("#32770", nullptr, answerLogin); });
+  control_->state().queryString = "ID = 7";
+  EXPECT_TRUE(control_->Search());
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_TRUE(shownWhileAsked);
+  EXPECT_EQ(stage, "Connecting to VOKA/Host server");
+  EXPECT_TRUE(closedBySettingDbid);
+  EXPECT_EQ(control_->eventHandlerForTest()->progress(), nullptr) << "the later steps found no window";
+  EXPECT_GE(control_->state().dbId, 1);
+  ASSERT_TRUE(control_->client()->PushDb(control_->state().dbId));
+  EXPECT_EQ(control_->client()->GetCursorMaxIndex(), 1);
+  control_->client()->PopDb();
 }
 
 }  // namespace

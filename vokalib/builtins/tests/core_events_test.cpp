@@ -112,5 +112,35 @@ TEST_F(CoreEvents, APasswordReachesTheLayerOnlyWithAnAnswerOfOne) {
   DSEnd();
 }
 
+// The steps of a remote open are the stages of the client's progress
+// window: connecting 0, opening the Hview 1, reading its fields 2, whatever
+// values the layer gave.
+TEST_F(CoreEvents, TheStepsOfARemoteOpenGoOutAsTheStagesOfTheProgressWindow) {
+  CoreStatusCallback(kStatusConnecting, 0, 0);
+  CoreStatusCallback(kStatusOpeningHview, 0, 0);
+  CoreStatusCallback(kStatusConnected, 7, 9);
+  ASSERT_EQ(g_sent.size(), 3u);
+  for (int32_t stage = 0; stage < 3; ++stage) {
+    EXPECT_EQ(g_sent[stage].code, stage + 1);
+    EXPECT_EQ(g_sent[stage].v1, stage);
+    EXPECT_EQ(g_sent[stage].v2, 0);
+  }
+}
+
+// Why a call failed goes out as a status text: the layer's pending error,
+// else the caller's own text; the error stays pending.
+TEST_F(CoreEvents, WhyACallFailedGoesOutAsAStatusText) {
+  DSGetErrorText(nullptr, 0, nullptr, nullptr);
+  TellClientWhyCallFailed("The list file x cannot be read.");
+  SetDSError(3, 14, "The database has no key field for list files.");
+  TellClientWhyCallFailed("The list file x cannot be written.");
+  ASSERT_EQ(g_sent.size(), 2u);
+  EXPECT_EQ(g_sent[0].code, kStatusText);
+  EXPECT_EQ(g_sent[0].text, "The list file x cannot be read.");
+  EXPECT_EQ(g_sent[1].text, "The database has no key field for list files.");
+  EXPECT_EQ(DSPeekError(), 1);
+  DSGetErrorText(nullptr, 0, nullptr, nullptr);
+}
+
 }  // namespace
 }  // namespace vokalib_builtins

@@ -172,7 +172,8 @@ TEST_F(ChemPrintTest, DriverReportsTheFormatsMessages) {
   struct Case {
     std::string bytes, message;
   } cases[] = {{"plain words\n", "File is not in Chemprint 2.0 format."},
-               {std::string(kHead) + "[V2]\n0\n0\n0\n0\n0\n", "ChemPrint file too large."}};
+               {std::string(kHead) + "[V2]\n0\n0\n0\n0\n0\n",
+                "ChemPrint file damaged: a count of its atoms or bonds cannot be read."}};
   for (const Case& c : cases) {
     FyConfigSetInt("INPUT", FY_CHP);
     std::string out;

@@ -441,6 +441,13 @@ TEST_F(DdeServerProcess, OptionsOfOneExecuteAndTheReportFile) {
   while (!written.empty() && static_cast<unsigned char>(written.back()) <= ' ') written.pop_back();
   EXPECT_EQ(written.rfind(dir + "/methane", 0), 0u) << written;
   EXPECT_EQ(MolfileCounts(ProgramDir::Read(written)), std::make_pair(5, 4)) << written;
+  // The report is written before the options are put back: a REQUEST
+  // (refused, nothing was poked) is answered once the EXECUTE has ended.
+  g_seen.clear();
+  ATOM item = GlobalAddAtomA("structure");
+  ASSERT_TRUE(PostMessageA(server, WM_DDE_REQUEST, draw_, MAKELPARAM(CF_TEXT, item)));
+  ASSERT_TRUE(PumpUntil([] { return Last(WM_DDE_ACK) != nullptr; }));
+  GlobalDeleteAtom(item);
   const std::string cfg = ProgramDir::Read(prog_.Prog("FY.CFG"));
   EXPECT_EQ(cfg.find("KEEPH=1"), std::string::npos) << cfg;
 

@@ -122,7 +122,7 @@ TEST(RdkitRoundTrip, AClosureNumberClosedAndOpenedAgainAtOneAtomIsRead) {
 // drawn without bonds (Na+ beside an acetate) is an atom again, not a text.
 TEST(RdkitRoundTrip, DrawingFormatsReadTheirOwnAtomLabelsBack) {
   RequireRdkit();
-  for (const char* format : {"MPG", "SCF", "CHP"}) {
+  for (const char* format : {"MPG", "SCF", "CHP", "CDP", "CDR"}) {
     SCOPED_TRACE(format);
     ProgramDir p;
     auto files = RoundTrip(p, std::string(FYLGAR32_SCRIPT_DIR) + "/data/labels.sdf",

@@ -162,6 +162,11 @@ int main(int argc, char** argv) {
   HWND pad = CreateWindowExA(0, "DeskProgram", "SMILES Pad", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, 0, 0, 0, nullptr);
   HWND viewer =
       CreateWindowExA(0, "DeskProgram", "Structure TGF Viewer", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, 0, 0, 0, nullptr);
+  // The programs' windows stand on the desktop side by side.
+  MoveWindow(editor, 20, 40, 300, 200, FALSE);
+  MoveWindow(pad, 340, 40, 300, 200, FALSE);
+  MoveWindow(viewer, 660, 40, 300, 200, FALSE);
+  for (HWND w : {editor, pad, viewer}) ShowWindow(w, SW_SHOW);
   SetForegroundWindow(editor);
 
   // Without a display troval32 waits for the other programs of the

@@ -2,7 +2,8 @@
 # The main job: fylgar32 converts the sample molfiles and SD file to sketch
 # files and the sketch files (with a Macintosh one from samples/) back to
 # molfiles, headless from its command line, and draws the aspirin sample as
-# an EPS picture and a Windows metafile; vokadraw and vokabase run headless
+# an EPS picture and a Windows metafile; troval32 converts the clipboard
+# for the programs a desktop brings to the front; vokadraw and vokabase run headless
 # on the samples and leave pictures of their windows; vokabase writes a
 # structure-activity table of the samples' database through the add-in, and
 # vokadraw installs, lists and removes a demo add-in in the add-in manager;
@@ -61,6 +62,26 @@ step mol-to-cdr /I:MOL /O:CDR "/F:$out/chemdraw/*.mol"
 step mol-to-cdp /I:MOL /O:CDP "/F:$out/chemdraw/*.mol"
 rm "$out"/chemdraw/*.mol
 step chemdraw-to-mol /I:??? /O:MOL "/F:$out/chemdraw/*.cd?"
+
+# troval32 on a desktop of its own: trovaldesk gives a copy of it two
+# program definitions ("SMILES PAD" wants SMILES, ">TGF" a TGF text),
+# copies the aspirin molfile in a drawing program's window, then brings the
+# SMILES pad, a TGF viewer and the pad again to the front; troval32
+# converts the clipboard for each, and each paste is shown.
+troval_status=0
+trovalbin="$(dirname "$bin")/troval32"
+trovaldesk="$(dirname "$bin")/trovaldesk"
+rm -rf "$out/troval32"
+mkdir -p "$out/troval32"
+if [ -x "$trovalbin" ] && [ -x "$trovaldesk" ]; then
+  if ! VOKA_HOME="$out/troval32/home" "$trovaldesk" "$trovalbin" "$out/troval32" "$VOKA_ROOT/samples/aspirin.mol" |
+       tee "$out/troval32/desk.txt"; then
+    troval_status=1
+  fi
+else
+  echo "main-job: $trovalbin or $trovaldesk is not built" >&2
+  troval_status=1
+fi
 
 # vokadraw headless on the samples: every molfile, rxnfile and sketch file
 # in a window of its own (six at most), the frame with its windows written as a PNG when
@@ -406,6 +427,9 @@ echo "  molfiles back: $out/back"
 echo "  pictures:      $out/pictures (EPS and WMF of aspirin)"
 echo "  ChemDraw:      $out/chemdraw (documents, clipboard images, molfiles read back)"
 echo "  logs:          $out/logs"
+echo "  troval32:      $out/troval32/desk.txt (the clipboard as the SMILES pad and the TGF viewer"
+echo "                 pasted it, converted by troval32 from the aspirin molfile copied before)"
+if ((troval_status)); then failures+=("troval32: the clipboard was not converted for each program in front (see above)"); fi
 echo "  vokadraw:      $out/vokadraw/png (the frame with its windows), $out/vokadraw/saved"
 echo "                 (each window saved as a sketch file), $out/vokadraw/home/print (the PDFs)"
 echo "  vokabase:      $base_png (the form window of ${base_db##*/}, made by basedriver"

@@ -6,7 +6,7 @@
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 bash "$VOKA_ROOT/scripts/setup.sh"
-VOKA_BENCH=OFF VOKA_TARGETS="fylgar32 vokadraw drawdriver drawaddins testcontainer objreg32 vokabase basedriver basepictures baseform basesar mainjob_programs rxclassify rxmap-report" bash "$VOKA_ROOT/scripts/build.sh" Release
+VOKA_BENCH=OFF VOKA_TARGETS="fylgar32 troval32 trovaldesk vokadraw drawdriver drawaddins testcontainer objreg32 vokabase basedriver basepictures baseform basesar mainjob_programs rxclassify rxmap-report" bash "$VOKA_ROOT/scripts/build.sh" Release
 out="$VOKA_ROOT/build/run"
 mkdir -p "$out"
 if [ -x "$VOKA_ROOT/scripts/main-job.sh" ]; then

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "converter/formats/read_failure.h"
 #include "converter/formats/aromatic_kekule.h"
 #include "converter/formats/biocad.h"
 #include "converter/formats/post_read.h"
@@ -75,7 +76,7 @@ int QvxReadBioCAD(FileBuffer* b, int16_t slot) {
   h->bond_count = 0;
   // A file cut short is refused rather than read with empty records.
   for (long i = 0; i < atoms; ++i) {
-    if (!ReadLine(b, &l)) return 0;
+    if (!ReadLine(b, &l)) return fyfmt::FailCutShort();
     AtomRec* a = QvxAtom(slot, ++h->atom_count);
     *a = AtomRec{};
     std::string sym = l.Field(2);
@@ -88,10 +89,13 @@ int QvxReadBioCAD(FileBuffer* b, int16_t slot) {
     a->z = fyfmt::StoreCoord(fyfmt::LeadingReal(l.Field(7).c_str()), 100);
   }
   for (long i = 0; i < bonds; ++i) {
-    if (!ReadLine(b, &l)) return 0;
+    if (!ReadLine(b, &l)) return fyfmt::FailCutShort();
     double r = fyfmt::LeadingReal(l.Field(2).c_str());
     int a1 = fyfmt::LeadingInt(l.Field(3).c_str()), a2 = fyfmt::LeadingInt(l.Field(4).c_str());
-    if (a1 < 1 || a1 > atoms || a2 < 1 || a2 > atoms || a1 == a2) return 0;
+    // A bond line cut off at the end of the data is a file cut short.
+    if (a1 < 1 || a1 > atoms || a2 < 1 || a2 > atoms || a1 == a2) {
+      return HbTell(b) >= HbLength(b) ? fyfmt::FailCutShort() : fyfmt::FailDamaged();
+    }
     BondRec* bond = QvxBond(slot, ++h->bond_count);
     *bond = BondRec{};
     bond->atom1 = static_cast<uint16_t>(a1);

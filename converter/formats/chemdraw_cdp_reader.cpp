@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "converter/formats/read_failure.h"
 #include "converter/formats/chemdraw_binary.h"
 #include "converter/formats/chemdraw_shared.h"
 #include "converter/formats/post_read.h"
@@ -198,7 +199,7 @@ int QvxReadCDPBuffer(FileBuffer* b, int16_t slot) {
   long atoms = CountRecords(&r, version == 3 ? 3 : 1);
   if (version == 3 && atoms > 0) r.SkipToEndMarker();
   long bonds = CountBonds(&r, version);
-  if (r.ended()) return 0;
+  if (r.ended()) return fyfmt::FailCutShort();
   if (atoms + 1 > QvxMaxAtoms(1) || bonds + 1 > QvxMaxBonds(1)) return 0;
   if (!QvxMem(slot, 1, static_cast<int32_t>(atoms + 1), static_cast<int32_t>(bonds + 1))) return 0;
   MolHeader* h = QvxHeader(slot);
@@ -231,7 +232,7 @@ int QvxReadCDPBuffer(FileBuffer* b, int16_t slot) {
   r.Word();
   if (version == 3 && bonds > 0) r.SkipToEndMarker();
   r.SkipToEndMarker();
-  if (!ReadLabels(&r, slot)) return 0;
+  if (!ReadLabels(&r, slot)) return fyfmt::FailCutShort();
   // The captions come last: data that ends among them keeps the whole
   // structure and the captions read so far.
   ReadBoxesAndCaptions(&r, version, slot);

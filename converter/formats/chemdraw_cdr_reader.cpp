@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "converter/formats/read_failure.h"
 #include "converter/formats/chemdraw_binary.h"
 #include "converter/formats/chemdraw_shared.h"
 #include "converter/formats/post_read.h"
@@ -185,7 +186,8 @@ int RDCD2(FileBuffer* b, int16_t slot) {
   }
   SkipExtraPairs(&r, l.version);
   HmTrace("RDCD2: nSym %d", r.Word());
-  if (r.ended() || bond_records < 0) return 0;
+  if (r.ended()) return fyfmt::FailCutShort();
+  if (bond_records < 0) return fyfmt::FailDamaged();
 
   if (!QvxMem(slot, 1, atoms, bonds)) return 0;
   MolHeader* h = QvxHeader(slot);
@@ -226,7 +228,7 @@ int RDCD2(FileBuffer* b, int16_t slot) {
   SkipExtraPairs(&r, l.version);
   ReadSymbols(&r, slot);
   SkipExtraLists(&r, l.version);
-  if (r.ended()) return 0;
+  if (r.ended()) return fyfmt::FailCutShort();
 
   // Captions come last; the end of the data ends them as a count of 0.
   for (;;) {

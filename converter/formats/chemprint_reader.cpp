@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "converter/formats/read_failure.h"
 #include "converter/formats/chemprint.h"
 #include "converter/formats/post_read.h"
 #include "converter/formats/text_columns.h"
@@ -159,16 +160,18 @@ int ChpRead(FileBuffer* b, int16_t slot) {
   if (version < 0) return 0;
   const int label_field = version ? 8 : 6;
   std::string s;
-  if (!l.Next(&s)) return 0;
+  if (!l.Next(&s)) return fyfmt::FailCutShort();
   long atoms = Field(s, 1, 0);
-  if (atoms <= 0 || static_cast<size_t>(atoms) > l.text.size()) return 0;
+  if (atoms <= 0) return fyfmt::FailDamaged();
+  if (static_cast<size_t>(atoms) > l.text.size()) return fyfmt::FailCutShort();
   long labels = 0;
   for (long i = 0; i < atoms; ++i) {
-    if (!SkipAtom(&l, label_field, &labels)) return 0;
+    if (!SkipAtom(&l, label_field, &labels)) return fyfmt::FailCutShort();
   }
-  if (!l.Next(&s)) return 0;
+  if (!l.Next(&s)) return fyfmt::FailCutShort();
   long bonds = Field(s, 1, 0);
-  if (bonds < 0 || !l.Skip(bonds)) return 0;
+  if (bonds < 0) return fyfmt::FailDamaged();
+  if (!l.Skip(bonds)) return fyfmt::FailCutShort();
   MolHeader* h = fyfmt::OpenCountedSlot(slot, atoms, bonds);
   if (!h) return 0;
   FindVersion(&l);
@@ -211,7 +214,7 @@ int ChpRead(FileBuffer* b, int16_t slot) {
     r->bond_type = c.type;
     r->bond_stereo = c.stereo;
   }
-  if (!ReadTexts(&l, slot)) return 0;
+  if (!ReadTexts(&l, slot)) return fyfmt::FailCutShort();
   // A label the writer gave a heteroatom ("OH", "NH2", "N+") is that atom,
   // not a carbon carrying a label.
   fyfmt::SettleOneAtomLabels(slot, true);

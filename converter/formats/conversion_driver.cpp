@@ -219,6 +219,15 @@ struct ConversionScope {
 };
 }  // namespace
 
+namespace {
+// The file a conversion wrote: a record of an SD or multi-SMILES output
+// went into the collection, not to its own name.
+std::string WrittenFile() {
+  const bool collects = g_state.output_format == FY_SD || g_state.output_format == FY_SMM;
+  return collects && !g_state.collection.empty() ? g_state.collection : g_state.output_name;
+}
+}  // namespace
+
 int FyConvertFile() {
   ConversionScope scope;
   QvxSetKeepHydrogens(FyConfigGetInt("KEEPH") & 1);
@@ -295,7 +304,7 @@ int FyConvertFile() {
     // The step finished the conversion itself (records, Mac sketch).
     if (g_state.free_slot) QvxMemFree(1);
     g_state.result_ok = true;
-    if (g_state.result.empty()) g_state.result = g_state.output_name;
+    if (g_state.result.empty() || g_state.result == g_state.output_name) g_state.result = WrittenFile();
     return 1;
   }
   if (!CleanStep(1, true)) {
@@ -321,7 +330,7 @@ int FyConvertFile() {
     g_state.records_written = 1;
     g_state.status = Counts(1);
     g_state.result_ok = true;
-    g_state.result = g_state.output_name;
+    g_state.result = WrittenFile();
   }
   HmTrace("FyConvertFile: cvt complete %d: %s", ok, g_state.status.c_str());
   if (g_state.free_slot) QvxMemFree(1);

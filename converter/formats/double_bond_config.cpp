@@ -6,6 +6,7 @@
 #include "converter/formats/double_bond_config.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <utility>
 
@@ -25,6 +26,19 @@ constexpr double kOnTheLine = 0.1;
 std::vector<std::vector<int>> BondsAt(int16_t slot) { return SideBondsByAtom(slot); }
 
 int Other(const BondRec* b, int a) { return b->atom1 == a ? b->atom2 : b->atom1; }
+
+// Of two neighbours of one end on the same side, the one deciding must
+// stand off the line by at least this much more (the sine of the angle;
+// 0.3 is about 17 degrees at the line).
+constexpr double kClearlyOffTheLine = 0.3;
+
+// How far p stands off the line from a through b: the sine of the angle at
+// a, 0 on the line, 1 square to it.
+double SineOffLine(SidePt a, SidePt b, SidePt p) {
+  const double turn = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+  const double scale = std::hypot(b.x - a.x, b.y - a.y) * std::hypot(p.x - a.x, p.y - a.y);
+  return scale > 0 ? std::fabs(turn) / scale : 0;
+}
 
 // Mixes a value into a 64-bit key (the finalizer of splitmix64); two
 // different neighbourhoods meet in one key with a chance of about n^2 in
@@ -160,6 +174,49 @@ int MarksFromLayout(int16_t slot, const std::vector<char>& markable) {
     return static_cast<size_t>(bn) < markable.size() && markable[static_cast<size_t>(bn)] &&
            QvxBond(slot, bn)->bond_type == kBondSingle;
   };
+  // Conjugated double bonds share a single bond, whose one mark serves
+  // both: each double bond is taken after one it shares a bond with where
+  // there is one (breadth first along the conjugation), so that it meets
+  // the marks of its predecessor alone. In the order of the bond numbers
+  // a middle bond could meet two neighbours marked each its own way, and
+  // take a configuration from their marks that its drawing does not have.
+  {
+    std::vector<std::vector<int>> shared(bonds.size());
+    std::vector<std::vector<int>> ends_of(bonds.size());
+    for (size_t k = 0; k < bonds.size(); ++k) {
+      const BondRec* b = QvxBond(slot, bonds[k]);
+      for (int e : {static_cast<int>(b->atom1), static_cast<int>(b->atom2)}) {
+        for (int bn : EndBonds(slot, at, bonds[k], e)) ends_of[k].push_back(bn);
+      }
+    }
+    for (size_t k = 0; k < bonds.size(); ++k) {
+      for (size_t j = k + 1; j < bonds.size(); ++j) {
+        bool linked = false;
+        for (int x : ends_of[k]) linked = linked || std::find(ends_of[j].begin(), ends_of[j].end(), x) != ends_of[j].end();
+        if (!linked) continue;
+        shared[k].push_back(static_cast<int>(j));
+        shared[j].push_back(static_cast<int>(k));
+      }
+    }
+    std::vector<int> order;
+    std::vector<char> taken(bonds.size(), 0);
+    for (size_t k = 0; k < bonds.size(); ++k) {
+      if (taken[k]) continue;
+      taken[k] = 1;
+      size_t head = order.size();
+      order.push_back(static_cast<int>(k));
+      while (head < order.size()) {
+        for (int j : shared[static_cast<size_t>(order[head++])]) {
+          if (taken[static_cast<size_t>(j)]) continue;
+          taken[static_cast<size_t>(j)] = 1;
+          order.push_back(j);
+        }
+      }
+    }
+    std::vector<int> by_conjugation;
+    for (int k : order) by_conjugation.push_back(bonds[static_cast<size_t>(k)]);
+    bonds.swap(by_conjugation);
+  }
   int marked = 0;
   for (int i : bonds) {
     const BondRec* b = QvxBond(slot, i);
@@ -172,12 +229,29 @@ int MarksFromLayout(int16_t slot, const std::vector<char>& markable) {
     for (int e : {a1, a2}) {
       std::vector<int> ends = EndBonds(slot, at, i, e);
       int sides[2] = {0, 0}, markable_here = 0;
+      double off[2] = {0, 0};
+      for (size_t k = 0; k < ends.size(); ++k) {
+        const SidePt q = SideAtomPoint(slot, Other(QvxBond(slot, ends[k]), e));
+        // Both ends measured against the line from atom1 to atom2.
+        sides[k] = e == a1 ? SideOfLine(p1, p2, q, kOnTheLine) : -SideOfLine(p2, p1, q, kOnTheLine);
+        off[k] = SineOffLine(e == a1 ? p1 : p2, e == a1 ? p2 : p1, q);
+      }
+      // Two neighbours of one end drawn on the same side (a bridged ring
+      // squeezed by its layout): the one that stands clearly off the line
+      // gives the configuration, as a reader of the drawing takes it, and
+      // the other lies opposite. Where neither stands out, the drawing
+      // says nothing.
+      if (ends.size() == 2 && sides[0] && sides[0] == sides[1]) {
+        const size_t near = off[0] < off[1] ? 0 : 1;
+        if (off[1 - near] - off[near] >= kClearlyOffTheLine) {
+          sides[near] = -sides[1 - near];
+        } else {
+          defined = false;
+        }
+      }
       for (size_t k = 0; k < ends.size(); ++k) {
         const BondRec* x = QvxBond(slot, ends[k]);
-        const SidePt q = SideAtomPoint(slot, Other(x, e));
-        // Both ends measured against the line from atom1 to atom2.
-        const int side = e == a1 ? SideOfLine(p1, p2, q, kOnTheLine) : -SideOfLine(p2, p1, q, kOnTheLine);
-        sides[k] = side;
+        const int side = sides[k];
         if (!side) defined = false;
         if (!may_mark(ends[k])) continue;
         ++markable_here;

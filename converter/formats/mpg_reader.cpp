@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "converter/formats/read_failure.h"
 #include "converter/formats/mpg.h"
 #include "converter/formats/post_read.h"
 #include "converter/perception/alias_expansion.h"
@@ -288,10 +289,10 @@ int QvxReadMPG(FileBuffer* buffer, int16_t slot) {
   int expand = QvxGetExpandAliases();
   uint8_t head[kRecordHeader];
   HbSeek(buffer, 0, 0);
-  if (!Get(buffer, kRecordHeader, head)) return 0;
+  if (!Get(buffer, kRecordHeader, head)) return fyfmt::FailCutShort();
   int version = (head[3] - 48) * 10 + (head[5] - 48);
   std::vector<Item> items;
-  if (!Walk(buffer, version, &items)) return 0;
+  if (!Walk(buffer, version, &items)) return fyfmt::FailCutShort();
   int n = 0;
   for (const Item& it : items) n += it.kind == Item::kBond;
   if (!QvxMem(slot, 1, n > 0 ? 2 * n : 1, n > 0 ? n : 1)) return 0;

@@ -36,7 +36,7 @@ int QvxPCModelAtomType(const AtomRec* a) {
     case 0x8032: return 32;
     case 0x8035: return 14;
     case 0x8052: return 33;
-    default: return 58;
+    default: return kPCModelOtherType;
   }
 }
 

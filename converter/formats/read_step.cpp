@@ -491,7 +491,7 @@ ReadOutcome ReadOne(FILE* in, uint16_t format) {
   switch (format) {
     case FY_MPG:
       return BufferFormat(in, QvxBufferIsMPG, QvxReadMPG, "File is not in MPG format.",
-                          "MPG file too large.");
+                          {"MPG file too large.", "MPG file cut short: it ends inside its drawing's records."});
     case FY_MOL:
       return BufferFormat(in, QvxBufferIsMolfile, QvxReadMolfile, "File is not in QEL MOL format.",
                           {"QEL MOL file too large.", "QEL MOL file cut short: it ends inside the molecule.",
@@ -534,23 +534,27 @@ ReadOutcome ReadOne(FILE* in, uint16_t format) {
                           "ChemDraw CT file too large.");
     case FY_CDR:
       return BufferFormat(in, QvxBufferIsCDR, RDCD2, "File is not in ChemDraw 2.0 or 2.1.3 format.",
-                          "ChemDraw file too large.");
+                          {"ChemDraw file too large.", "ChemDraw file cut short: it ends inside the molecule.",
+                           "ChemDraw file damaged: its bond count is negative."});
     case FY_CDP:
       return BufferFormat(in, QvxBufferIsCDP, QvxReadCDPBuffer,
-                          "File is not in ChemDraw clipboard format.", "ChemDraw file too large.");
+                          "File is not in ChemDraw clipboard format.",
+                          {"ChemDraw file too large.", "ChemDraw file cut short: it ends inside the molecule."});
     case FY_STR:
       return BufferFormat(in, QvxBufferIsKekule, QvxReadKekule, "File is not in Kekule STR format.",
                           {"Kekule file too large.", "Kekule file cut short: it ends inside the molecule.",
                            "Kekule file damaged: a line of its molecule cannot be read."});
     case FY_CHP:
       return BufferFormat(in, ChpIsChemPrint, ChpRead, "File is not in Chemprint 2.0 format.",
-                          "ChemPrint file too large.");
+                          {"ChemPrint file too large.", "ChemPrint file cut short: it ends inside the drawing.",
+                           "ChemPrint file damaged: a count of its atoms or bonds cannot be read."});
     case FY_SCF:
       return BufferFormat(in, QvxBufferIsSCF, QvxReadSCF, "File is not in SoftShell SCF format.",
-                          "SCF file too large.");
+                          {"SCF file too large.", "SCF file cut short: its last statement has no closing \";\"."});
     case FY_TPL:
       return BufferFormat(in, QvxBufferIsBioCAD, QvxReadBioCAD, "File is not in BioCAD TPL format.",
-                          "TPL file too large.");
+                          {"TPL file too large.", "TPL file cut short: it ends inside the molecule.",
+                           "TPL file damaged: a bond names an atom the file does not have."});
     case FY_PCM:
       return BufferFormat(in, QvxBufferIsPCModel, QvxReadPCModel, "File is not in PCMODEL format.",
                           {"PCMODEL file too large.", "PCMODEL file cut short: it ends inside the molecule.",

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "converter/formats/read_failure.h"
 #include "converter/formats/post_read.h"
 #include "converter/formats/scf.h"
 #include "converter/perception/alias_expansion.h"
@@ -200,7 +201,7 @@ int QvxReadSCF(FileBuffer* b, int16_t slot) {
   }
   // Every statement ends with ";": a last one without it is a file cut
   // short, whose drawing would come out with atoms or bonds missing.
-  if (!closed) return 0;
+  if (!closed) return fyfmt::FailCutShort();
   MolHeader* h = fyfmt::OpenCountedSlot(slot, atoms, bonds);
   if (!h) return 0;
   h->line_width = 5;

@@ -5,6 +5,7 @@
 // ring-closure numbers are usable at a time: the digits 0 to 9 and %10 to
 // %14 (a bracket atom's or a bond symbol's). A higher % number, which the
 // closure bits cannot hold, is refused rather than left without its bond.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -455,13 +456,16 @@ void CountTokens(const char* text, int* atoms, int* bonds) {
   *atoms = *bonds = 0;
   for (const char* p = text; p;) {
     int16_t code = 0;
+    const char* start = p;
     p = QvxSmilesToken(p, &scratch, &code);
     if (code == 0 || code == -1) break;
-    if (code == 1) ++*atoms;
-    // Every closure number may end in a bond of its own.
-    if (code == 1 || code == kSmilesRingToken) {
-      *bonds += (code == 1) + __builtin_popcount(static_cast<uint16_t>(scratch.mark));
+    // Every closure number written may end in a bond of its own, a number
+    // written twice at one atom ("C11") twice.
+    if (code == 1) {
+      ++*atoms;
+      *bonds += 1 + static_cast<int>(WrittenClosures(start, p ? p : start + std::strlen(start)).size());
     }
+    if (code == kSmilesRingToken) *bonds += __builtin_popcount(static_cast<uint16_t>(scratch.mark));
   }
 }
 }  // namespace
@@ -496,66 +500,41 @@ int QvxReadSmiles(const char* text, int16_t slot) {
   uint16_t open_type[kRingNumbers] = {}, open_marks[kRingNumbers] = {};
   // Each atom's bonds in the order written, for "@" and "@@": a closure
   // left open stands as -(number + 1) until its bond is made, the centre
-  // itself for a bracket hydrogen. closed_with is the atom each closure
-  // number of the last token met (0 when it opened).
+  // itself for a bracket hydrogen.
   std::vector<std::vector<int>> written(static_cast<size_t>(atoms) + 1);
   std::vector<char> bracket(static_cast<size_t>(atoms) + 1);
-  int closed_with[kRingNumbers] = {};
-  auto ring_bonds = [&](int n, uint16_t closures, uint16_t type, uint16_t dir) {
-    AtomRec* a = QvxAtom(slot, n);
-    for (int d = 0; d < kRingNumbers; ++d) {
-      uint16_t bit = RingBit(d);
-      if (!(closures & bit)) continue;
-      int other = 0;
-      for (int k = 1; k <= h->atom_count && !other; ++k) {
-        if (k != n && (QvxAtom(slot, k)->mark & bit)) other = k;
-      }
-      closed_with[d] = other;
-      if (!other) {
-        a->mark = static_cast<int16_t>(a->mark | bit);
-        open_type[d] = type;
-        // Marks written at the opener point from it to the closing atom;
-        // the bond is stored the other way round, which turns / into \.
-        open_marks[d] = static_cast<uint16_t>(((dir & 1) << 1) | ((dir & 2) >> 1));
-        continue;
-      }
-      AtomRec* o = QvxAtom(slot, other);
-      o->mark = static_cast<int16_t>(o->mark & ~bit);
-      // A closure onto an atom already bonded to this one would give a
-      // second bond between the same pair.
-      if (build.Bonded(other, n)) {
-        closed_with[d] = -other;
-        continue;
-      }
-      uint16_t t = type ? type : open_type[d];
-      if (!t) t = build.Aromatic(n) && build.Aromatic(other) ? kBondAromSingle : kBondSingle;
-      build.AddBond(n, other, t, dir ? dir : open_marks[d]);
+  // The atom each closure number is open at (0: not open). Each number
+  // written is matched on its own and in the order written, so one atom may
+  // close a ring with a number and open the next with the same number
+  // ("C1CC11CC1", "[Fe]2323").
+  int open_at[kRingNumbers] = {};
+  auto closure = [&](int n, int d, uint16_t type, uint16_t dir) {
+    if (!RingBit(d)) return;
+    int other = open_at[d];
+    if (!other) {
+      open_at[d] = n;
+      open_type[d] = type;
+      // Marks written at the opener point from it to the closing atom;
+      // the bond is stored the other way round, which turns / into \.
+      open_marks[d] = static_cast<uint16_t>(((dir & 1) << 1) | ((dir & 2) >> 1));
+      written[static_cast<size_t>(n)].push_back(-(d + 1));
+      return;
     }
-  };
-  // Enters the closures of a token in the written order of their numbers.
-  auto note_closures = [&](int n, const std::vector<int>& numbers) {
-    uint16_t seen = 0;
-    for (int d : numbers) {
-      uint16_t bit = RingBit(d);
-      if (!bit || (seen & bit)) continue;
-      seen = static_cast<uint16_t>(seen | bit);
-      int other = closed_with[d];
-      if (other == 0) {
-        written[n].push_back(-(d + 1));
-        continue;
-      }
-      std::vector<int>& at_opener = written[other > 0 ? other : -other];
-      for (size_t k = 0; k < at_opener.size(); ++k) {
-        if (at_opener[k] != -(d + 1)) continue;
-        if (other > 0) {
-          at_opener[k] = n;
-        } else {
-          at_opener.erase(at_opener.begin() + static_cast<long>(k));
-        }
-        break;
-      }
-      if (other > 0) written[n].push_back(other);
+    open_at[d] = 0;
+    std::vector<int>& at_opener = written[static_cast<size_t>(other)];
+    auto slot_of = std::find(at_opener.begin(), at_opener.end(), -(d + 1));
+    // A closure onto the atom itself, or onto an atom already bonded to
+    // this one, would give a bond to itself or a second bond between the
+    // same pair.
+    if (other == n || build.Bonded(other, n)) {
+      if (slot_of != at_opener.end()) at_opener.erase(slot_of);
+      return;
     }
+    if (slot_of != at_opener.end()) *slot_of = n;
+    written[static_cast<size_t>(n)].push_back(other);
+    uint16_t t = type ? type : open_type[d];
+    if (!t) t = build.Aromatic(n) && build.Aromatic(other) ? kBondAromSingle : kBondSingle;
+    build.AddBond(n, other, t, dir ? dir : open_marks[d]);
   };
   for (const char* p = text; p;) {
     int16_t code = 0;
@@ -567,7 +546,6 @@ int QvxReadSmiles(const char* text, int16_t slot) {
       case 1: {
         // The counting pass saw the same tokens, so the atom fits.
         if (h->atom_count >= atoms) return 0;
-        uint16_t closures = static_cast<uint16_t>(scratch.mark);
         int n = ++h->atom_count;
         AtomRec* a = QvxAtom(slot, n);
         *a = scratch;
@@ -584,17 +562,15 @@ int QvxReadSmiles(const char* text, int16_t slot) {
         pending = 0;
         marks = 0;
         previous = n;
-        ring_bonds(n, closures, 0, 0);
-        note_closures(n, WrittenClosures(start, p ? p : start + std::strlen(start)));
+        for (int d : WrittenClosures(start, p ? p : start + std::strlen(start))) closure(n, d, 0, 0);
         break;
       }
       case kSmilesRingToken: {
         // A closure written after a bond symbol belongs to the atom before.
         if (!previous) return 0;
-        uint16_t closures = static_cast<uint16_t>(scratch.mark);
-        ring_bonds(previous, closures, pending, marks);
+        const uint16_t closures = static_cast<uint16_t>(scratch.mark);
         for (int d = 0; d < kRingNumbers; ++d) {
-          if (closures & RingBit(d)) note_closures(previous, {d});
+          if (closures & RingBit(d)) closure(previous, d, pending, marks);
         }
         pending = 0;
         marks = 0;
@@ -630,9 +606,7 @@ int QvxReadSmiles(const char* text, int16_t slot) {
   // A text that ends inside a branch, after a bond symbol or with a ring
   // left open was cut: read as it stands it would be another molecule.
   bool open_ring = false;
-  for (int n = 1; n <= h->atom_count && !open_ring; ++n) {
-    open_ring = (QvxAtom(slot, n)->mark & ((1 << kRingNumbers) - 1)) != 0;
-  }
+  for (int d = 0; d < kRingNumbers; ++d) open_ring = open_ring || open_at[d] != 0;
   if (!branches.empty() || pending || marks || open_ring) return fyfmt::FailCutShort();
   QvxClearAtomMarks(slot);
   for (int n = 1; n <= h->atom_count; ++n) {

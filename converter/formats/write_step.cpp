@@ -28,6 +28,7 @@
 #include "converter/formats/sln.h"
 #include "converter/formats/smiles.h"
 #include "converter/formats/tgf.h"
+#include "converter/store/element_table.h"
 #include "converter/store/mol_store.h"
 
 namespace {
@@ -90,6 +91,30 @@ void NoteLostUnknownConfigurations(uint16_t format) {
 }
 }  // namespace
 
+namespace {
+// PCMODEL has MMX types for a few elements only: any other atom goes out
+// with the type that reads back as carbon, and the log names each one.
+void NoteAtomsWrittenAsCarbon() {
+  std::string list;
+  int count = 0;
+  for (int i = 1; i <= QvxAtomCount(1); ++i) {
+    const AtomRec* a = QvxAtom(1, i);
+    if (QvxPCModelAtomType(a) != kPCModelOtherType) continue;
+    if (++count > 12) continue;
+    char sym[sizeof a->label + 1] = {0};
+    QvxElementSymbol(a, sym);
+    // Elements beyond the table (thorium, uranium) are held by their label.
+    if (!sym[0]) std::memcpy(sym, a->label, sizeof a->label);
+    if (!sym[0]) std::strcpy(sym, "?");
+    list += (count > 1 ? ", " : "") + std::to_string(i) + " (" + sym + ")";
+  }
+  if (!count) return;
+  if (count > 12) list += ", ...";
+  FyLogNote("        Written as carbon (PCMODEL has no atom type for the element): atom%s %s", count > 1 ? "s" : "",
+            list.c_str());
+}
+}  // namespace
+
 int FyWriteSlot() {
   ConversionState& st = FyState();
   bool collects = st.output_format == FY_SD || st.output_format == FY_SMM;
@@ -103,6 +128,7 @@ int FyWriteSlot() {
   if (ok) {
     if (!allowed) FyNoteWritten(collects ? st.collection : target);
     NoteLostUnknownConfigurations(st.output_format);
+    if (st.output_format == FY_PCM) NoteAtomsWrittenAsCarbon();
   }
   return ok;
 }

@@ -249,6 +249,140 @@ TEST_F(Depiction, LabelsPullBondEndsOutOfTheirBoxes) {
   EXPECT_EQ(rec.All("text")[0]->text, "OH");
 }
 
+// The numbers of the drawing, each held by a case: the side line's 70 %,
+// the centred pair's 5 % at an end with further bonds, the automatic side
+// rule (both ends bonded further, or an unlabelled end between two double
+// bonds), stereo value 3 drawn centred.
+TEST_F(Depiction, DoubleBondPicturesKeepTheirProportions) {
+  RecordingDevice rec(HD_EPS);
+  auto length = [](const Recorded* l) { return std::hypot(l->x2 - l->x1, l->y2 - l->y1); };
+  // The lines of the last drawing, longest first.
+  auto lines = [&]() {
+    auto v = rec.All("line");
+    std::sort(v.begin(), v.end(), [&](const Recorded* a, const Recorded* b) { return length(a) > length(b); });
+    return v;
+  };
+  // A chain C-C=C-C: the main line and a side line of 70 %.
+  Atoms({{C, 0, 0}, {C, 10000, 0}, {C, -5000, 8660}, {C, 15000, 8660}}, {{1, 2, 2}, {1, 3, 1}, {2, 4, 1}});
+  QvxDraw(1, static_cast<int16_t>(HD_EPS), Out().c_str());
+  auto v = lines();
+  ASSERT_EQ(v.size(), 4u);
+  const double unit = length(v[0]);  // the three bonds are 1 U long
+  EXPECT_NEAR(length(v[3]) / unit, 0.70, 0.01);
+  // The same bond marked 3: a centred pair, no line shorter than the bond.
+  QvxBond(1, 1)->bond_stereo = 3;
+  rec.calls.clear();
+  QvxDraw(1, static_cast<int16_t>(HD_EPS), Out().c_str());
+  v = lines();
+  ASSERT_EQ(v.size(), 4u);
+  EXPECT_GT(length(v[3]) / unit, 0.99);
+  // A terminal C=C: a centred pair, longer by 5 % at the end with a
+  // further bond only.
+  Atoms({{C, 0, 0}, {C, 10000, 0}, {C, -5000, 8660}}, {{1, 2, 2}, {1, 3, 1}});
+  rec.calls.clear();
+  QvxDraw(1, static_cast<int16_t>(HD_EPS), Out().c_str());
+  v = lines();
+  ASSERT_EQ(v.size(), 3u);
+  EXPECT_NEAR(length(v[0]) / length(v[2]), 1.05, 0.005);
+  EXPECT_NEAR(length(v[1]) / length(v[2]), 1.05, 0.005);
+  // An allene: its middle carbon carries no label and two double bonds, so
+  // each double bond is drawn to a side although its outer end has no
+  // further bond.
+  Atoms({{C, 0, 0}, {C, 10000, 0}, {C, 20000, 0}}, {{1, 2, 2}, {2, 3, 2}});
+  rec.calls.clear();
+  QvxDraw(1, static_cast<int16_t>(HD_EPS), Out().c_str());
+  v = lines();
+  ASSERT_EQ(v.size(), 4u);
+  EXPECT_NEAR(length(v[2]) / length(v[0]), 0.70, 0.01);
+  EXPECT_NEAR(length(v[3]) / length(v[0]), 0.70, 0.01);
+}
+
+// A title at the bottom: a strip of U / 2 below, the name centred half a
+// U above the page's lower edge; the page is as high as with the title at
+// the top. (The metafile is the device that draws titles; its y runs down.)
+TEST_F(Depiction, TitleAtTheBottomHasItsStripBelow) {
+  RecordingDevice rec(HD_WMF);
+  Atoms({{C, 0, 0}, {C, 10000, 0}}, {{1, 2, 1}});
+  QvxSetName(1, "ethane");
+  for (int position : {1, 2}) {
+    rec.calls.clear();
+    QvxSetTitlePosition(static_cast<int16_t>(position));
+    ASSERT_NE(QvxDraw(1, static_cast<int16_t>(HD_WMF), Out().c_str()), 0);
+    // 2 U of margins around the atoms and the strip: 2.5 U, a quarter
+    // inch each at 2540 units per inch.
+    EXPECT_EQ(rec.height, static_cast<int>(2540 / 4.0 * 2.5)) << position;
+    ASSERT_EQ(rec.Count("centred"), 1) << position;
+    // Half a U from the page's edge: 317.5 units.
+    const int y = rec.All("centred")[0]->y1;
+    EXPECT_NEAR(position == 2 ? rec.height - y : y, 317.5, 1.5) << position;
+  }
+  QvxSetTitlePosition(0);
+  QvxSetName(1, "");
+}
+
+// Labels of a set font size are 555 units a point high and three quarters
+// of that wide; the label box comes back after a text object of another
+// size; an arrow head of style 4 (size 2) is 4998 units long.
+TEST_F(Depiction, FontSizeTextBoxAndArrowHeadLength) {
+  RecordingDevice rec(HD_HPGL);
+  Atoms({{C, 0, 0}, {O, 10000, 0}}, {{1, 2, 1}});
+  QvxHeader(1)->font_size = 20;
+  QvxGraphicBegin(1, kGraphicText);
+  QvxGraphicPoints(0, 20000, 0, 20000);
+  QvxGraphicProperty(17, 24000);
+  QvxGraphicText(4);
+  const uint8_t data[4] = {'T', 0, 0, 0};
+  QvxGraphicTextData(data, 4);
+  QvxGraphicEnd();
+  ASSERT_NE(QvxDraw(1, static_cast<int16_t>(HD_HPGL), Out().c_str()), 0);
+  // HP-GL: 1000 units an inch, a U a quarter inch: 250 units a U.
+  auto selects = rec.All("select");
+  ASSERT_GE(selects.size(), 3u);
+  EXPECT_NEAR(selects.front()->y1, 20 * 555 * 250 / 10000, 1);
+  EXPECT_NEAR(selects.front()->x1, 20 * 555 * 3 / 4 * 250 / 10000, 1);
+  // The labels come after the text object, in the box of the font size.
+  const Recorded* before_labels = nullptr;
+  for (const Recorded& r : rec.calls) {
+    if (r.op == "select") before_labels = &r;
+    if ((r.op == "text" || r.op == "char") && r.text.find('O') != std::string::npos) break;
+  }
+  ASSERT_NE(before_labels, nullptr);
+  EXPECT_EQ(before_labels->y1, selects.front()->y1);
+  EXPECT_EQ(before_labels->x1, selects.front()->x1);
+
+  rec.calls.clear();
+  Atoms({{C, 0, 0}}, {});
+  QvxGraphicBegin(1, kGraphicLine);
+  QvxGraphicPoints(0, 0, 40000, 0);
+  QvxGraphicProperty(4, 1);
+  QvxGraphicProperty(5, 4);
+  QvxGraphicEnd();
+  ASSERT_NE(QvxDraw(1, static_cast<int16_t>(HD_HPGL), Out().c_str()), 0);
+  auto polys = rec.All("polygon");
+  ASSERT_EQ(polys.size(), 1u);
+  ASSERT_EQ(rec.Count("line"), 1);
+  // Tip and line end 4998 units apart: 125 HP-GL units (4998 / 40).
+  EXPECT_NEAR(polys[0]->points[0].x - rec.All("line")[0]->x2, 4998 / 40.0, 1.0);
+}
+
+// An end that stays inside a label box is pulled back at most eleven
+// times by a tenth of the bond: two labelled oxygens 1009 units apart
+// (each box covers the whole bond) leave their bond drawn beyond the
+// first oxygen, where ten steps would leave it between the two.
+TEST_F(Depiction, ElevenStepsOutOfALabelBox) {
+  RecordingDevice rec(HD_HPGL);
+  Atoms({{O, 0, 0}, {O, 1009, 0}, {C, 0, 40000}}, {{1, 2, 1}});
+  ASSERT_NE(QvxDraw(1, static_cast<int16_t>(HD_HPGL), Out().c_str()), 0);
+  auto lines = rec.All("line");
+  ASSERT_EQ(lines.size(), 1u);
+  // The page starts 2 U left of the first oxygen, 1025 units for 41009:
+  // 51/2048 of a unit each, the oxygen at 498. Eleven steps leave the
+  // ends at -99 and -91 (496), ten would leave them at 0 and 9 (498).
+  EXPECT_EQ(rec.width, 1025);
+  EXPECT_EQ(lines[0]->x1, 496);
+  EXPECT_EQ(lines[0]->x2, 496);
+}
+
 }  // namespace
 
 namespace {

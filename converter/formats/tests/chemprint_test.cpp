@@ -3,7 +3,10 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "converter/depiction/depiction.h"
 #include "converter/formats/conversion_driver.h"
 #include "converter/formats/format_detect.h"
 #include "converter/formats/format_table.h"
@@ -172,7 +175,8 @@ TEST_F(ChemPrintTest, DriverReportsTheFormatsMessages) {
   struct Case {
     std::string bytes, message;
   } cases[] = {{"plain words\n", "File is not in Chemprint 2.0 format."},
-               {std::string(kHead) + "[V2]\n0\n0\n0\n0\n0\n", "ChemPrint file too large."}};
+               {std::string(kHead) + "[V2]\n0\n0\n0\n0\n0\n",
+                "ChemPrint file damaged: a count of its atoms or bonds cannot be read."}};
   for (const Case& c : cases) {
     FyConfigSetInt("INPUT", FY_CHP);
     std::string out;
@@ -234,6 +238,47 @@ TEST_F(ChemPrintTest, WriterBondCodesAndChargeEscapes) {
   EXPECT_EQ(plain, 4) << out;
   EXPECT_EQ(wedge, 1) << out;
   EXPECT_NE(out.find("@K+@L"), std::string::npos) << out;
+}
+
+// The code of each bond line: a ring double bond says on which side its
+// ring lies (4 below 1, 5 for side 1; turning the bond round turns the
+// side), a wavy bond is 11.
+TEST_F(ChemPrintTest, WriterCodesForRingSidesAndWavyBonds) {
+  std::string t = std::string(kHead) + "[V2]\n7\n";
+  const int xy[6][2] = {{0, 40}, {35, 20}, {35, -20}, {0, -40}, {-35, -20}, {-35, 20}};
+  for (const auto& p : xy) t += std::to_string(p[0]) + " " + std::to_string(p[1]) + " 0 0 0 0\n";
+  t += "80 40 0 0 0 0\n7\n0 1 2 0\n1 2 1 0\n2 3 2 0\n3 4 1 0\n4 5 2 0\n5 0 1 0\n1 6 1 0\n0\n";
+  // The code written for bond 1 and for bond 7.
+  auto codes = [&]() {
+    std::string out = WriteSlot(File("r.chp"));
+    size_t at = out.find("\n7\n", out.find("[V2]") + 6);
+    std::vector<int> c;
+    for (size_t p = at + 3, n = 0; at != std::string::npos && n < 7; ++n) {
+      size_t e = out.find('\n', p);
+      int a1 = 0, a2 = 0, code = 0;
+      std::sscanf(out.substr(p, e - p).c_str(), "%d %d %d", &a1, &a2, &code);
+      c.push_back(code);
+      p = e + 1;
+    }
+    return c;
+  };
+  int seen[2] = {0, 0};
+  for (bool turned : {false, true}) {
+    ASSERT_EQ(ReadText(t), 1);
+    if (turned) std::swap(QvxBond(1, 1)->atom1, QvxBond(1, 1)->atom2);
+    QvxBond(1, 7)->bond_stereo = 6;
+    std::vector<int> c = codes();
+    // The side as the writer took it: the slot is left turned to the
+    // file's downward y.
+    const int side = QvxDoubleBondSide(1, 1);
+    ASSERT_EQ(c.size(), 7u);
+    EXPECT_EQ(c[0], side < 1 ? 4 : 5) << turned;
+    ++seen[side < 1 ? 0 : 1];
+    EXPECT_EQ(c[6], 11);
+  }
+  // Both sides met: one bond each way round.
+  EXPECT_EQ(seen[0], 1);
+  EXPECT_EQ(seen[1], 1);
 }
 
 TEST_F(ChemPrintTest, LabelDigitsAndNegativeChargeEscaped) {

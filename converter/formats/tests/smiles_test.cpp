@@ -82,6 +82,10 @@ TEST_F(SmilesTest, ReaderBuildsAtomsBondsRingsAndBranches) {
       {"C)C", 2, 1},
       {"C.C", 2, 0},
       {"C1CCCCC12CCCC2", 10, 11},
+      // A number closed and opened again at one atom: spiropentane, and a
+      // metal closing two rings and opening two more with the same digits.
+      {"C1CC11CC1", 5, 6},
+      {"C2C3.[Fe]2323.C2.C3", 5, 5},
       // A digit after a bond symbol is a closure made with that bond.
       {"C=1CCCCC1", 6, 6},
       {"C/1=C/CCCCCC1", 8, 8},

@@ -389,4 +389,80 @@ TEST_F(DdeServerProcess, RotationAndMirrorTurnTheWrittenMolecule) {
   EXPECT_NEAR(mirrored[1].second, mirrored[0].second, 0.01);
 }
 
+// The y at which the metafile draws `text` (META_EXTTEXTOUT: y, x, count,
+// options, the characters), -1 when it does not.
+int TextY(const std::string& wmf, const std::string& text) {
+  size_t at = 22 + 18;  // the placeable header, then the metafile's own
+  while (at + 6 <= wmf.size()) {
+    const uint32_t words = voka::GetLE32(wmf.data() + at);
+    if (words < 3) break;
+    if (voka::GetLE16(wmf.data() + at + 4) == 0x0a32 && at + 14 <= wmf.size()) {
+      const uint16_t count = voka::GetLE16(wmf.data() + at + 10);
+      const uint16_t options = voka::GetLE16(wmf.data() + at + 12);
+      const size_t chars = at + 14 + (options ? 8 : 0);
+      if (chars + count <= wmf.size() && wmf.compare(chars, count, text) == 0) {
+        return static_cast<int16_t>(voka::GetLE16(wmf.data() + at + 6));
+      }
+    }
+    at += static_cast<size_t>(words) * 2;
+  }
+  return -1;
+}
+
+// What one EXECUTE sets holds for its conversion only: hyd(Y) keeps the
+// hydrogens of the file converted and KEEPH is as before afterwards;
+// vokafile writes the result to the file named, its case kept; label(T)
+// and label(B) put the molecule's name above or below the picture.
+TEST_F(DdeServerProcess, OptionsOfOneExecuteAndTheReportFile) {
+  std::string dir = prog_.root() + "/data/dde";
+  std::filesystem::create_directories(dir);
+  prog_.Write(dir + "/methane.mol", ProgramDir::Read(std::string(FYLGAR32_SCRIPT_DIR) + "/data/methane-h.mol"));
+  prog_.Write(dir + "/ethanol.mol", Molfile());
+  ASSERT_TRUE(StartServer());
+  HWND server = Connect();
+  ASSERT_NE(server, static_cast<HWND>(0));
+  auto run = [&](const std::string& commands, const std::string& wait_for) {
+    std::filesystem::remove(wait_for);
+    HGLOBAL h = Commands(commands);
+    bool posted = PostMessageA(server, WM_DDE_EXECUTE, draw_, static_cast<LPARAM>(h));
+    MSG m;
+    for (int waited = 0; posted && waited < 20000 && !std::filesystem::exists(wait_for); waited += 10) {
+      while (PeekMessageA(&m, 0, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+      poll(nullptr, 0, 10);
+    }
+    GlobalFree(h);
+    return std::filesystem::exists(wait_for);
+  };
+  ASSERT_TRUE(run("[hyd(Y)][input(MOL)][output(SD)][file(\"" + dir + "/methane.mol\")][vokafile(\"" + dir +
+                      "/Report Of.Run\")]",
+                  dir + "/Report Of.Run"));
+  // The report names the output; methane kept its four hydrogens.
+  std::string written = ProgramDir::Read(dir + "/Report Of.Run");
+  while (!written.empty() && static_cast<unsigned char>(written.back()) <= ' ') written.pop_back();
+  EXPECT_EQ(written.rfind(dir + "/methane", 0), 0u) << written;
+  EXPECT_EQ(MolfileCounts(ProgramDir::Read(written)), std::make_pair(5, 4)) << written;
+  // The report is written before the options are put back: a REQUEST
+  // (refused, nothing was poked) is answered once the EXECUTE has ended.
+  g_seen.clear();
+  ATOM item = GlobalAddAtomA("structure");
+  ASSERT_TRUE(PostMessageA(server, WM_DDE_REQUEST, draw_, MAKELPARAM(CF_TEXT, item)));
+  ASSERT_TRUE(PumpUntil([] { return Last(WM_DDE_ACK) != nullptr; }));
+  GlobalDeleteAtom(item);
+  const std::string cfg = ProgramDir::Read(prog_.Prog("FY.CFG"));
+  EXPECT_EQ(cfg.find("KEEPH=1"), std::string::npos) << cfg;
+
+  int y[2] = {-1, -1};
+  const char* labels[2] = {"T", "B"};
+  for (int k = 0; k < 2; ++k) {
+    ASSERT_TRUE(run(std::string("[label(") + labels[k] + ")][input(MOL)][output(WMD)][file(\"" + dir +
+                        "/ethanol.mol\")][vokafile(\"" + dir + "/r.txt\")]",
+                    dir + "/r.txt"));
+    y[k] = TextY(ProgramDir::Read(dir + "/ethanol.WMF"), "ethanol");
+  }
+  // Metafile y runs down: the title at the top lies above the one at the
+  // bottom.
+  EXPECT_GE(y[0], 0);
+  EXPECT_GT(y[1], y[0]);
+}
+
 }  // namespace

@@ -114,7 +114,11 @@ TEST(FoundInputs, StringsWhoseLayoutCrossesItselfConvertWhole) {
     const char* out;
     int atoms, bonds;
   } cases[] = {{"slow-clean.ros", "ROS", "slow-clean.MOL", 191, 235},
-               {"slow-clean.smi", "SMI", "slow-clean.MOL", 108, 112}};
+               // Each closure digit counts on its own ("C112" closes 1, opens
+               // 1 again and opens or closes 2); one closure of the string
+               // joins an atom to itself, which makes no bond (RDKit refuses
+               // the string for it).
+               {"slow-clean.smi", "SMI", "slow-clean.MOL", 108, 111}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     ProgramDir p;

@@ -52,4 +52,28 @@ TEST(LeftOut, HetatmAtomsOfAPdbFileAreNamedAndCounted) {
   EXPECT_EQ(mol.substr(mol.find('\n', mol.find('\n', mol.find('\n') + 1) + 1) + 1, 6), " 10  9") << mol;
 }
 
+// PCMODEL has atom types for a few elements only: the others are written
+// with the type that reads back as carbon, and the log names each.
+TEST(LeftOut, AtomsThatPcmodelWritesAsCarbonAreNamed) {
+  ProgramDir p;
+  p.Write(p.Data("salt.mol"),
+          "salt\n  test\n\n  5  3  0  0  0  0  0  0  0  0999 V2000\n"
+          "    0.0000    0.0000    0.0000 C   0  0\n"
+          "    1.5000    0.0000    0.0000 C   0  0\n"
+          "    2.2500    1.3000    0.0000 O   0  5\n"
+          "    3.5000    1.3000    0.0000 Na  0  3\n"
+          "    5.0000    1.3000    0.0000 Fe  0  0\n"
+          "  1  2  1  0\n  2  3  1  0\n  4  5  1  0\nM  END\n");
+  BatchRun r = RunBatch(p, "MOL", "PCM", p.Data("salt.mol"));
+  EXPECT_EQ(r.status, 0) << r.log;
+  EXPECT_NE(r.log.find("        Written as carbon (PCMODEL has no atom type for the element): atoms 4 (Na), 5 (Fe)"),
+            std::string::npos)
+      << r.log;
+  // Carbon and oxygen have types of their own: nothing to say.
+  p.Write(p.Data("ethanol.mol"), SmallMolfile("ethanol"));
+  r = RunBatch(p, "MOL", "PCM", p.Data("ethanol.mol"));
+  EXPECT_EQ(r.status, 0) << r.log;
+  EXPECT_EQ(r.log.find("Written as carbon"), std::string::npos) << r.log;
+}
+
 }  // namespace

@@ -96,13 +96,33 @@ TEST(RdkitRoundTrip, TabSeparatedSmilesFromOpenBabelKeepGraphsAndHydrogens) {
   EXPECT_EQ(rc, 0) << report;
 }
 
+// A closure number closed and opened again at one atom, as in a spiro
+// centre or a metal between two chelate rings ("[Cu]11"): the SMILES this
+// program writes for them are read back, each the structure it was.
+TEST(RdkitRoundTrip, AClosureNumberClosedAndOpenedAgainAtOneAtomIsRead) {
+  RequireRdkit();
+  ProgramDir p;
+  p.Write(p.Data("reopen.smi"),
+          "C1CC11CC1\tspiropentane\n"
+          "N1c2ccccc2O[Cu]11Nc2ccccc2O1\tcopper\n"
+          "O1N(c2ccccc2)N=[O+][Cd]11ON(c2ccccc2)N=[O+]1\tcadmium\n"
+          "C1CC2(C1)CC21CC1\tdispiro\n");
+  EXPECT_EQ(p.Run({"/I:SMM", "/O:SD", "/F:" + p.Data("reopen.smi")}), 0);
+  EXPECT_NE(ProgramDir::Read(p.Prog("fy.log")).find("records: 4 read, 4 written, 0 failed"), std::string::npos)
+      << ProgramDir::Read(p.Prog("fy.log"));
+  std::string report;
+  int rc = Compare(p.Data("reopen.smi"), {p.Data("reopen.SDF")}, &report, "smiles_compare.py");
+  ASSERT_NE(rc, 2) << report;
+  EXPECT_EQ(rc, 0) << report;
+}
+
 // The drawing formats write a charged atom, and a heteroatom
 // with its hydrogens, as a label ("N" with a raised 1, "@K+@L", "HO",
 // "H2N"): read back, each label is its atom again, not a carbon; an ion
 // drawn without bonds (Na+ beside an acetate) is an atom again, not a text.
 TEST(RdkitRoundTrip, DrawingFormatsReadTheirOwnAtomLabelsBack) {
   RequireRdkit();
-  for (const char* format : {"MPG", "SCF", "CHP"}) {
+  for (const char* format : {"MPG", "SCF", "CHP", "CDP", "CDR"}) {
     SCOPED_TRACE(format);
     ProgramDir p;
     auto files = RoundTrip(p, std::string(FYLGAR32_SCRIPT_DIR) + "/data/labels.sdf",

@@ -104,4 +104,41 @@ TEST(RefusedInputs, ABatchThatConvertsNothingLeavesNoCollectionAndCountsNoRecord
   EXPECT_NE(ProgramDir::Read(p.Data("a.SDF")).find("$$$$"), std::string::npos) << r.log;
 }
 
+// The drawing formats as the program writes them, cut: each says it was
+// cut, none that it is too large.
+TEST(RefusedInputs, CutDrawingFormatsAreSaidToBeCutNotTooLarge) {
+  struct Case {
+    const char* code;
+    const char* ext;  // of the program's output
+    const char* message;
+    int keep_eighths;  // of the whole file: a cut inside the molecule's tables
+  } cases[] = {
+      {"TPL", "TPL", "TPL file cut short: it ends inside the molecule.", 6},
+      {"CHP", "CHP", "ChemPrint file cut short: it ends inside the drawing.", 6},
+      {"MPG", "MPG", "MPG file cut short: it ends inside its drawing's records.", 6},
+      {"CDR", "CDR", "ChemDraw file cut short: it ends inside the molecule.", 1},
+      {"CDP", "CDP", "ChemDraw file cut short: it ends inside the molecule.", 3},
+      {"SCF", "SCF", "SCF file cut short: its last statement has no closing \";\".", 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    ProgramDir p;
+    p.Write(p.Data("whole.mol"), SmallMolfile("ethanol"));
+    BatchRun w = RunBatch(p, "MOL", c.code, p.Data("whole.mol"));
+    ASSERT_EQ(w.status, 0) << w.log;
+    const std::string whole = ProgramDir::Read(p.Data(std::string("whole.") + c.ext));
+    ASSERT_GT(whole.size(), 40u);
+    // Cut where the atoms, bonds or labels lie: the file is still its
+    // format, but not whole.
+    const std::string name = std::string("cut.") + c.ext;
+    p.Write(p.Data(name), whole.substr(0, whole.size() * static_cast<size_t>(c.keep_eighths) / 8));
+    BatchRun r = RunBatch(p, c.code, "MOL", p.Data(name));
+    EXPECT_EQ(SanitizerReport(r.errors), "");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.log.find(Refused(p, name, c.message)), std::string::npos) << r.log;
+    EXPECT_EQ(r.log.find("too large"), std::string::npos) << r.log;
+    EXPECT_FALSE(fs::exists(p.Data("cut.MOL")));
+  }
+}
+
 }  // namespace

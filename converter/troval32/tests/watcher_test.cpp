@@ -5,6 +5,8 @@
 #include <poll.h>
 #include <sys/wait.h>
 
+#include <cstring>
+#include <filesystem>
 #include <functional>
 
 #include "converter/formats/clipboard.h"
@@ -18,6 +20,7 @@ namespace {
 constexpr UINT kFrontA = WM_USER + 1;
 constexpr UINT kFrontB = WM_USER + 2;
 constexpr UINT kStop = WM_USER + 3;
+constexpr UINT kPutCutSmiles = WM_USER + 4;  // A copies a SMILES cut short
 
 const char kMolfile[] =
     "ethanol\n  test\n\n  3  2  0  0  0  0  0  0  0  0999 V2000\n"
@@ -31,6 +34,16 @@ LRESULT CALLBACK HelperProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
   if (m == kFrontA) return SetForegroundWindow(g_a);
   if (m == kFrontB) return SetForegroundWindow(g_b);
   if (m == kStop) PostQuitMessage(0);
+  if (m == kPutCutSmiles && OpenClipboard(g_a)) {
+    EmptyClipboard();
+    static const char kCut[] = "C1CC";
+    HGLOBAL t = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof kCut);
+    std::memcpy(GlobalLock(t), kCut, sizeof kCut);
+    GlobalUnlock(t);
+    SetClipboardData(CF_TEXT, t);
+    CloseClipboard();
+    return 1;
+  }
   return DefWindowProcA(h, m, wp, lp);
 }
 
@@ -173,6 +186,124 @@ TEST_F(WatcherTest, FormatShownInTheTitle) {
   QzShowFormat(kQzNoFormat);
   GetWindowTextA(main_, title, sizeof title);
   EXPECT_STREQ(title, "Trovaline 3.1");
+}
+
+// The rules of the watcher, each held by a case: while paused a change of
+// the program in front is only noted; a definition of kind file gets its
+// clip file after a cached shortcut too; a conversion that fails leaves the
+// content alone until new content comes; content that the program's own
+// thread put there stays as it is.
+class WatcherRules : public WatcherTest {
+ protected:
+  void Define(int32_t a_kind, const std::string& a_file) {
+    ProgramDef a, b;
+    a.format = FY_TGF;
+    a.kind = a_kind;
+    std::snprintf(a.title, sizeof a.title, "PROGRAM A");
+    std::snprintf(a.clip_file, sizeof a.clip_file, "%s", a_file.c_str());
+    b.format = FY_MOL;
+    b.kind = kQzKindClipboard;
+    std::snprintf(b.title, sizeof b.title, "PROGRAM B");
+    for (int i = 0; i < kQzPrograms; ++i) QzProgramsForTest()[i] = ProgramDef{};
+    QzProgramsForTest()[0] = a;
+    QzProgramsForTest()[1] = b;
+    ASSERT_EQ(QzSavePrograms(), kQzPrograms);
+    ASSERT_EQ(QzLoadPrograms(), 2);
+  }
+  void StartDesktop() {
+    pid_ = SpawnDesktop();
+    ASSERT_GT(pid_, 0);
+    ASSERT_TRUE(WaitFor([] { return FrontTitle() == "Program A - drawing" && IsClipboardFormatAvailable(CF_TEXT); }));
+    front_a_ = GetForegroundWindow();
+  }
+  void TearDown() override {
+    if (pid_ > 0) {
+      PostMessageA(front_a_, kStop, 0, 0);
+      waitpid(pid_, nullptr, 0);
+    }
+    WatcherTest::TearDown();
+  }
+  std::string Title() const {
+    char title[64] = {};
+    GetWindowTextA(main_, title, sizeof title);
+    return title;
+  }
+  pid_t pid_ = 0;
+  HWND front_a_ = 0;
+};
+
+TEST_F(WatcherRules, WhilePausedAChangeInFrontIsOnlyNoted) {
+  Define(kQzKindClipboard, "");
+  StartDesktop();
+  QzWatchTick();  // A in front: the content is seen and converted to TGF
+  ASSERT_EQ(ClipText().rfind("$Version: 1", 0), 0u);
+  QzSetPaused(true);
+  ASSERT_TRUE(SendMessageA(front_a_, kFrontB, 0, 0));
+  QzWatchTick();
+  EXPECT_EQ(ClipText().rfind("$Version: 1", 0), 0u);  // B would want the molfile back
+  QzSetPaused(false);
+  QzWatchTick();  // B still in front: nothing new
+  EXPECT_EQ(ClipText().rfind("$Version: 1", 0), 0u);
+  // The next change converts again: B gets its molfile.
+  ASSERT_TRUE(SendMessageA(front_a_, kFrontA, 0, 0));
+  QzWatchTick();
+  ASSERT_TRUE(SendMessageA(front_a_, kFrontB, 0, 0));
+  QzWatchTick();
+  EXPECT_EQ(ClipText(), kMolfile);
+}
+
+TEST_F(WatcherRules, AClipFileIsWrittenAfterACachedShortcutToo) {
+  const std::string clip = File("a-clip.tgf");
+  Define(kQzKindFile, clip);
+  StartDesktop();
+  QzWatchTick();
+  ASSERT_TRUE(std::filesystem::exists(clip));
+  const std::string first = Read(clip);
+  std::filesystem::remove(clip);
+  ASSERT_TRUE(SendMessageA(front_a_, kFrontB, 0, 0));
+  QzWatchTick();
+  FyState().status = "untouched";
+  ASSERT_TRUE(SendMessageA(front_a_, kFrontA, 0, 0));
+  QzWatchTick();
+  EXPECT_EQ(FyState().status, "untouched");  // the cache, no conversion
+  ASSERT_TRUE(std::filesystem::exists(clip));
+  EXPECT_EQ(Read(clip).rfind("$Version: 1", 0), 0u) << Read(clip);
+  EXPECT_EQ(Read(clip).substr(0, 40), first.substr(0, 40));
+}
+
+TEST_F(WatcherRules, AFailedConversionLeavesTheContentAloneUntilNewContent) {
+  Define(kQzKindClipboard, "");
+  StartDesktop();
+  ASSERT_TRUE(SendMessageA(front_a_, kPutCutSmiles, 0, 0));
+  QzWatchTick();  // A wants TGF: a SMILES cut short does not convert
+  EXPECT_EQ(ClipText(), "C1CC");
+  EXPECT_EQ(Title(), "Trovaline 3.1");
+  // B wants a molfile: the content is no longer taken for a structure.
+  FyState().status = "untouched";
+  ASSERT_TRUE(SendMessageA(front_a_, kFrontB, 0, 0));
+  QzWatchTick();
+  EXPECT_EQ(FyState().status, "untouched");
+  EXPECT_EQ(ClipText(), "C1CC");
+}
+
+TEST_F(WatcherRules, ContentOfTheProgramsOwnThreadStaysAsItIs) {
+  Define(kQzKindClipboard, "");
+  // This process's window "Program A - own" in front, the molfile put on
+  // the clipboard by this thread.
+  HWND own = CreateWindowExA(0, "TrovalTestMain", "Program A - own", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, 0, 0, 0,
+                             nullptr);
+  ASSERT_TRUE(OpenClipboard(own));
+  EmptyClipboard();
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof kMolfile);
+  std::memcpy(GlobalLock(h), kMolfile, sizeof kMolfile);
+  GlobalUnlock(h);
+  SetClipboardData(CF_TEXT, h);
+  CloseClipboard();
+  SetForegroundWindow(own);
+  QzWatchTick();
+  EXPECT_EQ(ClipText(), kMolfile);
+  EXPECT_EQ(Title(), "Trovaline MOL");
+  DestroyWindow(own);
 }
 
 }  // namespace

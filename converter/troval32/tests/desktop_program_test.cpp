@@ -1,0 +1,39 @@
+// troval32 itself, in a process of its own, on the desktop the main job
+// gives it (trovaldesk): a molfile copied in a drawing program's window is
+// pasted as SMILES in the SMILES pad, as a TGF text in the TGF viewer, and
+// as the same SMILES when the pad comes to the front again.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+namespace fs = std::filesystem;
+
+TEST(TrovalProgram, ConvertsTheClipboardForEachProgramInFront) {
+  std::string tmpl = (fs::temp_directory_path() / "trovaldesk-XXXXXX").string();
+  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+  const std::string dir = tmpl;
+  std::ofstream(dir + "/ethanol.mol") << "ethanol\n  test\n\n  3  2  0  0  0  0  0  0  0  0999 V2000\n"
+                                         "    0.0000    0.0000    0.0000 C   0  0\n"
+                                         "    1.5000    0.0000    0.0000 C   0  0\n"
+                                         "    2.2500    1.3000    0.0000 O   0  0\n"
+                                         "  1  2  1  0\n  2  3  1  0\nM  END\n";
+  const std::string cmd = "VOKA_HOME='" + dir + "/home' '" + TROVALDESK_PATH + "' '" + TROVAL32_PATH + "' '" + dir +
+                          "' '" + dir + "/ethanol.mol' > '" + dir + "/desk.txt' 2>&1";
+  const int status = std::system(cmd.c_str());
+  std::ifstream in(dir + "/desk.txt");
+  const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << said;
+  EXPECT_NE(said.find("SMILES Pad in front, its paste:\n    CCO\n"), std::string::npos) << said;
+  EXPECT_NE(said.find("Structure TGF Viewer in front, its paste:\n    $Version: 1\n"), std::string::npos) << said;
+  EXPECT_NE(said.find("SMILES Pad in front again, its paste:\n    CCO\n"), std::string::npos) << said;
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+
+}  // namespace

@@ -255,6 +255,58 @@ TEST_F(Login, OkRemembersTheDatabaseEntries) {
   EXPECT_EQ(VokaAgentFailures(), 0);
 }
 
+// The control's password dialog runs the login dialog with its own option
+// word (0xD10007), which saves no entries at OK; its connection dialog's
+// word (0x304205) does. Both hand the typed texts back to the core.
+TEST_F(Login, ThePasswordDialogSavesNoEntriesAndTheConnectionDialogDoes) {
+  CDbctl32Ctrl* control = new CDbctl32Ctrl;
+  control->AddRef();
+  control->state().progId = "Voka.TestCore";
+  control->state().database = "remote.db";
+  auto text = [](BSTR b) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_BSTR;
+    v.bstrVal = b;
+    return testcore::Text(v);
+  };
+  {
+    CDbEventHandler handler(control);
+    BSTR password = VokaSysAllocStringA("");
+    VokaAgentWhenWindow("#32770", nullptr, [](HWND d) {
+      SetDlgItemTextA(d, 1007, "alice");
+      SetDlgItemTextA(d, 1008, "secret");
+      SendMessageA(d, WM_COMMAND, IDOK, 0);
+    });
+    handler.SetHandled(0);
+    EXPECT_EQ(handler.OnConnectPassword("Password for alice", &password), 1);
+    EXPECT_EQ(text(password), "secret");
+    SysFreeString(password);
+    EXPECT_EQ(VokaAgentFailures(), 0);
+    EXPECT_TRUE(Saved("LoginDialog\\Databases").empty());
+    EXPECT_FALSE(CPreferenceKey("LoginDialog\\User", false).IsOpen()) << "nothing saved";
+
+    BSTR texts[6];
+    for (BSTR& t : texts) t = VokaSysAllocStringA("");
+    VokaAgentWhenWindow("#32770", nullptr, [](HWND d) {
+      SetDlgItemTextA(d, 1007, "bob");
+      SetDlgItemTextA(d, 1008, "other");
+      SendMessageA(d, WM_COMMAND, IDOK, 0);
+    });
+    handler.SetHandled(0);  // as the sink does before every event
+    EXPECT_EQ(handler.OnNetworkInfo(1, &texts[0], &texts[1], &texts[2], &texts[3], &texts[4], &texts[5]), 1);
+    EXPECT_EQ(text(texts[2]), "bob");
+    EXPECT_EQ(text(texts[3]), "other");
+    for (BSTR t : texts) SysFreeString(t);
+    EXPECT_EQ(VokaAgentFailures(), 0);
+    EXPECT_EQ(Saved("LoginDialog\\Databases"), (std::map<std::string, std::string>{{"", "remote.db"}, {"key1", "remote.db"}}));
+    std::string user;
+    EXPECT_TRUE(CPreferenceKey("LoginDialog\\User", false).ReadDefaultValue(&user));
+    EXPECT_EQ(user, "bob");
+  }
+  control->Release();
+}
+
 TEST_F(Login, AnEmptyNameCreatesNothingAndTheDialogStaysOpen) {
   CLoginDlg dlg;
   int oks = 0;

@@ -44,9 +44,11 @@ class ControlKeyAccelerators : public CanvasProgramTest {
   }
 };
 
-// Enter with nothing selected opens no Font dialog; Ctrl+M still does.
+// Enter with nothing selected opens no Font dialog; Ctrl+M with the
+// molecule selected (Text > Font enabled) still does.
 TEST_F(ControlKeyAccelerators, EnterIsNotTheFontCommand) {
   EXPECT_TRUE(Press(VK_RETURN, false).empty()) << "Enter opened the Font dialog";
+  Menu(776);  // Select All
   EXPECT_EQ(Press('M', true), std::vector<std::string>{"Font"});
 }
 

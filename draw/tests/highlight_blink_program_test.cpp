@@ -3,7 +3,10 @@
 // timer shows or takes away the solid outline over the dotted one, and
 // ending the attachment leaves the window as a repaint shows it.
 #include "draw/tests/canvas_program.h"
+#include "core/framework/window_ops.h"
 #include "platform/test_agent.h"
+#include "sketch/model/obj_accessors.h"
+#include "sketch/model/sketch.h"
 #include "sketch/chem/dialogs/attach_data_dialog.h"
 #include "sketch/view/highlight_blink.h"
 
@@ -106,6 +109,50 @@ TEST_F(HighlightBlinkProgram, UndoTakesTheBlinkWithTheSketch) {
   EXPECT_TRUE(a != ClientPixels(window_->window)) << "its highlight blinks again";
   CloseAttachDataDialog(0, 0);
   EXPECT_EQ(GetBlinkPhase(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A value typed for the blinking ring with Attach Data open and ended with
+// Enter becomes a data S-group whose box holds the typed digits; its members
+// go on blinking while the dialog has it pending, and the blink ends with
+// the dialog.
+TEST_F(HighlightBlinkProgram, ANewDataValueStaysAndItsMembersBlinkUntilTheDialogEnds) {
+  Menu(kSelectAll);
+  Menu(kAttachData);
+  QELWindowRecord* dialog = GetAttachDataDialog();
+  ASSERT_NE(dialog, nullptr);
+  HWND combo = GetDlgItem(dialog->window, kAttachNameCombo);
+  SetWindowTextA(combo, "mp");
+  SendMessageA(dialog->window, WM_COMMAND, MAKEWPARAM(kAttachNameCombo, 5), static_cast<LPARAM>(combo));
+  QELMakeWindowActive(window_);
+  Pump();
+  Click(At(150, -120));
+  VokaAgentTypeText("123");
+  Pump();
+  VokaAgentKey(VK_RETURN, true);
+  VokaAgentKey(VK_RETURN, false);
+  Pump();
+  SkRect value{};
+  int32_t found = 0;
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    for (int32_t g = 0; g < d->sketch->itemCount; ++g) {
+      Sketch* c = GetObjChildSketch(d->sketch, g);
+      for (int32_t i = 0; c != nullptr && i < c->itemCount; ++i)
+        if (c->items[i].type == kObjDataSgroup && c->items[i].rec && !(c->items[i].flags & kItemDeleted)) {
+          GetObjBounds(c, i, &value);
+          ++found;
+        }
+    }
+  });
+  ASSERT_EQ(found, 1);
+  EXPECT_GT(value.right - value.left, 60) << "three digits, not a dot";
+  EXPECT_EQ(Blinking(), 1) << "the new S-group's members blink while the dialog is open";
+  CloseAttachDataDialog(0, 0);
+  Pump();
+  EXPECT_EQ(Blinking(), 0);
 }
 
 }  // namespace

@@ -742,7 +742,10 @@ void LayOutSymbolLabel(Label& l, bool* symbolDrawn) {
     // After the charge; where a bond leaves there, or a neighbour's label
     // stands, at the first free place, as the charge and valence go.
     RadicalMarks m = RadicalAt(l, R, a->rad == 1 ? E : R);
-    auto blocked = [&](const SkRect& c) { return MeetsBands(c, bands, margin) || covers(c); };
+    // The triplet's "^^" is a text piece, kept with its descent; dots are
+    // kept as they are.
+    const int32_t rds = a->rad == 3 ? QELDescent() : 0;
+    auto blocked = [&](const SkRect& c) { return PlaceBlocked(c, rds, bands, margin, {}) || covers(c); };
     SkRect at = m.box;
     if (blocked(at)) {
       // The dots keep a little room around them.

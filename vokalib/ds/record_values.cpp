@@ -76,6 +76,22 @@ QELGlobalHandle BytesHandle(const std::vector<unsigned char>& bytes) {
 
 }  // namespace
 
+bool StructureIndexedButMissing(StoreConnection* connection, int32_t field, int64_t entry) {
+  // A damaged table page can hide its rows: the lookup by entry then ends
+  // without a row and without an error, as for a record that has no
+  // structure. The exact-key index (small: a key and the entry per row)
+  // still names the entry then. Only the local file's engine can be asked
+  // which index to read.
+  if (connection->Dialect() != kStoreDialectSqlite) return false;
+  std::unique_ptr<StoreStatement> statement;
+  const std::string table = SideTable(field);
+  if (connection->Prepare("SELECT 1 FROM " + table + " INDEXED BY " + table + "_exact WHERE entry=?", &statement) !=
+      kStoreOk)
+    return false;
+  statement->BindInt(1, entry);
+  return statement->Step() == kStoreRow;
+}
+
 bool ReadStored(Session* session, const FieldDef& def, int64_t entry, PendingValue* value) {
   StoreConnection* connection = session->file->connection.get();
   std::unique_ptr<StoreStatement> statement;
@@ -87,6 +103,8 @@ bool ReadStored(Session* session, const FieldDef& def, int64_t entry, PendingVal
   statement->BindInt(1, entry);
   StoreResult step = statement->Step();
   value->type = def.type;
+  if (step == kStoreDone && structure && StructureIndexedButMissing(connection, def.id, entry))
+    return DamageError(connection, 6, "The stored structure of " + def.name + " cannot be read");
   if (step == kStoreDone || (step == kStoreRow && statement->ColumnType(0) == kStoreNull)) {
     value->clear = true;
     return true;

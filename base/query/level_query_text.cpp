@@ -1,6 +1,7 @@
 // The level query-text builder ($QueryLogicLevel): each condition goes onto
 // its field's query slot; the slots are then composed from the root down so
 // that conditions under one parent field are scoped as PARENT( ... ).
+#include "base/browse/branch_cursors.h"
 #include "base/forms/box_record.h"
 #include "base/forms/form_record.h"
 #include "base/forms/table_record.h"
@@ -121,10 +122,22 @@ QELGlobalHandle ComposeFieldQueryTree(int32_t field, int includeOwn) {
   return handle;
 }
 
+// The group's parent: the context field of the cursor-tree node its
+// columns share. A column of an outer repeating group beside an inner one
+// shares the inner group's node; the group then rises to that column's
+// parent, so that its condition stays inside the row's alternative
+// whichever column comes first.
 int32_t ColumnNodeField(FormObject* table, int32_t column) {
-  int32_t field = TableColumn(table->table, column)->display.field;
-  int32_t parent = DSGetFieldParent(field);
-  return parent < 0 ? 0 : parent;
+  TableRecord* record = table->table;
+  int32_t entry = TableColumn(record, column)->groupEntry;
+  int32_t node = GetColumnNodeField(table, column);
+  if (node < 0) node = DSGetFieldParent(TableColumn(record, column)->display.field);
+  for (int32_t c = 0; c < record->columnCount; ++c) {
+    const ColumnRecord* other = TableColumn(record, c);
+    if (other->display.field < 0 || other->groupEntry != entry) continue;
+    while (node > 0 && !DSIsParent(node, other->display.field)) node = DSGetFieldParent(node);
+  }
+  return node < 0 ? 0 : node;
 }
 
 // A group's conditions as one alternative on its parent's slot. The first

@@ -5,6 +5,9 @@
 #include "base/forms/table_record.h"
 #include "base/forms/table_screen.h"
 #include "base/settings/settings_ids.h"
+#include "base/shell/form_store.h"
+#include "vokalib/ds/ds_definition.h"
+#include "vokalib/ds/ds_objects.h"
 #include "base/settings/settings_store.h"
 #include "base/shell/tests/form_window_driver.h"
 #include "base/forms/table_rows.h"
@@ -51,7 +54,7 @@ class BranchedQuery : public FormWindowDriver {
     Pump();
     POINT at{};
     WithForm([&](FormRecord* form) {
-      FormObject* table = FormObjAt(form, kTableBranched);
+      FormObject* table = FormObjAt(form, table_);
       RECT rows{}, extent{}, header{};
       GetTableRowsRect(table, &rows);
       GetColumnExtent(table, column, &extent);
@@ -78,6 +81,7 @@ class BranchedQuery : public FormWindowDriver {
     });
     return text;
   }
+  int32_t table_ = kTableBranched;
   // The hit list's ID values.
   static std::set<int32_t> Hits() {
     std::set<int32_t> ids;
@@ -128,6 +132,102 @@ TEST_F(BranchedQuery, RowsUnderTwoGroupsMakeAQueryTheSearchRuns) {
     EXPECT_EQ(Hits(), c.hits) << QueryText() << "|" << shown;
     EXPECT_EQ(QueryText().find("( OR"), std::string::npos) << QueryText();
     EXPECT_EQ(QueryText().find("(  OR"), std::string::npos) << QueryText();
+  }
+}
+
+// A database whose repeating group A holds a field AX and an inner group
+// B with BY, beside a group C with CZ; record k has one A entry ("a<k>")
+// with one B entry ("b<k>") and one C entry ("c<k>"). Its default form is
+// one branched table whose first column is the inner BY, then AX and CZ.
+std::string MakeNestedDatabase(const std::string& folder) {
+  std::string path = folder + "/nested.db";
+  int32_t h = WSCreateOpen(path.c_str(), nullptr);
+  if (h < 0) return "";
+  WSCreateAddField(h, "Root", 8, 0, -1, -1);
+  WSCreateAddField(h, "ID", 3, 0, 0, -1);
+  WSCreateAddField(h, "A", 8, 0, 0, -1);
+  WSCreateAddField(h, "AX", 1, 10, 2, -1);
+  WSCreateAddField(h, "B", 8, 0, 2, -1);
+  WSCreateAddField(h, "BY", 1, 10, 4, -1);
+  WSCreateAddField(h, "C", 8, 0, 0, -1);
+  WSCreateAddField(h, "CZ", 1, 10, 6, -1);
+  if (!WSCreateClose(h)) return "";
+  int32_t id = DSOpen(path.c_str());
+  if (id < 0 || !DSPushDB(id)) return "";
+  bool ok = true;
+  for (int32_t k = 1; ok && k <= 4; ++k) {
+    std::string n = std::to_string(k);
+    ok = DSSetCursorContext(0) && DSNewEntry() == 1 && DSPutField(1, &k, 4) == 1 && DSSetCursorContext(2) &&
+         DSNewEntry() == 1 && DSPutField(3, ("a" + n).c_str(), -1) == 1 && DSSetCursorContext(4) &&
+         DSNewEntry() == 1 && DSPutField(5, ("b" + n).c_str(), -1) == 1 && DSSetCursorContext(6) &&
+         DSNewEntry() == 1 && DSPutField(7, ("c" + n).c_str(), -1) == 1 && DSFlushPendingUpdates(nullptr) == 1;
+  }
+  QELGlobalHandle handle = ok ? NewEmptyForm(2) : 0;
+  if (handle != 0) {
+    auto* form = static_cast<FormRecord*>(QELGlobalLock(handle));
+    FormObject scratch{};
+    NewTableBlock(&scratch);
+    RECT coords{720, 720, 5040, 2880};
+    FormObject* table = AddFormObj(form, kObjTable, &coords, nullptr, scratch.data);
+    ok = table != nullptr;
+    if (ok) {
+      SetColumnField(table, 0, 5);
+      SetColumnWidth(table, 0, 1440);
+      AppendTableColumn(table, 3, 1440);
+      AppendTableColumn(table, 7, 1440);
+      CalcTableKind(table);
+      UpdateTableGeometry(table);
+      ok = (table->flags & kObjUncoupled) != 0;
+    }
+    QELGlobalUnlock(handle);
+    int32_t number = -1;
+    ok = ok && StoreFormByName("Nested", handle, &number, 1) && DSSetDefaultFormName("Nested");
+    FreeForm(handle);
+  }
+  DSPopDB();
+  DSClose(id);
+  return ok ? path : "";
+}
+
+class NestedBranchedQuery : public BranchedQuery {
+ protected:
+  void SetUp() override {
+    FormWindowDriver::SetUp();
+    DSInit(10, nullptr);
+    std::string path = MakeNestedDatabase(docs_);
+    DSEnd();
+    ASSERT_FALSE(path.empty());
+    ASSERT_EQ(Start(path), 1);
+    window_ = Windows().at(0);
+    VokaTestAgentEnable(true);
+    Mode(kModeBrowse);
+    Mode(kModeQuery);
+    table_ = 0;
+  }
+};
+
+// A row with the outer AX and the inner BY: the AX condition stays inside
+// the row's alternative whichever column comes first, so only the record
+// whose A entry holds both matches.
+TEST_F(NestedBranchedQuery, AnOuterFieldBesideAnInnerGroupStaysInTheRow) {
+  for (int32_t level : {0, 1}) {
+    SCOPED_TRACE(level);
+    *static_cast<int32_t*>(GetSettingPtr(kSetQueryLogicLevel)) = level;
+    Mode(kModeQuery);
+    Menu(kClearForm);
+    TypeIntoCell(0, 0, "b2");
+    TypeIntoCell(0, 1, "a3");
+    ASSERT_TRUE(Menu(kByForm));
+    std::string shown = Messages();
+    // a3 and b2 lie in different records: nothing matches both.
+    EXPECT_NE(QueryText().find("a3"), std::string::npos) << QueryText();
+    EXPECT_NE(Hits(), (std::set<int32_t>{2})) << QueryText() << "|" << shown;
+    Mode(kModeQuery);
+    Menu(kClearForm);
+    TypeIntoCell(0, 0, "b3");
+    TypeIntoCell(0, 1, "a3");
+    ASSERT_TRUE(Menu(kByForm));
+    EXPECT_EQ(Hits(), (std::set<int32_t>{3})) << QueryText() << "|" << Messages();
   }
 }
 

@@ -85,6 +85,9 @@ bool StructureIndexedButMissing(StoreConnection* connection, int32_t field, int6
   if (connection->Dialect() != kStoreDialectSqlite) return false;
   std::unique_ptr<StoreStatement> statement;
   const std::string table = SideTable(field);
+  if (connection->Prepare("SELECT 1 FROM " + table + " WHERE entry=?", &statement) != kStoreOk) return false;
+  statement->BindInt(1, entry);
+  if (statement->Step() != kStoreDone) return false;
   if (connection->Prepare("SELECT 1 FROM " + table + " INDEXED BY " + table + "_exact WHERE entry=?", &statement) !=
       kStoreOk)
     return false;
@@ -103,8 +106,6 @@ bool ReadStored(Session* session, const FieldDef& def, int64_t entry, PendingVal
   statement->BindInt(1, entry);
   StoreResult step = statement->Step();
   value->type = def.type;
-  if (step == kStoreDone && structure && StructureIndexedButMissing(connection, def.id, entry))
-    return DamageError(connection, 6, "The stored structure of " + def.name + " cannot be read");
   if (step == kStoreDone || (step == kStoreRow && statement->ColumnType(0) == kStoreNull)) {
     value->clear = true;
     return true;
@@ -151,7 +152,14 @@ bool ValueAt(Session* session, const FieldDef& def, int64_t entry, PendingValue*
     *value = it->second;
     return true;
   }
-  return ReadStored(session, def, entry, value);
+  if (!ReadStored(session, def, entry, value)) return false;
+  // A value read for the user: a structure that seems absent is looked up
+  // in the index too (a scan of it), so that a damaged page is said. Bulk
+  // readers (exports) do without the scan.
+  if (value->clear && IsStructureFieldType(def.type) &&
+      StructureIndexedButMissing(session->file->connection.get(), def.id, entry))
+    return DamageError(session->file->connection.get(), 6, "The stored structure of " + def.name + " cannot be read");
+  return true;
 }
 
 int64_t ChangeCounter(Session* session, int32_t group, int64_t entry) {

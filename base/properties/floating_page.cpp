@@ -7,6 +7,7 @@
 #include "base/properties/property_differences.h"
 #include "base/settings/dialog_values.h"
 #include "core/controls/dialog_controls.h"
+#include "core/controls/edit_selection.h"
 #include "core/controls/tree_lists.h"
 #include "core/memory/small_alloc.h"
 #include "core/files/resource_strings.h"
@@ -83,6 +84,7 @@ void ShowPosition(QELWindowRecord* d, const FloatPageIds& ids, FieldDisplay& e, 
     SendMessageA(GetDlgItem(d->window, ids.fieldList), TVM_SELECTITEM, TVGN_CARET, 0);
   }
   g_showing = false;
+  QELCheckItemLength(d, ids.label, kDefaultStrMax);
   QELSetDlgItemText2(d, ids.label, e.defaultStr);
   char position[64] = {};
   QELLoadString(kFirstPositionText + p, position, sizeof position);
@@ -197,6 +199,8 @@ int FloatPageCommand(QELWindowRecord* d, const FloatPageIds& ids, QELGlobalHandl
     ShowPosition(d, ids, e, *bits);
     return 1;
   }
+  // The label takes no more characters than the position stores.
+  if (id == ids.label && code == EN_CHANGE) return QELCheckItemLength(d, ids.label, kDefaultStrMax);
   if (id == ids.decimals && code == EN_CHANGE) {
     std::string text = Text(d, ids.decimals, 19);
     if (text.empty() || text == " ") return 1;

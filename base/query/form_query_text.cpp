@@ -10,6 +10,7 @@
 #include "vokalib/ds/ds_query.h"
 
 #include <string>
+#include <vector>
 
 static void AppendCondition(QueryTextBuffer* buffer, const QueryCondition& c) {
   if (c.kind == 1) {
@@ -46,8 +47,8 @@ static void AppendTableTerms(QueryTextBuffer* buffer, FormObject* table) {
   if (!LockFormObjRows(table, kQueryDataSet)) return;
   int32_t rows = GetTableRowCount(table, kQueryDataSet);
   if (table->flags & kObjUncoupled) {
-    int first = 1;
-    for (int32_t r = 0; r < rows; ++r) PutLevelRowConditions(table, r, &first, 0);
+    std::vector<int32_t> attached;
+    for (int32_t r = 0; r < rows; ++r) PutLevelRowConditions(table, r, &attached, 0);
     AppendLevelGroups(buffer, table);
     DSFreeChildrenQueries(0);
     DSFreeParentsQueries(0);

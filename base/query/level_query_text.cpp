@@ -1,6 +1,7 @@
 // The level query-text builder ($QueryLogicLevel): each condition goes onto
 // its field's query slot; the slots are then composed from the root down so
 // that conditions under one parent field are scoped as PARENT( ... ).
+#include "base/browse/branch_cursors.h"
 #include "base/forms/box_record.h"
 #include "base/forms/form_record.h"
 #include "base/forms/table_record.h"
@@ -12,8 +13,10 @@
 #include "vokalib/ds/ds_fields.h"
 #include "vokalib/ds/ds_query.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 int32_t IsQueryLogicLevelOn() {
   const int32_t* on = static_cast<const int32_t*>(GetSettingPtr(kSetQueryLogicLevel));
@@ -64,12 +67,17 @@ static void AddConditionToField(const QueryCondition& c) {
   CloseSlot(c.field, slot);
 }
 
+// A row's alternative on the field's slot. An empty slot never starts
+// with OR: the rows of a branched table need not all hold conditions
+// under the same parents.
 static void AttachRowAlternative(int32_t field, const std::string& text, int first) {
   QueryTextBuffer slot;
   int fresh = 0;
   if (!OpenSlot(field, &slot, &fresh)) return;
-  if (first) {
-    AppendQueryPiece(&slot, fresh ? "(" : " AND (");
+  if (fresh) {
+    AppendQueryPiece(&slot, "(");
+  } else if (first) {
+    AppendQueryPiece(&slot, " AND (");
   } else {
     AppendQueryPiece(&slot, " OR ");
     AppendQueryPiece(&slot, "(");
@@ -114,26 +122,42 @@ QELGlobalHandle ComposeFieldQueryTree(int32_t field, int includeOwn) {
   return handle;
 }
 
+// The group's parent: the context field of the cursor-tree node its
+// columns share. A column of an outer repeating group beside an inner one
+// shares the inner group's node; the group then rises to that column's
+// parent, so that its condition stays inside the row's alternative
+// whichever column comes first.
 int32_t ColumnNodeField(FormObject* table, int32_t column) {
-  int32_t field = TableColumn(table->table, column)->display.field;
-  int32_t parent = DSGetFieldParent(field);
-  return parent < 0 ? 0 : parent;
+  TableRecord* record = table->table;
+  int32_t entry = TableColumn(record, column)->groupEntry;
+  int32_t node = GetColumnNodeField(table, column);
+  if (node < 0) node = DSGetFieldParent(TableColumn(record, column)->display.field);
+  for (int32_t c = 0; c < record->columnCount; ++c) {
+    const ColumnRecord* other = TableColumn(record, c);
+    if (other->display.field < 0 || other->groupEntry != entry) continue;
+    while (node > 0 && !DSIsParent(node, other->display.field)) node = DSGetFieldParent(node);
+  }
+  return node < 0 ? 0 : node;
 }
 
-static void FlushLevelGroup(int32_t parent, int* first, int wrap, int32_t conditions) {
+// A group's conditions as one alternative on its parent's slot. The first
+// alternative a table gives a parent opens it (after AND when the slot
+// already holds conditions); later ones are ORed to it. Rows of a branched
+// table need not hold conditions under the same parents, so this is kept
+// per parent, not per row.
+static void FlushLevelGroup(int32_t parent, std::vector<int32_t>* attached, int wrap, int32_t conditions) {
   std::string text = ComposeTree(parent, 0);
   if (parent > 0 && wrap && conditions >= 2) text = Scoped(parent, text);
   DSFreeChildrenQueries(parent);
   if (text.empty()) return;
-  AttachRowAlternative(parent, text, *first);
-  *first = 0;
+  bool first = std::find(attached->begin(), attached->end(), parent) == attached->end();
+  AttachRowAlternative(parent, text, first ? 1 : 0);
+  if (first) attached->push_back(parent);
 }
 
-void PutLevelRowConditions(FormObject* table, int32_t row, int* first, int wrap) {
+void PutLevelRowConditions(FormObject* table, int32_t row, std::vector<int32_t>* attached, int wrap) {
   TableRecord* record = table->table;
   int32_t previousEntry = -2, parent = -1, conditions = 0;
-  int flushed = 0;
-  int firstHere = *first;
   int guard = 0;
   for (int32_t c = 0; c >= 0 && c < record->columnCount && guard <= record->columnCount;
        c = TableColumn(record, c)->nextInGroup, ++guard) {
@@ -142,8 +166,7 @@ void PutLevelRowConditions(FormObject* table, int32_t row, int* first, int wrap)
     if (column->groupEntry >= 0 && column->groupEntry != previousEntry) {
       int32_t node = ColumnNodeField(table, c);
       if (node != parent && conditions > 0) {
-        FlushLevelGroup(parent, &firstHere, wrap, conditions);
-        flushed = 1;
+        FlushLevelGroup(parent, attached, wrap, conditions);
         conditions = 0;
       }
       previousEntry = column->groupEntry;
@@ -154,11 +177,7 @@ void PutLevelRowConditions(FormObject* table, int32_t row, int* first, int wrap)
     AddConditionToField(cell);
     ++conditions;
   }
-  if (conditions > 0) {
-    FlushLevelGroup(parent < 0 ? 0 : parent, &firstHere, wrap, conditions);
-    flushed = 1;
-  }
-  if (flushed) *first = 0;
+  if (conditions > 0) FlushLevelGroup(parent < 0 ? 0 : parent, attached, wrap, conditions);
 }
 
 void AppendLevelGroups(QueryTextBuffer* buffer, FormObject* table) {
@@ -187,11 +206,12 @@ static void PutTableQueriesOnFields(FormRecord* form) {
     if (table->kind != kObjTable || (table->flags & kObjRemoved)) continue;
     if (!LockFormObjRows(table, kQueryDataSet)) continue;
     int first = 1;
+    std::vector<int32_t> attached;
     int32_t rows = GetTableRowCount(table, kQueryDataSet);
     int32_t context = GetTableContextField(table);
     for (int32_t r = 0; r < rows; ++r) {
       if (table->flags & kObjUncoupled) {
-        PutLevelRowConditions(table, r, &first, 1);
+        PutLevelRowConditions(table, r, &attached, 1);
         continue;
       }
       int put = 0;

@@ -6,13 +6,15 @@
 #include "base/query/query_text.h"
 
 #include <cstdint>
+#include <vector>
 
 struct FormObject;
 
 // One row of a branched table onto the column fields' slots, grouped by
-// the column nodes' context fields; *first becomes 0 once a group is
-// attached.
-void PutLevelRowConditions(FormObject* table, int32_t row, int* first, int wrap);
+// the column nodes' context fields; each group becomes an alternative on
+// its parent's slot (the parents that already took one of this table's
+// rows in *attached).
+void PutLevelRowConditions(FormObject* table, int32_t row, std::vector<int32_t>* attached, int wrap);
 // The branched table's groups, each "PARENT( conditions ) ", from the
 // slots; the slots used are freed.
 void AppendLevelGroups(QueryTextBuffer* buffer, FormObject* table);

@@ -13,6 +13,7 @@
 #include "base/database/connection_dialogs.h"
 #include "base/database/new_database.h"
 #include "base/database/object_manager.h"
+#include "base/database/status_callback.h"
 #include "base/definition/definition_text.h"
 #include "base/definition/edit_definition.h"
 #include "base/definition/vocabulary.h"
@@ -95,7 +96,10 @@ void ExportStructure(QELWindowRecord* window, FormWindowRecord* record, int32_t 
 }
 
 void ExportTransferFile(QELWindowRecord* window, int32_t item) {
-  if (DSKeyField(nullptr) == 0) {
+  // The key field is the remote definition's (its Hview file): a local
+  // file writes its records without one, so a database made without an ID
+  // field can still be written out.
+  if (DSRemote() && DSKeyField(nullptr) == 0) {
     QELErrorWindow(window, kMsgNoKeyField, nullptr, nullptr);
     return;
   }
@@ -185,8 +189,10 @@ void ExportLocalDatabase(QELWindowRecord* window, FormWindowRecord* record, int3
   if (!ShowExportFieldsDialog(window, 1, 1) || !AskTransferFile(window, kExtDatabase, 1, path)) return;
   QELGlobalHandle kept = DSGetPath(GetCurObjField(record->form, set));
   QELWaitCursor();
+  TakeUserInterrupt();  // an earlier operation's Esc stops nothing here
   int32_t result = 0;
   int32_t r = DSExportLocalDB(path, &result);
+  TakeUserInterrupt();
   QELResetCursor();
   if (r == -2) QELErrorWindow(window, kMsgDuplicateIds, nullptr, nullptr);
   else if (r == -1) QELErrorWindow(window, kMsgBadKeyField, nullptr, nullptr);

@@ -107,6 +107,10 @@ void ImportTransferFile(QELWindowRecord* window, FormWindowRecord* record, int32
   if (!AskTransferFile(window, options->rdfile ? kExtRDFile : kExtSDFile, 0, path)) return;
   if (RunImportOptionsDialog(window) != 1) return;
   QELWaitCursor();
+  // An interrupt left over from an earlier operation (an Esc that stopped
+  // an export or a remote search) must not stop this import at its first
+  // record.
+  TakeUserInterrupt();
   DSSetDateFormat(options->dateFormat);
   int32_t all = options->externalNamesOnly ? 0 : 1;
   int32_t loaded = options->rdfile ? DSLoadRDFile(path, options->structureOption, options->idOption, all)

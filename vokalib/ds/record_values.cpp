@@ -76,6 +76,25 @@ QELGlobalHandle BytesHandle(const std::vector<unsigned char>& bytes) {
 
 }  // namespace
 
+bool StructureIndexedButMissing(StoreConnection* connection, int32_t field, int64_t entry) {
+  // A damaged table page can hide its rows: the lookup by entry then ends
+  // without a row and without an error, as for a record that has no
+  // structure. The exact-key index (small: a key and the entry per row)
+  // still names the entry then. Only the local file's engine can be asked
+  // which index to read.
+  if (connection->Dialect() != kStoreDialectSqlite) return false;
+  std::unique_ptr<StoreStatement> statement;
+  const std::string table = SideTable(field);
+  if (connection->Prepare("SELECT 1 FROM " + table + " WHERE entry=?", &statement) != kStoreOk) return false;
+  statement->BindInt(1, entry);
+  if (statement->Step() != kStoreDone) return false;
+  if (connection->Prepare("SELECT 1 FROM " + table + " INDEXED BY " + table + "_exact WHERE entry=?", &statement) !=
+      kStoreOk)
+    return false;
+  statement->BindInt(1, entry);
+  return statement->Step() == kStoreRow;
+}
+
 bool ReadStored(Session* session, const FieldDef& def, int64_t entry, PendingValue* value) {
   StoreConnection* connection = session->file->connection.get();
   std::unique_ptr<StoreStatement> statement;
@@ -133,7 +152,14 @@ bool ValueAt(Session* session, const FieldDef& def, int64_t entry, PendingValue*
     *value = it->second;
     return true;
   }
-  return ReadStored(session, def, entry, value);
+  if (!ReadStored(session, def, entry, value)) return false;
+  // A value read for the user: a structure that seems absent is looked up
+  // in the index too (a scan of it), so that a damaged page is said. Bulk
+  // readers (exports) do without the scan.
+  if (value->clear && IsStructureFieldType(def.type) &&
+      StructureIndexedButMissing(session->file->connection.get(), def.id, entry))
+    return DamageError(session->file->connection.get(), 6, "The stored structure of " + def.name + " cannot be read");
+  return true;
 }
 
 int64_t ChangeCounter(Session* session, int32_t group, int64_t entry) {

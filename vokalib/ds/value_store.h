@@ -8,6 +8,9 @@
 // The stored value of def at entry (pending changes not looked at); a
 // missing value comes back clear. False with an error on an engine failure.
 bool ReadStored(Session* session, const FieldDef& def, int64_t entry, PendingValue* value);
+// True when a local file's structure index names the entry although its
+// structure row was not found: a damaged page hides the row.
+bool StructureIndexedButMissing(StoreConnection* connection, int32_t field, int64_t entry);
 // True when the field's vocabulary (if any) allows the value; false with
 // an error. A vocabulary that lets the user override it allows every value
 // unless strict: the check the user's override answers is the strict one.

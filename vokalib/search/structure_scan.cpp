@@ -14,6 +14,7 @@
 #include "vokalib/ds/fit_form.h"
 #include "vokalib/ds/record_access.h"
 #include "vokalib/ds/session_state.h"
+#include "vokalib/ds/value_store.h"
 #include "vokalib/search/stored_targets.h"
 #include "vokalib/sort/hit_list_sort.h"
 #include "vokalib/store/schema.h"
@@ -143,6 +144,10 @@ ScanEnd ScanStructures(Session* session, int32_t field, const StructureScreen& s
         if (!consider(one.get())) return ScanEnd::kInterrupted;
       } else if (step != kStoreDone) {
         if (!connection->LastFailureWasDamage()) return ScanEnd::kFailed;
+        ++g_unreadable;
+      } else if (StructureIndexedButMissing(connection, field, candidates[k])) {
+        // Still in the index, so not deleted meanwhile: a damaged page hides
+        // the row without an error.
         ++g_unreadable;
       }
     }

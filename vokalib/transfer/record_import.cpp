@@ -115,6 +115,8 @@ class Importer {
   std::vector<int64_t> loadedOrder_;
   std::set<std::pair<int32_t, int64_t>> changed_;  // existing entries this record changed
   int32_t added_ = 0, updated_ = 0, skipped_ = 0;
+  // Why the import stopped, for the log's last line.
+  std::string stopReason_;
 };
 
 // The first root-level field of the type, else the first anywhere.
@@ -228,7 +230,10 @@ bool Importer::ConvertValue(const FieldDef& def, const std::string& text, const 
       break;
   }
   // With no one to ask, the value is left out and the load goes on.
-  if (DSGetStatusCallback() && DSReportStatus(kStatusTypeMismatch, def.id, 0) != 1) return false;
+  if (DSGetStatusCallback() && DSReportStatus(kStatusTypeMismatch, def.id, 0) != 1) {
+    stopReason_ = "the user stopped at a value of " + def.name + " that does not suit the field";
+    return false;
+  }
   log_.Add(kLogTypeMismatch, record.number, line, def.name + " \"" + text.substr(0, 80) + "\"");
   return true;
 }
@@ -291,8 +296,10 @@ Outcome Importer::LoadRecord(const TransferRecord& record) {
     incoming.value.type = target->def->type;
     bool structureField = IsStructureFieldType(target->def->type);
     if (item.structure != structureField) {
-      if (DSGetStatusCallback() && DSReportStatus(kStatusTypeMismatch, target->def->id, 0) != 1)
+      if (DSGetStatusCallback() && DSReportStatus(kStatusTypeMismatch, target->def->id, 0) != 1) {
+        stopReason_ = "the user stopped at data of " + target->def->name + " that does not suit the field";
         return Outcome::kStop;
+      }
       log_.Add(kLogTypeMismatch, record.number, item.line, target->def->name);
       continue;
     }
@@ -389,7 +396,10 @@ Outcome Importer::Store(const TransferRecord& record, std::map<GroupPath, std::v
     }
     if (found > 0) {
       mode = Ask(idOption_, kStatusDuplicateId, TransferValueText(key->value), nullptr);
-      if (BatchAbortRequested() && mode == 1) return Outcome::kStop;
+      if (BatchAbortRequested() && mode == 1) {
+        stopReason_ = "Abort was chosen at a duplicate ID";
+        return Outcome::kStop;
+      }
       if (mode == 1) {
         log_.Add(kLogDuplicateIdSkipped, record.number, record.line, TransferValueText(key->value));
         return Outcome::kSkipped;
@@ -416,6 +426,7 @@ Outcome Importer::Store(const TransferRecord& record, std::map<GroupPath, std::v
   }
   if (!Savepoint("SAVEPOINT")) {
     log_.Add(kLogRecordNotStored, record.number, record.line, connection_->ErrorText());
+    stopReason_ = "the database refused to store the record";
     return connection_->LastFailureWasFull() ? Outcome::kFull : Outcome::kStop;
   }
   changed_.clear();
@@ -441,7 +452,11 @@ Outcome Importer::Store(const TransferRecord& record, std::map<GroupPath, std::v
   if (mode == 4) ++added_;
   else ++updated_;
   if (loaded_.insert(target).second) loadedOrder_.push_back(target);
-  return BatchAbortRequested() ? Outcome::kStop : Outcome::kLoaded;
+  if (BatchAbortRequested()) {
+    stopReason_ = "Abort was chosen at a duplicate";
+    return Outcome::kStop;
+  }
+  return Outcome::kLoaded;
 }
 
 bool Importer::Savepoint(const char* verb) {
@@ -574,6 +589,7 @@ int32_t Importer::Run(const char* path) {
   while (reader.Next(&record)) {
     lastNumber = record.number;
     if (DSGetStatusCallback() && DSReportStatus(kStatusRecordNumber, record.number, 0) == 0) {
+      stopReason_ = "the user stopped it";
       stopped = true;
       break;
     }
@@ -602,9 +618,12 @@ int32_t Importer::Run(const char* path) {
     if (connection_->Commit() != kStoreOk) connection_->Rollback();
     log_.Add(kLogImportStopped, lastNumber, reader.LineNumber(), "the database or the disk is full");
   } else if (stopped || failed) {
-    if (failed) EngineError(connection_, 22, "The import could not save its records");
+    if (failed) {
+      EngineError(connection_, 22, "The import could not save its records");
+      stopReason_ = "its records could not be saved: " + connection_->ErrorText();
+    }
     connection_->Rollback();
-    log_.Add(kLogImportStopped, lastNumber, reader.LineNumber(), "");
+    log_.Add(kLogImportStopped, lastNumber, reader.LineNumber(), stopReason_);
   } else if (connection_->Commit() != kStoreOk) {
     EngineError(connection_, 22, "The import could not save its records");
     connection_->Rollback();
@@ -628,7 +647,8 @@ int32_t Importer::Run(const char* path) {
             ", updated: " + std::to_string(updated_) + ", left out: " + std::to_string(skipped_) +
             (stopped || failed || full ? ", stopped; kept: " + std::to_string(kept.size()) : ""));
   if (stopped) {
-    SetDSError(kDSErrRefused, 23, "The import was stopped at record " + std::to_string(lastNumber) + "; " +
+    SetDSError(kDSErrRefused, 23, "The import was stopped at record " + std::to_string(lastNumber) +
+                                      (stopReason_.empty() ? "" : " (" + stopReason_ + ")") + "; " +
                                       std::to_string(kept.size()) + " records are in the database.");
     return 0;
   }

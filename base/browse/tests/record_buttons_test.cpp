@@ -13,6 +13,7 @@
 #include "base/link/form_topics.h"
 #include "core/dde/dde_engine.h"
 #include "base/shell/tests/form_window_driver.h"
+#include "devtools/basedriver/sample_database.h"
 #include "core/textedit/in_place_edit.h"
 #include "platform/memory.h"
 #include "vokalib/ds/ds_fields.h"
@@ -483,6 +484,65 @@ TEST_F(RecordButtons, ARecordWhoseStructureDoesNotReadIsNamedWhenShown) {
   ClickButton(kNext);
   EXPECT_EQ(RootIndex(), 3);
   EXPECT_EQ(said, "");
+}
+
+// One page of the structure table with the middle of its cells flipped
+// (bytes 2500 to 3500): the engine finds some of its rows no more and says
+// nothing. Moving onto such a record says that its structure cannot be
+// read, not an empty box without a word.
+TEST_F(RecordButtons, ARecordWhoseStructureRowIsHiddenByADamagedPageIsNamed) {
+  std::string path = Doc("nci.db"), error;
+  ASSERT_EQ(MakeNciTestDatabase(path, VOKA_SOURCE_ROOT "/testdata/molecules/nci-200.sdf", &error), 1) << error;
+  std::vector<int64_t> order, hidden;
+  {
+    std::unique_ptr<StoreConnection> file;
+    ASSERT_EQ(OpenSqliteConnection(path.c_str(), kSqliteOpenExisting, &file, &error), kStoreOk) << error;
+    std::unique_ptr<StoreStatement> pages;
+    ASSERT_EQ(file->Prepare("SELECT pageno FROM dbstat WHERE name='s2' AND pagetype='leaf' ORDER BY pageno", &pages),
+              kStoreOk);
+    std::vector<int64_t> leaves;
+    while (pages->Step() == kStoreRow) leaves.push_back(pages->ColumnInt(0));
+    ASSERT_GT(leaves.size(), 4u);
+    std::unique_ptr<StoreStatement> records;
+    ASSERT_EQ(file->Prepare("SELECT id FROM g0 ORDER BY pos, id", &records), kStoreOk);
+    while (records->Step() == kStoreRow) order.push_back(records->ColumnInt(0));
+    file.reset();
+    std::fstream bytes(path, std::ios::in | std::ios::out | std::ios::binary);
+    int64_t page = leaves[leaves.size() / 2];
+    std::string content(4096, '\0');
+    bytes.seekg((page - 1) * 4096);
+    bytes.read(content.data(), 4096);
+    for (size_t at = 2500; at < 3500; ++at) content[at] = static_cast<char>(~content[at]);
+    bytes.seekp((page - 1) * 4096);
+    bytes.write(content.data(), 4096);
+  }
+  {
+    // The rows the engine no longer finds by their entry.
+    std::unique_ptr<StoreConnection> file;
+    ASSERT_EQ(OpenSqliteConnection(path.c_str(), kSqliteOpenExisting, &file, &error), kStoreOk) << error;
+    std::unique_ptr<StoreStatement> one;
+    ASSERT_EQ(file->Prepare("SELECT 1 FROM s2 WHERE entry=?", &one), kStoreOk);
+    for (int64_t id : order) {
+      one->Reset();
+      one->BindInt(1, id);
+      if (one->Step() == kStoreDone) hidden.push_back(id);
+    }
+  }
+  ASSERT_FALSE(hidden.empty()) << "the damage hides no row";
+  ASSERT_EQ(Start(path), 1);
+  window_ = Windows().empty() ? nullptr : Windows()[0];
+  ASSERT_NE(window_, nullptr);
+  VokaTestAgentEnable(true);
+  Mode(kModeBrowse);
+  int32_t target = static_cast<int32_t>(std::find(order.begin(), order.end(), hidden[0]) - order.begin()) + 1;
+  ASSERT_GT(target, 1);
+  for (int32_t k = 1; k < target - 1; ++k) ClickButton(kNext);
+  std::string said;
+  AnswerBox(IDOK, &said);
+  ClickButton(kNext);
+  EXPECT_EQ(RootIndex(), target);
+  EXPECT_NE(said.find("cannot be read"), std::string::npos) << said << "|" << Messages();
+  EXPECT_NE(said.find("damaged"), std::string::npos) << said;
 }
 
 // Edit > Delete Record in Update mode asks "Delete the record at ...?":

@@ -8,6 +8,7 @@
 #include "platform/test_agent.h"
 #include "sketch/model/sketch.h"
 #include "sketch/molfile/molfile_reader.h"
+#include "vokalib/ds/ds_objects.h"
 #include "vokalib/ds/session_state.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -155,6 +157,82 @@ TEST_F(StatusReportDialogsTest, UpgradeQuestion) {
   EXPECT_EQ(RunUpgradeDatabaseDialog(QELMasterWindow(), "old.db"), 1);
   Press("Upgrade Database", {IDCANCEL});
   EXPECT_EQ(RunUpgradeDatabaseDialog(QELMasterWindow(), "old.db"), 0);
+}
+
+// Status code 53 (a private object with a public one's name) through the
+// program's status callback, its three dialogs answered by their buttons:
+// Rename refuses a reserved and a taken name and renames with a free one;
+// Delete's "Yes to all" answers every later conflict of the opening
+// without a dialog until code 54 ends it; Cancel refuses the opening.
+TEST_F(StatusReportDialogsTest, PrivateObjectConflictsAreRenamedOrDeletedAsAnswered) {
+  ASSERT_TRUE(Start(Database("raf.db")));
+  ASSERT_GE(DSPutObj(-3, "Mine", 0, "form", 4, nullptr), 0);
+  ASSERT_GE(DSPutObj(-3, "Taken", 0, "form", 4, nullptr), 0);
+  int32_t mine = DSGetObjNumberFromName(-3, "Mine");
+  ASSERT_GE(mine, 0);
+  VokaTestAgentEnable(true);
+  std::vector<std::string> titles, said;
+  std::string conflictText, oldName;
+  auto answerBoxes = [&said](HWND owner) {
+    VokaAgentWhenWindow("#32770", nullptr, [owner, &said](HWND box) {
+      if (box == owner) return;
+      char text[256] = "";
+      GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+      said.push_back(text);
+      SendMessageA(box, WM_COMMAND, IDOK, 0);
+    });
+  };
+  VokaAgentWhenWindow("#32770", "Copying objects from public RAF", [&](HWND conflict) {
+    char text[256] = "";
+    GetDlgItemTextA(conflict, 24, text, sizeof text);
+    conflictText = text;
+    VokaAgentWhenWindow("#32770", "Rename Form", [&](HWND rename) {
+      char old[64] = "";
+      GetDlgItemTextA(rename, 21, old, sizeof old);
+      oldName = old;
+      SetDlgItemTextA(rename, 22, "_mine");
+      answerBoxes(rename);
+      PostMessageA(rename, WM_COMMAND, IDOK, 0);
+      VokaAgentAddStep([&, rename] {
+        SetDlgItemTextA(rename, 22, "Taken");
+        answerBoxes(rename);
+        PostMessageA(rename, WM_COMMAND, IDOK, 0);
+        VokaAgentAddStep([rename] {
+          SetDlgItemTextA(rename, 22, "Renamed");
+          SendMessageA(rename, WM_COMMAND, IDOK, 0);
+        });
+      });
+    });
+    PostMessageA(conflict, WM_COMMAND, 22, 0);  // Rename
+  });
+  EXPECT_EQ(DSStatusCallback(53, mine, 0), 1);
+  EXPECT_EQ(conflictText, "delete or rename the Form object Mine :");
+  EXPECT_EQ(oldName, "Mine");
+  ASSERT_EQ(said.size(), 2u);
+  EXPECT_EQ(said[0].rfind("Invalid name specified.", 0), 0u) << said[0];
+  EXPECT_EQ(said[1].rfind("Object already exists.", 0), 0u) << said[1];
+  EXPECT_EQ(DSGetObjNumberFromName(-3, "Mine"), -1);
+  EXPECT_GE(DSGetObjNumberFromName(-3, "Renamed"), 0);
+
+  // Delete, Yes to all: this conflict and the next are answered 1.
+  VokaAgentWhenWindow("#32770", "Copying objects from public RAF", [&](HWND conflict) {
+    VokaAgentWhenWindow("#32770", "Delete Form Taken", [&](HWND d) {
+      titles.push_back("Delete Form Taken");
+      SendMessageA(d, WM_COMMAND, 21, 0);  // Yes to all
+    });
+    PostMessageA(conflict, WM_COMMAND, 21, 0);  // Delete
+  });
+  EXPECT_EQ(DSStatusCallback(53, DSGetObjNumberFromName(-3, "Taken"), 0), 1);
+  EXPECT_EQ(titles.size(), 1u);
+  EXPECT_EQ(DSStatusCallback(53, DSGetObjNumberFromName(-3, "Renamed"), 0), 1);
+  EXPECT_EQ(VokaAgentPendingSteps(), 0u);
+  // Code 54 ends the opening: the next conflict asks again, and Cancel
+  // refuses it.
+  DSStatusCallback(54, 0, 0);
+  VokaAgentWhenWindow("#32770", "Copying objects from public RAF",
+                      [](HWND conflict) { PostMessageA(conflict, WM_COMMAND, IDCANCEL, 0); });
+  EXPECT_EQ(DSStatusCallback(53, DSGetObjNumberFromName(-3, "Renamed"), 0), 0);
+  EXPECT_EQ(VokaAgentFailures(), 0);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <filesystem>
 #include <string>
@@ -134,6 +135,30 @@ TEST_F(FloatingPage, APositionTakesAllowedFieldsAndTypedDecimals) {
   EXPECT_EQ(Entry(2).field, DSGetFieldNumber("YIELD"));
   EXPECT_EQ(caption, "YIELD");
   EXPECT_EQ(Entry(2).decimals, 25) << "stored without the range check";
+}
+
+// The data label takes at most the 260 characters a position stores: what
+// is typed beyond them never shows, so nothing shown is lost on OK.
+TEST_F(FloatingPage, TheDataLabelTakesNoMoreThanItStores) {
+  size_t shown = 0;
+  VokaAgentAddStep([&] {
+    HWND dialog = 0;
+    for (const VokaWindowInfo& w : VokaAgentListWindows(0)) {
+      if (w.text == "Box Properties") dialog = w.hwnd;
+    }
+    ASSERT_NE(dialog, 0u);
+    SetFocus(GetDlgItem(dialog, 410));
+    VokaAgentTypeText(std::string(300, 'x').c_str());
+    VokaAgentAddStep([&shown, dialog] {
+      char text[512] = {};
+      GetDlgItemTextA(dialog, 410, text, sizeof text);
+      shown = std::strlen(text);
+      SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+  });
+  EditBoxProperties(window_, form_, 0, 0);
+  EXPECT_EQ(shown, 260u);
+  EXPECT_EQ(std::string(Entry(0).defaultStr), std::string(260, 'x'));
 }
 
 // "(no field)" chosen for a position names it so at once; shown again,

@@ -5,6 +5,7 @@
 #include "base/database/auto_temp_lists.h"
 #include "base/query/query_save.h"
 #include "base/search/search_commands.h"
+#include "base/search/structure_files.h"
 #include "base/search/tests/form_search_fixture.h"
 #include "base/settings/settings_ids.h"
 #include "base/settings/settings_store.h"
@@ -248,6 +249,56 @@ TEST_F(FormSearchTest, AutomaticListsKeepTheHitsAndTheQuery) {
   EXPECT_EQ(shown, "1 of 24");
   SetSetting(kSetAutoGenTempList, 0);
   SetSetting(kSetGoToBrowse, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The SD file of (R)- and (S)-butan-2-ol with every hydrogen drawn (the
+// stereo on the bond to a hydrogen) made into a database as the README's
+// driver makes one; Search > Current Mol with (R)-butan-2-ol drawn without
+// hydrogens in the MOL box finds the (R) records only.
+TEST_F(FormSearchTest, CurrentMolDrawnWithoutHydrogensFindsTheRecordDrawnWithThem) {
+  auto record = [](const std::string& name) {
+    std::ifstream in(VOKA_SOURCE_ROOT "/vokalib/search/tests/data/stereo_pairs.sdf");
+    std::string text, line;
+    bool on = false;
+    while (std::getline(in, line)) {
+      if (!on && line == name) on = true;
+      if (on) text += line + "\n";
+      if (on && line == "$$$$") break;
+    }
+    return text;
+  };
+  std::string sd = Doc("butanol.sdf"), path = Doc("butanol.db"), error;
+  std::ofstream(sd) << record("butan2ol_R_H") << record("butan2ol_S_H") << record("butan2ol_R_rdkit_H")
+                    << record("butan2ol_S_rdkit_H");
+  DSInit(10, nullptr);
+  ASSERT_EQ(MakeSampleDatabase(path, SdFileFields(sd), sd, 1, "Sample", &error), 1) << error;
+  DSEnd();
+  ASSERT_EQ(Start(path), 1);
+  ASSERT_EQ(Windows().size(), 1u);
+  QELWindowRecord* window = Windows()[0];
+  // Drawn by Open Babel and by RDKit, with and without the chiral flag:
+  // each finds both (R) records.
+  for (int chiralFlag : {1, 0}) {
+    for (const char* name : {"butan2ol_R", "butan2ol_R_rdkit"}) {
+      SCOPED_TRACE(std::string(name) + (chiralFlag ? "" : " without chiral flag"));
+      std::string drawn = Doc(std::string(name) + std::to_string(chiralFlag) + ".mol");
+      std::string text = record(name);
+      text = text.substr(0, text.find("$$$$"));
+      if (chiralFlag == 0) text.replace(text.find("  0  0  1  0  0  0  0  0999"), 27, "  0  0  0  0  0  0  0  0999");
+      std::ofstream(drawn) << text;
+      int32_t missing = 0;
+      QELGlobalHandle query = ReadStructureFile(drawn.c_str(), 0, &missing);
+      ASSERT_NE(query, 0u);
+      PutQueryIntoBox(window, 0, 1, query);
+      DoSearchCommand(window, kSearchCurrentMol);
+      DSSetCursorContext(0);
+      EXPECT_EQ(DSGetCursorTot(1), 2) << Messages();
+    }
+  }
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 // File > Import and File > Export in the running program: an SD file into
 // a new database and back out, the key-field warning, sort files.
 #include "base/search/import_export.h"
+#include "base/database/status_callback.h"
 #include "base/forms/form_record.h"
 #include "base/forms/form_pack.h"
 #include "base/search/tests/form_search_fixture.h"
 #include "core/framework/window_ops.h"
 #include "devtools/basedriver/sample_database.h"
 #include "platform/test_agent.h"
+#include "vokalib/ds/ds_fields.h"
 #include "vokalib/ds/ds_lists.h"
 #include "vokalib/ds/ds_records.h"
 #include "vokalib/ds/ds_session.h"
@@ -360,6 +362,76 @@ TEST_F(ImportExportTest, LocalDatabaseExportOfRepeatedIdsSaysTheLastWasKept) {
   DoExportCommand(window, 14);
   EXPECT_NE(Messages().find("Last record exported for records with duplicate ID values."), std::string::npos);
   EXPECT_TRUE(std::filesystem::exists(out));
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+// The README's database (basedriver on samples/collection.sdf: MOL and
+// SOURCE, no ID field) is a local file: Export > SDFile writes its records
+// instead of asking for a key field of a remote definition.
+TEST_F(ImportExportTest, ALocalDatabaseWithoutAKeyFieldExportsItsSdFile) {
+  std::string path = Doc("collection.db"), error;
+  DSInit(10, nullptr);
+  ASSERT_EQ(MakeSampleDatabase(path, CollectionFields(), VOKA_SOURCE_ROOT "/samples/collection.sdf", 1, "Sample",
+                               &error),
+            1)
+      << error;
+  DSEnd();
+  ASSERT_EQ(Start(path), 1);
+  ASSERT_EQ(Windows().size(), 1u);
+  QELWindowRecord* window = Windows()[0];
+  VokaTestAgentEnable(true);
+  ASSERT_EQ(DSKeyField(nullptr), 0);
+  int32_t records = Records();
+  ASSERT_GT(records, 0);
+  SetMode(window, 2);
+  std::string out = Doc("collection-out.sdf");
+  VokaAgentWhenWindow("#32770", "Export Fields", [](HWND d) {
+    SendMessageA(d, WM_COMMAND, 27, 0);
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  AnswerFile("Export", out);
+  HWND frame = QELGetFrameHandle();
+  SendMessageA(frame, WM_INITMENU, static_cast<WPARAM>(GetMenu(frame)), 0);
+  ASSERT_EQ(GetMenuState(GetMenu(frame), 19 * 256 + 4, MF_BYCOMMAND) & MF_GRAYED, 0u);
+  SendMessageA(frame, WM_COMMAND, 19 * 256 + 4, 0);  // File > Export > SDFile...
+  Pump();
+  std::string said = Messages();
+  EXPECT_EQ(said.find("no key field"), std::string::npos) << said;
+  ASSERT_TRUE(std::filesystem::exists(out)) << said;
+  std::vector<SdRecord> written = ReadSd(out);
+  ASSERT_EQ(static_cast<int32_t>(written.size()), records);
+  EXPECT_EQ(written[0].items.count("SOURCE"), 1u);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+// An interrupt left by an earlier operation (the layer's code 25 with a
+// value, as after an Esc) does not stop the next import at its first
+// record; the Import dialog's OK is pressed by Enter on a focused radio
+// button, as on any dialog.
+TEST_F(ImportExportTest, AStaleInterruptDoesNotStopTheNextImport) {
+  QELWindowRecord* window = StartEmpty(NciFields());
+  ASSERT_NE(window, nullptr);
+  std::string in = FirstRecords(Doc("five.sdf"), 5);
+  SetMode(window, 3);
+  EXPECT_EQ(DSStatusCallback(25, 1, 0), 0);
+  AnswerFile("Import", in);
+  bool closedByEnter = false;
+  VokaAgentWhenWindow("#32770", "Import SDFile", [&closedByEnter](HWND d) {
+    SendMessageA(d, WM_COMMAND, 20, 0);  // duplicate IDs add new records
+    SetFocus(GetDlgItem(d, 20));
+    VokaAgentKey(VK_RETURN, true);
+    VokaAgentKey(VK_RETURN, false);
+    VokaAgentAddStep([&closedByEnter, d] {
+      closedByEnter = !IsWindow(d);
+      if (IsWindow(d)) SendMessageA(d, WM_COMMAND, IDOK, 0);
+    });
+  });
+  SendMessageA(QELGetFrameHandle(), WM_COMMAND, 20 * 256 + 4, 0);  // File > Import > SDFile...
+  Pump();
+  EXPECT_TRUE(closedByEnter);
+  std::string said = Messages();
+  EXPECT_EQ(said.find("stopped"), std::string::npos) << said;
+  EXPECT_EQ(Records(), 5) << said;
   EXPECT_EQ(VokaAgentFailures(), 0);
 }
 

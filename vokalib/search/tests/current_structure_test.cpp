@@ -9,6 +9,7 @@
 #include "sketch/chem/records/bond.h"
 #include "sketch/model/sketch.h"
 #include "vokalib/ds/ds_fields.h"
+#include "vokalib/ds/ds_import.h"
 #include "vokalib/ds/ds_lists.h"
 #include "vokalib/ds/ds_query.h"
 
@@ -144,6 +145,58 @@ TEST_F(CurrentStructure, AQueryWithQueryFeaturesIsRefused) {
   EXPECT_NE(ErrorText().find("not valid for search current"), std::string::npos);
   EXPECT_EQ(Hits(), before);
   DisposeSketchAndMatchData(query);
+}
+
+}  // namespace
+
+namespace {
+
+// (R)- and (S)-butan-2-ol loaded from an SD file that draws every hydrogen
+// (the stereo on the bond to a hydrogen): Current Mol with the molecule
+// drawn without hydrogens finds its own enantiomer, as the stored
+// record's own molfile does.
+class ExplicitHydrogenRecords : public DsTest {};
+
+std::string RecordOf(const std::string& name) {
+  std::ifstream in(VOKA_SOURCE_ROOT "/vokalib/search/tests/data/stereo_pairs.sdf");
+  std::string text, line;
+  bool on = false;
+  while (std::getline(in, line)) {
+    if (!on && line == name) on = true;
+    if (on) text += line + "\n";
+    if (on && line == "$$$$") break;
+  }
+  return text;
+}
+
+TEST_F(ExplicitHydrogenRecords, AMoleculeDrawnWithoutHydrogensFindsItsImportedSelf) {
+  std::string path = Path("h.db");
+  int32_t h = WSCreateOpen(path.c_str(), nullptr);
+  ASSERT_GE(h, 0);
+  ASSERT_EQ(WSCreateAddField(h, "Root", 8, 0, -1, -1), 0);
+  ASSERT_EQ(WSCreateAddField(h, "MOL", 9, 0, 0, -1), 1);
+  ASSERT_EQ(WSCreateClose(h), 1);
+  std::string sd = Path("h.sdf");
+  std::ofstream(sd) << RecordOf("butan2ol_R_H") << RecordOf("butan2ol_S_H") << RecordOf("butan2ol_R_rdkit_H");
+  ASSERT_GE(DSOpen(path.c_str()), 0);
+  ASSERT_EQ(DSLoadSDFile(sd.c_str(), 4, 4, 1), 1) << ErrorText();
+  ASSERT_EQ(DSFindAll(), 1);
+  DSSetCursorContext(0);
+  ASSERT_EQ(DSGetCursorTot(1), 3);
+  for (const char* drawn : {"butan2ol_R", "butan2ol_R_rdkit"}) {
+    SCOPED_TRACE(drawn);
+    std::string text = RecordOf(drawn);
+    std::vector<std::string> lines;
+    for (size_t at = 0, next; (next = text.find('\n', at)) != std::string::npos && text.compare(at, 4, "$$$$") != 0;
+         at = next + 1)
+      lines.push_back(text.substr(at, next - at));
+    Sketch* query = nci::ReadRecord(lines);
+    ASSERT_NE(query, nullptr);
+    ASSERT_EQ(DSFindCurrent(query, 1, 1, 0, 0, 0), 1) << ErrorText();
+    DSSetCursorContext(0);
+    EXPECT_EQ(DSGetCursorTot(1), 2);
+    DisposeSketch(query);
+  }
 }
 
 }  // namespace

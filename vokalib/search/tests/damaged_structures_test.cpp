@@ -54,7 +54,44 @@ Sketch* Carbon() {
 struct Damage {
   const char* name;
   bool wholePage;  // the page overwritten (the engine notices), else bytes of its structures flipped
+  size_t from = 600, to = 4096, step = 7;  // the bytes flipped
+  char mask = 0x5a;
+  int pages = 2;  // the pages a third and half way through; 1: the first of them that hides rows
 };
+
+// The entries whose structure row a lookup by entry no longer finds,
+// although the keys index still names them.
+std::vector<int64_t> HiddenRows(const std::string& path, const std::string& table) {
+  std::vector<int64_t> hidden;
+  std::unique_ptr<StoreConnection> connection;
+  std::string error;
+  if (OpenSqliteConnection(path.c_str(), kSqliteOpenExisting, &connection, &error) != kStoreOk) return hidden;
+  std::unique_ptr<StoreStatement> listed, one;
+  if (connection->Prepare("SELECT entry FROM " + table + " INDEXED BY " + table + "_exact", &listed) != kStoreOk ||
+      connection->Prepare("SELECT 1 FROM " + table + " WHERE entry=?", &one) != kStoreOk)
+    return hidden;
+  while (listed->Step() == kStoreRow) {
+    one->Reset();
+    one->BindInt(1, listed->ColumnInt(0));
+    if (one->Step() == kStoreDone) hidden.push_back(listed->ColumnInt(0));
+  }
+  return hidden;
+}
+
+void FlipPage(const std::string& path, int64_t page, const Damage& d) {
+  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+  std::string bytes(4096, '\0');
+  file.seekg((page - 1) * 4096);
+  file.read(bytes.data(), 4096);
+  if (d.wholePage) {
+    bytes.assign(4096, '\x5a');
+  } else {
+    // The cells' contents, past the header and its cell pointers.
+    for (size_t at = d.from; at < d.to; at += d.step) bytes[at] = static_cast<char>(bytes[at] ^ d.mask);
+  }
+  file.seekp((page - 1) * 4096);
+  file.write(bytes.data(), 4096);
+}
 
 class DamagedStructures : public NciSearch, public ::testing::WithParamInterface<Damage> {};
 
@@ -69,21 +106,18 @@ TEST_P(DamagedStructures, SearchesThatMeetTheDamageSayTheyAreIncomplete) {
   std::string path = Path("nci.db");
   std::vector<int64_t> pages = LeafPages(path, "s3");
   ASSERT_GT(pages.size(), 10u);
-  {
-    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
-    for (int64_t page : {pages[pages.size() / 3], pages[pages.size() / 2]}) {
-      std::string bytes(4096, '\0');
-      file.seekg((page - 1) * 4096);
-      file.read(bytes.data(), 4096);
-      if (GetParam().wholePage) {
-        bytes.assign(4096, '\x5a');
-      } else {
-        // The cells' contents, past the header and its cell pointers.
-        for (size_t at = 600; at < 4096; at += 7) bytes[at] = static_cast<char>(bytes[at] ^ 0x5a);
-      }
-      file.seekp((page - 1) * 4096);
-      file.write(bytes.data(), 4096);
+  if (GetParam().pages == 2) {
+    for (int64_t page : {pages[pages.size() / 3], pages[pages.size() / 2]}) FlipPage(path, page, GetParam());
+  } else {
+    // The first page from the middle on whose damage hides rows without an
+    // error (flipped twice, a page is whole again).
+    bool hiding = false;
+    for (size_t k = pages.size() / 2; k < pages.size() && !hiding; ++k) {
+      FlipPage(path, pages[k], GetParam());
+      hiding = !HiddenRows(path, "s3").empty();
+      if (!hiding) FlipPage(path, pages[k], GetParam());
     }
+    ASSERT_TRUE(hiding);
   }
 
   HeardTexts().clear();
@@ -117,7 +151,9 @@ TEST_P(DamagedStructures, SearchesThatMeetTheDamageSayTheyAreIncomplete) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DamagedStructures,
-                         ::testing::Values(Damage{"PageOverwritten", true}, Damage{"StructuresGarbled", false}),
+                         ::testing::Values(Damage{"PageOverwritten", true}, Damage{"StructuresGarbled", false},
+                                           // The middle of one page's cells: rows hide without an error.
+                                           Damage{"CellsOfOnePageFlipped", false, 2500, 3500, 1, '\xff', 1}),
                          [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
 
 }  // namespace

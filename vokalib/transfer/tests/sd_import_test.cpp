@@ -164,7 +164,7 @@ TEST_F(SdImport, StoppedAtRecord150KeepsTheFirstHundredWhole) {
   DSInit(10, Callback);
   Answer() = [](int32_t code, int32_t value) { return code == kStatusRecordNumber && value == 150 ? 0 : 1; };
   EXPECT_EQ(DSLoadSDFile(file.c_str(), 1, 1, 1), 0);
-  EXPECT_NE(ErrorText().find("stopped at record 150"), std::string::npos);
+  EXPECT_NE(ErrorText().find("stopped at record 150 (the user stopped it)"), std::string::npos) << ErrorText();
   DSInit(10, nullptr);
   ASSERT_EQ(RecordCount(), 100);
   for (int32_t i = 1; i <= 100; ++i) {
@@ -173,7 +173,10 @@ TEST_F(SdImport, StoppedAtRecord150KeepsTheFirstHundredWhole) {
     ASSERT_FALSE(Value(i, 4).empty());
   }
   EXPECT_EQ(DSGetInBatchLoad(), 0);
-  EXPECT_NE(FileBytes(file + ".log").find("Import stopped"), std::string::npos);
+  // The log says why it stopped.
+  std::string log = FileBytes(file + ".log");
+  EXPECT_NE(log.find("Import stopped"), std::string::npos) << log;
+  EXPECT_NE(log.find("the user stopped it"), std::string::npos) << log;
   // A second load of the whole file adds the rest and skips the hundred.
   ASSERT_EQ(DSLoadSDFile(file.c_str(), 1, 1, 1), 1);
   EXPECT_EQ(RecordCount(), 200);

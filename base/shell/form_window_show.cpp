@@ -42,6 +42,11 @@ constexpr int32_t kTitleMax = 80;
 
 void PrepareFormForDataMode(QELGlobalHandle form, int32_t mode) {
   if (form == 0 || mode == kModeForms) return;
+  // A window that opens in a data mode lays out its tables' query rows as
+  // a change of mode does; without them a click on a cell in Query mode
+  // selects nothing and typing has nowhere to go.
+  int32_t argument = mode;
+  DoFormObjsByHandle(form, 49, 0, &argument);
   auto* f = static_cast<FormRecord*>(QELGlobalLock(form));
   if (f == nullptr) return;
   if (!(f->flags & kFormDataMode)) {

@@ -231,4 +231,31 @@ TEST_F(NestedBranchedQuery, AnOuterFieldBesideAnInnerGroupStaysInTheRow) {
   }
 }
 
+// The start-up window opens in Query mode: its table's query rows are
+// there at once, so a click on a cell and typing enter a condition with no
+// change of mode first.
+class BranchedQueryAtStart : public BranchedQuery {
+ protected:
+  void SetUp() override {
+    FormWindowDriver::SetUp();
+    DSInit(10, nullptr);
+    std::string error;
+    std::string path = MakeBrowseDatabase(docs_, &error);
+    DSEnd();
+    ASSERT_FALSE(path.empty()) << error;
+    ASSERT_EQ(Start(path), 1);
+    window_ = Windows().at(0);
+    VokaTestAgentEnable(true);
+    ASSERT_EQ(Record().mode, kModeQuery);
+  }
+};
+
+TEST_F(BranchedQueryAtStart, TheFirstQueryWindowTakesTypedConditions) {
+  TypeIntoCell(0, 0, "L2-1");
+  TypeIntoCell(0, 1, "102");
+  ASSERT_TRUE(Menu(kByForm));
+  EXPECT_NE(QueryText().find("L2-1"), std::string::npos) << QueryText();
+  EXPECT_EQ(Hits(), (std::set<int32_t>{2})) << QueryText() << "|" << Messages();
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // The status line's context name, its stack and record counter.
 #include "base/browse/status_line.h"
 
+#include "core/drawing/drawing_layer.h"
 #include "platform/charset.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +72,29 @@ TEST(StatusLine, FieldsKeepThirtyTwoCharacters) {
   ShowStatusCount(kStatusIndex, 17);
   EXPECT_STREQ(record.fields[kStatusIndex].text, "17");
   PopStatusLine();
+}
+
+// A strip lower than two text lines less 4 pixels lays the status line out
+// on one line, and every later layout of the session keeps one line.
+TEST(StatusLine, OneLineBelowTwoTextLinesAndForTheRestOfTheSession) {
+  ResetStatusLineSessionForTest();
+  StatusRecord record{};
+  PushStatusLine(&record);
+  LoadStatusTemplates();
+  int32_t h = QELSysYSize(1);
+  ASSERT_GT(h, 4);
+  LayoutStatusLine(0, 0, 2 * h - 4);
+  EXPECT_EQ(IsStatusOneLine(), 0);
+  // Two lines fill the strip less its one-pixel inset.
+  EXPECT_EQ(record.area.bottom - record.area.top, 2 * h - 6);
+  LayoutStatusLine(0, 0, 2 * h - 5);
+  EXPECT_EQ(IsStatusOneLine(), 1);
+  LayoutStatusLine(0, 0, 4 * h);
+  EXPECT_EQ(IsStatusOneLine(), 1);
+  // One line is one text line high, however tall the strip.
+  EXPECT_EQ(record.area.bottom - record.area.top, h - 1);
+  PopStatusLine();
+  ResetStatusLineSessionForTest();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // data: a table of two structure columns keeps at most 50 rows, so paging
 // past the 50th entry drops the first rows; a column of the outer record
 // shows its value in the first row of the entries only.
+#include "base/browse/table_browse_rows.h"
 #include "base/forms/form_record.h"
 #include "base/forms/table_record.h"
 #include "base/forms/table_rows.h"
@@ -23,6 +24,8 @@ namespace {
 
 constexpr int32_t kSamples = 2, kFirstStructure = 3, kSecondStructure = 4;
 constexpr int32_t kEntries = 60;
+// A structure field of the record and a text field of each SAMPLES entry.
+constexpr int32_t kRecordStructure = 5, kSampleNote = 6;
 
 class TableRowWindow : public FormWindowDriver {
  protected:
@@ -42,6 +45,8 @@ class TableRowWindow : public FormWindowDriver {
     WSCreateAddField(h, "SAMPLES", 8, 0, 0, -1);
     WSCreateAddField(h, "FIRST", 9, 0, kSamples, -1);
     WSCreateAddField(h, "SECOND", 9, 0, kSamples, -1);
+    WSCreateAddField(h, "MOL", 9, 0, 0, -1);
+    WSCreateAddField(h, "NOTE", 1, 10, kSamples, -1);
     EXPECT_EQ(WSCreateClose(h), 1);
     int32_t id = DSOpen(path.c_str());
     EXPECT_GE(id, 0);
@@ -148,6 +153,34 @@ TEST_F(TableRowWindow, AnOuterColumnShowsItsValueInTheFirstRowOnly) {
   ASSERT_EQ(EntryOfRow(0), 1);
   EXPECT_EQ(CellText(0, 0), "1");
   EXPECT_EQ(CellText(1, 0), "");
+}
+
+// The row store holds 100 rows without structure columns, or with one
+// structure column followed by a column of a deeper field; 50 otherwise.
+TEST_F(TableRowWindow, TheRowCapacityFollowsTheStructureColumnsAndTheirLevels) {
+  ASSERT_NO_FATAL_FAILURE(BrowseTable(1, kFirstStructure));
+  struct Case {
+    const char* name;
+    int32_t left, right, capacity;
+  };
+  const Case cases[] = {
+      {"no structure", 1, kSampleNote, 100},
+      {"a structure, then a deeper text", kRecordStructure, kSampleNote, 100},
+      {"a deeper text, then the structure", kSampleNote, kRecordStructure, 50},
+      {"a structure, then a text of its level", kRecordStructure, 1, 50},
+      {"two structures", kFirstStructure, kSecondStructure, 50},
+      {"a structure, then a deeper structure", kRecordStructure, kFirstStructure, 50},
+  };
+  for (const Case& c : cases) {
+    int32_t capacity = 0;
+    WithForm([&](FormRecord* form) {
+      FormObject* table = FormObjAt(form, 0);
+      SetColumnField(table, 0, c.left);
+      SetColumnField(table, 1, c.right);
+      capacity = TableRowCapacity(table);
+    });
+    EXPECT_EQ(capacity, c.capacity) << c.name;
+  }
 }
 
 }  // namespace

@@ -505,6 +505,46 @@ TEST_F(DataModesByHand, TypedTextReachesTheCurrentBoxAndReturnIsNoCtrlM) {
   }
 }
 
+// Return, Tab and Backspace in a form with no entry open run no command
+// (they are not the character accelerators Ctrl+M, Ctrl+I and Ctrl+H),
+// while the chords themselves still open Font and Open Form.
+TEST_F(DataModesByHand, ReturnTabAndBackspaceRunNoCommandWhileTheirCtrlChordsDo) {
+  ASSERT_NE(Open(), nullptr);
+  int32_t source = BoxOf("SOURCE");
+  ASSERT_GE(source, 0);
+  ClickMode(1);
+  MakeCurrent(source);
+  int font = 0, open = 0;
+  auto watch = [&]() {
+    VokaAgentWhenWindow(nullptr, "Font", [&font](HWND d) {
+      ++font;
+      SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    VokaAgentWhenWindow("#32770", "Open Form", [&open](HWND d) {
+      ++open;
+      SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+    });
+  };
+  watch();
+  for (UINT vk : {VK_RETURN, VK_TAB, VK_BACK}) Key(vk);
+  EXPECT_EQ(font, 0);
+  EXPECT_EQ(open, 0);
+  EXPECT_FALSE(QELEditTextActive());
+  auto chord = [&](UINT vk) {
+    VokaAgentKey(VK_CONTROL, true);
+    VokaAgentKey(vk, true);
+    VokaAgentKey(vk, false);
+    VokaAgentKey(VK_CONTROL, false);
+    PumpKeys();
+  };
+  chord('M');
+  EXPECT_EQ(font, 1) << "Ctrl+M";
+  chord('I');
+  EXPECT_EQ(open, 1) << "Ctrl+I";
+  VokaAgentReset();
+  VokaTestAgentEnable(true);
+}
+
 // A PL program's EndFormTextEdit ends the entry the user is typing: the
 // typed text stays in the box.
 TEST_F(DataModesByHand, EndFormTextEditFromAProgramEndsTheTypedEntry) {

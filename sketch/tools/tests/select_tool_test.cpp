@@ -132,6 +132,46 @@ TEST_F(SelectPress, FigureEightLassoSelectsAtomsInBothLoops) {
   ExpectNoDragFlags(sketch());
 }
 
+TEST_F(SelectPress, ALassoWoundTwiceAroundAnAtomLeavesItUnselected) {
+  Sketch* mol = Chain(410, 330, 1);  // off the diagonals of the fan of triangles
+  // Once round, the atom (its whole molecule) is taken.
+  Click({300, 200}, {{500, 200}, {500, 400}, {300, 400}, {305, 210}}, 0, 1);
+  EXPECT_TRUE(Whole(mol));
+  std::vector<SkPoint> path = {{500, 200}, {500, 400}, {300, 400}, {305, 210},
+                               {495, 205}, {495, 395}, {305, 395}, {310, 215}};
+  Click({300, 200}, path, 0, 1);
+  EXPECT_TRUE(NoneOf(mol)) << "two windings: even-odd leaves it out";
+  ExpectNoDragFlags(sketch());
+}
+
+// A pointer dragged out past the left or the top edge of the drawing area
+// (where the page ends, so nothing scrolls) puts its lasso points 20 units
+// inside the left edge, 12 inside the top: an atom just outside that line
+// stays out, one just inside is caught.
+TEST_F(SelectPress, ALassoPastTheEdgeKeepsItsPointsInsideTheDrawingArea) {
+  struct Case {
+    const char* side;
+    SkPoint out, in;
+    std::vector<SkPoint> path;
+  } cases[] = {
+      {"left", {12, 300}, {28, 300}, {{-60, 200}, {-60, 400}, {200, 400}}},
+      {"top", {300, 6}, {300, 18}, {{200, -60}, {400, -60}, {400, 200}}},
+  };
+  // Each case's atoms lie outside the other case's lasso.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.side);
+    int32_t a = -1;
+    Sketch* mol = NewMoleculeWithAtom(sketch(), c.out, &a);
+    int32_t b = AddAtomObj(mol, c.in);
+    Bounds();
+    DeselectAll(sketch());
+    Click({200, 200}, c.path, 0, 1);
+    EXPECT_FALSE(Sel(mol, a)) << "beyond the clamped points";
+    EXPECT_TRUE(Sel(mol, b)) << "inside the clamped points";
+    ExpectNoDragFlags(sketch());
+  }
+}
+
 TEST_F(SelectPress, ShortLassoLeavesNoTraceAndCountsAsAClick) {
   int32_t r = AddRectObj(sketch(), {100, 100, 300, 300});
   Bounds();

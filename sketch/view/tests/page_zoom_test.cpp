@@ -122,6 +122,28 @@ TEST_F(PageZoom, DevicePointsFollowScrollAndZoom) {
   EXPECT_NE(zoomed.x, before.x);
 }
 
+// A drag point past the bottom of the shown part of a longer page moves on
+// by one step of 24 units, and the window's step message (code 100)
+// scrolls by that step.
+TEST_F(PageZoom, ADragPastTheEdgeScrollsOneStepOf24Units) {
+  TestSketchWindow w(nullptr, 400, 300);
+  w.record()->flags |= kQELVScroll | kQELHScroll;
+  SketchWindowData* d = w.data();
+  d->clientRect = {0, 0, 399, 299};
+  d->zoomIndex = 1;
+  UpdateViewGeometry(d);
+  ASSERT_LT(d->drawRect.bottom, d->pageVirtualRect.bottom);
+  SkPoint p{d->drawRect.left + 10, d->drawRect.bottom + 5};
+  SkPoint was = p;
+  EXPECT_EQ(AutoScrollToPoint(&p), 1);
+  EXPECT_EQ(p.y, was.y + 24);
+  EXPECT_EQ(p.x, was.x);
+  int32_t origin = d->originY;
+  QELEvent step = {w.record(), WM_VSCROLL, 100, 0};
+  ScrollSketchVertical(&step);
+  EXPECT_NEAR(d->originY - origin, 24, 4);  // in whole device pixels (7.5 units at 100 %)
+}
+
 TEST_F(PageZoom, WholeVisiblePageDoesNotScroll) {
   TestSketchWindow w(nullptr, 2000, 2000);
   SketchWindowData* d = w.data();

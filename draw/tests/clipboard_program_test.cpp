@@ -186,8 +186,9 @@ TEST_F(ClipboardProgram, PastesOfACopyCascadeAndLeaveTheSystemClipboard) {
   std::vector<SkRect> m = Molecules();
   ASSERT_EQ(m.size(), 3u);
   const int32_t dx = m[1].left - m[0].left, dy = m[1].top - m[0].top;
-  EXPECT_NEAR(dx, kPasteCascade, Pixel());
-  EXPECT_NEAR(dy, kPasteCascade, Pixel());
+  // 90 sketch units (1/8 inch) right and down, rounded to whole pixels.
+  EXPECT_NEAR(dx, 90, Pixel());
+  EXPECT_NEAR(dy, 90, Pixel());
   EXPECT_EQ(m[2].left - m[0].left, 2 * dx) << "the held copy moves on with each paste";
   EXPECT_EQ(m[2].top - m[0].top, 2 * dy);
   // Whole pixels: the offset shows as a whole number of device pixels.
@@ -220,7 +221,7 @@ TEST_F(ClipboardProgram, AClickOnAnEmptySpotPlacesTheNextPaste) {
   Menu(kPaste);
   m = Molecules();
   ASSERT_EQ(m.size(), 3u);
-  EXPECT_NEAR(m[2].left - m[1].left, kPasteCascade, Pixel()) << "the point is used once";
+  EXPECT_NEAR(m[2].left - m[1].left, 90, Pixel()) << "the point is used once";
 }
 
 // Leaving the program puts the copy on the Windows clipboard in the order

@@ -213,10 +213,25 @@ inline std::vector<Row> ChemistryGroupRows() {
       {"one R-group", Call("GetTotalRGroups", G(kMol)), 1},
       {"its number", Call("GetRGroupNumber", G(kRg)), 1},
       {"found by number", Call("GetRGroupIDFromRNumber", G(kMol) + Int(1)) + SameAs(kRg), 1},
-      {"occurrence", Call("SetRGroupOccurrence", G(kRg) + Str(">0"), kNone) + Pop + Call("GetRGroupOccurrence", G(kRg)) +
-                         StrIs(">0"),
+      {"default occurrence, asked before any R-logic", Call("GetRGroupOccurrence", G(kRg)) + StrIs(">0"), 1},
+      {"occurrence", Call("SetRGroupOccurrence", G(kRg) + Str("1,3-5"), kNone) + Pop + Call("GetRGroupOccurrence", G(kRg)) +
+                         StrIs("1,3-5"),
        1},
+      {"a letter is refused", Call("SetRGroupOccurrence", G(kRg) + Str(">1a"), kNone), 0, pl::kArgErrValue},
+      {"and the old text stays", Call("GetRGroupOccurrence", G(kRg)) + StrIs("1,3-5"), 1},
       {"rest H", Call("SetRGroupRestH", G(kRg) + T, kNone) + Pop + Call("GetRGroupRestH", G(kRg), kBool), 1},
+      {"logic of R1 removed", Call("RemoveRgroupLogic", G(kMol) + Int(1), kBool), 1},
+      {"rest H back to its default", Call("GetRGroupRestH", G(kRg), kBool), 0},
+      {"no logic for R7", Call("RemoveRgroupLogic", G(kMol) + Int(7), kBool), 0},
+      {"no R-group at index 0", Call("GetRGroupIDFromIndex", G(kMol) + Int(0)), 0, pl::kArgErrIndex},
+      {"an atom has no members", Call("GetRGroupMemberSkObjID", G(kA2) + Int(1)), 0, pl::kArgErrObjectId},
+      {"R1 and R3 on a label, not twice",
+       Call("SetAtomType", G(kA2) + Int(275), kNone) + Pop + Call("AddRGroupToLabel", G(kA2) + Int(1), kNone) + Pop +
+           Call("AddRGroupToLabel", G(kA2) + Int(3), kNone) + Pop + Call("AddRGroupToLabel", G(kA2) + Int(3), kNone) + Pop +
+           Call("GetRGroupLabelTotal", G(kA2)),
+       2},
+      {"the first entry removed leaves R3",
+       Call("RemoveRGroupFromLabel", G(kA2) + Int(1), kNone) + Pop + Call("GetRGroupFromLabel", G(kA2) + Int(1)), 3},
       // Overlapping atoms.
       {"lone atom", Call("CreateAtom", G(kMol) + Real(1000) + Real(1000) + Real(0)) + positive, 1},
       {"atom on it", Keep("CreateAtom", G(kMol) + Real(1001) + Real(1000) + Real(0), kA4) + positive, 1},

@@ -21,6 +21,7 @@ enum : int32_t {
   kReasonLater = 1045,
   kReasonSketch = 1046,
   kReasonText = 1047,
+  kReasonV3000 = 1039,
 };
 
 // Where a connection-table read stopped.
@@ -42,6 +43,12 @@ std::string LastLine() {
   std::string text = line != nullptr ? std::string(line, strnlen(line, kMolfileLineSize)) : "";
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
   if (text.size() > 40) text = text.substr(0, 40) + "...";
+  // A damaged file's line may hold control or stray high bytes, which cut
+  // the message short on the screen: they are shown as '?'.
+  for (char& c : text) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u >= 0x7f) c = '?';
+  }
   return text;
 }
 
@@ -55,6 +62,9 @@ std::string DescribeReadFailure(const char* name, int32_t type) {
     reason = kReasonMissing;
   } else if (type == kFileTypeMolfile || type == kFileTypeRxnfile) {
     reason = StageReason(GetMolfileStage());
+    // A V3000 body that fails leaves the read at its sound counts line.
+    if (reason == kReasonCounts && GetMolfileStage() == kStageCounts && GetMolfileV3000Error() != 0)
+      reason = kReasonV3000;
     if (reason != kReasonHeader && reason != kReasonCounts) line = LastLine();
   } else if (type == kFileTypeSketch) {
     reason = kReasonSketch;

@@ -444,6 +444,17 @@ TEST_F(FileCommands, AnUnreadableFileIsReportedWithTheReasonAndThePlace) {
                                   << "    0.0000    0.0000    0.0000 C   0  0\n"
                                   << "    1.2990    0.7500    0.0000 C   0  0\n";
   std::ofstream(Doc("short.mol")) << "short\n";
+  // Open Babel's V3000 alanine cut inside its atom block.
+  std::ofstream(Doc("v3000cut.mol")) << "\n OpenBabel12162614262D\n\n"
+                                     << "  0  0  0     0  0            999 V3000\n"
+                                     << "M  V30 BEGIN CTAB\nM  V30 COUNTS 7 5 0 0 1\nM  V30 BEGIN ATOM\n"
+                                     << "M  V30 1 C 3.09808 -2 0 0\nM  V30 2 C 2.2";
+  // A sound head followed by noise: the bad line is shown whole, its stray
+  // bytes as '?', so the message is not cut short on the screen.
+  std::ofstream(Doc("noisy.mol"), std::ios::binary)
+      << "noisy\n  VOKA\n\n  2  1  0  0  0  0  0  0  0  0999 V2000\n"
+      << "    0.0000    0.0000    0.0000 C   0  0\n"
+      << std::string("\x01\xfe\xff\x1b[2J garbage\x7f\xc3\n", 18);
   struct Case {
     std::string file;
     int32_t type;
@@ -453,6 +464,8 @@ TEST_F(FileCommands, AnUnreadableFileIsReportedWithTheReasonAndThePlace) {
       {"trunc.mol", 33, "(the atom block ends early or holds a bad line: \""},
       {"short.mol", 33, "(its "},
       {"missing.mol", 33, "(no such file)"},
+      {"v3000cut.mol", 33, "(its V3000 body is damaged or ends early)"},
+      {"noisy.mol", 33, "(the bond block ends early or holds a bad line: \"??\?\?[2J garbage??\")"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

@@ -141,9 +141,16 @@ int MessageBoxA(HWND hWnd, LPCSTR text, LPCSTR caption, UINT type) {
   int text_w = 0;
   for (const std::string& l : lines) text_w = std::max(text_w, TextWidthDu(l));
   text_w = std::min(text_w, 400);
+  // A line wider than the box wraps at its blanks: room for its rows, and
+  // one more for what the breaks at word ends leave over.
+  int rows = 0;
+  for (const std::string& l : lines) {
+    int w = TextWidthDu(l);
+    rows += w > text_w ? (w + text_w - 1) / text_w + 1 : 1;
+  }
   bool icon = (type & MB_ICONMASK) != 0;
   int text_x = icon ? 40 : 10;
-  int text_h = std::max<int>(static_cast<int>(lines.size()) * 8, icon ? 20 : 8);
+  int text_h = std::max<int>(rows * 8, icon ? 20 : 8);
   int nb = static_cast<int>(st.buttons.size());
   int buttons_w = nb * 50 + (nb - 1) * 6;
   int cx = std::max(text_x + text_w + 10, buttons_w + 20);

@@ -62,6 +62,30 @@ TEST_F(MessageBoxTest, TheAgentPressesAButton) {
   EXPECT_EQ(VokaAgentFailures(), 0);
 }
 
+// A message longer than the widest box wraps; its text keeps room for
+// every row instead of losing the end of the message.
+TEST_F(MessageBoxTest, ALongMessageHasRoomForTheRowsItWrapsTo) {
+  HWND owner = MakeTop("Owner");
+  auto textHeight = [&](const std::string& message) {
+    int height = 0;
+    VokaAgentWhenWindow("#32770", "Long", [&](HWND box) {
+      RECT r{};
+      GetWindowRect(GetDlgItem(box, 0xFFFF), &r);
+      height = r.bottom - r.top;
+      Press(box, IDOK);
+    });
+    EXPECT_EQ(MessageBoxA(owner, message.c_str(), "Long", MB_OK), IDOK);
+    return height;
+  };
+  int one = textHeight("Unable to read drawing: short.mol");
+  std::string longer = "Unable to read drawing: noise.mol (the bond block ends early or holds a bad line: \"" +
+                       std::string(40, '?') + "...\")";
+  ASSERT_GT(one, 0);
+  EXPECT_GE(textHeight(longer), 3 * one);
+  EXPECT_EQ(textHeight(std::string(99, 'x')), one) << "a line that fits stays one row";
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
 TEST_F(MessageBoxTest, HelpButtonTellsTheOwnerAndLeavesTheBoxOpen) {
   HWND owner = MakeTop("Owner");
   int helps = 0;

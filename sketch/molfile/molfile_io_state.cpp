@@ -8,6 +8,7 @@ char g_name[kMolfileLineSize + 1];
 char g_comment[kMolfileLineSize + 1];
 uint32_t g_registry = 0;
 int32_t g_stage = 0;
+int32_t g_v3000Error = 0;
 uint32_t g_missing = 0;
 
 void Copy(char* dst, const char* text) {
@@ -30,6 +31,8 @@ char* GetMolfileReadState(int32_t* stage) {
 }
 void SetMolfileStage(int32_t stage) { g_stage = stage; }
 int32_t GetMolfileStage() { return g_stage; }
+void SetMolfileV3000Error(int32_t error) { g_v3000Error = error; }
+int32_t GetMolfileV3000Error() { return g_v3000Error; }
 
 int SkMolFileHadMissingFeatures(uint32_t mask) { return (g_missing & mask) != 0; }
 void ClearMolfileMissingFeatures() { g_missing = 0; }

@@ -40,6 +40,13 @@ char* GetMolfileReadState(int32_t* stage);
 void SetMolfileStage(int32_t stage);
 int32_t GetMolfileStage();
 
+// The error of the V3000 body the last counts line handed over (its
+// engine's code, -1 when it gave none); 0 when the counts line was not a
+// V3000 one or its body was read. A failed V3000 read stays at the counts
+// stage, and this tells its caller the counts line itself was sound.
+void SetMolfileV3000Error(int32_t error);
+int32_t GetMolfileV3000Error();
+
 int SkMolFileHadMissingFeatures(uint32_t mask);
 void ClearMolfileMissingFeatures();
 void AddMolfileMissingFeatures(uint32_t bits);

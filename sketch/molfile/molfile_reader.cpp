@@ -137,6 +137,7 @@ struct Reader {
 
   bool ReadCounts(Line* line, Sketch** v3000) {
     SetMolfileStage(kStageCounts);
+    SetMolfileV3000Error(0);
     if (!NextLine(file, line)) return false;
     FillLineOut(line->text, 39);
     int digits = 0;
@@ -160,6 +161,7 @@ struct Reader {
         *v3000 = ReadSketchV3000(file, &missing, &error);
         AddMolfileMissingFeatures(missing);
         if (*v3000) SetMolfileStage(kStageDone);
+        else SetMolfileV3000Error(error != 0 ? error : -1);
         return *v3000 != nullptr;
       }
     }

@@ -126,6 +126,12 @@ TEST(MolfileWriter, RegistryNumbersGoToTheHeaderOrToARegistryLine) {
 // written, and an rxnfile, whose components must be V2000, is refused
 // before its first line.
 TEST(MolfileWriter, ThousandAtomsNeverGoOutAsAV2000Table) {
+  {
+    // 999 atoms still fit the three count columns.
+    SketchHolder fits(NewSketch(2100));
+    AddChain(fits, 999, 0, 0);
+    EXPECT_EQ(NeedsExtendedCtab(fits), 0);
+  }
   SketchHolder s(NewSketch(2100));
   AddChain(s, 1000, 0, 0);
   EXPECT_EQ(NeedsExtendedCtab(s), 1);

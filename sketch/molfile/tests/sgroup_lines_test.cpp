@@ -73,6 +73,9 @@ TEST(SgroupLines, TypesAndSubtypes) {
       {"M  STY  1   1 sru\nM  SAL   1  2   2   3\n", -1},  // names are exact
       {"M  STY  1   0 SRU\nM  SAL   0  2   2   3\n", -1},  // number 0
       {"M  STY  1   1 MUL\nM  SAL   1  2   2   3\nM  SMT   1 3\n", 16},
+      // A type line holds at most eight entries; a count of nine drops it.
+      {"M  STY  8   1 SRU   2 SRU   3 SRU   4 SRU   5 SRU   6 SRU   7 SRU   8 SRU\nM  SAL   1  2   2   3\n", 3},
+      {"M  STY  9   1 SRU   2 SRU   3 SRU   4 SRU   5 SRU   6 SRU   7 SRU   8 SRU   9 SRU\nM  SAL   1  2   2   3\n", -1},
   };
   for (const auto& c : cases) EXPECT_EQ(FirstSgroupType(c.lines), c.type) << c.lines;
 }

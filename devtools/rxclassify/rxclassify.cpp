@@ -7,32 +7,56 @@
 // status 1.
 #include "reaction/rxtype32/rxtype32.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-// Product records in the file: the code texts need room for each. -1 when
-// the file cannot be opened.
+// The reader keeps at most this many molecules per side of an entry, so an
+// entry never delivers more product records.
+constexpr int kProductsPerEntry = 14;
+
+// Product records in the file as the reader delivers them: every "$MOL"
+// block of an entry beyond its declared reactants is a product record (the
+// agents of a counts line "rrrpppaaa" too), at most 14 an entry; an entry
+// cut before its products counts those it declares. -1 when the file cannot
+// be opened.
 int CountProducts(const char* path) {
   std::ifstream in(path);
   if (!in) return -1;
   std::string line;
   int products = 0;
-  bool counts = false;
+  int header = -1;  // lines read after "$RXN"; the fourth is the counts line
+  int reactants = 0;
+  int declared = 0;
+  int blocks = 0;
+  auto endEntry = [&] {
+    if (header >= 4)
+      products += std::min(std::max({blocks - reactants, declared, 0}), kProductsPerEntry);
+    header = -1;
+    blocks = 0;
+  };
   while (std::getline(in, line)) {
-    if (line.rfind("$RXN", 0) == 0) {
-      counts = true;
+    if (header >= 0 && header < 4) {
+      if (++header == 4) {
+        reactants = std::atoi(line.substr(0, 3).c_str());
+        declared = line.size() > 3 ? std::atoi(line.substr(3, 3).c_str()) : 0;
+      }
       continue;
     }
-    // The counts line follows the three header lines of the rxnfile.
-    if (counts && line.size() >= 6 && line.find_first_not_of(" 0123456789") == std::string::npos) {
-      products += std::stoi(line.substr(3, 3));
-      counts = false;
+    if (line.rfind("$RXN", 0) == 0) {
+      endEntry();
+      header = 0;
+      reactants = declared = 0;
+    } else if (line.rfind("$MOL", 0) == 0) {
+      ++blocks;
     }
   }
+  endEntry();
   return products;
 }
 
@@ -46,8 +70,11 @@ bool Classify(const char* path) {
     std::fprintf(stderr, "rxclassify: %s holds no reaction\n", path);
     return false;
   }
-  size_t codeSize = RX_CODE_TEXT_PER_PRODUCT * static_cast<size_t>(products) + 1;
-  std::vector<char> error(RX_ERROR_TEXT_HEAD + RX_ERROR_TEXT_PER_PRODUCT * static_cast<size_t>(products) + 1);
+  // Each entry writes the texts anew, so room for the largest entry the
+  // reader can deliver is room enough for every file.
+  size_t records = static_cast<size_t>(std::max(products, kProductsPerEntry));
+  size_t codeSize = RX_CODE_TEXT_PER_PRODUCT * records + 1;
+  std::vector<char> error(RX_ERROR_TEXT_HEAD + RX_ERROR_TEXT_PER_PRODUCT * records + 1);
   std::vector<char> c0(codeSize), c1(codeSize), c2(codeSize);
   int32_t status = PVType(path, nullptr, error.data(), c0.data(), c1.data(), c2.data());
   // The library answers 0 with empty codes when it could read no product

@@ -64,6 +64,9 @@ TEST(MappingEvaluator, BrokenBondsCostByElementsAndOrder) {
       {"C=O double", molecule({6, 8}, {0, 0}, {{1, 2, 2}}), molecule({6, 8}, {0, 0}, {}), 6},
       {"C#N triple", molecule({6, 7}, {0, 0}, {{1, 2, 3}}), molecule({6, 7}, {0, 0}, {}), 8},
       {"C=C double", molecule({6, 6}, {0, 0}, {{1, 2, 2}}), molecule({6, 6}, {0, 0}, {}), 9},
+      {"C#C triple", molecule({6, 6}, {0, 0}, {{1, 2, 3}}), molecule({6, 6}, {0, 0}, {}), 12},
+      {"C-O single", molecule({6, 8}, {0, 0}, {{1, 2, 1}}), molecule({6, 8}, {0, 0}, {}), 4},
+      {"N-O single", molecule({7, 8}, {0, 0}, {{1, 2, 1}}), molecule({7, 8}, {0, 0}, {}), 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -74,6 +74,10 @@ TEST(RepeatDecision, TheSecondRunMustScoreBetter) {
       {2, 10, 0, 9, 0, 0},     // costs of 0 leave the pair counts alone
       {0, 10, 10, 10, 5, 1},   // same size, cheaper
       {3, 10, 2, 12, 3, 0},    // 12^1.2/3 < 10^1.2/2
+      // Sizes weigh with the power 1.2 after a ring block, 1.4 otherwise:
+      // each row turns with the other power.
+      {2, 10, 100, 12, 127, 0},  // 12^1.2/127 < 10^1.2/100
+      {0, 12, 100, 10, 79, 0},   // 10^1.4/79 < 12^1.4/100
   };
   for (const Case& c : cases)
     EXPECT_EQ(rxmap::repRes(c.code, c.a, c.b, c.c, c.d), c.expected)

@@ -99,6 +99,44 @@ TEST(RingPerception, ChainsAndAcyclicMolecules) {
   EXPECT_EQ(p.rings.atoms[1][5], 0);
 }
 
+// A ring lists at most 30 atoms: a larger one keeps no size.
+TEST(RingPerception, RingAtomListsHoldThirtyAtoms) {
+  struct Case {
+    int atoms, size;
+  };
+  for (const Case& c : {Case{29, 29}, Case{30, 30}, Case{31, -2}}) {
+    Perceived p(ringOf(c.atoms));
+    ASSERT_EQ(p.rings.nRings, 1) << c.atoms;
+    EXPECT_EQ(p.rings.size[1], c.size) << c.atoms;
+    EXPECT_EQ(p.rings.atoms[1][29], c.atoms >= 30 ? 30 : 0) << c.atoms;
+  }
+}
+
+// A ladder of n fused four-rings: more than 20 closures in the first phase
+// leave the molecule without rings. A closure counts before its walk back,
+// so the envelope that a ladder of 20 closes after its 20 rings (and would
+// drop) already counts as the 21st.
+TEST(RingPerception, TwentyRingsAtMost) {
+  struct Case {
+    int squares, rings;
+  };
+  for (const Case& c : {Case{18, 18}, Case{19, 19}, Case{20, 0}, Case{21, 0}}) {
+    TestMolecule t;
+    int n = c.squares + 1;  // rungs; atoms 1..n on one rail, n+1..2n on the other
+    t.elements.assign(static_cast<size_t>(2 * n), 6);
+    for (int k = 1; k < n; ++k) {
+      t.bonds.push_back({k, k + 1, 1});
+      t.bonds.push_back({n + k, n + k + 1, 1});
+    }
+    for (int k = 1; k <= n; ++k) t.bonds.push_back({k, n + k, 1});
+    Perceived p(t);
+    EXPECT_EQ(p.rings.nRings, c.rings) << c.squares;
+    if (c.rings > 0) {
+      EXPECT_EQ(p.rings.size[1], 4) << c.squares;
+    }
+  }
+}
+
 TEST(AromaticRings, KekuleBenzeneMarksSixAtomsAndTwelveRows) {
   Perceived p(benzeneKekule());
   EXPECT_EQ(p.rings.aroFlag[1], 1);

@@ -11,6 +11,15 @@ bool readRawLine(FILE* f, char* buf, int limit) {
     buf[0] = '\0';
     return false;
   }
+  // The part of a longer line beyond the limit is dropped: were it read as
+  // a line of its own, a long molecule name would take the place of the
+  // header or counts line after it.
+  size_t n = std::strlen(buf);
+  if (n > 0 && buf[n - 1] != '\n') {
+    int c;
+    while ((c = std::getc(f)) != EOF && c != '\n') {
+    }
+  }
   return true;
 }
 

@@ -1,13 +1,13 @@
 // Line reading with a length limit, as the readers use it: a longer line is
-// continued by the next read.
+// cut at the limit and its rest dropped.
 #pragma once
 
 #include <cstdio>
 
 namespace rxtype {
 
-// Reads at most `limit` characters of the next line into buf (which holds
-// limit + 1). Returns false at end of input.
+// Reads the next line into buf (which holds limit + 1), keeping at most
+// `limit` characters of it. Returns false at end of input.
 bool readRawLine(FILE* f, char* buf, int limit);
 // Removes trailing blanks, CR and LF; returns the new length.
 int trimLine(char* text);

@@ -64,9 +64,18 @@ TEST(CardReader, HeaderCard) {
   EXPECT_EQ(current().rxn->rxnno, 1234);
   EXPECT_EQ(std::string(current().rxn->rxntext9, 9), "85ABCDEFG");
   EXPECT_EQ(current().rxn->rxnno2, 42);
-  c.replace(13, 10, "79-ABCDEFG");
-  readCardHeader(c.c_str());
-  EXPECT_EQ(std::string(current().rxn->rxntext9, 9), "79ABCDEFG");
+  // Years 80 to 88 take columns 14-22 as they stand; the others drop column 16.
+  struct Case {
+    const char* columns14to23;
+    const char* identifier;
+  };
+  const Case cases[] = {{"79-ABCDEFG", "79ABCDEFG"}, {"80-ABCDEFG", "80-ABCDEF"},
+                        {"88-ABCDEFG", "88-ABCDEF"}, {"89-ABCDEFG", "89ABCDEFG"}};
+  for (const Case& k : cases) {
+    c.replace(13, 10, k.columns14to23);
+    readCardHeader(c.c_str());
+    EXPECT_EQ(std::string(current().rxn->rxntext9, 9), k.identifier) << k.columns14to23;
+  }
 }
 
 TEST(CardReader, RangeWithShortSecondNumber) {

@@ -104,11 +104,18 @@ TEST_F(CentreMarking, FirstGenerationCodesComeFromTheMappingFlags) {
   // Flags as the mapping would give them: the carbinol carbon and oxygen.
   current().flags[2] = current().flags[3] = 1;
   current().flags[900 + 2] = current().flags[900 + 3] = 1;
+  // The product's hash weighs 1.1 against the educt's.
+  double product = 0.0, educt = 0.0;
+  componentHash(&current().mols[0], current().flags, product, 0);
+  componentHash(&current().mols[1], current().flags + 900, educt, 0);
+  char expected[32];
+  formatCode(codeFromValue(1.1 * product + educt), expected, sizeof expected);
   DriverTexts t;
   CodeTexts sinks = t.sinks();
   classifyReaction(sinks, true);
   EXPECT_EQ(std::strlen(t.code[0]), 15u);
   EXPECT_STRNE(t.code[0], "000000000000000");
+  EXPECT_STREQ(t.code[0], expected);
   EXPECT_STREQ(t.error, "Error(s): 0");
 }
 

@@ -68,6 +68,25 @@ TEST(MolReader, SymbolsMassesAndCharges) {
   EXPECT_EQ(w.charge[9], 1);
 }
 
+// A mass difference counts from the reference mass the molfile layout uses,
+// which for a few elements is not the nominal mass of the element table.
+TEST(MolReader, MassDifferenceCountsFromTheReferenceMass) {
+  struct Case {
+    const char* symbol;
+    int difference;
+    int mass;
+  };
+  const Case cases[] = {{"C", 1, 13},   {"C", -1, 11},  {"Br", 1, 81},  {"Br", -1, 79}, {"Se", 1, 80},
+                        {"Ru", 1, 102}, {"Hg", 1, 202}, {"Te", 1, 129}, {"At", 1, 211}, {"Se", 0, 0},
+                        {"N", 1, 15},   {"Cl", 2, 37}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.symbol + std::to_string(c.difference));
+    Read r = readText(molBody({{0, 0, "C"}, {1.5, 0, c.symbol, c.difference}}, {{1, 2, 1}}));
+    ASSERT_EQ(r.status, MolStatus::Ok);
+    EXPECT_EQ(r.work->isoMass[2], c.mass);
+  }
+}
+
 TEST(MolReader, PropertyLines) {
   Read r = readText(molBody({{0, 0, "C"}, {1.5, 0, "N"}, {3, 0, "C"}}, {{1, 2, 1}, {2, 3, 1}},
                             {"M  CHG  2   1  -1   2   1", "M  ISO  1   3  14", "M  RAD  1   1   3"}));
@@ -100,6 +119,24 @@ TEST(MolReader, SuperimposedCarbonsMerge) {
   Read kept = readText(molBody({{0, 0, "C"}, {1.5, 0, "N"}, {1.5, 0.05, "O"}, {3, 0, "C"}},
                                {{1, 2, 1}, {3, 4, 1}}));
   EXPECT_EQ(kept.atoms, 4);
+}
+
+// Atoms closer than a tenth of the mean bond length are one atom drawn
+// twice; a little further apart they stay two.
+TEST(MolReader, SuperimposedMeansWithinATenthOfTheMeanBondLength) {
+  struct Case {
+    double apart;
+    int atoms;
+  };
+  const Case cases[] = {{0.0, 3}, {0.14, 3}, {0.16, 4}, {0.3, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.apart);
+    // Two bonds of 1.5: the mean is 1.5 and the limit 0.15.
+    Read r = readText(molBody({{0, 0, "C"}, {1.5, 0, "C"}, {1.5, c.apart, "C"}, {3, c.apart, "O"}},
+                              {{1, 2, 1}, {3, 4, 1}}));
+    ASSERT_EQ(r.status, MolStatus::Ok);
+    EXPECT_EQ(r.atoms, c.atoms);
+  }
 }
 
 TEST(MolReader, StrayCarbonsAreDropped) {

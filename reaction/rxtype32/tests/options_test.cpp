@@ -22,7 +22,7 @@ TEST(Options, MaxSpheresIsClampedOnReading) {
   struct Case {
     const char* value;
     int32_t expected;
-  } cases[] = {{"12", 9}, {"-1", 2}, {"4", 4}, {"  7xyz", 7}, {"", 0}};
+  } cases[] = {{"12", 9}, {"10", 9}, {"9", 9}, {"-1", 2}, {"0", 0}, {"4", 4}, {"  7xyz", 7}, {"", 0}};
   for (const Case& c : cases) {
     dir.write("opt", valueLine("MAX_SPHERES", c.value));
     readOptions("CLASSIFY_V2", dir.file("opt").c_str());
@@ -47,9 +47,10 @@ TEST(Options, FileOverridesOnlyWhatItNames) {
 TEST(Options, KeywordsMatchOnTheirComparedLength) {
   TempDir dir;
   dir.write("opt", valueLine("ALKYL_PROGRESX", "3") + valueLine("OTHER_LINE", "9") +
-                       valueLine("READ_BAD_LIST", "5"));
+                       valueLine("READ_BAD_LIST", "5") + valueLine("NORM_HAS", "0"));
   readOptions("CLASSIFY_V2", dir.file("opt").c_str());
   EXPECT_EQ(options().alkylProgress, 3);
+  EXPECT_EQ(options().normHash, 1) << "a word shorter than the compared length is no keyword";
   EXPECT_NE(options().readBadList, 5) << "keywords of other families are ignored";
 }
 

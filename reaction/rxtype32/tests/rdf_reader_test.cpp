@@ -187,6 +187,38 @@ TEST(RdfReader, MoreThanFourteenReactantsAreReadAndDropped) {
   });
 }
 
+// Names as long as the writers make them (one writes a molecule's whole
+// name on its first header line): a header line of 79 characters or more
+// is cut, and the line after it is still read as the next header line.
+TEST(RdfReader, LongHeaderLinesAreCutWithoutShiftingTheNextLines) {
+  struct Case {
+    int reactionName, moleculeName, commentLine;
+  };
+  const Case cases[] = {{78, 0, 0}, {79, 0, 0}, {80, 0, 0}, {0, 79, 0}, {0, 101, 0}, {0, 0, 99},
+                        {0, 0, 100}, {150, 150, 150}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.reactionName << " " << c.moleculeName << " " << c.commentLine);
+    RX_IN_CHILD({
+      std::string text = "$RXN\n" + std::string(c.reactionName, 'R') + "\n      VOKA\n\n  1  1\n";
+      std::string name = std::string(c.moleculeName, 'N');
+      std::string ethaneBody = molBody({{0, 0, "C"}, {1.5, 0, "C"}}, {{1, 2, 1}});
+      std::string ethanolBody =
+          molBody({{0, 0, "C"}, {1.5, 0, "C"}, {3, 0, "O"}}, {{1, 2, 1}, {2, 3, 1}});
+      std::string comment(c.commentLine, 'c');
+      text += "$MOL\n" + name + "\n     VOKA          2D\n" + comment + ethaneBody;
+      text += "$MOL\n" + name + "\n     VOKA          2D\n" + comment + ethanolBody;
+      rxfix::MemFile f(text);
+      int32_t counter = 0;
+      ASSERT_TRUE(readRdf(f.get(), counter, 0));
+      EXPECT_EQ(current().rxn->neduct, 1);
+      EXPECT_EQ(component(1).natoms, 2);
+      EXPECT_EQ(component(0).natoms, 3);
+      expectRows(component(0), {{1, 2}, {2, 1}, {2, 3}, {3, 2}});
+      EXPECT_FALSE(readRdf(f.get(), counter, 0));
+    });
+  }
+}
+
 TEST(RdfReader, EndOfInputAfterMolGivesFalse) {
   RX_IN_CHILD({
     rxfix::MemFile f("$RFMT $RIREG 3\n" + rxnHeader(1, 1) + ethane() + "$MOL\n");

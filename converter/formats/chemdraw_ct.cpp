@@ -10,6 +10,7 @@
 #include "converter/formats/chemdraw_ct.h"
 #include "converter/formats/out_file.h"
 #include "converter/formats/post_read.h"
+#include "converter/formats/read_failure.h"
 #include "converter/formats/text_columns.h"
 #include "converter/perception/alias_expansion.h"
 #include "converter/perception/clean.h"
@@ -124,19 +125,28 @@ int QvxBufferIsCDT(FileBuffer* b) {
     ok = Counts(line, &atoms, &bonds);
     if (atoms <= 0) ok = 0;
   }
+  // A table whose lines run out before its counts are met is no table,
+  // but the caller that was told the format may say the file is cut short.
+  bool ended = false;
   for (int i = 0; ok && i < atoms; ++i) {
-    ok = ReadLine(b, &line) && fyfmt::Column(line, 6) == '.' && fyfmt::Column(line, 16) == '.' &&
+    ended = !ReadLine(b, &line);
+    ok = !ended && fyfmt::Column(line, 6) == '.' && fyfmt::Column(line, 16) == '.' &&
          fyfmt::Column(line, 26) == '.';
   }
   for (int i = 0; ok && i < bonds; ++i) {
-    ok = ReadLine(b, &line) && Digit(fyfmt::Column(line, 3)) && Digit(fyfmt::Column(line, 6)) &&
+    ended = !ReadLine(b, &line);
+    ok = !ended && Digit(fyfmt::Column(line, 3)) && Digit(fyfmt::Column(line, 6)) &&
          Digit(fyfmt::Column(line, 9));
   }
+  // A line broken off by the end of the data is cut short too.
+  if (!ok && !ended) ended = !ReadLine(b, &line);
+  if (ended) fyfmt::NoteReadFailure(fyfmt::ReadFailure::kCutShort);
   HbSeek(b, 0, 0);
   return ok;
 }
 
 int QvxReadCDT(FileBuffer* b, int16_t slot) {
+  fyfmt::ClearReadFailure();
   HbSeek(b, 0, 0);
   std::string line;
   if (!ReadLine(b, &line) || !ReadLine(b, &line)) return 0;
@@ -144,7 +154,7 @@ int QvxReadCDT(FileBuffer* b, int16_t slot) {
   if (!Counts(line, &atoms, &bonds) || atoms <= 0 || bonds < 0) return 0;
   int extra = 0;
   for (int i = 0; i < atoms; ++i) {
-    if (!ReadLine(b, &line)) return 0;
+    if (!ReadLine(b, &line)) return fyfmt::FailCutShort();
     std::string marked = MarkedLabel(line);
     TakeCharge(&marked);
     int h = LabelAtoms(marked);
@@ -183,10 +193,10 @@ int QvxReadCDT(FileBuffer* b, int16_t slot) {
     if (!QvxAtom(slot, n)->atom_code) QvxAtom(slot, n)->atom_code = kCodeC;
   }
   for (int i = 0; i < bonds; ++i) {
-    if (!ReadLine(b, &line)) return 0;
+    if (!ReadLine(b, &line)) return fyfmt::FailCutShort();
     int a1 = fyfmt::ColumnInt(line, 1, 3), a2 = fyfmt::ColumnInt(line, 4, 6);
     // A bond to an atom the table does not have is a broken file.
-    if (a1 < 1 || a1 > atoms || a2 < 1 || a2 > atoms || a1 == a2) return 0;
+    if (a1 < 1 || a1 > atoms || a2 < 1 || a2 > atoms || a1 == a2) return fyfmt::FailDamaged();
     int order = fyfmt::ColumnInt(line, 7, 9);
     hd = QvxHeader(slot);
     BondRec* r = QvxBond(slot, ++hd->bond_count);

@@ -166,13 +166,14 @@ int QvxReadSybyl(FileBuffer* b, int16_t slot) {
     if (StartsWith(u, "@<TRIPOS>ATOM") && !atoms_read) {
       for (long i = 0; i < atoms; ++i) {
         if (HbReadLine(b, line, kLineChars) < 0) return cut();
-        if (!AtomLine(line, slot)) return damaged();
+        // A line broken off by the end of the data is a cut file.
+        if (!AtomLine(line, slot)) return HbReadLine(b, line, kLineChars) < 0 ? cut() : damaged();
       }
       atoms_read = true;
     } else if (StartsWith(u, "@<TRIPOS>BOND") && atoms_read && !bonds_read) {
       for (long i = 0; i < bonds; ++i) {
         if (HbReadLine(b, line, kLineChars) < 0) return cut();
-        if (!BondLine(line, slot)) return damaged();
+        if (!BondLine(line, slot)) return HbReadLine(b, line, kLineChars) < 0 ? cut() : damaged();
       }
       bonds_read = true;
     } else if (StartsWith(u, "@<TRIPOS>UNITY_ATOM_ATTR") && atoms_read) {

@@ -89,7 +89,10 @@ ReadOutcome BufferFormat(FILE* in, int (*test)(FileBuffer*), int (*read)(FileBuf
   ClearReadFailure();
   ReadOutcome r{kReadOne};
   if (!test(b)) {
-    r = NotInFormat(not_format);
+    // A test that met the end of the data inside the tables it checks
+    // found a cut file of this format.
+    const bool cut = LastReadFailure() == ReadFailure::kCutShort && not_read.cut_short;
+    r = cut ? Failed(not_read.cut_short) : NotInFormat(not_format);
   } else if (!read(b, 1)) {
     r = Failed(WhyNotRead(not_read).c_str());
   }
@@ -531,7 +534,8 @@ ReadOutcome ReadOne(FILE* in, uint16_t format) {
                            "Alchemy file damaged: a bond names an atom the file does not have."});
     case FY_CDT:
       return BufferFormat(in, QvxBufferIsCDT, QvxReadCDT, "File is not in ChemDraw CT format.",
-                          "ChemDraw CT file too large.");
+                          {"ChemDraw CT file too large.", "ChemDraw CT file cut short: it ends inside the molecule.",
+                           "ChemDraw CT file damaged: a bond names an atom the file does not have."});
     case FY_CDR:
       return BufferFormat(in, QvxBufferIsCDR, RDCD2, "File is not in ChemDraw 2.0 or 2.1.3 format.",
                           {"ChemDraw file too large.", "ChemDraw file cut short: it ends inside the molecule.",

@@ -119,6 +119,11 @@ TEST(RefusedInputs, CutDrawingFormatsAreSaidToBeCutNotTooLarge) {
       {"CDR", "CDR", "ChemDraw file cut short: it ends inside the molecule.", 1},
       {"CDP", "CDP", "ChemDraw file cut short: it ends inside the molecule.", 3},
       {"SCF", "SCF", "SCF file cut short: its last statement has no closing \";\".", 7},
+      // Cut inside a line of the atom table: the broken line is the cut.
+      {"CDT", "CDT", "ChemDraw CT file cut short: it ends inside the molecule.", 3},
+      {"CDT", "CDT", "ChemDraw CT file cut short: it ends inside the molecule.", 7},
+      {"SY2", "SY2", "Sybyl MOL2 file cut short: it ends inside the molecule.", 5},
+      {"SY2", "SY2", "Sybyl MOL2 file cut short: it ends inside the molecule.", 7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);

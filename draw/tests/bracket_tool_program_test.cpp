@@ -55,6 +55,7 @@ class BracketToolProgram : public BenzeneWindowTest {
   }
   void Drag(POINT from, POINT to) {
     HWND w = window_->window;
+    KeepDialogAside();
     ASSERT_TRUE(VokaAgentMouseDown(w, from.x, from.y, VOKA_BUTTON_LEFT));
     for (int k = 1; k <= 8; ++k)
       VokaAgentMouseMove(w, from.x + (to.x - from.x) * k / 8, from.y + (to.y - from.y) * k / 8);
@@ -92,6 +93,8 @@ class BracketToolProgram : public BenzeneWindowTest {
     BracketDialogState* st = GetBracketDialogState();
     return st && st->dialogWindow ? st->dialogWindow->window : HWND(0);
   }
+  // The pending brackets' dialog kept off the drawing before a click.
+  void KeepDialogAside() { MoveOffTheDrawing(Dialog()); }
   void ChooseType(int32_t type) {
     QELComboBoxSetCurrent(GetBracketDialogState()->dialogWindow, kBracketTypeList, BracketTypeListPos(type) + 1);
     SendMessageA(Dialog(), WM_COMMAND, MAKEWPARAM(kBracketTypeList, 9), 0);  // CBN_SELENDOK
@@ -135,6 +138,7 @@ class BracketToolProgram : public BenzeneWindowTest {
   void ClickBond(int32_t a, int32_t b, int dx = 0) {
     POINT p = AtomPoint(a), q = AtomPoint(b);
     ASSERT_GE(p.x, 0);
+    KeepDialogAside();
     ASSERT_TRUE(VokaAgentClick(window_->window, (p.x + q.x) / 2 + dx, (p.y + q.y) / 2, VOKA_BUTTON_LEFT));
     Pump();
   }
@@ -214,6 +218,7 @@ TEST_F(BracketToolProgram, StarAtomsCloseTheUnitAndGoBackToCarbonWithIt) {
   mid = POINT{(mid.x + next.x) / 2, (mid.y + next.y) / 2};
   ASSERT_GE(end.x, 0);
   POINT at{(end.x * 3 + mid.x) / 4, (end.y * 3 + mid.y) / 4};
+  KeepDialogAside();
   ASSERT_TRUE(VokaAgentClick(window_->window, at.x, at.y, VOKA_BUTTON_LEFT));
   Pump();
   Menu(774);  // Edit > Clear
@@ -281,6 +286,7 @@ TEST_F(BracketToolProgram, ABracketClickedTakesItsSgroupUp) {
       SendMessageA(window_->window, kQueryFirst + 12, 1, reinterpret_cast<LPARAM>(&end));
       ASSERT_GE(end.x, 0);
       POINT at{(end.x * 3 + (a.x + b.x) / 2) / 4, (end.y * 3 + (a.y + b.y) / 2) / 4};
+      KeepDialogAside();
       ASSERT_TRUE(VokaAgentClick(window_->window, at.x, at.y, VOKA_BUTTON_LEFT));
       Pump();
     };
@@ -341,6 +347,7 @@ TEST_F(BracketToolProgram, APendingBracketClickedTurnsAQuarter) {
   auto [a, b] = bracket();
   ASSERT_GT(std::abs(b.y - a.y), std::abs(b.x - a.x)) << "across the horizontal bond";
   POINT at{(a.x * 7 + b.x) / 8, (a.y * 7 + b.y) / 8};
+  KeepDialogAside();
   ASSERT_TRUE(VokaAgentClick(window_->window, at.x, at.y, VOKA_BUTTON_LEFT));
   Pump();
   auto [c, d] = bracket();
@@ -484,6 +491,7 @@ TEST_F(BracketToolProgram, AShiftClickTakesAFragmentInAndOut) {
   for (auto expected : {std::make_pair(1, 0), std::make_pair(0, 1)}) {
     VokaAgentKey(VK_SHIFT, true);
     Pump();
+    KeepDialogAside();
     ASSERT_TRUE(VokaAgentClick(window_->window, cl.x, cl.y, VOKA_BUTTON_LEFT));
     Pump();
     VokaAgentKey(VK_SHIFT, false);

@@ -201,6 +201,12 @@ void BenzeneWindowTest::Menu(int32_t id) {
   Pump();
 }
 
+void MoveOffTheDrawing(HWND dialog) {
+  if (dialog == 0 || !IsWindowVisible(dialog)) return;
+  SetWindowPos(dialog, 0, GetSystemMetrics(SM_CXSCREEN) + 16, 0, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 int32_t DarkPixelsOf(HWND window) {
   HDC dc = GetDC(window);
   RECT client{};

@@ -69,6 +69,11 @@ class BenzeneWindowTest : public DrawProgramTest {
   QELWindowRecord* window_ = nullptr;
 };
 
+// A modeless dialog moved off the drawing, as a user drags it aside to
+// click what it covers: owned dialogs stay above the frame, so a click
+// where one stands reaches the dialog, not the drawing under it.
+void MoveOffTheDrawing(HWND dialog);
+
 // Dark pixels of a window's drawing area as the screen shows it (every
 // second pixel of each second row, right of and below the palettes).
 int32_t DarkPixelsOf(HWND window);

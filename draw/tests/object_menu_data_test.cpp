@@ -646,6 +646,7 @@ TEST_F(ObjectMenuData, EnterInTheValueEditorNamesTheDataByTheDialogsField) {
   Menu(kAttachData);
   ASSERT_NE(AttachDialog(), HWND(0));
   TypeFieldName("mp");
+  MoveOffTheDrawing(AttachDialog());
   RECT c;
   GetClientRect(window_->window, &c);
   ASSERT_TRUE(VokaAgentClick(window_->window, c.right / 2 + 150, c.bottom - 60, VOKA_BUTTON_LEFT));

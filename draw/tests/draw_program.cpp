@@ -201,6 +201,22 @@ void BenzeneWindowTest::Menu(int32_t id) {
   Pump();
 }
 
+void TypeMenuKeys(const std::vector<const char*>& letters) {
+  VokaAgentAddStep([] {
+    VokaAgentKey(VK_MENU, true);
+    VokaAgentKey(VK_MENU, false);
+  });
+  for (const char* k : letters) {
+    std::string key = k;
+    VokaAgentAddStep([key] { VokaAgentTypeText(key.c_str()); });
+  }
+  MSG m;
+  while (VokaAgentPendingSteps() > 0 && GetMessageA(&m, 0, 0, 0)) {
+    TranslateMessage(&m);
+    DispatchMessageA(&m);
+  }
+}
+
 void MoveOffTheDrawing(HWND dialog) {
   if (dialog == 0 || !IsWindowVisible(dialog)) return;
   SetWindowPos(dialog, 0, GetSystemMetrics(SM_CXSCREEN) + 16, 0, 0, 0,

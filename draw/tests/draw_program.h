@@ -69,6 +69,10 @@ class BenzeneWindowTest : public DrawProgramTest {
   QELWindowRecord* window_ = nullptr;
 };
 
+// Alt, then each text of `letters` typed, as a user walks the menus by
+// their keys; returns when the menu loops these keys open have run.
+void TypeMenuKeys(const std::vector<const char*>& letters);
+
 // A modeless dialog moved off the drawing, as a user drags it aside to
 // click what it covers: owned dialogs stay above the frame, so a click
 // where one stands reaches the dialog, not the drawing under it.

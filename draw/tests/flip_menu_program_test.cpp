@@ -22,19 +22,7 @@ class FlipMenu : public CanvasProgramTest {
  protected:
   // Alt, then the letters, as the user types them into the menus.
   void Keys(std::vector<const char*> letters) {
-    VokaAgentAddStep([] {
-      VokaAgentKey(VK_MENU, true);
-      VokaAgentKey(VK_MENU, false);
-    });
-    for (const char* k : letters) {
-      std::string key = k;
-      VokaAgentAddStep([key] { VokaAgentTypeText(key.c_str()); });
-    }
-    MSG m;
-    while (VokaAgentPendingSteps() > 0 && GetMessageA(&m, 0, 0, 0)) {
-      TranslateMessage(&m);
-      DispatchMessageA(&m);
-    }
+    TypeMenuKeys(letters);
     Pump();
   }
   // The atoms of the first molecule, in item order.

@@ -59,19 +59,7 @@ class MapToolMenus : public CanvasProgramTest {
   // Keys pressed one after the other as the user presses them, the menu
   // loops they open included.
   void Keys(std::vector<const char*> letters) {
-    VokaAgentAddStep([] {
-      VokaAgentKey(VK_MENU, true);
-      VokaAgentKey(VK_MENU, false);
-    });
-    for (const char* k : letters) {
-      std::string key = k;
-      VokaAgentAddStep([key] { VokaAgentTypeText(key.c_str()); });
-    }
-    MSG m;
-    while (VokaAgentPendingSteps() > 0 && GetMessageA(&m, 0, 0, 0)) {
-      TranslateMessage(&m);
-      DispatchMessageA(&m);
-    }
+    TypeMenuKeys(letters);
     Pump();
   }
   // What the bar shows for a menu when it is opened.

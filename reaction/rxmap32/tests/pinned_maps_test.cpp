@@ -7,6 +7,8 @@
 // as its users run it, and the map numbers it writes for every product
 // record are compared with tests/data/mapped-300-maps.txt. When a change
 // is meant, rewrite the table with VOKA_UPDATE_PINNED=1 and read its diff.
+#include "reaction/rxmap32/tests/pinned_table.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -85,31 +87,12 @@ TEST(PinnedMaps, ReportToolKeepsTheMapsOfASampleOfRealReactions) {
   std::vector<std::string> got = writtenMaps(written);
   ASSERT_FALSE(got.empty());
 
-  std::string table = std::string(VOKA_TEST_SOURCE_DIR) + "/data/mapped-300-maps.txt";
-  if (std::getenv("VOKA_UPDATE_PINNED")) {
-    std::ofstream out(table);
-    out << "# The report tool's maps of every product record (its reactant and product molfiles\n"
-           "# in file order) of every 15th entry of mapped-300.rdf and of entries 18, 25 and 282;\n"
-           "# written by pinned_maps_test.cpp with VOKA_UPDATE_PINNED=1.\n";
-    for (const std::string& line : got) out << line << "\n";
-    return;
-  }
-  std::ifstream t(table);
-  std::vector<std::string> expected;
-  std::string line;
-  while (std::getline(t, line))
-    if (!line.empty() && line[0] != '#') expected.push_back(line);
-  ASSERT_FALSE(expected.empty()) << table;
-  std::string differences;
-  int count = 0;
-  for (size_t i = 0; i < std::max(got.size(), expected.size()); ++i) {
-    std::string g = i < got.size() ? got[i] : "(none)";
-    std::string x = i < expected.size() ? expected[i] : "(none)";
-    if (g == x) continue;
-    ++count;
-    differences += "  was: " + x + "\n  now: " + g + "\n";
-  }
-  EXPECT_EQ(count, 0) << count << " record(s) differ:\n" << differences;
+  rxpinned::CheckAgainstTable(
+      std::string(VOKA_TEST_SOURCE_DIR) + "/data/mapped-300-maps.txt",
+      "# The report tool's maps of every product record (its reactant and product molfiles\n"
+      "# in file order) of every 15th entry of mapped-300.rdf and of entries 18, 25 and 282;\n"
+      "# written by pinned_maps_test.cpp with VOKA_UPDATE_PINNED=1.\n",
+      got);
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 using namespace rxtest;
 
 namespace {
@@ -131,56 +134,50 @@ TEST(Grouping, MembersAreComparedWithTheSeedOnly) {
   EXPECT_EQ(desc, (std::vector<int32_t>{0, 10, 11, 12, 0, 5})) << "signs are restored";
 }
 
-TEST(Grouping, PairingJoinsGroupsWithinOne) {
-  rxmap::RxWorkRecord wr, wp;
-  std::vector<int32_t> dr = {0, 100, 100, 500};
-  std::vector<int32_t> dp = {0, 101, 101, 101, 900};
-  std::vector<int16_t> slotsR(301), slotsP(301), usedR(301), usedP(301);
-  wr.descriptor = dr.data();
-  wp.descriptor = dp.data();
-  wr.groupSlot = slotsR.data();
-  wp.groupSlot = slotsP.data();
-  wr.groupUsed = usedR.data();
-  wp.groupUsed = usedP.data();
-  TestMolecule t = chain(4);
-  WorkMolecule mr(t), mp(t);
-  rxmap::RxGroupTable gr{}, gp{};
-  rxmap::grpDesc(&gr, &wr, 1, 4);
-  rxmap::grpDesc(&gp, &wp, 1, 5);
-  rxmap::RxPairTable& pr = rxmap::pairTable(0);
-  rxmap::RxPairTable& pp = rxmap::pairTable(1);
-  EXPECT_TRUE(rxmap::pairGrp(&wr, &wp, &mr.mol, &mp.mol, &gr, &gp, &pr, &pp));
-  ASSERT_EQ(pr.pairCount, 1);
-  EXPECT_EQ(pr.sizeDiff[0], -1);
-  EXPECT_EQ(pp.sizeDiff[0], 1);
-  EXPECT_EQ(pr.memberCount[0], 2);
-  EXPECT_EQ(pp.memberCount[0], 3);
-  EXPECT_EQ(pr.unpairedCount, 1);
-  EXPECT_EQ(pr.unpaired[0], 3);
-  EXPECT_EQ(pp.unpaired[0], 4);
-}
-
-TEST(Grouping, PairingNeedsDescriptorsWithinOne) {
-  // Groups whose first members differ by one pair; by two they do not.
-  for (int32_t gap : {1, 2}) {
-    SCOPED_TRACE(gap);
-    rxmap::RxWorkRecord wr, wp;
-    std::vector<int32_t> dr = {0, 100};
-    std::vector<int32_t> dp = {0, 100 + gap};
-    std::vector<int16_t> slotsR(301), slotsP(301), usedR(301), usedP(301);
+// Descriptor lists of both sides grouped and then paired, as the mapping
+// core does; entries 1 .. size - 1 of each list take part.
+struct Pairing {
+  Pairing(std::vector<int32_t> reactant, std::vector<int32_t> product)
+      : dr(std::move(reactant)), dp(std::move(product)) {
     wr.descriptor = dr.data();
     wp.descriptor = dp.data();
     wr.groupSlot = slotsR.data();
     wp.groupSlot = slotsP.data();
     wr.groupUsed = usedR.data();
     wp.groupUsed = usedP.data();
-    TestMolecule t = chain(4);
-    WorkMolecule mr(t), mp(t);
-    rxmap::RxGroupTable gr{}, gp{};
-    rxmap::grpDesc(&gr, &wr, 1, 2);
-    rxmap::grpDesc(&gp, &wp, 1, 2);
-    rxmap::pairGrp(&wr, &wp, &mr.mol, &mp.mol, &gr, &gp, &rxmap::pairTable(0), &rxmap::pairTable(1));
-    EXPECT_EQ(rxmap::pairTable(0).pairCount, gap == 1 ? 1 : 0);
+    rxmap::grpDesc(&gr, &wr, 1, static_cast<int32_t>(dr.size()));
+    rxmap::grpDesc(&gp, &wp, 1, static_cast<int32_t>(dp.size()));
+    paired = rxmap::pairGrp(&wr, &wp, &mr.mol, &mp.mol, &gr, &gp, &pr, &pp);
+  }
+  std::vector<int32_t> dr, dp;
+  std::vector<int16_t> slotsR = std::vector<int16_t>(301), slotsP = slotsR, usedR = slotsR, usedP = slotsR;
+  rxmap::RxWorkRecord wr, wp;
+  WorkMolecule mr{chain(4)}, mp{chain(4)};
+  rxmap::RxGroupTable gr{}, gp{};
+  rxmap::RxPairTable& pr = rxmap::pairTable(0);
+  rxmap::RxPairTable& pp = rxmap::pairTable(1);
+  bool paired = false;
+};
+
+TEST(Grouping, PairingJoinsGroupsWithinOne) {
+  Pairing p({0, 100, 100, 500}, {0, 101, 101, 101, 900});
+  EXPECT_TRUE(p.paired);
+  ASSERT_EQ(p.pr.pairCount, 1);
+  EXPECT_EQ(p.pr.sizeDiff[0], -1);
+  EXPECT_EQ(p.pp.sizeDiff[0], 1);
+  EXPECT_EQ(p.pr.memberCount[0], 2);
+  EXPECT_EQ(p.pp.memberCount[0], 3);
+  EXPECT_EQ(p.pr.unpairedCount, 1);
+  EXPECT_EQ(p.pr.unpaired[0], 3);
+  EXPECT_EQ(p.pp.unpaired[0], 4);
+}
+
+TEST(Grouping, PairingNeedsDescriptorsWithinOne) {
+  // Groups whose first members differ by one pair; by two they do not.
+  for (int32_t gap : {1, 2}) {
+    SCOPED_TRACE(gap);
+    Pairing p({0, 100}, {0, 100 + gap});
+    EXPECT_EQ(p.pr.pairCount, gap == 1 ? 1 : 0);
   }
 }
 

@@ -9,6 +9,7 @@
 // tests/data/mapped-300-pinned.txt. A change to any such number shows up as
 // a difference listed by entry. When a change is meant, rewrite the table
 // with VOKA_UPDATE_PINNED=1 and read its diff.
+#include "reaction/rxmap32/tests/pinned_table.h"
 #include "reaction/rxtype32/rxtype32.h"
 #include "reaction/rxtype32/tests/rx_fixtures.h"
 
@@ -134,32 +135,12 @@ TEST(PinnedCodes, SampleOfRealReactionsKeepsItsCodesAndMaps) {
     for (size_t i : picked)
       for (std::string& line : classify(dir, entries[i])) got.push_back(line);
 
-    std::string table = rxfix::fixture("mapped-300-pinned.txt");
-    if (std::getenv("VOKA_UPDATE_PINNED")) {
-      std::ofstream out(table);
-      out << "# Codes (status | level 0 | level 1 | level 2) and the library's own map of the last\n"
-             "# product of every 15th entry of mapped-300.rdf and of entries 18, 25 and 282;\n"
-             "# written by pinned_codes_test.cpp"
-             " with VOKA_UPDATE_PINNED=1.\n";
-      for (const std::string& line : got) out << line << "\n";
-      return;
-    }
-    std::ifstream in(table);
-    std::vector<std::string> expected;
-    std::string line;
-    while (std::getline(in, line))
-      if (!line.empty() && line[0] != '#') expected.push_back(line);
-    ASSERT_FALSE(expected.empty()) << table;
-    std::string differences;
-    int count = 0;
-    for (size_t i = 0; i < std::max(got.size(), expected.size()); ++i) {
-      std::string g = i < got.size() ? got[i] : "(none)";
-      std::string x = i < expected.size() ? expected[i] : "(none)";
-      if (g == x) continue;
-      ++count;
-      differences += "  was: " + x + "\n  now: " + g + "\n";
-    }
-    EXPECT_EQ(count, 0) << count << " line(s) differ:\n" << differences;
+    rxpinned::CheckAgainstTable(
+        rxfix::fixture("mapped-300-pinned.txt"),
+        "# Codes (status | level 0 | level 1 | level 2) and the library's own map of the last\n"
+        "# product of every 15th entry of mapped-300.rdf and of entries 18, 25 and 282;\n"
+        "# written by pinned_codes_test.cpp with VOKA_UPDATE_PINNED=1.\n",
+        got);
   });
 }
 

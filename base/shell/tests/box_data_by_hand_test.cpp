@@ -147,6 +147,21 @@ class BoxDataByHand : public FormWindowDriver {
     PopFormWindow(record);
     return value;
   }
+  // A note of forty lines typed into the SOURCE box of the sample and
+  // stored, then the form in Browse mode; `box` is the SOURCE box.
+  void StoreALongSourceText(int32_t* box) {
+    ASSERT_NE(OpenSample(), nullptr);
+    *box = BoxOf("SOURCE");
+    ASSERT_GE(*box, 0);
+    Mode(kModeUpdate);
+    std::string words;
+    for (int i = 0; i < 40; ++i) words += "line" + std::to_string(i) + " of the note ";
+    Click(Device(DataCentre(*box)));
+    VokaAgentTypeText(words.c_str());
+    Key(VK_TAB);
+    ASSERT_TRUE(Menu(1545));
+    Mode(kModeBrowse);
+  }
 };
 
 TEST_F(BoxDataByHand, AHotLinkOnANamedBoxHearsTheValueOfEachRecordShown) {
@@ -453,17 +468,8 @@ TEST_F(BoxDataByHand, CtrlUpAndDownStepTheStructureLabelSizeInDataModes) {
 // zoom window titled with the field's name, whose bar scrolls the text a
 // line at a time; a mode change closes it.
 TEST_F(BoxDataByHand, AClickOnTheZoomBoxOfALongTextOpensItsZoomWindow) {
-  ASSERT_NE(OpenSample(), nullptr);
-  int32_t box = BoxOf("SOURCE");
-  ASSERT_GE(box, 0);
-  Mode(kModeUpdate);
-  std::string words;
-  for (int i = 0; i < 40; ++i) words += "line" + std::to_string(i) + " of the note ";
-  Click(Device(DataCentre(box)));
-  VokaAgentTypeText(words.c_str());
-  Key(VK_TAB);
-  ASSERT_TRUE(Menu(1545));
-  Mode(kModeBrowse);
+  int32_t box = -1;
+  ASSERT_NO_FATAL_FAILURE(StoreALongSourceText(&box));
   ASSERT_TRUE(Zoom(4));  // 75 %: the box's corner comes into view
   ScrollLines(true, 2);
   RECT coords{};
@@ -497,17 +503,8 @@ TEST_F(BoxDataByHand, AClickOnTheZoomBoxOfALongTextOpensItsZoomWindow) {
 // size, line under line, and every opening gives its fonts back: opened
 // and closed three times, the font cache holds no more references.
 TEST_F(BoxDataByHand, TheZoomWindowDrawsTheTextAtScreenSizeAndGivesItsFontsBack) {
-  ASSERT_NE(OpenSample(), nullptr);
-  int32_t box = BoxOf("SOURCE");
-  ASSERT_GE(box, 0);
-  Mode(kModeUpdate);
-  std::string words;
-  for (int i = 0; i < 40; ++i) words += "line" + std::to_string(i) + " of the note ";
-  Click(Device(DataCentre(box)));
-  VokaAgentTypeText(words.c_str());
-  Key(VK_TAB);
-  ASSERT_TRUE(Menu(1545));
-  Mode(kModeBrowse);
+  int32_t box = -1;
+  ASSERT_NO_FATAL_FAILURE(StoreALongSourceText(&box));
   ASSERT_TRUE(Zoom(4));
   ScrollLines(true, 2);
   auto references = [] {

@@ -43,6 +43,15 @@ class ObjectMenuByHand : public FormWindowDriver {
     GetMenuStringA(ObjectMenu(), static_cast<UINT>(id), text, sizeof text, MF_BYCOMMAND);
     return text;
   }
+  // Alt+B on the form window, as a user opens the Object menu.
+  void PressAltB() {
+    SetFocus(window_->window);
+    VokaAgentKey(VK_MENU, true);
+    VokaAgentKey('B', true);
+    VokaAgentKey('B', false);
+    VokaAgentKey(VK_MENU, false);
+    Pump();
+  }
 };
 
 const std::vector<int32_t> kObjectItems = {1281, 0, 1283, -1, -1, -1, 0, 1288, 1289, 0, 1291, 1292, 1293, 0, 1295, 1296};
@@ -91,12 +100,7 @@ TEST_F(ObjectMenuByHand, OpenedAgainAndAgainByItsKeysTheMenuKeepsEveryItem) {
       }
       PostMessageA(tracking, WM_KEYDOWN, VK_ESCAPE, 0);
     });
-    SetFocus(window_->window);
-    VokaAgentKey(VK_MENU, true);
-    VokaAgentKey('B', true);
-    VokaAgentKey('B', false);
-    VokaAgentKey(VK_MENU, false);
-    Pump();
+    PressAltB();
     VokaAgentKey(VK_ESCAPE, true);
     VokaAgentKey(VK_ESCAPE, false);
     Pump();
@@ -144,12 +148,7 @@ TEST_F(ObjectMenuByHand, AltBThenPOrMOpensPartitionOrMultiply) {
       asked = title;
       SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
     });
-    SetFocus(window_->window);
-    VokaAgentKey(VK_MENU, true);
-    VokaAgentKey('B', true);
-    VokaAgentKey('B', false);
-    VokaAgentKey(VK_MENU, false);
-    Pump();
+    PressAltB();
     EXPECT_NE(asked.find(key == 'p' ? "Partition" : "Multiply"), std::string::npos) << key << ": " << asked;
   }
 }

@@ -25,9 +25,23 @@ void DrawRulerMarkLines(const RulerState& r, POINT at) {
     QELMoveTo(a.x, a.y);
     QELLineTo(b.x, b.y);
   };
-  if (at.x >= r.horizontal.left && at.x <= r.horizontal.right)
+  // The rulers lie outside the form's area, to which the form window's
+  // drawing is clipped: each line is clipped to its own ruler instead.
+  HDC dc = qelGetDrawingDC();
+  int saved = dc != 0 ? SaveDC(dc) : 0;
+  auto clipTo = [](RECT strip) {
+    if (QELIsVirtualOn()) QELLocalToVirtualRect(&strip);
+    QELClipRect(&strip);
+  };
+  if (at.x >= r.horizontal.left && at.x <= r.horizontal.right) {
+    clipTo(r.horizontal);
     line(at.x, r.horizontal.top + 1, at.x, r.horizontal.bottom - 1);
-  if (at.y >= r.vertical.top && at.y <= r.vertical.bottom) line(r.vertical.left + 1, at.y, r.vertical.right - 1, at.y);
+  }
+  if (at.y >= r.vertical.top && at.y <= r.vertical.bottom) {
+    clipTo(r.vertical);
+    line(r.vertical.left + 1, at.y, r.vertical.right - 1, at.y);
+  }
+  if (saved) RestoreDC(dc, saved);
   QELSetPen(&pen);
 }
 

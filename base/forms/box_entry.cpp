@@ -183,13 +183,18 @@ int32_t BeginBoxEntry(FormObject* object, int32_t set) {
   return -1;
 }
 
-int EnsureParentUpdatable(FormRecord*, int32_t, int32_t field, int32_t ask) {
+int EnsureParentUpdatable(FormRecord* form, int32_t set, int32_t field, int32_t ask) {
   int32_t parent = DSGetFieldParent(field);
   if (DSParentUpdateOK(parent)) return 1;
   if (ask && !QELYesNo(nullptr, kMsgParentNotOpen, nullptr, nullptr)) return 0;
   // A parent without an entry yet cannot be marked; the entry made for it
-  // later is, so the answer stands.
-  DSMarkParentForUpdate(parent);
+  // later is, so the answer stands. A record another user changed since
+  // the form showed it is shown again as it now stands, before the user
+  // edits it further.
+  if (DSMarkParentForUpdate(parent) > 0 && form != nullptr && form->path != 0) {
+    DSSetPath(form->path);
+    ShowFormRecord(form, set, parent, 0, 1, 1, -1);
+  }
   return 1;
 }
 

@@ -158,6 +158,8 @@ void SyncPathToCurObj(FormRecord* form) {
   if (form->path) DSDeletePath(form->path);
   form->path = path;
   DSSetPath(path);
+  // The counter counts the entries of the level the current object shows.
+  if (CurrentFormMode() != kModeForms) UpdateRecordCounter();
 }
 
 void InitCurFormObj(FormRecord* form) {

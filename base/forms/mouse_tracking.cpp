@@ -18,7 +18,7 @@ bool ButtonHeld() {
 
 }  // namespace
 
-uint32_t NextDragMouse(POINT* point) {
+uint32_t PollDragMouse(POINT* point) {
   // The drag holds the mouse: its moves and its release come to the
   // window whatever lies under the pointer, and where no input can come any
   // more the platform releases the button.
@@ -29,18 +29,18 @@ uint32_t NextDragMouse(POINT* point) {
       g_captured = front;
     }
   }
-  uint32_t code = QELM_NOMOUSE;
-  for (;;) {
-    code = QELGetMouseMessage(point);
-    if (code != QELM_NOMOUSE) break;
-    if (!ButtonHeld()) {
-      code = QELM_MOUSEUP;
-      break;
-    }
-  }
+  uint32_t code = QELGetMouseMessage(point);
+  if (code == QELM_NOMOUSE && !ButtonHeld()) code = QELM_MOUSEUP;
   if (code == QELM_MOUSEUP && g_captured != 0) {
     if (GetCapture() == g_captured) ReleaseCapture();
     g_captured = 0;
+  }
+  return code;
+}
+
+uint32_t NextDragMouse(POINT* point) {
+  uint32_t code = QELM_NOMOUSE;
+  while ((code = PollDragMouse(point)) == QELM_NOMOUSE) {
   }
   return code;
 }

@@ -11,3 +11,6 @@
 // and no message left the drag ends: the point stays where the last
 // message put it.
 uint32_t NextDragMouse(POINT* point);
+// The same without waiting: QELM_NOMOUSE while the button is held and no
+// message has come (a drag that scrolls the view goes on meanwhile).
+uint32_t PollDragMouse(POINT* point);

@@ -3,6 +3,7 @@
 // drawn by inverting, so drawing it twice removes it.
 #include "base/forms/form_drawing.h"
 #include "base/forms/mouse_tracking.h"
+#include "base/print/page_view.h"
 
 #include "base/forms/box_record.h"
 #include "base/forms/current_object.h"
@@ -306,29 +307,47 @@ int TrackNewObjRect(int32_t kind, POINT* point, RECT* rect, int32_t style, int32
   POINT start = *point;
   if (snap) SnapToRuler(&start);
   *rect = RECT{start.x, start.y, start.x, start.y};
+  MarkRulersRect(rect);
   DrawRubberShape(kind, rect);
   POINT last = start;
-  POINT p = start;
+  POINT mouse = start;
+  // While the point lies outside the view the view scrolls a step at each
+  // turn, whether the mouse moves or not.
+  bool scrolling = false;
   while (true) {
+    POINT next = mouse;
     // A release with no message left ends the drag where the last message
     // put it.
-    uint32_t message = NextDragMouse(&p);
+    uint32_t message = scrolling ? PollDragMouse(&next) : NextDragMouse(&next);
     if (message == kMouseUp || message == 0) {
-      if (message == kMouseUp) last = p;
+      if (message == kMouseUp) last = next;
       break;
     }
-    if (p.x == last.x && p.y == last.y) continue;
+    if (message != QELM_NOMOUSE) mouse = next;
+    if (!scrolling && mouse.x == last.x && mouse.y == last.y) continue;
     DrawRubberShape(kind, rect);
-    if (snap) SnapToRuler(&p);
+    POINT p = mouse;
+    AutoScrollAtEdge(&p);
+    scrolling = p.x != mouse.x || p.y != mouse.y;
+    if (scrolling) {
+      // The point moves on with the view; the scroll's repaint leaves the
+      // drawing mode as it found it only for its own drawing.
+      mouse = p;
+      QELXOR(1);
+    } else if (snap) {
+      SnapToRuler(&p);
+    }
     rect->right = p.x;
     rect->bottom = p.y;
     DrawRubberShape(kind, rect);
+    MarkRulersRect(rect);
     last = p;
   }
   DrawRubberShape(kind, rect);
+  if (snap) SnapToRuler(&last);
+  MarkRulersPoint(last);
   QELPenStyle(0);
   QELRubberBand(0);
-  if (snap) SnapToRuler(&last);
   rect->right = last.x;
   rect->bottom = last.y;
   *point = last;

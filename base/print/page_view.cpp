@@ -156,27 +156,29 @@ int32_t AutoScrollAtEdge(POINT* point) {
     if (window != nullptr) PopFormWindow(nullptr);
     return 0;
   }
-  RECT& visible = record->formArea;
-  const RECT& page = record->pageRectVirtual;
-  int32_t outside = QELPtInRect(*point, &visible) ? 0 : 1;
-  int32_t dx = 0, dy = 0;
+  const RECT visible = record->formArea;
+  const RECT page = record->pageRectVirtual;
+  PopFormWindow(record);
+  if (QELPtInRect(*point, &visible)) return 0;
+  int32_t sx = 0, sy = 0;
   if (point->x < visible.left && visible.left > page.left) {
-    dx = std::min(kAutoScrollStep, visible.left - page.left);
+    sx = -1;
     point->x -= kAutoScrollStep;
   } else if (point->x > visible.right && visible.right < page.right) {
-    dx = -std::min(kAutoScrollStep, page.right - visible.right);
+    sx = 1;
     point->x += kAutoScrollStep;
   }
   if (point->y < visible.top && visible.top > page.top) {
-    dy = std::min(kAutoScrollStep, visible.top - page.top);
+    sy = -1;
     point->y -= kAutoScrollStep;
   } else if (point->y > visible.bottom && visible.bottom < page.bottom) {
-    dy = -std::min(kAutoScrollStep, page.bottom - visible.bottom);
+    sy = 1;
     point->y += kAutoScrollStep;
   }
-  ScrollPageView(window, &visible, &record->scrollX, &record->scrollY, dx, dy, 0);
-  PopFormWindow(record);
-  return outside;
+  // The window's own scroll handler moves the view, its bars and rulers
+  // one step, as its scroll bar's arrows do.
+  if (sx != 0 || sy != 0) QELAutoScroll(window, sx, sy);
+  return 1;
 }
 
 void LayoutPageView(QELWindowRecord* window, FormWindowRecord* record, int32_t zoom, const RECT* strip) {

@@ -40,12 +40,14 @@
 #include "vokalib/ds/ds_records.h"
 #include "vokalib/ds/ds_session.h"
 #include "vokalib/query/q_language.h"
+#include "vokalib/store/sqlite/sqlite_connection.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -626,6 +628,65 @@ TEST_F(BrowseProgramTest, PageUpOnTheFirstRowOfTheFirstRecordSaysSo) {
   std::string said = Messages().substr(before);
   EXPECT_NE(said.find("You are already on the 1st record."), std::string::npos) << said;
   EXPECT_EQ(RootIndex(), 1);
+}
+
+// Tab moves the current object into the LOTS table and on out of it: the
+// record counter follows the level the current object shows (the first of
+// the LOTS of record 5, whose number the layer does not count ahead), then
+// the records again.
+TEST_F(BrowseProgramTest, TabIntoAnInnerTableMovesTheRecordCounterToItsLevel) {
+  OpenFixture(kModeBrowse);
+  MakeCurrent(kBoxSmiles);
+  ASSERT_EQ(GoToRecord(form_, 0, 5, kGoToNumber), 1);
+  ASSERT_EQ(Status(kStatusTotal), "20");
+  VokaTestAgentEnable(true);
+  auto tab = [this] {
+    VokaAgentKey(VK_TAB, true);
+    VokaAgentKey(VK_TAB, false);
+    Pump();
+    FormRecord* form = Form();
+    int32_t current = form->current;
+    Done();
+    return current;
+  };
+  ASSERT_EQ(tab(), kTableLots);
+  EXPECT_EQ(Status(kStatusTotal), "Unknown");
+  EXPECT_EQ(Status(kStatusIndex), "1");
+  int32_t current = kTableLots;
+  for (int i = 0; i < 6 && current != kBoxId; ++i) current = tab();
+  ASSERT_EQ(current, kBoxId);
+  EXPECT_EQ(Status(kStatusTotal), "20");
+  EXPECT_EQ(Status(kStatusIndex), "5");
+}
+
+// A record another user changed after this one typed into it: the next
+// entry asks whether to open the record for update again, and Yes shows
+// the record as the other user left it before the user edits on.
+TEST_F(BrowseProgramTest, ReopeningARecordAnotherUserChangedShowsItsNewValues) {
+  OpenFixture(kModeUpdate);
+  MakeCurrent(kBoxAmw);
+  BrowseKeyTyped(window_, form_, 0, kModeUpdate, '1');
+  ASSERT_TRUE(QELEditTextActive()) << "typing opened the box's editor";
+  FinishTextEdit();
+  ASSERT_EQ(DSInUpdate(), 1);
+  std::string typed = BoxText(kBoxAmw);
+  ASSERT_NE(BoxText(kBoxSmiles), "CHANGED");
+  {
+    std::unique_ptr<StoreConnection> other;
+    std::string error;
+    ASSERT_EQ(OpenSqliteConnection(path_.c_str(), kSqliteOpenExisting, &other, &error), kStoreOk) << error;
+    std::string sql = "UPDATE g0 SET f" + std::to_string(kFieldSmiles) + " = 'CHANGED', chg = chg + 1";
+    ASSERT_EQ(StoreExecute(other.get(), sql), kStoreOk) << other->ErrorText();
+  }
+  std::string said;
+  AnswerBox(IDYES, &said);
+  MakeCurrent(kBoxSmiles);
+  BrowseKeyTyped(window_, form_, 0, kModeUpdate, 'x');
+  EXPECT_EQ(said, "Hview has not been opened for update. Re-open?");
+  EXPECT_TRUE(QELEditTextActive());
+  EXPECT_EQ(BoxText(kBoxSmiles), "CHANGED");
+  EXPECT_EQ(BoxText(kBoxAmw), typed) << "the typed value stays";
+  FinishTextEdit();
 }
 
 TEST_F(BrowseProgramTest, BoxReadsANamedBoxInAnyCase) {

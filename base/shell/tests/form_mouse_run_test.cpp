@@ -639,6 +639,49 @@ TEST_F(RulerRun, TheRulersStayInPlaceAndTheirScalesFollowTheForm) {
   EXPECT_GT(down, 0.6) << "after a box was drawn";
 }
 
+// With the rulers shown, the pointer over the form is marked on both
+// rulers; a box drawn with the box tool takes the marks along and leaves
+// one mark where the drag ended.
+TEST_F(RulerRun, TheRulersMarkThePointerAndFollowANewBox) {
+  if (MenuText(1027).find("Show") != std::string::npos) {
+    ASSERT_TRUE(Menu(1027));
+  }
+  Tool(1);
+  FormWindowRecord r = Record();
+  std::vector<COLORREF> across = Pixels(r.rulers.horizontal), down = Pixels(r.rulers.vertical);
+  POINT at = Corner();
+  Move(POINT{at.x + 30, at.y + 30});
+  EXPECT_FALSE(Pixels(r.rulers.horizontal) == across) << "the pointer marked on the ruler across";
+  EXPECT_FALSE(Pixels(r.rulers.vertical) == down) << "and on the ruler down";
+  POINT end{at.x + 150, at.y + 110};
+  Drag(POINT{at.x + 30, at.y + 30}, end);
+  ASSERT_EQ(Objects(kObjBox), 1);
+  r = Record();
+  EXPECT_EQ(r.rulers.mark1Drawn, 1);
+  EXPECT_NEAR(r.rulers.mark1.x, end.x, 1) << "the mark stays where the drag ended";
+  EXPECT_NEAR(r.rulers.mark1.y, end.y, 1);
+  EXPECT_EQ(r.rulers.mark2Drawn, 0) << "the drag's second mark is gone";
+}
+
+// A box dragged out past the bottom of the view scrolls the form on, and
+// the box reaches as far as the form went.
+TEST_F(FormMouseRun, ANewBoxDraggedPastTheViewsEdgeScrollsTheForm) {
+  Tool(1);
+  FormWindowRecord r = Record();
+  ASSERT_EQ(r.scrollY, 0);
+  POINT at = Corner();
+  POINT below{at.x + 100, r.workRect.bottom + 30};
+  // At a display the drag holds the mouse from the press on; the moves
+  // posted here all at once need that hold before the program runs.
+  SetCapture(window_->window);
+  Drag(at, below);
+  if (GetCapture() == window_->window) ReleaseCapture();
+  ASSERT_EQ(Objects(kObjBox), 1);
+  FormWindowRecord after = Record();
+  EXPECT_GT(after.scrollY, 0) << "the form scrolled";
+  EXPECT_GT(Coords(kObjBox).bottom, r.formArea.bottom) << "the box reaches below what was in view";
+}
+
 // File > Page Layout lays a page out at 100 % for its preview; closing it
 // leaves the window's page where it was, under shown rulers and at the
 // window's zoom, so a scroll afterwards moves the form as before.

@@ -97,6 +97,40 @@ TEST_F(StatusTest, ADefaultAnswerForProgressStillLetsTheUserStop) {
   EXPECT_EQ(StatusCallbackProc(16, 0, 0), 0);
 }
 
+// What a status report hands the trigger: its integer and its text by
+// status type. The routine answers 1 (the host goes on) when it reads the
+// row's integer and text, else 2 (the report is refused).
+TEST_F(StatusTest, EachStatusTypeHandsItsIntegerAndTextToTheTrigger) {
+  struct Row {
+    int32_t type, data, extra;
+    int32_t integer;
+    std::string text;
+  };
+  const Row rows[] = {
+      {1, 0, 0, 0, "Initializing connection with VOKA/Host"},
+      {3, 0, 0, 0, "Connection with VOKA/Host established"},
+      {2, 0, 0, 0, "Opening "},
+      {4, 12, 0, 12, ""},
+      {46, 77, 0, 77, ""},
+      {9, 5, 0, 0, ""},
+      {13, 90, 0, 90, "Warning! Database is 90% full. Continue update?"},
+      {23, 2, 0, 0, "The query's parentheses do not match."},
+      {35, 7, 9, 7, "9"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.type);
+    std::string body = "  xres GetTriggerInteger\n  xcall GetTriggerInteger\n  pushi " + std::to_string(row.integer) +
+                       "\n  eqi\n  btoi\n  xres GetTriggerString\n  xcall GetTriggerString\n  tmpref 256\n  pushs \"" +
+                       row.text + "\"\n  eqs\n  btoi\n  addi\n  pushi 2\n  eqi\n  btoi\n  pushi -1\n  muli\n  pushi 2\n  addi\n";
+    WriteProgram("values.epl", "stack 4096\nproc MAIN 0 0\n  ret 0\nproc StatusCallbackTrigger 1 1 result int 4\n" + body +
+                                   "  storei 0 -19\n  ret 0\n");
+    ASSERT_EQ(pl::LoadPLProgram("values.epl"), 1);
+    EXPECT_EQ(StatusCallbackProc(row.type, row.data, row.extra), 1);
+    pl::UnloadPLProgram("values.epl");
+  }
+  EXPECT_EQ(g_chainedCalls, 0);
+}
+
 std::string Thousand(int32_t) { return std::string(1000, 'e'); }
 std::string Short(int32_t number) { return "error " + std::to_string(number) + "\n"; }
 

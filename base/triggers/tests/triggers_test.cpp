@@ -10,6 +10,7 @@
 #include "pl/host/trigger_state.h"
 
 #include <cstdlib>
+#include <functional>
 #include <cstring>
 
 namespace {
@@ -141,6 +142,45 @@ TEST_F(TriggersTest, ANonZeroTriggerRefusesAndNoRoutineGoesOn) {
   EXPECT_EQ(CloseDBTriggerCall("x.db"), 0);
   EXPECT_EQ(pl::PLGetTriggerEvent(), 2);
   EXPECT_EQ(OpenDBTriggerCall("x.db"), 1);
+}
+
+// Each named trigger fires with its event code and integer: a routine
+// that refuses only when it reads the row's event and integer makes the
+// call report a refusal (the two raw answers report the routine's 1).
+TEST_F(TriggersTest, NamedTriggersFireWithTheirEventAndInteger) {
+  struct Row {
+    const char* routine;
+    int32_t event, integer;
+    std::function<int32_t()> call;
+    int32_t refused;
+  };
+  char* query = strdup("ID > 1");
+  const Row rows[] = {
+      {"OpenDBTrigger", 1, 0, [] { return OpenDBTriggerCall("x.db"); }, 0},
+      {"CloseDBTrigger", 2, 0, [] { return CloseDBTriggerCall("x.db"); }, 0},
+      {"OpenFormTrigger", 3, 0, [] { return OpenFormTriggerCall("F", nullptr); }, 0},
+      {"CloseFormTrigger", 4, 0, [] { return CloseFormTriggerCall("F"); }, 0},
+      {"ChangeModeTrigger", 5, 2, [] { return ChangeModeTriggerCall(2, 0); }, 0},
+      {"ChangeModeTrigger", 27, 3, [] { return ChangeModeTriggerCall(3, 1); }, 0},
+      {"ChangeRecordTrigger", 19, 7, [] { return ChangeRecordTriggerCall(7); }, 0},
+      {"CheckQueryTrigger", 14, 0, [] { return CheckQueryTriggerCall("SEARCH_SSS"); }, 0},
+      {"CheckTextQueryTrigger", 14, 0, [&query] { return CheckTextQueryTriggerCall(&query); }, 0},
+      {"HostErrorTrigger", 22, 3, [] { return HostErrorTriggerCall("e", 3); }, 1},
+      {"ResizeToolbarTrigger", 26, -12, [] { return ResizeToolbarTriggerCall(-12); }, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.routine) + " " + std::to_string(row.event));
+    WriteProgram("n.epl", "stack 512\nproc MAIN 0 0\n  ret 0\nproc " + std::string(row.routine) +
+                              " 1 1 result int 4\n  xres GetTriggerEvent\n  xcall GetTriggerEvent\n  pushi " +
+                              std::to_string(row.event) +
+                              "\n  eqi\n  btoi\n  xres GetTriggerInteger\n  xcall GetTriggerInteger\n  pushi " +
+                              std::to_string(row.integer) + "\n  eqi\n  btoi\n  addi\n  pushi 2\n  eqi\n  btoi\n"
+                              "  storei 0 -19\n  ret 0\n");
+    ASSERT_EQ(pl::LoadPLProgram("n.epl"), 1);
+    EXPECT_EQ(row.call(), row.refused);
+    pl::UnloadPLProgram("n.epl");
+  }
+  free(query);
 }
 
 TEST_F(TriggersTest, TheTableRegistersReusesAndForgetsOnlyItsOwnForm) {

@@ -330,8 +330,10 @@ void MoveToNextEntry(FormRecord* form, const RECT* view, int32_t x, int32_t y, i
   if (!now || form->current == before) return;
   if (now->kind == kObjTable) SetTableCurColumn(now, set, 0);
   if (!CanEnterFormObj(form, now, set)) return;
-  if (now->kind == kObjBox) BeginBoxEntry(now, set);
-  else BeginCellEdit(now, set);
+  // A value chosen from a word list is stored at once: the other boxes and
+  // columns of its field show it too.
+  int32_t stored = now->kind == kObjBox ? BeginBoxEntry(now, set) : BeginCellEdit(now, set);
+  if (stored > 0) RefreshFieldDisplays(form, form->current, set, stored);
 }
 
 void GoToRootObj(FormRecord* form, int32_t) {

@@ -689,6 +689,51 @@ TEST_F(BrowseProgramTest, ReopeningARecordAnotherUserChangedShowsItsNewValues) {
   FinishTextEdit();
 }
 
+// Tab in Update mode into a box whose field has a word list: the word
+// chosen is stored at once, and a second box of the same field shows it.
+TEST_F(BrowseProgramTest, AWordChosenOnTabShowsInEveryBoxOfItsField) {
+  OpenFixture(kModeUpdate);
+  QELGlobalHandle grown = GrowForm(form_, 1);
+  ASSERT_NE(grown, 0u);
+  record_->form = form_ = grown;
+  SetCurForm(grown);
+  FormRecord* form = Form();
+  int32_t second = form->count;
+  FormObject* copy = FormObjAt(form, second);
+  ASSERT_EQ(CopyFormObj(copy, FormObjAt(form, kBoxSmiles)), 1);
+  copy->id = ++form->lastId;
+  copy->sequence = second;
+  copy->flags &= ~kObjCurrent;
+  copy->coords = RECT{720, 7200, 5040, 7560};
+  CalcObjOuterRect(&copy->outer, &copy->coords, copy->penWidth);
+  ++form->count;
+  Done();
+  FillFormData(form_, 0);
+  std::string before = BoxText(second);
+  ASSERT_FALSE(before.empty());
+  QELSTable words = QELCreateSTable(2);
+  QELAddSTableString(&words, "S-A");
+  QELAddSTableString(&words, "S-B");
+  ASSERT_EQ(DSUpdateTextVocab(kFieldSmiles, words, 0, 0), 1);
+  QELFreeSTable(words);
+  ASSERT_EQ(DSFlushVocabUpdates(), 1);
+  MakeCurrent(kBoxAmw);
+  VokaTestAgentEnable(true);
+  int offered = 0;
+  VokaAgentWhenWindow("#32770", "Allowed Vocabulary", [&](HWND d) {
+    ++offered;
+    QELLBoxSetCurrent(qelRecordOfWindow(d), 15, 1);
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(15, LBN_SELCHANGE), 0);
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  VokaAgentKey(VK_TAB, true);
+  VokaAgentKey(VK_TAB, false);
+  Pump();
+  EXPECT_EQ(offered, 1);
+  EXPECT_EQ(BoxText(kBoxSmiles), "S-B");
+  EXPECT_EQ(BoxText(second), "S-B") << "the second box of the field";
+}
+
 TEST_F(BrowseProgramTest, BoxReadsANamedBoxInAnyCase) {
   OpenFixture(kModeBrowse);
   MakeCurrent(kBoxAmw);

@@ -43,6 +43,7 @@
 #include "base/shell/form_window_record.h"
 #include "base/triggers/base_event_state.h"
 #include "core/drawing/drawing_layer.h"
+#include "core/files/resource_strings.h"
 #include "core/locale/date_time.h"
 #include "core/printing/printing.h"
 #include "sketch/view/molecule_font_table.h"
@@ -75,6 +76,7 @@ std::vector<QELGlobalHandle> g_savedTrees;
 int32_t g_pagesPrinted = 0;
 
 constexpr int32_t kPathNameMax = 260;
+constexpr int32_t kUncoupledTableText = 5761;  // "(Uncoupled Table)"
 
 // A movable string's text, freed.
 std::string TakeString(QELGlobalHandle handle) {
@@ -99,11 +101,22 @@ PageTexts MakePageTexts(QELGlobalHandle handle) {
   t.time = TakeString(QELTimeString(time));
   t.start = PrintContextName(GetPrintLayoutState()->scopeContext);
   int32_t ending = 0;
+  bool uncoupled = false;
   if (auto* form = static_cast<FormRecord*>(QELGlobalLock(handle))) {
+    // An uncoupled table current ends no context of the record path: the
+    // page says so, as the Print dialog's description does.
+    FormObject* current = GetCurFormObj(form);
+    uncoupled = current != nullptr && current->kind == kObjTable && (current->flags & kObjUncoupled) != 0;
     if (form->path != 0) ending = DSGetLeafFieldFromPath(form->path);
     QELGlobalUnlock(handle);
   }
-  t.end = PrintContextName(ending < 0 ? 0 : ending);
+  if (uncoupled) {
+    char text[kPathNameMax + 1] = "";
+    QELLoadString(kUncoupledTableText, text, sizeof text);
+    t.end = text;
+  } else {
+    t.end = PrintContextName(ending < 0 ? 0 : ending);
+  }
   return t;
 }
 

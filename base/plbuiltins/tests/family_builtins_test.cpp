@@ -913,6 +913,37 @@ TEST_F(FamilyBuiltinsTest, ModeButtonsFormNameRealSettingsAndDatabaseWindows) {
 // A PL program writes a table box of its form into a file it opened: one
 // RTF row per record of the list, the column's text in its cell; any other
 // object is refused.
+// The row count of a table box: the rows it holds for the window's data
+// set while it is shown and bound to a field; once it is hidden, only the
+// rows that fit its rows area from its top row.
+TEST_F(FamilyBuiltinsTest, TheRowCountIsTheRowsHeldOrTheRowsThatFit) {
+  StartWithForm();
+  WindowMode(kModeBrowse);
+  int32_t form = 0;
+  CallDirect(8000, {}, &form);
+  // Four inches wide and two high (lengths in deci-points, the PL units
+  // a program starts with), one column of SOURCE.
+  int32_t table = NewObject(form, kObjTable, 0, 0, 2880, 1440);
+  ASSERT_NE(table, 0);
+  int32_t one = 1, source = DSGetFieldNumber("SOURCE");
+  double width = 2880;
+  CallDirect(8054, {&table, &one, &source, &width}, nullptr);
+  SetDataSet(0);
+  for (int32_t row = 1; row <= 40; ++row) ASSERT_TRUE(CallBool(8052, {&table, &row}));
+  // The fixed data set is not the one counted: the window's mode is.
+  SetDataSet(1);
+  EXPECT_EQ(CallInt(8111, {&table}), 40);
+  SetDataSet(-1);
+  uint8_t hidden = 1;
+  CallDirect(8140, {&table, &hidden}, nullptr);
+  int32_t fit = CallInt(8111, {&table});
+  EXPECT_GT(fit, 0);
+  EXPECT_LT(fit, 40) << "a table two inches high shows fewer than forty rows";
+  int32_t box = NewObject(form, kObjBox, 0, 0, 1, 1);
+  EXPECT_EQ(CallInt(8111, {&box}), -1);
+  CallDirect(8005, {&form}, nullptr);
+}
+
 TEST_F(FamilyBuiltinsTest, AProgramWritesATableBoxAsAnRtfTableIntoItsFile) {
   StartWithForm();
   int32_t form = CallInt(8000, {});

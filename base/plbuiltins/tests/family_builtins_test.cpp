@@ -441,6 +441,12 @@ TEST_F(FamilyBuiltinsTest, WindowsModesAndProgramSettings) {
   std::string saved = Doc("mine.cfg");
   EXPECT_TRUE(CallBool(8203, {const_cast<char*>(saved.c_str())}));
   EXPECT_TRUE(std::filesystem::exists(saved));
+  EXPECT_NE(std::string(GetCurrentSettingsFileName()).find("mine.cfg"), std::string::npos);
+  // A file that cannot be written does not become the current one.
+  std::string unwritable = Doc("no-such-folder/other.cfg");
+  EXPECT_FALSE(CallBool(8203, {const_cast<char*>(unwritable.c_str())}));
+  EXPECT_NE(std::string(GetCurrentSettingsFileName()).find("mine.cfg"), std::string::npos)
+      << GetCurrentSettingsFileName();
   EXPECT_TRUE(CallBool(8204, {const_cast<char*>(saved.c_str())}));
   // Queued routine calls: both run with the window current when they run.
   int32_t queued = GetPLQueueCountForTest();

@@ -301,6 +301,11 @@ TEST_F(FamilyBuiltinsTest, StoredObjectsAndTheStartUpProgram) {
   uint8_t no = 0;
   EXPECT_EQ(CallDirect(8172, {const_cast<char*>(program.c_str()), colon, description, &no}, nullptr).error,
             kBuiltinErrPLObjectName);
+  // A name longer than a database object's twelve characters is no name
+  // either (not a read-only database).
+  char thirteen[] = "ThirteenChars";
+  EXPECT_EQ(CallDirect(8172, {const_cast<char*>(program.c_str()), thirteen, description, &no}, nullptr).error,
+            kBuiltinErrPLObjectName);
   EXPECT_EQ(CallInt(8168, {}), 0);
   EXPECT_EQ(CallDirect(8172, {const_cast<char*>(program.c_str()), good, description, &no}, nullptr).error, kNone);
   EXPECT_EQ(CallInt(8168, {}), 1);

@@ -281,7 +281,9 @@ int32_t StoreDDEDataInBox(FormObject* object, int32_t mode, int32_t row, int32_t
     }
   }
   int32_t wanted = format == kDDEFormatSketch ? kDisplayStructure : kDisplayText;
-  if (DisplayClassOf(object, column, format) != wanted) {
+  // A text box takes text only: the bytes of a picture or of any other
+  // format are no value of its field.
+  if (DisplayClassOf(object, column, format) != wanted || (wanted == kDisplayText && format != kDDEFormatText)) {
     DropValue(value, format);
     return 0;
   }

@@ -240,8 +240,11 @@ bool SaveSettingsFile(const BuiltinArgs& a) {
   if (settings == nullptr) return false;
   const char* name = a.Str(0);
   if (name[0] != '\0') {
+    // The file becomes the current one only once it holds the settings: a
+    // name that cannot be written leaves later saves going where they went.
+    if (!WriteSettingsFile(settings, name, kDocumentDir)) return false;
     SetCurrentSettingsFile(name, kDocumentDir);
-    return WriteSettingsFile(settings, name, kDocumentDir) != 0;
+    return true;
   }
   char original[64] = "";
   QELLoadString(kOriginalSettingsFile, original, sizeof original);

@@ -43,6 +43,8 @@
 #include "base/shell/form_window_record.h"
 #include "base/triggers/base_event_state.h"
 #include "core/drawing/drawing_layer.h"
+#include "core/files/resource_strings.h"
+#include "core/framework/window_utils.h"
 #include "core/locale/date_time.h"
 #include "core/printing/printing.h"
 #include "sketch/view/molecule_font_table.h"
@@ -75,6 +77,7 @@ std::vector<QELGlobalHandle> g_savedTrees;
 int32_t g_pagesPrinted = 0;
 
 constexpr int32_t kPathNameMax = 260;
+constexpr int32_t kUncoupledTableText = 5761;  // "(Uncoupled Table)"
 
 // A movable string's text, freed.
 std::string TakeString(QELGlobalHandle handle) {
@@ -99,11 +102,22 @@ PageTexts MakePageTexts(QELGlobalHandle handle) {
   t.time = TakeString(QELTimeString(time));
   t.start = PrintContextName(GetPrintLayoutState()->scopeContext);
   int32_t ending = 0;
+  bool uncoupled = false;
   if (auto* form = static_cast<FormRecord*>(QELGlobalLock(handle))) {
+    // An uncoupled table current ends no context of the record path: the
+    // page says so, as the Print dialog's description does.
+    FormObject* current = GetCurFormObj(form);
+    uncoupled = current != nullptr && current->kind == kObjTable && (current->flags & kObjUncoupled) != 0;
     if (form->path != 0) ending = DSGetLeafFieldFromPath(form->path);
     QELGlobalUnlock(handle);
   }
-  t.end = PrintContextName(ending < 0 ? 0 : ending);
+  if (uncoupled) {
+    char text[kPathNameMax + 1] = "";
+    QELLoadString(kUncoupledTableText, text, sizeof text);
+    t.end = text;
+  } else {
+    t.end = PrintContextName(ending < 0 ? 0 : ending);
+  }
   return t;
 }
 
@@ -133,13 +147,24 @@ void DeviceSize(const RECT& bounds, int32_t* width, int32_t* height) {
 }
 
 // Maps the form's bounds onto the device rectangle and draws or frames it.
-void PutForm(FormWindowRecord* record, const RECT& bounds, const RECT& device, int32_t kind) {
+// A printed form is clipped to its rectangle, and to the part of it inside
+// the given area when there is one (a full-size form wider or taller than
+// the page's body stops at the margin).
+void PutForm(FormWindowRecord* record, const RECT& bounds, const RECT& device, int32_t kind,
+             const RECT* inside = nullptr) {
   QELSetMapping(&device, &bounds);
   if (kind == kPlaceFrame) {
     QELFrameRect(&bounds);
     return;
   }
-  if (kind == kPlacePrint) QELClipRect(&bounds);
+  if (kind == kPlacePrint) {
+    RECT clip = bounds;
+    if (inside != nullptr) {
+      if (!QELIntersectRect(&clip, &device, inside)) return;
+      QELMapRect(&clip, &device, &bounds);
+    }
+    QELClipRect(&clip);
+  }
   // The screen's drawing: field names in Forms mode, the data otherwise.
   DrawForm(record->form, nullptr, kind == kPlaceDraw ? kModeForms : record->mode, 0);
 }
@@ -299,7 +324,7 @@ int32_t PlaceFormsFlow(FormWindowRecord* record, const RECT* area, int32_t horzG
   int32_t rows = 0;
   bool more = true;
   do {
-    PutForm(record, bounds, cell, kind);
+    PutForm(record, bounds, cell, kind, area);
     cell.left += width + horzGap - 1;
     cell.right += width + horzGap - 1;
     if (cell.right > area->right) {

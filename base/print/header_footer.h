@@ -47,9 +47,10 @@ struct HeaderFooterValues {
 // Replaces "&[Page]", "&[Date]" ... in place, ignoring case; "&&" prints
 // as "&" and starts no field; an "&" that starts no field stays.
 void ExpandHeaderFooterFields(EditTextHandle text, const HeaderFooterValues& values);
-// The plain text the fields of text expand to (tests, RTF and PL callers).
-void ExpandHeaderFooterString(const char* text, const HeaderFooterValues& values, char* out,
-                              int32_t size);
+// The plain text the fields of text expand to, by the same walk (for the
+// tests' table of texts).
+void ExpandHeaderFooterStringForTest(const char* text, const HeaderFooterValues& values, char* out,
+                                     int32_t size);
 // Draws the form's texts in area (virtual units): headers at its top,
 // footers at its bottom; noExpand leaves the fields as typed (preview).
 void DrawHeaderFooter(QELGlobalHandle form, const HeaderFooterValues& values, const RECT* area,

@@ -85,7 +85,8 @@ void ExpandHeaderFooterFields(EditTextHandle text, const HeaderFooterValues& val
   });
 }
 
-void ExpandHeaderFooterString(const char* text, const HeaderFooterValues& values, char* out, int32_t size) {
+void ExpandHeaderFooterStringForTest(const char* text, const HeaderFooterValues& values, char* out,
+                                     int32_t size) {
   if (out == nullptr || size <= 0) return;
   const std::string plain = text != nullptr ? text : "";
   std::string result = plain;

@@ -18,6 +18,7 @@
 #include "pl/core/program_table.h"
 #include "pl/host/startup_programs.h"
 #include "vokalib/ds/ds_objects.h"
+#include "vokalib/ds/ds_types.h"
 #include "vokalib/ds/ds_session.h"
 
 #include <fcntl.h>
@@ -484,7 +485,10 @@ int32_t UpgradeEmbeddedPLFile() {
 
 int32_t StorePLProgramObject(const char* fileName, const char* objectName,
                              const char* description, int32_t autoLoad) {
-  if (objectName == nullptr || objectName[0] == '\0' || strpbrk(objectName, ">\\/:") != nullptr)
+  // A name the database cannot keep (too long for an object name) is as
+  // invalid as one with a separator in it.
+  if (objectName == nullptr || objectName[0] == '\0' || strpbrk(objectName, ">\\/:") != nullptr ||
+      strlen(objectName) > static_cast<size_t>(kDSObjNameMax))
     return 7;
   if (!DSLocalFileIsWriteable()) return 3;
   std::vector<uint8_t> bytes;

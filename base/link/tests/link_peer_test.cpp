@@ -21,6 +21,7 @@
 #include "core/clipboard/data_formats.h"
 #include "core/dde/dde_engine.h"
 #include "core/framework/startup.h"
+#include "core/memory/global_handle.h"
 #include "platform/platform.h"
 #include "vokalib/ds/ds_fields.h"
 #include "vokalib/ds/ds_records.h"
@@ -468,6 +469,114 @@ TEST_F(LinkPeerTest, TextBoxSendsNothing) {
   EXPECT_EQ(SendStructureToDraw(record, record->mode), 0);
   PopFormWindow(record);
   EXPECT_EQ(GetLinkCount(), 0);
+}
+
+// A drawing program started for the transfer gets the link command up to
+// four times at 3000 ms each; one already running gets it once. A link it
+// never took is not entered; closing the window asks KillLink at 5000 ms.
+struct FakeDraw {
+  static int running;
+  static int executeAnswer;
+  static std::vector<std::pair<std::string, int32_t>> sent;
+  static int IsRunning() { return running; }
+  static int Start() {
+    running = 1;
+    return 1;
+  }
+  static int Execute(const char* command, int32_t timeout) {
+    sent.emplace_back(command, timeout);
+    return executeAnswer;
+  }
+};
+int FakeDraw::running = 0;
+int FakeDraw::executeAnswer = 0;
+std::vector<std::pair<std::string, int32_t>> FakeDraw::sent;
+
+TEST_F(LinkPeerTest, AStartedDrawingProgramGetsFourAttemptsARunningOneOne) {
+  QELWindowRecord* window = nullptr;
+  int32_t box = OpenSample(&window);
+  ASSERT_GE(box, 0);
+  const LinkClient fake = {FakeDraw::IsRunning, FakeDraw::Start, FakeDraw::Execute};
+  SetLinkClientForTest(&fake);
+  FormWindowRecord* record = PushFormWindow(window);
+  ASSERT_NE(record, nullptr);
+  SetFormWindowModeAndButtons(window, record, kModeBrowse);
+  FormRecord* form = static_cast<FormRecord*>(QELGlobalLock(record->form));
+  form->current = box;
+  QELGlobalUnlock(record->form);
+  struct Case {
+    int running, answer;
+    size_t attempts;
+    int32_t links;
+  } cases[] = {
+      {0, 0, 4, 0},  // started now, refusing: four attempts, no link
+      {1, 0, 1, 0},  // running, refusing: one attempt
+      {1, 1, 1, 1},  // running, taking it: one attempt and the link
+  };
+  for (const Case& c : cases) {
+    FakeDraw::running = c.running;
+    FakeDraw::executeAnswer = c.answer;
+    FakeDraw::sent.clear();
+    EXPECT_EQ(SendStructureToDraw(record, kModeBrowse), 1);
+    EXPECT_EQ(FakeDraw::sent.size(), c.attempts) << c.running << c.answer;
+    for (const auto& command : FakeDraw::sent) {
+      EXPECT_EQ(command.first.rfind("ColdLinkToBase ", 0), 0u) << command.first;
+      EXPECT_EQ(command.second, 3000);
+    }
+    EXPECT_EQ(GetLinkCount(), c.links);
+  }
+  FakeDraw::sent.clear();
+  EXPECT_EQ(SendKillLink(record->self), 1);
+  ASSERT_EQ(FakeDraw::sent.size(), 1u);
+  EXPECT_EQ(FakeDraw::sent[0].first, "KillLink " + std::string(record->ddeTopic));
+  EXPECT_EQ(FakeDraw::sent[0].second, 5000);
+  EXPECT_EQ(GetLinkCount(), 0);
+  PopFormWindow(record);
+  SetLinkClientForTest(nullptr);
+}
+
+// A text box takes what the partner pokes to it as text, and nothing it
+// pokes in another format: the bytes of a picture are no text of its
+// field.
+TEST_F(LinkPeerTest, ATextBoxTakesPokedTextAndRefusesOtherFormats) {
+  QELWindowRecord* window = nullptr;
+  int32_t structure = OpenSample(&window);
+  ASSERT_GE(structure, 0);
+  ASSERT_TRUE(StartPeer());
+  FormWindowRecord* record = PushFormWindow(window);
+  ASSERT_NE(record, nullptr);
+  SetFormWindowModeAndButtons(window, record, kModeBrowse);
+  std::string topic = record->ddeTopic;
+  FormRecord* form = static_cast<FormRecord*>(QELGlobalLock(record->form));
+  int32_t text = -1;
+  for (int32_t i = 0; i < form->count && text < 0; ++i)
+    if (FormObjAt(form, i)->kind == kObjBox && i != structure && DSGraphicType(GetBoxField(FormObjAt(form, i))) == 0)
+      text = i;
+  ASSERT_GE(text, 0);
+  SetBoxName(FormObjAt(form, text), "TEXTBOX");
+  AddBoxDDEItem(record->ddeTopic, FormObjAt(form, text), text, 0);
+  QELGlobalUnlock(record->form);
+  PopFormWindow(record);
+  auto Shown = [&] {
+    FormWindowRecord* r = PushFormWindow(window);
+    FormRecord* f = static_cast<FormRecord*>(QELGlobalLock(r->form));
+    QELGlobalHandle copy = CopyBoxSetData(FormObjAt(f, text), 0, 0);
+    std::string shown;
+    if (copy != 0) {
+      shown = static_cast<const char*>(QELGlobalLock(copy));
+      QELGlobalUnlock(copy);
+      qelGlobalFree(copy);
+    }
+    QELGlobalUnlock(r->form);
+    PopFormWindow(r);
+    return shown;
+  };
+  std::string before = Shown();
+  // CF_METAFILEPICT (-3) and CF_TEXT (-1).
+  EXPECT_EQ(Await("Poke " + topic + "|TEXTBOX|picture bytes|-3", "poked:"), "poked:TEXTBOX:0");
+  EXPECT_EQ(Shown(), before);
+  EXPECT_EQ(Await("Poke " + topic + "|TEXTBOX|typed text|-1", "poked:"), "poked:TEXTBOX:1");
+  EXPECT_EQ(Shown(), "typed text");
 }
 
 }  // namespace

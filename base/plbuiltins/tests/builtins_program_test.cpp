@@ -347,7 +347,7 @@ TEST_F(PLBuiltinsProgramTest, FormsObjectsAttributesAndTablesFromPLPrograms) {
   {
     FormRecord* locked = static_cast<FormRecord*>(QELGlobalLock(handle));
     EXPECT_EQ(GetTableRowCount(ObjectOf(locked, table), 0), 0);
-    EXPECT_EQ(GetTableRowCount(ObjectOf(locked, table), 1), kQueryRows);
+    EXPECT_EQ(GetTableRowCount(ObjectOf(locked, table), 1), 25) << "the query grid of 25 empty rows";
     QELGlobalUnlock(handle);
   }
 
@@ -428,7 +428,7 @@ TEST_F(PLBuiltinsProgramTest, AShownFormChangesThroughTheQueue) {
   EXPECT_EQ(full.error, kBuiltinErrFailed);
   int32_t object = Call("GetFormObjId", I(form) + I(1), kInt).value;
   EXPECT_EQ(Call("BringObjToFront", I(object), kNone).error, kBuiltinErrFailed);
-  EXPECT_EQ(GetPLQueueCountForTest(), kPLQueueSize);
+  EXPECT_EQ(GetPLQueueCountForTest(), 100) << "the queue holds a hundred items";
   RunPLQueue(0);
   EXPECT_EQ(GetPLQueueCountForTest(), 0);
   EXPECT_EQ(GetLockedFormCount(), 0);

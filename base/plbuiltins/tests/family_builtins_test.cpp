@@ -301,6 +301,11 @@ TEST_F(FamilyBuiltinsTest, StoredObjectsAndTheStartUpProgram) {
   uint8_t no = 0;
   EXPECT_EQ(CallDirect(8172, {const_cast<char*>(program.c_str()), colon, description, &no}, nullptr).error,
             kBuiltinErrPLObjectName);
+  // A name longer than a database object's twelve characters is no name
+  // either (not a read-only database).
+  char thirteen[] = "ThirteenChars";
+  EXPECT_EQ(CallDirect(8172, {const_cast<char*>(program.c_str()), thirteen, description, &no}, nullptr).error,
+            kBuiltinErrPLObjectName);
   EXPECT_EQ(CallInt(8168, {}), 0);
   EXPECT_EQ(CallDirect(8172, {const_cast<char*>(program.c_str()), good, description, &no}, nullptr).error, kNone);
   EXPECT_EQ(CallInt(8168, {}), 1);
@@ -441,6 +446,12 @@ TEST_F(FamilyBuiltinsTest, WindowsModesAndProgramSettings) {
   std::string saved = Doc("mine.cfg");
   EXPECT_TRUE(CallBool(8203, {const_cast<char*>(saved.c_str())}));
   EXPECT_TRUE(std::filesystem::exists(saved));
+  EXPECT_NE(std::string(GetCurrentSettingsFileName()).find("mine.cfg"), std::string::npos);
+  // A file that cannot be written does not become the current one.
+  std::string unwritable = Doc("no-such-folder/other.cfg");
+  EXPECT_FALSE(CallBool(8203, {const_cast<char*>(unwritable.c_str())}));
+  EXPECT_NE(std::string(GetCurrentSettingsFileName()).find("mine.cfg"), std::string::npos)
+      << GetCurrentSettingsFileName();
   EXPECT_TRUE(CallBool(8204, {const_cast<char*>(saved.c_str())}));
   // Queued routine calls: both run with the window current when they run.
   int32_t queued = GetPLQueueCountForTest();
@@ -913,6 +924,37 @@ TEST_F(FamilyBuiltinsTest, ModeButtonsFormNameRealSettingsAndDatabaseWindows) {
 // A PL program writes a table box of its form into a file it opened: one
 // RTF row per record of the list, the column's text in its cell; any other
 // object is refused.
+// The row count of a table box: the rows it holds for the window's data
+// set while it is shown and bound to a field; once it is hidden, only the
+// rows that fit its rows area from its top row.
+TEST_F(FamilyBuiltinsTest, TheRowCountIsTheRowsHeldOrTheRowsThatFit) {
+  StartWithForm();
+  WindowMode(kModeBrowse);
+  int32_t form = 0;
+  CallDirect(8000, {}, &form);
+  // Four inches wide and two high (lengths in deci-points, the PL units
+  // a program starts with), one column of SOURCE.
+  int32_t table = NewObject(form, kObjTable, 0, 0, 2880, 1440);
+  ASSERT_NE(table, 0);
+  int32_t one = 1, source = DSGetFieldNumber("SOURCE");
+  double width = 2880;
+  CallDirect(8054, {&table, &one, &source, &width}, nullptr);
+  SetDataSet(0);
+  for (int32_t row = 1; row <= 40; ++row) ASSERT_TRUE(CallBool(8052, {&table, &row}));
+  // The fixed data set is not the one counted: the window's mode is.
+  SetDataSet(1);
+  EXPECT_EQ(CallInt(8111, {&table}), 40);
+  SetDataSet(-1);
+  uint8_t hidden = 1;
+  CallDirect(8140, {&table, &hidden}, nullptr);
+  int32_t fit = CallInt(8111, {&table});
+  EXPECT_GT(fit, 0);
+  EXPECT_LT(fit, 40) << "a table two inches high shows fewer than forty rows";
+  int32_t box = NewObject(form, kObjBox, 0, 0, 1, 1);
+  EXPECT_EQ(CallInt(8111, {&box}), -1);
+  CallDirect(8005, {&form}, nullptr);
+}
+
 TEST_F(FamilyBuiltinsTest, AProgramWritesATableBoxAsAnRtfTableIntoItsFile) {
   StartWithForm();
   int32_t form = CallInt(8000, {});

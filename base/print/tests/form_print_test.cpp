@@ -29,6 +29,7 @@ class FormPrint : public BaseProgramTest {
     QELDisableOpenPrintDialog(0);
     SetPrintFormsPerPage(0, 1, 1);
     SetPrintScope(0, 0);
+    SetPrintMargins(1.0, 1.0, 1.0, 1.0, 0.25, 0.25, 2);
     BaseProgramTest::TearDown();
   }
   // Prints the window in Browse mode with the hit list of all records,
@@ -79,7 +80,9 @@ class FormPrint : public BaseProgramTest {
   }
   // Dark pixels of page n of the PDF at 50 dpi in rows [top, bottom) as
   // fractions of the page height; -1 when it cannot be read.
-  int DarkPixels(int page, double top, double bottom) {
+  int DarkPixels(int page, double top, double bottom) { return DarkPixelsIn(page, top, bottom, 0.0, 1.0); }
+  // The same in columns [left, right) as fractions of the page width.
+  int DarkPixelsIn(int page, double top, double bottom, double left, double right) {
     std::string base = home_.path() + "/page";
     std::string command = "pdftoppm -r 50 -gray -f " + std::to_string(page) + " -l " + std::to_string(page) +
                           " -singlefile '" + pdf_ + "' '" + base + "'";
@@ -94,7 +97,8 @@ class FormPrint : public BaseProgramTest {
     if (!in) return -1;
     int dark = 0;
     for (int y = static_cast<int>(top * h); y < static_cast<int>(bottom * h); ++y)
-      for (int x = 0; x < w; ++x) dark += px[static_cast<size_t>(y) * w + x] < 128;
+      for (int x = static_cast<int>(left * w); x < static_cast<int>(right * w); ++x)
+        dark += px[static_cast<size_t>(y) * w + x] < 128;
     return dark;
   }
   std::string pdf_;
@@ -120,6 +124,20 @@ TEST_F(FormPrint, PagesFollowTheLayoutAndTheWindowKeepsItsRecord) {
     EXPECT_EQ(root, 2) << "the window shows the record it showed before";
     EXPECT_EQ(LastPrintedPageCountForTest(), c.pages);
   }
+}
+
+// As many forms as fit at full size: a form wider than the page's body is
+// cut at the body's right edge, not printed over the margin.
+TEST_F(FormPrint, AFullSizeFormWiderThanTheBodyStopsAtItsMargin) {
+  ASSERT_EQ(Start(Database("a.db")), 1);
+  ASSERT_FALSE(Windows().empty());
+  // Letter paper with 4 inches on the right: a body 3.5 inches wide (from
+  // 1 to 4.5 of 8.5 inches) for the 6-inch form.
+  SetPrintMargins(1.0, 4.0, 1.0, 1.0, 0.25, 0.25, 2);
+  int32_t root = -1;
+  ASSERT_GE(Print(0, 0, 0, &root), 1);
+  EXPECT_GT(DarkPixelsIn(1, 0.1, 0.5, 0.12, 0.52), 100) << "the form's left part is printed";
+  EXPECT_EQ(DarkPixelsIn(1, 0.1, 0.5, 0.55, 1.0), 0) << "nothing right of the body";
 }
 
 TEST_F(FormPrint, TheFooterPrintsOnEveryPageWithItsNumber) {

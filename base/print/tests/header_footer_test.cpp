@@ -15,7 +15,7 @@ HeaderFooterValues Values(int32_t page) {
 
 std::string Expanded(const char* text, int32_t page = 3) {
   char out[256];
-  ExpandHeaderFooterString(text, Values(page), out, sizeof out);
+  ExpandHeaderFooterStringForTest(text, Values(page), out, sizeof out);
   return out;
 }
 

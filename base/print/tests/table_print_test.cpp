@@ -9,6 +9,7 @@
 #include "base/forms/table_record.h"
 #include "base/forms/table_rows.h"
 #include "base/print/form_print.h"
+#include "base/print/header_footer.h"
 #include "base/print/print_command.h"
 #include "base/shell/form_window_events.h"
 #include "core/framework/window_ops.h"
@@ -19,6 +20,7 @@
 #include "base/shell/form_window_stack.h"
 #include "base/shell/tests/base_program.h"
 #include "core/printing/printing.h"
+#include "core/styledtext/edit_text.h"
 #include "platform/handles.h"
 #include "platform/memory.h"
 #include "platform/test_agent.h"
@@ -27,6 +29,7 @@
 #include "vokalib/ds/ds_session.h"
 #include "vokalib/query/q_language.h"
 
+#include <cctype>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <cstdlib>
@@ -132,6 +135,40 @@ TEST_F(TablePrint, TablesGoOnOverPagesAndTheWindowKeepsItsPlace) {
   form = Form();
   EXPECT_EQ(DSGetIndexAtContext(form->path, 0), rootBefore);
   Done();
+}
+
+// The header's ending context: with the branched table current it is
+// that uncoupled table, as the Print dialog describes it; with the lots
+// table current it is the deepest context of the record path.
+TEST_F(TablePrint, TheHeaderNamesAnUncoupledTableAsTheEndingContext) {
+  Open();
+  FormRecord* form = Form();
+  HeaderFooterEntry item{QELEditTextFromStr("Ends at &[Ending Context Path]", nullptr, 0, 0), 0};
+  ASSERT_NE(item.text, 0u);
+  SetHeaderFooterItem(form->headerFooter, kCenterHeader, &item);
+  SetHeaderFooterAligns(form->headerFooter);
+  Done();
+  auto FirstPageText = [this]() {
+    std::string text = home_.path() + "/page.txt";
+    std::string command = "pdftotext -f 1 -l 1 '" + Pdf() + "' '" + text + "'";
+    if (std::system(command.c_str()) != 0) return std::string("(pdftotext failed)");
+    std::ifstream in(text);
+    std::stringstream all;
+    all << in.rdbuf();
+    // The PDF places its glyphs one by one: the text read back has no
+    // blanks to rely on.
+    std::string glyphs;
+    for (char c : all.str())
+      if (!std::isspace(static_cast<unsigned char>(c))) glyphs += c;
+    return glyphs;
+  };
+  ASSERT_GE(PrintList(kTableBranched), 1);
+  std::string branched = FirstPageText();
+  EXPECT_NE(branched.find("Endsat(UncoupledTable)"), std::string::npos) << branched;
+  ASSERT_GE(PrintList(kTableLots), 1);
+  std::string lots = FirstPageText();
+  EXPECT_NE(lots.find("Endsat"), std::string::npos) << lots;
+  EXPECT_EQ(lots.find("(UncoupledTable)"), std::string::npos) << lots;
 }
 
 // The live drawing objects a print job uses: device contexts, pens,

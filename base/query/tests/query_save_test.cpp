@@ -61,8 +61,10 @@ TEST_F(QuerySaveTest, SearchTypesAsStored) {
     EXPECT_EQ(StoredSearchType(c.searchType), c.stored) << c.searchType;
     EXPECT_EQ(MapQueryType(c.searchType, 1), c.code) << c.searchType;
   }
-  EXPECT_EQ(MapOldQueryType(4), 10);
-  EXPECT_EQ(MapOldQueryType(3), -1);
+  // The old layout's search numbers, 3 and 10 unused.
+  const int32_t oldTypes[][2] = {{0, -1}, {1, 5},   {2, 3},   {3, -1},  {4, 10},  {5, 7},  {6, 8},  {7, 9},
+                                 {8, 11}, {9, 13},  {10, -1}, {11, 15}, {12, 16}, {13, 17}, {14, 4}, {15, -1}};
+  for (const auto& t : oldTypes) EXPECT_EQ(MapOldQueryType(t[0]), t[1]) << t[0];
 }
 
 TEST_F(QuerySaveTest, SavedAndRestoredIntoAFreshForm) {

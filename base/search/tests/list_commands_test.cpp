@@ -155,6 +155,9 @@ TEST_F(ListCommandTest, CancelAfterTwoAppliesPutsTheHitListBack) {
   EXPECT_EQ(afterFirst, 190);
   EXPECT_EQ(afterSecond, 190);
   EXPECT_EQ(Hits(), 10);
+  // The form shows a record of the list put back, not one of the list
+  // the applies had made.
+  EXPECT_LT(std::atoi(IdShown().c_str()), 11) << IdShown();
 }
 
 TEST_F(ListCommandTest, AReservedListNameIsRefused) {

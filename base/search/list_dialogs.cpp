@@ -71,6 +71,12 @@ int32_t SaveListOk(QELWindowRecord* d) {
     QELErrorWindow(d, 5630, trimmed.c_str(), nullptr);
     return 0;
   }
+  // The query saved with the list would replace a read-only one of that
+  // name: refused as Save Query refuses it.
+  if (saveQuery && query >= 0 && DSGetObjLock(query)) {
+    QELErrorWindow(d, 5631, trimmed.c_str(), nullptr);
+    return 0;
+  }
   int32_t question = 0;
   if (list >= 0 && query >= 0 && saveQuery) {
     question = 5246;

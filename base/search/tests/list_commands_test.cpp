@@ -308,6 +308,33 @@ TEST_F(ListMenuTest, SaveListAsksAboutTheQueryOnlyWhenOneWouldBeReplaced) {
   EXPECT_EQ(VokaAgentFailures(), 0);
 }
 
+// A read-only query of the list's name is not replaced by the query
+// saved with the list: the dialog says so and nothing is stored.
+TEST_F(ListMenuTest, SaveListKeepsAReadOnlyQueryOfTheSameName) {
+  Begin();
+  PutQueryIntoMolBox(window_, ReferenceQuery("carbon-chlorine"));
+  DoSearchCommand(window_, kSearchSSS);
+  ASSERT_EQ(Hits(), 24);
+  const char bytes[] = "kept";
+  ASSERT_TRUE(DSPutObj(kQueryObjectType, "A", 0, bytes, sizeof bytes, "locked"));
+  int32_t query = DSGetObjNumberFromName(kQueryObjectType, "A");
+  ASSERT_GE(query, 0);
+  DSSetObjLock(query, 1);
+  size_t before = Messages().size();
+  SaveListWithQuery("A", false);
+  EXPECT_NE(Messages().substr(before).find("The query, <A>, is read-only. Unable to save it."), std::string::npos)
+      << Messages().substr(before);
+  EXPECT_LT(DSGetObjNumberFromName(kListType, "A"), 0);
+  query = DSGetObjNumberFromName(kQueryObjectType, "A");
+  ASSERT_GE(query, 0);
+  EXPECT_EQ(DSGetObjLock(query), 1);
+  int32_t size = 0;
+  QELGlobalHandle stored = DSGetObjHandle(query, &size);
+  ASSERT_NE(stored, 0u);
+  EXPECT_EQ(size, static_cast<int32_t>(sizeof bytes));
+  qelGlobalFree(stored);
+}
+
 // Open List on an automatic list also puts the query kept with it, under
 // the same number, back into the form.
 TEST_F(ListMenuTest, OpeningAnAutomaticListRestoresItsQuery) {

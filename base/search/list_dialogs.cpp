@@ -212,6 +212,11 @@ int32_t NewListDlgProc(QELEvent* e) {
       return 1;
     }
     int32_t existing = DSGetObjNumberFromName(kListType, trimmed.c_str());
+    // A read-only list is not replaced, whatever the answer would be.
+    if (existing >= 0 && DSGetObjLock(existing)) {
+      QELErrorWindow(d, 5630, trimmed.c_str(), nullptr);
+      return 1;
+    }
     if (existing >= 0) {
       if (!QELYesNo(d, 5247, trimmed.c_str(), nullptr)) return 1;
       DSDeleteObj(existing);

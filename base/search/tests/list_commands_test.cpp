@@ -335,6 +335,27 @@ TEST_F(ListMenuTest, SaveListKeepsAReadOnlyQueryOfTheSameName) {
   qelGlobalFree(stored);
 }
 
+// A read-only list is not replaced by a moved item's new list of its name.
+TEST_F(ListMenuTest, ANewListDoesNotReplaceAReadOnlyOne) {
+  Begin();
+  Search("ID < 4");
+  ASSERT_TRUE(DSWriteCurrentListToDB("old", "o", 1));
+  DSSetObjLock(DSGetObjNumberFromName(kListType, "old"), 1);
+  VokaTestAgentEnable(true);
+  VokaAgentWhenWindow("#32770", "Move Item to a New List", [this](HWND d) {
+    SetDlgItemTextA(d, 20, "old");
+    AnswerNextBox(d, IDOK);
+    PostMessageA(d, WM_COMMAND, IDOK, 0);
+    VokaAgentAddStep([d] { PostMessageA(d, WM_COMMAND, IDCANCEL, 0); });
+  });
+  Menu(23 * 256 + 2);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0], "The list, <old>, is read-only. Unable to save it.");
+  EXPECT_EQ(Hits(), 3);
+  EXPECT_EQ(ListLength("old"), 3);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
 // Open List on an automatic list also puts the query kept with it, under
 // the same number, back into the form.
 TEST_F(ListMenuTest, OpeningAnAutomaticListRestoresItsQuery) {

@@ -210,6 +210,13 @@ TEST_F(ListCommandTest, TheStatusLineFollowsTheSearchDomain) {
   Menu(8 * 256 + 2);  // List > Open List..., domain: the entire database
   EXPECT_EQ(DSDomainIsSet(), 0);
   EXPECT_EQ(DomainShown(), "All");
+  Search("ID < 4");
+  ChooseListWhenAsked("Open List", "ten", 102);
+  Menu(8 * 256 + 2);  // domain: the new list
+  EXPECT_EQ(Hits(), 10);
+  EXPECT_EQ(DSDomainIsSet(), 1);
+  EXPECT_EQ(DomainShown(), "ten");
+  Menu(24 * 256 + 3);
   // Set Search Domain to > Other List... reads the chosen list, which
   // becomes both the hit list and the domain, and names it.
   Search("ID < 4");

@@ -110,23 +110,9 @@ QELGlobalHandle CopyItemData(const BoxQueryItem* item) {
 
 void RestoreBoxItem(FormObject* box, const BoxQueryItem* item) {
   ResetFormObjDataSet(box, 1);
-  QELGlobalHandle copy = CopyItemData(item);
-  if (copy && LockFormObj(box)) {
-    BoxRecord* record = box->box;
-    DataEntry& entry = record->sets[1].entry;
-    entry.data = copy;
-    entry.value = item->value;
-    entry.stringIndex = 0;
-    entry.reserved = -1;
-    if (record->display.displayClass == kDisplayStructure) RegisterQuerySketch(&record->display, copy);
-    UnlockFormObj(box);
-  } else if (copy) {
-    if (item->displayClass == kDisplayStructure) {
-      DeleteSketchHandle(copy);
-    } else {
-      qelGlobalFree(copy);
-    }
-  }
+  // In as any shown value goes: the box's display triggers hear of it, it
+  // is laid out and measured, and a structure is registered for the query.
+  if (QELGlobalHandle copy = CopyItemData(item)) SetBoxData(box, 1, copy, item->value);
   InvalidateBoxData(box, 1);
 }
 

@@ -152,6 +152,11 @@ int32_t OpenListFromDB(QELWindowRecord* window, FormWindowRecord* record, int32_
   if (!keepDomain) {
     DSClearDomain();
     DSSetDomainListName(nullptr);
+  } else if (type == kListType) {
+    // "Set search domain to the new list": reading a list leaves the
+    // domain as it was, so the choice is carried out here.
+    DSSetDomain();
+    DSSetDomainListName(chosen);
   }
   if (name) std::strcpy(name, chosen);
   if (chosen[0] == '_' && chosen[1] == 't' && DSGetObjNumberFromName(kAutoType, chosen) >= 0 &&

@@ -71,6 +71,12 @@ int32_t SaveListOk(QELWindowRecord* d) {
     QELErrorWindow(d, 5630, trimmed.c_str(), nullptr);
     return 0;
   }
+  // The query saved with the list would replace a read-only one of that
+  // name: refused as Save Query refuses it.
+  if (saveQuery && query >= 0 && DSGetObjLock(query)) {
+    QELErrorWindow(d, 5631, trimmed.c_str(), nullptr);
+    return 0;
+  }
   int32_t question = 0;
   if (list >= 0 && query >= 0 && saveQuery) {
     question = 5246;
@@ -206,6 +212,11 @@ int32_t NewListDlgProc(QELEvent* e) {
       return 1;
     }
     int32_t existing = DSGetObjNumberFromName(kListType, trimmed.c_str());
+    // A read-only list is not replaced, whatever the answer would be.
+    if (existing >= 0 && DSGetObjLock(existing)) {
+      QELErrorWindow(d, 5630, trimmed.c_str(), nullptr);
+      return 1;
+    }
     if (existing >= 0) {
       if (!QELYesNo(d, 5247, trimmed.c_str(), nullptr)) return 1;
       DSDeleteObj(existing);

@@ -194,8 +194,9 @@ int32_t ListLogicDlgProc(QELEvent* e) {
       QELEndDialog(d, 1);
       return 1;
     case IDCANCEL:
+      // The applied word stays: the form shows a record of the list that
+      // Cancel took back and must be shown again on the restored one.
       if (g_logic.applied) RestoreSavedList();
-      g_logic.applied = 0;
       QELEndDialog(d, 0);
       return 1;
     default:

@@ -57,6 +57,7 @@ constexpr int32_t kHeaderBytes = 72;
 constexpr int32_t kInstructionBytes = 536;
 constexpr int32_t kByOffset = 264;
 constexpr int32_t kAscendingOffset = 528;
+constexpr int32_t kDescriptionOffset = 13;
 constexpr int32_t kModifiedOffset = 56;
 constexpr int32_t kNameMax = 30;
 constexpr int32_t kPathMax = 200;
@@ -310,6 +311,15 @@ void Enable(QELWindowRecord* dialog, int32_t id, bool on) {
 
 bool IsModified(QELGlobalHandle sort) { return sort != 0 && SrtIsModified(sort) != 0; }
 
+// The description the object's header holds after its 13-byte name.
+std::string SortDescription(QELGlobalHandle sort) {
+  if (sort == 0) return "";
+  const auto* bytes = static_cast<const char*>(QELGlobalLock(sort));
+  std::string text = bytes != nullptr ? std::string(bytes + kDescriptionOffset, strnlen(bytes + kDescriptionOffset, 40)) : "";
+  QELGlobalUnlock(sort);
+  return text;
+}
+
 void UpdateSortDialog(QELWindowRecord* dialog) {
   int32_t count = Count(g_run.working);
   bool some = count > 0;
@@ -334,6 +344,8 @@ void UpdateSortDialog(QELWindowRecord* dialog) {
   Enable(dialog, kSortDown, some && g_run.selected < count - 1);
   std::string title = name.empty() ? "<untitled>" : name;
   if (IsModified(g_run.working)) title += " *";
+  std::string description = SortDescription(g_run.working);
+  if (!description.empty()) title += "/" + description;
   g_run.level = std::max(0, QELComboBoxGetCurrent(dialog, kSortLevelBox) - 1);
   bool add = CountLevelInstructions(g_run.level) < kMaxPerLevel;
   bool replace = some;

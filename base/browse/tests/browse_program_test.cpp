@@ -247,6 +247,41 @@ TEST_F(BrowseProgramTest, AnExpressionGivingAStructureShowsNothing) {
   Done();
 }
 
+// Default data is completed in sequence order, and a box that an
+// expression reads gets its own default first, whatever its sequence
+// number: the value is the same as if it came first.
+TEST_F(BrowseProgramTest, AnExpressionReadsABoxOfHigherSequenceFilledOnDemand) {
+  OpenFixture(kModeBrowse);
+  FormRecord* form = Form();
+  auto computed = [form](int32_t index, const char* name, int32_t sequence, const char* expression) {
+    FormObject* box = FormObjAt(form, index);
+    ASSERT_TRUE(LockFormObj(box));
+    std::snprintf(box->box->name, sizeof box->box->name, "%s", name);
+    box->box->display.field = -1;
+    box->box->display.displayClass = kDisplayText;
+    box->box->display.defaultKind = kDefaultCalc;
+    std::snprintf(box->box->display.defaultStr, sizeof box->box->display.defaultStr, "%s", expression);
+    UnlockFormObj(box);
+    box->sequence = sequence;
+  };
+  computed(kBoxSmiles, "head", 0, "Box(\"tail\") + 1");
+  computed(kBoxId, "tail", 5, "41");
+  Done();
+  MakeCurrent(kBoxAmw);
+  ASSERT_EQ(GoToRecord(form_, 0, 2, kGoToNumber), 1);
+  EXPECT_EQ(BoxText(kBoxId), "41");
+  EXPECT_EQ(BoxText(kBoxSmiles), "42");
+  // Computed again on the next record, not kept.
+  form = Form();
+  FormObject* tail = FormObjAt(form, kBoxId);
+  ASSERT_TRUE(LockFormObj(tail));
+  std::snprintf(tail->box->display.defaultStr, sizeof tail->box->display.defaultStr, "%s", "9");
+  UnlockFormObj(tail);
+  Done();
+  ASSERT_EQ(GoToRecord(form_, 0, 3, kGoToNumber), 1);
+  EXPECT_EQ(BoxText(kBoxSmiles), "10");
+}
+
 TEST_F(BrowseProgramTest, TableShowsOneRowPerInnerEntry) {
   OpenFixture(kModeBrowse);
   FormRecord* form = Form();

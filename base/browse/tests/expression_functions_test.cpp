@@ -96,4 +96,24 @@ TEST(ExpressionFunctions, RealDefaultsFollowTheFormat) {
   EXPECT_EQ(Computed("TrueFalse(0)", 0, 0), "False");
 }
 
+// Beyond 1e40 either way a fixed-point format would print a wall of digits
+// or a bare zero, so the number goes to %g; at the limit it stays fixed.
+TEST(ExpressionFunctions, RealsBeyondTheFixedRangePrintWithG) {
+  RegisterExpressionFunctions();
+  struct Case {
+    const char* expression;
+    int32_t decimals;
+    int32_t scientific;
+    const char* shown;
+  } cases[] = {
+      {"1e41", 2, 0, "1e+41"},
+      {"-1e41", 2, 0, "-1e+41"},
+      {"1e-41", 2, 0, "1e-41"},
+      {"1e-39", 2, 0, "0.00"},
+      {"1e40", 0, 0, "10000000000000000303786028427003666890752"},
+      {"1e41", 2, 1, "1.00e+41"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Computed(c.expression, c.decimals, c.scientific), c.shown) << c.expression;
+}
+
 }  // namespace

@@ -132,6 +132,45 @@ TEST_F(QueryPackTest, DamagedStreamsGiveNoRecord) {
   }
 }
 
+// A box item's elements in code order with their widths: words for the
+// rectangle and entry, a length byte before the path, a long before the
+// text; a box without data has no element 15. Another build reads these.
+TEST_F(QueryPackTest, ABoxItemPacksToItsFixedBytes) {
+  const Bytes head = {0x01, 0x03, 0x00, 0x14, 0x02, 0x04, 0x00, 0x01, 0x00, 0x03, 0x04, 0x00, 0x03, 0x00,
+                      0x04, 0x03, 0x00, 0x00, 0x05, 0x06, 0x00, 0x00, 0x00, 0x00, 0x00, 0x06, 0x04, 0x00,
+                      0x01, 0x00, 0x07, 0x03, 0x00, 0x01, 0x09, 0x0A, 0x00, 0x01, 0x00, 0x02, 0x00, 0x03,
+                      0x00, 0xFC, 0xFF, 0x0A, 0x04, 0x00, 0x05, 0x00, 0x0B, 0x04, 0x00, 0x06, 0x00, 0x0C,
+                      0x04, 0x00, 0x01, 'A', 0x0D, 0x04, 0x00, 0x02, 0x00, 0x0E, 0x04, 0x00, 0x01, 0x00};
+  const Bytes data = {0x0F, 0x08, 0x00, 0x02, 0x00, 0x00, 0x00, 'C', 'C'};
+  const Bytes end = {0x20, 0x02, 0x00};
+  QueryRecord* record = NewQueryRecord(1, 3, -1);
+  record->items[0].kind = kQueryItemBox;
+  record->items[0].box = NewBoxQueryItem();
+  BoxQueryItem* box = record->items[0].box;
+  box->rect = RECT{1, 2, 3, -4};
+  box->value = 5;
+  box->stringIndex = 6;
+  std::strcpy(box->path, "A");
+  box->fieldType = 2;
+  box->displayClass = 1;
+  Bytes expected = head;
+  expected.insert(expected.end(), end.begin(), end.end());
+  EXPECT_EQ(Pack(record), expected);
+  box->data = Text("CC");
+  expected = head;
+  expected.insert(expected.end(), data.begin(), data.end());
+  expected.insert(expected.end(), end.begin(), end.end());
+  EXPECT_EQ(Pack(record), expected);
+  FreeQueryRecord(record);
+  QueryRecord* read = Unpack(expected);
+  ASSERT_NE(read, nullptr);
+  ASSERT_EQ(read->items[0].kind, kQueryItemBox);
+  EXPECT_EQ(read->items[0].box->rect.bottom, -4);
+  EXPECT_EQ(read->items[0].box->stringIndex, 6);
+  EXPECT_EQ(TextOf(read->items[0].box->data), "CC");
+  FreeQueryRecord(read);
+}
+
 TEST_F(QueryPackTest, FullRecordRoundTrips) {
   QueryRecord* record = FullRecord(25, CarbonChlorine());
   Bytes first = Pack(record);

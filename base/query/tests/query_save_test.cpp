@@ -5,6 +5,8 @@
 #include "base/query/tests/query_fixture.h"
 
 #include "core/memory/small_alloc.h"
+#include "platform/platform.h"
+#include "platform/test_agent.h"
 #include "vokalib/ds/ds_objects.h"
 
 #include <cstring>
@@ -61,8 +63,10 @@ TEST_F(QuerySaveTest, SearchTypesAsStored) {
     EXPECT_EQ(StoredSearchType(c.searchType), c.stored) << c.searchType;
     EXPECT_EQ(MapQueryType(c.searchType, 1), c.code) << c.searchType;
   }
-  EXPECT_EQ(MapOldQueryType(4), 10);
-  EXPECT_EQ(MapOldQueryType(3), -1);
+  // The old layout's search numbers, 3 and 10 unused.
+  const int32_t oldTypes[][2] = {{0, -1}, {1, 5},   {2, 3},   {3, -1},  {4, 10},  {5, 7},  {6, 8},  {7, 9},
+                                 {8, 11}, {9, 13},  {10, -1}, {11, 15}, {12, 16}, {13, 17}, {14, 4}, {15, -1}};
+  for (const auto& t : oldTypes) EXPECT_EQ(MapOldQueryType(t[0]), t[1]) << t[0];
 }
 
 TEST_F(QuerySaveTest, SavedAndRestoredIntoAFreshForm) {
@@ -147,6 +151,62 @@ TEST_F(QuerySaveTest, AQueryThatCannotBePackedIsReportedAndNotStored) {
   std::string said = testing::internal::GetCapturedStderr();
   EXPECT_NE(said.find("too large"), std::string::npos) << said;
   EXPECT_LT(DSGetObjNumberFromName(kQueryObjectType, "wide"), 0);
+}
+
+// A form that holds one of the two saved fields: the options dialog
+// offers a partial restore, which fills only boxes still empty, so a box
+// already holding a condition keeps it and the saved one goes to the
+// next box of that field.
+TEST_F(QuerySaveTest, APartialRestoreFillsOnlyEmptyBoxes) {
+  QELGlobalHandle form = TwoBoxes();
+  TypeIntoBox(form, 0, "CC");
+  TypeIntoBox(form, 1, "> 100");
+  int32_t current = 1;
+  ASSERT_EQ(SaveQuery(nullptr, form, kFieldSmiles, 0, -1, "both", nullptr, 1, &current, 0), 1);
+  QELGlobalHandle smilesOnly = NewForm();
+  AddBox(smilesOnly, kFieldSmiles);
+  AddBox(smilesOnly, kFieldSmiles);
+  TypeIntoBox(smilesOnly, 0, "old");
+  bool builderEnabled = false;
+  VokaTestAgentEnable(true);
+  VokaAgentWhenWindow("#32770", "Query Restore Options", [&builderEnabled](HWND d) {
+    builderEnabled = IsWindowEnabled(GetDlgItem(d, 10)) != 0;
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(RestoreSavedQuery(nullptr, smilesOnly, "both", 0), 1);
+  EXPECT_TRUE(builderEnabled);
+  EXPECT_EQ(BoxText(smilesOnly, 0, 1), "old");
+  EXPECT_EQ(BoxText(smilesOnly, 1, 1), "CC");
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  VokaTestAgentEnable(false);
+}
+
+// A form that holds none of the saved fields: the error dialog lists
+// what the query was made for, and its Query Builder button puts the
+// saved text into the form.
+TEST_F(QuerySaveTest, WhenNothingMatchesTheTextAloneCanBeRestored) {
+  // An empty saved box fits any form, so the query holds one box only.
+  QELGlobalHandle form = NewForm();
+  AddBox(form, kFieldSmiles);
+  TypeIntoBox(form, 0, "CC");
+  int32_t current = 1;
+  ASSERT_EQ(SaveQuery(nullptr, form, kFieldSmiles, 0, -1, "smiles", nullptr, 1, &current, 0), 1);
+  QELGlobalHandle other = NewForm();
+  AddBox(other, kFieldMol);
+  std::string listed;
+  VokaTestAgentEnable(true);
+  VokaAgentWhenWindow("#32770", "Query Restore Error", [&listed](HWND d) {
+    char text[300] = "";
+    SendMessageA(GetDlgItem(d, 20), LB_GETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    listed = text;
+    SendMessageA(d, WM_COMMAND, 10, 0);
+  });
+  RestoreSavedQuery(nullptr, other, "smiles", 0);
+  EXPECT_EQ(listed, "Box: " + Path(kFieldSmiles));
+  EXPECT_EQ(QueryText(other), Path(kFieldSmiles) + " = \"CC\" ");
+  EXPECT_EQ(FormHasQueryData(other), 0);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  VokaTestAgentEnable(false);
 }
 
 TEST(FlexmatchTest, TextFromTheControls) {

@@ -2,6 +2,9 @@
 // structure drawn into the MOL box, compared with RDKit over the same 200
 // structures, and the query saved, restored into a new form and run again.
 #include "base/browse/status_line.h"
+#include "base/forms/box_record.h"
+#include "base/forms/form_record.h"
+#include "pl/host/trigger_state.h"
 #include "base/database/auto_temp_lists.h"
 #include "base/query/query_save.h"
 #include "base/search/search_commands.h"
@@ -159,6 +162,39 @@ TEST_F(FormSearchTest, ASavedQueryRestoredIntoANewFormFindsTheSameHits) {
   PopFormWindow(record);
   DoSearchCommand(window, kSearchByForm);
   EXPECT_EQ(HitIds(), first);
+}
+
+// A restored query value goes into its box as any shown value does: the
+// box's display trigger hears of it and may refuse it.
+TEST_F(FormSearchTest, ARestoredQueryValuePassesTheBoxsDisplayTrigger) {
+  QELWindowRecord* window = StartOnNci(Program("hide.epl", "HIDE", 1));
+  ASSERT_NE(window, nullptr);
+  PutQueryIntoMolBox(window, ReferenceQuery("carbon-chlorine"));
+  int32_t current = 1;
+  FormWindowRecord* record = PushFormWindow(window);
+  ASSERT_EQ(SaveQuery(window, record->form, kNciMolField, kSearchByForm, kNciMolField, "ccl", nullptr, 1, &current, 0),
+            1);
+  QELGlobalHandle fresh = LoadFormByName("Sample");
+  ASSERT_NE(fresh, 0u);
+  ASSERT_EQ(ShowFormInWindow(window, record, fresh, "Sample", 0), 1);
+  FormRecord* form = static_cast<FormRecord*>(QELGlobalLock(record->form));
+  int32_t hooked = 0;
+  for (int32_t i = 0; i < form->count; ++i) {
+    FormObject* box = FormObjAt(form, i);
+    if (box->kind == kObjBox && GetBoxField(box) == kNciMolField) {
+      SetBoxTrigger(box, "HIDE");
+      ++hooked;
+    }
+  }
+  QELGlobalUnlock(record->form);
+  ASSERT_EQ(hooked, 1);
+  PopFormWindow(record);
+  SetMode(window, 1);
+  record = PushFormWindow(window);
+  EXPECT_EQ(RestoreSavedQuery(window, record->form, "ccl", 0), 1);
+  EXPECT_EQ(pl::PLGetTriggerEvent(), 6);
+  EXPECT_EQ(FormHasQueryData(record->form), 0) << "the trigger refused the structure";
+  PopFormWindow(record);
 }
 
 // Search > Save Query through its dialog: a name beginning with an

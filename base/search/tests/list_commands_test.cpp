@@ -155,6 +155,9 @@ TEST_F(ListCommandTest, CancelAfterTwoAppliesPutsTheHitListBack) {
   EXPECT_EQ(afterFirst, 190);
   EXPECT_EQ(afterSecond, 190);
   EXPECT_EQ(Hits(), 10);
+  // The form shows a record of the list put back, not one of the list
+  // the applies had made.
+  EXPECT_LT(std::atoi(IdShown().c_str()), 11) << IdShown();
 }
 
 TEST_F(ListCommandTest, AReservedListNameIsRefused) {
@@ -207,6 +210,13 @@ TEST_F(ListCommandTest, TheStatusLineFollowsTheSearchDomain) {
   Menu(8 * 256 + 2);  // List > Open List..., domain: the entire database
   EXPECT_EQ(DSDomainIsSet(), 0);
   EXPECT_EQ(DomainShown(), "All");
+  Search("ID < 4");
+  ChooseListWhenAsked("Open List", "ten", 102);
+  Menu(8 * 256 + 2);  // domain: the new list
+  EXPECT_EQ(Hits(), 10);
+  EXPECT_EQ(DSDomainIsSet(), 1);
+  EXPECT_EQ(DomainShown(), "ten");
+  Menu(24 * 256 + 3);
   // Set Search Domain to > Other List... reads the chosen list, which
   // becomes both the hit list and the domain, and names it.
   Search("ID < 4");
@@ -302,6 +312,54 @@ TEST_F(ListMenuTest, SaveListAsksAboutTheQueryOnlyWhenOneWouldBeReplaced) {
   EXPECT_EQ(boxes_[0], "Overwrite query 'A'?");
   EXPECT_EQ(ListLength("A"), 24);
   EXPECT_GE(DSGetObjNumberFromName(kQueryObjectType, "A"), 0);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+// A read-only query of the list's name is not replaced by the query
+// saved with the list: the dialog says so and nothing is stored.
+TEST_F(ListMenuTest, SaveListKeepsAReadOnlyQueryOfTheSameName) {
+  Begin();
+  PutQueryIntoMolBox(window_, ReferenceQuery("carbon-chlorine"));
+  DoSearchCommand(window_, kSearchSSS);
+  ASSERT_EQ(Hits(), 24);
+  const char bytes[] = "kept";
+  ASSERT_TRUE(DSPutObj(kQueryObjectType, "A", 0, bytes, sizeof bytes, "locked"));
+  int32_t query = DSGetObjNumberFromName(kQueryObjectType, "A");
+  ASSERT_GE(query, 0);
+  DSSetObjLock(query, 1);
+  size_t before = Messages().size();
+  SaveListWithQuery("A", false);
+  EXPECT_NE(Messages().substr(before).find("The query, <A>, is read-only. Unable to save it."), std::string::npos)
+      << Messages().substr(before);
+  EXPECT_LT(DSGetObjNumberFromName(kListType, "A"), 0);
+  query = DSGetObjNumberFromName(kQueryObjectType, "A");
+  ASSERT_GE(query, 0);
+  EXPECT_EQ(DSGetObjLock(query), 1);
+  int32_t size = 0;
+  QELGlobalHandle stored = DSGetObjHandle(query, &size);
+  ASSERT_NE(stored, 0u);
+  EXPECT_EQ(size, static_cast<int32_t>(sizeof bytes));
+  qelGlobalFree(stored);
+}
+
+// A read-only list is not replaced by a moved item's new list of its name.
+TEST_F(ListMenuTest, ANewListDoesNotReplaceAReadOnlyOne) {
+  Begin();
+  Search("ID < 4");
+  ASSERT_TRUE(DSWriteCurrentListToDB("old", "o", 1));
+  DSSetObjLock(DSGetObjNumberFromName(kListType, "old"), 1);
+  VokaTestAgentEnable(true);
+  VokaAgentWhenWindow("#32770", "Move Item to a New List", [this](HWND d) {
+    SetDlgItemTextA(d, 20, "old");
+    AnswerNextBox(d, IDOK);
+    PostMessageA(d, WM_COMMAND, IDOK, 0);
+    VokaAgentAddStep([d] { PostMessageA(d, WM_COMMAND, IDCANCEL, 0); });
+  });
+  Menu(23 * 256 + 2);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0], "The list, <old>, is read-only. Unable to save it.");
+  EXPECT_EQ(Hits(), 3);
+  EXPECT_EQ(ListLength("old"), 3);
   EXPECT_EQ(VokaAgentFailures(), 0);
 }
 

@@ -222,6 +222,26 @@ TEST_F(SortDialogTest, ReplaceDeleteAndClearAllEditTheInstructions) {
 
 // A stored sort one of whose fields the database no longer has: Restore...
 // keeps the instruction it can and names both counts.
+// The title names the sort and its description; an unnamed one reads
+// "<untitled>".
+TEST_F(SortDialogTest, TheTitleNamesTheSortAndItsDescription) {
+  Begin();
+  QELGlobalHandle named = SrtNewObj();
+  ASSERT_GE(SrtAddInstruction(named, "", "AMW", 1), 0);
+  SrtSetObjID(named, "byamw", "heaviest last");
+  SrtDeleteObj(SrtSetPending(named));
+  std::string title;
+  VokaAgentWhenWindow("#32770", nullptr, [&title](HWND d) {
+    char text[128] = "";
+    GetWindowTextA(d, text, sizeof text);
+    title = text;
+    SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+  });
+  DoListCommand(window_, 10);
+  EXPECT_EQ(title, "byamw */heaviest last");
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
 TEST_F(SortDialogTest, RestoringASortWithAFieldNoLongerThereDropsItAndSaysSo) {
   Begin();
   QELGlobalHandle stored = SrtNewObj();

@@ -11,6 +11,7 @@
 #include "sketch/model/change_tracking.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_ids.h"
+#include "sketch/model/obj_ops.h"
 #include "draw/sketch_items.h"
 #include "sketch/chem/dialogs/renumber_atoms.h"
 #include "sketch/model/sketch.h"
@@ -151,25 +152,34 @@ int Handle(int32_t event, Ole1DocRequest* r) {
       break;
     }
     case kOle1PlaceItem: {
+      // The server's notice arrives outside any drawing of the window: the
+      // window's mapping is set up so that the new item's area is known
+      // and repainted.
       QELGlobalHandle object = r->data;
+      BeginSketchDrawing();
       int32_t item = PlaceExtObject(sketch, object, r->rect, GetZoomIndex(), kObjOle);
       if (item >= 0) {
         r->number = GetObjID(sketch, item);
         FinishSketchEdit();
         result = 1;
       }
+      EndSketchDrawing();
       break;
     }
     case kOle1UpdateItem: {
       int32_t item = FindOleItem(sketch, r->data);
       if (item < 0 || r->rect == nullptr) break;
+      BeginSketchDrawing();
       SkRect b{};
       GetObjBounds(sketch, item, &b);
       int32_t w = 0, h = 0;
       PixelsToSketch(r->rect, &w, &h);
+      // Both the old and the new extent are repainted.
+      MarkObjChanged(sketch, item);
       SetObjBounds(sketch, item, SkRect{b.left, b.top, b.left + w, b.top + h});
       sketch->items[item].flags |= kItemChanged;
       FinishSketchEdit();
+      EndSketchDrawing();
       result = 1;
       break;
     }

@@ -129,6 +129,75 @@ TEST_F(OleObjects, AnEmbeddedSketchIsEditedPlacedAndKeptInAFile) {
   EXPECT_EQ(Ole1Client(loaded), nullptr);
 }
 
+// The areas the container's window was painted in, in client pixels,
+// while NoteContainerPaints stands in front of its window procedure.
+std::vector<RECT> g_containerPaints;
+WNDPROC g_containerProc = nullptr;
+LRESULT CALLBACK NoteContainerPaints(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  RECT area{};
+  if (message == WM_PAINT && GetUpdateRect(window, &area, FALSE)) g_containerPaints.push_back(area);
+  return CallWindowProcA(g_containerProc, window, message, wparam, lparam);
+}
+
+// The centre of the window's OLE item in client pixels.
+POINT OleItemCentre(QELWindowRecord* w) {
+  POINT centre{-1, -1};
+  PushSketchWindow(w);
+  if (SketchWindowData* d = LockSketchWindowData()) {
+    for (int32_t i = 0; d->sketch != nullptr && i < d->sketch->itemCount; ++i) {
+      if (d->sketch->items[i].rec == nullptr || (d->sketch->items[i].flags & kItemDeleted) ||
+          d->sketch->items[i].type != kObjOle)
+        continue;
+      SkRect b{};
+      GetObjBounds(d->sketch, i, &b);
+      SkPoint p = VirtualToDevicePoint(SkPoint{(b.left + b.right) / 2, (b.top + b.bottom) / 2});
+      centre = POINT{p.x, p.y};
+    }
+    UnlockSketchWindowData();
+  }
+  PopSketchWindow();
+  return centre;
+}
+
+bool PaintedAt(POINT p) {
+  for (const RECT& r : g_containerPaints)
+    if (p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom) return true;
+  return false;
+}
+
+// The object the server's first change places is drawn at once in the
+// container's window, without the user having to select or scroll first;
+// so is the object when a later change gives it a new size.
+TEST_F(OleObjects, TheContainerPaintsTheObjectThatTheServerPlacesAndResizes) {
+  QELGlobalHandle h = CopyAsObject(nullptr);
+  ASSERT_NE(h, 0u);
+  QELWindowRecord* server = Activate(h);
+  ASSERT_NE(server, nullptr) << Messages();
+  Pump();
+  g_containerPaints.clear();
+  g_containerProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(window_->window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(NoteContainerPaints)));
+
+  QELMakeWindowActive(server);
+  Pump();
+  g_containerPaints.clear();
+  Menu(776);
+  Menu(774);  // Clear: the container's object is placed
+  Pump();
+  ASSERT_EQ(OleItems(window_).size(), 1u) << Messages();
+  POINT placed = OleItemCentre(window_);
+  EXPECT_TRUE(PaintedAt(placed)) << "the placed object is drawn; paints: " << g_containerPaints.size();
+
+  EXPECT_EQ(QELGetActiveWindow(), server) << "the server window stays the one being edited";
+  g_containerPaints.clear();
+  Menu(773);  // Paste: the benzene is back, the object takes its size
+  Pump();
+  POINT grown = OleItemCentre(window_);
+  EXPECT_NE(grown.x, placed.x) << "the object has its new size";
+  EXPECT_TRUE(PaintedAt(grown)) << "the resized object is drawn; paints: " << g_containerPaints.size();
+  SetWindowLongPtrA(window_->window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_containerProc));
+}
+
 // A container asks for a new document started from a sketch file, as its
 // "new from template" command does over the server's System topic.
 bool NewFromTemplate(const std::string& cls, const std::string& doc, const std::string& file) {

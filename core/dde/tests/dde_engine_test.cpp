@@ -179,6 +179,59 @@ TEST_F(DdeEngine, ConversationsAreKeptByServiceAndTopic) {
   EXPECT_TRUE(QELDDEClientCanUse("VOKADraw", "System", nullptr));
 }
 
+// A connect that names no topic takes the engine's first pair, "System";
+// one for a service that is not ours finds nobody.
+TEST_F(DdeEngine, AWildConnectFindsTheSystemTopicFirstAndOnlyForOurService) {
+  QELDDECreateTopic("Form1", 0, 0);
+  DWORD inst = 0;
+  ASSERT_EQ(DdeInitializeA(&inst, [](UINT, UINT, HCONV, HSZ, HSZ, HDDEDATA, ULONG_PTR, ULONG_PTR) -> HDDEDATA { return 0; },
+                           APPCMD_CLIENTONLY, 0),
+            static_cast<UINT>(DMLERR_NO_ERROR));
+  HSZ ours = DdeCreateStringHandleA(inst, QELDDEServiceName(), CP_WINANSI);
+  HSZ other = DdeCreateStringHandleA(inst, "VOKANobody", CP_WINANSI);
+  HCONV conv = DdeConnect(inst, ours, 0, nullptr);
+  ASSERT_NE(conv, 0u);
+  CONVINFO info{};
+  info.cb = sizeof info;
+  ASSERT_NE(DdeQueryConvInfo(conv, QID_SYNC, &info), 0u);
+  char topic[64] = {};
+  DdeQueryStringA(inst, info.hszTopic, topic, sizeof topic, CP_WINANSI);
+  EXPECT_STREQ(topic, "System");
+  DdeDisconnect(conv);
+  EXPECT_EQ(DdeConnect(inst, other, 0, nullptr), 0u);
+  DdeFreeStringHandle(inst, ours);
+  DdeFreeStringHandle(inst, other);
+  DdeUninitialize(inst);
+  Pump();
+}
+
+// Fifteen conversations at once; the sixteenth client operation fails
+// without disturbing the others, and a freed place takes a new one.
+TEST_F(DdeEngine, TheConversationTableHoldsFifteen) {
+  // The engine's own service has fifteen topics at most; a second server
+  // in this process gives the sixteenth partner.
+  DWORD inst = 0;
+  ASSERT_EQ(DdeInitializeA(&inst, [](UINT type, UINT, HCONV, HSZ, HSZ, HDDEDATA, ULONG_PTR, ULONG_PTR) -> HDDEDATA {
+              return type == XTYP_CONNECT ? static_cast<HDDEDATA>(TRUE) : 0;
+            }, APPCMD_FILTERINITS, 0),
+            static_cast<UINT>(DMLERR_NO_ERROR));
+  HSZ service = DdeCreateStringHandleA(inst, "VOKAOther", CP_WINANSI);
+  ASSERT_NE(DdeNameService(inst, service, 0, DNS_REGISTER), 0);
+  for (int k = 1; k < kQELDDEMaxTopics; ++k) QELDDECreateTopic(("T" + std::to_string(k)).c_str(), 0, 0);
+  EXPECT_TRUE(QELDDEClientConnect(QELDDEServiceName(), "System"));
+  for (int k = 1; k < kQELDDEMaxConversations; ++k)
+    EXPECT_TRUE(QELDDEClientConnect(QELDDEServiceName(), ("T" + std::to_string(k)).c_str())) << k;
+  EXPECT_FALSE(QELDDEClientConnect("VOKAOther", "Any"));
+  EXPECT_TRUE(QELDDEClientConnect(QELDDEServiceName(), "T3"));  // still there
+  QELDDEClientDisconnect(QELDDEServiceName(), "T3");
+  EXPECT_TRUE(QELDDEClientConnect("VOKAOther", "Any"));
+  QELDDEClientDisconnect(nullptr, nullptr);
+  DdeNameService(inst, service, 0, DNS_UNREGISTER);
+  DdeFreeStringHandle(inst, service);
+  DdeUninitialize(inst);
+  Pump();
+}
+
 TEST(DataFormats, TableAndIndices) {
   QELInitDataFormats();
   EXPECT_EQ(QELGetDataFormat(-1), static_cast<uint32_t>(CF_TEXT));

@@ -301,8 +301,12 @@ int32_t CreateDatabaseDlgProc(QELEvent* e) {
   }
   if (e->message != WM_COMMAND) return 0;
   int32_t id = LOWORD(e->wparam), code = HIWORD(e->wparam);
+  // A popup shows the item chosen in it only when the dialog says so.
   if ((id & 0xFF00) == kTypePopup && (id & 0xFF) != 0) {
-    if (int32_t type = FieldTypeAt(GetLocalFieldTypeList(), id & 0xFF)) g_create.chosenType = type;
+    if (int32_t type = FieldTypeAt(GetLocalFieldTypeList(), id & 0xFF)) {
+      g_create.chosenType = type;
+      QELPopupSetCurrent(d, kTypePopup, id & 0xFF);
+    }
     UpdateCreateControls(d);
     return 1;
   }
@@ -310,6 +314,8 @@ int32_t CreateDatabaseDlgProc(QELEvent* e) {
     g_create.chosenParent = 0;
     for (size_t i = 0; i < g_create.list.size(); ++i)
       if (g_create.list[i].parentNumber == (id & 0xFF)) g_create.chosenParent = static_cast<int32_t>(i);
+    if (!g_create.list.empty())
+      QELPopupSetCurrent(d, kParentPopup, g_create.list[static_cast<size_t>(g_create.chosenParent)].parentNumber);
     UpdateCreateControls(d);
     return 1;
   }

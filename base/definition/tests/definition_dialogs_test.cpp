@@ -12,6 +12,7 @@
 
 #include "core/controls/dialog_controls.h"
 #include "core/framework/window_table.h"
+#include "core/menus/popup_control_calls.h"
 #include "platform/test_agent.h"
 #include "vokalib/ds/ds_definition.h"
 #include "vokalib/ds/ds_fields.h"
@@ -318,6 +319,55 @@ TEST_F(DefinitionDialogsTest, EditDefinitionAddsAParentAndChildAndAsksBeforeSavi
   int32_t length = 0;
   ASSERT_EQ(DSGetFieldInfo(tag, nullptr, nullptr, &length, nullptr), 1);
   EXPECT_EQ(length, 8);
+}
+
+// What the user chooses in the Type and Parent popups is what they show,
+// in both dialogs that define fields (the choice was taken but the popups
+// went on showing the node's own type and parent).
+TEST_F(DefinitionDialogsTest, TheTypeAndParentPopupsShowWhatWasChosen) {
+  VokaTestAgentEnable(true);
+  ASSERT_EQ(Start(Database("popups.db")), 1);
+  ASSERT_FALSE(Windows().empty());
+  struct Shown {
+    int32_t type = 0, parent = 0;
+  };
+  auto read = [](HWND d) {
+    return Shown{QELPopupGetCurrent(GetDlgItem(d, 8192)), QELPopupGetCurrent(GetDlgItem(d, 8448))};
+  };
+  Shown editAtStart, editChosen, editParent, createChosen, createParent;
+  VokaAgentWhenWindow("#32770", "Edit Database Definition", [&](HWND d) {
+    Press(d, 8192 + 10);  // Parent
+    Set(d, 17, "GROUP");
+    Press(d, 24);
+    SelectItem(d, 1);  // MOL, a structure under the root
+    editAtStart = read(d);
+    Press(d, 8192 + 4);  // Real
+    editChosen = read(d);
+    Press(d, 8448 + 2);  // Root, GROUP
+    editParent = read(d);
+    Press(d, IDCANCEL);
+  });
+  EXPECT_EQ(EditDatabaseDefinition(Windows()[0]), 0);
+  VokaAgentWhenWindow("#32770", "Create Database", [&](HWND d) {
+    Press(d, 8192 + 10);
+    Set(d, 17, "PREP");
+    Press(d, 24);
+    Press(d, 8192 + 6);  // Date
+    createChosen = read(d);
+    Press(d, 8448 + 2);  // Root, PREP
+    createParent = read(d);
+    Press(d, IDCANCEL);
+  });
+  EXPECT_EQ(CreateLocalDatabase(nullptr, Doc("popups_made.db").c_str(), nullptr), 0);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_EQ(editAtStart.type, 8);  // Structure
+  EXPECT_EQ(editAtStart.parent, 1);
+  EXPECT_EQ(editChosen.type, 4);
+  EXPECT_EQ(editParent.type, 4);
+  EXPECT_EQ(editParent.parent, 2);
+  EXPECT_EQ(createChosen.type, 6);
+  EXPECT_EQ(createParent.type, 6);
+  EXPECT_EQ(createParent.parent, 2);
 }
 
 // A field added and deleted again leaves nothing to save; Cancel writes

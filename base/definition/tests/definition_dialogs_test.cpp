@@ -501,6 +501,48 @@ TEST_F(DefinitionDialogsTest, VocabularyDialogsAndViewDefinition) {
   EXPECT_STREQ(external, "Origin");
 }
 
+// A vocabulary given in View Definition is shown as soon as its dialog
+// ends and goes into a text saved before the dialog closes (it is stored
+// only when View Definition closes, and both used to read the stored one).
+TEST_F(DefinitionDialogsTest, AVocabularyGivenInViewDefinitionIsShownAndSavedAtOnce) {
+  VokaTestAgentEnable(true);
+  ASSERT_EQ(Start(Database("viewvocab.db")), 1);
+  ASSERT_FALSE(Windows().empty());
+  std::string textPath = Doc("viewvocab.txt");
+  std::string overrideShown;
+  bool overrideLabelShown = false;
+  VokaAgentWhenWindow("#32770", "View Database Definition", [&](HWND d) {
+    SelectItem(d, 2);  // SOURCE, a text field without vocabulary
+    VokaAgentWhenWindow("#32770", "Text Field Vocabulary", [](HWND v) {
+      Set(v, 16, "gamma");
+      Press(v, 19);
+      Press(v, 21);  // allow override
+      Press(v, IDOK);
+    });
+    Press(d, 112);
+    overrideShown = Text(d, 105);
+    overrideLabelShown = IsWindowVisible(GetDlgItem(d, 102)) != 0;
+    VokaAgentWhenWindow("#32770", "Save As Text File", [&](HWND save) {
+      HWND box = FindById(save, 20);
+      if (box && SendMessageA(box, BM_GETCHECK, 0, 0) != BST_CHECKED)
+        SendMessageA(GetParent(box), WM_COMMAND, MAKEWPARAM(20, BN_CLICKED), static_cast<LPARAM>(box));
+      SetDlgItemTextA(save, 1152, textPath.c_str());
+      SendMessageA(save, WM_COMMAND, IDOK, 0);
+    });
+    Press(d, 109);
+    Press(d, IDOK);
+  });
+  ViewDatabaseDefinition(Windows()[0]);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_EQ(overrideShown, "Yes");
+  EXPECT_TRUE(overrideLabelShown);
+  std::ifstream in(textPath);
+  std::stringstream dump;
+  dump << in.rdbuf();
+  EXPECT_NE(dump.str().find("Variable Text\n         gamma\n"), std::string::npos) << dump.str();
+  EXPECT_EQ(DSFieldHasVocab(DSGetFieldNumber("SOURCE")), 1);
+}
+
 TEST_F(DefinitionDialogsTest, CalculatedFieldsOfARemoteDatabase) {
   VOKA_NEED_POSTGRES(server);
   VokaTestAgentEnable(true);

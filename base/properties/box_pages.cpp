@@ -287,6 +287,8 @@ void ShowFieldPage(QELWindowRecord* d) {
   g_page.ready = true;
 }
 
+void ShowFieldChoice(QELWindowRecord* d, int32_t field);
+
 void FieldTyped(QELWindowRecord* d) {
   if (!g_page.ready) return;
   std::string text = GetText(d, kFieldName, 119);
@@ -296,8 +298,13 @@ void FieldTyped(QELWindowRecord* d) {
   E().boxDiff &= ~kDiffField;
   int32_t at = 0;
   int exact = 0;
-  if (FindFieldByName(g_page.fields, text.c_str(), &at, &exact))
-    SelectFieldInList(d, g_page.fields[static_cast<size_t>(at)]);
+  if (FindFieldByName(g_page.fields, text.c_str(), &at, &exact)) {
+    int32_t field = g_page.fields[static_cast<size_t>(at)];
+    SelectFieldInList(d, field);
+    // The field found is shown as a choice in the list would show it; the
+    // typed text stays as typed.
+    ShowFieldChoice(d, field);
+  }
   g_page.lastFieldText = text;
 }
 
@@ -306,6 +313,19 @@ void EnableFieldTabs(QELWindowRecord* d, int32_t field) {
   int32_t type = field >= 0 ? DSGetFieldType(field) : 0;
   QELEnableTab(d, kBoxPageChem, type == 9 || type == 10 || type == 15);
   QELEnableTab(d, kBoxPageFloating, E().mode == 0 && type == 10);
+}
+
+// What a field chosen in the list, or found by the typed text, shows: its
+// type, its name as the label of one box (unless that would put "(no
+// field)" over a label the box has) and the tabs it can use.
+void ShowFieldChoice(QELWindowRecord* d, int32_t field) {
+  ShowFieldTypeText(d, kFieldType, field);
+  if (!E().several && (!W()->label || field != -1)) {
+    char name[64] = {};
+    GetFieldNameText(field, name, sizeof name);
+    SetText(d, kFieldLabel, name);
+  }
+  EnableFieldTabs(d, field);
 }
 
 void FieldChosen(QELWindowRecord* d) {
@@ -322,13 +342,7 @@ void FieldChosen(QELWindowRecord* d) {
   SetText(d, kFieldName, path);
   g_page.lastFieldText = path;
   g_page.ready = true;
-  ShowFieldTypeText(d, kFieldType, field);
-  if (!E().several && (!W()->label || field != -1)) {
-    char name[64] = {};
-    GetFieldNameText(field, name, sizeof name);
-    SetText(d, kFieldLabel, name);
-  }
-  EnableFieldTabs(d, field);
+  ShowFieldChoice(d, field);
 }
 
 // The field the page's text names goes into the working display; 0 keeps

@@ -468,6 +468,40 @@ TEST_F(BoxProperties, TheDialogOpensOnTheLastTabItsModeAndFieldCanShow) {
   }
 }
 
+// The items of the Chem Display popups store the values their names say:
+// display modes "As Drawn", "As Drawn (scaled)", "Defaults", "Defaults
+// (scaled)" are 3, 4, 2, 1; hydrogen labels "Off" to "As Drawn" are 0, 1,
+// 2, 3, -1; atom numbers "Off", "On" are 0, 1.
+TEST_F(BoxProperties, ChemDisplayItemsStoreTheirValues) {
+  int32_t mol = DSGetFieldNumber("MOL");
+  struct Case {
+    int32_t popup, item, expected;
+    int32_t StructureDisplayOptions::*value;
+  };
+  const Case cases[] = {
+      {22272, 1, 3, &StructureDisplayOptions::bondScale},      {22272, 2, 4, &StructureDisplayOptions::bondScale},
+      {22272, 3, 2, &StructureDisplayOptions::bondScale},      {22272, 4, 1, &StructureDisplayOptions::bondScale},
+      {21504, 1, 0, &StructureDisplayOptions::hydrogenLabels}, {21504, 2, 1, &StructureDisplayOptions::hydrogenLabels},
+      {21504, 3, 2, &StructureDisplayOptions::hydrogenLabels}, {21504, 4, 3, &StructureDisplayOptions::hydrogenLabels},
+      {21504, 5, -1, &StructureDisplayOptions::hydrogenLabels}, {21760, 1, 0, &StructureDisplayOptions::atomNumbers},
+      {21760, 2, 1, &StructureDisplayOptions::atomNumbers},
+  };
+  for (const Case& c : cases) {
+    if (form_ != 0) FreeForm(form_);
+    form_ = NewEmptyForm(2);
+    int32_t box = AddBox(mol, 0x110);
+    When([&] {
+      ASSERT_TRUE(GoTo(kBoxPageChem));
+      Choose(c.popup, c.item);
+      Press(IDOK);
+    });
+    EditBoxProperties(window_, form_, box, 0);
+    EXPECT_EQ(Box(box, [&](FormObject* o) { return o->box->structure.*c.value; }), c.expected)
+        << "popup " << c.popup << ", item " << c.item;
+  }
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
 // Next with Chem Display shown passes over a box whose field is not
 // graphic.
 TEST_F(BoxProperties, NextOnChemDisplaySkipsBoxesWithoutStructures) {

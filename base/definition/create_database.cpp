@@ -134,7 +134,9 @@ void RebuildCreateTree(QELWindowRecord* d, bool refillParents) {
     int32_t index = IndexOfDisplay(display);
     if (index < 0) continue;
     const CreateFieldRecord& r = g_create.list[static_cast<size_t>(index)];
-    std::string label = FieldTreeLabel(r.level, r.name, r.type == 8);
+    // A field keeps the letters the user typed; only a parent is shown in
+    // capitals between angle brackets.
+    std::string label = r.type == 8 ? FieldTreeLabel(r.level, r.name, 1) : FieldTreeLabel(r.level, "", 0) + r.name;
     HTREEITEM parent = r.parent >= 0 ? items[static_cast<size_t>(r.parent)] : HTREEITEM{};
     items[static_cast<size_t>(index)] =
         reinterpret_cast<HTREEITEM>(QELAddTreeViewItem(d, kTree, label.data(), 0, parent, display));

@@ -11,6 +11,7 @@
 #include "base/shell/tests/base_program.h"
 
 #include "core/controls/dialog_controls.h"
+#include "core/controls/tree_lists.h"
 #include "core/framework/window_table.h"
 #include "core/menus/popup_control_calls.h"
 #include "platform/test_agent.h"
@@ -203,6 +204,36 @@ TEST_F(DefinitionDialogsTest, CreateDatabaseDefinesAndMakesTheFile) {
   VokaAgentWhenWindow("#32770", "Create Database", [](HWND d) { Press(d, IDCANCEL); });
   EXPECT_EQ(CreateLocalDatabase(nullptr, cancelled.c_str(), nullptr), 0);
   EXPECT_FALSE(std::filesystem::exists(cancelled));
+}
+
+// The Create Database tree shows a field with the letters it was given,
+// a parent in capitals between angle brackets.
+TEST_F(DefinitionDialogsTest, CreateDatabaseShowsFieldNamesAsTyped) {
+  VokaTestAgentEnable(true);
+  ASSERT_EQ(Start(), 1);
+  std::vector<std::string> shown;
+  VokaAgentWhenWindow("#32770", "Create Database", [&](HWND d) {
+    Set(d, 17, "CasNo");
+    Press(d, 24);
+    Press(d, 8192 + 10);  // Parent
+    Set(d, 17, "Prep");
+    Press(d, 24);
+    HWND tree = GetDlgItem(d, 16);
+    for (int32_t display = 0; display < 4; ++display) {
+      char text[64] = "";
+      TVITEMA item{};
+      item.mask = TVIF_TEXT | TVIF_HANDLE;
+      item.hItem = QELTreeViewGetItem(qelRecordOfWindow(d), 16, display);
+      item.pszText = text;
+      item.cchTextMax = sizeof text;
+      SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+      shown.push_back(text);
+    }
+    Press(d, IDCANCEL);
+  });
+  EXPECT_EQ(CreateLocalDatabase(nullptr, Doc("typed.db").c_str(), nullptr), 0);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_EQ(shown, (std::vector<std::string>{"<ROOT>", "ID", "CasNo", "<PREP>"}));
 }
 
 // Deleting a parent takes its whole subtree out of the list; Cancel

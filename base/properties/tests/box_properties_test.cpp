@@ -502,6 +502,37 @@ TEST_F(BoxProperties, ChemDisplayItemsStoreTheirValues) {
   EXPECT_EQ(VokaAgentFailures(), 0);
 }
 
+// Each item of the fill pattern popup names the fill its code draws:
+// code 2 is the rising hatch, 6 the horizontal one (the list once said
+// "Horizontal" for the rising hatch).
+TEST_F(BoxProperties, EachFillPatternItemStoresTheCodeOfWhatItNames) {
+  int32_t mol = DSGetFieldNumber("MOL");
+  const char* names[] = {"None", "Solid", "Diagonal Up", "Cross", "Diagonal Cross", "Diagonal Down",
+                         "Horizontal", "Vertical"};
+  for (int32_t item = 1; item <= 8; ++item) {
+    if (form_ != 0) FreeForm(form_);
+    form_ = NewEmptyForm(2);
+    int32_t box = AddBox(mol, 0x110);
+    std::string text;
+    int32_t count = 0;
+    When([&] {
+      ASSERT_TRUE(GoTo(kBoxPageBorder));
+      int32_t def = QELPopupFindDef(24832);
+      count = QELPopupDefItemCount(def);
+      char buffer[130] = {};
+      QELPopupGetItemText(def, item, buffer);
+      text = buffer;
+      Choose(24832, item);
+      Press(IDOK);
+    });
+    EditBoxProperties(window_, form_, box, 0);
+    EXPECT_EQ(count, 8);
+    EXPECT_EQ(text, names[item - 1]);
+    EXPECT_EQ(Box(box, [](FormObject* o) { return o->box->patternIndex; }), item - 1) << names[item - 1];
+  }
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
 // Next with Chem Display shown passes over a box whose field is not
 // graphic.
 TEST_F(BoxProperties, NextOnChemDisplaySkipsBoxesWithoutStructures) {

@@ -574,6 +574,32 @@ TEST_F(DefinitionDialogsTest, AVocabularyGivenInViewDefinitionIsShownAndSavedAtO
   EXPECT_EQ(DSFieldHasVocab(DSGetFieldNumber("SOURCE")), 1);
 }
 
+// A database with nothing but its root: View Definition's tree holds the
+// root alone and shows it.
+TEST_F(DefinitionDialogsTest, ARootOnlyDatabaseShowsOneItem) {
+  std::string path = Doc("rootonly.db");
+  DSInit(10, nullptr);
+  int32_t h = WSCreateOpen(path.c_str(), nullptr);
+  ASSERT_GE(h, 0);
+  EXPECT_EQ(WSCreateAddField(h, "Root", 8, 0, -1, -1), 0);
+  ASSERT_EQ(WSCreateClose(h), 1);
+  DSEnd();
+  ASSERT_EQ(Start(path), 1);
+  ASSERT_FALSE(Windows().empty());
+  VokaTestAgentEnable(true);
+  int32_t items = -1;
+  std::string type;
+  VokaAgentWhenWindow("#32770", "View Database Definition", [&](HWND d) {
+    items = QELTreeViewGetTotal(qelRecordOfWindow(d), 16);
+    type = Text(d, 19);
+    Press(d, IDOK);
+  });
+  ViewDatabaseDefinition(Windows()[0]);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_EQ(items, 1);
+  EXPECT_EQ(type, "Parent");
+}
+
 TEST_F(DefinitionDialogsTest, CalculatedFieldsOfARemoteDatabase) {
   VOKA_NEED_POSTGRES(server);
   VokaTestAgentEnable(true);

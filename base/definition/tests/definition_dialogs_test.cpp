@@ -401,6 +401,32 @@ TEST_F(DefinitionDialogsTest, TheTypeAndParentPopupsShowWhatWasChosen) {
   EXPECT_EQ(createParent.parent, 2);
 }
 
+// The database's first field (id 1) cannot be deleted; the fields after
+// it and a field added in the dialog can.
+TEST_F(DefinitionDialogsTest, TheFirstFieldCannotBeDeleted) {
+  VokaTestAgentEnable(true);
+  ASSERT_EQ(Start(Database("first.db")), 1);
+  ASSERT_FALSE(Windows().empty());
+  bool first = true, second = false, added = false;
+  VokaAgentWhenWindow("#32770", "Edit Database Definition", [&](HWND d) {
+    SelectItem(d, 1);  // MOL, field 1
+    first = IsWindowEnabled(GetDlgItem(d, 23)) != 0;
+    SelectItem(d, 2);  // SOURCE
+    second = IsWindowEnabled(GetDlgItem(d, 23)) != 0;
+    Press(d, 8192 + 3);
+    Set(d, 17, "EXTRA");
+    Press(d, 24);
+    added = IsWindowEnabled(GetDlgItem(d, 23)) != 0;
+    Press(d, IDCANCEL);
+  });
+  EXPECT_EQ(EditDatabaseDefinition(Windows()[0]), 0);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_EQ(DSGetFieldType(1), 9);
+  EXPECT_FALSE(first);
+  EXPECT_TRUE(second);
+  EXPECT_TRUE(added);
+}
+
 // A field added and deleted again leaves nothing to save; Cancel writes
 // nothing.
 TEST_F(DefinitionDialogsTest, AFieldAddedAndDeletedAgainLeavesNothingToSave) {

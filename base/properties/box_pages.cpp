@@ -287,7 +287,7 @@ void ShowFieldPage(QELWindowRecord* d) {
   g_page.ready = true;
 }
 
-void ShowFieldChoice(QELWindowRecord* d, int32_t field);
+void ShowFieldChoice(QELWindowRecord* d, int32_t field, bool label);
 
 void FieldTyped(QELWindowRecord* d) {
   if (!g_page.ready) return;
@@ -301,9 +301,11 @@ void FieldTyped(QELWindowRecord* d) {
   if (FindFieldByName(g_page.fields, text.c_str(), &at, &exact)) {
     int32_t field = g_page.fields[static_cast<size_t>(at)];
     SelectFieldInList(d, field);
-    // The field found is shown as a choice in the list would show it; the
-    // typed text stays as typed.
-    ShowFieldChoice(d, field);
+    // The field found shows its type and the tabs it can use; the typed
+    // text stays as typed. The label edit is left as it is: a label made
+    // here would not read back byte for byte from the stored form (the
+    // styled text keeps its buffer size only in memory).
+    ShowFieldChoice(d, field, false);
   }
   g_page.lastFieldText = text;
 }
@@ -316,11 +318,11 @@ void EnableFieldTabs(QELWindowRecord* d, int32_t field) {
 }
 
 // What a field chosen in the list, or found by the typed text, shows: its
-// type, its name as the label of one box (unless that would put "(no
-// field)" over a label the box has) and the tabs it can use.
-void ShowFieldChoice(QELWindowRecord* d, int32_t field) {
+// type, the tabs it can use and, when asked, its name as the label of one
+// box (unless that would put "(no field)" over a label the box has).
+void ShowFieldChoice(QELWindowRecord* d, int32_t field, bool label) {
   ShowFieldTypeText(d, kFieldType, field);
-  if (!E().several && (!W()->label || field != -1)) {
+  if (label && !E().several && (!W()->label || field != -1)) {
     char name[64] = {};
     GetFieldNameText(field, name, sizeof name);
     SetText(d, kFieldLabel, name);
@@ -342,7 +344,7 @@ void FieldChosen(QELWindowRecord* d) {
   SetText(d, kFieldName, path);
   g_page.lastFieldText = path;
   g_page.ready = true;
-  ShowFieldChoice(d, field);
+  ShowFieldChoice(d, field, true);
 }
 
 // The field the page's text names goes into the working display; 0 keeps

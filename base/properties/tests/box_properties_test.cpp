@@ -247,22 +247,21 @@ TEST_F(BoxProperties, ATextMatchingTwoFieldPathsAsksWhichOne) {
   EXPECT_EQ(Box(a, [](FormObject* o) { return o->box->display.field; }), source);
 }
 
-// A field found by the typed text is shown as a field chosen in the list
-// is: its type, and its name as the label of a box without one; the box
-// then takes the field and that label.
-TEST_F(BoxProperties, AFieldFoundByTypingShowsItsTypeAndLabel) {
+// A field found by the typed text shows its type, as a field chosen in the
+// list does, and the box takes it.
+TEST_F(BoxProperties, AFieldFoundByTypingShowsItsType) {
   int32_t mol = DSGetFieldNumber("MOL");
   int32_t source = DSGetFieldNumber("SOURCE");
   int32_t a = AddBox(mol, 0x110);
-  std::string typeAtStart, typeFound, labelFound, typeExact, labelExact;
+  std::string typeAtStart, typeFound, typeNone, typeExact;
   When([&] {
     typeAtStart = Text(603);
     Type(604, "sour");
     typeFound = Text(603);
-    labelFound = Text(600);
+    Type(604, "(no");
+    typeNone = Text(603);
     Type(604, "mol");
     typeExact = Text(603);
-    labelExact = Text(600);
     Type(604, "source");
     Press(IDOK);
   });
@@ -270,16 +269,9 @@ TEST_F(BoxProperties, AFieldFoundByTypingShowsItsTypeAndLabel) {
   EXPECT_EQ(VokaAgentFailures(), 0);
   EXPECT_EQ(typeAtStart, "Structure");
   EXPECT_EQ(typeFound, "Variable Text");
-  EXPECT_EQ(labelFound, "SOURCE");
+  EXPECT_EQ(typeNone, "");
   EXPECT_EQ(typeExact, "Structure");
-  EXPECT_EQ(labelExact, "MOL");
   EXPECT_EQ(Box(a, [](FormObject* o) { return o->box->display.field; }), source);
-  std::string label = Box(a, [](FormObject* o) {
-    char t[130] = {};
-    if (o->box->label) QELEditTextToStr(o->box->label, t, sizeof t);
-    return std::string(t);
-  });
-  EXPECT_EQ(label, "SOURCE");
 }
 
 TEST_F(BoxProperties, AParentFieldIsRefused) {

@@ -134,7 +134,9 @@ void RebuildCreateTree(QELWindowRecord* d, bool refillParents) {
     int32_t index = IndexOfDisplay(display);
     if (index < 0) continue;
     const CreateFieldRecord& r = g_create.list[static_cast<size_t>(index)];
-    std::string label = FieldTreeLabel(r.level, r.name, r.type == 8);
+    // A field keeps the letters the user typed; only a parent is shown in
+    // capitals between angle brackets.
+    std::string label = r.type == 8 ? FieldTreeLabel(r.level, r.name, 1) : FieldTreeLabel(r.level, "", 0) + r.name;
     HTREEITEM parent = r.parent >= 0 ? items[static_cast<size_t>(r.parent)] : HTREEITEM{};
     items[static_cast<size_t>(index)] =
         reinterpret_cast<HTREEITEM>(QELAddTreeViewItem(d, kTree, label.data(), 0, parent, display));
@@ -301,8 +303,12 @@ int32_t CreateDatabaseDlgProc(QELEvent* e) {
   }
   if (e->message != WM_COMMAND) return 0;
   int32_t id = LOWORD(e->wparam), code = HIWORD(e->wparam);
+  // A popup shows the item chosen in it only when the dialog says so.
   if ((id & 0xFF00) == kTypePopup && (id & 0xFF) != 0) {
-    if (int32_t type = FieldTypeAt(GetLocalFieldTypeList(), id & 0xFF)) g_create.chosenType = type;
+    if (int32_t type = FieldTypeAt(GetLocalFieldTypeList(), id & 0xFF)) {
+      g_create.chosenType = type;
+      QELPopupSetCurrent(d, kTypePopup, id & 0xFF);
+    }
     UpdateCreateControls(d);
     return 1;
   }
@@ -310,6 +316,8 @@ int32_t CreateDatabaseDlgProc(QELEvent* e) {
     g_create.chosenParent = 0;
     for (size_t i = 0; i < g_create.list.size(); ++i)
       if (g_create.list[i].parentNumber == (id & 0xFF)) g_create.chosenParent = static_cast<int32_t>(i);
+    if (!g_create.list.empty())
+      QELPopupSetCurrent(d, kParentPopup, g_create.list[static_cast<size_t>(g_create.chosenParent)].parentNumber);
     UpdateCreateControls(d);
     return 1;
   }

@@ -549,20 +549,26 @@ int32_t EditDefinitionDlgProc(QELEvent* e) {
   if (e->message != WM_COMMAND) return 0;
   int32_t id = LOWORD(e->wparam), code = HIWORD(e->wparam);
   int32_t popup = id & 0xFF00, position = id & 0xFF;
+  // A popup shows the item chosen in it only when the dialog says so.
   if (position != 0 && popup == kTypePopup && !g_edit.remote) {
-    if (int32_t type = FieldTypeAt(OfferedFieldTypes(), position)) g_edit.chosenType = type;
+    if (int32_t type = FieldTypeAt(OfferedFieldTypes(), position)) {
+      g_edit.chosenType = type;
+      QELPopupSetCurrent(d, kTypePopup, position);
+    }
     UpdateDefinitionControls(d);
     return 1;
   }
   if (position != 0 && popup == kParentPopup && !g_edit.remote) {
     if (position != g_edit.parentPos) g_edit.parentChanged = true;
     g_edit.parentPos = position;
+    QELPopupSetCurrent(d, kParentPopup, position);
     QELEnableControl(d, kAddButton);
     UpdateDefinitionControls(d);
     return 1;
   }
   if (position != 0 && popup == kCalcTypePopup && g_edit.remote) {
     g_edit.calcPos = position;
+    QELPopupSetCurrent(d, kCalcTypePopup, position);
     QELSetDlgItemText2(d, kNameEdit, ProposeCalcName(position, g_edit.node.current.name).c_str());
     UpdateDefinitionControls(d);
     return 1;

@@ -287,6 +287,8 @@ void ShowFieldPage(QELWindowRecord* d) {
   g_page.ready = true;
 }
 
+void ShowFieldChoice(QELWindowRecord* d, int32_t field, bool label);
+
 void FieldTyped(QELWindowRecord* d) {
   if (!g_page.ready) return;
   std::string text = GetText(d, kFieldName, 119);
@@ -296,8 +298,15 @@ void FieldTyped(QELWindowRecord* d) {
   E().boxDiff &= ~kDiffField;
   int32_t at = 0;
   int exact = 0;
-  if (FindFieldByName(g_page.fields, text.c_str(), &at, &exact))
-    SelectFieldInList(d, g_page.fields[static_cast<size_t>(at)]);
+  if (FindFieldByName(g_page.fields, text.c_str(), &at, &exact)) {
+    int32_t field = g_page.fields[static_cast<size_t>(at)];
+    SelectFieldInList(d, field);
+    // The field found shows its type and the tabs it can use; the typed
+    // text stays as typed. The label edit is left as it is: a label made
+    // here would not read back byte for byte from the stored form (the
+    // styled text keeps its buffer size only in memory).
+    ShowFieldChoice(d, field, false);
+  }
   g_page.lastFieldText = text;
 }
 
@@ -306,6 +315,19 @@ void EnableFieldTabs(QELWindowRecord* d, int32_t field) {
   int32_t type = field >= 0 ? DSGetFieldType(field) : 0;
   QELEnableTab(d, kBoxPageChem, type == 9 || type == 10 || type == 15);
   QELEnableTab(d, kBoxPageFloating, E().mode == 0 && type == 10);
+}
+
+// What a field chosen in the list, or found by the typed text, shows: its
+// type, the tabs it can use and, when asked, its name as the label of one
+// box (unless that would put "(no field)" over a label the box has).
+void ShowFieldChoice(QELWindowRecord* d, int32_t field, bool label) {
+  ShowFieldTypeText(d, kFieldType, field);
+  if (label && !E().several && (!W()->label || field != -1)) {
+    char name[64] = {};
+    GetFieldNameText(field, name, sizeof name);
+    SetText(d, kFieldLabel, name);
+  }
+  EnableFieldTabs(d, field);
 }
 
 void FieldChosen(QELWindowRecord* d) {
@@ -322,13 +344,7 @@ void FieldChosen(QELWindowRecord* d) {
   SetText(d, kFieldName, path);
   g_page.lastFieldText = path;
   g_page.ready = true;
-  ShowFieldTypeText(d, kFieldType, field);
-  if (!E().several && (!W()->label || field != -1)) {
-    char name[64] = {};
-    GetFieldNameText(field, name, sizeof name);
-    SetText(d, kFieldLabel, name);
-  }
-  EnableFieldTabs(d, field);
+  ShowFieldChoice(d, field, true);
 }
 
 // The field the page's text names goes into the working display; 0 keeps

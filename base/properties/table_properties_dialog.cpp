@@ -209,8 +209,13 @@ void Recount() {
     if (IsGraphic(type)) ++g_edit.graphicCount;
     if (type == 10) ++g_edit.reactionCount;
   }
-  if (g_edit.graphicCount == 0) g_edit.kinds &= ~(kKindSketch | kKindStructure);
-  if (g_edit.reactionCount == 0) g_edit.kinds &= ~kKindReaction;
+  // Without a graphic column nothing is left for Chem Display: the
+  // structure kind goes with the sketch kind.
+  if (g_edit.graphicCount == 0) {
+    RemoveFieldKind(15, &g_edit.kinds);
+    RemoveFieldKind(9, &g_edit.kinds);
+  }
+  if (g_edit.reactionCount == 0) RemoveFieldKind(10, &g_edit.kinds);
 }
 
 int FieldPageCommand(QELWindowRecord* d, int32_t id, int32_t code) {

@@ -30,7 +30,7 @@ void ShowUnitLabel(QELWindowRecord* dialog, int32_t label, int32_t units) {
 
 constexpr int32_t kAlignment[] = {0x110, 0x120, 0x140, 0x210, 0x220, 0x240, 0x410, 0x420, 0x440};
 constexpr int32_t kTextFormat[] = {0, 1, 2};
-constexpr int32_t kPattern[] = {0, 1, 2, 3, 4, 5, 6, 7, -1};
+constexpr int32_t kPattern[] = {0, 1, 2, 3, 4, 5, 6, 7};
 constexpr int32_t kHydrogen[] = {0, 1, 2, 3, -1};
 constexpr int32_t kStructure[] = {3, 4, 2, 1};
 constexpr int32_t kDivisions[] = {1, 2, 4, 5, 8, 10, 16, 32};

@@ -7,8 +7,10 @@
 const char* const kColorEntries = "Black;White;Red;Green;Blue;Yellow;Magenta;Cyan;Other...;";
 const char* const kWidthEntries = "1 pt;2 pt;3 pt;4 pt;5 pt;6 pt;7 pt;8 pt;9 pt;10 pt;";
 const char* const kStyleEntries = "Solid;Dash;Dot;Dash-Dot;";
+// In the order of the fill codes 0 to 7, each named for what is drawn
+// with it (no fill, solid, then the six hatches).
 const char* const kPatternEntries =
-    "Background;Solid;Horizontal;Vertical;Diagonal Down;Diagonal Up;Cross;Diagonal Cross;None;";
+    "None;Solid;Diagonal Up;Cross;Diagonal Cross;Diagonal Down;Horizontal;Vertical;";
 const char* const kAlignmentEntries =
     "Top Left;Top Center;Top Right;Middle Left;Middle Center;Middle Right;Bottom Left;Bottom Center;Bottom Right;";
 

@@ -476,12 +476,6 @@ int32_t DSCheckVocabulary(int32_t field, const char* value) {
   return VocabularyAllows(session, *def, pending, true) ? 1 : 0;
 }
 
-int32_t DSFieldHasVocab(int32_t field) {
-  Session* session = CurrentSession();
-  Vocabulary vocabulary;
-  return session && ReadVocabulary(session->file->connection.get(), field, &vocabulary) ? 1 : 0;
-}
-
 int32_t DSDupStruct(int32_t field, const Sketch* structure) {
   Session* session = CurrentSession();
   if (!session || !structure) return 0;

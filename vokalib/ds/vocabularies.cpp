@@ -9,15 +9,20 @@
 
 namespace {
 
-bool CurrentVocabulary(int32_t field, Vocabulary* vocabulary, int32_t kind) {
-  Session* session = CurrentSession();
+// The field's vocabulary as the session sees it: an update not yet flushed
+// stands in for the stored one.
+bool SessionVocabulary(Session* session, int32_t field, Vocabulary* vocabulary) {
   if (!session) return false;
   auto pending = session->pendingVocabularies.find(field);
-  if (pending != session->pendingVocabularies.end())
+  if (pending != session->pendingVocabularies.end()) {
     *vocabulary = pending->second;
-  else if (!ReadVocabulary(session->file->connection.get(), field, vocabulary))
-    return false;
-  return vocabulary->kind == kind;
+    return vocabulary->kind != kVocabNone;
+  }
+  return ReadVocabulary(session->file->connection.get(), field, vocabulary);
+}
+
+bool CurrentVocabulary(int32_t field, Vocabulary* vocabulary, int32_t kind) {
+  return SessionVocabulary(CurrentSession(), field, vocabulary) && vocabulary->kind == kind;
 }
 
 int32_t Queue(int32_t field, const Vocabulary& vocabulary) {
@@ -111,10 +116,15 @@ int32_t DSFlushVocabUpdates() {
   return 1;
 }
 
+int32_t DSFieldHasVocab(int32_t field) {
+  Vocabulary vocabulary;
+  return SessionVocabulary(CurrentSession(), field, &vocabulary) ? 1 : 0;
+}
+
 int32_t DSWriteVocabToFile(void* file, int32_t field, int32_t indent) {
   Session* session = CurrentSession();
   Vocabulary vocabulary;
-  if (!session || !file || !ReadVocabulary(session->file->connection.get(), field, &vocabulary)) return 0;
+  if (!file || !SessionVocabulary(session, field, &vocabulary)) return 0;
   FILE* out = static_cast<FILE*>(file);
   int width = indent < 0 ? 0 : indent;
   if (vocabulary.kind == kVocabText)

@@ -11,7 +11,9 @@
 #include "base/shell/tests/base_program.h"
 
 #include "core/controls/dialog_controls.h"
+#include "core/controls/tree_lists.h"
 #include "core/framework/window_table.h"
+#include "core/menus/popup_control_calls.h"
 #include "platform/test_agent.h"
 #include "vokalib/ds/ds_definition.h"
 #include "vokalib/ds/ds_fields.h"
@@ -204,6 +206,36 @@ TEST_F(DefinitionDialogsTest, CreateDatabaseDefinesAndMakesTheFile) {
   EXPECT_FALSE(std::filesystem::exists(cancelled));
 }
 
+// The Create Database tree shows a field with the letters it was given,
+// a parent in capitals between angle brackets.
+TEST_F(DefinitionDialogsTest, CreateDatabaseShowsFieldNamesAsTyped) {
+  VokaTestAgentEnable(true);
+  ASSERT_EQ(Start(), 1);
+  std::vector<std::string> shown;
+  VokaAgentWhenWindow("#32770", "Create Database", [&](HWND d) {
+    Set(d, 17, "CasNo");
+    Press(d, 24);
+    Press(d, 8192 + 10);  // Parent
+    Set(d, 17, "Prep");
+    Press(d, 24);
+    HWND tree = GetDlgItem(d, 16);
+    for (int32_t display = 0; display < 4; ++display) {
+      char text[64] = "";
+      TVITEMA item{};
+      item.mask = TVIF_TEXT | TVIF_HANDLE;
+      item.hItem = QELTreeViewGetItem(qelRecordOfWindow(d), 16, display);
+      item.pszText = text;
+      item.cchTextMax = sizeof text;
+      SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+      shown.push_back(text);
+    }
+    Press(d, IDCANCEL);
+  });
+  EXPECT_EQ(CreateLocalDatabase(nullptr, Doc("typed.db").c_str(), nullptr), 0);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_EQ(shown, (std::vector<std::string>{"<ROOT>", "ID", "CasNo", "<PREP>"}));
+}
+
 // Deleting a parent takes its whole subtree out of the list; Cancel
 // leaves no file behind.
 TEST_F(DefinitionDialogsTest, DeletingAParentTakesItsSubtreeAndCancelLeavesNoFile) {
@@ -318,6 +350,81 @@ TEST_F(DefinitionDialogsTest, EditDefinitionAddsAParentAndChildAndAsksBeforeSavi
   int32_t length = 0;
   ASSERT_EQ(DSGetFieldInfo(tag, nullptr, nullptr, &length, nullptr), 1);
   EXPECT_EQ(length, 8);
+}
+
+// What the user chooses in the Type and Parent popups is what they show,
+// in both dialogs that define fields (the choice was taken but the popups
+// went on showing the node's own type and parent).
+TEST_F(DefinitionDialogsTest, TheTypeAndParentPopupsShowWhatWasChosen) {
+  VokaTestAgentEnable(true);
+  ASSERT_EQ(Start(Database("popups.db")), 1);
+  ASSERT_FALSE(Windows().empty());
+  struct Shown {
+    int32_t type = 0, parent = 0;
+  };
+  auto read = [](HWND d) {
+    return Shown{QELPopupGetCurrent(GetDlgItem(d, 8192)), QELPopupGetCurrent(GetDlgItem(d, 8448))};
+  };
+  Shown editAtStart, editChosen, editParent, createChosen, createParent;
+  VokaAgentWhenWindow("#32770", "Edit Database Definition", [&](HWND d) {
+    Press(d, 8192 + 10);  // Parent
+    Set(d, 17, "GROUP");
+    Press(d, 24);
+    SelectItem(d, 1);  // MOL, a structure under the root
+    editAtStart = read(d);
+    Press(d, 8192 + 4);  // Real
+    editChosen = read(d);
+    Press(d, 8448 + 2);  // Root, GROUP
+    editParent = read(d);
+    Press(d, IDCANCEL);
+  });
+  EXPECT_EQ(EditDatabaseDefinition(Windows()[0]), 0);
+  VokaAgentWhenWindow("#32770", "Create Database", [&](HWND d) {
+    Press(d, 8192 + 10);
+    Set(d, 17, "PREP");
+    Press(d, 24);
+    Press(d, 8192 + 6);  // Date
+    createChosen = read(d);
+    Press(d, 8448 + 2);  // Root, PREP
+    createParent = read(d);
+    Press(d, IDCANCEL);
+  });
+  EXPECT_EQ(CreateLocalDatabase(nullptr, Doc("popups_made.db").c_str(), nullptr), 0);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_EQ(editAtStart.type, 8);  // Structure
+  EXPECT_EQ(editAtStart.parent, 1);
+  EXPECT_EQ(editChosen.type, 4);
+  EXPECT_EQ(editParent.type, 4);
+  EXPECT_EQ(editParent.parent, 2);
+  EXPECT_EQ(createChosen.type, 6);
+  EXPECT_EQ(createParent.type, 6);
+  EXPECT_EQ(createParent.parent, 2);
+}
+
+// The database's first field (id 1) cannot be deleted; the fields after
+// it and a field added in the dialog can.
+TEST_F(DefinitionDialogsTest, TheFirstFieldCannotBeDeleted) {
+  VokaTestAgentEnable(true);
+  ASSERT_EQ(Start(Database("first.db")), 1);
+  ASSERT_FALSE(Windows().empty());
+  bool first = true, second = false, added = false;
+  VokaAgentWhenWindow("#32770", "Edit Database Definition", [&](HWND d) {
+    SelectItem(d, 1);  // MOL, field 1
+    first = IsWindowEnabled(GetDlgItem(d, 23)) != 0;
+    SelectItem(d, 2);  // SOURCE
+    second = IsWindowEnabled(GetDlgItem(d, 23)) != 0;
+    Press(d, 8192 + 3);
+    Set(d, 17, "EXTRA");
+    Press(d, 24);
+    added = IsWindowEnabled(GetDlgItem(d, 23)) != 0;
+    Press(d, IDCANCEL);
+  });
+  EXPECT_EQ(EditDatabaseDefinition(Windows()[0]), 0);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_EQ(DSGetFieldType(1), 9);
+  EXPECT_FALSE(first);
+  EXPECT_TRUE(second);
+  EXPECT_TRUE(added);
 }
 
 // A field added and deleted again leaves nothing to save; Cancel writes
@@ -449,6 +556,74 @@ TEST_F(DefinitionDialogsTest, VocabularyDialogsAndViewDefinition) {
   char external[64] = "";
   DSGetAltName(external, source, 0);
   EXPECT_STREQ(external, "Origin");
+}
+
+// A vocabulary given in View Definition is shown as soon as its dialog
+// ends and goes into a text saved before the dialog closes (it is stored
+// only when View Definition closes, and both used to read the stored one).
+TEST_F(DefinitionDialogsTest, AVocabularyGivenInViewDefinitionIsShownAndSavedAtOnce) {
+  VokaTestAgentEnable(true);
+  ASSERT_EQ(Start(Database("viewvocab.db")), 1);
+  ASSERT_FALSE(Windows().empty());
+  std::string textPath = Doc("viewvocab.txt");
+  std::string overrideShown;
+  bool overrideLabelShown = false;
+  VokaAgentWhenWindow("#32770", "View Database Definition", [&](HWND d) {
+    SelectItem(d, 2);  // SOURCE, a text field without vocabulary
+    VokaAgentWhenWindow("#32770", "Text Field Vocabulary", [](HWND v) {
+      Set(v, 16, "gamma");
+      Press(v, 19);
+      Press(v, 21);  // allow override
+      Press(v, IDOK);
+    });
+    Press(d, 112);
+    overrideShown = Text(d, 105);
+    overrideLabelShown = IsWindowVisible(GetDlgItem(d, 102)) != 0;
+    VokaAgentWhenWindow("#32770", "Save As Text File", [&](HWND save) {
+      HWND box = FindById(save, 20);
+      if (box && SendMessageA(box, BM_GETCHECK, 0, 0) != BST_CHECKED)
+        SendMessageA(GetParent(box), WM_COMMAND, MAKEWPARAM(20, BN_CLICKED), static_cast<LPARAM>(box));
+      SetDlgItemTextA(save, 1152, textPath.c_str());
+      SendMessageA(save, WM_COMMAND, IDOK, 0);
+    });
+    Press(d, 109);
+    Press(d, IDOK);
+  });
+  ViewDatabaseDefinition(Windows()[0]);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_EQ(overrideShown, "Yes");
+  EXPECT_TRUE(overrideLabelShown);
+  std::ifstream in(textPath);
+  std::stringstream dump;
+  dump << in.rdbuf();
+  EXPECT_NE(dump.str().find("Variable Text\n         gamma\n"), std::string::npos) << dump.str();
+  EXPECT_EQ(DSFieldHasVocab(DSGetFieldNumber("SOURCE")), 1);
+}
+
+// A database with nothing but its root: View Definition's tree holds the
+// root alone and shows it.
+TEST_F(DefinitionDialogsTest, ARootOnlyDatabaseShowsOneItem) {
+  std::string path = Doc("rootonly.db");
+  DSInit(10, nullptr);
+  int32_t h = WSCreateOpen(path.c_str(), nullptr);
+  ASSERT_GE(h, 0);
+  EXPECT_EQ(WSCreateAddField(h, "Root", 8, 0, -1, -1), 0);
+  ASSERT_EQ(WSCreateClose(h), 1);
+  DSEnd();
+  ASSERT_EQ(Start(path), 1);
+  ASSERT_FALSE(Windows().empty());
+  VokaTestAgentEnable(true);
+  int32_t items = -1;
+  std::string type;
+  VokaAgentWhenWindow("#32770", "View Database Definition", [&](HWND d) {
+    items = QELTreeViewGetTotal(qelRecordOfWindow(d), 16);
+    type = Text(d, 19);
+    Press(d, IDOK);
+  });
+  ViewDatabaseDefinition(Windows()[0]);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_EQ(items, 1);
+  EXPECT_EQ(type, "Parent");
 }
 
 TEST_F(DefinitionDialogsTest, CalculatedFieldsOfARemoteDatabase) {

@@ -247,6 +247,33 @@ TEST_F(BoxProperties, ATextMatchingTwoFieldPathsAsksWhichOne) {
   EXPECT_EQ(Box(a, [](FormObject* o) { return o->box->display.field; }), source);
 }
 
+// A field found by the typed text shows its type, as a field chosen in the
+// list does, and the box takes it.
+TEST_F(BoxProperties, AFieldFoundByTypingShowsItsType) {
+  int32_t mol = DSGetFieldNumber("MOL");
+  int32_t source = DSGetFieldNumber("SOURCE");
+  int32_t a = AddBox(mol, 0x110);
+  std::string typeAtStart, typeFound, typeNone, typeExact;
+  When([&] {
+    typeAtStart = Text(603);
+    Type(604, "sour");
+    typeFound = Text(603);
+    Type(604, "(no");
+    typeNone = Text(603);
+    Type(604, "mol");
+    typeExact = Text(603);
+    Type(604, "source");
+    Press(IDOK);
+  });
+  EditBoxProperties(window_, form_, a, 0);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_EQ(typeAtStart, "Structure");
+  EXPECT_EQ(typeFound, "Variable Text");
+  EXPECT_EQ(typeNone, "");
+  EXPECT_EQ(typeExact, "Structure");
+  EXPECT_EQ(Box(a, [](FormObject* o) { return o->box->display.field; }), source);
+}
+
 TEST_F(BoxProperties, AParentFieldIsRefused) {
   int32_t source = DSGetFieldNumber("SOURCE");
   int32_t root = DSGetFieldParent(source);
@@ -431,6 +458,71 @@ TEST_F(BoxProperties, TheDialogOpensOnTheLastTabItsModeAndFieldCanShow) {
     EditBoxProperties(window_, form_, box, c.mode);
     EXPECT_EQ(shown, c.opens) << "last tab " << c.last << ", mode " << c.mode << ", field " << c.field;
   }
+}
+
+// The items of the Chem Display popups store the values their names say:
+// display modes "As Drawn", "As Drawn (scaled)", "Defaults", "Defaults
+// (scaled)" are 3, 4, 2, 1; hydrogen labels "Off" to "As Drawn" are 0, 1,
+// 2, 3, -1; atom numbers "Off", "On" are 0, 1.
+TEST_F(BoxProperties, ChemDisplayItemsStoreTheirValues) {
+  int32_t mol = DSGetFieldNumber("MOL");
+  struct Case {
+    int32_t popup, item, expected;
+    int32_t StructureDisplayOptions::*value;
+  };
+  const Case cases[] = {
+      {22272, 1, 3, &StructureDisplayOptions::bondScale},      {22272, 2, 4, &StructureDisplayOptions::bondScale},
+      {22272, 3, 2, &StructureDisplayOptions::bondScale},      {22272, 4, 1, &StructureDisplayOptions::bondScale},
+      {21504, 1, 0, &StructureDisplayOptions::hydrogenLabels}, {21504, 2, 1, &StructureDisplayOptions::hydrogenLabels},
+      {21504, 3, 2, &StructureDisplayOptions::hydrogenLabels}, {21504, 4, 3, &StructureDisplayOptions::hydrogenLabels},
+      {21504, 5, -1, &StructureDisplayOptions::hydrogenLabels}, {21760, 1, 0, &StructureDisplayOptions::atomNumbers},
+      {21760, 2, 1, &StructureDisplayOptions::atomNumbers},
+  };
+  for (const Case& c : cases) {
+    if (form_ != 0) FreeForm(form_);
+    form_ = NewEmptyForm(2);
+    int32_t box = AddBox(mol, 0x110);
+    When([&] {
+      ASSERT_TRUE(GoTo(kBoxPageChem));
+      Choose(c.popup, c.item);
+      Press(IDOK);
+    });
+    EditBoxProperties(window_, form_, box, 0);
+    EXPECT_EQ(Box(box, [&](FormObject* o) { return o->box->structure.*c.value; }), c.expected)
+        << "popup " << c.popup << ", item " << c.item;
+  }
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+// Each item of the fill pattern popup names the fill its code draws:
+// code 2 is the rising hatch, 6 the horizontal one (the list once said
+// "Horizontal" for the rising hatch).
+TEST_F(BoxProperties, EachFillPatternItemStoresTheCodeOfWhatItNames) {
+  int32_t mol = DSGetFieldNumber("MOL");
+  const char* names[] = {"None", "Solid", "Diagonal Up", "Cross", "Diagonal Cross", "Diagonal Down",
+                         "Horizontal", "Vertical"};
+  for (int32_t item = 1; item <= 8; ++item) {
+    if (form_ != 0) FreeForm(form_);
+    form_ = NewEmptyForm(2);
+    int32_t box = AddBox(mol, 0x110);
+    std::string text;
+    int32_t count = 0;
+    When([&] {
+      ASSERT_TRUE(GoTo(kBoxPageBorder));
+      int32_t def = QELPopupFindDef(24832);
+      count = QELPopupDefItemCount(def);
+      char buffer[130] = {};
+      QELPopupGetItemText(def, item, buffer);
+      text = buffer;
+      Choose(24832, item);
+      Press(IDOK);
+    });
+    EditBoxProperties(window_, form_, box, 0);
+    EXPECT_EQ(count, 8);
+    EXPECT_EQ(text, names[item - 1]);
+    EXPECT_EQ(Box(box, [](FormObject* o) { return o->box->patternIndex; }), item - 1) << names[item - 1];
+  }
+  EXPECT_EQ(VokaAgentFailures(), 0);
 }
 
 // Next with Chem Display shown passes over a box whose field is not

@@ -99,6 +99,8 @@ int CanToolSelectObj(Sketch* s, int32_t i, int32_t) {
     SkBond* b = SkBondItem(s, i);
     if (b && SkBondIsStub(b)) return 0;
   }
+  // An S-group open in a residue window is edited there.
+  if (type == kObjSgroup && SkIsSgroupBeingEdited(s, i)) return 0;
   if (GetActiveTool() == kTextTool)
     return type == kObjText || type == kObjMolGroup || (type >= kObjBond && type <= kObjDataSgroup);
   return 1;
@@ -247,7 +249,7 @@ void PropagateGroupSelectionMask(Sketch* s, int draw, int32_t tool, uint32_t mas
   }
 }
 
-void NumberMoleculeGroups(Sketch* s) {
+void RenumberSelectedGroups(Sketch* s) {
   g_counter = 0;
   for (int32_t i = 0; s && i < s->itemCount; ++i)
     if (Live(s, i) && s->items[i].type == kObjMolGroup && (s->items[i].flags & kItemSelected) && GetObjChildSketch(s, i))

@@ -34,7 +34,7 @@ class Handles : public ::testing::Test {
     VokaDrawRecorderStop();
     VokaDrawRecorderClear();
     SetHoverMarkMode(0);
-    ResetHandleUnit();
+    ResetHandleUnitForTest();
   }
   TempHome home_;
   BitmapTarget target_{200, 200};

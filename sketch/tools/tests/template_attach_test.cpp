@@ -247,7 +247,7 @@ TEST_F(TemplateAttach, DraggingOutBackAndOutAgainMirrors) {
     for (AtomRef r : Deep(t, kObjAtom))
       if (r.p().x == 0) r.s->items[r.i].flags |= kItemScratch20;
     SetToolTemplate(t, 1);
-    ResetHandleUnit();  // the start square is three handle units wide
+    ResetHandleUnitForTest();  // the start square is three handle units wide
     mouse.Drag(track);
     EXPECT_EQ(AttachTemplateAtPoint(sketch(), 1027, {1000, 1000}), 1);
     std::vector<SkRealPoint> out;

@@ -194,4 +194,27 @@ TEST_F(HitTests, BracketHandlesStandAroundTheBracketsNotTheLabels) {
   for (const Row& r : rows) EXPECT_EQ(ResizeHandleAtPoint(s, g, r.p), r.code) << r.p.x << "," << r.p.y;
 }
 
+// An unselected arc hits in a band of 50 around its ellipse, inside its box.
+TEST_F(HitTests, ArcsHitInABandOfFiftyAroundTheirEllipse) {
+  int32_t big = Settled(AddArcObj(s, {0, 0, 1000, 1000}, {1000, 500}, {500, 0}, 0));
+  int32_t small = Settled(AddArcObj(s, {2000, 0, 2040, 40}, {2040, 20}, {2020, 0}, 0));
+  // Their boxes: the whole ellipse, so that only the band decides.
+  SkHeader(s, big)->bounds = {-60, -60, 1060, 1060};
+  SkHeader(s, small)->bounds = {1990, -10, 2050, 50};
+  struct Row {
+    int32_t item;
+    SkPoint p;
+    int hit;
+  } rows[] = {
+      {big, {500, 500}, 0},   // the middle
+      {big, {40, 500}, 1},    // within 50 inside the ellipse
+      {big, {60, 500}, 0},    // more than 50 inside
+      {big, {-40, 500}, 1},   // within 50 outside
+      {big, {-55, 500}, 0},
+      {small, {2020, 20}, 1}, // 40 across: anywhere inside its ellipse
+      {small, {2001, 1}, 0},
+  };
+  for (const Row& r : rows) EXPECT_EQ(HitTestObject(s, r.item, r.p), r.hit) << r.p.x << "," << r.p.y;
+}
+
 }  // namespace

@@ -729,7 +729,7 @@ void DoImportMenu(int32_t item) {
   }
   // The select tool continues its selection order after the imported
   // molecules.
-  if (GetEffectiveTool() == kToolSelect) NumberMoleculeGroups(d->sketch);
+  if (GetEffectiveTool() == kToolSelect) RenumberSelectedGroups(d->sketch);
   d->sketch->flags |= kSketchModified;
   HideReactionLabels();
   FinishSketchEdit();

@@ -2,6 +2,7 @@
 // Alignment Options dialog answered through its controls, the selection
 // drawn and picked with the mouse at device pixels, and the press that
 // finishes an alignment to a line.
+#include "core/framework/tests/window_pixels.h"
 #include "draw/tests/canvas_program.h"
 #include "platform/test_agent.h"
 #include "platform/windows.h"
@@ -138,16 +139,29 @@ TEST_F(AlignProgram, RightSidesAgainstADraggedLine) {
 }
 
 // The dark pixels of the leftmost column of the preview (inside its
-// frame) that shows any.
+// frame) that shows any, as the dialog shows after it paints again.
 int LeftmostColumnInk(HWND dialog) {
-  RECT r{};
+  RedrawWindow(dialog, nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  RECT outer{}, r{};
+  GetWindowRect(dialog, &outer);
   GetWindowRect(GetDlgItem(dialog, kAlignPreview), &r);
-  MapWindowPoints(0, dialog, reinterpret_cast<POINT*>(&r), 2);
-  HDC dc = GetDC(dialog);
+  OffsetRect(&r, -outer.left, -outer.top);
+  // The preview lies on its frame control, over the dialog: read what shows.
+  WindowPixels seen = ReadWindowPixels(dialog);
+  auto dark = [&](int x, int y) {
+    COLORREF c = seen.At(x, y);
+    return c != CLR_INVALID && GetRValue(c) < 128 && GetGValue(c) < 128 && GetBValue(c) < 128;
+  };
+  // Rows dark from side to side are the preview's frame, not a box.
+  std::vector<bool> frameRow(static_cast<size_t>(r.bottom > 0 ? r.bottom : 0), false);
+  for (int y = r.top; y < r.bottom; ++y) {
+    int n = 0;
+    for (int x = r.left + 3; x < r.right - 3; ++x) n += dark(x, y) ? 1 : 0;
+    frameRow[static_cast<size_t>(y)] = n > (r.right - r.left) / 2;
+  }
   int ink = 0;
   for (int x = r.left + 3; x < r.right - 3 && ink == 0; ++x)
-    for (int y = r.top + 3; y < r.bottom - 3; ++y) ink += GetPixel(dc, x, y) != RGB(255, 255, 255) ? 1 : 0;
-  ReleaseDC(dialog, dc);
+    for (int y = r.top + 3; y < r.bottom - 3; ++y) ink += !frameRow[static_cast<size_t>(y)] && dark(x, y) ? 1 : 0;
   return ink;
 }
 
@@ -164,6 +178,32 @@ TEST_F(AlignProgram, ThePreviewShowsTheChosenAlignment) {
   Menu(kAlignCommand);
   EXPECT_GT(none, 0);
   EXPECT_GT(left, 5 * none);
+}
+
+// The preview stays in its frame when the whole dialog is painted again,
+// as a window manager has it painted: the frame paints last.
+TEST_F(AlignProgram, ThePreviewSurvivesARepaintOfTheWholeDialog) {
+  int dark = -1;
+  Answer({}, IDCANCEL, [&](HWND d) {
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(kAlignLeft, BN_CLICKED), 0);
+    RedrawWindow(d, nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    RECT outer{}, frame{};
+    GetWindowRect(d, &outer);
+    GetWindowRect(GetDlgItem(d, kAlignPreview), &frame);
+    OffsetRect(&frame, -outer.left, -outer.top);
+    InflateRect(&frame, -3, -3);
+    WindowPixels seen = ReadWindowPixels(d);
+    dark = 0;
+    for (int y = frame.top; y < frame.bottom; ++y)
+      for (int x = frame.left; x < frame.right; ++x) {
+        COLORREF c = seen.At(x, y);
+        if (c != CLR_INVALID && GetRValue(c) < 128 && GetGValue(c) < 128 && GetBValue(c) < 128) ++dark;
+      }
+  });
+  Menu(kAlignCommand);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  // Three box outlines, each at least its height on the common left edge.
+  EXPECT_GT(dark, 30);
 }
 
 // Space Evenly with Tops: the boxes keep the span of the three, the first

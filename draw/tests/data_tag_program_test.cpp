@@ -109,8 +109,10 @@ TEST_F(DataTagProgram, ATaggedValueShowsItsTagBesideTheMember) {
   QELWindowRecord* plain = Open("plain.mol", "");
   ASSERT_NE(plain, nullptr);
   RECT same = TagPixels(plain, 'Q');
-  EXPECT_EQ(same.left, place.left);
-  EXPECT_EQ(same.top, place.top);
+  // The same place beside the member in either window.
+  POINT taggedAtom = Member(tagged), plainAtom = Member(plain);
+  EXPECT_EQ(same.left - plainAtom.x, place.left - taggedAtom.x);
+  EXPECT_EQ(same.top - plainAtom.y, place.top - taggedAtom.y);
   EXPECT_EQ(DarkIn(plain, same), 0) << "no tag, nothing there";
 }
 
@@ -129,6 +131,27 @@ TEST_F(DataTagProgram, TheTagFollowsItsMemberWhenTheMoleculeIsDragged) {
   EXPECT_NEAR(after.left - before.left, 90, 2);
   EXPECT_GT(DarkIn(window_, after), 3);
   EXPECT_EQ(DarkIn(window_, before), 0) << "the tag left its old place";
+}
+
+// The tag is the value as drawn: a Select-tool click on it picks the data
+// value, not the atom beside it and not empty canvas.
+TEST_F(DataTagProgram, AClickOnTheTagSelectsTheDataValue) {
+  constexpr int32_t kSelectTool = 1000;
+  window_ = Open("tagged.mol", "Q");
+  ASSERT_NE(window_, nullptr);
+  Tool(kSelectTool);
+  RECT tag = TagPixels(window_, 'Q');
+  Click(POINT{tag.right + 150, tag.bottom + 150});  // empty canvas: nothing selected
+  Click(POINT{(tag.left + tag.right) / 2, (tag.top + tag.bottom) / 2});
+  bool dataSelected = false, atomSelected = false;
+  OnFirst(window_, kObjDataSgroup, [&](Sketch* level, int32_t i) {
+    dataSelected = (level->items[i].flags & kItemSelected) != 0;
+  });
+  OnFirst(window_, kObjAtom, [&](Sketch* level, int32_t i) {
+    atomSelected = (level->items[i].flags & kItemSelected) != 0;
+  });
+  EXPECT_TRUE(dataSelected);
+  EXPECT_FALSE(atomSelected);
 }
 
 }  // namespace

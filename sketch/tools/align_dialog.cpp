@@ -14,6 +14,7 @@
 #include "sketch/model/sketch.h"
 #include "sketch/model/undo.h"
 #include "sketch/tools/cursors.h"
+#include "sketch/tools/preview_frame.h"
 #include "sketch/tools/snapping.h"
 #include "sketch/tools/tool_choice.h"
 #include "sketch/view/object_bounds.h"
@@ -54,16 +55,28 @@ void BuildPreview() {
   }
 }
 
-// Draws a copy of the preview aligned as chosen into the preview control.
+// Draws a copy of the preview aligned as chosen into the preview control,
+// on the control's own surface, which lies over the dialog's.
 void DrawPreview(QELWindowRecord* d) {
+  HWND control = g_preview && d && d->window ? GetDlgItem(d->window, kAlignPreview) : 0;
+  if (control == 0) return;
   RECT r{};
-  if (!g_preview || !d || !QELGetDlgItemRect(d, kAlignPreview, &r)) return;
+  GetClientRect(control, &r);
+  if (r.right <= 0 || r.bottom <= 0) return;
+  MSToQELRect(&r);
   Sketch* copy = DuplicateSketch(g_preview);
   if (!copy) return;
   if (!QELPushWindow(d)) {
     DisposeSketch(copy);
     return;
   }
+  HDC dc = GetDC(control);
+  if (dc == 0) {
+    QELPopWindow();
+    DisposeSketch(copy);
+    return;
+  }
+  QELSwapTargetDC(dc);
   int wasVirtual = QELIsVirtualOn();
   QELSetVirtualOff();
   QELEraseRect(&r);
@@ -81,6 +94,8 @@ void DrawPreview(QELWindowRecord* d) {
     QELSetVirtualOn();
   else
     QELSetVirtualOff();
+  QELSwapTargetDC(0);
+  ReleaseDC(control, dc);
   QELPopWindow();
   DisposeSketch(copy);
 }
@@ -129,6 +144,9 @@ int32_t AlignDialogProc(QELEvent* event) {
     }
     case QELM_INITDIALOG:
       BuildPreview();
+      // The preview frame paints over whatever was drawn in it before:
+      // the preview is drawn again each time it paints.
+      DrawPreviewWhenFramePaints(event->record, kAlignPreview, DrawPreview);
       CheckRadioButton(d, kAlignHNone, kAlignRight, o->horizontal);
       CheckRadioButton(d, kAlignVNone, kAlignBottom, o->vertical);
       CheckDlgButton(d, kAlignToLineBox, o->toLine ? 1 : 0);

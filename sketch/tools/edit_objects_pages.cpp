@@ -9,6 +9,7 @@
 #include "sketch/chem/dialogs/rlogic_page.h"
 #include "sketch/query3d/page3d.h"
 #include "sketch/residues/sequence_pages.h"
+#include "sketch/tools/group_selection.h"
 #include "sketch/tools/nostruct_page.h"
 #include "sketch/tools/style_page.h"
 #include "sketch/view/arrow_page.h"
@@ -189,8 +190,9 @@ int32_t EditObjectsMenuText(const SelectionSummary* s) {
   }
   if (s->allPlus) take(1277);
   if (s->hasArrowheads) take(1278);
-  // Lines that all carry arrowheads are the arrow already chosen.
-  const bool lines = s->hasArrowCapable && !(text == 1278 && s->arrowheadCount > 0);
+  // Lines that all carry arrowheads are the arrow already chosen; one
+  // without a head among them is a line of its own kind.
+  const bool lines = s->hasArrowCapable && !(text == 1278 && !SelectionHasHeadlessLine());
   const int32_t shapes = (s->hasPolygon ? 1 : 0) + (s->hasBox ? 1 : 0) + (s->hasEllipse ? 1 : 0) +
                          (s->hasBracketRect ? 1 : 0) + (lines ? 1 : 0);
   kinds += shapes;

@@ -8,6 +8,8 @@
 #include "sketch/chem/records/atom_labels.h"
 #include "sketch/chem/records/bond.h"
 #include "sketch/chem/records/bond_geometry.h"
+#include "sketch/chem/records/data_sgroup_ops.h"
+#include "sketch/chem/records/data_value_text.h"
 #include "sketch/chem/records/sgroup_access.h"
 #include "sketch/chem/records/sgroup_drawing.h"
 #include "sketch/geometry/control_points.h"
@@ -25,6 +27,7 @@
 #include "sketch/view/arrow_tools.h"
 #include "sketch/view/circ_arc_drawing.h"
 #include "sketch/view/window_data_access.h"
+#include "sketch/view/window_stack.h"
 
 #include <climits>
 #include <vector>
@@ -36,6 +39,7 @@ constexpr int32_t kRotateTool = 1001;
 constexpr int32_t kBracketTool = 1115;
 constexpr int32_t kBand = 100;     // half width of the hit band of hollow boxes and ellipses
 constexpr int32_t kArcBand = 50;   // the same for arcs
+constexpr int32_t kBracketHandleMargin = 30;
 
 int32_t Clamp32(int64_t v) { return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v); }
 
@@ -176,11 +180,24 @@ bool HitSgroupItem(Sketch* s, int32_t i, SkPoint p) {
     if (k >= 0) SkSetSgroupHitBracket(s, i, k + 1);
     return k >= 0;
   }
-  if (IsLeavingGroup(s, i)) return false;
+  // One open in a residue window is edited there, not here.
+  if (SkIsSgroupBeingEdited(s, i) || IsLeavingGroup(s, i)) return false;
   if (type < 3 && GetCurrentTool() == kBracketTool) return false;
   if (!HitSgroup(s, i, p)) return false;
   if (type >= 3) SkSetSgroupHitBracket(s, i, FindBracketAtPoint(s, i, p) + 1);
   return true;
+}
+
+// The tags a data S-group shows at its members are its value as drawn;
+// they are measured in the window's fonts, so a search outside a drawing
+// bracket opens one.
+bool HitDataTags(Sketch* s, int32_t i, SkPoint p) {
+  if (!GetDataSgroupTag(s, i) || !GetSketchWindow()) return false;
+  const bool open = !IsVirtualDrawing();
+  if (open) BeginSketchDrawing();
+  int hit = DrawDataSgroupTags(s, i, 3, nullptr, p);
+  if (open) EndSketchDrawing();
+  return hit != 0;
 }
 
 bool IsChemKind(int32_t kind) {
@@ -333,6 +350,8 @@ int HitTestObject(Sketch* s, int32_t i, SkPoint p) {
       return HitAtom(s, i, p);
     case kObjSgroup:
       return HitSgroupItem(s, i, p);
+    case kObjDataSgroup:
+      return InRect(p, Geometry(s, i)) || HitDataTags(s, i, p);
     default:
       break;
   }
@@ -419,9 +438,13 @@ int32_t ResizeHandleAtPoint(Sketch* s, int32_t i, SkPoint p) {
     case kObjChiral:
     case kObjRGroupLabel:
       return 0;
-    case kObjSgroup:
+    case kObjSgroup: {
       if (SkGetSgroupType(s, i) < 3) return 0;
-      return RectHandleAtPoint(p, Grow(Box(s, i), 30, 30), 1);
+      // Where the marks show them: around the brackets, labels left out.
+      SkRect brackets{};
+      GetSgroupBracketBounds(s, i, &brackets);
+      return RectHandleAtPoint(p, Grow(brackets, kBracketHandleMargin, kBracketHandleMargin), 1);
+    }
     case kObjDataSgroup:
       return RectHandleAtPoint(p, Geometry(s, i), HasMiddleHandles(type));
     default:

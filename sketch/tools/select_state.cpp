@@ -85,6 +85,14 @@ SkPoint BondMidpoint(Sketch* s, int32_t bond) {
           static_cast<int32_t>((static_cast<int64_t>(a1->yInt) + a2->yInt) / 2)};
 }
 
+// A residue atom, or a superatom S-group (an expanded residue), brings
+// its leaving groups and their bonds along when it is (de)selected.
+bool OwnsLeavingGroups(Sketch* s, int32_t i) {
+  if (IsLeavingGroup(s, i)) return false;
+  if (IsResidueAtom(s, i)) return true;
+  return s->items[i].type == kObjSgroup && SkGetSgroupType(s, i) == 2;
+}
+
 bool InRect(SkPoint p, const SkRect& r) { return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom; }
 bool RectInside(const SkRect& a, const SkRect& r) {
   return a.left >= r.left && a.right <= r.right && a.top >= r.top && a.bottom <= r.bottom;
@@ -99,6 +107,8 @@ int CanToolSelectObj(Sketch* s, int32_t i, int32_t) {
     SkBond* b = SkBondItem(s, i);
     if (b && SkBondIsStub(b)) return 0;
   }
+  // An S-group open in a residue window is edited there.
+  if (type == kObjSgroup && SkIsSgroupBeingEdited(s, i)) return 0;
   if (GetActiveTool() == kTextTool)
     return type == kObjText || type == kObjMolGroup || (type >= kObjBond && type <= kObjDataSgroup);
   return 1;
@@ -124,7 +134,7 @@ int ToggleSelection(Sketch* s, int32_t i) {
   }
   DrawSelectionMarks(s, i);
   // A residue's leaving groups follow its selection.
-  if (IsResidueAtom(s, i) && !IsLeavingGroup(s, i)) SyncCapSelection(s, i, (flags & kItemSelected) != 0);
+  if (OwnsLeavingGroups(s, i)) SyncCapSelection(s, i, (flags & kItemSelected) != 0);
   return 1;
 }
 
@@ -133,7 +143,7 @@ void DeselectObject(Sketch* s, int32_t i) {
   // A leaving group and its bond stay with their selected residue atom.
   if (s->items[i].type == kObjBond && IsCapBondOfSelectedResidue(s, i)) return;
   if (IsLeavingGroup(s, i) && IsCapOwnerSelected(s, i)) return;
-  if (IsResidueAtom(s, i) && !IsLeavingGroup(s, i)) {
+  if (OwnsLeavingGroups(s, i)) {
     // The residue takes its leaving groups and their bonds along first.
     for (int32_t k = 0, n = GetResidueAttachCount(s, i); k < n; ++k) {
       int32_t cap = GetAttachedLeavingGroup(s, i, k);
@@ -247,7 +257,7 @@ void PropagateGroupSelectionMask(Sketch* s, int draw, int32_t tool, uint32_t mas
   }
 }
 
-void NumberMoleculeGroups(Sketch* s) {
+void RenumberSelectedGroups(Sketch* s) {
   g_counter = 0;
   for (int32_t i = 0; s && i < s->itemCount; ++i)
     if (Live(s, i) && s->items[i].type == kObjMolGroup && (s->items[i].flags & kItemSelected) && GetObjChildSketch(s, i))

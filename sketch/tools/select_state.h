@@ -28,7 +28,7 @@ void PropagateGroupSelection(Sketch* sketch, int drawMarks, int32_t tool);
 void PropagateGroupSelectionMask(Sketch* sketch, int drawMarks, int32_t tool, uint32_t mask);
 // Numbers the selected molecule groups 1, 2, ... in item order as their
 // selection order, and lets the next selection continue after them.
-void NumberMoleculeGroups(Sketch* sketch);
+void RenumberSelectedGroups(Sketch* sketch);
 void ResetSelectOrderCounter();
 void SetSelectOrderCounter(int32_t n);
 int32_t GetSelectOrderCounter();

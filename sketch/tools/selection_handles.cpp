@@ -113,7 +113,11 @@ void BondMarks(Sketch* s, int32_t item) {
     p2 = {a->xInt, a->yInt};
   }
   if (g_hoverMarks) {
-    DrawSegmentMark(p1, p2);
+    // The band follows the bond as drawn, short of its atoms' labels.
+    if (b->drawnEnd1.x || b->drawnEnd1.y || b->drawnEnd2.x || b->drawnEnd2.y)
+      DrawSegmentMark(b->drawnEnd1, b->drawnEnd2);
+    else
+      DrawSegmentMark(p1, p2);
     return;
   }
   DrawHandle(Clamp32((static_cast<int64_t>(p1.x) + p2.x) / 2), Clamp32((static_cast<int64_t>(p1.y) + p2.y) / 2), 0);
@@ -150,7 +154,7 @@ void RecomputeHandleUnit() {
   SetUnit(QELXVirtual(2 * w / 5));
 }
 
-void ResetHandleUnit() {
+void ResetHandleUnitForTest() {
   g_handleUnit = kInitialHandleUnit;
   g_smallHandleUnit = kInitialHandleUnit;
 }

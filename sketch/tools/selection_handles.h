@@ -17,7 +17,7 @@ int32_t GetSmallHandleUnitForTest();
 // font's average character width.
 void RecomputeHandleUnit();
 // Puts H back to its value before the first drawing (30).
-void ResetHandleUnit();
+void ResetHandleUnitForTest();
 // Doubles H for one search; off recomputes it.
 void SetDoubleHandleUnit(int on);
 

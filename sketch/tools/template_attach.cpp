@@ -2,6 +2,8 @@
 // attachment.
 #include "sketch/tools/template_attach.h"
 
+#include "sketch/residues/residue_selection.h"
+
 #include "sketch/chem/dialogs/renumber_atoms.h"
 #include "sketch/chem/perception/fuse_atoms.h"
 #include "sketch/chem/records/atom.h"
@@ -94,13 +96,6 @@ void RestyleMerged(Sketch* s) {
 
 // A leaving group hit by a template becomes a plain carbon onto which the
 // template atom is fused.
-void ResetAtomToCarbon(Sketch* s, int32_t atom) {
-  auto* a = SkRec<SkAtom>(s, atom);
-  a->element = kElemCarbon;
-  SkClearAtomAlias(a);
-  MarkObjChanged(s, atom);
-}
-
 // The changed atoms and bonds of the sketch take the display attributes
 // of the drawing atom that took part and of its last bond.
 void CopyDisplayFromAtom(Sketch* s, int32_t atom) {

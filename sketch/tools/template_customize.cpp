@@ -140,7 +140,8 @@ void ShowToolsPage(QELWindowRecord* d) {
   }
   for (int32_t k = 0; k < kTemplatePositions; ++k) {
     int32_t n = g_run.positions[k];
-    if (n >= 0) QELSetToggleBitmap(d, kFirstPosition + k, kFirstTemplate + n);
+    // An empty position shows the empty slot, not the face it had.
+    QELSetToggleBitmap(d, kFirstPosition + k, n >= 0 ? kFirstTemplate + n : kEmptyTemplateStrip);
     QELSetToggleButton(d, kFirstPosition + k, k == g_run.pressed, 1);
   }
   if (HWND b = Item(d, kRemoveTool))

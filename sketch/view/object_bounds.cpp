@@ -30,6 +30,8 @@
 #include "sketch/tools/snapping.h"
 #include "sketch/chem/records/sgroup_access.h"
 #include "sketch/chem/records/sgroup_drawing.h"
+#include "sketch/chem/records/data_sgroup_ops.h"
+#include "sketch/chem/records/data_value_text.h"
 #include "sketch/tools/selection_handles.h"
 #include "sketch/view/arrowhead_table.h"
 #include "sketch/chem/perception/edit_geometry.h"
@@ -244,6 +246,10 @@ Sketch* CalcObjectBounds(Sketch* s, int32_t i) {
       // that rectangle (a data S-group read from a file has no box yet).
       GetObjBounds(s, i, &g);
       if (g.right > g.left || g.bottom > g.top) SkHeader(s, i)->bounds = SkNormalRect(g);
+      // A tagged value also shows its tag at each member: the box covers
+      // them, so that its molecule's box does and a press there finds it.
+      if (GetDataSgroupTag(s, i) && !SkRectIsZero(SkHeader(s, i)->bounds))
+        AddDataTagsToArea(s, i, &SkHeader(s, i)->bounds);
       break;
     }
     case kObjMeta: case kObjOle:

@@ -27,7 +27,7 @@ class HostIntrinsicTest : public PLTest {
   // unit by its zoom; later tests measure hits with a fresh program's.
   void TearDown() override {
     PLTest::TearDown();
-    ResetHandleUnit();
+    ResetHandleUnitForTest();
   }
 
   // Calls intrinsic n with argument pointers; the argument error reported

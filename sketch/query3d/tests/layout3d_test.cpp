@@ -151,7 +151,7 @@ TEST_F(Layout3D, LegsAlongBondsAreNotPicked) {
   AddBondObj(s, 1, a[0], a[1]);
   int32_t ang = Feature(s, 59, {a[0], a[1], a[2]});
   Lay();
-  ResetHandleUnit();  // picking squares of 2 x 30 units
+  ResetHandleUnitForTest();  // picking squares of 2 x 30 units
   EXPECT_EQ(Hit3DObject(s, ang, {600, 0}), 0);      // on the bond
   EXPECT_EQ(Hit3DObject(s, ang, {2400, 1800}), 1);  // on the unbonded leg
   EXPECT_EQ(SegmentIsBond(s, a[0], a[1]), 1);

@@ -39,7 +39,7 @@ class AtomMapTool : public ::testing::Test {
   void SetUp() override {
     // Click tolerances follow the handle unit: atoms win over their bonds
     // within two units of them.
-    ResetHandleUnit();
+    ResetHandleUnitForTest();
     SetPLWindowSlot(kPLFirstWindowID, win.record());
     win.data()->toolId = kToolAtomMap;
     ASSERT_EQ(BeginAtomMapTool(Current(), kToolAtomMap), 1);

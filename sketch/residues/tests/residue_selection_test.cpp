@@ -9,12 +9,16 @@
 #include "sketch/model/sketch.h"
 #include "sketch/model/tree_extract.h"
 #include "sketch/residues/residue_attachments.h"
+#include "sketch/residues/residue_contract.h"
+#include "sketch/chem/records/sgroup_access.h"
 #include "sketch/residues/residue_record.h"
 #include "sketch/residues/residue_selection.h"
 #include "sketch/residues/tests/residue_fixture.h"
 #include "sketch/tools/select_state.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -106,6 +110,39 @@ TEST_F(ResidueSelection, LevelTests) {
   int32_t f = AddObjWithAttributes(s, kObjFirst3D);
   ASSERT_GE(f, 0);
   EXPECT_EQ(First3DFeatureSlot(s), f);
+}
+
+// An expanded residue is a superatom S-group: selecting it brings its
+// leaving groups and their bonds along, and deselecting it takes them.
+TEST_F(ResidueSelection, AnExpandedResiduesLeavingGroupsFollowItsSgroup) {
+  int32_t g = ExpandResidue(s, ala);
+  ASSERT_GE(g, 0);
+  ASSERT_EQ(SkGetSgroupType(s, g), 2);
+  // Expanding renumbered the level: find the caps and their bonds again.
+  std::vector<int32_t> caps, capBonds;
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (s->items[i].flags & kItemDeleted) continue;
+    s->items[i].flags &= ~kItemSelected;
+    if (IsResidueAtom(s, i) && IsLeavingGroup(s, i)) caps.push_back(i);
+  }
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if ((s->items[i].flags & kItemDeleted) || s->items[i].type != kObjBond) continue;
+    const SkBond* b = SkRec<SkBond>(s, i);
+    for (int32_t c : caps)
+      if (b->atom1 == c || b->atom2 == c) capBonds.push_back(i);
+  }
+  ASSERT_EQ(caps.size(), 2u);
+  ASSERT_EQ(capBonds.size(), 2u);
+  ASSERT_EQ(ToggleSelection(s, g), 1);
+  for (int32_t i : caps) EXPECT_TRUE(Selected(i)) << i;
+  for (int32_t i : capBonds) EXPECT_TRUE(Selected(i)) << i;
+  // A cap alone stays while its S-group is selected.
+  DeselectObject(s, caps[0]);
+  EXPECT_TRUE(Selected(caps[0]));
+  DeselectObject(s, g);
+  EXPECT_FALSE(Selected(g));
+  for (int32_t i : caps) EXPECT_FALSE(Selected(i)) << i;
+  for (int32_t i : capBonds) EXPECT_FALSE(Selected(i)) << i;
 }
 
 // Taking a residue out of a molecule group takes the leaving groups whose

@@ -45,7 +45,7 @@ class BondTool : public ::testing::Test {
  protected:
   void SetUp() override {
     // Click and point tolerances follow the handle unit.
-    ResetHandleUnit();
+    ResetHandleUnitForTest();
     ScriptLostCoordsAnswer(1);
     SetPendingUndoRequest(0);
   }

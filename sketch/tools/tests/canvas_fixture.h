@@ -19,7 +19,7 @@
 class CanvasTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetHandleUnit();
+    ResetHandleUnitForTest();
     SetSnapToObject(0);
     FreeUndoSnapshot();
   }

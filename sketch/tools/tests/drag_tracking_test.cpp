@@ -23,7 +23,7 @@ void SetDrawBondsUsing(int32_t mode) {
 
 class Constraint : public ::testing::Test {
  protected:
-  void SetUp() override { ResetHandleUnit(); }
+  void SetUp() override { ResetHandleUnitForTest(); }
   void TearDown() override {
     // The keys of the last drag stay until the next one: release them here,
     // or later snaps outside a drag would still see Shift held.

@@ -348,6 +348,24 @@ TEST_F(EditObjectsFrame, TheEditCommandNamesTheSelectionAndIsOnlyEnabledWhenItCa
   summary.metaIndex = r;
   UpdateEditObjectsCommand(&summary, 1000);
   EXPECT_TRUE(QELIsMenuItemDisabled(1281));
+  // Lines: with heads on all of them the command edits the arrow; a plain
+  // line beside an arrow makes a mixed choice.
+  int32_t arrow = AddLineObj(s(), {0, 1000, 720, 1000});
+  int32_t plain = AddLineObj(s(), {0, 1400, 720, 1400});
+  SkHeader(s(), arrow)->arrowWord = (SkHeader(s(), arrow)->arrowWord & ~0xFF00u) | (1u << 8);
+  SkHeader(s(), plain)->arrowWord &= ~0xFF00u;
+  SelectOnly({arrow});
+  GetSelectionSummary(s(), &summary);
+  UpdateEditObjectsCommand(&summary, 1012);
+  EXPECT_EQ(text(1281), "Edit Arrow...");
+  SelectOnly({arrow, plain});
+  GetSelectionSummary(s(), &summary);
+  UpdateEditObjectsCommand(&summary, 1012);
+  EXPECT_EQ(text(1281), "Edit Objects...");
+  SelectOnly({plain});
+  GetSelectionSummary(s(), &summary);
+  UpdateEditObjectsCommand(&summary, 1012);
+  EXPECT_EQ(text(1281), "Edit Line...");
 }
 
 TEST(DrawColors, TheTableHoldsTheEightColoursInOrder) {

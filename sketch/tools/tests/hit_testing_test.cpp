@@ -3,8 +3,11 @@
 #include "sketch/tools/hit_testing.h"
 
 #include "sketch/chem/records/bond.h"
+#include "sketch/chem/records/sgroup.h"
+#include "sketch/chem/records/sgroup_access.h"
 #include "sketch/geometry/point_array.h"
 #include "sketch/model/obj_accessors.h"
+#include "sketch/model/obj_factory.h"
 #include "sketch/model/obj_header.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "sketch/tools/chem_drawing_tools.h"
@@ -16,7 +19,7 @@ namespace {
 
 class HitTests : public ::testing::Test {
  protected:
-  void SetUp() override { ResetHandleUnit(); }  // H = 30: size-2 squares reach 60
+  void SetUp() override { ResetHandleUnitForTest(); }  // H = 30: size-2 squares reach 60
   // A settled item: not selected, nothing pending.
   int32_t Settled(int32_t i) {
     s->items[i].flags &= ~(kItemChanged | kItemSelected);
@@ -92,7 +95,7 @@ TEST_F(HitTests, PolygonsCloseAndContinuousLinesDoNot) {
 }
 
 TEST(HandleCodes, PointsEndsAndSearchOrder) {
-  ResetHandleUnit();
+  ResetHandleUnitForTest();
   const SkRect r{0, 0, 100, 200};
   struct Row {
     int32_t code;
@@ -131,6 +134,87 @@ TEST_F(HitTests, LineEndsOfPlainLinesAreFoundForTheLineToolsOnly) {
   EXPECT_EQ(FindLineEndToExtend(s, {600, 5}, 1003, &part, &handle, &level), -1);  // Rectangle
   EXPECT_EQ(FindLineEndToExtend(s, {600, 5}, 1300, &part, &handle, &level), line);  // a plain arrow tool
   EXPECT_EQ(FindLineEndToExtend(s, {600, 5}, 1324, &part, &handle, &level), -1);  // a double-shaft one
+}
+
+TEST_F(HitTests, HollowEllipsesHitInABandAroundTheirOutline) {
+  int32_t big = Settled(AddEllipseObj(s, {0, 0, 1000, 1000}));
+  int32_t small = Settled(AddEllipseObj(s, {2000, 0, 2100, 100}));
+  struct Row {
+    int32_t item;
+    SkPoint p;
+    int hit;
+  } rows[] = {
+      {big, {500, 500}, 0},    // the middle of a large hollow ellipse
+      {big, {110, 500}, 0},    // more than 100 inside the outline
+      {big, {90, 500}, 1},     // within 100 inside
+      {big, {-90, 500}, 1},    // within 100 outside
+      {big, {-110, 500}, 0},
+      {small, {2050, 50}, 1},  // 100 across: anywhere inside
+      {small, {2001, 1}, 0},   // in its box but outside the ellipse
+  };
+  for (const Row& r : rows) EXPECT_EQ(HitTestObject(s, r.item, r.p), r.hit) << r.p.x << "," << r.p.y;
+  s->items[big].flags |= kItemSelected;
+  EXPECT_EQ(HitTestObject(s, big, {500, 500}), 1);  // a selected one hits inside
+}
+
+// A bracket S-group with a left bracket at x 100 and a right one at x 900,
+// both from y 0 to 500.
+int32_t TwoBrackets(Sketch* s) {
+  int32_t g = AddSgroupObj(s);
+  auto* sg = SkRec<SkSgroup>(s, g);
+  sg->typeWord = 3u << 16;
+  sg->numBrackets = 2;
+  int32_t* l = SkSgroupSlots(sg)[0].bracket;
+  l[0] = 100; l[1] = 0; l[2] = 100; l[3] = 500;
+  int32_t* r = SkSgroupSlots(sg)[1].bracket;
+  r[0] = 900; r[1] = 500; r[2] = 900; r[3] = 0;
+  s->items[g].flags &= ~(kItemChanged | kItemSelected);
+  return g;
+}
+
+TEST_F(HitTests, AnSgroupOpenInAResidueWindowIsNotHitHere) {
+  int32_t g = TwoBrackets(s);
+  EXPECT_EQ(HitTestObject(s, g, {100, 250}), 1);  // on its left bracket
+  SkSetSgroupBeingEdited(s, g, 1);
+  EXPECT_EQ(HitTestObject(s, g, {100, 250}), 0);
+  SkSetSgroupBeingEdited(s, g, 0);
+  EXPECT_EQ(HitTestObject(s, g, {100, 250}), 1);
+}
+
+// The handles of a bracket S-group stand 30 outside its brackets, where
+// its marks draw them, whatever its labels add to its box.
+TEST_F(HitTests, BracketHandlesStandAroundTheBracketsNotTheLabels) {
+  int32_t g = TwoBrackets(s);
+  SkHeader(s, g)->bounds = {70, -30, 1400, 700};  // a label below right
+  struct Row {
+    SkPoint p;
+    int32_t code;
+  } rows[] = {{{70, -30}, 9}, {{930, 530}, 6}, {{70, 530}, 10}, {{930, -30}, 5},
+              {{500, -30}, 1}, {{1430, 730}, 0}, {{1430, -30}, 0}};
+  for (const Row& r : rows) EXPECT_EQ(ResizeHandleAtPoint(s, g, r.p), r.code) << r.p.x << "," << r.p.y;
+}
+
+// An unselected arc hits in a band of 50 around its ellipse, inside its box.
+TEST_F(HitTests, ArcsHitInABandOfFiftyAroundTheirEllipse) {
+  int32_t big = Settled(AddArcObj(s, {0, 0, 1000, 1000}, {1000, 500}, {500, 0}, 0));
+  int32_t small = Settled(AddArcObj(s, {2000, 0, 2040, 40}, {2040, 20}, {2020, 0}, 0));
+  // Their boxes: the whole ellipse, so that only the band decides.
+  SkHeader(s, big)->bounds = {-60, -60, 1060, 1060};
+  SkHeader(s, small)->bounds = {1990, -10, 2050, 50};
+  struct Row {
+    int32_t item;
+    SkPoint p;
+    int hit;
+  } rows[] = {
+      {big, {500, 500}, 0},   // the middle
+      {big, {40, 500}, 1},    // within 50 inside the ellipse
+      {big, {60, 500}, 0},    // more than 50 inside
+      {big, {-40, 500}, 1},   // within 50 outside
+      {big, {-55, 500}, 0},
+      {small, {2020, 20}, 1}, // 40 across: anywhere inside its ellipse
+      {small, {2001, 1}, 0},
+  };
+  for (const Row& r : rows) EXPECT_EQ(HitTestObject(s, r.item, r.p), r.hit) << r.p.x << "," << r.p.y;
 }
 
 }  // namespace

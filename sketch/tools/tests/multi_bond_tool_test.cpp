@@ -51,7 +51,7 @@ class MultiBondTool : public ::testing::Test {
     canvas_ = std::make_unique<ViewCanvas>(nullptr, 400, 400, 1.0);
     VokaDrawRecorderStart(0);
     // Click and point tolerances follow the handle unit.
-    ResetHandleUnit();
+    ResetHandleUnitForTest();
     ScriptLostCoordsAnswer(1);
     SetPendingUndoRequest(0);
   }
@@ -186,7 +186,7 @@ TEST_F(MultiBondTool, ModelQuestionUndoBuildsNothing) {
 }
 
 TEST(BondPath, StackAndTurns) {
-  ResetHandleUnit();
+  ResetHandleUnitForTest();
   SkBondPath* p = NewBondPath(1, 200, 0);
   for (int i = 0; i < 300; ++i) PushBondPathPoint(&p, {i * 10, 0}, 0);
   EXPECT_EQ(BondPathLength(p), 300);

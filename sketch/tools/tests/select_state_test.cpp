@@ -1,7 +1,9 @@
 // Selecting, the order counter, group hand-over and picking by press.
 #include "sketch/tools/select_state.h"
 
+#include "sketch/chem/records/sgroup_access.h"
 #include "sketch/model/change_tracking.h"
+#include "sketch/model/obj_factory.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_header.h"
 #include "sketch/model/obj_links.h"
@@ -20,7 +22,7 @@ bool Sel(Sketch* s, int32_t i) { return (s->items[i].flags & kItemSelected) != 0
 class Selection : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetHandleUnit();
+    ResetHandleUnitForTest();
     for (int32_t i = 0; i < 2; ++i) {
       rects[i] = AddRectObj(s, {0, 0, 400, 400});
       SkRec<SkObjHeader>(s, rects[i])->fillStyle = 1;
@@ -111,6 +113,22 @@ TEST_F(Selection, RectangleSelectionTakesBondsByMidpointAndBoxesWhole) {
   EXPECT_TRUE(Sel(mol, atoms[0]));
   EXPECT_TRUE(Sel(mol, bond));
   EXPECT_FALSE(Sel(mol, atoms[1]));
+}
+
+// While an S-group is open in a residue window it cannot be selected in the
+// drawing it belongs to, by a press or by Select All.
+TEST_F(Selection, AnSgroupOpenInAResidueWindowCannotBeSelected) {
+  int32_t g = AddSgroupObj(s);
+  ASSERT_GE(g, 0);
+  DeselectAll(s);
+  SkSetSgroupBeingEdited(s, g, 1);
+  EXPECT_EQ(CanToolSelectObj(s, g, 1000), 0);
+  EXPECT_EQ(SelectSketchObject(s, g), 0);
+  SelectAllObjects(s);
+  EXPECT_FALSE(Sel(s, g));
+  EXPECT_TRUE(Sel(s, rects[0]));
+  SkSetSgroupBeingEdited(s, g, 0);
+  EXPECT_EQ(SelectSketchObject(s, g), 1);
 }
 
 }  // namespace

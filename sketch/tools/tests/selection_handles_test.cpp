@@ -4,6 +4,7 @@
 #include "core/files/tests/temp_home.h"
 #include "platform/draw_recorder.h"
 #include "sketch/chem/records/atom.h"
+#include "sketch/chem/records/bond.h"
 #include "sketch/geometry/control_points.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_factory.h"
@@ -26,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 class Handles : public ::testing::Test {
@@ -34,7 +37,7 @@ class Handles : public ::testing::Test {
     VokaDrawRecorderStop();
     VokaDrawRecorderClear();
     SetHoverMarkMode(0);
-    ResetHandleUnit();
+    ResetHandleUnitForTest();
   }
   TempHome home_;
   BitmapTarget target_{200, 200};
@@ -209,6 +212,50 @@ TEST_F(Handles, TheCursorTurnsToTheTextBeamOverATextWithTheTextTool) {
   DrawSelectionMarks(s_, text);
   EXPECT_EQ(GetCurrentCursorKind(), 3);
   EXPECT_EQ(ToolCursorSetCountForTest(), sets + 2);
+}
+
+// A hovered bond's band runs between its drawn ends, which stop short of
+// its atoms' labels, not between the atoms' centres.
+TEST_F(Handles, AHoveredBondsBandFollowsItsDrawnEnds) {
+  RecomputeHandleUnit();
+  std::vector<int32_t> chain = AddChain(s_, 2, 200, 100);
+  int32_t bond = -1;
+  for (int32_t i = 0; i < s_->itemCount; ++i)
+    if (SkType(s_, i) == kObjBond) bond = i;
+  ASSERT_GE(bond, 0);
+  auto* b = SkRec<SkBond>(s_, bond);
+  const SkAtom* a1 = SkRec<SkAtom>(s_, b->atom1);
+  const SkAtom* a2 = SkRec<SkAtom>(s_, b->atom2);
+  // The drawn ends: 60 units in from each atom along the bond.
+  auto inward = [](const SkAtom* from, const SkAtom* to) {
+    double dx = to->xInt - from->xInt, dy = to->yInt - from->yInt, len = std::hypot(dx, dy);
+    return SkPoint{from->xInt + static_cast<int32_t>(std::lround(60 * dx / len)),
+                   from->yInt + static_cast<int32_t>(std::lround(60 * dy / len))};
+  };
+  b->drawnEnd1 = inward(a1, a2);
+  b->drawnEnd2 = inward(a2, a1);
+  SetHoverMarkMode(1);
+  VokaDrawRecorderStart(0);
+  DrawSelectionMarks(s_, bond);
+  std::vector<VokaDrawRecord> log = VokaDrawRecorderTake();
+  ASSERT_FALSE(log.empty());
+  // Every corner of the band lies 2H from an end, at right angles to the
+  // bond: its projection on the bond is a drawn end, never an atom.
+  const double h2 = 2.0 * GetHandleUnit();
+  double ux = b->drawnEnd2.x - b->drawnEnd1.x, uy = b->drawnEnd2.y - b->drawnEnd1.y;
+  double len = std::hypot(ux, uy);
+  ux /= len;
+  uy /= len;
+  int corners = 0;
+  for (const VokaDrawRecord& r : log)
+    for (const POINT& p : r.logical) {
+      double along = (p.x - b->drawnEnd1.x) * ux + (p.y - b->drawnEnd1.y) * uy;
+      EXPECT_TRUE(std::fabs(along) < 2 || std::fabs(along - len) < 2) << p.x << "," << p.y;
+      double across = std::fabs(-(p.x - b->drawnEnd1.x) * uy + (p.y - b->drawnEnd1.y) * ux);
+      EXPECT_NEAR(across, h2, 2);
+      ++corners;
+    }
+  EXPECT_GE(corners, 4);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "sketch/view/grid.h"
 #include "sketch/view/window_data_access.h"
 #include "sketch/model/tests/draw_settings_fake.h"
+#include "sketch/residues/tests/residue_fixture.h"
 
 #include <cmath>
 #include <cstdio>
@@ -247,7 +248,7 @@ TEST_F(TemplateAttach, DraggingOutBackAndOutAgainMirrors) {
     for (AtomRef r : Deep(t, kObjAtom))
       if (r.p().x == 0) r.s->items[r.i].flags |= kItemScratch20;
     SetToolTemplate(t, 1);
-    ResetHandleUnit();  // the start square is three handle units wide
+    ResetHandleUnitForTest();  // the start square is three handle units wide
     mouse.Drag(track);
     EXPECT_EQ(AttachTemplateAtPoint(sketch(), 1027, {1000, 1000}), 1);
     std::vector<SkRealPoint> out;
@@ -375,6 +376,24 @@ TEST_F(TemplateAttach, TypedFragmentsFuseBondOrStandAlone) {
       EXPECT_NE(AtomAt({4000, 4000}).s, nullptr);
     }
   }
+}
+
+// A template clicked on a leaving group (a capping residue such as H)
+// turns it into a plain carbon first: nothing of the residue stays with it.
+TEST_F(TemplateAttach, OnALeavingGroupTheCapBecomesAPlainCarbon) {
+  int32_t ala = AddFixtureResidue(sketch(), {1000, 1000}, "Ala", 2, {{1, 'r', true}});
+  int32_t h = AddFixtureResidue(sketch(), {1240, 1000}, "H", 1, {{-1, 'l', true}});
+  AddBondObj(sketch(), 1, ala, h);
+  SetSketchStructureForm(sketch(), kFormMolecule);
+  DeselectAll(sketch());
+  SetToolTemplate(BenzeneTemplate(), 1);
+  ASSERT_EQ(Click({1240, 1000}), 1);
+  AtomRef cap = AtomAt({1240, 1000});
+  ASSERT_NE(cap.s, nullptr);
+  const SkAtom* a = SkRec<SkAtom>(cap.s, cap.i);
+  EXPECT_EQ(a->element, 6);
+  EXPECT_FALSE(SkAtomHasAlias(cap.s, cap.i));
+  EXPECT_FALSE(a->subSketch) << "the cap's residue fragment went with it";
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ class TemplateClickPictures : public ::testing::Test {
     LayOutSketchForDrawing(sketch());
     // The handle unit as a window of the started program has it (the
     // test's window is made without the system font it is measured from).
-    ResetHandleUnit();
+    ResetHandleUnitForTest();
     Use(tool);
     mouse_.PressAndDrag(press, track);
     DoToolAction(sketch(), tool, tool, 0, 0, 0, 0);
@@ -189,7 +189,7 @@ TEST_F(TemplateClickPictures, TheDragOutlineIsDrawnAndErasedWithoutATrace) {
   canvas_.Take();
   ASSERT_EQ(LoadTemplateTool(kBenzeneTool - 1026), 1);
   Use(kBenzeneTool);
-  ResetHandleUnit();
+  ResetHandleUnitForTest();
   // Out of the start square and round the press point.
   const SkPoint press{1200, 1400};
   mouse_.PressAndDrag(press, {{1500, 1400}, {1200, 1700}, {900, 1300}});

@@ -152,6 +152,11 @@ TEST_F(CustomizeTemplatesTest, RemovingPositionThreeShiftsTheRestLeft) {
     // Template 3 is free again in the grid; template 4 still placed.
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, 1029)));
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, 1030)));
+    // The faces moved with them: position 3 shows the fourth template,
+    // the emptied last position the empty slot.
+    UpdateWindow(d);
+    EXPECT_EQ(CompareFace(GetDlgItem(d, 1552), before[3]).differing, 0);
+    EXPECT_EQ(CompareFace(GetDlgItem(d, 1559), 225).differing, 0);
     VokaAgentCommand(d, IDOK);
   });
   CustomizeTemplates();

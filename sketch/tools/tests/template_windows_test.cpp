@@ -40,7 +40,7 @@ class TemplateWindows : public FrameworkTest {
   void SetUp() override {
     FrameworkTest::SetUp();
     ASSERT_EQ(Start(), kQELInitOk);
-    ResetHandleUnit();
+    ResetHandleUnitForTest();
     window_ = std::make_unique<TestSketchWindow>(NewSketch(8));
     dir_ = fs::temp_directory_path() / ("voka_tplwin_" + std::to_string(getpid()));
     fs::create_directories(dir_);

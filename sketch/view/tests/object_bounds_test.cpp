@@ -32,7 +32,7 @@ class Bounds : public ::testing::Test {
  protected:
   // A container's box grows by the handle unit, which an earlier test's
   // drawing may have recomputed.
-  Bounds() { ResetHandleUnit(); }
+  Bounds() { ResetHandleUnitForTest(); }
   ScopedVirtualDrawing drawing_;
   SketchHolder s_{NewSketch(16)};
 };

@@ -185,7 +185,7 @@ TEST_F(SketchPainting, MetafilesArePlayedOnlyInTheNormalMode) {
     int32_t mode, plays;
   } cases[] = {{kDrawNormal, 1}, {kDrawOwnPen | kDrawOutline, 0}, {kDrawWidths, 0}};
   for (const Case& c : cases) {
-    ResetHandleUnit();
+    ResetHandleUnitForTest();
     canvas.Take();
     DrawObject(s, meta, c.mode);
     std::vector<VokaDrawRecord> log = canvas.Take();

@@ -73,7 +73,7 @@ ViewCanvas::~ViewCanvas() {
   window_.reset();
   // The zoom drawn at sized the handles; later tests measure hits with the
   // unit of a fresh program.
-  ResetHandleUnit();
+  ResetHandleUnitForTest();
 }
 
 Sketch* ViewCanvas::sketch() { return window_->data()->sketch; }

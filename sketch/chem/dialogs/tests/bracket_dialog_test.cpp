@@ -83,7 +83,7 @@ class BracketTool : public ::testing::Test {
     window_.reset();
     SetFakeDrawSettings(nullptr);
     SetDefaultBracketAttributes(nullptr);
-    ResetHandleUnit();
+    ResetHandleUnitForTest();
     EXPECT_EQ(VokaAgentFailures(), 0);
     VokaAgentReset();
     VokaTestAgentEnable(false);

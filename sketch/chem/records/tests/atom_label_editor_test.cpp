@@ -32,7 +32,7 @@ struct Molecule {
   Sketch* mol = nullptr;
   std::vector<int32_t> atoms;
   explicit Molecule(int32_t n) {
-    ResetHandleUnit();  // the clicks' reach; a window of an earlier test may have scaled it
+    ResetHandleUnitForTest();  // the clicks' reach; a window of an earlier test may have scaled it
     int32_t first = -1;
     mol = NewMoleculeWithAtom(top.s, {0, 0}, &first);
     atoms.push_back(first);

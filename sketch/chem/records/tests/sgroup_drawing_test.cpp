@@ -126,7 +126,7 @@ TEST(SgroupDrawing, SingleBracketHasNoLabels) {
 TEST(SgroupDrawing, BoundsHoldHooksAndLabelsWithAMargin) {
   // Hits and margins are measured in handle units, which the last zoom
   // drawn at changed: the unit of a fresh program.
-  ResetHandleUnit();
+  ResetHandleUnitForTest();
   TextTarget drawing;
   Sru m({{0, 0, 0, 400}, {500, 400, 500, 0}});
   CalcSgroupBounds(m.s, m.g);
@@ -149,7 +149,7 @@ TEST(SgroupDrawing, BoundsHoldHooksAndLabelsWithAMargin) {
 TEST(SgroupDrawing, BracketOverACrossingBondIsPickedOnlyByTheDataTool) {
   // Hits and margins are measured in handle units, which the last zoom
   // drawn at changed: the unit of a fresh program.
-  ResetHandleUnit();
+  ResetHandleUnitForTest();
   // Bracket 0 crosses bond 0-1 at x = 120.
   Sru m({{120, 100, 120, -100}, {600, -100, 600, 100}});
   int32_t bond = SkGetSgroupEntryBond(m.s, m.g, 0);
@@ -174,7 +174,7 @@ TEST(SgroupDrawing, BracketOverACrossingBondIsPickedOnlyByTheDataTool) {
 TEST(SgroupDrawing, SuperatomCrossMarkSitsAThirdAlongTheBond) {
   // Hits and margins are measured in handle units, which the last zoom
   // drawn at changed: the unit of a fresh program.
-  ResetHandleUnit();
+  ResetHandleUnitForTest();
   SketchHolder s(NewSketch(16));
   std::vector<int32_t> c = AddChain(s, 3);
   SketchFlagsOp(s, kOpAndFlags, 0, ~kItemSelected);

@@ -112,7 +112,13 @@ void LayoutCell(FormObject* table, int32_t set, int32_t row, int32_t column, QEL
   GetColumnFieldDisplay(table, column, &display);
   bool structure = display.displayClass == kDisplayStructure;
   int32_t width = GetColumnWidth(table, column);
+  // A text cell is one system line high in virtual units; a mode change
+  // fills the rows with the window's mapping off, where the conversion
+  // would keep pixels.
+  const bool switched = qelCurrentTarget() != nullptr && !QELIsVirtualOn();
+  if (switched) QELSetVirtualOn();
   int32_t height = structure ? width / 2 : QELYVirtual(QELSysYSize(1)) + 20;
+  if (switched) QELSetVirtualOff();
   RECT rect{0, 0, width, height};
   DataEntry entry{-1, 0, 0, value, 0};
   if (structure) {

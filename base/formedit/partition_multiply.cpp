@@ -38,6 +38,7 @@
 #include "base/forms/table_screen.h"
 #include "vokalib/corelib/structure_display.h"
 #include "base/settings/apply_settings.h"
+#include "base/settings/dialog_values.h"
 #include "base/shell/form_window_stack.h"
 #include "core/controls/dialog_controls.h"
 #include "core/dialogs/dialog_engine.h"
@@ -58,7 +59,6 @@ constexpr int32_t kMultiplyDialog = 4502;
 constexpr int32_t kMsgInvalidNumber = 5250;
 constexpr int32_t kMsgNotEnoughMemory = 5294;
 constexpr int32_t kPromptColumns = 5024;
-constexpr int32_t kMaxSpacing = 32000;
 
 struct KeptValues {
   int32_t across = 1;
@@ -141,26 +141,6 @@ int32_t ReadPositive(QELWindowRecord* dialog, int32_t id, int32_t* out) {
   return 1;
 }
 
-int32_t ReadSpacing(QELWindowRecord* dialog, int32_t id, int32_t* out) {
-  char text[32] = "";
-  QELGetDlgItemText(dialog, id, text, sizeof text);
-  char* end = nullptr;
-  double value = std::strtod(text, &end);
-  while (end != nullptr && *end == ' ') ++end;
-  if (end == text || end == nullptr || *end != '\0' || !(value >= 0.0)) return 0;
-  // Ruler units to virtual units.
-  double v = value * GetUnitScale(GetRulerUnits()) / 100.0;
-  if (v > kMaxSpacing) v = kMaxSpacing;
-  *out = static_cast<int32_t>(v);
-  return 1;
-}
-
-void ShowSpacing(QELWindowRecord* dialog, int32_t id, int32_t value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f", value * 100.0 / GetUnitScale(GetRulerUnits()));
-  QELSetDlgItemText2(dialog, id, text);
-}
-
 int32_t PartitionDlgProc(QELEvent* e) {
   KeptValues& k = Kept();
   if (e->message == WM_INITDIALOG) {
@@ -192,11 +172,9 @@ int32_t MultiplyDlgProc(QELEvent* e) {
   if (e->message == WM_INITDIALOG) {
     QELSetDlgItemInt(e->record, 10, k.repeatsAcross);
     QELSetDlgItemInt(e->record, 11, k.repeatsDown);
-    ShowSpacing(e->record, 12, k.hspace);
-    ShowSpacing(e->record, 13, k.vspace);
-    const char* unit = GetRulerUnits() == 1 ? "cm" : "in";
-    QELSetDlgItemText2(e->record, 14, unit);
-    QELSetDlgItemText2(e->record, 15, unit);
+    // Three decimals, so that a kept spacing reads back as itself.
+    ShowLengthInRulerUnits(e->record, 12, 14, k.hspace, GetRulerUnits());
+    ShowLengthInRulerUnits(e->record, 13, 15, k.vspace, GetRulerUnits());
     return 1;
   }
   if (e->message != WM_COMMAND) return 0;
@@ -210,7 +188,8 @@ int32_t MultiplyDlgProc(QELEvent* e) {
   int32_t down = 0;
   int32_t h = 0;
   int32_t v = 0;
-  if (!ReadSpacing(e->record, 12, &h) || !ReadSpacing(e->record, 13, &v) || !ReadPositive(e->record, 10, &across) ||
+  if (!ReadLengthInRulerUnits(e->record, 12, GetRulerUnits(), &h) ||
+      !ReadLengthInRulerUnits(e->record, 13, GetRulerUnits(), &v) || !ReadPositive(e->record, 10, &across) ||
       !ReadPositive(e->record, 11, &down)) {
     QELErrorWindow(e->record, kMsgInvalidNumber, nullptr, nullptr);
     return 1;

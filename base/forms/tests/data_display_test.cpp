@@ -109,8 +109,8 @@ TEST_F(FormsTest, QueryDataSetsHoldTwentyFiveEmptyRows) {
   ASSERT_NE(table, nullptr);
   AppendTableColumn(table, -1, 500);
   PrepareQueryRows(table);
-  EXPECT_EQ(GetTableRowCount(table, 1), kQueryRows);
-  EXPECT_EQ(GetTableRowCount(table, 2), kQueryRows);
+  EXPECT_EQ(GetTableRowCount(table, 1), 25);
+  EXPECT_EQ(GetTableRowCount(table, 2), 25);
   EXPECT_EQ(GetTableCurRow(table, 1), 0);
   EXPECT_EQ(GetTableRowCount(table, 0), 0);
   QELGlobalUnlock(form);

@@ -157,6 +157,16 @@ TEST_F(FormsTest, AReactionColumnGetsFloatingBoxes) {
   EXPECT_EQ(TableColumn(table->table, 0)->floatBlock, 0u);
   EXPECT_NE(TableColumn(table->table, 1)->floatBlock, 0u);
   EXPECT_EQ(TableColumn(table->table, 1)->display.displayClass, kDisplayStructure);
+  {
+    // A fresh entry shows four decimals, without scientific notation.
+    auto* floats = static_cast<RxnFloatBlock*>(QELGlobalLock(TableColumn(table->table, 1)->floatBlock));
+    ASSERT_NE(floats, nullptr);
+    for (const FieldDisplay& entry : floats->entries) {
+      EXPECT_EQ(entry.decimals, 4);
+      EXPECT_EQ(entry.scientific, 0);
+    }
+    QELGlobalUnlock(TableColumn(table->table, 1)->floatBlock);
+  }
   UnlockFormObj(table);
   int32_t field = 0;
   char face[kFaceNameMax + 1];

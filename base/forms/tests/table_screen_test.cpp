@@ -3,6 +3,7 @@
 #include "base/forms/current_object.h"
 #include "base/forms/table_screen.h"
 #include "base/forms/tests/forms_fixture.h"
+#include "core/drawing/drawing_layer.h"
 #include "core/drawing/drawing_targets.h"
 #include "core/framework/tests/framework_fixture.h"
 #include "core/locale/date_time.h"
@@ -218,4 +219,27 @@ TEST_F(TableScreenTest, AHeaderOfHeightZeroDrawsNoHeaderLine) {
   EXPECT_EQ(horizontalLines(0, 1), none) << "shown, height 0";
   EXPECT_EQ(horizontalLines(300, 0), none) << "hidden, height 300";
   EXPECT_EQ(horizontalLines(300, 1), none + 1) << "shown, height 300";
+}
+
+// One row down moves the current cell up by the row's height and one
+// device pixel more, or two with row dividers (the divider's own pixel).
+TEST_F(TableScreenTest, OneRowDownScrollsByTheRowAndItsDividerPixels) {
+  int32_t shift[2] = {0, 0};
+  for (int32_t dividers : {0, 1}) {
+    SetTableRowDividers(table_, dividers);
+    SetTableFirstRow(table_, 0, 0);
+    MoveTableCurRow(table_, 0, 2, 0);
+    ASSERT_TRUE(LockFormObj(table_));
+    int32_t before = table_->table->sets[0].curCellRect.top;
+    UnlockFormObj(table_);
+    ScrollTableOneRow(table_, 0, 1);
+    EXPECT_EQ(GetTableFirstRow(table_, 0), 1) << dividers;
+    ASSERT_TRUE(LockFormObj(table_));
+    shift[dividers] = before - table_->table->sets[0].curCellRect.top;
+    UnlockFormObj(table_);
+  }
+  // This window draws one unit to the pixel.
+  ASSERT_EQ(QELYVirtual(1), 1);
+  EXPECT_EQ(shift[0], 201);
+  EXPECT_EQ(shift[1], 202);
 }

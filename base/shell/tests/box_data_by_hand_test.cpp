@@ -734,3 +734,32 @@ TEST_F(BoxDataByHand, AClickedBoxsTriggerReadsItsObjectAndCell) {
   EXPECT_EQ(CallInt("GETCOL"), 0);
   pl::UnloadPLProgram("boxdata");
 }
+
+// A table of text columns shown in Browse mode has rows a text line high:
+// the mode change fills the rows with the window's mapping off, and a row
+// measured then kept its height in pixels as if they were virtual units, so
+// the records' rows lay a few pixels apart over one another.
+TEST_F(BoxDataByHand, TextRowsOfATableInBrowseModeAreALineHigh) {
+  ASSERT_NE(OpenSample(), nullptr);
+  EmptyFormInFormsMode();
+  Tool(2);
+  Drag(POINT{100, 200}, POINT{500, 400});
+  ASSERT_EQ(Objects(kObjTable), 1);
+  int32_t source = DSGetFieldNumber("SOURCE");
+  ASSERT_GT(source, 0);
+  WithForm([&](FormRecord* form) {
+    FormObject* table = FormObjAt(form, 0);
+    while (GetTableColumnCount(table) > 0) DeleteTableColumn(table, 0);
+    AppendTableColumn(table, source, 2880);
+  });
+  Mode(kModeBrowse);
+  int32_t rows = 0, height = 0;
+  WithForm([&](FormRecord* form) {
+    FormObject* table = FormObjAt(form, 0);
+    rows = GetTableRowCount(table, 0);
+    height = GetTableRowHeight(table, 0, 0);
+  });
+  ASSERT_GT(rows, 0);
+  const int32_t pixels = Device(POINT{0, height}).y - Device(POINT{0, 0}).y;
+  EXPECT_GE(pixels, QELSysYSize(1)) << height << " units";
+}

@@ -153,6 +153,45 @@ TEST_F(ObjectMenuByHand, AltBThenPOrMOpensPartitionOrMultiply) {
   }
 }
 
+// The Multiply dialog shows the spacing it keeps for the run as it will
+// read it back: opened again and answered OK unchanged, it places the
+// copy as far off as the first time, and names the ruler unit in words.
+TEST_F(ObjectMenuByHand, MultiplyShowsItsKeptSpacingAsItReadsItBack) {
+  ASSERT_NE(OpenSample(), nullptr);
+  EmptyFormInFormsMode();
+  Tool(1);
+  Drag(POINT{200, 200}, POINT{320, 260});
+  ASSERT_TRUE(Selected(kObjBox));
+  // Alt+B, M; the dialog answered with the given fields (none: OK as shown).
+  auto multiply = [this](std::vector<std::pair<int, std::string>> fields, std::string* spacing, std::string* unit) {
+    VokaAgentWhenWindow("#32768", nullptr, [](HWND tracking) { PostMessageA(tracking, WM_CHAR, 'm', 0); });
+    VokaAgentWhenWindow("#32770", nullptr, [=](HWND d) {
+      char text[64] = "";
+      GetDlgItemTextA(d, 12, text, sizeof text);
+      *spacing = text;
+      GetDlgItemTextA(d, 14, text, sizeof text);
+      *unit = text;
+      for (const auto& f : fields) SetDlgItemTextA(d, f.first, f.second.c_str());
+      SendMessageA(d, WM_COMMAND, IDOK, 0);
+    });
+    PressAltB();
+  };
+  std::string spacing, unit;
+  multiply({{10, "2"}, {11, "1"}, {12, "0.125"}, {13, "0"}}, &spacing, &unit);
+  ASSERT_EQ(Objects(kObjBox), 2);
+  EXPECT_EQ(unit, "inches");
+  const int32_t gap = Coords(kObjBox, 1).left - Coords(kObjBox, 0).right;
+  EXPECT_EQ(gap, 90) << "an eighth of an inch";
+  // Undo gives back the one selected box; Multiply again, OK unchanged.
+  ASSERT_TRUE(Menu(769));
+  ASSERT_EQ(Objects(kObjBox), 1);
+  ASSERT_TRUE(Selected(kObjBox));
+  multiply({}, &spacing, &unit);
+  EXPECT_EQ(spacing, "0.125");
+  ASSERT_EQ(Objects(kObjBox), 2);
+  EXPECT_EQ(Coords(kObjBox, 1).left - Coords(kObjBox, 0).right, gap);
+}
+
 TEST_F(ObjectMenuByHand, OutsideFormsModeTheEditingItemsAreGrayed) {
   ASSERT_NE(OpenSample(), nullptr);
   for (int32_t mode : {kModeQuery, kModeBrowse, kModeUpdate}) {

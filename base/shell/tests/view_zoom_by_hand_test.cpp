@@ -18,7 +18,9 @@ class ViewZoomByHand : public FormWindowDriver {
 TEST_F(ViewZoomByHand, ZoomedOutAfterScrollingTheFormAndRulersAgree) {
   ASSERT_NE(OpenSample(), nullptr);
   Mode(kModeForms);
-  if (MenuText(1027).find("Show") != std::string::npos) ASSERT_TRUE(Menu(1027));
+  if (MenuText(1027).find("Show") != std::string::npos) {
+    ASSERT_TRUE(Menu(1027));
+  }
   ASSERT_TRUE(Zoom(6));
   ScrollLines(false, 3);
   ScrollLines(true, 2);

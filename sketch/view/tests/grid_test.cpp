@@ -82,6 +82,16 @@ TEST_F(Grid, DefaultGridSnapsNearLatticePointsOnly) {
   EXPECT_EQ(SnapToGrid(&far), 0);
   EXPECT_EQ(far.x, 90);
   EXPECT_EQ(far.y, 90);
+  // The tolerance is 72 units (0.1 inch) in x and in y.
+  struct Near {
+    SkPoint p;
+    int snaps;
+  } near[] = {{{71, 0}, 1}, {{72, 0}, 0}, {{0, 71}, 1}, {{0, 72}, 0}, {{-71, 0}, 1}, {{0, -72}, 0}};
+  for (const Near& n : near) {
+    SkPoint q = n.p;
+    EXPECT_EQ(SnapToGrid(&q), n.snaps) << n.p.x << "," << n.p.y;
+    EXPECT_EQ(q.x, n.snaps ? 0 : n.p.x) << n.p.x << "," << n.p.y;
+  }
   SetGridSnapAlways(1);
   EXPECT_EQ(SnapToGrid(&far), 1);
   EXPECT_EQ(far.x, 171);

@@ -125,17 +125,21 @@ void QELEndBitmapPaint(HGLOBAL h) {
   if (!b) return;
   QELDrawingState& s = qelDrawing();
   if (s.drawing_dc == b->memory_dc) {
-    if (s.realized_pen != 0) DeleteObject(s.realized_pen);
-    if (s.realized_brush != 0) DeleteObject(s.realized_brush);
     SelectObject(b->memory_dc, GetStockObject(BLACK_PEN));
     SelectObject(b->memory_dc, GetStockObject(WHITE_BRUSH));
+    if (s.realized_pen != 0) DeleteObject(s.realized_pen);
+    if (s.realized_brush != 0) DeleteObject(s.realized_brush);
   }
   s.drawing_dc = b->saved_drawing_dc;
   s.target_dc = b->saved_window_dc;
   s.xor_on = b->saved_xor;
-  if (b->saved_clip) QELSetClipArea(nullptr);
+  // The window's own pen and brush are named again before its state comes
+  // back, so that the restore selects them: the saved state holds stock
+  // objects in their place, and a hollow shape drawn next would be filled
+  // with the stock brush while the drawing state still calls it hollow.
   s.realized_pen = b->saved_pen;
   s.realized_brush = b->saved_brush;
+  if (b->saved_clip) QELSetClipArea(nullptr);
   QELUpdateFontMetrics();
 }
 

@@ -78,13 +78,22 @@ TEST_F(CircularArcProgram, AShortStraightDragMakesNoArc) {
   Menu(kZoom100);
   Tool(kCircularArcTool);
   POINT from = At(-100, 80);
-  // Three pixels at 100 % are about 30 virtual units.
-  Drag(from, POINT{from.x + 2, from.y});
-  EXPECT_EQ(Arcs(), 0);
-  Drag(from, POINT{from.x + 40, from.y});
-  bool straight = false;
-  EXPECT_EQ(Arcs(nullptr, nullptr, &straight), 1);
-  EXPECT_TRUE(straight);
+  // A straight drag is kept when it ends more than 30 virtual units from
+  // the press: a pixel at 100 % is 7.5 units, so 3 pixels (22.5) make
+  // nothing and 5 (37.5) a straight arc.
+  struct Case {
+    int pixels, arcs;
+  } cases[] = {{2, 0}, {3, 0}, {5, 1}, {40, 1}};
+  for (const Case& c : cases) {
+    ClearWindow();
+    Tool(kCircularArcTool);
+    Drag(from, POINT{from.x + c.pixels, from.y});
+    bool straight = false;
+    EXPECT_EQ(Arcs(nullptr, nullptr, &straight), c.arcs) << c.pixels;
+    if (c.arcs) {
+      EXPECT_TRUE(straight) << c.pixels;
+    }
+  }
 }
 
 }  // namespace

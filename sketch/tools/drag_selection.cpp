@@ -146,6 +146,45 @@ int32_t LoneSelectedAtom(Sketch* s, Sketch** level, int* count) {
 
 bool PointsDiffer(SkPoint a, SkPoint b) { return a.x != b.x || a.y != b.y; }
 
+// The box of the items carrying the flag, found at any level without
+// entering an item that carries it (a flagged group moves whole); false
+// when there is none.
+bool FlaggedBounds(Sketch* s, uint32_t flag, SkRect* box, bool deep) {
+  bool any = false;
+  for (int32_t i = 0; s && i < s->itemCount; ++i) {
+    if (!Live(s, i)) continue;
+    if (s->items[i].flags & flag) {
+      RecalcObjBoundsIfStale(s, i);
+      const SkRect& b = SkHeader(s, i)->bounds;
+      *box = any ? SkUnionRect(*box, b) : b;
+      any = true;
+    } else if (deep) {
+      SkRect inner;
+      if (FlaggedBounds(GetObjChildSketch(s, i), flag, &inner, deep)) {
+        *box = any ? SkUnionRect(*box, inner) : inner;
+        any = true;
+      }
+    }
+  }
+  return any;
+}
+
+// The rulers mark the moving box's edges: its top-left corner and its
+// bottom-right corner, where the user lines it up against the rulers.
+struct MovingBox {
+  SkRect box{};
+  bool known = false;
+  void Start(Sketch* s, uint32_t flag, bool deep) { known = FlaggedBounds(s, flag, &box, deep); }
+  void Move(int32_t dx, int32_t dy, SkPoint pointer) {
+    if (!known) {
+      TrackRulerCursorPoint(pointer);
+      return;
+    }
+    box = SkRect{box.left + dx, box.top + dy, box.right + dx, box.bottom + dy};
+    TrackRulerCursorRect(box);
+  }
+};
+
 }  // namespace
 
 void ClearItemFlagsDeep(Sketch* s, uint32_t bits) {
@@ -209,6 +248,7 @@ int MoveGraphicsSelection(Sketch* s, SkPoint press) {
   BeginDragTracking();
   bool started = false;
   SkPoint last = press, p = press;
+  MovingBox rulerBox;
   int32_t px = std::abs(QELXVirtual(1)), py = std::abs(QELYVirtual(1));
   // The release point is the drag's last step.
   for (int moving = 1; moving;) {
@@ -222,15 +262,16 @@ int MoveGraphicsSelection(Sketch* s, SkPoint press) {
       // what the file stored: where they now lie decides.
       DetachRxnAttachmentsOfSet(s, kItemSelected);
       CacheSelectedImages(s);
+      rulerBox.Start(s, kItemSelected, false);
       last = press;
     } else {
       DrawSelected(s, kDragImageMode);
     }
     if (IsConstraintActive()) ConstrainPointAtLength(press, &p, std::hypot(p.x - press.x, p.y - press.y));
     MoveSelectedTop(s, p.x - last.x, p.y - last.y);
+    rulerBox.Move(p.x - last.x, p.y - last.y, p);
     last = p;
     DrawSelected(s, kDragImageMode);
-    TrackRulerCursorPoint(p);
   }
   if (started) {
     DrawSelected(s, kDragImageMode);
@@ -257,6 +298,7 @@ int DragSelection(Sketch* s, int32_t* item, Sketch** level, SkPoint press, int r
   Sketch* fuseLevel = nullptr;
   int32_t fuseTarget = -1;
   BondFusionDrag bondFusion;
+  MovingBox rulerBox;
   bool spoiled = false;
   StartBondFusion(&bondFusion, level ? *level : nullptr, item ? *item : -1);
   for (int moving = 1; moving;) {
@@ -276,6 +318,7 @@ int DragSelection(Sketch* s, int32_t* item, Sketch** level, SkPoint press, int r
         start = last = SkPoint{static_cast<int32_t>(std::floor(a.x)), static_cast<int32_t>(std::floor(a.y))};
       }
       DrawMovingSet(s, kOutlineMode);
+      rulerBox.Start(s, kMoving, true);
     }
     fuseTarget = -1;
     if (loneAtom >= 0) {
@@ -293,7 +336,7 @@ int DragSelection(Sketch* s, int32_t* item, Sketch** level, SkPoint press, int r
       DrawMovingSet(s, kOutlineMode);
       MoveMovingSet(s, p.x - last.x, p.y - last.y);
       DrawMovingSet(s, kOutlineMode);
-      TrackRulerCursorPoint(p);
+      rulerBox.Move(p.x - last.x, p.y - last.y, p);
     }
     last = p;
   }

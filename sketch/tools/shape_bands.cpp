@@ -15,6 +15,7 @@
 #include "sketch/tools/snapping.h"
 #include "sketch/view/arrowheads.h"
 #include "sketch/view/drawing_points.h"
+#include "sketch/view/geometry_ops.h"
 #include "sketch/view/page_zoom.h"
 #include "sketch/view/rulers.h"
 
@@ -133,24 +134,12 @@ void EndBand() {
 }  // namespace
 
 int32_t ArcBandGeometry(SkPoint P, SkPoint M, SkRect* box) {
-  int32_t W = static_cast<int32_t>(Extent(P.x, M.x)), H = static_cast<int32_t>(Extent(P.y, M.y));
-  bool below = M.y > P.y, right = M.x > P.x;
-  int32_t type;
-  SkRect r;
-  if (below && right) {
-    type = 1;
-    r = {P.x - W, P.y, M.x, M.y + H};
-  } else if (right) {
-    type = 2;
-    r = {P.x - W, P.y - 2 * H, M.x, M.y + H};
-  } else if (!below) {
-    type = 3;
-    r = {M.x, M.y - H, P.x + W, P.y};
-  } else {
-    type = 4;
-    r = {P.x - W, P.y, P.x + W, P.y + 2 * H};
-  }
-  if (box) *box = r;
+  // The quarter ellipse's box runs from the first end point the drag gives
+  // to the second.
+  SkRect drag = SkNormalRect(SkRect{P.x, P.y, M.x, M.y});
+  SkPoint corners[2];
+  int32_t type = EllipticArcFromDrag(drag, corners, P, M);
+  if (box) *box = SkRect{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
   return type;
 }
 

@@ -73,6 +73,17 @@ void DrawRubberShapeOnce(int32_t kind, int32_t penStyle, const SkRect& r) {
   QELRubberBand(0);
 }
 
+namespace {
+// A box drawn from corner to corner shows both its edges on the rulers; a
+// line or a bracket drawn from a fixed start shows where the pointer is.
+void TrackBandOnRulers(const SkRect& box, SkPoint pointer, bool fixedStart) {
+  if (fixedStart)
+    TrackRulerCursorPoint(pointer);
+  else
+    TrackRulerCursorRect(box);
+}
+}  // namespace
+
 int TrackShapeRubberBand(Sketch* s, int32_t kind, SkPoint start, SkRect* out, int32_t penStyle,
                          ShapeSnapInfo* snap) {
   ShapeSnapInfo local{};
@@ -90,7 +101,7 @@ int TrackShapeRubberBand(Sketch* s, int32_t kind, SkPoint start, SkRect* out, in
   bool fixedStart = kind == kShapeLine || (kind == kShapeBracket && (DragKeyState() & kDragShift));
   SkRect r = BandRect(start, start, fixedStart);
   DrawRubberShape(kind, r);
-  TrackRulerCursorPoint(start);
+  TrackBandOnRulers(r, start, fixedStart);
   SkPoint p = start;
   // The release point is the band's last step.
   for (int moving = 1; moving;) {
@@ -118,7 +129,7 @@ int TrackShapeRubberBand(Sketch* s, int32_t kind, SkPoint start, SkRect* out, in
     }
     r = BandRect(start, p, fixedStart);
     DrawRubberShape(kind, r);
-    TrackRulerCursorPoint(p);
+    TrackBandOnRulers(r, p, fixedStart);
   }
   DrawRubberShape(kind, r);
   ShowDragHandle(nullptr);

@@ -191,7 +191,10 @@ void SetGridSnapAlways(int on) { g_tolerance = on == 1 ? kGridSnapAlwaysToleranc
 void DrawGridDots(const SkRect& rect) {
   if (!CanSnap()) return;
   const DerivedGrid& d = g_grid;
-  SkRect in = {rect.left + d.third, rect.top + d.third, rect.right - d.third, rect.bottom - d.third};
+  // The scan's index range comes from the rectangle's corners grown by a
+  // third of the grid length: corners moved inwards round to indexes that
+  // leave out a lattice point on the rectangle's edge or corner.
+  SkRect in = {rect.left - d.third, rect.top - d.third, rect.right + d.third, rect.bottom + d.third};
   SkPoint corners[4] = {{in.left, in.top}, {in.right, in.top}, {in.left, in.bottom}, {in.right, in.bottom}};
   int32_t iLo = INT32_MAX, iHi = INT32_MIN, jLo = INT32_MAX, jHi = INT32_MIN;
   for (SkPoint c : corners) {
@@ -215,8 +218,11 @@ void DrawGridDots(const SkRect& rect) {
         if (first == INT64_MIN) first = i;
         QELSetPixel(p.x, p.y);
       } else if (first != INT64_MIN) {
-        // The first miss after a hit ends the row.
-        if (i - 1 < prevLast) upper = i - 1;
+        // The first miss after a hit ends the row; its end narrows the
+        // rows after it only once the ends draw in (the first row has no
+        // row before it to compare with: a slanted grid's rows still grow
+        // after it).
+        if (prevLast != INT64_MAX && i - 1 < prevLast) upper = i - 1;
         prevLast = i - 1;
         break;
       }

@@ -19,6 +19,10 @@ struct MoleculeFontTable {
   int32_t count = 0;
 };
 MoleculeFontTable g_table;
+// The system entry keeps the system font in its three fonts; an explicit
+// size of it (numbers of atoms whose labels use the system font) is held
+// here, so that it is given back like the other entries' explicit fonts.
+HFONT g_systemExplicit = 0;
 
 // Locks the entries for the length of one operation.
 class Entries {
@@ -172,9 +176,11 @@ int SelectTableFontSmall(int32_t index) {
 
 int SelectTableFontAtSize(int32_t index, int32_t points) {
   return SelectEntryFont(index, [points](int32_t i, FontSpec& f) {
-    // The system entry keeps the system font; an explicit size of it is
-    // made without being cached.
-    if (i == 0) return Load(f, points * 10);
+    if (i == 0) {
+      DropFont(&g_systemExplicit);
+      g_systemExplicit = Load(f, points * 10);
+      return g_systemExplicit;
+    }
     DropFont(&f.fontExplicit);
     f.fontExplicit = Load(f, points * 10);
     return f.fontExplicit;
@@ -182,6 +188,7 @@ int SelectTableFontAtSize(int32_t index, int32_t points) {
 }
 
 void ClearDefaultMoleculeFonts() {
+  DropFont(&g_systemExplicit);
   Entries e;
   if (!e.get()) return;
   for (int32_t i = 1; i < g_table.count; ++i) {

@@ -86,6 +86,31 @@ TEST_F(Offscreen, MasksStartWhiteAndXorTextGoesAwayTwice) {
   QELFreeOffscreen(mask);
 }
 
+// A picture painted off the screen (text drawn through a mask) leaves the
+// window drawing with its own pen and brush: a hollow rectangle drawn
+// after it is still hollow, as before.
+TEST_F(Offscreen, PaintingAMaskLeavesTheWindowsHollowBrushInPlace) {
+  COLORREF black = RGB(0, 0, 0);
+  QELFillAttribute(0, &black);  // hollow
+  QELPenSize(0);
+  RECT box = {20, 20, 120, 100};
+  RECT inside = {30, 30, 110, 90};
+  std::vector<COLORREF> clear = Pixels(inside);
+  for (int pass = 0; pass < 2; ++pass) {
+    RECT area = {130, 10, 189, 39};
+    HGLOBAL mask = QELNewOffscreenMask(&area);
+    ASSERT_NE(mask, HGLOBAL(0));
+    QELBeginBitmapPaint(mask);
+    QELMoveTo(130, 10);
+    QELLineTo(189, 39);
+    QELEndBitmapPaint(mask);
+    QELFreeOffscreen(mask);
+    QELFillAttribute(0, &black);  // still hollow: nothing to change
+    QELPaintRect(&box);
+    EXPECT_EQ(Pixels(inside), clear) << "pass " << pass;
+  }
+}
+
 TEST_F(Offscreen, ColourBitmapsStartInTheBackgroundColour) {
   COLORREF blue = RGB(0, 0, 255);
   QELSetBackground(&blue);

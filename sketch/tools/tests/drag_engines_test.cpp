@@ -93,6 +93,10 @@ TEST(ResizeScale, PercentTextAndPlaceBesideTheDraggedCorner) {
   EXPECT_EQ(ResizePercent({0, 0, 100, 99}, {0, 0, 200, 199}), 200);
   EXPECT_EQ(ResizePercent({0, 0, 100, 99}, {0, 0, 50, 49}), 50);
   EXPECT_EQ(ResizePercent({0, 0, 100, 299}, {0, 0, 100, 99}), 33);
+  // Half a percent is added before the cut: 199.5 % shows as 200, 199.4 %
+  // as 199.
+  EXPECT_EQ(ResizePercent({0, 0, 100, 999}, {0, 0, 100, 1994}), 200);
+  EXPECT_EQ(ResizePercent({0, 0, 100, 999}, {0, 0, 100, 1993}), 199);
   char text[16];
   FormatResizePercent(50, text, sizeof text);
   EXPECT_STREQ(text, " 50%");

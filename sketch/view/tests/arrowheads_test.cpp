@@ -72,6 +72,47 @@ TEST(Arrowheads, SizeTableMinimumsAndLegacyCodes) {
   EXPECT_EQ(GetObjArrowStyle(s, line), 0);
 }
 
+// Every row of the size table, every style's minimum and every legacy
+// code, as the arrow tools and the older sketch files rely on them.
+TEST(Arrowheads, EveryRowMinimumAndLegacyCodeHoldsItsSizes) {
+  struct Row {
+    int32_t length, width, spacing, fill, notch;
+  } rows[] = {{0, 0, 0, 0, 0},     {75, 34, 28, 1, 0},   {75, 34, 28, 0, 0},   {75, 34, 28, 2, 0},
+              {112, 51, 28, 1, 8}, {112, 51, 40, 0, 8},  {112, 51, 40, 2, 8},  {150, 68, 51, 1, 5},
+              {150, 68, 60, 0, 5}, {150, 68, 60, 2, 5},  {150, 68, 40, 1, 5},  {150, 68, 40, 1, 0},
+              {150, 68, 40, 0, 5}, {150, 68, 40, 0, 0},  {150, 68, 40, 2, 5},  {62, 108, 51, 1, 5},
+              {93, 162, 76, 2, 8}};
+  for (int32_t k = 0; k < 17; ++k) {
+    int32_t l, w, sp, notch, fill;
+    GetArrowSizeRow(k, 1.0, &l, &w, &sp, &notch, &fill);
+    EXPECT_EQ(l, rows[k].length) << k;
+    EXPECT_EQ(w, rows[k].width) << k;
+    EXPECT_EQ(sp, rows[k].spacing) << k;
+    EXPECT_EQ(fill, rows[k].fill) << k;
+    EXPECT_EQ(notch, rows[k].notch) << k;
+  }
+  const double minimum[15][2] = {{0, 0},   {33, 16}, {39, 18}, {36, 17}, {57, 19}, {68, 23}, {63, 59}, {57, 19},
+                                 {68, 23}, {63, 59}, {57, 19}, {33, 16}, {68, 23}, {39, 18}, {63, 59}};
+  for (int32_t style = 1; style <= 14; ++style) {
+    double l, w;
+    GetHeadMinimumSize(style, &l, &w);
+    EXPECT_EQ(l, minimum[style][0]) << style;
+    EXPECT_EQ(w, minimum[style][1]) << style;
+  }
+  const int32_t legacy[10][3] = {{0, 0, 0},     {57, 64, 1},   {57, 64, 2},  {57, 64, 3},   {100, 70, 4},
+                                 {100, 70, 5},  {100, 70, 3},  {151, 108, 4}, {151, 108, 5}, {151, 108, 3}};
+  SketchHolder s(NewSketch(2));
+  int32_t line = AddLineObj(s, {0, 0, 100, 0});
+  for (int32_t code = 0; code < 10; ++code) {
+    SetArrowFromLegacyCode(s, line, code);
+    int32_t l, w;
+    GetObjArrowSize(s, line, &l, &w);
+    EXPECT_EQ(l, legacy[code][0]) << code;
+    EXPECT_EQ(w, legacy[code][1]) << code;
+    EXPECT_EQ(GetObjArrowStyle(s, line), legacy[code][2]) << code;
+  }
+}
+
 TEST(Arrowheads, AShortHeadTakesTheMinimumButTheShaftLosesOnlyTheGivenLength) {
   ViewCanvas canvas(nullptr, 400, 400, 1.0);
   canvas.Take();

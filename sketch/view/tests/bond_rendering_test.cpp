@@ -317,6 +317,29 @@ TEST(BondRendering, ThickenedReactingCentresAndHashMarks) {
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log[0].pen_width, c.drawnWidth) << c.penWidth;
   }
+  // Colour mode: a centre, and a bond marked as no centre, are drawn in
+  // red 200, 0, 0; a bond marked as unchanged keeps its colour.
+  struct Colour {
+    uint32_t code;
+    COLORREF pen;
+  } colours[] = {{1, RGB(200, 0, 0)}, {15, RGB(200, 0, 0)}, {2, RGB(0, 0, 255)}};
+  for (const Colour& c : colours) {
+    Sketch* s = NewSketch(4);
+    int32_t a = AddAtomObj(s, {1000, 1500}), b = AddAtomObj(s, {1400, 1500});
+    int32_t bond = AddBondObj(s, 1, a, b);
+    LayOutBondEnds(s);
+    BondRec(s, bond)->typeWord |= c.code << 27;
+    ViewCanvas canvas(s, 400, 400, 1.0);
+    SetRxnCenterDisplayOverride(kRxnCenterColor);
+    COLORREF blue = RGB(0, 0, 255);
+    QELPenAttribute(5, &blue, PS_SOLID);
+    canvas.Take();
+    DrawBond(s, bond, kDrawNormal);
+    SetRxnCenterDisplayOverride(-1);
+    std::vector<VokaDrawRecord> log = canvas.Take();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log[0].pen_color, c.pen) << c.code;
+  }
   // Hash mode: code 4 two marks across the bond, 8 one, 12 three, 2 none.
   struct Marks {
     int32_t code, marks;

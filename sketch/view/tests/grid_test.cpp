@@ -82,6 +82,16 @@ TEST_F(Grid, DefaultGridSnapsNearLatticePointsOnly) {
   EXPECT_EQ(SnapToGrid(&far), 0);
   EXPECT_EQ(far.x, 90);
   EXPECT_EQ(far.y, 90);
+  // The tolerance is 72 units (0.1 inch) in x and in y.
+  struct Near {
+    SkPoint p;
+    int snaps;
+  } near[] = {{{71, 0}, 1}, {{72, 0}, 0}, {{0, 71}, 1}, {{0, 72}, 0}, {{-71, 0}, 1}, {{0, -72}, 0}};
+  for (const Near& n : near) {
+    SkPoint q = n.p;
+    EXPECT_EQ(SnapToGrid(&q), n.snaps) << n.p.x << "," << n.p.y;
+    EXPECT_EQ(q.x, n.snaps ? 0 : n.p.x) << n.p.x << "," << n.p.y;
+  }
   SetGridSnapAlways(1);
   EXPECT_EQ(SnapToGrid(&far), 1);
   EXPECT_EQ(far.x, 171);
@@ -144,25 +154,52 @@ TEST_F(Grid, LengthChangesKeepTheDirectionAndIgnoreTinyLengths) {
   EXPECT_GT(now.gridLength, 0);
 }
 
+// The dots narrow their scan row by row; whatever way the grid lies (the
+// default one, a square one, one aligned to a slanted bond either way), no
+// lattice point inside the rectangle is left out and none outside drawn.
 TEST_F(Grid, DotsLieOnEveryLatticePointInsideTheRectangle) {
-  VokaDrawRecorderStart(0);
-  SkRect r = {-500, -400, 700, 650};
-  BeginSketchDrawing();
-  DrawGridDots(r);
-  EndSketchDrawing();
-  std::set<std::pair<int32_t, int32_t>> drawn;
-  for (const VokaDrawRecord& rec : VokaDrawRecorderTake()) {
-    if (rec.kind != VOKA_DRAW_PIXEL) continue;
-    drawn.insert({rec.logical[0].x, rec.logical[0].y});
-  }
-  std::set<std::pair<int32_t, int32_t>> expected;
-  for (int32_t i = -20; i <= 20; ++i)
-    for (int32_t j = -20; j <= 20; ++j) {
-      SkPoint p = LatticeToPoint(i, j);
-      if (p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom) expected.insert({p.x, p.y});
+  struct Case {
+    const char* name;
+    int kind;                   // 0 triangular, 1 square
+    SkPoint lineFrom, lineTo;   // the line the grid is aligned to; none when equal
+  } cases[] = {{"default", 0, {0, 0}, {0, 0}},
+               {"square", 1, {0, 0}, {0, 0}},
+               {"slanted down", 0, {30, 20}, {180, 130}},
+               {"slanted up", 0, {30, 20}, {190, -95}},
+               {"square slanted", 1, {-40, 10}, {120, 170}},
+               {"steep", 0, {0, 0}, {40, 190}}};
+  // The whole view, a small patch and thin strips, as repaints give them.
+  const SkRect rects[] = {{-500, -400, 700, 650}, {10, 10, 60, 40}, {-37, -91, 113, 17}, {200, -300, 213, 500},
+                          {-450, 95, 650, 104}, {0, 0, 500, 500}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InitDefaultGrid();
+    GridSettings g{};
+    GetGridSettings(&g);
+    g.gridKind = c.kind;
+    Use(g);
+    if (c.lineFrom.x != c.lineTo.x || c.lineFrom.y != c.lineTo.y) SetGridFromLine(c.lineFrom, c.lineTo);
+    for (const SkRect& r : rects) {
+      SCOPED_TRACE(r.left);
+      VokaDrawRecorderStart(0);
+      BeginSketchDrawing();
+      DrawGridDots(r);
+      EndSketchDrawing();
+      std::set<std::pair<int32_t, int32_t>> drawn;
+      for (const VokaDrawRecord& rec : VokaDrawRecorderTake()) {
+        if (rec.kind != VOKA_DRAW_PIXEL) continue;
+        drawn.insert({rec.logical[0].x, rec.logical[0].y});
+      }
+      VokaDrawRecorderStop();
+      std::set<std::pair<int32_t, int32_t>> expected;
+      for (int32_t i = -40; i <= 40; ++i)
+        for (int32_t j = -40; j <= 40; ++j) {
+          SkPoint p = LatticeToPoint(i, j);
+          if (p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom) expected.insert({p.x, p.y});
+        }
+      EXPECT_EQ(drawn, expected);
     }
-  EXPECT_FALSE(expected.empty());
-  EXPECT_EQ(drawn, expected);
+  }
 }
 
 TEST_F(Grid, LatticesTooShortToSnapNeitherSnapNorDraw) {

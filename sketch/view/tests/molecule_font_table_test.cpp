@@ -132,6 +132,25 @@ TEST_F(FontTable, ExplicitSizeIsMadeAgainOnEveryCall) {
   EXPECT_EQ(QELGetFont(), e.fontExplicit);
 }
 
+// The system entry at an explicit size (the numbers of atoms whose labels
+// use the system font, drawn at every paint) holds one reference of its
+// font, not one more for each drawing; clearing the fonts gives it back.
+TEST_F(FontTable, TheSystemEntryAtASizeHoldsOneReference) {
+  HFONT font = 0;
+  for (int k = 0; k < 3; ++k) {
+    ASSERT_EQ(SelectTableFontAtSize(0, 12), 1);
+    font = QELGetFont();
+  }
+  QELFontCacheEntry* c = QELFindFontEntry(font);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->size, 120);
+  EXPECT_EQ(c->ref_count, 1);
+  QELSetFont(QELSystemFont());
+  ClearDefaultMoleculeFonts();
+  c = QELFindFontEntry(font);
+  EXPECT_TRUE(c == nullptr || c->ref_count == 0);
+}
+
 TEST_F(FontTable, OutOfRangeSelectsTheSystemFont) {
   FontSpec a = Spec("Arial", 100, 0);
   SelectTableFont(AddFontToTable(&a));

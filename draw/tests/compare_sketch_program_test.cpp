@@ -6,6 +6,7 @@
 #include "draw/file_commands.h"
 #include "draw/tests/canvas_program.h"
 #include "platform/test_agent.h"
+#include "sketch/model/arrow_accessors.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
 
@@ -94,6 +95,37 @@ TEST_F(CompareSketchProgram, AnArrowWithAnotherHeadFailsAtTheArrowhead) {
   });
   EXPECT_EQ(Compare(), "Failed ");
   EXPECT_EQ(FirstLogLine().rfind(" Differ in object Arrow Length, Unit, type, width ** ", 0), 0u) << FirstLogLine();
+}
+
+// The arrowhead's kind is compared on a line, the ends that carry it are
+// not (a line's direction is its end points): a drawn arrow whose head is
+// given another kind fails at the arrowhead; one whose head is moved to
+// the other end in the word alone still passes.
+TEST_F(CompareSketchProgram, ALineIsComparedByItsArrowheadKindNotByItsEnds) {
+  Tool(kFirstArrowTool);
+  Click(At(-150, 40));
+  SaveReference();
+  struct Case {
+    const char* what;
+    void (*change)(Sketch*, int32_t);
+    const char* result;
+    const char* line;
+  } cases[] = {
+      {"another kind", [](Sketch* s, int32_t i) { SetObjArrowStyle(s, i, GetObjArrowStyle(s, i) == 1 ? 2 : 1); },
+       "Failed ", " Differ in object Arrow Length, Unit, type, width ** "},
+      {"other ends", [](Sketch* s, int32_t i) { SetObjArrowDir(s, i, GetObjArrowDir(s, i) == 1 ? 2 : 1); }, "Passed ", ""},
+  };
+  for (const Case& c : cases) {
+    ClearWindow();
+    Tool(kFirstArrowTool);
+    Click(At(-150, 40));
+    WithSketchWindow(window_, [&](SketchWindowData* d) {
+      for (int32_t i = 0; i < d->sketch->itemCount; ++i)
+        if (d->sketch->items[i].type == kObjLine && d->sketch->items[i].rec) c.change(d->sketch, i);
+    });
+    EXPECT_EQ(Compare(), c.result) << c.what;
+    EXPECT_EQ(FirstLogLine().rfind(c.line, 0), 0u) << c.what << ": " << FirstLogLine();
+  }
 }
 
 // A reaction (molecules, plus signs and the arrow) passes against its own

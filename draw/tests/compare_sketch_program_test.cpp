@@ -6,6 +6,8 @@
 #include "draw/file_commands.h"
 #include "draw/tests/canvas_program.h"
 #include "platform/test_agent.h"
+#include "sketch/chem/records/atom_access.h"
+#include "sketch/model/arrow_accessors.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
 
@@ -34,11 +36,15 @@ class CompareSketchProgram : public EmptyCanvasProgramTest {
   }
   // F5, the reference typed into the dialog, OK; the title of the result
   // box.
-  std::string Compare() {
+  std::string Compare(const char* deviation = nullptr) {
     std::string result;
     VokaAgentWhenWindow(nullptr, "Compare Sketch", [&](HWND dialog) {
       SetDlgItemTextA(dialog, 2094, reference_.c_str());
       SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(2094, EN_CHANGE), 0);
+      if (deviation != nullptr) {
+        SetDlgItemTextA(dialog, 2095, deviation);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(2095, EN_CHANGE), 0);
+      }
       VokaAgentWhenWindow("#32770", nullptr, [&](HWND shown) {
         char title[32] = {};
         GetWindowTextA(shown, title, sizeof title);
@@ -94,6 +100,66 @@ TEST_F(CompareSketchProgram, AnArrowWithAnotherHeadFailsAtTheArrowhead) {
   });
   EXPECT_EQ(Compare(), "Failed ");
   EXPECT_EQ(FirstLogLine().rfind(" Differ in object Arrow Length, Unit, type, width ** ", 0), 0u) << FirstLogLine();
+}
+
+// The arrowhead's kind is compared on a line, the ends that carry it are
+// not (a line's direction is its end points): a drawn arrow whose head is
+// given another kind fails at the arrowhead; one whose head is moved to
+// the other end in the word alone still passes.
+TEST_F(CompareSketchProgram, ALineIsComparedByItsArrowheadKindNotByItsEnds) {
+  Tool(kFirstArrowTool);
+  Click(At(-150, 40));
+  SaveReference();
+  struct Case {
+    const char* what;
+    void (*change)(Sketch*, int32_t);
+    const char* result;
+    const char* line;
+  } cases[] = {
+      {"another kind", [](Sketch* s, int32_t i) { SetObjArrowStyle(s, i, GetObjArrowStyle(s, i) == 1 ? 2 : 1); },
+       "Failed ", " Differ in object Arrow Length, Unit, type, width ** "},
+      {"other ends", [](Sketch* s, int32_t i) { SetObjArrowDir(s, i, GetObjArrowDir(s, i) == 1 ? 2 : 1); }, "Passed ", ""},
+  };
+  for (const Case& c : cases) {
+    ClearWindow();
+    Tool(kFirstArrowTool);
+    Click(At(-150, 40));
+    WithSketchWindow(window_, [&](SketchWindowData* d) {
+      for (int32_t i = 0; i < d->sketch->itemCount; ++i)
+        if (d->sketch->items[i].type == kObjLine && d->sketch->items[i].rec) c.change(d->sketch, i);
+    });
+    EXPECT_EQ(Compare(), c.result) << c.what;
+    EXPECT_EQ(FirstLogLine().rfind(c.line, 0), 0u) << c.what << ": " << FirstLogLine();
+  }
+}
+
+// The deviation typed is counted in thousandths of the page's width: an
+// atom moved by a hundredth of the page passes with 12 and fails with 8.
+TEST_F(CompareSketchProgram, TheDeviationIsInThousandthsOfThePageWidth) {
+  window_ = OpenFileInWindow(Fixture("benzene.mol").c_str(), 33);
+  ASSERT_NE(window_, nullptr);
+  QELMakeWindowActive(window_);
+  Pump();
+  SaveReference();
+  int32_t pageRight = 0;
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    pageRight = d->pageVirtualRect.right;
+    // The leftmost atom moves along the drawing's left edge: the bounds
+    // stay as they were, so the reference is laid over it unscaled.
+    for (int32_t i = 0; i < d->sketch->itemCount; ++i) {
+      Sketch* c = GetObjChildSketch(d->sketch, i);
+      int32_t left = -1;
+      for (int32_t k = 0; c != nullptr && k < c->itemCount; ++k)
+        if (c->items[k].type == kObjAtom && (left < 0 || SkGetAtomXY(c, k).x < SkGetAtomXY(c, left).x)) left = k;
+      if (left >= 0) {
+        SkRealPoint p = SkGetAtomXY(c, left);
+        SkSetAtomXY(c, left, SkRealPoint{p.x, p.y + pageRight / 100.0});
+      }
+    }
+  });
+  ASSERT_GT(pageRight, 1000);
+  EXPECT_EQ(Compare("12"), "Passed ") << FirstLogLine() << " page " << pageRight;
+  EXPECT_EQ(Compare("8"), "Failed ");
 }
 
 // A reaction (molecules, plus signs and the arrow) passes against its own

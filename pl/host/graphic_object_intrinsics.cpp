@@ -114,7 +114,12 @@ void CreateText(const HostArgs& a) {
   if (text != 0) {
     SkRect box = PLRectArgs(a, 1, true);
     SkRect r{laid.left, laid.top, laid.right, laid.bottom};
-    if (a.Bool(5)) r = SkRect{box.left, box.top, box.left + (r.right - r.left), box.top + (r.bottom - r.top)};
+    // A text of its natural size stands at the left and top given; the
+    // other corner means nothing to it and must not move it.
+    if (a.Bool(5)) {
+      SkRect at = PLRectArgs(a, 1, false);
+      r = SkRect{at.left, at.top, at.left + (r.right - r.left), at.top + (r.bottom - r.top)};
+    }
     QELEditTextSetAlign(text, align);
     item = AddTextObj(s.get(), r, text);
     if (item < 0) {

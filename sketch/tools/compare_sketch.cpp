@@ -131,10 +131,12 @@ bool CompareCommonAttrs(Sketch* cs, int32_t ci, Sketch* rs, int32_t ri, int32_t 
   if (ObjHasPenWidth(cs, ci) && (c.penWidth != r.penWidth || c.penWidthUnit != r.penWidthUnit))
     return Fail(" Differ in object pen width ** ", index);
   if (ObjHasArrowSize(cs, ci)) {
+    // The arrowhead's kind is the word's low byte, the ends that carry it
+    // the byte above.
     if (c.arrowLength != r.arrowLength || c.lengthUnitWord != r.lengthUnitWord || c.arrowWidth != r.arrowWidth ||
-        c.widthUnitWord != r.widthUnitWord || (c.arrowWord & 0xFF00) != (r.arrowWord & 0xFF00))
+        c.widthUnitWord != r.widthUnitWord || (c.arrowWord & 0xFF) != (r.arrowWord & 0xFF))
       return Fail(" Differ in object Arrow Length, Unit, type, width ** ", index);
-    if (type != kObjLine && (c.arrowWord & 0xFF) != (r.arrowWord & 0xFF))
+    if (type != kObjLine && (c.arrowWord & 0xFF00) != (r.arrowWord & 0xFF00))
       return Fail(" Differ in object Arrow Dir ** ", index);
   }
   if (GetObjSgroupLink(cs, ci) != GetObjSgroupLink(rs, ri)) return Fail(" Differ in sgroup parent ** ", index);
@@ -525,7 +527,6 @@ int32_t ResultDlgProc(QELEvent* e) {
 
 void SetCompareToleranceForTest(double tolerance) { g_test.tolerance = tolerance; }
 void SetCompareLenientAliases(int flag) { g_test.lenientAliases = flag; }
-double GetCompareTolerance() { return g_test.tolerance; }
 
 void WriteTestLog(const char* message, int32_t index) {
   if (g_test.log != nullptr) std::fprintf(g_test.log, "%s%d\n", message, static_cast<int>(index));

@@ -27,7 +27,6 @@ int32_t CompareSketchDlgProc(QELEvent* event);
 int32_t CompareWithReferenceFile(const char* name);
 // The tolerance in virtual units (0 at start).
 void SetCompareToleranceForTest(double tolerance);
-double GetCompareTolerance();
 void WriteTestLog(const char* message, int32_t index);
 // While set, atom alias differences are logged but pass (the self-test).
 void SetCompareLenientAliases(int flag);

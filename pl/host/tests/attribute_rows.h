@@ -18,7 +18,7 @@ inline std::vector<Row> AttributeRows() {
   using pl::kArgErrObjectId;
   using pl::kArgErrObjectType;
   using pl::kArgErrValue;
-  enum { kSk, kRect, kLine, kText, kRed, kGreen, kBlue, kSize, kEmphasis };
+  enum { kSk, kRect, kLine, kText, kRed, kGreen, kBlue, kSize, kEmphasis, kPlaced };
   const std::string positive = "  pushi 0\n  gti\n  btoi\n";
   // Two lines with a hard break, as the assembler's escape.
   const std::string kTwoLines = "  pushs \"Two\\nlines\"\n";
@@ -64,6 +64,15 @@ inline std::vector<Row> AttributeRows() {
                    positive,
        1},
       {"its lines", Call("GetSkObjText", G(kText)) + "  tmpref 256\n" + kTwoLines + "  eqs\n  btoi\n", 1},
+      // A text of its natural size stands at the left and top given, also
+      // when the unused corner lies above and left of them.
+      {"unformatted text", Keep("CreateText", G(kSk) + Real(1000) + Real(2000) + Real(0) + Real(0) + "  pushb 1\n" +
+                                                  Int(0) + kTwoLines,
+                                              kPlaced) +
+                               positive,
+       1},
+      {"at its left", BoxEdge(kPlaced, 0), 10000},
+      {"at its top", BoxEdge(kPlaced, 1), 20000},
       {"bold", Call("SetSkObjTextFont", G(kText) + Str("") + Int(-1) + Int(1), kNone) + Pop +
                    Call("GetSkObjTextFont", G(kText) + RefStr() + RefG(kSize) + RefG(kEmphasis), kNone) + Pop + G(kEmphasis),
        1},

@@ -268,6 +268,25 @@ TEST_F(CollectionWalkTest, ChemGroupTakesWholeFragmentsAndKeepsTheSelection) {
   UnlockSketch(s);
 }
 
+// Drawn alike (two lone atoms, both labels shown), two atoms overlap when
+// their x and y differ by at most 24 units each, however their labels lie.
+TEST_F(CollectionWalkTest, AtomsDrawnAlikeOverlapUpTo24UnitsApart) {
+  struct Case {
+    double apart;
+    bool overlap;
+  } cases[] = {{24, true}, {25, false}};
+  int32_t col = 6;
+  double zero = 0;
+  for (const Case& c : cases) {
+    int32_t a = Atom(1000), b = Atom(1000 + c.apart);
+    EXPECT_EQ(CallBool(5231, {&mol_, &col, &zero}), c.overlap) << c.apart;
+    EXPECT_EQ(In(a, col), c.overlap) << c.apart;
+    EXPECT_EQ(In(b, col), c.overlap) << c.apart;
+    Call(5014, {&b});
+    Call(5014, {&a});
+  }
+}
+
 TEST_F(CollectionWalkTest, OverlappingAtoms) {
   int32_t near = Atom(20);
   int32_t col = 7;

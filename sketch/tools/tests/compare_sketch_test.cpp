@@ -109,6 +109,40 @@ TEST_F(CompareSketch, AnAtomMovedBeyondTheToleranceFailsThere) {
   EXPECT_EQ(CompareWithReferenceFile(reference.c_str()), 0);
 }
 
+// With a tolerance t of 5 units an atom may stand t away from its place
+// and a box edge one and a half t; a unit more fails, with the box's own
+// line.
+TEST_F(CompareSketch, AtomsKeepWithinTheToleranceAndBoxesWithinOneAndAHalf) {
+  std::string reference = Save("edges.skc");
+  const int32_t rect = First(kObjRect);
+  const SkRect box{500, 500, 900, 700};  // as the fixture drew it
+  struct Case {
+    double atomShift;
+    int32_t rightEdgeShift;
+    int32_t result;
+    const char* log;
+  } cases[] = {
+      {5, 0, 1, ""},
+      {6, 0, 0, ""},
+      {0, 7, 1, ""},
+      {0, 8, 0, " Differ in object box  ** "},
+  };
+  Sketch* level = nullptr;
+  int32_t atom = -1;
+  for (int32_t i = 0; i < sketch()->itemCount && atom < 0; ++i)
+    if (Sketch* c = GetObjChildSketch(sketch(), i))
+      for (int32_t k = 0, seen = 0; k < c->itemCount && atom < 0; ++k)
+        if (c->items[k].type == kObjAtom && seen++ == 1) level = c, atom = k;
+  ASSERT_GE(atom, 0);
+  const SkRealPoint place = SkGetAtomXY(level, atom);
+  for (const Case& c : cases) {
+    SkSetAtomXY(level, atom, SkRealPoint{place.x + c.atomShift, place.y});
+    SetObjBounds(sketch(), rect, SkRect{box.left, box.top, box.right + c.rightEdgeShift, box.bottom});
+    EXPECT_EQ(CompareWithReferenceFile(reference.c_str()), c.result) << c.atomShift << " " << c.rightEdgeShift << ": " << Log();
+    EXPECT_EQ(Log().rfind(c.log, 0), 0u) << c.atomShift << " " << c.rightEdgeShift << ": " << Log();
+  }
+}
+
 TEST_F(CompareSketch, AnUnreadableReferenceEndsTheTestSilently) {
   EXPECT_EQ(CompareWithReferenceFile((home_.path() + "/none.skc").c_str()), -1);
   EXPECT_EQ(Log(), "<no log>");

@@ -7,6 +7,7 @@
 #include "draw/ole_return_button.h"
 #include "draw/sketch_windows.h"
 #include "sketch/clipboard/clipboard_commands.h"
+#include "sketch/clipboard/clipboard_extras.h"
 #include "sketch/file/tagged_sketch_file.h"
 #include "sketch/model/change_tracking.h"
 #include "sketch/model/obj_accessors.h"
@@ -105,7 +106,14 @@ int Handle(int32_t event, Ole1DocRequest* r) {
       if (sketch == nullptr) break;
       SkRect area{};
       bool part = ItemRect(sketch, r->name, &area);
-      r->data = MakeSketchMetafile(sketch, part ? &area : nullptr, 0, 0);
+      // The picture's extents come from the window's mapping at full size,
+      // so that a container shows the sketch at its size on paper.
+      BeginSketchDrawing();
+      {
+        FullSizeZoom fullSize;
+        r->data = MakeSketchMetafile(sketch, part ? &area : nullptr, 0, 0);
+      }
+      EndSketchDrawing();
       result = r->data != 0;
       break;
     }

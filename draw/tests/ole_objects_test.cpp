@@ -129,6 +129,8 @@ TEST_F(OleObjects, AnEmbeddedSketchIsEditedPlacedAndKeptInAFile) {
   EXPECT_EQ(Ole1Client(loaded), nullptr);
 }
 
+SkRect AllBounds(QELWindowRecord* window);
+
 // The areas the container's window was painted in, in client pixels,
 // while NoteContainerPaints stands in front of its window procedure.
 std::vector<RECT> g_containerPaints;
@@ -139,8 +141,9 @@ LRESULT CALLBACK NoteContainerPaints(HWND window, UINT message, WPARAM wparam, L
   return CallWindowProcA(g_containerProc, window, message, wparam, lparam);
 }
 
-// The centre of the window's OLE item in client pixels.
-POINT OleItemCentre(QELWindowRecord* w) {
+// The centre of the window's OLE item in client pixels; its bounds in
+// sketch units through bounds.
+POINT OleItemCentre(QELWindowRecord* w, SkRect* bounds = nullptr) {
   POINT centre{-1, -1};
   PushSketchWindow(w);
   if (SketchWindowData* d = LockSketchWindowData()) {
@@ -152,6 +155,7 @@ POINT OleItemCentre(QELWindowRecord* w) {
       GetObjBounds(d->sketch, i, &b);
       SkPoint p = VirtualToDevicePoint(SkPoint{(b.left + b.right) / 2, (b.top + b.bottom) / 2});
       centre = POINT{p.x, p.y};
+      if (bounds != nullptr) *bounds = b;
     }
     UnlockSketchWindowData();
   }
@@ -192,8 +196,13 @@ TEST_F(OleObjects, TheContainerPaintsTheObjectThatTheServerPlacesAndResizes) {
   g_containerPaints.clear();
   Menu(773);  // Paste: the benzene is back, the object takes its size
   Pump();
-  POINT grown = OleItemCentre(window_);
+  SkRect item{};
+  POINT grown = OleItemCentre(window_, &item);
   EXPECT_NE(grown.x, placed.x) << "the object has its new size";
+  // The object takes the size of what the server holds, as on paper.
+  SkRect held = AllBounds(server);
+  EXPECT_NEAR(item.right - item.left, held.right - held.left, 20);
+  EXPECT_NEAR(item.bottom - item.top, held.bottom - held.top, 20);
   EXPECT_TRUE(PaintedAt(grown)) << "the resized object is drawn; paints: " << g_containerPaints.size();
   SetWindowLongPtrA(window_->window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_containerProc));
 }
@@ -254,6 +263,48 @@ TEST_F(OleObjects, ShowingALinkedItemSelectsWhatLiesInItsRectangle) {
   }
 }
 
+// The extents (hundredths of a millimetre) of the picture a container's
+// library gets from the document for an item name; -1 when none.
+std::pair<LONG, LONG> PictureExtents(Ole1ServerDoc* doc, const std::string& item) {
+  static OLECLIENTVTBL table = {[](LPOLECLIENT, OLE_NOTIFICATION, LPOLEOBJECT) { return 1; }};
+  static OLECLIENT client{&table};
+  std::pair<LONG, LONG> size{-1, -1};
+  LPOLEOBJECT object = nullptr;
+  if (doc->doc.lpvtbl->GetObject(&doc->doc, item.c_str(), &object, &client) != OLE_OK) return size;
+  HANDLE data = 0;
+  if (object->lpvtbl->GetData(object, CF_METAFILEPICT, &data) == OLE_OK && data != 0) {
+    auto* picture = static_cast<METAFILEPICT*>(GlobalLock(data));
+    size = {picture->xExt, picture->yExt};
+    DeleteMetaFile(picture->hMF);
+    GlobalUnlock(data);
+    GlobalFree(data);
+  }
+  object->lpvtbl->Release(object);
+  return size;
+}
+
+// The whole sketch's picture measures on paper what the sketch measures,
+// 720 sketch units an inch, at any zoom of the window: a container shows
+// it at that size.
+TEST_F(OleObjects, APicturesSizeIsTheSketchsSizeOnPaperAtAnyZoom) {
+  SkRect all = AllBounds(window_);
+  ASSERT_LT(all.left, all.right);
+  ASSERT_EQ(NotifyOle1ServerDoc(window_, 1, Doc("sized.skc").c_str()), 1);
+  Ole1ServerDoc* doc = Ole1ServerDocOf(window_);
+  ASSERT_NE(doc, nullptr);
+  // 2540 hundredths of a millimetre an inch; the picture adds a pixel.
+  const double width = (all.right - all.left) * 2540.0 / 720, height = (all.bottom - all.top) * 2540.0 / 720;
+  constexpr int32_t kZoom100 = 6913, kZoom25 = 6914, kZoom200 = 6918;
+  for (int32_t zoom : {kZoom100, kZoom25, kZoom200}) {
+    SCOPED_TRACE(zoom);
+    Menu(zoom);
+    std::pair<LONG, LONG> size = PictureExtents(doc, "NONE");
+    EXPECT_NEAR(size.first, width, 60);
+    EXPECT_NEAR(size.second, height, 60);
+  }
+  Menu(kZoom100);
+}
+
 TEST_F(OleObjects, ALinkedItemsPictureCoversTheWholeMoleculesItsRectangleMeets) {
   SkRect all = AllBounds(window_);
   ASSERT_LT(all.left, all.right);
@@ -261,24 +312,7 @@ TEST_F(OleObjects, ALinkedItemsPictureCoversTheWholeMoleculesItsRectangleMeets) 
   ASSERT_EQ(NotifyOle1ServerDoc(window_, 1, Doc("linked.skc").c_str()), 1);
   Ole1ServerDoc* doc = Ole1ServerDocOf(window_);
   ASSERT_NE(doc, nullptr);
-  static OLECLIENTVTBL table = {[](LPOLECLIENT, OLE_NOTIFICATION, LPOLEOBJECT) { return 1; }};
-  OLECLIENT client{&table};
-  // The picture's extents as the container's library gets them.
-  auto extents = [&](const std::string& item) {
-    std::pair<LONG, LONG> size{-1, -1};
-    LPOLEOBJECT object = nullptr;
-    if (doc->doc.lpvtbl->GetObject(&doc->doc, item.c_str(), &object, &client) != OLE_OK) return size;
-    HANDLE data = 0;
-    if (object->lpvtbl->GetData(object, CF_METAFILEPICT, &data) == OLE_OK && data != 0) {
-      auto* picture = static_cast<METAFILEPICT*>(GlobalLock(data));
-      size = {picture->xExt, picture->yExt};
-      DeleteMetaFile(picture->hMF);
-      GlobalUnlock(data);
-      GlobalFree(data);
-    }
-    object->lpvtbl->Release(object);
-    return size;
-  };
+  auto extents = [&](const std::string& item) { return PictureExtents(doc, item); };
   auto item = [](int32_t l, int32_t t, int32_t r, int32_t b) {
     char text[64];
     std::snprintf(text, sizeof text, "%d %d %d %d", l, t, r, b);

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 
 namespace {
@@ -187,6 +188,32 @@ void ShrinkLabelsWithStructure(Sketch* s, double factor) {
   FreeSkIterator(it);
 }
 
+// The number label size of every atom, in the order of a deep walk.
+std::vector<int32_t> NumberSizes(Sketch* s) {
+  std::vector<int32_t> sizes;
+  SkIterator* it = CreateSkIterator(s, 0, 0);
+  if (!it) return sizes;
+  Sketch* level = nullptr;
+  for (int32_t i = SkIterNextDeep(it, &level); i >= 0; i = SkIterNextDeep(it, &level))
+    if (level->items[i].type == kObjAtom && level->items[i].rec) sizes.push_back(SkRec<SkAtom>(level, i)->numSize);
+  FreeSkIterator(it);
+  return sizes;
+}
+
+// Puts back the number label sizes NumberSizes read, atom by atom.
+void RestoreNumberSizes(Sketch* s, const std::vector<int32_t>& sizes) {
+  SkIterator* it = CreateSkIterator(s, 0, 0);
+  if (!it) return;
+  Sketch* level = nullptr;
+  size_t k = 0;
+  for (int32_t i = SkIterNextDeep(it, &level); i >= 0 && k < sizes.size(); i = SkIterNextDeep(it, &level)) {
+    if (level->items[i].type != kObjAtom || !level->items[i].rec) continue;
+    SkRec<SkAtom>(level, i)->numSize = sizes[k++];
+    MarkObjChanged(level, i);
+  }
+  FreeSkIterator(it);
+}
+
 }  // namespace
 
 void SetStructureDisplayOptions(int32_t bondScale, int32_t bondLength, int32_t hydrogenLabels, int32_t atomNumbers,
@@ -234,9 +261,14 @@ int ScaleSketch(QELGlobalHandle handle, const RECT* rect) {
     SkRect area{rect->left + b, rect->top + b, rect->right - b, rect->bottom - b};
     // "Scaled" fills the box: a small structure in a large box grows.
     double before = GetAverageBondLength(s, 0);
+    std::vector<int32_t> numbers = NumberSizes(s);
     if (area.right > area.left && area.bottom > area.top && FitSketchToRect(s, area)) {
       changed = 1;
-      if (before > 0) ShrinkLabelsWithStructure(s, GetAverageBondLength(s, 0) / before);
+      double factor = before > 0 ? GetAverageBondLength(s, 0) / before : 1.0;
+      ShrinkLabelsWithStructure(s, factor);
+      // The fit scales the atoms' number labels (map numbers) with the
+      // molecule; like the symbols they keep their size when it grew.
+      if (factor >= 1.0) RestoreNumberSizes(s, numbers);
     }
   }
   RecalcChangedBounds(s);

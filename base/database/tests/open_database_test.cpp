@@ -3,7 +3,9 @@
 #include "base/database/open_database.h"
 #include "base/database/status_callback.h"
 #include "base/database/status_dialogs.h"
+#include "base/browse/status_line.h"
 #include "base/forms/form_record.h"
+#include "base/shell/form_window_stack.h"
 #include "base/query/query_record.h"
 #include "base/query/query_save.h"
 #include "base/query/tests/old_query_bytes.h"
@@ -265,6 +267,25 @@ TEST_F(OpenDatabaseProgramTest, FullDatabaseAsksWithThePercentage) {
   AnswerBox(IDOK, &said);
   EXPECT_EQ(DSStatusCallback(13, 100, 0), 0);
   EXPECT_NE(said.find("Database or disk is full"), std::string::npos) << said;
+}
+
+// Progress reports write the record counts of the window's status line;
+// while the layer has asked for quiet they only poll and draw nothing.
+TEST_F(OpenDatabaseProgramTest, ProgressCountsAreWrittenUnlessQuiet) {
+  ASSERT_TRUE(Start(Database("progress.db")));
+  ASSERT_EQ(Windows().size(), 1u);
+  FormWindowRecord* record = PushFormWindow(Windows()[0]);
+  ASSERT_NE(record, nullptr);
+  PushStatusLine(&record->statusLine);
+  std::string before = record->statusLine.fields[kStatusTotal].text;
+  EXPECT_EQ(DSStatusCallback(46, 1, 0), 0);
+  EXPECT_EQ(DSStatusCallback(4, 77, 0), 1);
+  EXPECT_EQ(std::string(record->statusLine.fields[kStatusTotal].text), before);
+  EXPECT_EQ(DSStatusCallback(46, 0, 0), 0);
+  EXPECT_EQ(DSStatusCallback(4, 77, 0), 1);
+  EXPECT_EQ(std::string(record->statusLine.fields[kStatusTotal].text), "77");
+  PopStatusLine();
+  PopFormWindow(record);
 }
 
 TEST_F(OpenDatabaseProgramTest, HostRequestsAnswerThemselvesWithoutPromptRegister) {

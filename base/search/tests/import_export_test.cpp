@@ -457,6 +457,50 @@ TEST_F(ImportExportTest, AListOfRecordsWithoutKeysIsRefusedAloud) {
   EXPECT_EQ(VokaAgentFailures(), 0);
 }
 
+// The id of the item of File > (submenu) whose text is item, 0 when none.
+UINT FileMenuItem(const char* submenu, const char* item) {
+  HMENU file = GetSubMenu(GetMenu(QELGetFrameHandle()), 0);
+  for (int i = 0; file != 0 && i < GetMenuItemCount(file); ++i) {
+    char text[100] = "";
+    GetMenuStringA(file, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+    HMENU sub = GetSubMenu(file, i);
+    if (sub == 0 || std::string(text) != submenu) continue;
+    for (int k = 0; k < GetMenuItemCount(sub); ++k) {
+      GetMenuStringA(sub, static_cast<UINT>(k), text, sizeof text, MF_BYPOSITION);
+      if (std::string(text) == item) return GetMenuItemID(sub, k);
+    }
+  }
+  return 0;
+}
+
+// Sorting Instructions of File > Import and File > Export, chosen from the
+// program's own menu, reach their commands: without a sort the export says
+// so; the import reads the file chosen and names one it cannot take.
+TEST_F(ImportExportTest, TheSortingInstructionsItemsOfTheFileMenuRunTheirCommands) {
+  QELWindowRecord* window = StartEmpty(NciFields());
+  ASSERT_NE(window, nullptr);
+  SetMode(window, 2);
+  UINT exportId = FileMenuItem("&Export", "S&orting Instructions...");
+  ASSERT_NE(exportId, 0u);
+  std::string said;
+  AnswerBox(IDOK, &said);
+  SendMessageA(QELGetFrameHandle(), WM_COMMAND, exportId, 0);
+  Pump();
+  EXPECT_NE(said.find("There is no current sort defined."), std::string::npos) << said;
+
+  UINT importId = FileMenuItem("&Import", "S&orting Instructions...");
+  ASSERT_NE(importId, 0u);
+  std::string bad = Doc("bad.srt");
+  std::ofstream(bad) << "no sort here\n";
+  said.clear();
+  AnswerFile("Import", bad);
+  AnswerBox(IDOK, &said);
+  SendMessageA(QELGetFrameHandle(), WM_COMMAND, importId, 0);
+  Pump();
+  EXPECT_NE(said.find("bad.srt"), std::string::npos) << said;  // 5745 or 5746 names the file
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
 // Each duplicate button of the import options hands its own code to the
 // loader (IDs 20-26, structures 27-33), and each date button its format.
 TEST_F(ImportExportTest, EachOptionButtonGivesTheLoaderItsCode) {

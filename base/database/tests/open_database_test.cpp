@@ -288,6 +288,36 @@ TEST_F(OpenDatabaseProgramTest, ProgressCountsAreWrittenUnlessQuiet) {
   PopFormWindow(record);
 }
 
+// Outside Configure Database every password request asks; inside it the
+// password typed once answers every later request without a prompt.
+TEST_F(OpenDatabaseProgramTest, APasswordIsReusedOnlyWhileConfigureDatabaseAsks) {
+  ASSERT_TRUE(Start());
+  int asked = 0;
+  auto answer = [&asked](const char* password) {
+    VokaTestAgentEnable(true);
+    VokaAgentWhenWindow("#32770", "Enter", [&asked, password](HWND prompt) {
+      ++asked;
+      SetDlgItemTextA(prompt, 102, password);
+      SendMessageA(prompt, WM_COMMAND, IDOK, 0);
+    });
+  };
+  for (int reuse : {0, 1}) {
+    SetPasswordReuse(reuse);
+    asked = 0;
+    answer("first");
+    ClearUserResponse();
+    EXPECT_EQ(DSStatusCallback(11, 0, 0), 1);
+    EXPECT_EQ(UserResponse(), "first");
+    if (!reuse) answer("second");
+    ClearUserResponse();
+    EXPECT_EQ(DSStatusCallback(11, 0, 0), 1);
+    EXPECT_EQ(UserResponse(), reuse ? "first" : "second") << reuse;
+    EXPECT_EQ(asked, reuse ? 1 : 2) << reuse;
+  }
+  SetPasswordReuse(0);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
 TEST_F(OpenDatabaseProgramTest, HostRequestsAnswerThemselvesWithoutPromptRegister) {
   ASSERT_TRUE(Start());
   ProgramSettings* settings = GetSessionSettings();

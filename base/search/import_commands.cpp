@@ -66,6 +66,7 @@ enum : int32_t {
   kMsgCannotReadForm = 5152,
   kMsgCannotReadRxnfile = 5171,
   kMsgUnexpectedLayerError = 5240,
+  kMsgLayerText = 5239,
 };
 
 // The molfile reader shows nothing itself: the import reports a file it
@@ -160,7 +161,14 @@ void ImportList(QELWindowRecord* window, FormWindowRecord* record) {
       QELResetCursor();
       QELErrorWindow(window, kMsgCannotReadList, path, nullptr);
     } else {
+      // Lines that named no record were left out: the user hears which.
+      char leftOut[261] = "";
+      if (DSPeekError()) DSPeekErrorText(leftOut, sizeof leftOut);
       SaveAutoTempList(window, kImportMenuGroup * 256 + 8, 1);
+      if (leftOut[0] != '\0') {
+        QELResetCursor();
+        QELErrorWindow(window, kMsgLayerText, leftOut, nullptr);
+      }
     }
     RefreshCursorRecord(record->form, 1, 0);
     RedisplayFormRecord(record->form, 0, 0, 1);

@@ -105,19 +105,19 @@ void WindowSettingsCallback() {
   QELGlobalUnlock(handle);
 }
 
-int32_t GetFormWindowShowAtomMaps() {
+int32_t GetFormWindowShowAtomMapsForTest() {
   int32_t v = 0;
   WithCurrentRecord([&](FormWindowRecord* r) { v = r->showAtomMaps; });
   return v;
 }
 
-int32_t GetFormWindowReactingCentres() {
+int32_t GetFormWindowReactingCentresForTest() {
   int32_t v = 0;
   WithCurrentRecord([&](FormWindowRecord* r) { v = r->showReactingCentres; });
   return v;
 }
 
-int32_t GetFormWindowShowInversion() {
+int32_t GetFormWindowShowInversionForTest() {
   int32_t v = 0;
   WithCurrentRecord([&](FormWindowRecord* r) { v = r->showMarks; });
   return v;

@@ -17,11 +17,11 @@ void SetWindowAtomMapFlags();
 // The current form window's flags become the structure drawing's
 // preferences; registered with the core library at start-up.
 void WindowSettingsCallback();
-// The current form window's flags (0 without a window), for the drawing
-// program link.
-int32_t GetFormWindowShowAtomMaps();
-int32_t GetFormWindowReactingCentres();
-int32_t GetFormWindowShowInversion();
+// The current form window's flags (0 without a window). The drawing
+// program link reads them from the record itself.
+int32_t GetFormWindowShowAtomMapsForTest();
+int32_t GetFormWindowReactingCentresForTest();
+int32_t GetFormWindowShowInversionForTest();
 
 // Between the current ruler state and settings 405, 402, 401, 406.
 void StoreRulerSettings();

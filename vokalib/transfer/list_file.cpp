@@ -98,6 +98,8 @@ int32_t WriteHostList(Session* session, StoreConnection* server, const char* nam
 int32_t DSReadCurrentListFromFile(const char* path, int32_t byKey) {
   Session* session = CurrentSession();
   if (!session || !path) return 0;
+  // What the caller hears afterwards is about this read alone.
+  ClearDSError();
   if (StoreConnection* server = ServerConnection(session->file.get())) return ReadHostList(session, server, path);
   const FieldDef* key = nullptr;
   if (byKey && !(key = KeyField(session))) return 0;
@@ -113,6 +115,12 @@ int32_t DSReadCurrentListFromFile(const char* path, int32_t byKey) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.find_first_not_of(" \t") == std::string::npos) continue;
     if (!FindLine(session, key, line, &found)) bad.push_back(number);
+  }
+  // A file none of whose lines names a record (another kind of file, a
+  // list of another database) is no list: the hit list stays.
+  if (found.empty() && !bad.empty()) {
+    SetDSError(kDSErrFile, 15, std::string("No line of the list file ") + path + " names a record of this database.");
+    return 0;
   }
   std::set<int64_t> seen;
   for (int64_t id : found)

@@ -3,7 +3,9 @@
 #include "base/database/open_database.h"
 #include "base/database/status_callback.h"
 #include "base/database/status_dialogs.h"
+#include "base/browse/status_line.h"
 #include "base/forms/form_record.h"
+#include "base/shell/form_window_stack.h"
 #include "base/query/query_record.h"
 #include "base/query/query_save.h"
 #include "base/query/tests/old_query_bytes.h"
@@ -265,6 +267,55 @@ TEST_F(OpenDatabaseProgramTest, FullDatabaseAsksWithThePercentage) {
   AnswerBox(IDOK, &said);
   EXPECT_EQ(DSStatusCallback(13, 100, 0), 0);
   EXPECT_NE(said.find("Database or disk is full"), std::string::npos) << said;
+}
+
+// Progress reports write the record counts of the window's status line;
+// while the layer has asked for quiet they only poll and draw nothing.
+TEST_F(OpenDatabaseProgramTest, ProgressCountsAreWrittenUnlessQuiet) {
+  ASSERT_TRUE(Start(Database("progress.db")));
+  ASSERT_EQ(Windows().size(), 1u);
+  FormWindowRecord* record = PushFormWindow(Windows()[0]);
+  ASSERT_NE(record, nullptr);
+  PushStatusLine(&record->statusLine);
+  std::string before = record->statusLine.fields[kStatusTotal].text;
+  EXPECT_EQ(DSStatusCallback(46, 1, 0), 0);
+  EXPECT_EQ(DSStatusCallback(4, 77, 0), 1);
+  EXPECT_EQ(std::string(record->statusLine.fields[kStatusTotal].text), before);
+  EXPECT_EQ(DSStatusCallback(46, 0, 0), 0);
+  EXPECT_EQ(DSStatusCallback(4, 77, 0), 1);
+  EXPECT_EQ(std::string(record->statusLine.fields[kStatusTotal].text), "77");
+  PopStatusLine();
+  PopFormWindow(record);
+}
+
+// Outside Configure Database every password request asks; inside it the
+// password typed once answers every later request without a prompt.
+TEST_F(OpenDatabaseProgramTest, APasswordIsReusedOnlyWhileConfigureDatabaseAsks) {
+  ASSERT_TRUE(Start());
+  int asked = 0;
+  auto answer = [&asked](const char* password) {
+    VokaTestAgentEnable(true);
+    VokaAgentWhenWindow("#32770", "Enter", [&asked, password](HWND prompt) {
+      ++asked;
+      SetDlgItemTextA(prompt, 102, password);
+      SendMessageA(prompt, WM_COMMAND, IDOK, 0);
+    });
+  };
+  for (int reuse : {0, 1}) {
+    SetPasswordReuse(reuse);
+    asked = 0;
+    answer("first");
+    ClearUserResponse();
+    EXPECT_EQ(DSStatusCallback(11, 0, 0), 1);
+    EXPECT_EQ(UserResponse(), "first");
+    if (!reuse) answer("second");
+    ClearUserResponse();
+    EXPECT_EQ(DSStatusCallback(11, 0, 0), 1);
+    EXPECT_EQ(UserResponse(), reuse ? "first" : "second") << reuse;
+    EXPECT_EQ(asked, reuse ? 1 : 2) << reuse;
+  }
+  SetPasswordReuse(0);
+  EXPECT_EQ(VokaAgentFailures(), 0);
 }
 
 TEST_F(OpenDatabaseProgramTest, HostRequestsAnswerThemselvesWithoutPromptRegister) {

@@ -457,6 +457,121 @@ TEST_F(ImportExportTest, AListOfRecordsWithoutKeysIsRefusedAloud) {
   EXPECT_EQ(VokaAgentFailures(), 0);
 }
 
+// The id of the item of File > (submenu) whose text is item, 0 when none.
+UINT FileMenuItem(const char* submenu, const char* item) {
+  HMENU file = GetSubMenu(GetMenu(QELGetFrameHandle()), 0);
+  for (int i = 0; file != 0 && i < GetMenuItemCount(file); ++i) {
+    char text[100] = "";
+    GetMenuStringA(file, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+    HMENU sub = GetSubMenu(file, i);
+    if (sub == 0 || std::string(text) != submenu) continue;
+    for (int k = 0; k < GetMenuItemCount(sub); ++k) {
+      GetMenuStringA(sub, static_cast<UINT>(k), text, sizeof text, MF_BYPOSITION);
+      if (std::string(text) == item) return GetMenuItemID(sub, k);
+    }
+  }
+  return 0;
+}
+
+// Sorting Instructions of File > Import and File > Export, chosen from the
+// program's own menu, reach their commands: without a sort the export says
+// so; the import reads the file chosen and names one it cannot take.
+TEST_F(ImportExportTest, TheSortingInstructionsItemsOfTheFileMenuRunTheirCommands) {
+  QELWindowRecord* window = StartEmpty(NciFields());
+  ASSERT_NE(window, nullptr);
+  SetMode(window, 2);
+  UINT exportId = FileMenuItem("&Export", "S&orting Instructions...");
+  ASSERT_NE(exportId, 0u);
+  std::string said;
+  AnswerBox(IDOK, &said);
+  SendMessageA(QELGetFrameHandle(), WM_COMMAND, exportId, 0);
+  Pump();
+  EXPECT_NE(said.find("There is no current sort defined."), std::string::npos) << said;
+
+  UINT importId = FileMenuItem("&Import", "S&orting Instructions...");
+  ASSERT_NE(importId, 0u);
+  std::string bad = Doc("bad.srt");
+  std::ofstream(bad) << "no sort here\n";
+  said.clear();
+  AnswerFile("Import", bad);
+  AnswerBox(IDOK, &said);
+  SendMessageA(QELGetFrameHandle(), WM_COMMAND, importId, 0);
+  Pump();
+  EXPECT_NE(said.find("bad.srt"), std::string::npos) << said;  // 5745 or 5746 names the file
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+// Each duplicate button of the import options hands its own code to the
+// loader (IDs 20-26, structures 27-33), and each date button its format.
+TEST_F(ImportExportTest, EachOptionButtonGivesTheLoaderItsCode) {
+  QELWindowRecord* window = StartEmpty(NciFields());
+  ASSERT_NE(window, nullptr);
+  ImportOptions* options = CurrentImportOptions();
+  options->rdfile = 1;  // every button of the RDfile dialog may be chosen
+  options->checkDuplicates = 1;
+  struct Row {
+    int idButton, structureButton, code, dateButton, dateFormat;
+  } rows[] = {
+      {20, 27, 4, 35, 0}, {21, 28, 6, 36, 1}, {22, 29, 5, 37, 2}, {23, 30, 2, 38, 3},
+      {24, 31, 1, 35, 0}, {25, 32, 7, 36, 1}, {26, 33, 3, 37, 2},
+  };
+  for (const Row& r : rows) {
+    VokaAgentWhenWindow("#32770", "Import RDFile", [r](HWND d) {
+      SendMessageA(d, WM_COMMAND, static_cast<WPARAM>(r.idButton), 0);
+      SendMessageA(d, WM_COMMAND, static_cast<WPARAM>(r.structureButton), 0);
+      SendMessageA(d, WM_COMMAND, static_cast<WPARAM>(r.dateButton), 0);
+      SendMessageA(d, WM_COMMAND, IDOK, 0);
+    });
+    ASSERT_EQ(RunImportOptionsDialog(window), 1) << r.idButton;
+    EXPECT_EQ(options->idOption, r.code) << r.idButton;
+    EXPECT_EQ(options->structureOption, r.code) << r.structureButton;
+    EXPECT_EQ(options->dateFormat, r.dateFormat) << r.dateButton;
+  }
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+// File > Import > List with lines that name no record: a file with some
+// good lines becomes the hit list and the user hears which lines were left
+// out; a file none of whose lines names a record (another kind of file)
+// is refused with the list's name, and the hit list stays.
+TEST_F(ImportExportTest, ListLinesThatNameNoRecordAreNamedAndAForeignFileKeepsTheHits) {
+  QELWindowRecord* window = StartEmpty(NciFields());
+  ASSERT_NE(window, nullptr);
+  SetMode(window, 3);
+  AnswerFile("Import", FirstRecords(Doc("three.sdf"), 3));
+  VokaAgentWhenWindow("#32770", "Import SDFile", [](HWND d) { SendMessageA(d, WM_COMMAND, IDOK, 0); });
+  DoImportCommand(window, 4);
+  ASSERT_EQ(Records(), 3);
+  SetMode(window, 2);
+  std::string all = Doc("all.lst");
+  ASSERT_EQ(DSWriteCurrentListToFile(all.c_str()), 1);
+  std::ifstream keys(all);
+  std::string first;
+  ASSERT_TRUE(std::getline(keys, first));
+  struct Case {
+    std::string text;
+    int32_t hits;
+    const char* said;
+  } cases[] = {
+      {first + "\nno such id\n", 1, "left out: 2."},
+      {std::string("\x01\xff\xfe junk\n99999999\n"), 3, "Unable to read the list"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(Records(), 3);
+    std::string path = Doc("case.lst");
+    std::ofstream(path, std::ios::binary) << c.text;
+    std::string said;
+    AnswerFile("Import", path);
+    AnswerBox(IDOK, &said);
+    SendMessageA(QELGetFrameHandle(), WM_COMMAND, 20 * 256 + 8, 0);  // File > Import > List...
+    Pump();
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    DSSetCursorContext(0);
+    EXPECT_EQ(DSGetCursorTot(1), c.hits) << c.said;
+  }
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
 // The two rxnfile exports write the box's reaction in their two layouts:
 // VLTR the whole scheme as one molfile, RUXLOS a molfile per component.
 TEST_F(ImportExportTest, RxnfileExportsWriteTheirOwnLayouts) {

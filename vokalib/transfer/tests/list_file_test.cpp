@@ -35,6 +35,23 @@ TEST_F(ListFiles, AnUnreadableFileKeepsTheHitList) {
   EXPECT_EQ(DSWriteCurrentListToFile(Path("no/such/folder/x.lst").c_str()), 0);
 }
 
+// Another kind of file (or a list of another database) names no record:
+// it is refused and the hit list stays, and an error of an earlier call is
+// not reported as this read's.
+TEST_F(ListFiles, AFileThatNamesNoRecordKeepsTheHitList) {
+  ASSERT_EQ(Search("ID <= 2"), (Ids{1, 2}));
+  std::string path = Path("other.lst");
+  std::ofstream(path, std::ios::binary) << "abc\n99\n\x01\xff\xfe\n";
+  EXPECT_EQ(DSReadCurrentListFromFile(path.c_str(), 1), 0);
+  EXPECT_NE(ErrorText().find("names a record"), std::string::npos) << ErrorText();
+  EXPECT_EQ(HitIds(), (Ids{1, 2}));
+  EXPECT_EQ(DSReadCurrentListFromFile(path.c_str(), 1), 0);  // its error left pending
+  std::ofstream(Path("good.lst")) << "2\n";
+  ASSERT_EQ(DSReadCurrentListFromFile(Path("good.lst").c_str(), 1), 1);
+  EXPECT_EQ(DSPeekError(), 0);
+  EXPECT_EQ(HitIds(), (Ids{2}));
+}
+
 // A record without a key value cannot be named by a line: a list of only
 // such records writes no file, and one with some says how many it left out.
 TEST_F(ListFiles, RecordsWithoutKeyAreReportedNotDroppedSilently) {

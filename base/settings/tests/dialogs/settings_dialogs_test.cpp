@@ -257,9 +257,9 @@ TEST_F(SettingsDialogs, AtomMapChoicesReachTheFormWindowOfTheirMode) {
   int32_t mode = r->mode;
   PopFormWindow(r);
   if (mode == 1) {
-    EXPECT_EQ(GetFormWindowShowAtomMaps(), 1);
-    EXPECT_EQ(GetFormWindowReactingCentres(), 2);
-    EXPECT_EQ(GetFormWindowShowInversion(), 0);
+    EXPECT_EQ(GetFormWindowShowAtomMapsForTest(), 1);
+    EXPECT_EQ(GetFormWindowReactingCentresForTest(), 2);
+    EXPECT_EQ(GetFormWindowShowInversionForTest(), 0);
     EXPECT_EQ(GetPreferenceRxnCenterDisplayForTest(), 2) << "the callback handed them on";
   }
 }
@@ -278,9 +278,9 @@ TEST_F(SettingsDialogs, WindowFlagsFollowTheModeInTheRecord) {
     r->mode = c.mode;
     PopFormWindow(r);
     SetWindowAtomMapFlags();
-    EXPECT_EQ(GetFormWindowShowAtomMaps(), c.maps) << c.mode;
-    EXPECT_EQ(GetFormWindowReactingCentres(), c.centres) << c.mode;
-    EXPECT_EQ(GetFormWindowShowInversion(), c.inversion) << c.mode;
+    EXPECT_EQ(GetFormWindowShowAtomMapsForTest(), c.maps) << c.mode;
+    EXPECT_EQ(GetFormWindowReactingCentresForTest(), c.centres) << c.mode;
+    EXPECT_EQ(GetFormWindowShowInversionForTest(), c.inversion) << c.mode;
   }
   WindowSettingsCallback();
   EXPECT_EQ(GetPreferenceShowMapsForTest(), 0);

@@ -6,6 +6,7 @@
 
 #include "reaction/rxmap32/element_values.h"
 #include "reaction/rxmap32/reaction_sides.h"
+#include "reaction/rxmap32/skeleton_trace.h"
 #include "reaction/rxmap32/trace.h"
 
 #include <algorithm>
@@ -191,6 +192,36 @@ int32_t buildSkeleton(GGSAtomData& g, RxSide& side, int32_t slot) {
   return 0;
 }
 
+// The two skeletons as built: headers, root lists and numbering; at the
+// higher level also each side's atoms and rows.
+void traceSkeletons(bool detail) {
+  const GGSAtomData& E = ggsEduct();
+  const GGSAtomData& P = ggsProduct();
+  traceSkeleton(E, "EDUCT", "----");
+  traceSkeleton(P, "PRODUCT", "----");
+  traceVector(E.VLDAT.data(), E.VLCNT, "VLDATE", 0);
+  traceVector(P.VLDAT.data(), P.VLCNT, "VLDATP", 0);
+  traceVector(E.orgps.data() + 1, E.natoms, "orgpse", 0);
+  traceVector(P.orgps.data() + 1, P.natoms, "orgpsp", 0);
+  if (!detail) return;
+  const struct {
+    const GGSAtomData& g;
+    const char* names[6];
+  } sides[] = {{E, {"ggsOrde", "ggsHyde", "ggsPieled", "ggsBfied", "ggsBlaed", "edGGSblist"}},
+               {P, {"ggsOrdp", "ggsHydp", "ggsPielpr", "ggsBfipr", "ggsBlapr", "prGGSblist"}}};
+  for (const auto& side : sides) {
+    const GGSAtomData& g = side.g;
+    int32_t atoms = g.natoms + 1;
+    traceVector(g.attyp.data(), atoms, side.names[0], 0);
+    traceVector(g.nhydro.data(), atoms, side.names[1], 0);
+    traceVector(g.npiel.data(), atoms, side.names[2], 0);
+    traceVector(g.bfirst.data(), atoms, side.names[3], 0);
+    traceVector(g.blast.data(), atoms, side.names[4], 0);
+    const int16_t* rows[3] = {g.blist[0].data(), g.blist[1].data(), g.blist[2].data()};
+    traceMatrix(rows, g.nbonds + 1, 3, side.names[5], 0);
+  }
+}
+
 }  // namespace
 
 int32_t PRPSKE(int32_t eductSlot) {
@@ -200,6 +231,7 @@ int32_t PRPSKE(int32_t eductSlot) {
     code = 1;
   else if (buildSkeleton(ggsProduct(), productSide(), 0) != 0)
     code = 2;
+  if (code == 0 && traceOn(6)) traceSkeletons(traceLevel(6) > 1);
   if (code != 0) traceError("PRPSKE()", code);
   traceEnd(6, "PRPSKE()");
   return code;

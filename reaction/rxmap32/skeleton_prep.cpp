@@ -90,6 +90,28 @@ void sizeTrees(GGSAtomData& g) {
   }
 }
 
+// Bytes the tree sets of all roots hold.
+size_t treeBytes(const GGSAtomData& g) {
+  size_t bytes = 0;
+  for (const GGSRoot& r : g.roots) {
+    bytes += r.trees.capacity() * sizeof(GGSTree);
+    for (const GGSTree& t : r.trees)
+      bytes += (t.LVFSTP.capacity() + t.LVLSTP.capacity() + t.atoms.capacity() + t.mark.capacity()) *
+               sizeof(int16_t);
+  }
+  return bytes;
+}
+
+// The connect-tree tables of a side are held from its first skeleton on:
+// their size is reported once per side.
+void connectTreeMemoryLine(const GGSAtomData& g) {
+  TraceScope scope(21, "CmbTreeAlloc()");
+  if (traceLevel(21) == 0) return;
+  size_t bytes = sizeof g.comb + sizeof g.trePos + sizeof g.levComb + sizeof g.adjStr +
+                 sizeof g.cmbDescr + sizeof g.cmbSvInd;
+  tracePrintf("Connect Tree Data for one Side: requ. Memory:%ld\n", static_cast<long>(bytes));
+}
+
 void setViews(GGSAtomData& g) {
   g.mol = RxMolRecord{};
   g.mol.natoms = g.natoms;
@@ -177,8 +199,13 @@ int32_t buildSkeleton(GGSAtomData& g, RxSide& side, int32_t slot) {
   g.nbonds = rows;
   // Trees hold 16-bit positions: a skeleton of 800 atoms or more cannot be searched.
   if (n >= 800) return 1;
+  if (g.treesPerRoot == 0) connectTreeMemoryLine(g);
   g.treesPerRoot = kTreesPerRoot;
+  size_t before = treeBytes(g);
   sizeTrees(g);
+  if (n > 0 && traceLevel(21) != 0)
+    tracePrintf("Mass Tree Data for one Side: nAtoms:%d, Trees/atom:%d, requ. Memory:%ld\n", n,
+                kTreesPerRoot, static_cast<long>(treeBytes(g) - before));
   g.members.clear();
   g.VLCNT = n;
   for (int r = 0; r < n; ++r) {

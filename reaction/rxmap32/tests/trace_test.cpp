@@ -302,3 +302,31 @@ TEST(TraceFile, SkeletonPreparationDumpsBothSkeletonsByLevel) {
 }
 
 }  // namespace
+
+namespace {
+
+// Function 21 reports the memory of the search: the connect-tree tables
+// once per side (in a fresh process, so re-run rather than forked) and the
+// trees of each skeleton built.
+TEST(TraceFile, MemoryLinesOfTheSearchUnderFunctionTwentyOne) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  IN_CHILD(inTempDir([] {
+    writeFile("trace.def", (onlyFunction(21) + "1\n").c_str());
+    TestReaction r(chain(5), {chain(4)});
+    EXPECT_EQ(r.map(1), 0);
+    std::string trc = slurp("mapping.trc");
+    std::string connect = "Connect Tree Data for one Side: requ. Memory:";
+    size_t first = trc.find(connect);
+    ASSERT_NE(first, std::string::npos) << trc;
+    EXPECT_NE(trc.find(connect, first + 1), std::string::npos) << "one line per side\n" << trc;
+    EXPECT_NE(trc.find("Start Function #21  CmbTreeAlloc() \n"), std::string::npos) << trc;
+    EXPECT_NE(trc.find("Mass Tree Data for one Side: nAtoms:4, Trees/atom:40, requ. Memory:"),
+              std::string::npos)
+        << trc;
+    EXPECT_NE(trc.find("Mass Tree Data for one Side: nAtoms:5, Trees/atom:40, requ. Memory:"),
+              std::string::npos)
+        << trc;
+  }));
+}
+
+}  // namespace

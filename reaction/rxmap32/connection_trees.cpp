@@ -31,6 +31,7 @@ Buffers& buffers() {
 int32_t treesOf(const GGSRoot& r) { return r.lastTree > 0 ? r.lastTree : 0; }
 
 void gtCmbTre(GGSAtomData& g) {
+  TraceScope scope(15, "gtCmbTre()");
   g.CMBNUM = 0;
   g.LEVMAX = 0;
   int32_t i = 0;
@@ -135,6 +136,7 @@ int32_t nxtLevCmb(GGSAtomData& g, int n, int L, int32_t& running) {
 }
 
 void gtLevCmb(GGSAtomData& g, int d) {
+  TraceScope scope(15, "gtLevCmb()");
   int32_t running = 0;
   for (int c = 0; c < g.CMBNUM; ++c) {
     CombTree& ct = g.comb[c];
@@ -264,6 +266,7 @@ void traceDescriptors(const GGSAtomData& g, const char* title) {
 }
 
 void combTre(int d) {
+  TraceScope scope(15, "combTre()");
   GGSAtomData& E = ggsEduct();
   GGSAtomData& P = ggsProduct();
   for (GGSAtomData* g : {&E, &P}) {
@@ -314,6 +317,7 @@ std::vector<std::string> levelPatternsForTest(int n, int L) {
 }
 
 int32_t conectTre() {
+  TraceScope scope(15, "conectTre()");
   GGSAtomData& E = ggsEduct();
   GGSAtomData& P = ggsProduct();
   gtCmbTre(E);

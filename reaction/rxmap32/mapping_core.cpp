@@ -170,18 +170,24 @@ int32_t evaluate(int32_t c, int32_t e) {
     ce.end[k] = table.end[k];
     ce.cost[k] = table.cost[k];
   }
-  if (cost >= 1)
-    t.score[c] = static_cast<int32_t>(std::pow(static_cast<double>(size), 1.25) / cost * 10000.0) - e + 30;
-  else
-    t.score[c] = 10000030 - e;
-  if (cost > 30) cost = 30;
-  ce.weight = (9000 - 30 * cost - e) * size;
+  t.score[c] = combinationScore(size, cost, e);
+  ce.weight = combinationWeight(size, cost, e);
   ce.size = size;
   ++t.count;
   return 1;
 }
 
 }  // namespace
+
+int32_t combinationScore(int32_t size, int32_t cost, int32_t slot) {
+  if (cost < 1) return 10000030 - slot;
+  return static_cast<int32_t>(std::pow(static_cast<double>(size), 1.25) / cost * 10000.0) - slot + 30;
+}
+
+int32_t combinationWeight(int32_t size, int32_t cost, int32_t slot) {
+  if (cost > 30) cost = 30;
+  return (9000 - 30 * cost - slot) * size;
+}
 
 int32_t molcmp() {
   traceStart(5, "molcmp()");

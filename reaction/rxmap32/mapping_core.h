@@ -11,6 +11,13 @@ namespace rxmap {
 // Maps the prepared educt slots onto the product step by step. 0 on success.
 int32_t molcmp();
 
+// Score of an educt slot's best solution of `size` pairs at `cost`: larger
+// and cheaper solutions first, a solution without cost above all; the lower
+// slot wins a tie.
+int32_t combinationScore(int32_t size, int32_t cost, int32_t slot);
+// Weight of the same solution; costs above 30 count as 30.
+int32_t combinationWeight(int32_t size, int32_t cost, int32_t slot);
+
 enum class CentreVariant { Qel, Pelvaren };
 
 // Writes the committed pairs into the caller's map and flag slices for

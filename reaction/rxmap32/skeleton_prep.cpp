@@ -6,6 +6,7 @@
 
 #include "reaction/rxmap32/element_values.h"
 #include "reaction/rxmap32/reaction_sides.h"
+#include "reaction/rxmap32/skeleton_trace.h"
 #include "reaction/rxmap32/trace.h"
 
 #include <algorithm>
@@ -87,6 +88,28 @@ void sizeTrees(GGSAtomData& g) {
       }
     }
   }
+}
+
+// Bytes the tree sets of all roots hold.
+size_t treeBytes(const GGSAtomData& g) {
+  size_t bytes = 0;
+  for (const GGSRoot& r : g.roots) {
+    bytes += r.trees.capacity() * sizeof(GGSTree);
+    for (const GGSTree& t : r.trees)
+      bytes += (t.LVFSTP.capacity() + t.LVLSTP.capacity() + t.atoms.capacity() + t.mark.capacity()) *
+               sizeof(int16_t);
+  }
+  return bytes;
+}
+
+// The connect-tree tables of a side are held from its first skeleton on:
+// their size is reported once per side.
+void connectTreeMemoryLine(const GGSAtomData& g) {
+  TraceScope scope(21, "CmbTreeAlloc()");
+  if (traceLevel(21) == 0) return;
+  size_t bytes = sizeof g.comb + sizeof g.trePos + sizeof g.levComb + sizeof g.adjStr +
+                 sizeof g.cmbDescr + sizeof g.cmbSvInd;
+  tracePrintf("Connect Tree Data for one Side: requ. Memory:%ld\n", static_cast<long>(bytes));
 }
 
 void setViews(GGSAtomData& g) {
@@ -176,8 +199,13 @@ int32_t buildSkeleton(GGSAtomData& g, RxSide& side, int32_t slot) {
   g.nbonds = rows;
   // Trees hold 16-bit positions: a skeleton of 800 atoms or more cannot be searched.
   if (n >= 800) return 1;
+  if (g.treesPerRoot == 0) connectTreeMemoryLine(g);
   g.treesPerRoot = kTreesPerRoot;
+  size_t before = treeBytes(g);
   sizeTrees(g);
+  if (n > 0 && traceLevel(21) != 0)
+    tracePrintf("Mass Tree Data for one Side: nAtoms:%d, Trees/atom:%d, requ. Memory:%ld\n", n,
+                kTreesPerRoot, static_cast<long>(treeBytes(g) - before));
   g.members.clear();
   g.VLCNT = n;
   for (int r = 0; r < n; ++r) {
@@ -191,6 +219,36 @@ int32_t buildSkeleton(GGSAtomData& g, RxSide& side, int32_t slot) {
   return 0;
 }
 
+// The two skeletons as built: headers, root lists and numbering; at the
+// higher level also each side's atoms and rows.
+void traceSkeletons(bool detail) {
+  const GGSAtomData& E = ggsEduct();
+  const GGSAtomData& P = ggsProduct();
+  traceSkeleton(E, "EDUCT", "----");
+  traceSkeleton(P, "PRODUCT", "----");
+  traceVector(E.VLDAT.data(), E.VLCNT, "VLDATE", 0);
+  traceVector(P.VLDAT.data(), P.VLCNT, "VLDATP", 0);
+  traceVector(E.orgps.data() + 1, E.natoms, "orgpse", 0);
+  traceVector(P.orgps.data() + 1, P.natoms, "orgpsp", 0);
+  if (!detail) return;
+  const struct {
+    const GGSAtomData& g;
+    const char* names[6];
+  } sides[] = {{E, {"ggsOrde", "ggsHyde", "ggsPieled", "ggsBfied", "ggsBlaed", "edGGSblist"}},
+               {P, {"ggsOrdp", "ggsHydp", "ggsPielpr", "ggsBfipr", "ggsBlapr", "prGGSblist"}}};
+  for (const auto& side : sides) {
+    const GGSAtomData& g = side.g;
+    int32_t atoms = g.natoms + 1;
+    traceVector(g.attyp.data(), atoms, side.names[0], 0);
+    traceVector(g.nhydro.data(), atoms, side.names[1], 0);
+    traceVector(g.npiel.data(), atoms, side.names[2], 0);
+    traceVector(g.bfirst.data(), atoms, side.names[3], 0);
+    traceVector(g.blast.data(), atoms, side.names[4], 0);
+    const int16_t* rows[3] = {g.blist[0].data(), g.blist[1].data(), g.blist[2].data()};
+    traceMatrix(rows, g.nbonds + 1, 3, side.names[5], 0);
+  }
+}
+
 }  // namespace
 
 int32_t PRPSKE(int32_t eductSlot) {
@@ -200,6 +258,7 @@ int32_t PRPSKE(int32_t eductSlot) {
     code = 1;
   else if (buildSkeleton(ggsProduct(), productSide(), 0) != 0)
     code = 2;
+  if (code == 0 && traceOn(6)) traceSkeletons(traceLevel(6) > 1);
   if (code != 0) traceError("PRPSKE()", code);
   traceEnd(6, "PRPSKE()");
   return code;

@@ -35,6 +35,7 @@ DriverState& driver() {
 }
 
 void getNVRo(GGSAtomData& g) {
+  TraceScope scope(9, "getNVRo()");
   int32_t T = std::min(g.treesPerRoot, kTreesPerRoot);
   for (int r = 0; r < g.VLCNT; ++r)
     for (int t = 0; t < T; ++t) {
@@ -64,6 +65,7 @@ void getNVRo(GGSAtomData& g) {
 }
 
 void redNVRo(GGSAtomData& g) {
+  TraceScope scope(9, "redNVRo()");
   bool filter = skeletonSearch().memberFilter;
   for (int r = 0; r < g.VLCNT; ++r) {
     const GGSTree& t0 = g.roots[static_cast<size_t>(r)].trees[0];
@@ -83,6 +85,7 @@ void redNVRo(GGSAtomData& g) {
 }
 
 int32_t treRoo(GGSAtomData& g) {
+  TraceScope scope(9, "treRoo()");
   bool made = false;
   int32_t T = std::min(g.treesPerRoot, kTreesPerRoot);
   for (int r = 0; r < g.VLCNT; ++r) {
@@ -230,6 +233,7 @@ int32_t fndDesc(uint32_t v, const uint32_t* d, int32_t n) {
 
 int32_t ISOCMB(int32_t& ne, uint32_t* de, int16_t* se, int32_t& np, uint32_t* dp, int16_t* sp,
                int traceSlot) {
+  TraceScope scope(8, "ISOCMB()");
   std::vector<uint8_t> hits(static_cast<size_t>(std::max(np, kNivEntries)) + 1, 0);
   srtDesc(ne, de, se);
   srtDesc(np, dp, sp);
@@ -260,6 +264,7 @@ int32_t ISOCMB(int32_t& ne, uint32_t* de, int16_t* se, int32_t& np, uint32_t* dp
 }
 
 int32_t getRoot() {
+  TraceScope scope(8, "getRoot()");
   skeletonSearch().memberFilter = false;
   GGSAtomData& E = ggsEduct();
   GGSAtomData& P = ggsProduct();

@@ -5,6 +5,7 @@
 
 #include "reaction/rxmap32/mapping_evaluator.h"
 #include "reaction/rxmap32/reaction_sides.h"
+#include "reaction/rxmap32/trace.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -165,6 +166,7 @@ SwapPairs withoutShared(const SwapPairs& L, const std::vector<int16_t>& shared) 
 }  // namespace
 
 int32_t SWPTAB1(const SwapPairs& A, const SwapPairs& B, int& decision, int& contained) {
+  TraceScope scope(17, "SWPTAB1()");
   decision = 1;
   contained = 0;
   int total = 0;
@@ -185,6 +187,7 @@ int32_t SWPTAB1(const SwapPairs& A, const SwapPairs& B, int& decision, int& cont
 }
 
 int32_t SWPTAB0(const SwapPairs& A, const SwapPairs& B, int& decision) {
+  TraceScope scope(17, "SWPTAB0()");
   int total = 0;
   std::vector<int16_t> shared = overlapList(A, B, total);
   ChangedBonds pbA{}, ebA{}, pbA2{}, ebA2{}, pbB{}, ebB{}, pbB2{}, ebB2{};

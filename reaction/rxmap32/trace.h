@@ -22,6 +22,20 @@ bool traceOn(int fn);
 
 void traceStart(int fn, const char* name);
 void traceEnd(int fn, const char* name);
+
+// Start line now, end line when the scope closes, so that every return path
+// of a function ends its trace with the end line (after any error line).
+class TraceScope {
+ public:
+  TraceScope(int fn, const char* name) : fn_(fn), name_(name) { traceStart(fn, name); }
+  ~TraceScope() { traceEnd(fn_, name_); }
+  TraceScope(const TraceScope&) = delete;
+  TraceScope& operator=(const TraceScope&) = delete;
+
+ private:
+  int fn_;
+  const char* name_;
+};
 // " %s ERROR #:%d \n", whatever the function's level, when the switch is on.
 void traceError(const char* name, int32_t code);
 // Free text, written when the switch is on.

@@ -43,6 +43,7 @@ SphereWork& sw() {
 int32_t treesOf(const GGSRoot& r) { return r.lastTree > 0 ? r.lastTree : 0; }
 
 void getNVSp(GGSAtomData& g) {
+  TraceScope scope(11, "getNVSp()");
   SphereWork& w = sw();
   SkeletonSearchState& st = skeletonSearch();
   size_t need = static_cast<size_t>(g.natoms) + 2;
@@ -146,6 +147,7 @@ void getNVSp(GGSAtomData& g) {
 }
 
 void redNVSp(GGSAtomData& g) {
+  TraceScope scope(11, "redNVSp()");
   bool filter = skeletonSearch().memberFilter;
   for (int r = 0; r < g.VLCNT; ++r) {
     GGSRoot& root = g.roots[static_cast<size_t>(r)];
@@ -272,6 +274,7 @@ void putTre(GGSAtomData& g, GGSRoot& root) {
 }
 
 void newTrSp(GGSAtomData& g) {
+  TraceScope scope(12, "newTrSp()");
   SphereWork& s = sw();
   SkeletonSearchState& st = skeletonSearch();
   int32_t T = g.treesPerRoot;
@@ -511,6 +514,7 @@ bool treesMatch(const GGSTree& educt, const GGSTree& product) {
 int32_t solutionTurnTree(int32_t v, int32_t m) { return (m % 2 == 1) ? v - (m - 1) / 2 : m / 2 - 1; }
 
 int32_t treeSphere() {
+  TraceScope scope(10, "treeSphere()");
   SkeletonSearchState& st = skeletonSearch();
   GGSAtomData& E = ggsEduct();
   GGSAtomData& P = ggsProduct();

@@ -1,6 +1,7 @@
 // The mapping search end to end through autoMap: which atoms are mapped,
 // the map numbers, the centre flags under both conventions, and the bond
 // edits that the maps imply for a few textbook reactions.
+#include "reaction/rxmap32/mapping_core.h"
 #include "reaction/rxmap32/mapping_tables.h"
 #include "reaction/rxmap32/tests/test_molecules.h"
 
@@ -230,6 +231,30 @@ TEST(MappingCore, NoCommonSkeletonEndsWithOneThousandAndOne) {
   TestReaction r(chain(4, 7), {chain(3, 6), water()});
   EXPECT_EQ(r.map(), 1001);
   for (int a = 1; a <= 4; ++a) EXPECT_EQ(mapOf(r, 0, a), 0);
+}
+
+TEST(MappingCore, CombinationScoresAndWeights) {
+  // Larger solutions at lower cost score higher; a solution without cost
+  // outranks any other; the weight counts the cost up to 30; the educt slot
+  // breaks ties in favour of the lower slot.
+  const struct {
+    int32_t size, cost, slot, score, weight;
+  } cases[] = {
+      {5, 1, 0, 74797, 44850},    {20, 6, 0, 70521, 176400}, {20, 6, 4, 70517, 176320},
+      {7, 45, 0, 2560, 56700},    {7, 30, 0, 3825, 56700},   {7, 0, 3, 10000027, 62979},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.size << " pairs, cost " << c.cost << ", slot " << c.slot);
+    EXPECT_EQ(rxmap::combinationScore(c.size, c.cost, c.slot), c.score);
+    EXPECT_EQ(rxmap::combinationWeight(c.size, c.cost, c.slot), c.weight);
+  }
+}
+
+TEST(MappingCore, OfTwoEqualEductsTheFirstIsMapped) {
+  // Both ethanols match the product without cost: the lower slot wins.
+  TestReaction r(ethanol(), {ethanol(), ethanol()});
+  ASSERT_EQ(r.map(), 0);
+  for (int a = 1; a <= 3; ++a) EXPECT_EQ(mapOf(r, 0, a), a) << a;
 }
 
 // Bond edits implied by the maps of one product record: broken and formed

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using namespace rxtest;
 
 namespace {
@@ -102,6 +104,34 @@ TEST(ReactionPreparation, BondOrderCodesBecomeWorkOrders) {
     EXPECT_EQ(w.blist[2][1], c[1]);
     EXPECT_EQ(w.blist[2][2], c[1]);
   }
+}
+
+TEST(ReactionPreparation, OrderNineRemovesTheBond) {
+  TestMolecule t;
+  t.elements = {6, 6, 8};
+  t.bonds = {{1, 2, 1}, {2, 3, 9}};
+  TestReaction r(chain(2), {t});
+  r.map();
+  const RxMolRecord& w = rxmap::eductSide().mols[0];
+  EXPECT_EQ(w.nbonds, 2);
+  EXPECT_EQ(w.bfirst[3], 0);
+  EXPECT_EQ(w.blast[3], 0);
+}
+
+TEST(ReactionPreparation, OneWayTableBeyondTheRowCapacityIsRefused) {
+  // A fresh process (re-run, not forked): the slots' capacities grow with
+  // every reaction a process maps. A one-way chain of 70 atoms has 69 rows;
+  // its new slot holds 101, so not every reverse row fits and the pairing
+  // refuses the table.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        TestMolecule t = chain(70);
+        t.oneWay = true;
+        TestReaction r(chain(4), {t});
+        std::exit(r.map() == 11 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(ReactionPreparation, SecondReactionGrowsTheSlots) {

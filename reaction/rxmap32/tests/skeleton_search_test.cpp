@@ -2,6 +2,7 @@
 // values both sides hold, the neighbour combinations of a root, skeleton
 // atom values, and a high-degree atom mapped end to end.
 #include "reaction/rxmap32/element_values.h"
+#include "reaction/rxmap32/reaction_sides.h"
 #include "reaction/rxmap32/skeleton_data.h"
 #include "reaction/rxmap32/tests/test_molecules.h"
 
@@ -109,6 +110,40 @@ TEST(SkeletonPreparation, RootMembersRunFromAllRowsToSingleRows) {
   EXPECT_EQ(single.descr, static_cast<uint32_t>(static_cast<int64_t>(d * rxmap::kDescriptorScale)));
   EXPECT_EQ(flag, 0);
   EXPECT_EQ(g->roots[1].adjCount, 1);
+}
+
+TEST(SkeletonPreparation, DescriptorsAboveOneKeepTheirFraction) {
+  const struct {
+    double value;
+    double d;
+  } cases[] = {{0.5, 0.875}, {0.8, 0.4}, {1.2, 0.1}};  // value + 0.75 * value, above 1 its fraction
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    auto g = star(1);
+    g->value.assign(g->value.size(), c.value);
+    std::vector<int16_t> assigned(4, 0), high(4, 0);
+    int16_t flag = 0;
+    ASSERT_EQ(rxmap::gtbnds(*g, assigned.data(), high.data(), 1, flag), 0);
+    const rxmap::AdjMember& m = g->members[static_cast<size_t>(g->roots[0].frsAd[0])];
+    EXPECT_NEAR(m.descr / 1073741800.0, c.d, 1e-8);
+  }
+}
+
+TEST(SkeletonPreparation, MappedAtomsLeaveTheSkeleton) {
+  // Atoms 1..6 of a ten-atom chain carry marks of a committed step: the
+  // skeleton is atoms 7..10, renumbered from 1, without the row 6-7.
+  TestReaction r(chain(10), {chain(10)});
+  ASSERT_EQ(r.map(), 0);
+  rxmap::RxWorkRecord& w = rxmap::eductSide().work[0];
+  for (int a = 1; a <= 10; ++a) w.atomMark[a] = static_cast<int16_t>(a <= 6 ? a : 0);
+  ASSERT_EQ(rxmap::PRPSKE(0), 0);
+  const rxmap::GGSAtomData& g = rxmap::ggsEduct();
+  ASSERT_EQ(g.VLCNT, 4);
+  for (int n = 1; n <= 4; ++n) EXPECT_EQ(g.orgps[static_cast<size_t>(n)], 6 + n) << n;
+  EXPECT_EQ(g.nbonds, 6);
+  EXPECT_EQ(g.bfirst[1], 1);
+  EXPECT_EQ(g.blast[1], 1);
+  EXPECT_EQ(g.blist[1][1], 2);
 }
 
 TEST(SkeletonPreparation, FiveRowsMakeAHighDegreeRootWithoutMembers) {

@@ -236,3 +236,97 @@ TEST(TraceFile, SphereSearchDumpsCandidatesAndSizeArraysByLevel) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every function of the skeleton search names itself in a start and an end
+// line under its own function number, as often as it runs.
+TEST(TraceFile, SearchFunctionsWriteStartAndEndLinesUnderTheirNumbers) {
+  const struct {
+    int fn;
+    const char* name;
+  } cases[] = {{8, "getRoot()"},  {8, "ISOCMB()"},     {9, "getNVRo()"},   {9, "redNVRo()"},
+               {9, "treRoo()"},   {10, "treeSphere()"}, {11, "getNVSp()"},  {11, "redNVSp()"},
+               {12, "newTrSp()"}, {15, "conectTre()"},  {15, "gtCmbTre()"}, {15, "combTre()"},
+               {15, "gtLevCmb()"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    IN_CHILD(inTempDir([&c] {
+      writeFile("trace.def", onlyFunction(c.fn).c_str());
+      TestReaction r(chain(5), {chain(5)});
+      EXPECT_EQ(r.map(1), 0);
+      std::string trc = slurp("mapping.trc");
+      std::string start = "=============> Start Function #" + std::to_string(c.fn) + "  " + c.name + " \n";
+      std::string end = "<--------------- End Function #" + std::to_string(c.fn) + "  " + c.name + "\n";
+      auto count = [&trc](const std::string& s) {
+        int n = 0;
+        for (size_t at = trc.find(s); at != std::string::npos; at = trc.find(s, at + 1)) ++n;
+        return n;
+      };
+      EXPECT_GE(count(start), 1) << trc;
+      EXPECT_EQ(count(start), count(end)) << trc;
+      EXPECT_LT(trc.find(start), trc.find(end));
+    }));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Skeleton preparation shows both skeletons: headers, root lists and the
+// numbering at level 1; each side's atoms and rows at level 2.
+TEST(TraceFile, SkeletonPreparationDumpsBothSkeletonsByLevel) {
+  const char* const kLevelOne[] = {"---  GGSAtomData EDUCT   nGGSRoots=VALCNT:4  ---\n",
+                                   "---  GGSAtomData PRODUCT   nGGSRoots=VALCNT:5  ---\n",
+                                   "\n VLDATE \n Dimension  = 4", "\n VLDATP \n Dimension  = 5",
+                                   "\n orgpse \n Dimension  = 4", "\n orgpsp \n Dimension  = 5"};
+  const char* const kLevelTwo[] = {"\n ggsOrde \n Dimension  = 5", "\n ggsHyde ", "\n ggsPieled ",
+                                   "\n ggsBfied ", "\n ggsBlaed ", "\n edGGSblist \n\n ZEI =    3   SPA =    7 ",
+                                   "\n ggsOrdp \n Dimension  = 6", "\n ggsHydp ", "\n ggsPielpr ",
+                                   "\n ggsBfipr ", "\n ggsBlapr ", "\n prGGSblist \n\n ZEI =    3   SPA =    9 "};
+  for (char level : {'1', '2'}) {
+    SCOPED_TRACE(level);
+    IN_CHILD(inTempDir([level, &kLevelOne, &kLevelTwo] {
+      std::string def = "title\n";
+      for (int n = 1; n <= 20; ++n) def += n == 6 ? std::string(1, level) + "\n" : "0\n";
+      writeFile("trace.def", def.c_str());
+      TestReaction r(chain(5), {chain(4)});
+      r.map(1);
+      std::string trc = slurp("mapping.trc");
+      for (const char* title : kLevelOne) EXPECT_NE(trc.find(title), std::string::npos) << title << trc;
+      for (const char* title : kLevelTwo)
+        EXPECT_EQ(trc.find(title) != std::string::npos, level == '2') << title;
+    }));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Function 21 reports the memory of the search: the connect-tree tables
+// once per side (in a fresh process, so re-run rather than forked) and the
+// trees of each skeleton built.
+TEST(TraceFile, MemoryLinesOfTheSearchUnderFunctionTwentyOne) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  IN_CHILD(inTempDir([] {
+    writeFile("trace.def", (onlyFunction(21) + "1\n").c_str());
+    TestReaction r(chain(5), {chain(4)});
+    EXPECT_EQ(r.map(1), 0);
+    std::string trc = slurp("mapping.trc");
+    std::string connect = "Connect Tree Data for one Side: requ. Memory:";
+    size_t first = trc.find(connect);
+    ASSERT_NE(first, std::string::npos) << trc;
+    EXPECT_NE(trc.find(connect, first + 1), std::string::npos) << "one line per side\n" << trc;
+    EXPECT_NE(trc.find("Start Function #21  CmbTreeAlloc() \n"), std::string::npos) << trc;
+    EXPECT_NE(trc.find("Mass Tree Data for one Side: nAtoms:4, Trees/atom:40, requ. Memory:"),
+              std::string::npos)
+        << trc;
+    EXPECT_NE(trc.find("Mass Tree Data for one Side: nAtoms:5, Trees/atom:40, requ. Memory:"),
+              std::string::npos)
+        << trc;
+  }));
+}
+
+}  // namespace

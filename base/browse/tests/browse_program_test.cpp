@@ -53,6 +53,28 @@
 
 namespace {
 
+// Gives a text field a word list of two words.
+bool GiveWordList(int32_t field, const char* first, const char* second) {
+  QELSTable words = QELCreateSTable(2);
+  QELAddSTableString(&words, first);
+  QELAddSTableString(&words, second);
+  bool given = DSUpdateTextVocab(field, words, 0, 0) == 1;
+  QELFreeSTable(words);
+  return given && DSFlushVocabUpdates() == 1;
+}
+
+// Answers the word list, when it is offered, with its second word,
+// counting the offers.
+void ChooseTheSecondWordWhenOffered(int* offered) {
+  VokaTestAgentEnable(true);
+  VokaAgentWhenWindow("#32770", "Allowed Vocabulary", [offered](HWND d) {
+    ++*offered;
+    QELLBoxSetCurrent(qelRecordOfWindow(d), 15, 1);
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(15, LBN_SELCHANGE), 0);
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+}
+
 class BrowseProgramTest : public BaseProgramTest {
  protected:
   void OpenFixture(int32_t mode, const std::string& before = "") {
@@ -442,20 +464,9 @@ TEST_F(BrowseProgramTest, RetypingTheShownCellWritesNothingAndLongTextIsCut) {
 TEST_F(BrowseProgramTest, ACellOfAFieldWithAWordListTakesTheChosenWord) {
   OpenFixture(kModeUpdate);
   MakeCurrent(kTableLots);
-  QELSTable words = QELCreateSTable(2);
-  QELAddSTableString(&words, "L-A");
-  QELAddSTableString(&words, "L-B");
-  ASSERT_EQ(DSUpdateTextVocab(kFieldLot, words, 0, 0), 1);
-  QELFreeSTable(words);
-  ASSERT_EQ(DSFlushVocabUpdates(), 1);
-  VokaTestAgentEnable(true);
+  ASSERT_TRUE(GiveWordList(kFieldLot, "L-A", "L-B"));
   int offered = 0;
-  VokaAgentWhenWindow("#32770", "Allowed Vocabulary", [&](HWND d) {
-    ++offered;
-    QELLBoxSetCurrent(qelRecordOfWindow(d), 15, 1);
-    SendMessageA(d, WM_COMMAND, MAKEWPARAM(15, LBN_SELCHANGE), 0);
-    SendMessageA(d, WM_COMMAND, IDOK, 0);
-  });
+  ChooseTheSecondWordWhenOffered(&offered);
   FormObject* table = FormObjAt(Form(), kTableLots);
   SetTableCurRow(table, 0, 0);
   SetTableCurColumn(table, 0, 0);
@@ -746,21 +757,10 @@ TEST_F(BrowseProgramTest, AWordChosenOnTabShowsInEveryBoxOfItsField) {
   FillFormData(form_, 0);
   std::string before = BoxText(second);
   ASSERT_FALSE(before.empty());
-  QELSTable words = QELCreateSTable(2);
-  QELAddSTableString(&words, "S-A");
-  QELAddSTableString(&words, "S-B");
-  ASSERT_EQ(DSUpdateTextVocab(kFieldSmiles, words, 0, 0), 1);
-  QELFreeSTable(words);
-  ASSERT_EQ(DSFlushVocabUpdates(), 1);
+  ASSERT_TRUE(GiveWordList(kFieldSmiles, "S-A", "S-B"));
   MakeCurrent(kBoxAmw);
-  VokaTestAgentEnable(true);
   int offered = 0;
-  VokaAgentWhenWindow("#32770", "Allowed Vocabulary", [&](HWND d) {
-    ++offered;
-    QELLBoxSetCurrent(qelRecordOfWindow(d), 15, 1);
-    SendMessageA(d, WM_COMMAND, MAKEWPARAM(15, LBN_SELCHANGE), 0);
-    SendMessageA(d, WM_COMMAND, IDOK, 0);
-  });
+  ChooseTheSecondWordWhenOffered(&offered);
   VokaAgentKey(VK_TAB, true);
   VokaAgentKey(VK_TAB, false);
   Pump();

@@ -256,4 +256,21 @@ TEST(TraceFile, RootPhaseDumpsCandidatesAndIsoListsByLevel) {
   }
 }
 
+TEST(TraceFile, BestCombinationWritesTheTableTitleAboveLevelOne) {
+  for (char level : {'1', '2'}) {
+    SCOPED_TRACE(level);
+    IN_CHILD(inTempDir([level] {
+      std::string def = "title\n";
+      for (int n = 1; n <= 20; ++n) def += n == 17 ? std::string(1, level) + "\n" : "0\n";
+      writeFile("trace.def", def.c_str());
+      // Two educts of the product's shape: every step compares two combinations.
+      TestReaction r(chain(6), {chain(6), chain(6)});
+      EXPECT_EQ(r.map(1), 0);
+      std::string trc = slurp("mapping.trc");
+      EXPECT_NE(trc.find("BestComb()"), std::string::npos);
+      EXPECT_EQ(trc.find(" GASAMTTABELLE NACH LADEN DES GROESSTEN SKELETTS \n") != std::string::npos, level == '2');
+    }));
+  }
+}
+
 }  // namespace

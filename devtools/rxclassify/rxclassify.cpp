@@ -8,8 +8,10 @@
 #include "reaction/rxtype32/rxtype32.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -102,5 +104,10 @@ int main(int argc, char** argv) {
   }
   bool ok = true;
   for (int i = 1; i < argc; ++i) ok = Classify(argv[i]) && ok;
+  // Codes that never reached their file (a full disk) are no success.
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "rxclassify: cannot write the output: %s\n", std::strerror(errno != 0 ? errno : EIO));
+    return 1;
+  }
   return ok ? 0 : 1;
 }

@@ -131,6 +131,7 @@ int32_t BestComb(int16_t& chosen, int32_t& value) {
           F = K;
         }
         PairList listA = freePairs(ca, K);
+        if (traceLevel(17) > 1) tracePrintf(" GASAMTTABELLE NACH LADEN DES GROESSTEN SKELETTS \n");
         if (listA.educt.empty()) continue;
         for (int P = 0; P < cb.blocks; ++P) {
           // A block of B whose pairs are all mapped already is no partner:

@@ -231,6 +231,17 @@ int32_t fndDesc(uint32_t v, const uint32_t* d, int32_t n) {
   return -1;
 }
 
+namespace {
+
+// Descriptor lists are unsigned; the trace prints them as the long values
+// the other dumps use.
+void traceDescriptors(const uint32_t* d, int32_t n, const char* title) {
+  std::vector<int32_t> v(d, d + n);
+  traceLongVector(v.data(), n, title, 0);
+}
+
+}  // namespace
+
 int32_t ISOCMB(int32_t& ne, uint32_t* de, int16_t* se, int32_t& np, uint32_t* dp, int16_t* sp,
                int traceSlot) {
   TraceScope scope(8, "ISOCMB()");
@@ -238,6 +249,12 @@ int32_t ISOCMB(int32_t& ne, uint32_t* de, int16_t* se, int32_t& np, uint32_t* dp
   srtDesc(ne, de, se);
   srtDesc(np, dp, sp);
   bool tr = traceLevel(traceSlot) > 1;
+  if (tr) {
+    traceDescriptors(de, ne, "edNIV Descr");
+    traceVector(se, ne, "edNIV SvInd", 0);
+    traceDescriptors(dp, np, "prNIV Descr");
+    traceVector(sp, np, "prNIV SvInd", 0);
+  }
   for (int32_t i = 0; i < ne;) {
     int32_t l = i;
     while (l + 1 < ne && de[l + 1] == de[i]) ++l;
@@ -260,6 +277,10 @@ int32_t ISOCMB(int32_t& ne, uint32_t* de, int16_t* se, int32_t& np, uint32_t* dp
   }
   for (int32_t k = 0; k < np; ++k)
     if (hits[static_cast<size_t>(k)] == 0) dp[k] = 0;
+  if (tr) {
+    traceDescriptors(de, ne, "edNIV Iso Descr");
+    traceDescriptors(dp, np, "prNIV Iso Descr");
+  }
   return 0;
 }
 
@@ -279,6 +300,10 @@ int32_t getRoot() {
     ISOCMB(E.nivCount, E.nivDesc, E.nivSvInd, P.nivCount, P.nivDesc, P.nivSvInd, 8);
     redNVRo(E);
     redNVRo(P);
+    if (traceOn(8)) {
+      traceVector(E.nivElem, E.nivCount, "NIVE", 0);
+      traceVector(P.nivElem, P.nivCount, "NIVP", 0);
+    }
     r = treRoo(E);
     if (r == 0) r = treRoo(P);
     if (traceOn(8)) {

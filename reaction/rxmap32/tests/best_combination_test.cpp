@@ -148,4 +148,41 @@ TEST_F(BestCombination, BlockWithNothingLeftToMap) {
   }
 }
 
+// The edges of the two value rules: a copy keeps the lead unless the loaded
+// educt's score is within 1 % of it, and the second combination's block is
+// chosen for its higher value only when that combination is worth 2 or more.
+TEST_F(BestCombination, EdgesOfTheCopyAndSecondCombinationRules) {
+  struct Case {
+    const char* what;
+    int slotA;
+    int32_t scoreA, weightA;
+    int16_t costA;
+    int32_t scoreB, weightB;
+    int16_t chosen, firstEduct;
+  } cases[] = {
+      // Entry 0 is the copy (slot 2), entry 1 educt 2 as loaded; the one
+      // taken as A maps its best block compatible with the other's.
+      {"loaded educt 1 % below the copy", 2, 10000, 9000, 1, 9900, 9000, 0, 1},
+      {"loaded educt 0.99 % below the copy", 2, 10000, 9000, 1, 9901, 9000, 1, 4},
+      // A's block (1, 2) is worth 4 / 8; B's compatible block (4, 5) is
+      // worth its combination's value w at cost 1.
+      {"second combination worth 1", 0, 1000, 4500 * 4, 8, 900, 4500 * 1, 0, 1},
+      {"second combination worth 2", 0, 1000, 4500 * 4, 8, 900, 4500 * 2, 1, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clear();
+    add(c.slotA, c.scoreA, c.weightA, {1}, {c.costA});
+    add(1, c.scoreB, c.weightB, {1, 4}, {9, 1});
+    sortScores();
+    int16_t chosen = -1;
+    int32_t value = 0;
+    EXPECT_EQ(BestComb(chosen, value), 0);
+    EXPECT_EQ(chosen, c.chosen);
+    const PairRecord& rec = mappingState().pairs[c.chosen == 0 ? c.slotA : 1];
+    ASSERT_EQ(rec.currentPairs, 2);
+    EXPECT_EQ(rec.educt[0], c.firstEduct);
+  }
+}
+
 }  // namespace

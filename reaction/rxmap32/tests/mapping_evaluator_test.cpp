@@ -67,6 +67,9 @@ TEST(MappingEvaluator, BrokenBondsCostByElementsAndOrder) {
       {"C#C triple", molecule({6, 6}, {0, 0}, {{1, 2, 3}}), molecule({6, 6}, {0, 0}, {}), 12},
       {"C-O single", molecule({6, 8}, {0, 0}, {{1, 2, 1}}), molecule({6, 8}, {0, 0}, {}), 4},
       {"N-O single", molecule({7, 8}, {0, 0}, {{1, 2, 1}}), molecule({7, 8}, {0, 0}, {}), 4},
+      // Aromatic bonds count like triple ones between carbons, above them otherwise.
+      {"C:C aromatic", molecule({6, 6}, {1, 1}, {{1, 2, 4}}), molecule({6, 6}, {1, 1}, {}), 12},
+      {"C:N aromatic", molecule({6, 7}, {1, 0}, {{1, 2, 4}}), molecule({6, 7}, {1, 0}, {}), 10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

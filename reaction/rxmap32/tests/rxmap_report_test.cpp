@@ -96,4 +96,11 @@ TEST_F(RxmapReport, AWholeFileSkipsNothing) {
   EXPECT_NE(r.out.find("entries skipped (could not be read): 0"), std::string::npos) << r.out;
 }
 
+TEST_F(RxmapReport, AMapsFileThatCannotBeWrittenFails) {
+  // /dev/full takes the file but refuses every byte, as a full disk does.
+  ReportRun r = Report(Write("three.rdf", Reactions(3)) + "' --write '/dev/full");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("rxmap-report: cannot write /dev/full: No space left on device"), std::string::npos) << r.err;
+}
+
 }  // namespace

@@ -235,6 +235,44 @@ TEST(TraceFile, SphereSearchDumpsCandidatesAndSizeArraysByLevel) {
   }
 }
 
+TEST(TraceFile, RootPhaseDumpsCandidatesAndIsoListsByLevel) {
+  const char* const kLevelTwo[] = {"\n edNIV Descr ", "\n edNIV SvInd ", "\n prNIV Descr ",
+                                   "\n prNIV SvInd ", "\n edNIV Iso Descr ", "\n prNIV Iso Descr ",
+                                   " ELEMENT EDUKTE:", " POSITION IN PRODUKTLIST:"};
+  const char* const kLevelOne[] = {"\n NIVE ", "\n NIVP "};
+  for (char level : {'1', '2'}) {
+    SCOPED_TRACE(level);
+    IN_CHILD(inTempDir([level, &kLevelTwo, &kLevelOne] {
+      std::string def = "title\n";
+      for (int n = 1; n <= 20; ++n) def += n == 8 ? std::string(1, level) + "\n" : "0\n";
+      writeFile("trace.def", def.c_str());
+      TestReaction r(chain(5), {chain(5)});
+      EXPECT_EQ(r.map(1), 0);
+      std::string trc = slurp("mapping.trc");
+      for (const char* title : kLevelOne) EXPECT_NE(trc.find(title), std::string::npos) << title;
+      for (const char* title : kLevelTwo)
+        EXPECT_EQ(trc.find(title) != std::string::npos, level == '2') << title;
+    }));
+  }
+}
+
+TEST(TraceFile, BestCombinationWritesTheTableTitleAboveLevelOne) {
+  for (char level : {'1', '2'}) {
+    SCOPED_TRACE(level);
+    IN_CHILD(inTempDir([level] {
+      std::string def = "title\n";
+      for (int n = 1; n <= 20; ++n) def += n == 17 ? std::string(1, level) + "\n" : "0\n";
+      writeFile("trace.def", def.c_str());
+      // Two educts of the product's shape: every step compares two combinations.
+      TestReaction r(chain(6), {chain(6), chain(6)});
+      EXPECT_EQ(r.map(1), 0);
+      std::string trc = slurp("mapping.trc");
+      EXPECT_NE(trc.find("BestComb()"), std::string::npos);
+      EXPECT_EQ(trc.find(" GASAMTTABELLE NACH LADEN DES GROESSTEN SKELETTS \n") != std::string::npos, level == '2');
+    }));
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -12,6 +12,7 @@
 #include "reaction/rxtype32/readers/rdf_reader.h"
 #include "reaction/rxtype32/work_areas.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -174,7 +175,18 @@ int main(int argc, char** argv) {
   }
   closeEntry();
   std::fclose(in);
-  if (out) std::fclose(out);
+  // A full disk shows only when the buffer is written out: a maps file cut
+  // short must not pass for a whole one.
+  std::string writeError;
+  if (out) {
+    bool failed = std::ferror(out) != 0;
+    int err = errno;
+    if (std::fclose(out) != 0) {
+      failed = true;
+      err = errno;
+    }
+    if (failed) writeError = std::strerror(err != 0 ? err : EIO);
+  }
   std::printf("\nproduct records: %d, mapped without error: %d, compared: %d\n", t.records, t.mapped,
               t.comparable);
   std::printf("bond edits equal to the reference: %d of %d product records (%.1f%%)\n", t.equal,
@@ -186,6 +198,10 @@ int main(int argc, char** argv) {
   std::printf("time: %.3f s in total, %.2f ms per product record\n", t.seconds,
               t.records ? t.seconds * 1000.0 / t.records : 0.0);
   std::printf("entries skipped (could not be read): %d\n", skipped);
+  if (!writeError.empty()) {
+    std::fprintf(stderr, "rxmap-report: cannot write %s: %s\n", argv[3], writeError.c_str());
+    return 1;
+  }
   if (t.records == 0) {
     std::fprintf(stderr, "rxmap-report: no reaction could be read from %s\n", argv[1]);
     return 1;

@@ -224,6 +224,23 @@ TEST_F(Fragments, AliasIsExpandedFromItsFile) {
   EXPECT_EQ(r.work->bondB[2], 3);
 }
 
+// The fragment list names the file of an alias (brackets read as '_'), and
+// the file's mass and stereo sections reach the fragment's atoms.
+TEST_F(Fragments, ListedFileWithMassAndStereoSections) {
+  std::string name = "CH2_OH_";
+  name.resize(40, ' ');
+  dir.write("FRAGNAME.DAT", (name + "hydroxymethyl.dat\n").c_str());
+  std::string frg = std::string(kHydroxymethyl) + "          at_mass 1\n2           18\n" +
+                    "          at_stereo 1\n1                      R\n";
+  dir.write("hydroxymethyl.dat", frg.c_str());
+  Read r = readText(molBody({{0, 0, "C"}, {1.5, 0, "C"}}, {{1, 2, 1}}, {"A    2", "CH2(OH)"}));
+  ASSERT_EQ(r.status, MolStatus::Ok);
+  EXPECT_EQ(r.atoms, 3);
+  EXPECT_EQ(r.work->element[3], 8);
+  EXPECT_EQ(r.work->isoMass[3], 18);
+  EXPECT_EQ(r.work->stereo[2], 'R');
+}
+
 // The fixed folder is a Windows-form path: the reader opens the list and
 // the fragment files through the platform's path layer, which takes the
 // drive letter for the root and backslashes as separators.

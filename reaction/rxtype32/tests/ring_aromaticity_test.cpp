@@ -115,4 +115,31 @@ TEST_F(RingPerceptionTest, ChainAtomsAreNoRingAtoms) {
   }
 }
 
+// Ring sizes, electron counts and elements at the edges of the rules.
+TEST_F(RingPerceptionTest, RingsAtTheEdgesOfTheRules) {
+  struct Case {
+    const char* what;
+    Ring ring;
+    int aromaticRows;
+    int firstRowCount;  // ring-bond count of the first row
+    int firstCharge;
+  } cases[] = {
+      // Ten atoms is the longest path; ten electrons are aromatic; rings of
+      // seven atoms and more count each row once.
+      {"cyclodecapentaene", {{6, 6, 6, 6, 6, 6, 6, 6, 6, 6}, {2, 1, 2, 1, 2, 1, 2, 1, 2, 1}}, 20, 1, 0},
+      // A seven-ring takes a positive tentative charge: six electrons.
+      {"tropyl radical", {{6, 6, 6, 6, 6, 6, 6}, {1, 2, 1, 2, 1, 2, 1}, {}, {1, 0, 0, 0, 0, 0, 0}}, 14, 1, 1},
+      // Sulphur (element 16, below the cut at 18) gives its lone pair.
+      {"thiophene", {{16, 6, 6, 6, 6}, {1, 2, 1, 2, 1}}, 10, 5, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ringBonds.assign(601, 0);
+    perceive(c.ring);
+    EXPECT_EQ(aromaticRows(), c.aromaticRows);
+    EXPECT_EQ(ringBonds[1], c.firstRowCount);
+    EXPECT_EQ(mol->chrg[1], c.firstCharge);
+  }
+}
+
 }  // namespace

@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 using namespace rxtype;
 
 namespace {
@@ -32,6 +36,46 @@ TEST(SdfReader, RecordsOneAfterAnother) {
     ASSERT_EQ(readSdf(f.get()), 1) << "a record the strict reader refuses is passed over";
     EXPECT_EQ(current().mols[0].natoms, 1);
     EXPECT_EQ(current().mols[0].nhydro[1], 2);
+    EXPECT_EQ(readSdf(f.get()), 0);
+  });
+}
+
+// An SDfile as RDKit writes it: empty name lines, a program line, an empty
+// comment line and data items after each molecule. Every record is read, in
+// order, with its own atom count.
+TEST(SdfReader, EveryRecordOfAnRdkitFile) {
+  RX_IN_CHILD({
+    std::string path = std::string(VOKA_TEST_DATA_DIR) + "/molecules/nci-200.sdf";
+    FILE* f = std::fopen(path.c_str(), "r");
+    ASSERT_NE(f, nullptr) << path;
+    std::vector<int> counts;
+    while (readSdf(f) == 1) counts.push_back(current().mols[0].natoms);
+    std::fclose(f);
+    ASSERT_EQ(counts.size(), 200u);
+    EXPECT_EQ(counts.front(), 9) << "the first record's counts line";
+  });
+}
+
+// The same file cut inside the atom lines of its third record: the two whole
+// records are read, the cut one is not, and the reader then ends.
+TEST(SdfReader, FileCutInsideARecord) {
+  RX_IN_CHILD({
+    std::string path = std::string(VOKA_TEST_DATA_DIR) + "/molecules/nci-200.sdf";
+    FILE* in = std::fopen(path.c_str(), "r");
+    ASSERT_NE(in, nullptr) << path;
+    std::string text;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) text.append(buf, n);
+    std::fclose(in);
+    size_t at = 0;
+    for (int k = 0; k < 2; ++k) at = text.find("$$$$\n", at) + 5;
+    size_t cut = text.find(" C ", text.find("V2000", at));
+    ASSERT_NE(cut, std::string::npos);
+    rxfix::MemFile f(text.substr(0, cut));
+    EXPECT_EQ(readSdf(f.get()), 1);
+    EXPECT_EQ(readSdf(f.get()), 1);
+    EXPECT_EQ(readSdf(f.get()), 0);
     EXPECT_EQ(readSdf(f.get()), 0);
   });
 }

@@ -18,6 +18,7 @@
 #include "sketch/view/arrow_page.h"
 #include "sketch/view/window_stack.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -281,6 +282,44 @@ TEST_F(ArrowPageProgram, ThePreviewSurvivesARepaintOfTheWholeDialog) {
 // A new arrow's head length, head width and shaft spacing are shown in the
 // unit the settings show the default arrow length in: centimetres at
 // first, inches after the setting's unit was changed.
+// Each unit popup of the Arrow page shows its whole unit name beside its
+// drop button ("cm" must not read "cn").
+TEST_F(ArrowToolProgram, TheUnitPopupsShowTheirWholeUnitNames) {
+  Tool(kFirstArrowTool);
+  Click(At(-150, 40));
+  Tool(1000);
+  Menu(776);
+  std::vector<int> room;
+  int need = 0;
+  VokaAgentWhenWindow("#32770", nullptr, [&](HWND d) {
+    ASSERT_TRUE(GoToTabPage(d, kPageArrow));
+    for (int32_t id : {kArrowLengthUnitPopup, kArrowWidthUnitPopup, kArrowSpacingUnitPopup}) {
+      HWND popup = GetDlgItem(d, id);
+      ASSERT_NE(popup, HWND{}) << id;
+      // The popup draws in its parent's font, 5 pixels in from its text
+      // area, which ends a pixel before the drop button.
+      HFONT font = static_cast<HFONT>(SendMessageA(GetParent(popup), WM_GETFONT, 0, 0));
+      HDC dc = GetDC(popup);
+      HGDIOBJ old = font != 0 ? SelectObject(dc, font) : HGDIOBJ(0);
+      for (const char* unit : {"in", "cm", "pt"}) {
+        SIZE size{};
+        GetTextExtentPoint32A(dc, unit, 2, &size);
+        need = std::max(need, static_cast<int>(size.cx));
+      }
+      if (old != 0) SelectObject(dc, old);
+      ReleaseDC(popup, dc);
+      RECT c{};
+      GetClientRect(popup, &c);
+      room.push_back(static_cast<int>(c.right - c.left) - qelPopupButtonWidth() - 7);
+    }
+    SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+  });
+  Menu(1281);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  ASSERT_EQ(room.size(), 3u);
+  for (int r : room) EXPECT_GE(r, need);
+}
+
 TEST_F(ArrowToolProgram, ANewArrowTakesItsUnitsFromTheArrowLengthSetting) {
   auto units = [this] {
     int32_t length = -1, width = -1, spacing = -1;

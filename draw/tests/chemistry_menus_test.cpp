@@ -234,6 +234,45 @@ TEST_F(ChemistryMenus, TheResidueWindowAndSelectionDecideTheItemStates) {
   PopSketchWindow();
 }
 
+// Link Node and the R-Query submenu as the menu bar shows them: R-Query
+// stands tenth in Chemistry, where Link Node's command is 3082, and the
+// state of one must not land on the other.
+TEST_F(ChemistryMenus, LinkNodeAndTheRQuerySubmenuKeepTheirOwnStates) {
+  HMENU bar = GetMenu(QELGetFrameHandle());
+  HMENU chemistry = qelGetMenuOfCommand(0x0C00, nullptr);
+  ASSERT_NE(chemistry, HMENU{});
+  ASSERT_EQ(GetSubMenu(chemistry, 9), qelGetMenuOfCommand(0x1800, nullptr)) << "R-Query stands tenth";
+  auto linkNodeGrey = [&] { return (GetMenuState(bar, 3082, MF_BYCOMMAND) & MF_GRAYED) != 0; };
+  auto rQueryGrey = [&] { return (GetMenuState(chemistry, 9, MF_BYPOSITION) & MF_GRAYED) != 0; };
+  struct Case {
+    const char* selection;
+    bool linkNodeGrey;
+  };
+  const Case cases[] = {{"nothing", true}, {"one atom", false}, {"the molecule", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.selection);
+    WithSketchWindow(window_, [&](SketchWindowData* d) {
+      Sketch* ring = GetObjChildSketch(d->sketch, 0);
+      ASSERT_NE(ring, nullptr);
+      d->sketch->items[0].flags &= ~kItemSelected;
+      for (int32_t i = 0; i < ring->itemCount; ++i) ring->items[i].flags &= ~kItemSelected;
+      if (std::string(c.selection) == "one atom") {
+        for (int32_t i = 0; i < ring->itemCount; ++i)
+          if (ring->items[i].type == kObjAtom) {
+            ring->items[i].flags |= kItemSelected;
+            break;
+          }
+      }
+      if (std::string(c.selection) == "the molecule") d->sketch->items[0].flags |= kItemSelected;
+    });
+    PushSketchWindow(window_);
+    UpdateMenuStates();
+    PopSketchWindow();
+    EXPECT_EQ(linkNodeGrey(), c.linkNodeGrey) << "Link Node";
+    EXPECT_FALSE(rQueryGrey()) << "R-Query (R-Logic is always open outside a residue window)";
+  }
+}
+
 // Create No-Structure places the new item centred on the point of the last
 // click on empty space, not in the middle of the view, also in a sketch
 // read from a file (which has no spare room for items).

@@ -138,6 +138,32 @@ TEST(MappingCore, QelMarksOrderChangesOfKeptBonds) {
   EXPECT_EQ(r.flags[2], 1);
 }
 
+// Benzene given with aromatic bonds opened to hexatriene: the broken ring
+// bond has order 4 and is never examined from its own side, so both its rows
+// stay 0; the kept ring bonds are reached from the product under QEL only.
+TEST(MappingCore, ABrokenAromaticBondIsNotFlagged) {
+  TestMolecule benzene = benzeneKekule();
+  for (Bond& b : benzene.bonds) b.order = 4;
+  TestMolecule hexatriene;
+  hexatriene.elements = {6, 6, 6, 6, 6, 6};
+  hexatriene.hydrogens = {2, 1, 1, 1, 1, 2};
+  hexatriene.bonds = {{1, 2, 2}, {2, 3, 1}, {3, 4, 2}, {4, 5, 1}, {5, 6, 2}};
+  for (bool qel : {true, false}) {
+    SCOPED_TRACE(qel ? "QEL" : "Pelvaren");
+    setOptionCenter(qel ? "QEL_CENTER" : "PELVAREN_CENTER");
+    TestReaction r(hexatriene, {benzene});
+    ASSERT_EQ(r.map(), 0);
+    int ones = 0, twos = 0;
+    for (int row = 1; row <= r.mols[1].nbonds; ++row) {
+      ones += r.flags[900 + 300 + row] == 1;
+      twos += r.flags[900 + 300 + row] == 2;
+    }
+    EXPECT_EQ(ones, 0);
+    EXPECT_EQ(twos, qel ? 10 : 0) << "five kept ring bonds, both rows";
+  }
+  setOptionCenter("PELVAREN_CENTER");
+}
+
 // Only the name's first 10 (QEL) or 15 (Pelvaren) characters choose the
 // write-back; any other name maps but writes nothing back.
 TEST(MappingCore, TheOptionNamePrefixChoosesTheWriteBack) {

@@ -1,10 +1,12 @@
 // Work copies after preparation: explicit hydrogens, valences, bond tables.
 #include "reaction/rxmap32/prep_rx.h"
 #include "reaction/rxmap32/reaction_sides.h"
+#include "reaction/rxmap32/sphere_descriptors.h"
 #include "reaction/rxmap32/tests/test_molecules.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 using namespace rxtest;
@@ -166,6 +168,28 @@ TEST(RingDescriptors, AromaticClassesAndMarks) {
   for (int a = 2; a <= 6; ++a) EXPECT_EQ(p.aroAtom[a], 2);
   EXPECT_GT(p.skelDesc[1], 0.0);
   EXPECT_NE(p.atomDesc[1], b.atomDesc[1]);
+}
+
+TEST(RingDescriptors, SubstituentDescriptorTakesHalfTheListedAtomsAsSpheres) {
+  // Methylcyclopropane: ring and methyl are four listed atoms, so two spheres;
+  // the methyl's hydrogens do not count.
+  TestMolecule mcp;
+  mcp.elements = {6, 6, 6, 6};
+  mcp.hydrogens = {2, 2, 1, 3};
+  mcp.bonds = {{1, 2, 1}, {2, 3, 1}, {3, 1, 1}, {3, 4, 1}};
+  TestReaction r(chain(2), {mcp});
+  EXPECT_EQ(r.map(), 0);
+  const rxmap::RxRingRecord& rec = rxmap::eductSide().rings[0];
+  ASSERT_EQ(rec.nRings, 1);
+  EXPECT_EQ(rec.substCount[1], 1);
+  double substituents = rec.subDesc[1];
+  TestMolecule listed = mcp;
+  listed.hydrogens[3] = 0;
+  TestReaction alone(chain(2), {listed});
+  ASSERT_EQ(alone.map(), 0);
+  int16_t atoms[4] = {1, 2, 3, 4};
+  EXPECT_NEAR(substituents, rxmap::sphDesc(2, false, &rxmap::eductSide().mols[0], 4, atoms), 1e-12);
+  EXPECT_GT(std::abs(substituents - rxmap::sphDesc(1, false, &rxmap::eductSide().mols[0], 4, atoms)), 1e-6);
 }
 
 TEST(RingDescriptors, LargeRingsGetNoDescriptors) {

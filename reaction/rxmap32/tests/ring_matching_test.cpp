@@ -67,6 +67,7 @@ struct RingCase {
   int16_t matchedRings;  // per-run count of both sides
   int16_t atomMark;      // ring match mark of ring atom 2 on both sides
   int16_t listed;        // matched-ring atom list entries per side
+  int32_t type = 1;      // ring-protection type
 };
 
 TEST(RingMatching, KeptRingsAreMatchedAndTheirAtomsListed) {
@@ -79,8 +80,22 @@ TEST(RingMatching, KeptRingsAreMatchedAndTheirAtomsListed) {
       {"dimethylcyclohexane to its acid", cyclohexaneWith({6, 6}, {3, 3}, {{1, 7, 1}, {2, 8, 1}}),
        cyclohexaneWith({6, 6, 8, 8}, {3, 0, 0, 1}, {{1, 7, 1}, {2, 8, 1}, {8, 9, 2}, {8, 10, 1}}),
        1, 1, 6},
+      // One substituted atom: a pair by substituent values needs two, so
+      // type 0, which has no stage for few substituents, leaves it.
+      {"methylcyclohexane to ethylcyclohexane", cyclohexaneWith({6}, {3}, {{1, 7, 1}}),
+       cyclohexaneWith({6, 6}, {2, 3}, {{1, 7, 1}, {7, 8, 1}}), 1, 1, 6},
+      {"methylcyclohexane to ethylcyclohexane, type 0", cyclohexaneWith({6}, {3}, {{1, 7, 1}}),
+       cyclohexaneWith({6, 6}, {2, 3}, {{1, 7, 1}, {7, 8, 1}}), 0, 0, 0, 0},
+      {"dimethylcyclohexane to its acid, type 0", cyclohexaneWith({6, 6}, {3, 3}, {{1, 7, 1}, {2, 8, 1}}),
+       cyclohexaneWith({6, 6, 8, 8}, {3, 0, 0, 1}, {{1, 7, 1}, {2, 8, 1}, {8, 9, 2}, {8, 10, 1}}),
+       1, 1, 6, 0},
       // A fused system whose atoms all pair: both rings, one list of its atoms.
       {"methylnaphthalene to naphthalene", naphthalene(true), naphthalene(false), 2, 2, 10},
+      // A three-ring fused to a six-ring forms no fused system (systems take
+      // rings of 4 to 9 atoms): only the three-ring, whose two substituted
+      // atoms look alike on both sides, is matched by substituent values.
+      {"norcarane to methylnorcarane", cyclohexaneWith({6}, {2}, {{1, 7, 1}, {6, 7, 1}}),
+       cyclohexaneWith({6, 6}, {2, 3}, {{1, 7, 1}, {6, 7, 1}, {3, 8, 1}}), 1, 0, 3},
       // An opened ring has no partner.
       {"cyclohexane to hexane", cyclohexaneWith({}, {}, {}), chain(6), 0, 0, 0},
   };
@@ -88,7 +103,7 @@ TEST(RingMatching, KeptRingsAreMatchedAndTheirAtomsListed) {
     SCOPED_TRACE(c.name);
     TestReaction r(c.product, {c.educt});
     prepare(r);
-    ASSERT_EQ(rxmap::ringProt(0, 1, 1), 0);
+    ASSERT_EQ(rxmap::ringProt(0, c.type, 1), 0);
     const rxmap::RxRingRecord& re = rxmap::eductSide().rings[0];
     const rxmap::RxRingRecord& rp = rxmap::productSide().rings[0];
     EXPECT_EQ(re.runMatched[1], c.matchedRings);

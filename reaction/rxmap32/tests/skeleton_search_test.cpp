@@ -204,6 +204,10 @@ TEST(SkeletonResults, BlockLimitsFollowTheFreeShare) {
       {40, 40, 3, 20, 6},   // 20 or more: 120 / 20
       {70, 70, 3, 61, 1},
       {0, 0, 3, 5, 31},
+      {150, 150, 20, 19, 19},  // FREE 0.127: SOLFRE 19 beats 120 / 19 = 6
+      {150, 150, 20, 20, 6},   // from 20 on the free share plays no part
+      {20, 20, 100, 13, 19},   // FREE 0.65: 1 - root, SOLFRE 19
+      {10, 10, 100, 6, 22},    // FREE exactly 0.6 takes the root: SOLFRE 22
   };
   for (const Case& c : cases)
     EXPECT_EQ(rxmap::skeletonBlockLimit(c.roots, c.atoms, c.trees, c.msizge), c.limit) << c.msizge;

@@ -1,11 +1,13 @@
 // The sort and the table of distinct cheapest solutions.
 #include "reaction/rxmap32/mapping_tables.h"
+#include "reaction/rxmap32/tests/test_molecules.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 using namespace rxmap;
+using namespace rxtest;
 
 namespace {
 
@@ -81,6 +83,46 @@ TEST_F(SolutionTable, PairCapacityIsNeverExceeded) {
   EXPECT_EQ(t.count, 2);
   EXPECT_LE(t.end[t.count - 1], kSolutionPairs);
   EXPECT_EQ(t.cost[1], 10);
+}
+
+// Prices of single changes, with the identity correspondence over all atoms.
+TEST(SolutionCost, BondsHydrogensAndTheType) {
+  auto mol = [](std::vector<int> elements, std::vector<int> hydrogens, std::vector<Bond> bonds) {
+    TestMolecule t;
+    t.elements = std::move(elements);
+    t.hydrogens = std::move(hydrogens);
+    t.bonds = std::move(bonds);
+    return t;
+  };
+  struct Case {
+    const char* name;
+    TestMolecule educt, product;
+    int32_t cost;
+    int16_t type;
+  } cases[] = {
+      {"carbon loses a hydrogen", mol({6}, {4}, {}), mol({6}, {3}, {}), 5, 5},
+      {"nitrogen loses a hydrogen", mol({7}, {3}, {}), mol({7}, {2}, {}), 4, 4},
+      {"oxygen gains two", mol({8}, {0}, {}), mol({8}, {2}, {}), 8, 8},
+      {"aromatic C-C broken", mol({6, 6}, {}, {{1, 2, 4}}), mol({6, 6}, {}, {}), 12, 12},
+      {"aromatic C-C made", mol({6, 6}, {}, {}), mol({6, 6}, {}, {{1, 2, 4}}), 7, 5007},
+      {"C=O broken", mol({6, 8}, {}, {{1, 2, 2}}), mol({6, 8}, {}, {}), 6, 6},
+      // Broken 1-3: checksum 1 + 9 = 10, 10 x 8096 in 16 bits is 15424.
+      {"C-C 1-3 broken", mol({6, 6, 6}, {}, {{1, 2, 1}, {1, 3, 1}}), mol({6, 6, 6}, {}, {{1, 2, 1}}), 6,
+       15424 + 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RxMolRecord E{}, P{};
+    build(&E, c.educt);
+    build(&P, c.product);
+    std::vector<int16_t> pairs;
+    for (int a = 1; a <= E.natoms; ++a) pairs.push_back(static_cast<int16_t>(a));
+    int16_t type = 0;
+    EXPECT_EQ(solCost(&E, &P, pairs.data(), pairs.data(), E.natoms, &type), c.cost);
+    EXPECT_EQ(type, c.type);
+    freeRecord(&E);
+    freeRecord(&P);
+  }
 }
 
 }  // namespace

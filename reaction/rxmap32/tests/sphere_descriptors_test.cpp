@@ -86,6 +86,39 @@ TEST(SphereDescriptors, ZeroSpheresSumUnnormalisedValues) {
   EXPECT_EQ(rxmap::sphDesc(0, false, &m.mol, 0, list), 0.0);
 }
 
+TEST(SphereDescriptors, SphereWeightsFallBySevenTenthsToAFloor) {
+  // Two equal atoms: each sphere takes value x to x + x / 2 × weight, then
+  // into one decade.
+  TestMolecule ethane;
+  ethane.elements = {6, 6};
+  ethane.hydrogens = {3, 3};
+  ethane.bonds = {{1, 2, 1}};
+  WorkMolecule m(ethane);
+  const double weights[] = {1.0, 0.7, 0.49, 0.343, 0.3, 0.3, 0.3};
+  int16_t list[1] = {1};
+  rxmap::iniVal(&m.mol);
+  double expected = rxmap::sphereValues()[1];
+  for (int s = 1; s <= 7; ++s) {
+    SCOPED_TRACE(s);
+    expected += expected / 2 * weights[s - 1];
+    rxmap::normVal(expected);
+    EXPECT_NEAR(rxmap::sphDesc(s, false, &m.mol, 1, list), expected, 1e-12);
+  }
+}
+
+TEST(SphereDescriptors, CorrectionLowersByTheMultipleBondExcess) {
+  TestMolecule methane;
+  methane.elements = {6};
+  methane.hydrogens = {4};
+  WorkMolecule m(methane);
+  m.mol.mbexcess[1] = 2;
+  int16_t list[1] = {1};
+  EXPECT_NEAR(rxmap::sphDesc(0, true, &m.mol, 1, list), (4.472 - 2 * 0.000213) / 10, 1e-12);
+  EXPECT_NEAR(rxmap::sphDesc(0, false, &m.mol, 1, list), 0.4472, 1e-12);
+  m.mol.mbexcess[1] = 0xFE;  // a signed byte: -2 raises the value
+  EXPECT_NEAR(rxmap::sphDesc(0, true, &m.mol, 1, list), (4.472 + 2 * 0.000213) / 10, 1e-12);
+}
+
 TEST(SphereDescriptors, SymmetricAtomsFallIntoOneGroup) {
   TestMolecule propanol;
   propanol.elements = {6, 6, 6, 8};

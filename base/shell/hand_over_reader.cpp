@@ -20,6 +20,9 @@
 #include "base/link/transfer_link.h"
 #include "base/link/transfer_ui.h"
 #include "base/search/list_commands.h"
+#include "base/shell/form_windows.h"
+#include "core/dialogs/message_boxes.h"
+#include "core/framework/window_ops.h"
 #include "base/shell/program_entry.h"
 #include "core/framework/startup.h"
 
@@ -29,6 +32,10 @@
 #include <unistd.h>
 #include <cerrno>
 #include <string>
+
+namespace {
+constexpr int32_t kMsgMaxWindowsOpen = 5070;
+}  // namespace
 
 void HandleBaseHandOver() {
   std::string path = qelHandOverPath();
@@ -55,5 +62,12 @@ void HandleBaseHandOver() {
       break;
     }
   }
-  if (name[0] != '\0') OpenDatabaseFile(name, 1);
+  if (name[0] == '\0') return;
+  // The same limit as File > Open: without it the seventh window fails
+  // with a bare "Unable to create window".
+  if (GetOpenFormWindowCount() >= kMaxFormWindows) {
+    QELErrorWindow(QELGetActiveWindow(), kMsgMaxWindowsOpen, nullptr, nullptr);
+    return;
+  }
+  OpenDatabaseFile(name, 1);
 }

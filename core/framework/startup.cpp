@@ -23,9 +23,12 @@
 #include "core/service_calls/dialogs_menus_controls.h"
 #include "core/service_calls/fonts_and_bitmaps.h"
 #include "core/service_calls/styled_text.h"
+#include "platform/files.h"
 
 #include <cstring>
+#include <string>
 #include <strings.h>
+#include <unistd.h>
 
 namespace {
 
@@ -169,7 +172,15 @@ int QELPassToRunningInstance(const char* command_line) {
   if (QELLoadString(1, name, sizeof name) <= 0) return 0;
   if (!QELIsApplicationRunning(name)) return 0;
   if (std::strcmp(name, "VOKA/Base") != 0) return 0;
-  if (!qelWriteHandOverFile(command_line)) return 1;
+  // The running instance has its own working directory: a relative name
+  // is handed over in full, or it would name another file there.
+  std::string named = VokaTranslatePath(command_line);
+  if (!named.empty() && named[0] != '/') {
+    char cwd[4096];
+    if (getcwd(cwd, sizeof cwd) == nullptr) return 0;
+    named = std::string(cwd) + "/" + named;
+  }
+  if (!qelWriteHandOverFile(named.c_str())) return 1;
   HWND running = QELGetRunningAppWindow();
   if (running != 0) SendMessageA(running, QELM_NEWINSTANCE, 0, 0);
   return 1;

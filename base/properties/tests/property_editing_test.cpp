@@ -163,6 +163,49 @@ TEST(StructureDisplayEditing, UndecidedHydrogenLabelsKeepEachBoxsSetting) {
   EXPECT_EQ(b.queryHiliteColor, a.queryHiliteColor) << "on and colour go together";
 }
 
+// Each kind of difference at each position marks its own bit and no
+// other, so that applying the working block leaves exactly that value
+// alone on every object.
+TEST(PropertyEditing, EachFloatingDifferenceMarksItsOwnBitAtItsPosition) {
+  struct Case {
+    const char* what;
+    void (*change)(FieldDisplay*);
+    uint32_t (*bit)(int32_t);
+  };
+  const Case cases[] = {
+      {"field", [](FieldDisplay* e) { e->field = 7; }, FloatFieldBit},
+      {"label", [](FieldDisplay* e) { std::snprintf(e->defaultStr, sizeof e->defaultStr, "yield"); }, FloatLabelBit},
+      {"face", [](FieldDisplay* e) { std::snprintf(e->faceName, sizeof e->faceName, "Courier New"); }, FloatFontBit},
+      {"size", [](FieldDisplay* e) { e->fontSize = 180; }, FloatFontBit},
+      {"style", [](FieldDisplay* e) { e->fontStyle = 1; }, FloatFontBit},
+      {"decimals", [](FieldDisplay* e) { e->decimals = 2; }, FloatDecimalsBit},
+      {"scientific", [](FieldDisplay* e) { e->scientific = 1; }, FloatScientificBit},
+  };
+  for (const Case& c : cases) {
+    for (int32_t p = 0; p < kRxnFloatEntries; ++p) {
+      QELGlobalHandle object = NewFloatingBlock();
+      QELGlobalHandle work = NewFloatingBlock();
+      ASSERT_NE(object, 0u);
+      ASSERT_NE(work, 0u);
+      auto* b = static_cast<RxnFloatBlock*>(QELGlobalLock(object));
+      c.change(&b->entries[p]);
+      QELGlobalUnlock(object);
+      uint32_t bits = 0;
+      CompareFloatingBlock(object, work, &bits);
+      EXPECT_EQ(bits, c.bit(p)) << c.what << " at " << p;
+      FreeFloatingBlock(work);
+      FreeFloatingBlock(object);
+    }
+  }
+  // The bits of all kinds at all positions stay apart.
+  uint32_t all = 0;
+  for (int32_t p = 0; p < kRxnFloatEntries; ++p)
+    for (uint32_t (*bit)(int32_t) : {FloatFieldBit, FloatLabelBit, FloatFontBit, FloatDecimalsBit, FloatScientificBit}) {
+      EXPECT_EQ(all & bit(p), 0u) << p;
+      all |= bit(p);
+    }
+}
+
 class FloatingBoxes : public BaseProgramTest {
  protected:
   void SetUp() override {

@@ -9,7 +9,9 @@
 #include "platform/test_agent.h"
 #include "vokalib/ds/ds_objects.h"
 
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -215,6 +217,42 @@ TEST(FlexmatchTest, TextFromTheControls) {
   bool none[8] = {};
   EXPECT_EQ(BuildFlexmatchText(none, 103, 106), "");
   EXPECT_EQ(BuildFlexmatchText(none, 101, 104), "/BON/CHA");
+}
+
+// The dialog opens on the keywords found anywhere in the text, in any
+// case and inside longer words (a later bond or charge keyword wins), and
+// OK writes the text anew from the controls as they opened.
+TEST_F(QuerySaveTest, FlexmatchOpensOnTheKeywordsFoundAndOkRewritesThem) {
+  struct Case {
+    const char* text;
+    std::vector<int> checked;
+    const char* written;
+  };
+  const Case cases[] = {
+      {"nothing here", {103, 106}, ""},
+      {"", {103, 106}, ""},
+      {"/tau/bon/cha/ion", {102, 105}, "/TAU/ION"},
+      {"xFRAGMENTSx,hydro;ValuE", {103, 106, 107, 108, 114}, "/FRA/HYD/VAL"},
+      {"/MAS/CHA/STE/MET/FRA/SAL/BON/VAL/RAD/HYD", {101, 104, 107, 108, 109, 110, 111, 112, 113, 114},
+       "/FRA/HYD/MAS/MET/RAD/SAL/STE/VAL/BON/CHA"},
+  };
+  for (const Case& c : cases) {
+    static std::vector<int> opened;
+    opened.clear();
+    VokaTestAgentEnable(true);
+    VokaAgentWhenWindow("#32770", "Flexmatch Parameters", [](HWND d) {
+      for (int id = 101; id <= 114; ++id)
+        if (IsDlgButtonChecked(d, id) == BST_CHECKED) opened.push_back(id);
+      SendMessageA(d, WM_COMMAND, IDOK, 0);
+    });
+    char text[81] = "";
+    std::snprintf(text, sizeof text, "%s", c.text);
+    EXPECT_EQ(RunFlexmatchDialog(nullptr, text, sizeof text), 1) << c.text;
+    EXPECT_EQ(opened, c.checked) << c.text;
+    EXPECT_STREQ(text, c.written) << c.text;
+    EXPECT_EQ(VokaAgentFailures(), 0);
+    VokaTestAgentEnable(false);
+  }
 }
 
 TEST_F(QuerySaveTest, CancelledFlexmatchKeepsTheText) {

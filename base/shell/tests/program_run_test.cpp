@@ -136,6 +136,22 @@ TEST_F(BaseProgramTest, TheHandOverFileIsReadOnceAndRemoved) {
   EXPECT_EQ(Windows().size(), 1u) << "nothing to read the second time";
 }
 
+// A seventh database handed over while six windows are open is refused
+// with the window limit's own message; the file is still used up.
+TEST_F(BaseProgramTest, AHandOverBeyondSixWindowsSaysTheLimit) {
+  std::string line;
+  for (int i = 1; i <= 6; ++i) line += Database("db" + std::to_string(i) + ".db") + " ";
+  ASSERT_EQ(Start(line), 1);
+  ASSERT_EQ(Windows().size(), 6u) << Messages();
+  ASSERT_TRUE(qelWriteHandOverFile(Database("db7.db").c_str()));
+  SendMessageA(QELGetFrameHandle(), QELM_NEWINSTANCE, 0, 0);
+  Pump();
+  EXPECT_EQ(Windows().size(), 6u);
+  EXPECT_NE(Messages().find("The maximum number of windows are already open."), std::string::npos) << Messages();
+  EXPECT_EQ(Messages().find("Unable to create window"), std::string::npos) << Messages();
+  EXPECT_FALSE(std::filesystem::exists(qelHandOverPath()));
+}
+
 TEST_F(BaseProgramTest, AHandOverFileThatIsALinkIsNotFollowed) {
   ASSERT_EQ(Start(), 1);
   std::string a = Database("a.db");

@@ -60,6 +60,21 @@ TEST_F(HandOverTest, SecondDatabaseProgramHandsOverItsFile) {
   EXPECT_EQ(ReadAll(path), document_ + std::string(1, '\0'));
 }
 
+// A name relative to the second start's directory reaches the running
+// instance in full: that instance works in a directory of its own.
+TEST_F(HandOverTest, ARelativeNameIsHandedOverInFull) {
+  ASSERT_NE(RunningInstance("VOKA/Base"), 0u);
+  char before[4096];
+  ASSERT_NE(getcwd(before, sizeof before), nullptr);
+  std::string folder = document_.substr(0, document_.find_last_of('/'));
+  ASSERT_EQ(chdir(folder.c_str()), 0);
+  char relative[] = "document.skc";
+  int32_t result = Start("VOKA/Base", relative);
+  ASSERT_EQ(chdir(before), 0);
+  EXPECT_EQ(result, kQELInitHandedOver);
+  EXPECT_EQ(ReadAll(qelHandOverPath()), document_ + std::string(1, '\0'));
+}
+
 TEST_F(HandOverTest, PlantedLinkIsReplacedNotFollowed) {
   ASSERT_NE(RunningInstance("VOKA/Base"), 0u);
   std::string victim = home_.File("victim.txt");

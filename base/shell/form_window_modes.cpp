@@ -127,9 +127,20 @@ void SetFormWindowMode(QELWindowRecord* window, FormWindowRecord* record, int32_
     if (mode != kModeQuery) Set3DMeasureMode(1);
   }
   if (mode == kModeQuery) RecontractQueryStructures(record->form);
+  const int32_t mapsBefore = record->showAtomMaps, centresBefore = record->showReactingCentres,
+                marksBefore = record->showMarks;
   SetWindowAtomMapFlags();
   ApplyAtomMapSettings(record);
   WindowSettingsCallback();
+  // Structures show or hide their map numbers and marks by the new mode's
+  // settings: a change between Browse and Update repaints them too, as a
+  // change to or from Query mode does.
+  if (record->showAtomMaps != mapsBefore || record->showReactingCentres != centresBefore ||
+      record->showMarks != marksBefore) {
+    QELSetVirtualOn();
+    QELInvalidateRect(&record->formArea, 0);
+    QELSetVirtualOff();
+  }
   // Rulers show in Forms mode only; outside it the view is laid out
   // without them while the ruler's own flag stays on.
   PushRulerState(&record->rulers);

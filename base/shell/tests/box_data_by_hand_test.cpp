@@ -4,6 +4,7 @@
 // mouse trigger on a structure box reads its point in the structure's own
 // units, an empty structure poked back in Update mode empties the record's
 // field, and a search in Browse mode shows the first hit's values.
+#include "base/settings/settings_store.h"
 #include "base/database/open_database.h"
 #include "base/forms/box_display.h"
 #include "base/forms/box_record.h"
@@ -374,6 +375,46 @@ TEST_F(BoxDataByHand, StructuresShowAtomMapsAndMarksByTheModesSettings) {
     EXPECT_EQ(*GetShowAtomMapsPtr(), c.shown) << c.mode;
     EXPECT_EQ(*GetShowInvRetMarksPtr(), c.shown) << c.mode;
   }
+}
+
+// The areas the form window was painted in, in client pixels, while
+// NoteFormPaints stands in front of its window procedure.
+std::vector<RECT> g_formPaints;
+WNDPROC g_formProc = nullptr;
+LRESULT CALLBACK NoteFormPaints(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  RECT area{};
+  if (message == WM_PAINT && GetUpdateRect(window, &area, FALSE)) g_formPaints.push_back(area);
+  return CallWindowProcA(g_formProc, window, message, wparam, lparam);
+}
+
+// With atom maps on in Browse mode and off in Update mode, a change from
+// one to the other by the mode buttons repaints the structures, so that
+// their map numbers go.
+TEST_F(BoxDataByHand, BrowseToUpdateRepaintsTheStructuresWhenTheirMapsSettingDiffers) {
+  ASSERT_NE(OpenSample(), nullptr);
+  ProgramSettings* settings = GetSessionSettings();
+  ASSERT_NE(settings, nullptr);
+  const int32_t saved = settings->bAtomAtomMaps;
+  settings->bAtomAtomMaps = 1;
+  Mode(kModeBrowse);
+  EXPECT_EQ(*GetShowAtomMapsPtr(), 1);
+  UpdateWindow(window_->window);
+  g_formPaints.clear();
+  g_formProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(window_->window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(NoteFormPaints)));
+  Mode(kModeUpdate);
+  UpdateWindow(window_->window);
+  SetWindowLongPtrA(window_->window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_formProc));
+  EXPECT_EQ(*GetShowAtomMapsPtr(), 0);
+  // The form's middle, where the sample's structure box stands.
+  RECT client{};
+  GetClientRect(window_->window, &client);
+  POINT middle{client.right / 2, client.bottom / 2};
+  bool painted = false;
+  for (const RECT& r : g_formPaints)
+    painted |= middle.x >= r.left && middle.x < r.right && middle.y >= r.top && middle.y < r.bottom;
+  EXPECT_TRUE(painted) << "the structures are drawn again without maps; paints: " << g_formPaints.size();
+  settings->bAtomAtomMaps = saved;
 }
 
 // A closed window gives its DDE topic name up: the database opened again

@@ -109,6 +109,15 @@ class BoxDataByHand : public FormWindowDriver {
     int32_t size = 0;
     std::string text = BlockText(StructureToDDEBlock(sketch, kDDEFormatCtab, 0, &size));
     DeleteSketchHandle(sketch);
+    return WithoutWriteTime(text);
+  }
+  // A molfile text without its header's second line, which carries the
+  // minute the text was written: two texts of one structure written a
+  // minute apart compare equal.
+  static std::string WithoutWriteTime(std::string text) {
+    size_t first = text.find('\n');
+    size_t second = first == std::string::npos ? first : text.find('\n', first + 1);
+    if (second != std::string::npos) text.erase(first + 1, second - first - 1);
     return text;
   }
   // Names the box and makes it an item of the window's DDE topic.
@@ -171,14 +180,15 @@ TEST_F(BoxDataByHand, AHotLinkOnANamedBoxHearsTheValueOfEachRecordShown) {
   int32_t box = BoxOf("MOL");
   ASSERT_GE(box, 0);
   std::string topic = NameBox(box, "MOLBOX");
-  std::string first = BlockText(QELDDEClientAdvise(QELDDEServiceName(), topic.c_str(), "MOLBOX", kQELDataFormatCtab, Advised));
+  std::string first = WithoutWriteTime(
+      BlockText(QELDDEClientAdvise(QELDDEServiceName(), topic.c_str(), "MOLBOX", kQELDataFormatCtab, Advised)));
   EXPECT_EQ(first, BoxMolfile(box));
 
   Key(VK_DOWN);
   std::string second = BoxMolfile(box);
   ASSERT_NE(second, first) << "the sample's records differ in their structures";
   ASSERT_FALSE(g_advised.empty()) << "the link heard nothing of the next record";
-  EXPECT_EQ(g_advised.back(), "MOLBOX=" + second);
+  EXPECT_EQ(WithoutWriteTime(g_advised.back()), "MOLBOX=" + second);
   QELDDEClientUnadvise(QELDDEServiceName(), topic.c_str(), "MOLBOX", kQELDataFormatCtab);
 }
 

@@ -27,6 +27,8 @@ namespace {
 constexpr int32_t kExitCommand = 512 + 15;
 constexpr int32_t kCustomizeTools = 1792 + 1;
 constexpr int32_t kBasisEditTool = 1134;
+constexpr int32_t kMapAtomsTool = 1108;
+constexpr int32_t kUnmapAtomsTool = 1109;
 
 // The hover mark comes down before any command, which may delete or
 // replace what it stands on. Its sketch can be read only while its
@@ -96,6 +98,17 @@ struct ActiveSketchWindow {
   bool pushed = false;
 };
 
+// The Create Brackets dialog and the atom-atom map tools gray the sketch
+// menus while they own the window; coming back to the program must not
+// hand the menus back to the user behind their back.
+bool SketchMenusHeldGrayed() {
+  const BracketDialogState* brackets = GetBracketDialogState();
+  if (brackets != nullptr && brackets->dialogWindow != nullptr) return true;
+  ActiveSketchWindow active;
+  int32_t tool = active.pushed ? GetCurrentTool() : 0;
+  return tool == kMapAtomsTool || tool == kUnmapAtomsTool;
+}
+
 }  // namespace
 
 int32_t DrawFrameEventProc(QELEvent* event) {
@@ -109,7 +122,7 @@ int32_t DrawFrameEventProc(QELEvent* event) {
       return 0;
     case QELM_FRAMEACTIVATE:
       DrawWindowState().frameActive = static_cast<int32_t>(event->wparam & 0xFFFF);
-      if (event->wparam != 0 && GetSketchWindowCount() > 0) EnableSketchMenus();
+      if (event->wparam != 0 && GetSketchWindowCount() > 0 && !SketchMenusHeldGrayed()) EnableSketchMenus();
       return 0;
     case WM_INITMENU: {
       ActiveSketchWindow active;

@@ -91,4 +91,38 @@ TEST_F(LimitsCheck, RealRowsConvertFromVirtualUnitsAndCiteTheirUnit) {
   EXPECT_EQ(CheckValueAgainstLimits(0, &rotation, -1, 1161, 10), 0) << "no table, no check";
 }
 
+// The rows that differ from the table's defaults, each at an edge it sets:
+// plain numbers (-1) for counts and percentages, points for lengths.
+TEST_F(LimitsCheck, EachRowKeepsItsOwnBounds) {
+  QELGlobalHandle table = GetSettingsLimitsTable();
+  struct Case {
+    int32_t row;
+    bool whole;  // the row holds whole numbers
+    double value;
+    int32_t unit;
+    int out;
+  } cases[] = {
+      {3, true, 1, -1, 0},      {3, true, 0, -1, 1},       // atom number size 1 to 1638
+      {3, true, 1638, -1, 0},   {3, true, 1639, -1, 1},
+      {5, false, 100, -1, 0},   {5, false, 100.5, -1, 1},  // bond spacing percent
+      {13, false, 1000, -1, 0}, {13, false, 1000.5, -1, 1},  // 3D RMS deviation
+      {14, true, 999, -1, 0},   {14, true, 1000, -1, 1},   // sequence wrap
+      {15, true, 0, -1, 0},     {15, true, 1000, -1, 1},   // sequence block size
+      {4, false, 0, 0, 0},      {6, false, 730, 0, 1},     // margin and stereo width from 0 to 72 pt
+      {7, false, 0, 0, 0},      {7, false, 730, 0, 1},     // line thickness likewise
+      {8, false, 0, 0, 1},      {9, false, 7200, 0, 0},    // arrow and grid length: 1 to 720 pt
+      {16, false, 0, 0, 0},     {17, false, 7000, 0, 1},   // sequence spacings, in the unit itself
+      {18, false, 700, 0, 0},
+      {19, false, 1, 0, 0},     {19, false, 0.5, 0, 1},    // bracket height from 0.1 pt
+      {20, false, 0, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << c.row << " value " << c.value << " unit " << c.unit);
+    int32_t whole = static_cast<int32_t>(c.value);
+    double real = c.value;
+    const void* value = c.whole ? static_cast<const void*>(&whole) : static_cast<const void*>(&real);
+    EXPECT_EQ(CheckValueAgainstLimits(table, value, c.unit, 1076, c.row), c.out);
+  }
+}
+
 }  // namespace

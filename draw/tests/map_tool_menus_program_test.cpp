@@ -1,7 +1,8 @@
 // The atom-atom map tool as the user meets it beside the menu bar: the
 // Edit menu stays usable while the tool owns the window (opened from the
 // keyboard as a user opens it), the other sketch menus are grayed and come
-// back with another tool, and the rubber-band line of a drag scrolls the
+// back with another tool (not merely with the program's return to the
+// front), and the rubber-band line of a drag scrolls the
 // view toward an atom outside it.
 #include "core/framework/window_ops.h"
 #include "core/menus/menu_table.h"
@@ -98,6 +99,26 @@ TEST_F(MapToolMenus, EditStaysUsableWhileTheToolOwnsTheWindow) {
   Tool(kSelectTool);
   EXPECT_FALSE(Grayed(kObjectMenu));
   EXPECT_FALSE(Grayed(kEditMenu));
+}
+
+// Leaving the program and coming back to it (the frame deactivated and
+// activated again) leaves the menus the map tool grayed grayed.
+TEST_F(MapToolMenus, ComingBackToTheProgramKeepsTheMenusGrayed) {
+  for (int32_t tool : {kMapTool, kDeleteMapTool}) {
+    SCOPED_TRACE(tool);
+    Tool(tool);
+    ASSERT_TRUE(Grayed(kObjectMenu));
+    SendMessageA(QELGetFrameHandle(), WM_ACTIVATEAPP, 0, 0);
+    SendMessageA(QELGetFrameHandle(), WM_ACTIVATEAPP, 1, 0);
+    Pump();
+    EXPECT_TRUE(QELIsMenuItemDisabled(kObjectMenu));
+    EXPECT_TRUE(Grayed(kObjectMenu));
+    EXPECT_FALSE(Grayed(kEditMenu));
+  }
+  Tool(kSelectTool);
+  SendMessageA(QELGetFrameHandle(), WM_ACTIVATEAPP, 0, 0);
+  SendMessageA(QELGetFrameHandle(), WM_ACTIVATEAPP, 1, 0);
+  EXPECT_FALSE(QELIsMenuItemDisabled(kObjectMenu));
 }
 
 // At 200 % a drag from an atom past the bottom of the window scrolls the

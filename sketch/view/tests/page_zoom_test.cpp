@@ -22,6 +22,8 @@
 #include <sstream>
 #include <vector>
 
+#include <algorithm>
+
 namespace {
 
 bool AnyFlagged(Sketch* s, uint32_t bits) {
@@ -98,6 +100,36 @@ TEST_F(PageZoom, FitPageInATinyWindowIsAQuarter) {
   w.data()->clientRect = {0, 0, 99, 99};
   LayoutPageDeviceRect(w.data(), 0, 0, kZoomFitPage);
   EXPECT_DOUBLE_EQ(GetZoomFactor(kZoomFitPage), 0.25);
+}
+
+// View Page leaves 504 units (0.7 inch) of the window beside the page and
+// takes the smaller of the two ratios: a wide, short window fits the
+// page's height, a narrow, tall one its width.
+TEST_F(PageZoom, FitPageLeavesAMarginAndTakesTheTighterSide) {
+  struct Case {
+    const char* name;
+    int32_t width, height;
+    bool byWidth;
+  } cases[] = {{"wide and short", 1200, 500, false}, {"narrow and tall", 500, 1200, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestSketchWindow w(nullptr, c.width, c.height);
+    SketchWindowData* d = w.data();
+    d->clientRect = {0, 0, c.width - 1, c.height - 1};
+    LayoutPageDeviceRect(d, 0, 0, kZoomFitPage);
+    int32_t dx = 0, dy = 0;
+    QELQueryRes(&dx, &dy);
+    ASSERT_GT(dx, 0);
+    ASSERT_GT(dy, 0);
+    // The client area in page units at 100 %, both sides inclusive.
+    double clientW = (c.width - 1) * 720.0 / dx + 1, clientH = (c.height - 1) * 720.0 / dy + 1;
+    double pageW = QELWidthRect(&d->pageVirtualRect), pageH = QELHeightRect(&d->pageVirtualRect);
+    double expected = c.byWidth ? (clientW - 504) / pageW : (clientH - 504) / pageH;
+    ASSERT_GT(expected, 0.25);
+    // One unit of rounding in the mapping is within the tolerance; another
+    // margin is not.
+    EXPECT_NEAR(GetZoomFactor(kZoomFitPage), expected, 2.5 / std::min(pageW, pageH));
+  }
 }
 
 // A sketch point in the window's device units follows the scroll position

@@ -28,6 +28,16 @@ class BranchedQuery : public FormWindowDriver {
  protected:
   void SetUp() override {
     FormWindowDriver::SetUp();
+    OpenTheBrowseDatabase();
+    if (HasFatalFailure()) return;
+    // From Browse, as a user coming back to a query: the table's query rows
+    // are laid out when the form enters Query mode.
+    Mode(kModeBrowse);
+    Mode(kModeQuery);
+    ASSERT_EQ(Record().mode, kModeQuery);
+  }
+  // Makes the browse test database and opens it in the program's window.
+  void OpenTheBrowseDatabase() {
     DSInit(10, nullptr);
     std::string error;
     std::string path = MakeBrowseDatabase(docs_, &error);
@@ -36,11 +46,6 @@ class BranchedQuery : public FormWindowDriver {
     ASSERT_EQ(Start(path), 1);
     window_ = Windows().at(0);
     VokaTestAgentEnable(true);
-    // From Browse, as a user coming back to a query: the table's query rows
-    // are laid out when the form enters Query mode.
-    Mode(kModeBrowse);
-    Mode(kModeQuery);
-    ASSERT_EQ(Record().mode, kModeQuery);
   }
   void TearDown() override {
     if (int32_t* level = static_cast<int32_t*>(GetSettingPtr(kSetQueryLogicLevel))) *level = 0;
@@ -238,14 +243,8 @@ class BranchedQueryAtStart : public BranchedQuery {
  protected:
   void SetUp() override {
     FormWindowDriver::SetUp();
-    DSInit(10, nullptr);
-    std::string error;
-    std::string path = MakeBrowseDatabase(docs_, &error);
-    DSEnd();
-    ASSERT_FALSE(path.empty()) << error;
-    ASSERT_EQ(Start(path), 1);
-    window_ = Windows().at(0);
-    VokaTestAgentEnable(true);
+    OpenTheBrowseDatabase();
+    if (HasFatalFailure()) return;
     ASSERT_EQ(Record().mode, kModeQuery);
   }
 };

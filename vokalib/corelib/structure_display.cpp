@@ -188,6 +188,36 @@ void ShrinkLabelsWithStructure(Sketch* s, double factor) {
   FreeSkIterator(it);
 }
 
+// A label much taller than a third of the bonds around it leaves nothing
+// of a bond between two labels (O-H, S-S) but a dot: the box's default
+// 12-point labels on its 0.25-inch bonds do. A structure fitted to its box
+// has its labels brought down to 0.4 of its mean bond length, which keeps
+// about a quarter of such a bond drawn; font sizes and positions share one
+// unit (1/720 inch), so the two compare directly. A box that asks for its
+// own bond length and font without fitting gets exactly those.
+constexpr double kLabelToBond = 0.4;
+
+void KeepLabelsInProportionToTheBonds(Sketch* s) {
+  double bond = GetAverageBondLength(s, 0);
+  if (!(bond > 0)) return;
+  int32_t largest = static_cast<int32_t>(bond * kLabelToBond);
+  if (largest <= 0) return;
+  SkIterator* it = CreateSkIterator(s, 0, 0);
+  if (!it) return;
+  Sketch* level = nullptr;
+  for (int32_t i = SkIterNextDeep(it, &level); i >= 0; i = SkIterNextDeep(it, &level)) {
+    if (level->items[i].type != kObjAtom || !level->items[i].rec || (level->items[i].flags & kItemDeleted)) continue;
+    int32_t index = GetObjFontIndex(level, i);
+    if (index < 0) continue;
+    FontSpec font{};
+    if (index == 0 || !GetTableFont(index, &font)) GetDefaultFontSpec(&font);
+    if (font.fontSize <= largest) continue;
+    ScaleObjFont(level, i, static_cast<double>(largest) / font.fontSize);
+    MarkObjChanged(level, i);
+  }
+  FreeSkIterator(it);
+}
+
 // The number label size of every atom, in the order of a deep walk.
 std::vector<int32_t> NumberSizes(Sketch* s) {
   std::vector<int32_t> sizes;
@@ -269,6 +299,7 @@ int ScaleSketch(QELGlobalHandle handle, const RECT* rect) {
       // The fit scales the atoms' number labels (map numbers) with the
       // molecule; like the symbols they keep their size when it grew.
       if (factor >= 1.0) RestoreNumberSizes(s, numbers);
+      KeepLabelsInProportionToTheBonds(s);
     }
   }
   RecalcChangedBounds(s);

@@ -25,6 +25,7 @@
 #include "devtools/basedriver/sample_database.h"
 #include "devtools/plasm/plasm.h"
 #include "pl/core/host_calls.h"
+#include "platform/draw_recorder.h"
 
 #include "pl/core/program_table.h"
 #include "sketch/view/atom_map_display.h"
@@ -33,6 +34,7 @@
 #include "vokalib/ds/ds_session.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -813,4 +815,101 @@ TEST_F(BoxDataByHand, TextRowsOfATableInBrowseModeAreALineHigh) {
   ASSERT_GT(rows, 0);
   const int32_t pixels = Device(POINT{0, height}).y - Device(POINT{0, 0}).y;
   EXPECT_GE(pixels, QELSysYSize(1)) << height << " units";
+}
+
+namespace {
+
+// Ethanol with its hydroxyl hydrogen drawn, and dimethyl disulfide: each
+// has a bond between two labelled atoms.
+constexpr const char* kLabelledBondRecords[] = {
+    "ethanol\n  test\n\n"
+    "  4  3  0  0  0  0  0  0  0  0999 V2000\n"
+    "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "    0.8660    0.5000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "    1.7321    0.0000    0.0000 O   0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "    2.5981    0.5000    0.0000 H   0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "  1  2  1  0\n  2  3  1  0\n  3  4  1  0\n"
+    "M  END\n> <SOURCE>\nethanol\n\n$$$$\n",
+    "disulfide\n  test\n\n"
+    "  4  3  0  0  0  0  0  0  0  0999 V2000\n"
+    "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "    0.8660    0.5000    0.0000 S   0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "    1.7321    0.0000    0.0000 S   0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "    2.5981    0.5000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "  1  2  1  0\n  2  3  1  0\n  3  4  1  0\n"
+    "M  END\n> <SOURCE>\ndisulfide\n\n$$$$\n",
+};
+
+}  // namespace
+
+// The form's structure box dragged down to some fifty pixels high by its
+// bottom handle: the molecule is drawn at the box's default bond length
+// and atom font, and a bond between two labels (O-H, S-S) still shows as
+// a stroke, not a dot: its drawn part is at least a quarter of the
+// longest drawn bond.
+TEST_F(BoxDataByHand, ABondBetweenTwoLabelsShowsInASmallBox) {
+  std::string sdf = Doc("labelled.sdf");
+  {
+    std::ofstream out(sdf, std::ios::binary);
+    for (const char* record : kLabelledBondRecords) out << record;
+  }
+  std::string path = Doc("labelled.db");
+  DSInit(10, nullptr);
+  std::string error;
+  ASSERT_EQ(MakeSampleDatabase(path, {{"SOURCE", 2, 0}, {"MOL", 9, 0}}, sdf, 1, "Sample", &error), 1) << error;
+  DSEnd();
+  ASSERT_EQ(Start(path), 1);
+  ASSERT_FALSE(Windows().empty());
+  window_ = Windows()[0];
+  VokaTestAgentEnable(true);
+  int32_t box = BoxOf("MOL");
+  ASSERT_GE(box, 0);
+  Mode(0);
+  auto boxRect = [&] {
+    RECT r{};
+    WithForm([&](FormRecord* form) { r = DeviceRect(FormObjAt(form, box)->coords); });
+    return r;
+  };
+  RECT before = boxRect();
+  Click(POINT{(before.left + before.right) / 2, (before.top + before.bottom) / 2});
+  POINT handle{(before.left + before.right) / 2, before.bottom};
+  Drag(handle, POINT{handle.x, before.top + 50});
+  RECT frame = boxRect();
+  ASSERT_NEAR(frame.bottom - frame.top, 50, 4) << "the box was resized by its handle";
+  Mode(kModeBrowse);
+
+  // The drawn bonds of each record, shortest first, in device pixels.
+  std::vector<std::vector<double>> drawn;
+  for (const char* name : {"ethanol", "disulfide"}) {
+    VokaDrawRecorderStart(window_->window);
+    InvalidateRect(window_->window, nullptr, TRUE);
+    UpdateWindow(window_->window);
+    Pump();
+    std::vector<VokaDrawRecord> log = VokaDrawRecorderTake();
+    VokaDrawRecorderStop();
+    KeepPicture(std::string("labelled-bond-") + name);
+    // The bonds: slanted lines inside the box's frame (the frame and the
+    // box's label are upright).
+    std::vector<double> bonds;
+    for (const VokaDrawRecord& r : log) {
+      if (r.kind != VOKA_DRAW_LINE || r.device.size() != 2) continue;
+      const POINT a = r.device[0], b = r.device[1];
+      if (a.x == b.x || a.y == b.y) continue;
+      if (std::min(a.x, b.x) < frame.left || std::max(a.x, b.x) > frame.right ||
+          std::min(a.y, b.y) < frame.top || std::max(a.y, b.y) > frame.bottom)
+        continue;
+      bonds.push_back(std::hypot(a.x - b.x, a.y - b.y));
+    }
+    // A bond left as a single pixel is no line at all: it counts as 0.
+    ASSERT_LE(bonds.size(), 3u) << name;
+    bonds.resize(3, 0.0);
+    std::sort(bonds.begin(), bonds.end());
+    drawn.push_back(bonds);
+    Tool(4);  // next record
+  }
+  // Ethanol's C-C bond joins two unlabelled atoms: drawn whole, it is the
+  // bond length both molecules share.
+  const double whole = drawn[0][2];
+  EXPECT_GE(drawn[0][0], whole / 4) << "O-H is a stroke, not a dot: " << drawn[0][0] << " of " << whole;
+  EXPECT_GE(drawn[1][0], whole / 4) << "S-S is a stroke, not a dot: " << drawn[1][0] << " of " << whole;
 }

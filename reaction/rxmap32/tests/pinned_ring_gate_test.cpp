@@ -80,6 +80,9 @@ TEST(RingCandidateMarks, AttemptsOnlyWhenMoreThanTwoCombinationsAreMarked) {
     rxmap::RxRingRecord& rp = rxmap::productSide().rings[0];
     ASSERT_EQ(re.nRings, 3);
     ASSERT_EQ(rp.nRings, 2);
+    // The first run of the pairing starts from a clean slate; the repeat
+    // decision then marks rings for the second.
+    ASSERT_EQ(rxmap::ringProt(0, 1, 1), 0);
     for (int k = 1; k <= c.eductMarked; ++k) re.matchState[k] = c.mark;
     for (int k = 1; k <= c.productMarked; ++k) rp.matchState[k] = c.mark;
     // Type 2 protects aromatic rings by their skeleton values; run 2 keeps

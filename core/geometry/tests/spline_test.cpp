@@ -128,6 +128,35 @@ TEST_F(SplineDrawing, LargeCoordinatesAreCentredWithTheSameCurve) {
   EXPECT_NEAR(b.bottom - 30000, a.bottom, 3);
 }
 
+// Bounds worked out by hand from the curve's definition (integer solve
+// against the factor table, Bezier joints, halving while the bend exceeds
+// 256, centring when a coordinate passes 14000): any change to those
+// numbers moves an edge.
+TEST(SplineBounds, ExactEdgesOfOpenAndClosedCurves) {
+  struct Row {
+    std::vector<POINT> points;
+    int closed;
+    RECT want;
+  } rows[] = {
+      {{{0, 0}, {60, 90}, {120, 0}}, 0, {0, 0, 120, 90}},
+      {{{100, 400}, {900, 100}, {1700, 1300}, {2500, 200}, {3300, 900}}, 0, {100, -27, 3300, 1299}},
+      {{{100, 400}, {900, 100}, {1700, 1300}, {2500, 200}, {3300, 900}}, 1, {-95, -35, 3488, 1299}},
+      {{{20000, 31000}, {26000, 35000}, {30000, 29000}, {24000, 26000}}, 1, {19918, 25886, 30073, 35067}},
+      // 14000 is still worked on as given; one more and the points are
+      // centred first, which rounds the solve differently.
+      {{{11092, 7076}, {11937, 7514}, {13342, 1237}, {14000, 7356}}, 0, {11092, 1191, 14000, 8342}},
+      {{{11092, 7076}, {11937, 7514}, {13342, 1237}, {14001, 7356}}, 0, {11092, 1192, 14001, 8341}},
+  };
+  for (const Row& row : rows) {
+    RECT r = {0, 0, 0, 0};
+    GetSplineBounds(&r, row.points.data(), int32_t(row.points.size()), row.closed);
+    EXPECT_EQ(r.left, row.want.left) << row.points[0].x << " closed " << row.closed;
+    EXPECT_EQ(r.top, row.want.top) << row.points[0].x << " closed " << row.closed;
+    EXPECT_EQ(r.right, row.want.right) << row.points[0].x << " closed " << row.closed;
+    EXPECT_EQ(r.bottom, row.want.bottom) << row.points[0].x << " closed " << row.closed;
+  }
+}
+
 TEST_F(SplineDrawing, DrawingAPartTwiceInXorRemovesIt) {
   POINT pts[10];
   for (int i = 0; i < 10; ++i) pts[i] = {10 + i * 20, i % 2 ? 60 : 140};

@@ -172,6 +172,18 @@ TEST_F(FontCache, PrinterMetricsSumThePrinterWidths) {
   EXPECT_GT(w[255], 0);
   // In virtual units: a 12-point "M" is about 0.8 of 120.
   EXPECT_NEAR(w['M'], 100, 5);
+  // n characters overlap n - 1 times by the overhang (a synthesized bold
+  // or italic face has one).
+  QELFontCacheEntry* e = QELFindFontEntry(f);
+  ASSERT_NE(e, nullptr);
+  ASSERT_TRUE(e->printer_valid);
+  e->printer_overhang = 3;
+  QELRefreshFontMetrics();
+  EXPECT_EQ(QELOverhang(), 3);
+  EXPECT_EQ(QELStringWidth("abc"), w['a'] + w['b'] + w['c'] - 2 * 3);
+  EXPECT_EQ(QELStringWidth("a"), w['a']);
+  e->printer_overhang = 0;
+  QELRefreshFontMetrics();
   // The screen measures the same text in whole pixels, rounded apart.
   QELSetPrinterMetrics(0);
   QELRefreshFontMetrics();

@@ -172,6 +172,16 @@ TEST_F(SplineDrawing, DrawingAPartTwiceInXorRemovesIt) {
   RECT after;
   GetSplineBounds(&after, pts, 10, 0);
   EXPECT_TRUE(EqualRect(&before, &after));
+  // From index 3 on the first segment of the window is left out too: with
+  // index 2 the stretch from point 0 is drawn, with index 3 it is not.
+  SetROP2(dc_, R2_COPYPEN);
+  DrawSplinePart(pts, 10, 2, 0);
+  EXPECT_TRUE(Ink(pts[0].x, pts[0].y, 2));
+  PatBlt(dc_, 0, 0, 200, 200, WHITENESS);
+  DrawSplinePart(pts, 10, 3, 0);
+  EXPECT_FALSE(Ink(pts[0].x, pts[0].y, 2));
+  EXPECT_GT(InkCount(), 0);
+  PatBlt(dc_, 0, 0, 200, 200, WHITENESS);
   // Index 1 of 10 recomputes points 0 to 4 and leaves out the last
   // segment: nothing is drawn beyond point 3.
   SetROP2(dc_, R2_COPYPEN);

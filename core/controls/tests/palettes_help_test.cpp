@@ -201,6 +201,11 @@ TEST_F(PaletteHelpTest, TextButtonsAreSizedFromTheirTextAndNeverOpenAPalette) {
 }
 
 TEST_F(PaletteHelpTest, SettersAndQuestions) {
+  // A press opens the palette after 300 ms unless the program says else.
+  EXPECT_EQ(qelPaletteDelay(), 300);
+  QELSetPaletteDelay(500);
+  EXPECT_EQ(qelPaletteDelay(), 500);
+  QELSetPaletteDelay(300);
   HWND button = Make(1);
   ASSERT_NE(button, 0u);
   struct Case {

@@ -192,6 +192,14 @@ TEST_F(DrawingTest, ThinPensAreOnePixelOnTheScreen) {
   EXPECT_EQ(QELGetPenSize(), 1);
   QELPenSize(12);
   EXPECT_EQ(QELGetPenSize(), 12);
+  // Widths 1 to 9 become 1; 0 (one device pixel) and 10 on stay.
+  struct Row {
+    int32_t asked, kept;
+  } rows[] = {{0, 0}, {1, 1}, {2, 1}, {9, 1}, {10, 10}, {11, 11}};
+  for (const Row& row : rows) {
+    QELPenSize(row.asked);
+    EXPECT_EQ(QELGetPenSize(), row.kept) << row.asked;
+  }
   QELPopWindow();
 }
 

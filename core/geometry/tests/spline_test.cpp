@@ -182,6 +182,19 @@ TEST_F(SplineDrawing, DrawingAPartTwiceInXorRemovesIt) {
   EXPECT_FALSE(Ink(pts[0].x, pts[0].y, 2));
   EXPECT_GT(InkCount(), 0);
   PatBlt(dc_, 0, 0, 200, 200, WHITENESS);
+  // A closed curve redraws a window of its own only strictly between
+  // index 3 and count - 4; elsewhere the whole closed curve, through
+  // point 0.
+  DrawSplinePart(pts, 10, 3, 1);
+  EXPECT_TRUE(Ink(pts[0].x, pts[0].y, 2));
+  PatBlt(dc_, 0, 0, 200, 200, WHITENESS);
+  DrawSplinePart(pts, 10, 4, 1);
+  EXPECT_FALSE(Ink(pts[0].x, pts[0].y, 2));
+  EXPECT_GT(InkCount(), 0);
+  PatBlt(dc_, 0, 0, 200, 200, WHITENESS);
+  DrawSplinePart(pts, 10, 6, 1);
+  EXPECT_TRUE(Ink(pts[0].x, pts[0].y, 2));
+  PatBlt(dc_, 0, 0, 200, 200, WHITENESS);
   // Index 1 of 10 recomputes points 0 to 4 and leaves out the last
   // segment: nothing is drawn beyond point 3.
   SetROP2(dc_, R2_COPYPEN);

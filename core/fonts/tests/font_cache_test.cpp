@@ -204,6 +204,51 @@ TEST_F(FontCache, ConvertedSizesRoundToWholePoints) {
   EXPECT_LT(h, 120);
 }
 
+TEST_F(FontCache, ConvertingByThePrinterMeasuresOnThePrinter) {
+  // Character heights without internal leading, in 1/720 inch, measured
+  // directly on a DC mapped like the conversion maps it.
+  auto measured = [](HDC dc, int32_t size) {
+    HFONT f = QELCreateFont("Arial", -size, 0);
+    HGDIOBJ old = SelectObject(dc, f);
+    TEXTMETRICA tm = {};
+    GetTextMetricsA(dc, &tm);
+    SelectObject(dc, old);
+    DeleteObject(f);
+    return tm.tmHeight - tm.tmInternalLeading;
+  };
+  HDC printer = CreateICA("pdf", "VOKA PDF", nullptr, nullptr);
+  ASSERT_NE(printer, 0u);
+  QELMapTo720(printer);
+  HDC screen = GetDC(0);
+  SaveDC(screen);
+  QELMapTo720(screen);
+  // A size whose screen pixels round it differently from the printer's dots.
+  int32_t size = 0;
+  for (int32_t s = 95; s <= 145 && size == 0; ++s)
+    if (measured(screen, s) != measured(printer, s)) size = s;
+  ASSERT_NE(size, 0);
+  const int32_t on_screen = measured(screen, size), on_printer = measured(printer, size);
+  RestoreDC(screen, -1);
+  ReleaseDC(0, screen);
+  DeleteDC(printer);
+
+  QELFreeFontCache();
+  WriteProfileString("VOKA", "RoundConvertedFont", "NO");
+  QELInitFontCache();
+  QELSetFontPrinterIC(CreateICA("pdf", "VOKA PDF", nullptr, nullptr));
+  EXPECT_EQ(QELSubtractInternalLeading("Arial", size, 0), on_screen);  // setting missing: off
+  QELFreeFontCache();
+  WriteProfileString("VOKA", "FontConvertByPrinter", "yEs");
+  QELInitFontCache();
+  QELSetFontPrinterIC(CreateICA("pdf", "VOKA PDF", nullptr, nullptr));
+  EXPECT_EQ(QELSubtractInternalLeading("Arial", size, 0), on_printer);
+  QELFreeFontCache();
+  WriteProfileString("VOKA", "FontConvertByPrinter", "YESS");  // read as "YESS": off
+  QELInitFontCache();
+  QELSetFontPrinterIC(CreateICA("pdf", "VOKA PDF", nullptr, nullptr));
+  EXPECT_EQ(QELSubtractInternalLeading("Arial", size, 0), on_screen);
+}
+
 TEST_F(FontCache, TransparentTextLeavesTheBackgroundAndRestoresTheMode) {
   HFONT f = QELLoadFontName("Arial", 20, 0);
   QELSetFont(f);

@@ -241,6 +241,26 @@ TEST_F(StyledText, ReplaceTakesTheReferenceCharactersEntry) {
   EXPECT_TRUE(QELEditTextIsEmpty(h));
 }
 
+TEST_F(StyledText, TheCharacterBlockGrowsByTheInsertPlusTen) {
+  // A new text holds 10 characters; an insert that would leave fewer than
+  // two free grows it by its own length and 10 more.
+  struct Row {
+    const char* text;
+    int32_t capacity;
+  } rows[] = {{"", 10}, {"abcdefg", 10}, {"abcdefgh", 21}, {"abcdefghijklmnopqr", 21}, {"abcdefghijklmnopqrs", 32}};
+  for (const Row& row : rows) {
+    EditTextHandle h = Make(row.text);
+    EditTextLock t(h);
+    EXPECT_EQ(t.rec->capacity, row.capacity) << row.text;
+    EXPECT_EQ(t.chars[2 * t.rec->length], 0);
+  }
+  EditTextHandle h = Make("ab");
+  QELEditTextReplaceString(h, 1, 0, "0123456789");  // 2 + 10 + 2 reaches 10: 10 + 10 + 10
+  EditTextLock t(h);
+  EXPECT_EQ(t.rec->capacity, 30);
+  EXPECT_EQ(Plain(h), "a0123456789b");
+}
+
 TEST_F(StyledText, ScaledSizesAndPixelSizesRoundHalvesUp) {
   // Scaling: size x factor / 1000 truncated, then to whole points with
   // halves up; pixel sizes: size x dpi / 720 with halves up.

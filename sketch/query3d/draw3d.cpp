@@ -170,9 +170,10 @@ void Get3DMarkerTriangle(Sketch* s, int32_t i, POINT out[3]) {
 
 void Draw3DLabels(Sketch* s, int32_t i) {
   char name[32], value[64];
+  // The label's font first: the unit signs follow its code page.
+  SelectTableFont(GetObjFontIndex(s, i));
   Format3DLabelTexts(s, i, name, value);
   if (!name[0] && !value[0]) return;
-  SelectTableFont(GetObjFontIndex(s, i));
   QELTextAlign(TA_BOTTOM | TA_LEFT);
   auto* f = R(s, i);
   if (name[0]) QELDrawText(f->nameLabel.x, f->nameLabel.y, name, 1);

@@ -1,6 +1,7 @@
 // Layout of 3D features.
 #include "sketch/query3d/layout3d.h"
 
+#include "core/fonts/font_cache.h"
 #include "sketch/chem/records/bond_geometry.h"
 #include "sketch/chem/records/feature3d.h"
 #include "sketch/model/obj_accessors.h"
@@ -23,8 +24,10 @@ namespace {
 
 int g_depth = 0;
 
-constexpr char kDegreeSign[] = "\xB0";
-constexpr char kAngstromSign[] = "\xC5";
+// The unit signs in the code page of the font the label is drawn in: a
+// Japanese face takes their double-byte forms.
+const char* DegreeSign() { return QELDegreeString(); }
+const char* AngstromSign() { return QELAngstromString(); }
 
 Sk3DObject* R(Sketch* s, int32_t i) { return SkRec<Sk3DObject>(s, i); }
 void Store3(double out[3], Vec3 v) { out[0] = v.x, out[1] = v.y, out[2] = v.z; }
@@ -413,7 +416,7 @@ void FormatMeasuredValue(double value, int degrees, char* out, int32_t size) {
   char t[64];
   std::snprintf(t, sizeof t, degrees ? "%.1lf" : "%.2lf", value);
   TrimZeros(t);
-  std::snprintf(out, static_cast<size_t>(size), "%s %s", t, degrees ? kDegreeSign : kAngstromSign);
+  std::snprintf(out, static_cast<size_t>(size), "%s %s", t, degrees ? DegreeSign() : AngstromSign());
 }
 
 int Get3DMeasuredValue(Sketch* s, int32_t i, double* value) {
@@ -438,12 +441,12 @@ void Format3DLabelTexts(Sketch* s, int32_t i, char name[32], char value[64]) {
     return;
   }
   if ((t == kObj3DLine || t == kObj3DPlanePoint) && f->valueFlag) {
-    std::snprintf(value, 21, "%.7lg %s", f->low, kAngstromSign);
+    std::snprintf(value, 21, "%.7lg %s", f->low, AngstromSign());
   } else if (c == 5 || c == 6) {
     Get3DQueryText(s, i, value, 61);
   } else if (c >= 9 && f->valueFlag) {
     const char* form = t == 62 && f->chirality ? "%+.7lg - %+.7lg %s" : "%.7lg - %.7lg %s";
-    std::snprintf(value, 44, form, f->low, f->high, degrees ? kDegreeSign : kAngstromSign);
+    std::snprintf(value, 44, form, f->low, f->high, degrees ? DegreeSign() : AngstromSign());
   }
 }
 

@@ -196,6 +196,32 @@ TEST_F(ButtonLooksTest, TextButtonsSizeThemselvesFromTheText) {
   EXPECT_GE(first_x, l + a - 1);
   EXPECT_LE(first_x, l + a + 2);
   EXPECT_GE(first_y, t + h / 8);
+  // Exactly: where the same text's first ink lies when drawn at (0, 0).
+  HDC mem = CreateCompatibleDC(dc_);
+  HBITMAP bm = CreateCompatibleBitmap(dc_, 2 * (rr - l), 2 * (b - t));
+  HGDIOBJ old_bm = SelectObject(mem, bm);
+  // On the face's light grey, as the button draws it (the glyphs' edges
+  // blend with what is under them).
+  RECT under{0, 0, 2 * (rr - l), 2 * (b - t)};
+  HBRUSH light = CreateSolidBrush(kLight);
+  FillRect(mem, &under, light);
+  DeleteObject(light);
+  HGDIOBJ old_font = SelectObject(mem, font);
+  SetBkMode(mem, TRANSPARENT);
+  TextOutA(mem, 0, 0, "Tool", 4);
+  int ink_x = rr, ink_y = b;
+  for (int y = 0; y < 2 * (b - t); ++y)
+    for (int x = 0; x < 2 * (rr - l); ++x)
+      if (dark(GetPixel(mem, x, y))) {
+        ink_x = std::min(ink_x, x);
+        ink_y = std::min(ink_y, y);
+      }
+  SelectObject(mem, old_font);
+  SelectObject(mem, old_bm);
+  DeleteObject(bm);
+  DeleteDC(mem);
+  EXPECT_EQ(first_x, l + a + ink_x);
+  EXPECT_EQ(first_y, t + h / 8 + ink_y);
   QELDeleteFont(font);
 }
 

@@ -201,6 +201,11 @@ TEST_F(PaletteHelpTest, TextButtonsAreSizedFromTheirTextAndNeverOpenAPalette) {
 }
 
 TEST_F(PaletteHelpTest, SettersAndQuestions) {
+  // A press opens the palette after 300 ms unless the program says else.
+  EXPECT_EQ(qelPaletteDelay(), 300);
+  QELSetPaletteDelay(500);
+  EXPECT_EQ(qelPaletteDelay(), 500);
+  QELSetPaletteDelay(300);
   HWND button = Make(1);
   ASSERT_NE(button, 0u);
   struct Case {
@@ -330,6 +335,59 @@ TEST_F(PaletteHelpTest, PaletteAndHelpWindowPlacement) {
     EXPECT_EQ(at.y, c.help_y) << c.placement;
     QELClosePalette(button);
     EXPECT_EQ(qelPaletteWindow(button), 0u);
+    QELDestroyPaletteButton(button);
+  }
+}
+
+// Near the bottom of a short window the palette moves up to fit and the
+// help picture goes above the button, but never above y = 29 (then it
+// goes below the palette instead).
+TEST_F(PaletteHelpTest, PaletteAndHelpWindowKeptInsideAShortWindow) {
+  // A client area 130 pixels high.
+  RECT outer{}, client{};
+  GetWindowRect(window_->window, &outer);
+  GetClientRect(window_->window, &client);
+  const int frame = (outer.bottom - outer.top) - client.bottom;
+  MoveWindow(window_->window, 0, 0, 400, 130 + frame, TRUE);
+  GetClientRect(window_->window, &client);
+  const int32_t cb = client.bottom;
+  ASSERT_EQ(cb, 130);
+  auto origin = [this](HWND hwnd) {
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    POINT p{r.left, r.top};
+    ScreenToClient(window_->window, &p);
+    return p;
+  };
+  // Palette 48 high (two rows of 24), help picture 34 high (30 + 4).
+  struct Case {
+    int32_t count, top;
+    int palette_y, help_y;
+  } cases[] = {
+      {4, cb - 60, cb - 60, cb - 60 - 34 + 3},  // help above: room for it
+      {4, cb - 30, cb - 48, cb - 48 - 34 + 3},  // palette moved up to fit
+      {4, 45, 45, 45 + 48},                     // above would pass y = 29: below the palette
+      {1, cb - 20, -1, cb - 34},                // no palette: help moved up to fit
+      {1, 5, -1, 29},                           // and never above 29
+  };
+  for (const Case& c : cases) {
+    RECT rect{10, c.top, 33, c.top + 23};
+    HWND button = QELCreatePaletteButton(window_, &rect, 1, c.count, 0, 7201, 2, 2, 11, kValues,
+                                         kHelpIds, nullptr);
+    ASSERT_NE(button, 0u);
+    QELOpenPalette(button);
+    QELPaletteButton* p = qelPaletteRecord(button);
+    QELPlacePalette(p);
+    QELPlacePaletteHelp(p);
+    if (c.palette_y >= 0) {
+      ASSERT_NE(p->palette, 0u);
+      EXPECT_EQ(origin(p->palette).y, c.palette_y) << c.count << " at " << c.top;
+    } else {
+      EXPECT_EQ(p->palette, 0u);
+    }
+    ASSERT_NE(p->help, 0u);
+    EXPECT_EQ(origin(p->help).y, c.help_y) << c.count << " at " << c.top;
+    QELClosePalette(button);
     QELDestroyPaletteButton(button);
   }
 }

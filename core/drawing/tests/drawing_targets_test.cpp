@@ -192,6 +192,14 @@ TEST_F(DrawingTest, ThinPensAreOnePixelOnTheScreen) {
   EXPECT_EQ(QELGetPenSize(), 1);
   QELPenSize(12);
   EXPECT_EQ(QELGetPenSize(), 12);
+  // Widths 1 to 9 become 1; 0 (one device pixel) and 10 on stay.
+  struct Row {
+    int32_t asked, kept;
+  } rows[] = {{0, 0}, {1, 1}, {2, 1}, {9, 1}, {10, 10}, {11, 11}};
+  for (const Row& row : rows) {
+    QELPenSize(row.asked);
+    EXPECT_EQ(QELGetPenSize(), row.kept) << row.asked;
+  }
   QELPopWindow();
 }
 
@@ -301,6 +309,44 @@ TEST_F(DrawingTest, InvertingTwiceRestoresTheImage) {
   QELInvertRect(&box);
   QELInvertOval(&oval);
   EXPECT_EQ(Pixels(48), before);
+  QELPopWindow();
+}
+
+TEST_F(DrawingTest, StartUpMeasuresTheDisplay) {
+  // Start-up measured the display: sizes in tenths of an inch truncated
+  // from millimetres, and "more colours than a palette" as 32000.
+  HDC ic = CreateICA("DISPLAY", nullptr, nullptr, nullptr);
+  ASSERT_NE(ic, 0u);
+  ASSERT_EQ(GetDeviceCaps(ic, NUMCOLORS), -1);
+  int32_t w = 0, h = 0;
+  QELQueryScreenTenths(&w, &h);
+  EXPECT_EQ(w, GetDeviceCaps(ic, HORZSIZE) * 100 / 254);
+  EXPECT_EQ(h, GetDeviceCaps(ic, VERTSIZE) * 100 / 254);
+  QELQueryScreenSize(&w, &h);
+  EXPECT_EQ(w, GetDeviceCaps(ic, HORZRES));
+  EXPECT_EQ(h, GetDeviceCaps(ic, VERTRES));
+  DeleteDC(ic);
+  EXPECT_EQ(QELQueryColors(), 32000);
+  EXPECT_GT(QELSysYSize(1), 0);
+  EXPECT_EQ(QELSysXSize(3), 3 * QELSysXSize(1));
+}
+
+TEST_F(DrawingTest, GreyingStartsOneColumnLeftOfTheRectangle) {
+  ASSERT_EQ(QELPushWindow(window_), 1);
+  const COLORREF black = RGB(0, 0, 0);
+  QELSetBackground(&black);
+  RECT all{0, 0, 60, 60};
+  QELEraseRect(&all);
+  RECT r{10, 10, 19, 19};
+  QELGrayRect(&r);
+  // The exclusive rectangle's width and height from one column left:
+  // columns 9 to 19, rows 10 to 20.
+  EXPECT_NE(Pixel(9, 15), black);
+  EXPECT_NE(Pixel(19, 20), black);
+  EXPECT_EQ(Pixel(8, 15), black);
+  EXPECT_EQ(Pixel(20, 15), black);
+  EXPECT_EQ(Pixel(15, 9), black);
+  EXPECT_EQ(Pixel(15, 21), black);
   QELPopWindow();
 }
 

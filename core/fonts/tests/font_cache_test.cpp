@@ -172,6 +172,18 @@ TEST_F(FontCache, PrinterMetricsSumThePrinterWidths) {
   EXPECT_GT(w[255], 0);
   // In virtual units: a 12-point "M" is about 0.8 of 120.
   EXPECT_NEAR(w['M'], 100, 5);
+  // n characters overlap n - 1 times by the overhang (a synthesized bold
+  // or italic face has one).
+  QELFontCacheEntry* e = QELFindFontEntry(f);
+  ASSERT_NE(e, nullptr);
+  ASSERT_TRUE(e->printer_valid);
+  e->printer_overhang = 3;
+  QELRefreshFontMetrics();
+  EXPECT_EQ(QELOverhang(), 3);
+  EXPECT_EQ(QELStringWidth("abc"), w['a'] + w['b'] + w['c'] - 2 * 3);
+  EXPECT_EQ(QELStringWidth("a"), w['a']);
+  e->printer_overhang = 0;
+  QELRefreshFontMetrics();
   // The screen measures the same text in whole pixels, rounded apart.
   QELSetPrinterMetrics(0);
   QELRefreshFontMetrics();
@@ -190,6 +202,51 @@ TEST_F(FontCache, ConvertedSizesRoundToWholePoints) {
   int32_t h = QELSubtractInternalLeading("Arial", 120, 0);
   EXPECT_GT(h, 90);
   EXPECT_LT(h, 120);
+}
+
+TEST_F(FontCache, ConvertingByThePrinterMeasuresOnThePrinter) {
+  // Character heights without internal leading, in 1/720 inch, measured
+  // directly on a DC mapped like the conversion maps it.
+  auto measured = [](HDC dc, int32_t size) {
+    HFONT f = QELCreateFont("Arial", -size, 0);
+    HGDIOBJ old = SelectObject(dc, f);
+    TEXTMETRICA tm = {};
+    GetTextMetricsA(dc, &tm);
+    SelectObject(dc, old);
+    DeleteObject(f);
+    return tm.tmHeight - tm.tmInternalLeading;
+  };
+  HDC printer = CreateICA("pdf", "VOKA PDF", nullptr, nullptr);
+  ASSERT_NE(printer, 0u);
+  QELMapTo720(printer);
+  HDC screen = GetDC(0);
+  SaveDC(screen);
+  QELMapTo720(screen);
+  // A size whose screen pixels round it differently from the printer's dots.
+  int32_t size = 0;
+  for (int32_t s = 95; s <= 145 && size == 0; ++s)
+    if (measured(screen, s) != measured(printer, s)) size = s;
+  ASSERT_NE(size, 0);
+  const int32_t on_screen = measured(screen, size), on_printer = measured(printer, size);
+  RestoreDC(screen, -1);
+  ReleaseDC(0, screen);
+  DeleteDC(printer);
+
+  QELFreeFontCache();
+  WriteProfileString("VOKA", "RoundConvertedFont", "NO");
+  QELInitFontCache();
+  QELSetFontPrinterIC(CreateICA("pdf", "VOKA PDF", nullptr, nullptr));
+  EXPECT_EQ(QELSubtractInternalLeading("Arial", size, 0), on_screen);  // setting missing: off
+  QELFreeFontCache();
+  WriteProfileString("VOKA", "FontConvertByPrinter", "yEs");
+  QELInitFontCache();
+  QELSetFontPrinterIC(CreateICA("pdf", "VOKA PDF", nullptr, nullptr));
+  EXPECT_EQ(QELSubtractInternalLeading("Arial", size, 0), on_printer);
+  QELFreeFontCache();
+  WriteProfileString("VOKA", "FontConvertByPrinter", "YESS");  // read as "YESS": off
+  QELInitFontCache();
+  QELSetFontPrinterIC(CreateICA("pdf", "VOKA PDF", nullptr, nullptr));
+  EXPECT_EQ(QELSubtractInternalLeading("Arial", size, 0), on_screen);
 }
 
 TEST_F(FontCache, TransparentTextLeavesTheBackgroundAndRestoresTheMode) {

@@ -77,6 +77,12 @@ TEST(PlaneGeometry, PointInPolygonCountsVerticesOnTheRayOnce) {
   EXPECT_EQ(PointInPolygon({5, 5}, square, 4), 1);
   EXPECT_EQ(XYInPolygon(5, 5, square, 2), 0);
   EXPECT_EQ(XYInPolygon(5, 5, nullptr, 4), 0);
+  // The ray ends at x = 32767: an edge on it still counts, an edge past it
+  // is never reached.
+  POINT reaching[] = {{0, 0}, {32767, 0}, {32767, 100}, {0, 100}};
+  POINT beyond[] = {{0, 0}, {32768, 0}, {32768, 100}, {0, 100}};
+  EXPECT_EQ(PointInPolygon({100, 50}, reaching, 4), 1);
+  EXPECT_EQ(PointInPolygon({100, 50}, beyond, 4), 0);
 }
 
 TEST(PlaneGeometry, RectanglesAgainstPolygons) {

@@ -128,6 +128,35 @@ TEST_F(SplineDrawing, LargeCoordinatesAreCentredWithTheSameCurve) {
   EXPECT_NEAR(b.bottom - 30000, a.bottom, 3);
 }
 
+// Bounds worked out by hand from the curve's definition (integer solve
+// against the factor table, Bezier joints, halving while the bend exceeds
+// 256, centring when a coordinate passes 14000): any change to those
+// numbers moves an edge.
+TEST(SplineBounds, ExactEdgesOfOpenAndClosedCurves) {
+  struct Row {
+    std::vector<POINT> points;
+    int closed;
+    RECT want;
+  } rows[] = {
+      {{{0, 0}, {60, 90}, {120, 0}}, 0, {0, 0, 120, 90}},
+      {{{100, 400}, {900, 100}, {1700, 1300}, {2500, 200}, {3300, 900}}, 0, {100, -27, 3300, 1299}},
+      {{{100, 400}, {900, 100}, {1700, 1300}, {2500, 200}, {3300, 900}}, 1, {-95, -35, 3488, 1299}},
+      {{{20000, 31000}, {26000, 35000}, {30000, 29000}, {24000, 26000}}, 1, {19918, 25886, 30073, 35067}},
+      // 14000 is still worked on as given; one more and the points are
+      // centred first, which rounds the solve differently.
+      {{{11092, 7076}, {11937, 7514}, {13342, 1237}, {14000, 7356}}, 0, {11092, 1191, 14000, 8342}},
+      {{{11092, 7076}, {11937, 7514}, {13342, 1237}, {14001, 7356}}, 0, {11092, 1192, 14001, 8341}},
+  };
+  for (const Row& row : rows) {
+    RECT r = {0, 0, 0, 0};
+    GetSplineBounds(&r, row.points.data(), int32_t(row.points.size()), row.closed);
+    EXPECT_EQ(r.left, row.want.left) << row.points[0].x << " closed " << row.closed;
+    EXPECT_EQ(r.top, row.want.top) << row.points[0].x << " closed " << row.closed;
+    EXPECT_EQ(r.right, row.want.right) << row.points[0].x << " closed " << row.closed;
+    EXPECT_EQ(r.bottom, row.want.bottom) << row.points[0].x << " closed " << row.closed;
+  }
+}
+
 TEST_F(SplineDrawing, DrawingAPartTwiceInXorRemovesIt) {
   POINT pts[10];
   for (int i = 0; i < 10; ++i) pts[i] = {10 + i * 20, i % 2 ? 60 : 140};
@@ -143,6 +172,29 @@ TEST_F(SplineDrawing, DrawingAPartTwiceInXorRemovesIt) {
   RECT after;
   GetSplineBounds(&after, pts, 10, 0);
   EXPECT_TRUE(EqualRect(&before, &after));
+  // From index 3 on the first segment of the window is left out too: with
+  // index 2 the stretch from point 0 is drawn, with index 3 it is not.
+  SetROP2(dc_, R2_COPYPEN);
+  DrawSplinePart(pts, 10, 2, 0);
+  EXPECT_TRUE(Ink(pts[0].x, pts[0].y, 2));
+  PatBlt(dc_, 0, 0, 200, 200, WHITENESS);
+  DrawSplinePart(pts, 10, 3, 0);
+  EXPECT_FALSE(Ink(pts[0].x, pts[0].y, 2));
+  EXPECT_GT(InkCount(), 0);
+  PatBlt(dc_, 0, 0, 200, 200, WHITENESS);
+  // A closed curve redraws a window of its own only strictly between
+  // index 3 and count - 4; elsewhere the whole closed curve, through
+  // point 0.
+  DrawSplinePart(pts, 10, 3, 1);
+  EXPECT_TRUE(Ink(pts[0].x, pts[0].y, 2));
+  PatBlt(dc_, 0, 0, 200, 200, WHITENESS);
+  DrawSplinePart(pts, 10, 4, 1);
+  EXPECT_FALSE(Ink(pts[0].x, pts[0].y, 2));
+  EXPECT_GT(InkCount(), 0);
+  PatBlt(dc_, 0, 0, 200, 200, WHITENESS);
+  DrawSplinePart(pts, 10, 6, 1);
+  EXPECT_TRUE(Ink(pts[0].x, pts[0].y, 2));
+  PatBlt(dc_, 0, 0, 200, 200, WHITENESS);
   // Index 1 of 10 recomputes points 0 to 4 and leaves out the last
   // segment: nothing is drawn beyond point 3.
   SetROP2(dc_, R2_COPYPEN);

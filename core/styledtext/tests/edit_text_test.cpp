@@ -241,6 +241,47 @@ TEST_F(StyledText, ReplaceTakesTheReferenceCharactersEntry) {
   EXPECT_TRUE(QELEditTextIsEmpty(h));
 }
 
+TEST_F(StyledText, TheCharacterBlockGrowsByTheInsertPlusTen) {
+  // A new text holds 10 characters; an insert that would leave fewer than
+  // two free grows it by its own length and 10 more.
+  struct Row {
+    const char* text;
+    int32_t capacity;
+  } rows[] = {{"", 10}, {"abcdefg", 10}, {"abcdefgh", 21}, {"abcdefghijklmnopqr", 21}, {"abcdefghijklmnopqrs", 32}};
+  for (const Row& row : rows) {
+    EditTextHandle h = Make(row.text);
+    EditTextLock t(h);
+    EXPECT_EQ(t.rec->capacity, row.capacity) << row.text;
+    EXPECT_EQ(t.chars[2 * t.rec->length], 0);
+  }
+  EditTextHandle h = Make("ab");
+  QELEditTextReplaceString(h, 1, 0, "0123456789");  // 2 + 10 + 2 reaches 10: 10 + 10 + 10
+  EditTextLock t(h);
+  EXPECT_EQ(t.rec->capacity, 30);
+  EXPECT_EQ(Plain(h), "a0123456789b");
+}
+
+TEST_F(StyledText, ScaledSizesAndPixelSizesRoundHalvesUp) {
+  // Scaling: size x factor / 1000 truncated, then to whole points with
+  // halves up; pixel sizes: size x dpi / 720 with halves up.
+  struct Row {
+    int32_t factor, size;
+  } scale[] = {{1042, 130}, {1041, 120}, {1000, 120}, {963, 120}, {954, 110}, {500, 60}};
+  for (const Row& row : scale) {
+    EditTextHandle h = Make("abc");
+    QELEditTextScaleFromHdl(h, row.factor);
+    EXPECT_EQ(Entry(h, 0).size, row.size) << row.factor;
+  }
+  QELSetRes(90, 90);
+  struct Pixel {
+    int32_t size, pixels;
+  } pixels[] = {{12, 2}, {11, 1}, {100, 13}, {99, 12}, {4, 1}, {3, 0}};
+  for (const Pixel& row : pixels) {
+    QELEditTextStyle("", row.size, 0);
+    EXPECT_EQ(qelEditTextCurrentStyle().pixel_size, row.pixels) << row.size;
+  }
+}
+
 TEST_F(StyledText, CopyIsIndependentAndScaleRoundsToPoints) {
   EditTextHandle h = Make("abc");
   EditTextHandle copy = Keep(QELEditTextCopyBuffer(h));

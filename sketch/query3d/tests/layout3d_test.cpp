@@ -1,4 +1,6 @@
 // Layout, drawing geometry and picking of 3D features.
+#include "core/fonts/font_cache.h"
+#include "core/locale/country.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/feature3d.h"
 #include "sketch/query3d/draw3d.h"
@@ -107,6 +109,24 @@ TEST_F(Layout3D, MeasureModeShowsMeasuredValues) {
   EXPECT_STREQ(t, "104.3 \xB0");
   FormatMeasuredValue(1.5, 0, t, sizeof t);
   EXPECT_STREQ(t, "1.5 \xC5");
+}
+
+TEST_F(Layout3D, UnitSignsStayOneByteInAnAnsiFaceOnAJapaneseSystem) {
+  // The signs take their double-byte forms only under a face of another
+  // character set; a Japanese system drawing in Arial keeps 0xB0 and 0xC5.
+  WriteProfileString("intl", "iCountry", "81");
+  QELInitCountry();
+  HFONT ansi = CreateFontA(-12, 0, 0, 0, 400, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+  QELSetFont(ansi);
+  char t[32];
+  FormatMeasuredValue(104.26, 1, t, sizeof t);
+  EXPECT_STREQ(t, "104.3 \xB0");
+  FormatMeasuredValue(1.5, 0, t, sizeof t);
+  EXPECT_STREQ(t, "1.5 \xC5");
+  QELSetFont(QELSystemFont());
+  DeleteObject(ansi);
+  WriteProfileString("intl", "iCountry", "1");
+  QELInitCountry();
 }
 
 TEST_F(Layout3D, PointFeaturesSitWhereTheirBasisPutsThem) {

@@ -38,6 +38,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <strings.h>
@@ -87,7 +88,24 @@ std::string SockPath(const std::string& dir, pid_t pid) {
   return dir + "/win-" + std::to_string(pid) + ".sock";
 }
 
-bool Alive(pid_t pid) { return pid > 0 && kill(pid, 0) == 0; }
+// A killed process whose parent has not yet collected it still answers
+// kill(pid, 0): its state in /proc says it is gone.
+bool Alive(pid_t pid) {
+  if (pid <= 0 || kill(pid, 0) != 0) return false;
+  char path[48];
+  snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+  FILE* f = fopen(path, "r");
+  if (f == nullptr) return true;
+  char line[512] = {};
+  size_t n = fread(line, 1, sizeof line - 1, f);
+  fclose(f);
+  line[n] = '\0';
+  // "pid (name) S ...": the name may hold blanks and parentheses.
+  const char* close_paren = strrchr(line, ')');
+  if (close_paren == nullptr || close_paren[1] != ' ') return true;
+  char state = close_paren[2];
+  return state != 'Z' && state != 'X';
+}
 
 void Cleanup() {
   Registry& r = R();
@@ -447,6 +465,23 @@ DWORD RegistryProxyProcess(HWND proxy) {
 }
 
 namespace {
+// Whether the process's socket takes connections. A connection refused, or
+// no socket, means nobody listens there any more; a full backlog (EAGAIN)
+// means a busy owner.
+bool Listening(const std::string& dir, pid_t pid) {
+  std::string path = SockPath(dir, pid);
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) return false;
+  sockaddr_un addr;
+  if (!FillAddress(path, &addr)) return false;
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) return true;  // cannot tell: keep it
+  int rc = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  int err = errno;
+  close(fd);
+  return rc == 0 || (err != ECONNREFUSED && err != ENOENT);
+}
+
 // The other live processes that publish windows; lists of gone ones are
 // removed.
 std::vector<pid_t> PeerPids(const std::string& dir) {
@@ -464,7 +499,10 @@ std::vector<pid_t> PeerPids(const std::string& dir) {
   }
   closedir(d);
   for (pid_t pid : pids) {
-    if (!Alive(pid)) {
+    // A list of a pid now used by a program that is not ours (or by one of
+    // ours killed before it could remove its files) has no socket taking
+    // connections behind it.
+    if (!Alive(pid) || !Listening(dir, pid)) {
       unlink(ListPath(dir, pid).c_str());
       unlink(SockPath(dir, pid).c_str());
       continue;

@@ -219,6 +219,8 @@ bool RegistryProxyText(HWND proxy, std::string* text);
 HWND RegistryProxyRelative(HWND proxy, bool parent);
 // Draws a window's title into its caption bar (left aligned, one line).
 void PaintCaptionTitle(HWND hwnd, RECT caption, const std::string& text, bool active);
+// Pixels the caption's title takes in the caption font.
+int CaptionTitleWidth(const std::string& text);
 // The close button's hit-test code (the public header stops at the codes
 // the system's code uses).
 #ifndef HTCLOSE

@@ -41,6 +41,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
 #include <strings.h>
 
 namespace voka {
@@ -465,21 +466,31 @@ DWORD RegistryProxyProcess(HWND proxy) {
 }
 
 namespace {
-// Whether the process's socket takes connections. A connection refused, or
-// no socket, means nobody listens there any more; a full backlog (EAGAIN)
-// means a busy owner.
-bool Listening(const std::string& dir, pid_t pid) {
-  std::string path = SockPath(dir, pid);
-  struct stat st;
-  if (lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) return false;
-  sockaddr_un addr;
-  if (!FillAddress(path, &addr)) return false;
-  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (fd < 0) return true;  // cannot tell: keep it
-  int rc = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  int err = errno;
-  close(fd);
-  return rc == 0 || (err != ECONNREFUSED && err != ENOENT);
+// The paths of the listening Unix sockets of the system, from the kernel's
+// table: read, not connected to, as a probe would cost every peer a
+// request to take. False when the table cannot be read.
+bool ListeningSockets(std::set<std::string>* out) {
+  FILE* f = fopen("/proc/net/unix", "r");
+  if (f == nullptr) return false;
+  char line[4096 + 128];
+  bool header = true;
+  while (fgets(line, sizeof line, f) != nullptr) {
+    if (header) {
+      header = false;
+      continue;
+    }
+    // "Num: RefCount Protocol Flags Type St Inode Path"; Flags holds
+    // 0x10000 for a socket that accepts connections.
+    unsigned long flags = 0;
+    int path_at = 0;
+    if (sscanf(line, "%*s %*x %*x %lx %*x %*x %*u %n", &flags, &path_at) < 1 || path_at == 0) continue;
+    if ((flags & 0x10000) == 0) continue;
+    std::string path = line + path_at;
+    while (!path.empty() && (path.back() == '\n' || path.back() == '\r')) path.pop_back();
+    if (!path.empty()) out->insert(path);
+  }
+  fclose(f);
+  return true;
 }
 
 // The other live processes that publish windows; lists of gone ones are
@@ -498,11 +509,13 @@ std::vector<pid_t> PeerPids(const std::string& dir) {
     pids.push_back(static_cast<pid_t>(pid));
   }
   closedir(d);
+  std::set<std::string> listening;
+  bool known = !pids.empty() && ListeningSockets(&listening);
   for (pid_t pid : pids) {
     // A list of a pid now used by a program that is not ours (or by one of
     // ours killed before it could remove its files) has no socket taking
     // connections behind it.
-    if (!Alive(pid) || !Listening(dir, pid)) {
+    if (!Alive(pid) || (known && listening.count(SockPath(dir, pid)) == 0)) {
       unlink(ListPath(dir, pid).c_str());
       unlink(SockPath(dir, pid).c_str());
       continue;

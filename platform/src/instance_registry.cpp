@@ -40,8 +40,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <climits>
+#include <cstdlib>
 #include <map>
-#include <set>
 #include <strings.h>
 
 namespace voka {
@@ -466,10 +467,11 @@ DWORD RegistryProxyProcess(HWND proxy) {
 }
 
 namespace {
-// The paths of the listening Unix sockets of the system, from the kernel's
-// table: read, not connected to, as a probe would cost every peer a
-// request to take. False when the table cannot be read.
-bool ListeningSockets(std::set<std::string>* out) {
+// The listening sockets of the suite's processes ("win-<pid>.sock"), by
+// file name, from the kernel's table: read, not connected to, as a probe
+// would cost every peer a request to take. False when the table cannot be
+// read.
+bool ListeningSockets(std::multimap<std::string, std::string>* out) {
   FILE* f = fopen("/proc/net/unix", "r");
   if (f == nullptr) return false;
   char line[4096 + 128];
@@ -487,10 +489,28 @@ bool ListeningSockets(std::set<std::string>* out) {
     if ((flags & 0x10000) == 0) continue;
     std::string path = line + path_at;
     while (!path.empty() && (path.back() == '\n' || path.back() == '\r')) path.pop_back();
-    if (!path.empty()) out->insert(path);
+    size_t slash = path.find_last_of('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.compare(0, 4, "win-") == 0) out->emplace(name, path);
   }
   fclose(f);
   return true;
+}
+
+// Whether one of the listening sockets is the one at path: the owner may
+// have spelt the same folder differently (a link, "..").
+bool IsListening(const std::multimap<std::string, std::string>& listening, const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  auto range = listening.equal_range(path.substr(slash + 1));
+  if (range.first == range.second) return false;
+  char wanted[PATH_MAX];
+  bool resolved = realpath(path.c_str(), wanted) != nullptr;
+  for (auto it = range.first; it != range.second; ++it) {
+    if (it->second == path) return true;
+    char other[PATH_MAX];
+    if (resolved && realpath(it->second.c_str(), other) != nullptr && strcmp(other, wanted) == 0) return true;
+  }
+  return false;
 }
 
 // The other live processes that publish windows; lists of gone ones are
@@ -509,13 +529,13 @@ std::vector<pid_t> PeerPids(const std::string& dir) {
     pids.push_back(static_cast<pid_t>(pid));
   }
   closedir(d);
-  std::set<std::string> listening;
+  std::multimap<std::string, std::string> listening;
   bool known = !pids.empty() && ListeningSockets(&listening);
   for (pid_t pid : pids) {
     // A list of a pid now used by a program that is not ours (or by one of
     // ours killed before it could remove its files) has no socket taking
     // connections behind it.
-    if (!Alive(pid) || (known && listening.count(SockPath(dir, pid)) == 0)) {
+    if (!Alive(pid) || (known && !IsListening(listening, SockPath(dir, pid)))) {
       unlink(ListPath(dir, pid).c_str());
       unlink(SockPath(dir, pid).c_str());
       continue;

@@ -215,3 +215,18 @@ TEST_F(InstanceRegistry, AListUnderAReusedPidIsNotFound) {
   close(gate[1]);
   EXPECT_EQ(proctest::Reap(other), 0);
 }
+
+// A peer that names the same home through a link is the same user's
+// program: it is found, and its files are left alone.
+TEST_F(InstanceRegistry, APeerWhoseHomeIsSpeltThroughALinkIsFound) {
+  std::string link = home_ + "-link";
+  ASSERT_EQ(symlink(home_.c_str(), link.c_str()), 0);
+  pid_t pid = proctest::Spawn("InstanceRegistryHelper.Peer", "peer", link);
+  ASSERT_GT(pid, 0);
+  HWND peer = 0;
+  EXPECT_TRUE(proctest::WaitFor([&]() { return (peer = FindWindowA(nullptr, "Running Helper")) != 0; }));
+  EXPECT_TRUE(PostMessageA(peer, kNewInstance, 3, 4));
+  EXPECT_TRUE(PostMessageA(peer, kStop, 0, 0));
+  EXPECT_EQ(proctest::Reap(pid), 0);
+  unlink(link.c_str());
+}

@@ -10,6 +10,7 @@
 #include "base/forms/form_record.h"
 #include "base/forms/table_record.h"
 #include "base/forms/table_rows.h"
+#include "core/controls/edit_selection.h"
 #include "core/framework/window_table.h"
 #include "core/memory/global_handle.h"
 #include "base/browse/browse_mouse.h"
@@ -146,7 +147,9 @@ int32_t PartitionDlgProc(QELEvent* e) {
   if (e->message == WM_INITDIALOG) {
     QELSetDlgItemInt(e->record, 11, k.across);
     QELSetDlgItemInt(e->record, 10, k.down);
-    return 1;
+    // The pieces down are asked for first, selected; 0 keeps that focus.
+    QELSetDlgItemTextSelect(e->record, 10);
+    return 0;
   }
   if (e->message != WM_COMMAND) return 0;
   int32_t id = LOWORD(e->wparam);

@@ -311,8 +311,20 @@ HWND DlgCreateFromSpec(HINSTANCE inst, const DlgSpec& spec, HWND owner, DLGPROC 
   if (!IsWindow(dlg)) return 0;
   DialogState* s = States().Get(dlg);
   bool ended = s != nullptr && s->ended;
+  // A procedure that answers 0 has put the focus where it wants it. One
+  // that answers 0 without choosing still gets the first control, so that
+  // its keys reach the dialog.
+  HWND chosen = init == 0 ? GetFocus() : 0;
+  if (chosen != 0 && !IsChild(dlg, chosen)) chosen = 0;
   if (!ended && (visible || modal)) ShowWindow(dlg, SW_SHOWNORMAL);
-  if (!ended && init != 0 && IsWindow(first) && IsWindowVisible(dlg)) DlgSetFocus(dlg, first);
+  if (!ended && IsWindowVisible(dlg)) {
+    if (chosen != 0 && IsWindow(chosen)) {
+      if (DialogState* kept = States().Get(dlg)) kept->focus = chosen;
+      if (GetFocus() != chosen) SetFocus(chosen);
+    } else if (IsWindow(first)) {
+      DlgSetFocus(dlg, first);
+    }
+  }
   return dlg;
 }
 
@@ -410,7 +422,8 @@ LRESULT DefDlgProcA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (!IsWindow(h)) return ReturnsDirectly(msg) ? r : 0;
   }
   if (r != 0) return ReturnsDirectly(msg) ? r : GetWindowLongPtrA(h, DWLP_MSGRESULT);
-  if (msg == WM_INITDIALOG) return TRUE;
+  // A procedure answering 0 to WM_INITDIALOG chose the focus itself.
+  if (msg == WM_INITDIALOG) return proc != nullptr ? 0 : TRUE;
   return DialogDefault(h, msg, wp, lp);
 }
 

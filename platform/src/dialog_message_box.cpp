@@ -3,6 +3,7 @@
 // tells standard error what it said and returns its default button.
 #include "control_internal.h"
 #include "dialog_template.h"
+#include "window_internal.h"
 
 #include <cstdio>
 #include <string>
@@ -154,6 +155,10 @@ int MessageBoxA(HWND hWnd, LPCSTR text, LPCSTR caption, UINT type) {
   int nb = static_cast<int>(st.buttons.size());
   int buttons_w = nb * 50 + (nb - 1) * 6;
   int cx = std::max(text_x + text_w + 10, buttons_w + 20);
+  // The whole caption shows: its title, margins and close button, in the
+  // dialog units of the box's font (4 units to 6 pixels).
+  int caption_px = CaptionTitleWidth(title) + 8 + GetSystemMetrics(SM_CYCAPTION) + 4;
+  cx = std::max(cx, std::min((caption_px * 4 + 5) / 6, 450));
   int cy = 10 + text_h + 10 + 14 + 8;
 
   DlgSpec spec;

@@ -38,7 +38,10 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <climits>
+#include <cstdlib>
 #include <map>
 #include <strings.h>
 
@@ -87,7 +90,24 @@ std::string SockPath(const std::string& dir, pid_t pid) {
   return dir + "/win-" + std::to_string(pid) + ".sock";
 }
 
-bool Alive(pid_t pid) { return pid > 0 && kill(pid, 0) == 0; }
+// A killed process whose parent has not yet collected it still answers
+// kill(pid, 0): its state in /proc says it is gone.
+bool Alive(pid_t pid) {
+  if (pid <= 0 || kill(pid, 0) != 0) return false;
+  char path[48];
+  snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+  FILE* f = fopen(path, "r");
+  if (f == nullptr) return true;
+  char line[512] = {};
+  size_t n = fread(line, 1, sizeof line - 1, f);
+  fclose(f);
+  line[n] = '\0';
+  // "pid (name) S ...": the name may hold blanks and parentheses.
+  const char* close_paren = strrchr(line, ')');
+  if (close_paren == nullptr || close_paren[1] != ' ') return true;
+  char state = close_paren[2];
+  return state != 'Z' && state != 'X';
+}
 
 void Cleanup() {
   Registry& r = R();
@@ -447,6 +467,52 @@ DWORD RegistryProxyProcess(HWND proxy) {
 }
 
 namespace {
+// The listening sockets of the suite's processes ("win-<pid>.sock"), by
+// file name, from the kernel's table: read, not connected to, as a probe
+// would cost every peer a request to take. False when the table cannot be
+// read.
+bool ListeningSockets(std::multimap<std::string, std::string>* out) {
+  FILE* f = fopen("/proc/net/unix", "r");
+  if (f == nullptr) return false;
+  char line[4096 + 128];
+  bool header = true;
+  while (fgets(line, sizeof line, f) != nullptr) {
+    if (header) {
+      header = false;
+      continue;
+    }
+    // "Num: RefCount Protocol Flags Type St Inode Path"; Flags holds
+    // 0x10000 for a socket that accepts connections.
+    unsigned long flags = 0;
+    int path_at = 0;
+    if (sscanf(line, "%*s %*x %*x %lx %*x %*x %*u %n", &flags, &path_at) < 1 || path_at == 0) continue;
+    if ((flags & 0x10000) == 0) continue;
+    std::string path = line + path_at;
+    while (!path.empty() && (path.back() == '\n' || path.back() == '\r')) path.pop_back();
+    size_t slash = path.find_last_of('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.compare(0, 4, "win-") == 0) out->emplace(name, path);
+  }
+  fclose(f);
+  return true;
+}
+
+// Whether one of the listening sockets is the one at path: the owner may
+// have spelt the same folder differently (a link, "..").
+bool IsListening(const std::multimap<std::string, std::string>& listening, const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  auto range = listening.equal_range(path.substr(slash + 1));
+  if (range.first == range.second) return false;
+  char wanted[PATH_MAX];
+  bool resolved = realpath(path.c_str(), wanted) != nullptr;
+  for (auto it = range.first; it != range.second; ++it) {
+    if (it->second == path) return true;
+    char other[PATH_MAX];
+    if (resolved && realpath(it->second.c_str(), other) != nullptr && strcmp(other, wanted) == 0) return true;
+  }
+  return false;
+}
+
 // The other live processes that publish windows; lists of gone ones are
 // removed.
 std::vector<pid_t> PeerPids(const std::string& dir) {
@@ -463,8 +529,13 @@ std::vector<pid_t> PeerPids(const std::string& dir) {
     pids.push_back(static_cast<pid_t>(pid));
   }
   closedir(d);
+  std::multimap<std::string, std::string> listening;
+  bool known = !pids.empty() && ListeningSockets(&listening);
   for (pid_t pid : pids) {
-    if (!Alive(pid)) {
+    // A list of a pid now used by a program that is not ours (or by one of
+    // ours killed before it could remove its files) has no socket taking
+    // connections behind it.
+    if (!Alive(pid) || (known && !IsListening(listening, SockPath(dir, pid)))) {
       unlink(ListPath(dir, pid).c_str());
       unlink(SockPath(dir, pid).c_str());
       continue;

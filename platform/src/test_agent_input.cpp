@@ -1,6 +1,6 @@
 // Injected mouse and keyboard input: finds the window the hardware would
 // deliver to (the capture window, else the one under the point), activates
-// on a press, tells double clicks by the class style and the clock, and
+// on a press, tells double clicks by the class style and the event times, and
 // queues the messages with the key state they carry.
 #include "platform/clock.h"
 #include "platform/test_agent.h"
@@ -51,12 +51,14 @@ HWND MdiChildOf(Window* w) {
 }
 
 BOOL Inject(HWND hwnd, int x, int y, int button, Mouse kind) {
+  InputState& in = Input();
+  DWORD now = in.has_event_time ? in.event_time : GetTickCount();
+  in.has_event_time = false;
   if (button < 0 || button > 2) return FALSE;
   Window* origin = WinGet(hwnd);
   if (origin == nullptr) return FALSE;
   POINT pt = {x, y};
   ClientToScreen(hwnd, &pt);
-  InputState& in = Input();
   in.cursor = pt;
   HWND capture = GetCapture();
   HWND target = capture != 0 ? capture : WindowFromPoint(pt);
@@ -92,7 +94,6 @@ BOOL Inject(HWND hwnd, int x, int y, int button, Mouse kind) {
   }
   if (kind != Mouse::Move) InputPressKey(in.async_keys, kVk[button], kind == Mouse::Down);
   if (eat) return TRUE;
-  DWORD now = GetTickCount();
   UINT msg = base;
   if (kind == Mouse::Down) {
     bool dbl = (tw->cls->style & CS_DBLCLKS) && in.last_down_hwnd == target &&

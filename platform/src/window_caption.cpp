@@ -6,13 +6,21 @@
 
 namespace voka {
 
+namespace {
+
+HFONT CaptionFont(int caption_height) {
+  return CreateFontA(-(caption_height * 2 / 3), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, ANSI_CHARSET,
+                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
+                     "MS Sans Serif");
+}
+
+}  // namespace
+
 void PaintCaptionTitle(HWND hwnd, RECT caption, const std::string& text, bool active) {
   HDC dc = GetWindowDC(hwnd);
   if (dc == 0) return;
   const int height = caption.bottom - caption.top;
-  HFONT font = CreateFontA(-(height * 2 / 3), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, ANSI_CHARSET,
-                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                           DEFAULT_PITCH | FF_SWISS, "MS Sans Serif");
+  HFONT font = CaptionFont(height);
   HGDIOBJ old = font != 0 ? SelectObject(dc, font) : 0;
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
@@ -47,6 +55,20 @@ CaptionButtonRects CaptionButtonsOf(const Window* w) {
   }
   if (w->style & WS_MINIMIZEBOX) out.minimize = {x, top, x + bs, top + bs - 2};
   return out;
+}
+
+int CaptionTitleWidth(const std::string& text) {
+  if (text.empty()) return 0;
+  HDC dc = GetDC(0);
+  if (dc == 0) return 0;
+  HFONT font = CaptionFont(GetSystemMetrics(SM_CYCAPTION) - 1);
+  HGDIOBJ old = font != 0 ? SelectObject(dc, font) : 0;
+  SIZE size = {0, 0};
+  GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  if (old != 0) SelectObject(dc, old);
+  if (font != 0) DeleteObject(font);
+  ReleaseDC(0, dc);
+  return size.cx;
 }
 
 }  // namespace voka

@@ -190,6 +190,12 @@ struct InputState {
   UINT last_down_msg = 0;
   DWORD last_down_time = 0;
   POINT last_down_pt = {0, 0};
+  // The time of the hardware event being injected (the display's own event
+  // time on the tick clock), used once by the next mouse injection in place
+  // of the tick count: a program that reads a double click's second press
+  // late must still see it as quick as the person made it.
+  DWORD event_time = 0;
+  bool has_event_time = false;
   HCURSOR current_cursor = 0;
   int cursor_count = 0;
   UINT double_click_ms = 500;
@@ -213,6 +219,8 @@ bool RegistryProxyText(HWND proxy, std::string* text);
 HWND RegistryProxyRelative(HWND proxy, bool parent);
 // Draws a window's title into its caption bar (left aligned, one line).
 void PaintCaptionTitle(HWND hwnd, RECT caption, const std::string& text, bool active);
+// Pixels the caption's title takes in the caption font.
+int CaptionTitleWidth(const std::string& text);
 // The close button's hit-test code (the public header stops at the codes
 // the system's code uses).
 #ifndef HTCLOSE

@@ -1,8 +1,11 @@
 // X events become the platform's input, queued as the test agent's input
 // is (through the same delivery: capture, hit test, activation, double
-// clicks by class style and the double-click time), with the platform's
-// clock and screen coordinates at the moment the event is read.
+// clicks by class style and the double-click time), with the screen
+// coordinates at the moment the event is read and, for the mouse, the
+// time X gave the event, on the platform's clock.
+#include "platform/clock.h"
 #include "platform/test_agent.h"
+#include "window_internal.h"
 #include "x11_internal.h"
 
 #include <X11/keysym.h>
@@ -14,6 +17,24 @@ bool KeyFromChar(unsigned char c, UINT* vk, bool* shift);
 namespace {
 
 constexpr int kWheelDelta = 120;
+
+// The server's event time on the tick clock. The two clocks run at the same
+// rate from different starts; the offset is the least delay seen between an
+// event and its reading, so an event read late keeps the time it was made.
+DWORD TickOfServerTime(Time server) {
+  static bool known = false;
+  static DWORD offset = 0;
+  DWORD delay = GetTickCount() - static_cast<DWORD>(server);
+  if (!known || static_cast<int32_t>(delay - offset) < 0) offset = delay;
+  known = true;
+  return static_cast<DWORD>(server) + offset;
+}
+
+// The next mouse injection takes the X event's time.
+void UseEventTime(Time server) {
+  Input().event_time = TickOfServerTime(server);
+  Input().has_event_time = true;
+}
 
 struct KeyMap {
   KeySym sym;
@@ -108,6 +129,7 @@ bool Button(XButtonEvent* ev, bool down) {
   POINT p = ScreenPointOf(ev->window, ev->x, ev->y, ev->x_root, ev->y_root);
   int x = p.x;
   int y = p.y;
+  UseEventTime(ev->time);
   switch (ev->button) {
     case Button1: return down ? VokaAgentMouseDown(desk, x, y, VOKA_BUTTON_LEFT) : VokaAgentMouseUp(desk, x, y, VOKA_BUTTON_LEFT);
     case Button2: return down ? VokaAgentMouseDown(desk, x, y, VOKA_BUTTON_MIDDLE) : VokaAgentMouseUp(desk, x, y, VOKA_BUTTON_MIDDLE);
@@ -118,16 +140,18 @@ bool Button(XButtonEvent* ev, bool down) {
       // have it (the one holding the mouse, if any); to the focus window
       // when the one under the pointer takes no input.
       if (!down) return false;
+      Input().has_event_time = false;
       HWND target = WheelTarget(POINT{x, y});
       if (target == 0) return false;
       int delta = ev->button == Button4 ? kWheelDelta : -kWheelDelta;
       Input().cursor = {x, y};
       MSG m{target, WM_MOUSEWHEEL, MAKEWPARAM(InputMouseKeys(), static_cast<WORD>(delta)),
-            MAKELPARAM(x, y), GetTickCount(), {x, y}};
+            MAKELPARAM(x, y), TickOfServerTime(ev->time), {x, y}};
       QueuePostInput(m);
       return true;
     }
     default:
+      Input().has_event_time = false;
       return false;  // sideways scrolling: nothing here handles it
   }
 }
@@ -210,6 +234,7 @@ bool XHandleEvent(XEvent* ev) {
         last = later.xmotion;
       }
       POINT p = ScreenPointOf(last.window, last.x, last.y, last.x_root, last.y_root);
+      UseEventTime(last.time);
       return VokaAgentMouseMove(WinDesktopHandle(), p.x, p.y) != FALSE;
     }
     case Expose: {

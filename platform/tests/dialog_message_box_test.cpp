@@ -86,6 +86,34 @@ TEST_F(MessageBoxTest, ALongMessageHasRoomForTheRowsItWrapsTo) {
   EXPECT_EQ(VokaAgentFailures(), 0);
 }
 
+// A short message under a long caption: the box is wide enough for the
+// whole title beside its close button.
+TEST_F(MessageBoxTest, AShortMessageBoxShowsItsWholeTitle) {
+  HWND owner = MakeTop("Owner");
+  const std::string title = "VOKA/Base Message - Unable to open the database";
+  HDC dc = GetDC(0);
+  HFONT font = CreateFontA(-((GetSystemMetrics(SM_CYCAPTION) - 1) * 2 / 3), 0, 0, 0, FW_BOLD, FALSE, FALSE,
+                           FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                           DEFAULT_PITCH | FF_SWISS, "MS Sans Serif");
+  HGDIOBJ old = SelectObject(dc, font);
+  SIZE title_size{};
+  GetTextExtentPoint32A(dc, title.c_str(), static_cast<int>(title.size()), &title_size);
+  SelectObject(dc, old);
+  DeleteObject(font);
+  ReleaseDC(0, dc);
+  ASSERT_GT(title_size.cx, 200);
+  int width = 0;
+  VokaAgentWhenWindow("#32770", title.c_str(), [&](HWND box) {
+    RECT r{};
+    GetWindowRect(box, &r);
+    width = r.right - r.left;
+    Press(box, IDOK);
+  });
+  EXPECT_EQ(MessageBoxA(owner, "No.", title.c_str(), MB_OK), IDOK);
+  EXPECT_GE(width, title_size.cx + GetSystemMetrics(SM_CYCAPTION) + 2 * GetSystemMetrics(SM_CXDLGFRAME));
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
 TEST_F(MessageBoxTest, HelpButtonTellsTheOwnerAndLeavesTheBoxOpen) {
   HWND owner = MakeTop("Owner");
   int helps = 0;

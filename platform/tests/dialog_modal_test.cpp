@@ -87,6 +87,50 @@ TEST_F(DialogModal, WmInitDialogNamesTheFirstTabStop) {
   EXPECT_NE(r.init_focus, 0u);
 }
 
+// What a procedure answers to WM_INITDIALOG decides the first focus: TRUE
+// gives it to the first tab stop; FALSE keeps the control the procedure
+// chose, and a procedure that answers FALSE without choosing still gets the
+// first tab stop rather than no focus at all.
+struct FocusCase {
+  INT_PTR answer;
+  int chosen;  // control the procedure focuses, 0 for none
+  int expected;
+};
+FocusCase g_focus_case;
+
+INT_PTR CALLBACK FocusProc(HWND h, UINT msg, WPARAM wp, LPARAM) {
+  if (msg == WM_INITDIALOG) {
+    if (g_focus_case.chosen != 0) SetFocus(GetDlgItem(h, g_focus_case.chosen));
+    SetWindowLongPtrA(h, DWLP_USER, static_cast<LONG_PTR>(GetDlgCtrlID(static_cast<HWND>(wp))));
+    return g_focus_case.answer;
+  }
+  if (msg == WM_COMMAND && LOWORD(wp) == IDCANCEL) EndDialog(h, IDCANCEL);
+  return msg == WM_COMMAND;
+}
+
+TEST_F(DialogModal, TheInitAnswerDecidesTheFirstFocus) {
+  const FocusCase cases[] = {
+      {TRUE, 0, -1},             // the first tab stop
+      {TRUE, IDC_COUNT, -1},     // TRUE overrides a choice
+      {FALSE, IDC_COUNT, IDC_COUNT},
+      {FALSE, 0, -1},
+  };
+  for (const FocusCase& c : cases) {
+    g_focus_case = c;
+    int focused = 0, first = 0;
+    VokaAgentWhenWindow("#32770", "Form", [&](HWND dlg) {
+      focused = GetDlgCtrlID(GetFocus());
+      first = static_cast<int>(GetWindowLongPtrA(dlg, DWLP_USER));
+      Press(dlg, IDCANCEL);
+    });
+    EXPECT_EQ(DialogBoxParamA(0, MAKEINTRESOURCE(IDD_FORM), 0, FocusProc, 0), IDCANCEL);
+    ASSERT_NE(first, 0);
+    ASSERT_NE(first, IDC_COUNT);
+    EXPECT_EQ(focused, c.expected == -1 ? first : c.expected) << c.answer << " " << c.chosen;
+  }
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
 INT_PTR CALLBACK StubbornProc(HWND, UINT msg, WPARAM, LPARAM) {
   if (msg == WM_INITDIALOG) return TRUE;
   return msg == WM_COMMAND;  // ignores every command, IDCANCEL too

@@ -159,3 +159,74 @@ TEST_F(InstanceRegistry, OnlyTheOwnerKeepsTheListeningSocket) {
 }
 
 }  // namespace
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+// A killed instance leaves its list and socket behind, and until its parent
+// collects it, its pid still answers as a process: it is not found (a second
+// start would hand its file to nobody) and its files are removed.
+TEST_F(InstanceRegistry, AKilledInstanceNotYetCollectedIsNotFound) {
+  pid_t pid = proctest::Spawn("InstanceRegistryHelper.Peer", "peer", home_);
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(proctest::WaitFor([&]() { return FindWindowA(nullptr, "Running Helper") != 0; }));
+  std::string base = VokaRuntimeDir() + "/win-" + std::to_string(pid);
+  ASSERT_EQ(kill(pid, SIGKILL), 0);
+  // Not collected yet: the pid stays taken while it is checked.
+  siginfo_t info{};
+  ASSERT_EQ(waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT), 0);
+  EXPECT_TRUE(Exists(base + ".list"));
+  EXPECT_EQ(FindWindowA(nullptr, "Running Helper"), 0u);
+  EXPECT_FALSE(Exists(base + ".list"));
+  EXPECT_FALSE(Exists(base + ".sock"));
+  int status = 0;
+  EXPECT_EQ(waitpid(pid, &status, 0), pid);
+}
+
+// A list left under a pid that a program of another kind now uses names
+// nothing: no socket of ours listens behind it.
+TEST_F(InstanceRegistry, AListUnderAReusedPidIsNotFound) {
+  int gate[2];
+  ASSERT_EQ(pipe(gate), 0);
+  pid_t other = fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    char c;
+    close(gate[1]);
+    _exit(read(gate[0], &c, 1) >= 0 ? 0 : 1);
+  }
+  close(gate[0]);
+  std::string base = VokaRuntimeDir() + "/win-" + std::to_string(other);
+  FILE* f = fopen((base + ".list").c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  fputs("123\tPeerWindow\tGhost\n", f);
+  fclose(f);
+  ASSERT_EQ(chmod((base + ".list").c_str(), 0600), 0);
+  int s = socket(AF_UNIX, SOCK_STREAM, 0);  // bound, never listening
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  snprintf(addr.sun_path, sizeof addr.sun_path, "%s.sock", base.c_str());
+  ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  close(s);
+  EXPECT_EQ(FindWindowA(nullptr, "Ghost"), 0u);
+  EXPECT_FALSE(Exists(base + ".list"));
+  close(gate[1]);
+  EXPECT_EQ(proctest::Reap(other), 0);
+}
+
+// A peer that names the same home through a link is the same user's
+// program: it is found, and its files are left alone.
+TEST_F(InstanceRegistry, APeerWhoseHomeIsSpeltThroughALinkIsFound) {
+  std::string link = home_ + "-link";
+  ASSERT_EQ(symlink(home_.c_str(), link.c_str()), 0);
+  pid_t pid = proctest::Spawn("InstanceRegistryHelper.Peer", "peer", link);
+  ASSERT_GT(pid, 0);
+  HWND peer = 0;
+  EXPECT_TRUE(proctest::WaitFor([&]() { return (peer = FindWindowA(nullptr, "Running Helper")) != 0; }));
+  EXPECT_TRUE(PostMessageA(peer, kNewInstance, 3, 4));
+  EXPECT_TRUE(PostMessageA(peer, kStop, 0, 0));
+  EXPECT_EQ(proctest::Reap(pid), 0);
+  unlink(link.c_str());
+}

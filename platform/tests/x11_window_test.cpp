@@ -106,6 +106,37 @@ TEST_F(XWindows, ClickReachesTheChildAtItsPoint) {
   EXPECT_TRUE(down);
 }
 
+// A double click is told by the times X gave the presses, not by when the
+// program read them: a program busy after the first press (a slow redraw)
+// still sees the second one as the double click the person made.
+TEST_F(XWindows, DoubleClickReadLateIsStillADoubleClick) {
+  MakeFrame();
+  ASSERT_NE(Shown(frame_), 0u);
+  POINT p = {37, 21};
+  ClientToScreen(child_, &p);
+  Log().clear();
+  auto seen = [&](UINT msg, size_t count) {
+    size_t n = 0;
+    for (const Received& r : Log())
+      if (r.hwnd == child_ && r.msg == msg) ++n;
+    return n >= count;
+  };
+  LONG double_time = -1;
+  Handlers()[child_] = [&double_time](HWND, UINT m, WPARAM, LPARAM, LRESULT*) {
+    if (m == WM_LBUTTONDBLCLK) double_time = GetMessageTime();
+    return false;
+  };
+  Click(p.x, p.y);
+  ASSERT_TRUE(PumpUntil([&] { return seen(WM_LBUTTONUP, 1); }));
+  VokaClockAdvance(2 * GetDoubleClickTime());  // busy before reading on
+  Click(p.x, p.y);
+  ASSERT_TRUE(PumpUntil([&] { return seen(WM_LBUTTONUP, 2); }));
+  EXPECT_TRUE(seen(WM_LBUTTONDBLCLK, 1));
+  // The message's time is the event's, not the reading's.
+  EXPECT_LT(static_cast<DWORD>(double_time), GetTickCount() - GetDoubleClickTime());
+  Handlers().erase(child_);
+}
+
 // Without a window manager, a move that another program asks of X (as
 // xdotool's windowmove does) moves the platform's window too, so that
 // clicks and menus keep to what X shows.

@@ -206,6 +206,13 @@ TEST_F(FormMouseRun, WithABoxSelectedTheObjectMenuOffersPartitionAndMultiply) {
   VokaAgentAddStep([&answered] {
     HWND dialog = VokaAgentFindWindow(nullptr, "Partition Form Box");
     ASSERT_NE(dialog, HWND(0));
+    // It opens in Vertical partitions, its count selected for typing over.
+    EXPECT_EQ(GetFocus(), GetDlgItem(dialog, 10));
+    DWORD from = 0, to = 0;
+    SendDlgItemMessageA(dialog, 10, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    EXPECT_EQ(from, 0u);
+    EXPECT_EQ(to, static_cast<DWORD>(GetWindowTextLengthA(GetDlgItem(dialog, 10))));
+    EXPECT_GT(to, 0u);
     SetDlgItemTextA(dialog, 11, "2");
     SetDlgItemTextA(dialog, 10, "1");
     SendMessageA(dialog, WM_COMMAND, IDOK, 0);

@@ -511,6 +511,20 @@ TEST_F(QELMessageBoxTest, AgentAnswersWhenTheTriggerDoesNot) {
   EXPECT_EQ(VokaAgentFailures(), 0);
 }
 
+// The formatted message keeps at most 1539 characters, whatever the file
+// name put into it.
+TEST_F(QELMessageBoxTest, AMessageIsCutAt1539Characters) {
+  std::string name(3000, 'n');
+  size_t shown = 0;
+  VokaAgentWhenWindow("#32770", "VOKA/Draw Message", [&](HWND box) {
+    shown = static_cast<size_t>(GetWindowTextLengthA(GetDlgItem(box, 0xFFFF)));
+    VokaAgentCommand(box, IDOK);
+  });
+  EXPECT_EQ(QELErrorWindow(nullptr, 4001, name.c_str(), nullptr), IDOK);
+  EXPECT_EQ(shown, 1539u);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
 TEST_F(QELMessageBoxTest, HeadlessWithoutAnswerGivesTheDefault) {
   VokaTestAgentEnable(false);
   int headless = VokaMessageBoxHeadlessCount();

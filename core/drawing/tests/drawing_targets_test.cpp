@@ -148,10 +148,11 @@ TEST_F(DrawingTest, PushingTheSameWindowTwiceSharesItsDC) {
 }
 
 TEST_F(DrawingTest, TheTwelfthPushIsRefused) {
-  for (int i = 0; i < kQELTargetDepth; ++i) ASSERT_EQ(QELPushWindow(window_), 1) << i;
+  // Eleven targets nest; the depth is the one drawing code relies on.
+  for (int i = 0; i < 11; ++i) ASSERT_EQ(QELPushWindow(window_), 1) << i;
   EXPECT_EQ(QELPushWindow(window_), 0);
-  EXPECT_EQ(qelTargetDepth(), kQELTargetDepth);
-  for (int i = 0; i < kQELTargetDepth; ++i) QELPopWindow();
+  EXPECT_EQ(qelTargetDepth(), 11);
+  for (int i = 0; i < 11; ++i) QELPopWindow();
   EXPECT_EQ(qelTargetDepth(), 0);
   EXPECT_EQ(qelCurrentTarget(), nullptr);
   EXPECT_EQ(QELGetTargetDC(), 0u);

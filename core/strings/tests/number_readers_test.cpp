@@ -74,6 +74,25 @@ TEST(CoreNumberReaders, Integers) {
   EXPECT_EQ(QELReadInt(nullptr, &value), 0);
 }
 
+// At most 99 characters make a number: the rest stays in the file.
+TEST(CoreNumberReaders, ANumberIsAtMost99Characters) {
+  const std::string zeros(99, '0');
+  TextStream ints(zeros + "12");
+  int32_t value = -1;
+  ASSERT_EQ(QELReadInt(ints.file(), &value), 1);
+  EXPECT_EQ(value, 0);
+  EXPECT_EQ(ints.Rest(), "12");
+  TextStream reals("0." + std::string(97, '0') + "12");
+  double real = -1.0;
+  ASSERT_EQ(QELReadReal(reals.file(), &real), 1);
+  EXPECT_DOUBLE_EQ(real, 0.0);
+  EXPECT_EQ(reals.Rest(), "12");
+  TextStream hex(zeros + "1F");
+  ASSERT_EQ(QELReadHex(hex.file(), &value), 1);
+  EXPECT_EQ(value, 0);
+  EXPECT_EQ(hex.Rest(), "1F");
+}
+
 TEST(CoreNumberReaders, Hexadecimal) {
   struct Case {
     const char* text;

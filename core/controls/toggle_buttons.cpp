@@ -91,10 +91,15 @@ void QELDrawToggleButton(HWND button, LPARAM draw_item) {
     // leaves no stale pixels around it.
     FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
     if (text[0] != 0) {
+      // The owner's drawing context comes with the system font: the text
+      // takes the button's own (its dialog's) font like every other label.
+      HGDIOBJ font = static_cast<HGDIOBJ>(SendMessageA(button, WM_GETFONT, 0, 0));
+      HGDIOBJ old_font = font != 0 ? SelectObject(dc, font) : HGDIOBJ(0);
       int mode = SetBkMode(dc, TRANSPARENT);
       RECT tr = r;
       DrawTextA(dc, text, -1, &tr, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
       SetBkMode(dc, mode);
+      if (old_font != 0) SelectObject(dc, old_font);
     } else {
       HBITMAP bitmap = BitmapOf(button);
       if (bitmap == 0) {

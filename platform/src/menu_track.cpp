@@ -8,6 +8,7 @@
 // stays queued for the window under the pointer.
 #include "control_internal.h"
 #include "menu_internal.h"
+#include "window_internal.h"
 
 #include <algorithm>
 #include <cctype>
@@ -453,8 +454,10 @@ UINT TrackLevel(HMENU hMenu, UINT flags, int x, int y, HWND hWnd, Tracking* pare
   t.owner = hWnd;
   t.parent = parent;
   HWND owner_window = parent != nullptr ? parent->win : hWnd;
-  HWND win = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "#32768", "", WS_POPUP | WS_BORDER, at.x, at.y,
-                             w, h, owner_window, 0, 0, nullptr);
+  // The menu takes the keys but never the activation: the window it was
+  // opened over stays active, as does what its program is doing there.
+  HWND win = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, "#32768", "",
+                             WS_POPUP | WS_BORDER, at.x, at.y, w, h, owner_window, 0, 0, nullptr);
   if (win == 0) return 0;
   t.win = win;
   *States().Make(win) = &t;
@@ -465,7 +468,9 @@ UINT TrackLevel(HMENU hMenu, UINT flags, int x, int y, HWND hWnd, Tracking* pare
   RunMenuLoop(&t);
   if (IsWindow(win)) DestroyWindow(win);
   t.win = 0;
-  if (parent == nullptr && old_focus != 0 && IsWindow(old_focus)) SetFocus(old_focus);
+  // A submenu gives the keys back to its parent menu, the last menu to the
+  // window that had them.
+  if (old_focus != 0 && IsWindow(old_focus)) SetFocus(old_focus);
   return t.chosen;
 }
 

@@ -111,7 +111,9 @@ HWND SetFocus(HWND hWnd) {
   if (w == nullptr || w->destroying) return 0;
   if (hWnd == old) return old;
   Window* top = TopLevelOf(hWnd);
-  if (top != nullptr && s.active != top->hwnd) {
+  // A window that never takes the activation (a menu) gets the keys
+  // while the active window stays as it is.
+  if (top != nullptr && s.active != top->hwnd && !(top->ex_style & WS_EX_NOACTIVATE)) {
     FocusActivate(top->hwnd, false, false);
     old = s.focus;
     if (WinGet(hWnd) == nullptr) return 0;

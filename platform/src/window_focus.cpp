@@ -111,9 +111,7 @@ HWND SetFocus(HWND hWnd) {
   if (w == nullptr || w->destroying) return 0;
   if (hWnd == old) return old;
   Window* top = TopLevelOf(hWnd);
-  // A window that never takes the activation (a menu) gets the keys
-  // while the active window stays as it is.
-  if (top != nullptr && s.active != top->hwnd && !(top->ex_style & WS_EX_NOACTIVATE)) {
+  if (top != nullptr && s.active != top->hwnd) {
     FocusActivate(top->hwnd, false, false);
     old = s.focus;
     if (WinGet(hWnd) == nullptr) return 0;

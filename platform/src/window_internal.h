@@ -256,12 +256,6 @@ inline bool RectEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r
 // Sizes of windows are held within this range, so no request makes an
 // unbounded surface.
 constexpr int kMaxWindowExtent = 16384;
-
-// Extended style of a top-level window that takes the focus without the
-// activation (the system's value): menus.
-#ifndef WS_EX_NOACTIVATE
-#define WS_EX_NOACTIVATE 0x08000000u
-#endif
 constexpr int kMaxSurfaceExtent = 4096;
 
 }  // namespace voka

@@ -102,9 +102,10 @@ TEST_F(MenuKeys, EscapeGoesBackToTheBarThenLeaves) {
 }
 
 // A program that ends its work in a child (a text being typed) when its
-// window is deactivated must keep it over a menu: the menu and its submenus
-// take the keys without taking the activation, and the focus comes back.
-TEST_F(MenuKeys, AnOpenMenuLeavesItsWindowActiveAndGivesTheFocusBack) {
+// window is deactivated or the child loses the focus must keep it over a
+// menu: the bar and its menus take the keys without the activation or the
+// focus.
+TEST_F(MenuKeys, AnOpenMenuLeavesItsWindowActiveAndTheFocusWhereItWas) {
   HWND child = MakeChild(w_, 5);
   SetFocus(child);
   HWND active_in_menu = 0;
@@ -117,10 +118,13 @@ TEST_F(MenuKeys, AnOpenMenuLeavesItsWindowActiveAndGivesTheFocusBack) {
   std::vector<UINT> cmds = Commands();
   EXPECT_EQ(cmds, (std::vector<UINT>{IDM_ITALIC}));
   EXPECT_EQ(active_in_menu, w_);
-  bool deactivated = false;
-  for (const wintest::Received& r : wintest::Log())
+  bool deactivated = false, focus_lost = false;
+  for (const wintest::Received& r : wintest::Log()) {
     if (r.hwnd == w_ && r.msg == WM_ACTIVATE && LOWORD(r.wp) == WA_INACTIVE) deactivated = true;
+    if (r.hwnd == child && r.msg == WM_KILLFOCUS) focus_lost = true;
+  }
   EXPECT_FALSE(deactivated);
+  EXPECT_FALSE(focus_lost);
   EXPECT_EQ(GetActiveWindow(), w_);
   EXPECT_EQ(GetFocus(), child);
 }

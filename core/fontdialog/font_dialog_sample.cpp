@@ -1,6 +1,8 @@
 // The Font dialog's sample: a chemical formula as styled text, restyled
 // whenever a choice changes and drawn into the sample control.
 #include "core/drawing/drawing_layer.h"
+#include "core/drawing/drawing_state.h"
+#include "core/fonts/font_cache.h"
 #include "core/fontdialog/font_dialog_internal.h"
 #include "core/styledtext/edit_text_layout.h"
 
@@ -38,7 +40,13 @@ void DrawInto(HWND window, EditTextHandle sample, COLORREF colour) {
   IntersectClipRect(dc, client.left, client.top, client.right, client.bottom);
   QELPenState pen{};
   QELGetPenState(&pen);
+  // The sample is drawn in the control's pixels, whatever mapping the
+  // caller (a zoomed drawing running a Text command) has on.
+  QELDrawingState& state = qelDrawing();
+  int mapped = state.mapped;
   QELSwapTargetDC(dc);
+  state.mapped = 0;
+  QELUpdatePixelSize();
   RECT box = client;
   MSToQELRect(&box);
   QELEraseRect(&box);
@@ -46,6 +54,12 @@ void DrawInto(HWND window, EditTextHandle sample, COLORREF colour) {
   QELSetPenColor(&colour);
   QELDrawFormattedText(sample, &box);
   QELSwapTargetDC(0);
+  // The caller's contexts kept their mapping; its units come back.
+  if (mapped) {
+    state.mapped = 1;
+    QELUpdateFontMetrics();
+    QELUpdatePixelSize();
+  }
   QELSetPen(&pen);
   ReleaseDC(window, dc);
 }

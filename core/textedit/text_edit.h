@@ -54,7 +54,7 @@ void EditTextTypeChar(EditTextContext* c, uint8_t code, int from_char_message);
 void EditTextBackspace(EditTextContext* c);
 void EditTextDeleteForward(EditTextContext* c);
 void EditTextDeleteSelection(EditTextContext* c);
-void EditTextSelectRange(EditTextContext* c, int32_t anchor, int32_t moving_end);
+void EditTextSelectRangeForTest(EditTextContext* c, int32_t anchor, int32_t moving_end);
 // Inserts plain text as pasted (carriage returns as line ends).
 void EditTextInsertPlain(EditTextContext* c, const char* text, int32_t size);
 // Pastes the clipboard's text; false when it was refused as too long (the

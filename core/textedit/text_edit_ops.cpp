@@ -61,7 +61,7 @@ void InsertAtCaret(EditTextContext* c, uint8_t code) {
 
 }  // namespace
 
-void EditTextSelectRange(EditTextContext* c, int32_t anchor, int32_t moving_end) {
+void EditTextSelectRangeForTest(EditTextContext* c, int32_t anchor, int32_t moving_end) {
   c->anchor = anchor;
   c->moving_end = moving_end;
   c->caret = moving_end;

@@ -4,9 +4,12 @@
 // text's size and style, applies what OK takes and nothing on Cancel.
 #include "core/fontdialog/font_dialog.h"
 #include "core/menus/menu_table.h"
+#include "core/styledtext/edit_text.h"
+#include "core/textedit/in_place_edit.h"
 #include "draw/tests/canvas_program.h"
 #include "platform/test_agent.h"
 #include "platform/windows.h"
+#include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
 #include "sketch/tools/font_attributes.h"
 
@@ -108,3 +111,40 @@ TEST_F(TextMenuProgram, FontShowsTheTextsSizeAndAppliesWhatOkTakes) {
 }
 
 }  // namespace
+
+// A Text menu item chosen from the menu bar, as a user opens it, while a
+// text is being typed: the typed selection takes the style and the typing
+// goes on (opening the menu once ended the edit and dropped the command).
+TEST_F(TextMenuProgram, TheTextMenuFromItsBarStylesTheSelectionBeingTyped) {
+  Tool(kTextTool);
+  VokaAgentMouseDown(window_->window, at_.x + 2, at_.y, VOKA_BUTTON_LEFT);
+  VokaAgentMouseUp(window_->window, at_.x + 2, at_.y, VOKA_BUTTON_LEFT);
+  Pump();
+  ASSERT_TRUE(QELEditTextActive());
+  VokaAgentKey(VK_END, true);
+  VokaAgentKey(VK_END, false);
+  VokaAgentKey(VK_SHIFT, true);
+  VokaAgentKey(VK_HOME, true);
+  VokaAgentKey(VK_HOME, false);
+  VokaAgentKey(VK_SHIFT, false);
+  Pump();
+  TypeMenuKeys({"t", "b"});  // Text > Bold
+  Pump();
+  EXPECT_TRUE(QELEditTextActive());
+  VokaAgentKey(VK_END, true);
+  VokaAgentKey(VK_END, false);
+  VokaAgentTypeText("d");
+  Pump();
+  Tool(kSelectTool);
+  std::string text;
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    for (int32_t i = 0; i < d->sketch->itemCount; ++i) {
+      if (d->sketch->items[i].type != kObjText || !d->sketch->items[i].rec) continue;
+      char chars[32] = {0};
+      QELEditTextToStr(GetTextObjText(d->sketch, i), chars, sizeof chars);
+      text = chars;
+    }
+  });
+  EXPECT_EQ(text, "abcd");  // the typing went on after the menu
+  EXPECT_EQ(Style() & 1, 1);
+}

@@ -483,6 +483,13 @@ LRESULT EditMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (Multi(h) && m != nullptr && m->message == WM_KEYDOWN &&
           (m->wParam == VK_ESCAPE || m->wParam == VK_TAB))
         code &= ~DLGC_WANTALLKEYS;
+      // The field of a combo box whose list is dropped: Escape and Enter
+      // close the list (the key goes on to the combo box), not the dialog.
+      HWND parent = GetParent(h);
+      char cls[16] = {};
+      if (m != nullptr && (wp == VK_ESCAPE || wp == VK_RETURN) && parent != 0 && GetDlgCtrlID(h) == 1001 &&
+          GetClassNameA(parent, cls, sizeof cls) > 0 && strcasecmp(cls, "ComboBox") == 0)
+        code |= SendMessageA(parent, WM_GETDLGCODE, wp, lp) & DLGC_WANTMESSAGE;
       return code;
     }
     case WM_SETTEXT: {

@@ -76,9 +76,11 @@ bool MenuBarSelected();
 enum class MenuMouse { kDispatch, kEat, kLeave };
 // The modal loop of a menu: runs until done() answers true; mouse messages
 // pass through mouse() before they are taken from the queue. WM_QUIT, or
-// nothing left to happen (the headless rule), calls cancel().
+// nothing left to happen (the headless rule), calls cancel(). Keys go to
+// keys, whatever window has the focus: a menu never takes the focus from
+// the window the user works in.
 void MenuRunLoop(const std::function<bool()>& done, const std::function<void()>& cancel,
-                 const std::function<MenuMouse(const MSG&)>& mouse);
+                 const std::function<MenuMouse(const MSG&)>& mouse, HWND keys);
 bool MenuIsPress(UINT msg);
 // The screen point of a mouse message.
 POINT MenuScreenPoint(const MSG& m);

@@ -152,8 +152,6 @@ BarSelection WaitOnBar(HWND hwnd, HMENU bar, int index) {
   }
   BarSelection* outer = g_selection;
   g_selection = &s;
-  HWND old_focus = GetFocus();
-  SetFocus(keys);
   auto leave = [&s] {
     s.action = BarSelection::kLeave;
     s.done = true;
@@ -164,10 +162,9 @@ BarSelection WaitOnBar(HWND hwnd, HMENU bar, int index) {
     if (!MenuIsPress(m.message) || MenuBarItemAt(hwnd, bar, MenuScreenPoint(m)) >= 0) return MenuMouse::kDispatch;
     leave();
     return MenuMouse::kLeave;
-  });
+  }, keys);
   g_selection = outer;
   DestroyWindow(keys);
-  if (old_focus != 0 && IsWindow(old_focus)) SetFocus(old_focus);
   return s;
 }
 

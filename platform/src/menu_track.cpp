@@ -157,7 +157,6 @@ void OpenChild(Tracking* t, int index, bool keyboard) {
       t->done = true;
     }
     if (t->done || !IsWindow(t->win)) return;
-    SetFocus(t->win);
     index = t->pending_open;
     keyboard = false;
     if (t->pending_click >= 0) {
@@ -394,7 +393,7 @@ MenuMouse FilterMouse(Tracking* t, const MSG& m) {
 // The modal loop of one level: runs until the level is done.
 void RunMenuLoop(Tracking* t) {
   MenuRunLoop([t] { return t->done || !IsWindow(t->win); }, [t] { CancelAll(t); },
-              [t](const MSG& m) { return FilterMouse(t, m); });
+              [t](const MSG& m) { return FilterMouse(t, m); }, t->win);
 }
 
 bool Overlaps(const RECT& a, const RECT& b) {
@@ -459,13 +458,14 @@ UINT TrackLevel(HMENU hMenu, UINT flags, int x, int y, HWND hWnd, Tracking* pare
   t.win = win;
   *States().Make(win) = &t;
   if (keyboard) SetHot(&t, FirstSelectable(hMenu));
+  // Shown without the activation and run without the focus: the window the
+  // menu was opened over stays active and keeps its focus (a text being
+  // typed there goes on after the command), while the loop hands the keys
+  // to the innermost open menu.
   ShowWindow(win, SW_SHOWNA);
-  HWND old_focus = GetFocus();
-  SetFocus(win);
   RunMenuLoop(&t);
   if (IsWindow(win)) DestroyWindow(win);
   t.win = 0;
-  if (parent == nullptr && old_focus != 0 && IsWindow(old_focus)) SetFocus(old_focus);
   return t.chosen;
 }
 
@@ -500,7 +500,7 @@ int MenuBarItemAt(HWND hwnd, HMENU bar, POINT p) {
 }
 
 void MenuRunLoop(const std::function<bool()>& done, const std::function<void()>& cancel,
-                 const std::function<MenuMouse(const MSG&)>& mouse) {
+                 const std::function<MenuMouse(const MSG&)>& mouse, HWND keys) {
   struct Ctx {
     const std::function<void()>* cancel;
   } ctx{&cancel};
@@ -527,6 +527,7 @@ void MenuRunLoop(const std::function<bool()>& done, const std::function<void()>&
     if (a == MenuMouse::kLeave) break;
     PeekMessageA(&m, 0, 0, 0, PM_REMOVE);
     if (a == MenuMouse::kEat) continue;
+    if (keys != 0 && m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST) m.hwnd = keys;
     TranslateMessage(&m);
     DispatchMessageA(&m);
   }

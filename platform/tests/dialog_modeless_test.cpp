@@ -109,6 +109,33 @@ TEST_F(DialogModeless, EscapeOnADroppedListClosesOnlyTheList) {
   }
 }
 
+// The same with the focus in the field of an editable combo box (the Font
+// dialog's face and size boxes): the field asks its combo box.
+TEST_F(DialogModeless, EscapeInTheFieldOfADroppedComboClosesOnlyTheList) {
+  for (UINT vk : {VK_ESCAPE, VK_RETURN}) {
+    Commands().clear();
+    HWND dlg = CreateDialogParamA(0, MAKEINTRESOURCE(IDD_ALL), 0, NavProc, 0);
+    ASSERT_NE(dlg, 0u);
+    HWND combo = CreateWindowExA(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWN, 150,
+                                 120, 60, 80, dlg, static_cast<HMENU>(300), 0, nullptr);
+    ASSERT_NE(combo, 0u);
+    for (const char* item : {"10", "12", "14"})
+      SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+    PumpDialog(dlg);
+    HWND field = GetDlgItem(combo, 1001);
+    ASSERT_NE(field, 0u);
+    SetFocus(field);
+    SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    ASSERT_TRUE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
+    Key(dlg, vk);
+    EXPECT_FALSE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0)) << vk;
+    EXPECT_TRUE(Commands().empty()) << vk;
+    Key(dlg, VK_ESCAPE);
+    EXPECT_EQ(Commands(), (std::vector<int>{IDCANCEL})) << vk;
+    DestroyWindow(dlg);
+  }
+}
+
 TEST_F(DialogModeless, ArrowsMoveWithinARadioGroupAndCheckIt) {
   HWND dlg = CreateDialogParamA(0, MAKEINTRESOURCE(IDD_FORM), 0, NavProc, 0);
   ASSERT_NE(dlg, 0u);

@@ -101,6 +101,34 @@ TEST_F(MenuKeys, EscapeGoesBackToTheBarThenLeaves) {
   EXPECT_EQ(VokaAgentPendingSteps(), 0u);
 }
 
+// A program that ends its work in a child (a text being typed) when its
+// window is deactivated or the child loses the focus must keep it over a
+// menu: the bar and its menus take the keys without the activation or the
+// focus.
+TEST_F(MenuKeys, AnOpenMenuLeavesItsWindowActiveAndTheFocusWhereItWas) {
+  HWND child = MakeChild(w_, 5);
+  SetFocus(child);
+  HWND active_in_menu = 0;
+  KeyStep(VK_F10);
+  KeyStep(VK_RIGHT);  // Style
+  KeyStep(VK_DOWN);   // opens it
+  VokaAgentAddStep([&] { active_in_menu = GetActiveWindow(); });
+  KeyStep(VK_DOWN);  // Italic
+  KeyStep(VK_RETURN);
+  std::vector<UINT> cmds = Commands();
+  EXPECT_EQ(cmds, (std::vector<UINT>{IDM_ITALIC}));
+  EXPECT_EQ(active_in_menu, w_);
+  bool deactivated = false, focus_lost = false;
+  for (const wintest::Received& r : wintest::Log()) {
+    if (r.hwnd == w_ && r.msg == WM_ACTIVATE && LOWORD(r.wp) == WA_INACTIVE) deactivated = true;
+    if (r.hwnd == child && r.msg == WM_KILLFOCUS) focus_lost = true;
+  }
+  EXPECT_FALSE(deactivated);
+  EXPECT_FALSE(focus_lost);
+  EXPECT_EQ(GetActiveWindow(), w_);
+  EXPECT_EQ(GetFocus(), child);
+}
+
 TEST_F(MenuKeys, HeadlessWithNobodyAnsweringTheBarIsLeft) {
   VokaAgentKey(VK_F10, true);
   VokaAgentKey(VK_F10, false);
@@ -153,6 +181,19 @@ TEST_F(Cascades, LeftClosesTheSubmenuOnly) {
   KeyStep(VK_UP);  // New
   KeyStep(VK_RETURN);
   EXPECT_EQ(TrackPopupMenu(menu_, TPM_RETURNCMD, 50, 50, 0, owner_, nullptr), 10);
+}
+
+TEST_F(Cascades, ASubmenuClosedByLeftGivesTheKeysBackToItsParentMenu) {
+  HWND child = MakeChild(owner_, 5);
+  SetFocus(child);
+  VokaAgentWhenWindow("#32768", nullptr, [](HWND) {});
+  CharStep("i");  // Import opens
+  KeyStep(VK_LEFT);
+  KeyStep(VK_DOWN);  // Close
+  KeyStep(VK_RETURN);
+  EXPECT_EQ(TrackPopupMenu(menu_, TPM_RETURNCMD, 50, 50, 0, owner_, nullptr), 12);
+  EXPECT_EQ(GetActiveWindow(), owner_);
+  EXPECT_EQ(GetFocus(), child);
 }
 
 TEST_F(Cascades, PointingAtASubmenuOpensItBesideItsItem) {

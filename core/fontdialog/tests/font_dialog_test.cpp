@@ -5,6 +5,7 @@
 #include "core/dialogs/tab_pages.h"
 #include "core/dialogs/tests/dialog_test_templates.h"
 #include "core/drawing/drawing_layer.h"
+#include "core/drawing/drawing_targets.h"
 #include "core/fontdialog/font_dialog.h"
 #include "core/fonts/font_list.h"
 #include "core/framework/framework_messages.h"
@@ -665,6 +666,51 @@ TEST_F(FontPageTest, HostMessageTakesTheFieldsWithoutLeavingThePage) {
   SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kQELTabControl, 3), static_cast<LPARAM>(tabs));
   EXPECT_EQ(g_last_page_result, 1);
   EXPECT_EQ(qelFontDlgPageActive(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The rows of the sample control that hold ink.
+int InkedRows(HWND dialog) {
+  HWND sample = GetDlgItem(dialog, kQELFontSample);
+  RECT client{};
+  GetClientRect(sample, &client);
+  HDC dc = GetDC(sample);
+  int rows = 0;
+  for (int y = 2; y < client.bottom - 2; ++y) {
+    bool ink = false;
+    for (int x = 2; x < client.right - 2 && !ink; ++x) ink = GetPixel(dc, x, y) == RGB(0, 0, 0);
+    rows += ink ? 1 : 0;
+  }
+  ReleaseDC(sample, dc);
+  return rows;
+}
+
+// The dialog runs from a command of a zoomed drawing, whose mapping is on
+// while the command runs: a choice redraws the sample at its own size,
+// not at the drawing's zoom.
+TEST_F(FontDialogTest, ASampleRedrawnByAChoiceIgnoresTheCallersZoom) {
+  RECT r{0, 0, 199, 199};
+  QELWindowRecord* drawing = QELCreateWindow("drawing", &r, 0, RecordingCallback);
+  ASSERT_NE(drawing, nullptr);
+  ASSERT_EQ(QELPushWindow(drawing), 1);
+  RECT local{0, 0, 399, 399}, virt{0, 0, 100, 100};  // four times
+  QELSetVirtualCoords(drawing, &local, &virt);
+  ASSERT_EQ(QELSetVirtualOn(), drawing);
+  QELFontDlgInfo info = Info("Arial", 120);
+  int before = 0, after = 0;
+  Run(&info, [&](HWND dialog) {
+    before = InkedRows(dialog);
+    Click(dialog, kQELFontBold);
+    after = InkedRows(dialog);
+    VokaAgentCommand(dialog, IDCANCEL);
+  });
+  EXPECT_TRUE(QELIsVirtualOn());  // the caller's mapping is left on
+  QELPopWindow();
+  EXPECT_GT(before, 5);
+  EXPECT_LT(after, 2 * before);  // bold may take a row more, four times takes 80
 }
 
 }  // namespace

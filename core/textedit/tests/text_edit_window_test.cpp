@@ -295,7 +295,7 @@ TEST_F(EditWindow, InsertingAStringReplacesTheSelectionAndEndingGivesTheFocusBac
   SetFocus(owner_);
   EditTextContext* c = Edit("one two", 300);
   EXPECT_EQ(GetFocus(), Window());
-  EditTextSelectRange(c, 4, 7);
+  EditTextSelectRangeForTest(c, 4, 7);
   QELEditTextInsStr("three\nfour");
   EXPECT_EQ(Shown(c), "one three#four");
   EXPECT_EQ(c->caret, 14);
@@ -345,11 +345,11 @@ TEST_F(EditWindow, OperationsOnTheEditedTextGoThroughTheWindow) {
 TEST_F(EditWindow, CutByKeyOrMenuIsUndoneToTheTextBeforeTheCut) {
   for (bool byKey : {true, false}) {
     EditTextContext* c = Edit("one", 300);
-    EditTextSelectRange(c, 3, 3);
+    EditTextSelectRangeForTest(c, 3, 3);
     SendMessage(Window(), WM_CHAR, 'a', 0);
     SendMessage(Window(), WM_CHAR, 'b', 0);
     ASSERT_EQ(Shown(c), "oneab");
-    EditTextSelectRange(c, 0, 3);
+    EditTextSelectRangeForTest(c, 0, 3);
     if (byKey)
       SendMessage(Window(), WM_CHAR, 24, 0);  // Ctrl+X
     else

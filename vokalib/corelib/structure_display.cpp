@@ -151,9 +151,11 @@ int ApplyAtomFont(Sketch* s, const DisplayState& state) {
   return changed;
 }
 
-// Every atom's label font, and with it its label, grows by the given
-// tenths of a point (the default font where an atom names none).
-void GrowAtomFonts(Sketch* s, int32_t tenths) {
+// Calls f(level, item, font) for every live atom of the structure that has
+// a label font, with that font (the default font where it names none); f
+// answers true when it changed the atom.
+template <typename F>
+void ForEachAtomFont(Sketch* s, F f) {
   SkIterator* it = CreateSkIterator(s, 0, 0);
   if (!it) return;
   Sketch* level = nullptr;
@@ -163,13 +165,21 @@ void GrowAtomFonts(Sketch* s, int32_t tenths) {
     if (index < 0) continue;
     FontSpec font{};
     if (index == 0 || !GetTableFont(index, &font)) GetDefaultFontSpec(&font);
-    font.fontSize += tenths;
-    int32_t grown = AddFontToTable(&font);
-    if (grown <= 0) continue;  // a full table keeps the atom's font
-    SetObjFontIndex(level, i, grown);
-    MarkObjChanged(level, i);
+    if (f(level, i, font)) MarkObjChanged(level, i);
   }
   FreeSkIterator(it);
+}
+
+// Every atom's label font, and with it its label, grows by the given
+// tenths of a point.
+void GrowAtomFonts(Sketch* s, int32_t tenths) {
+  ForEachAtomFont(s, [tenths](Sketch* level, int32_t i, FontSpec font) {
+    font.fontSize += tenths;
+    int32_t grown = AddFontToTable(&font);
+    if (grown <= 0) return false;  // a full table keeps the atom's font
+    SetObjFontIndex(level, i, grown);
+    return true;
+  });
 }
 
 // A structure fitted into a box smaller than it takes its atom labels
@@ -177,15 +187,10 @@ void GrowAtomFonts(Sketch* s, int32_t tenths) {
 // between two labels); one that grew into a large box keeps their size.
 void ShrinkLabelsWithStructure(Sketch* s, double factor) {
   if (!(factor > 0) || factor >= 1.0) return;
-  SkIterator* it = CreateSkIterator(s, 0, 0);
-  if (!it) return;
-  Sketch* level = nullptr;
-  for (int32_t i = SkIterNextDeep(it, &level); i >= 0; i = SkIterNextDeep(it, &level)) {
-    if (level->items[i].type != kObjAtom || !level->items[i].rec || (level->items[i].flags & kItemDeleted)) continue;
+  ForEachAtomFont(s, [factor](Sketch* level, int32_t i, const FontSpec&) {
     ScaleObjFont(level, i, factor);
-    MarkObjChanged(level, i);
-  }
-  FreeSkIterator(it);
+    return true;
+  });
 }
 
 // A label much taller than a third of the bonds around it leaves nothing
@@ -202,20 +207,11 @@ void KeepLabelsInProportionToTheBonds(Sketch* s) {
   if (!(bond > 0)) return;
   int32_t largest = static_cast<int32_t>(bond * kLabelToBond);
   if (largest <= 0) return;
-  SkIterator* it = CreateSkIterator(s, 0, 0);
-  if (!it) return;
-  Sketch* level = nullptr;
-  for (int32_t i = SkIterNextDeep(it, &level); i >= 0; i = SkIterNextDeep(it, &level)) {
-    if (level->items[i].type != kObjAtom || !level->items[i].rec || (level->items[i].flags & kItemDeleted)) continue;
-    int32_t index = GetObjFontIndex(level, i);
-    if (index < 0) continue;
-    FontSpec font{};
-    if (index == 0 || !GetTableFont(index, &font)) GetDefaultFontSpec(&font);
-    if (font.fontSize <= largest) continue;
+  ForEachAtomFont(s, [largest](Sketch* level, int32_t i, const FontSpec& font) {
+    if (font.fontSize <= largest) return false;
     ScaleObjFont(level, i, static_cast<double>(largest) / font.fontSize);
-    MarkObjChanged(level, i);
-  }
-  FreeSkIterator(it);
+    return true;
+  });
 }
 
 // The number label size of every atom, in the order of a deep walk.

@@ -103,6 +103,22 @@ class BoxDataByHand : public FormWindowDriver {
     VokaTestAgentEnable(true);
     return true;
   }
+  // A database of SOURCE and MOL made from the SD file text, open in its
+  // window with the sample form.
+  bool OpenStructures(const std::string& name, const std::string& sdText) {
+    std::string sdf = Doc(name + ".sdf");
+    std::ofstream(sdf, std::ios::binary) << sdText;
+    std::string path = Doc(name + ".db");
+    DSInit(10, nullptr);
+    std::string error;
+    int32_t made = MakeSampleDatabase(path, {{"SOURCE", 2, 0}, {"MOL", 9, 0}}, sdf, 1, "Sample", &error);
+    DSEnd();
+    EXPECT_EQ(made, 1) << error;
+    if (made != 1 || Start(path) != 1 || Windows().empty()) return false;
+    window_ = Windows()[0];
+    VokaTestAgentEnable(true);
+    return true;
+  }
   // The connection table of the structure a box shows; empty for none.
   std::string BoxMolfile(int32_t index) {
     QELGlobalHandle sketch = 0;
@@ -674,17 +690,7 @@ std::string DisulfideChainRecord(int atoms) {
 // shrink with it so that the bond between them shows: across the middle
 // of the drawing only the thin bond is inked, no label.
 TEST_F(BoxDataByHand, ALongChainSpansItsBoxAndShowsTheBondBetweenItsTwoSLabels) {
-  std::string sdf = Doc("chain.sdf");
-  std::ofstream(sdf, std::ios::binary) << DisulfideChainRecord(24);
-  std::string path = Doc("chain.db");
-  DSInit(10, nullptr);
-  std::string error;
-  ASSERT_EQ(MakeSampleDatabase(path, {{"SOURCE", 2, 0}, {"MOL", 9, 0}}, sdf, 1, "Sample", &error), 1) << error;
-  DSEnd();
-  ASSERT_EQ(Start(path), 1);
-  ASSERT_FALSE(Windows().empty());
-  window_ = Windows()[0];
-  VokaTestAgentEnable(true);
+  ASSERT_TRUE(OpenStructures("chain", DisulfideChainRecord(24)));
   int32_t box = BoxOf("MOL");
   ASSERT_GE(box, 0);
   Mode(0);
@@ -848,20 +854,9 @@ constexpr const char* kLabelledBondRecords[] = {
 // a stroke, not a dot: its drawn part is at least a quarter of the
 // longest drawn bond.
 TEST_F(BoxDataByHand, ABondBetweenTwoLabelsShowsInASmallBox) {
-  std::string sdf = Doc("labelled.sdf");
-  {
-    std::ofstream out(sdf, std::ios::binary);
-    for (const char* record : kLabelledBondRecords) out << record;
-  }
-  std::string path = Doc("labelled.db");
-  DSInit(10, nullptr);
-  std::string error;
-  ASSERT_EQ(MakeSampleDatabase(path, {{"SOURCE", 2, 0}, {"MOL", 9, 0}}, sdf, 1, "Sample", &error), 1) << error;
-  DSEnd();
-  ASSERT_EQ(Start(path), 1);
-  ASSERT_FALSE(Windows().empty());
-  window_ = Windows()[0];
-  VokaTestAgentEnable(true);
+  std::string records;
+  for (const char* record : kLabelledBondRecords) records += record;
+  ASSERT_TRUE(OpenStructures("labelled", records));
   int32_t box = BoxOf("MOL");
   ASSERT_GE(box, 0);
   Mode(0);

@@ -14,6 +14,7 @@
 #include "qelctl32_internal.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 using namespace voka;
@@ -54,14 +55,45 @@ void SetLabels(TabsState* s, const char* text) {
   s->record[1] = Count(s) > 0 ? std::clamp(s->record[1], 0, Count(s) - 1) : -1;
 }
 
-// Header rectangles, left to right.
+// The label as drawn: "&&" shows one '&', a single '&' only underlines.
+std::string ShownLabel(const std::string& label) {
+  std::string out;
+  for (size_t i = 0; i < label.size(); ++i) {
+    if (label[i] == '&' && i + 1 < label.size()) ++i;
+    out += label[i];
+  }
+  return out;
+}
+
+// Header rectangles, left to right. The row fits the control: when the
+// labels with their usual margin are wider, the margins shrink first and
+// then every header in proportion, so no tab lies outside the control.
 std::vector<RECT> Headers(HWND h, const TabsState* s) {
+  constexpr int kMargin = 16, kLeastMargin = 6;
+  std::vector<int> widths;
+  int text_total = 0;
+  for (const std::string& l : s->labels) {
+    widths.push_back(CtlTextWidth(h, ShownLabel(l)));
+    text_total += widths.back();
+  }
+  int n = static_cast<int>(widths.size());
+  RECT rc;
+  GetClientRect(h, &rc);
+  int room = rc.right - 4;
+  int margin = kMargin;
+  if (n > 0 && room > 0 && text_total + n * margin > room)
+    margin = std::max(kLeastMargin, (room - text_total) / n);
+  int total = text_total + n * margin;
   std::vector<RECT> out;
   int x = 2;
-  for (const std::string& l : s->labels) {
-    int w = CtlTextWidth(h, l) + 16;
-    out.push_back({x, 2, x + w, kRowHeight});
-    x += w;
+  int sum = 0;
+  for (int i = 0; i < n; ++i) {
+    sum += widths[static_cast<size_t>(i)] + margin;
+    // Scaled by the running sum so the rounding adds up to the room exactly.
+    int right = room > 0 && total > room ? 2 + static_cast<int>(static_cast<int64_t>(sum) * room / total)
+                                         : 2 + sum;
+    out.push_back({x, 2, right, kRowHeight});
+    x = right;
   }
   return out;
 }

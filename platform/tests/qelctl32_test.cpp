@@ -152,6 +152,33 @@ TEST_F(QelCtl, TabControlSelectionAndNotifications) {
   EXPECT_LT(area.right, 300);
 }
 
+// Six long labels in a narrow control: every tab still lies inside it, so
+// a sweep of clicks across the row reaches each tab, the last at the right
+// end.
+TEST_F(QelCtl, TabsWiderThanTheControlStillFitInIt) {
+  HWND top = MakeTop("Top", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300);
+  HWND tabs = 0;
+  wintest::Handlers()[top] = [&](HWND, UINT msg, WPARAM wp, LPARAM, LRESULT*) {
+    if (msg == WM_COMMAND && LOWORD(wp) == IDC_TABS && HIWORD(wp) == 3) TabFlags(tabs) |= 0x1000;
+    return false;
+  };
+  tabs = CreateWindowExA(0, "HTabs",
+                         "Fi&eld Name|D&ata/Label|&Border/Pattern|&Chem Display|F&unction|&Floating Boxes",
+                         WS_CHILD | WS_VISIBLE, 0, 0, 240, 200, top, static_cast<HMENU>(IDC_TABS), 0,
+                         nullptr);
+  ASSERT_NE(tabs, 0u);
+  std::vector<int> reached;
+  for (int x = 0; x < 240; ++x) {
+    SendMessageA(tabs, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, 10));
+    SendMessageA(tabs, WM_LBUTTONUP, 0, MAKELPARAM(x, 10));
+    int cur = static_cast<int>(SendMessageA(tabs, kTabGetCur, 0, 0));
+    if (reached.empty() || reached.back() != cur) reached.push_back(cur);
+  }
+  EXPECT_EQ(reached, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+  SendMessageA(tabs, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(237, 10));
+  EXPECT_EQ(SendMessageA(tabs, kTabGetCur, 0, 0), 5);
+}
+
 TEST_F(QelCtl, ModulesAnswerByOrdinal) {
   HMODULE q = LoadLibraryA("QELCTL32.DLL");
   ASSERT_NE(q, 0u);

@@ -92,8 +92,13 @@ void QELDrawToggleButton(HWND button, LPARAM draw_item) {
     FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
     if (text[0] != 0) {
       int mode = SetBkMode(dc, TRANSPARENT);
+      // The text in the button's own font (the dialog's), as its
+      // neighbours show theirs.
+      HFONT font = static_cast<HFONT>(SendMessageA(button, WM_GETFONT, 0, 0));
+      HGDIOBJ old_font = font != 0 ? SelectObject(dc, font) : HGDIOBJ(0);
       RECT tr = r;
       DrawTextA(dc, text, -1, &tr, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+      if (old_font != 0) SelectObject(dc, old_font);
       SetBkMode(dc, mode);
     } else {
       HBITMAP bitmap = BitmapOf(button);

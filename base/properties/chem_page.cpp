@@ -54,9 +54,11 @@ void EnableControls(QELWindowRecord* d, const ChemPageIds& ids, const StructureD
   QELToggleControl(d, ids.atomFont, length || DSRemote());
 }
 
-std::string Text(QELWindowRecord* d, int32_t id, int32_t max) {
+// The length is shown with the user's decimal character, so it is read
+// back in the program's form ("0,25" as "0.25").
+std::string NumberText(QELWindowRecord* d, int32_t id, int32_t max) {
   std::vector<char> buffer(static_cast<size_t>(max) + 1, '\0');
-  QELGetDlgItemText2(d, id, buffer.data(), max + 1);
+  QELGetDlgItemText(d, id, buffer.data(), max);
   return buffer.data();
 }
 
@@ -162,7 +164,7 @@ int LeaveChemDisplayPage(QELWindowRecord* d, const ChemPageIds& ids, StructureDi
     *bits &= ~k.bit;
   }
   if (!IsWindowEnabled(GetDlgItem(d->window, ids.bondLength))) return 1;
-  std::string text = Text(d, ids.bondLength, 19);
+  std::string text = NumberText(d, ids.bondLength, 19);
   if (*bits & kChemBondLength) {
     if (text.empty()) return 1;
     *bits &= ~kChemBondLength;

@@ -10,6 +10,7 @@
 #include "core/framework/startup.h"
 #include "core/shell/shell_services.h"
 #include "core/framework/window_ops.h"
+#include "core/framework/window_utils.h"
 #include "core/locale/country.h"
 #include "core/textedit/text_edit_ime.h"
 #include "core/service_calls/dialogs_menus_controls.h"
@@ -126,12 +127,7 @@ void PlaceModeless(QELWindowRecord* record) {
     rect.right = rect.left + width;
     rect.bottom = rect.top + height;
   }
-  WINDOWPLACEMENT placement{};
-  placement.length = sizeof placement;
-  GetWindowPlacement(record->window, &placement);
-  placement.rcNormalPosition = rect;
-  placement.showCmd = IsWindowVisible(record->window) ? SW_SHOWNORMAL : SW_HIDE;
-  SetWindowPlacement(record->window, &placement);
+  QELSetWindowSize(record, &rect);
   if (!IsWindowVisible(record->window)) ShowWindow(record->window, SW_SHOW);
 }
 

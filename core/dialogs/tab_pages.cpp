@@ -19,6 +19,8 @@ struct TabItem {
   int32_t id = 0;
   std::string cls;
   std::string text;
+  // The creation data, its size word first, as the control receives it.
+  std::vector<uint8_t> data;
 };
 
 struct TabPage {
@@ -151,12 +153,35 @@ bool ReadTemplate(HINSTANCE module, int32_t template_id, std::vector<TabItem>* i
     if (!ReadSz(data, size, &pos, &item.text, &ordinal, &value)) return false;
     if (pos + 2 > size) return false;
     uint16_t extra = voka::GetLE16(data + pos);
-    pos += 2 + extra;
+    pos += 2;
+    // The classic layout counts the size word in the count; the extended
+    // one counts the data alone.
+    size_t bytes = extended ? extra : (extra >= 2 ? extra - 2u : 0u);
+    if (extra != 0) {
+      if (pos + bytes > size) return false;
+      item.data.resize(2 + bytes);
+      voka::PutLE16(item.data.data(), static_cast<uint16_t>(bytes + 2));
+      if (bytes > 0) std::memcpy(item.data.data() + 2, data + pos, bytes);
+    }
+    pos += bytes;
     if (item.cls.size() > 80) item.cls.resize(80);
     if (item.text.size() > 256) item.text.resize(256);
     items->push_back(std::move(item));
   }
   return true;
+}
+
+// When the three-dimensional controls library is loaded and on, it takes
+// each page control as it would the dialog's own.
+void SubclassThreeD(HWND control) {
+  constexpr int kEnabled = 5, kSubclassControl = 3;
+  HMODULE library = GetModuleHandleA("ctl3d32");
+  if (library == 0) return;
+  FARPROC enabled = GetProcAddress(library, MAKEINTRESOURCE(kEnabled));
+  FARPROC subclass = GetProcAddress(library, MAKEINTRESOURCE(kSubclassControl));
+  if (enabled == nullptr || subclass == nullptr) return;
+  if (!reinterpret_cast<BOOL (*)()>(reinterpret_cast<void (*)()>(enabled))()) return;
+  reinterpret_cast<BOOL (*)(HWND)>(reinterpret_cast<void (*)()>(subclass))(control);
 }
 
 bool KeepsText(HWND control, uint32_t style) {
@@ -189,8 +214,10 @@ bool CreateControls(TabSet* set, TabPage* page) {
     HWND control = CreateWindowExA(
         item.ex_style, item.cls.c_str(), item.text.c_str(), item.style & ~WS_VISIBLE,
         origin.x + r.left, origin.y + r.top, r.right - r.left, r.bottom - r.top, set->dialog,
-        static_cast<HMENU>(item.id), instance, nullptr);
+        static_cast<HMENU>(item.id), instance,
+        item.data.empty() ? nullptr : const_cast<uint8_t*>(item.data.data()));
     if (control == 0) return false;
+    SubclassThreeD(control);
     page->controls.push_back(control);
     SetWindowPos(control, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     after = control;

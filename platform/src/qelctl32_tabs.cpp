@@ -14,6 +14,7 @@
 #include "qelctl32_internal.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 using namespace voka;
@@ -28,6 +29,7 @@ struct TabsState {
   std::vector<bool> enabled;
   HFONT font = 0;
   bool focus = false;
+  int first = 0;  // the first tab shown while the row scrolls
   WPARAM pass_wp = 0;
   LPARAM pass_lp = 0;
 };
@@ -54,16 +56,105 @@ void SetLabels(TabsState* s, const char* text) {
   s->record[1] = Count(s) > 0 ? std::clamp(s->record[1], 0, Count(s) - 1) : -1;
 }
 
-// Header rectangles, left to right.
-std::vector<RECT> Headers(HWND h, const TabsState* s) {
-  std::vector<RECT> out;
-  int x = 2;
-  for (const std::string& l : s->labels) {
-    int w = CtlTextWidth(h, l) + 16;
-    out.push_back({x, 2, x + w, kRowHeight});
-    x += w;
+// The label as drawn: "&&" shows one '&', a single '&' only underlines.
+std::string ShownLabel(const std::string& label) {
+  std::string out;
+  for (size_t i = 0; i < label.size(); ++i) {
+    if (label[i] == '&' && i + 1 < label.size()) ++i;
+    out += label[i];
   }
   return out;
+}
+
+// Where the tabs lie. When the labels with their usual margin are wider
+// than the control, the margins shrink; when they still do not fit, the
+// row scrolls: two arrow buttons at its right end move it by one tab, and
+// tabs before the first shown get an empty rectangle.
+struct Layout {
+  std::vector<RECT> headers;  // one per tab, empty when not shown
+  bool arrows = false;
+  RECT left_arrow{}, right_arrow{};
+  int max_first = 0;
+};
+
+constexpr int kArrowWidth = 16;
+
+Layout Lay(HWND h, TabsState* s) {
+  constexpr int kMargin = 16, kLeastMargin = 6;
+  Layout out;
+  std::vector<int> widths;
+  int text_total = 0;
+  for (const std::string& l : s->labels) {
+    widths.push_back(CtlTextWidth(h, ShownLabel(l)));
+    text_total += widths.back();
+  }
+  int n = static_cast<int>(widths.size());
+  RECT rc;
+  GetClientRect(h, &rc);
+  int room = rc.right - 4;
+  int margin = kMargin;
+  if (n > 0 && room > 0 && text_total + n * margin > room)
+    margin = std::max(kLeastMargin, (room - text_total) / n);
+  for (int& w : widths) w += margin;
+  int total = text_total + n * margin;
+  int limit = 2 + room;  // tabs end here
+  if (room > 2 * kArrowWidth && total > room) {
+    out.arrows = true;
+    limit = rc.right - 2 - 2 * kArrowWidth;
+    out.left_arrow = {limit, 2, limit + kArrowWidth, kRowHeight - 2};
+    out.right_arrow = {limit + kArrowWidth, 2, limit + 2 * kArrowWidth, kRowHeight - 2};
+    // The row goes no further than needed to show the last tab whole.
+    int tail = 0;
+    out.max_first = n - 1;
+    while (out.max_first > 0 && tail + widths[static_cast<size_t>(out.max_first)] +
+                                            widths[static_cast<size_t>(out.max_first - 1)] <=
+                                        limit - 2) {
+      tail += widths[static_cast<size_t>(out.max_first)];
+      --out.max_first;
+    }
+  }
+  s->first = out.arrows ? std::clamp(s->first, 0, out.max_first) : 0;
+  int x = 2;
+  for (int i = 0; i < n; ++i) {
+    if (i < s->first || x >= limit) {
+      out.headers.push_back({0, 0, 0, 0});
+      continue;
+    }
+    int right = std::min(x + widths[static_cast<size_t>(i)], limit);
+    out.headers.push_back({x, 2, right, kRowHeight});
+    x = right;
+  }
+  return out;
+}
+
+// Scrolls the row so that tab i is shown whole (when it can be).
+void ShowTab(HWND h, TabsState* s, int i) {
+  if (i < 0 || i >= Count(s)) return;
+  if (i < s->first) {
+    s->first = i;
+    return;
+  }
+  for (;;) {
+    Layout l = Lay(h, s);
+    if (!l.arrows || s->first >= i || s->first >= l.max_first) return;
+    const RECT& r = l.headers[static_cast<size_t>(i)];
+    if (r.right > r.left && r.right < l.left_arrow.left) return;
+    if (r.right > r.left && i + 1 < Count(s) &&
+        l.headers[static_cast<size_t>(i + 1)].right > l.headers[static_cast<size_t>(i + 1)].left)
+      return;
+    ++s->first;
+  }
+}
+
+void DrawArrow(HDC dc, const RECT& r, bool left, bool enabled) {
+  CtlFill(dc, r, GetSysColor(COLOR_BTNFACE));
+  CtlEdge(dc, r, true);
+  COLORREF c = GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
+  int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+  for (int k = 0; k < 4; ++k) {
+    int x = left ? cx - 2 + k : cx + 1 - k;
+    CtlFill(dc, {x, cy - k, x + 1, cy + k + 1}, c);
+  }
 }
 
 void Report(HWND h, WORD code) {
@@ -79,6 +170,7 @@ void UserSelect(HWND h, TabsState* s, int i) {
   s = States().Get(h);
   if (s == nullptr || !(s->record[4] & kTabChangeAllowed)) return;
   s->record[1] = i;
+  ShowTab(h, s, i);
   InvalidateRect(h, nullptr, TRUE);
   Report(h, kTabChanged);
 }
@@ -89,9 +181,11 @@ void Paint(HWND h, HDC dc, TabsState* s) {
   CtlFill(dc, rc, static_cast<COLORREF>(s->record[3]));
   RECT page = {0, kRowHeight, rc.right, rc.bottom};
   CtlEdge(dc, page, true);
-  std::vector<RECT> hs = Headers(h, s);
+  Layout layout = Lay(h, s);
+  const std::vector<RECT>& hs = layout.headers;
   for (size_t i = 0; i < hs.size(); ++i) {
     RECT r = hs[i];
+    if (r.right <= r.left) continue;
     bool sel = static_cast<int>(i) == s->record[1];
     if (sel) InflateRect(&r, 2, 2);
     r.bottom = kRowHeight + (sel ? 1 : 0);
@@ -106,6 +200,10 @@ void Paint(HWND h, HDC dc, TabsState* s) {
       InflateRect(&f, -3, -3);
       DrawFocusRect(dc, &f);
     }
+  }
+  if (layout.arrows) {
+    DrawArrow(dc, layout.left_arrow, true, s->first > 0);
+    DrawArrow(dc, layout.right_arrow, false, s->first < layout.max_first);
   }
 }
 
@@ -137,6 +235,7 @@ LRESULT CALLBACK TabsProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (i < 0 || i >= Count(s)) return -1;
       int old = s->record[1];
       s->record[1] = i;
+      ShowTab(h, s, i);
       InvalidateRect(h, nullptr, TRUE);
       return old;
     }
@@ -185,12 +284,19 @@ LRESULT CALLBACK TabsProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS;
-    case WM_LBUTTONDOWN: {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {  // quick clicks on an arrow each move the row
       if (GetFocus() != h) SetFocus(h);
       POINT p = {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
-      std::vector<RECT> hs = Headers(h, s);
-      for (size_t i = 0; i < hs.size(); ++i)
-        if (PtInRect(&hs[i], p)) UserSelect(h, s, static_cast<int>(i));
+      Layout layout = Lay(h, s);
+      if (layout.arrows && (PtInRect(&layout.left_arrow, p) || PtInRect(&layout.right_arrow, p))) {
+        int step = PtInRect(&layout.left_arrow, p) ? -1 : 1;
+        s->first = std::clamp(s->first + step, 0, layout.max_first);
+        InvalidateRect(h, nullptr, TRUE);
+        return 0;
+      }
+      for (size_t i = 0; i < layout.headers.size(); ++i)
+        if (PtInRect(&layout.headers[i], p)) UserSelect(h, s, static_cast<int>(i));
       return 0;
     }
     case WM_KEYDOWN: {

@@ -152,6 +152,74 @@ TEST_F(QelCtl, TabControlSelectionAndNotifications) {
   EXPECT_LT(area.right, 300);
 }
 
+// Tabs whose labels are wider than the control: the mouse still reaches
+// every tab (the row's margins shrink, then the row scrolls by its arrow
+// buttons), and a tab chosen by the keys is scrolled into view.
+TEST_F(QelCtl, TabsWiderThanTheControlCanAllBeReached) {
+  const struct {
+    const char* labels;
+    int width;
+    int count;
+  } cases[] = {
+      {"Fi&eld Name|D&ata/Label|&Border/Pattern|&Chem Display|F&unction|&Floating Boxes", 240, 6},
+      {"Atom|Query Atom|Bond|Query Bond|Font|Arrow|Style|3D|RGroup|R-Logic|No-Structure|Sequence|"
+       "Bracket|Data",
+       360, 14},
+  };
+  for (const auto& c : cases) {
+    HWND top = MakeTop("Top", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300);
+    HWND tabs = 0;
+    wintest::Handlers()[top] = [&](HWND, UINT msg, WPARAM wp, LPARAM, LRESULT*) {
+      if (msg == WM_COMMAND && LOWORD(wp) == IDC_TABS && HIWORD(wp) == 3) TabFlags(tabs) |= 0x1000;
+      return false;
+    };
+    tabs = CreateWindowExA(0, "HTabs", c.labels, WS_CHILD | WS_VISIBLE, 0, 0, c.width, 200, top,
+                           static_cast<HMENU>(IDC_TABS), 0, nullptr);
+    ASSERT_NE(tabs, 0u);
+    auto sweep = [&](int until, std::vector<bool>* reached) {
+      for (int x = 0; x < until; ++x) {
+        SendMessageA(tabs, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, 10));
+        SendMessageA(tabs, WM_LBUTTONUP, 0, MAKELPARAM(x, 10));
+        (*reached)[static_cast<size_t>(SendMessageA(tabs, kTabGetCur, 0, 0))] = true;
+      }
+    };
+    std::vector<bool> reached(static_cast<size_t>(c.count), false);
+    for (int pass = 0; pass < 3; ++pass) sweep(c.width, &reached);
+    EXPECT_EQ(reached, std::vector<bool>(static_cast<size_t>(c.count), true)) << c.labels;
+
+    // Back to the first tab by the keys, then Left to the last one, which
+    // comes into view: clicks on the tabs alone (short of the arrows) reach it.
+    SetFocus(tabs);
+    for (int k = 0; k < c.count && SendMessageA(tabs, kTabGetCur, 0, 0) != 0; ++k)
+      SendMessageA(tabs, WM_KEYDOWN, VK_RIGHT, 0);
+    ASSERT_EQ(SendMessageA(tabs, kTabGetCur, 0, 0), 0);
+    SendMessageA(tabs, WM_KEYDOWN, VK_LEFT, 0);  // wraps to the last
+    ASSERT_EQ(SendMessageA(tabs, kTabGetCur, 0, 0), c.count - 1);
+    std::vector<bool> shown(static_cast<size_t>(c.count), false);
+    for (int x = 0; x < c.width - 36; ++x) {
+      SendMessageA(tabs, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, 10));
+      shown[static_cast<size_t>(SendMessageA(tabs, kTabGetCur, 0, 0))] = true;
+    }
+    EXPECT_TRUE(shown[static_cast<size_t>(c.count - 1)]) << c.labels;
+
+    // A quick second click on an arrow comes as a double click: it moves
+    // the row by one tab too.
+    if (c.count == 14) {
+      RECT rc;
+      GetClientRect(tabs, &rc);
+      auto first_shown = [&] {
+        SendMessageA(tabs, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 10));
+        return SendMessageA(tabs, kTabGetCur, 0, 0);
+      };
+      LRESULT before = first_shown();
+      ASSERT_GT(before, 0);
+      SendMessageA(tabs, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(rc.right - 2 - 24, 10));
+      EXPECT_EQ(first_shown(), before - 1);
+    }
+    DestroyWindow(top);
+  }
+}
+
 TEST_F(QelCtl, ModulesAnswerByOrdinal) {
   HMODULE q = LoadLibraryA("QELCTL32.DLL");
   ASSERT_NE(q, 0u);

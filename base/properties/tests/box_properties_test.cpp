@@ -16,6 +16,7 @@
 #include "core/dialogs/tab_pages.h"
 #include "core/dialogs/dialog_engine.h"
 #include "core/fontdialog/font_dialog.h"
+#include "core/locale/locale_settings.h"
 #include "core/menus/popup_control_calls.h"
 #include "core/menus/popup_defs.h"
 #include "platform/test_agent.h"
@@ -579,6 +580,29 @@ TEST_F(BoxProperties, ChemDisplayChecksTheBondLengthOnlyWhenItIsUsed) {
   EXPECT_TRUE(stayedShort);
   EXPECT_NE(said.find("Invalid bond length"), std::string::npos) << said;
   EXPECT_EQ(Box(a, [](FormObject* o) { return o->box->structure.bondScale; }), 2);
+  EXPECT_EQ(Box(a, [](FormObject* o) { return o->box->structure.bondLength; }), 79);
+}
+
+// With a comma as the user's decimal character the bond length is shown
+// with a comma and a length typed with one is taken, not refused.
+TEST_F(BoxProperties, ABondLengthWithTheUsersDecimalCommaIsTaken) {
+  WriteProfileString("Intl", "sDecimal", ",");
+  QELReadNumberFormat();
+  int32_t a = AddBox(DSGetFieldNumber("MOL"), 0x110);
+  std::string shown, said;
+  When([&] {
+    ASSERT_TRUE(GoTo(kBoxPageChem));
+    Choose(22272, 3);  // Defaults
+    shown = Text(304);
+    Type(304, "0,11");
+    Press(IDOK);
+    said = Messages();
+  });
+  EditBoxProperties(window_, form_, a, 0);
+  WriteProfileString("Intl", "sDecimal", nullptr);
+  QELReadNumberFormat();
+  EXPECT_NE(shown.find(','), std::string::npos) << shown;
+  EXPECT_EQ(said.find("Invalid bond length"), std::string::npos) << said;
   EXPECT_EQ(Box(a, [](FormObject* o) { return o->box->structure.bondLength; }), 79);
 }
 

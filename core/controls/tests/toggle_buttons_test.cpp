@@ -5,6 +5,8 @@
 #include "core/dialogs/tests/dialog_test_templates.h"
 #include "core/framework/tests/framework_fixture.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr uint16_t kToggles = 760;
@@ -70,6 +72,37 @@ TEST_F(ToggleButtonTest, OwnerSetsTheStateAndPushButtonsStayPlain) {
   Press();
   EXPECT_EQ(QELIsToggleButtonOn(record_, 401), 0);
   EXPECT_EQ(QELIsToggleButtonOn(record_, 999), 0);
+}
+
+// A text button writes its text in its own font, the dialog's: the text
+// drawn is as wide as that font makes it.
+TEST_F(ToggleButtonTest, TextIsWrittenInTheButtonsFont) {
+  SetWindowPos(button_, 0, 0, 0, 120, 30, SWP_NOMOVE | SWP_NOZORDER);
+  SetWindowTextA(button_, "Standard");
+  Redraw();
+  RECT r{};
+  GetClientRect(button_, &r);
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  int left = r.right, right = -1;
+  for (int y = 4; y < r.bottom - 4; ++y) {
+    for (int x = 4; x < r.right - 4; ++x) {
+      COLORREF c = At(x, y);
+      // Ink: darker than the face (the glyphs' edges are blended).
+      if (GetRValue(c) + GetGValue(c) + GetBValue(c) + 120 >
+          GetRValue(face) + GetGValue(face) + GetBValue(face))
+        continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+    }
+  }
+  ASSERT_GE(right, left);
+  HDC dc = GetDC(button_);
+  HGDIOBJ old = SelectObject(dc, static_cast<HGDIOBJ>(SendMessageA(button_, WM_GETFONT, 0, 0)));
+  SIZE text{};
+  GetTextExtentPoint32A(dc, "Standard", 8, &text);
+  SelectObject(dc, old);
+  ReleaseDC(button_, dc);
+  EXPECT_NEAR(right - left + 1, text.cx, 3);
 }
 
 TEST_F(ToggleButtonTest, RingsShowTheStateRaisedOrSunken) {

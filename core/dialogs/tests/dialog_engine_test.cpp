@@ -433,6 +433,48 @@ TEST_F(TabDialogTest, ATabWithoutTemplateKeepsTheCurrentPage) {
   QELEndModelessDialog(record);
 }
 
+// A page control with creation data receives it when it is made, and the
+// controls after it on the page are read from where they stand.
+std::vector<unsigned char> g_probe_data;
+LRESULT CALLBACK ProbeProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_CREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lparam);
+    const auto* data = static_cast<const unsigned char*>(create->lpCreateParams);
+    g_probe_data.clear();
+    if (data != nullptr) g_probe_data.assign(data, data + (data[0] | data[1] << 8));
+  }
+  return DefWindowProcA(hwnd, message, wparam, lparam);
+}
+
+TEST_F(TabDialogTest, PageControlsGetTheirCreationData) {
+  WNDCLASSA probe{};
+  probe.lpfnWndProc = ProbeProc;
+  probe.hInstance = QELGetInstance();
+  probe.lpszClassName = "PageProbe";
+  RegisterClassA(&probe);
+  for (size_t bytes : {2u, 4u, 5u}) {
+    std::vector<unsigned char> data;
+    for (size_t k = 0; k < bytes; ++k) data.push_back(static_cast<unsigned char>(0xA0 + k));
+    TestDialogResource page{714, "", {{"PageProbe", "p", 404, 0, 4, 4, 60, 12, data},
+                                      {"Edit", "after", 405, ES_AUTOHSCROLL, 4, 20, 60, 12}},
+                            150, 60, WS_CHILD};
+    static const int32_t ids[] = {711, 714, 713};
+    g_probe_data.clear();
+    QELWindowRecord* record = Open(ids);
+    ASSERT_NE(record, nullptr);
+    std::vector<unsigned char> expected{static_cast<unsigned char>(bytes + 2), 0};
+    expected.insert(expected.end(), data.begin(), data.end());
+    EXPECT_EQ(g_probe_data, expected) << bytes;
+    HWND after = GetDlgItem(record->window, 405);
+    ASSERT_NE(after, 0u) << bytes;
+    char text[16] = {};
+    GetWindowTextA(after, text, sizeof text);
+    EXPECT_STREQ(text, "after") << bytes;
+    QELEndModelessDialog(record);
+  }
+  UnregisterClassA("PageProbe", QELGetInstance());
+}
+
 TEST_F(TabDialogTest, DialogWithoutTabControlHasPageZero) {
   QELWindowRecord* record = QELModelessDialogBox(nullptr, kModal, RecordingCallback);
   ASSERT_NE(record, nullptr);

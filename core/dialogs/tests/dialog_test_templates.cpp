@@ -52,7 +52,9 @@ TestDialogResource::TestDialogResource(uint16_t id, const char* caption,
     Put16(&bytes_, static_cast<uint16_t>(c.id));
     PutText(&bytes_, c.cls);
     PutText(&bytes_, c.text);
-    Put16(&bytes_, 0);
+    // The classic layout counts the size word in the creation data's size.
+    Put16(&bytes_, static_cast<uint16_t>(c.data.empty() ? 0 : c.data.size() + 2));
+    bytes_.insert(bytes_.end(), c.data.begin(), c.data.end());
   }
   entry_ = VokaResourceEntry{nullptr, 5, nullptr, id, bytes_.data(),
                              static_cast<uint32_t>(bytes_.size())};

@@ -16,6 +16,8 @@ struct TestControl {
   int32_t id;
   uint32_t style;
   int16_t x, y, cx, cy;
+  // Creation data handed to the control (none when empty).
+  std::vector<unsigned char> data = {};
 };
 
 class TestDialogResource {

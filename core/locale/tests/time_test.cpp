@@ -42,6 +42,13 @@ TEST(CoreTimePack, RangesAndUnpacking) {
   EXPECT_EQ(hour, 13);
   EXPECT_EQ(second, 9);
   EXPECT_EQ(QELTimeUnpack(nullptr, &hour, nullptr, nullptr), 0);
+  // Only bits 16-20, 8-14 and 0-6 are read.
+  int32_t noisy = 1 << 21 | 13 << 16 | 1 << 15 | 5 << 8 | 1 << 7 | 9;
+  int32_t minute = 0;
+  EXPECT_EQ(QELTimeUnpack(&noisy, &hour, &minute, &second), 1);
+  EXPECT_EQ(hour, 13);
+  EXPECT_EQ(minute, 5);
+  EXPECT_EQ(second, 9);
   int32_t a = Packed(1, 0, 0), b = Packed(0, 59, 59);
   EXPECT_EQ(QELCompareTimes(&a, &b), 1);
 }
@@ -61,6 +68,8 @@ TEST_F(CoreTimes, StringsWithTheProfileSettings) {
   Set("iTime", "0");
   Set("s2359", "pm");
   EXPECT_EQ(TimeText(13, 5, 9), "01.05.09 pm");
+  Set("s2359", "P.M.");  // suffixes keep three characters
+  EXPECT_EQ(TimeText(13, 5, 9), "01.05.09 P.M");
 }
 
 TEST_F(CoreTimes, ParsingWithTheTwelveHourClock) {

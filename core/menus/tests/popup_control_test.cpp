@@ -106,6 +106,17 @@ TEST(PopupDropRectTest, OpensUpwardsLowOnTheScreen) {
   EXPECT_EQ(low.right, 109);
 }
 
+// The drop button is as wide as the system's combo-box arrow and six
+// pixels more; the text area ends one pixel before it.
+TEST_F(PopupControlTest, TheDropButtonIsTheArrowAndSixPixelsWide) {
+  HBITMAP arrow = LoadBitmapA(0, MAKEINTRESOURCE(OBM_COMBO));
+  ASSERT_NE(arrow, HBITMAP(0));
+  BITMAP info{};
+  GetObjectA(arrow, sizeof info, &info);
+  DeleteObject(arrow);
+  EXPECT_EQ(qelPopupButtonWidth(), info.bmWidth + 6);
+}
+
 }  // namespace
 
 namespace {

@@ -15,7 +15,10 @@
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "sketch/view/tests/test_sketch_window.h"
 
+#include "core/menus/popup_control.h"
+
 #include <gtest/gtest.h>
+#include <strings.h>
 
 #include <cstring>
 #include <memory>
@@ -106,6 +109,56 @@ TEST_F(AtomPage, MixedElementsShowNoSymbolAndNoIsotopeAndOxygenMakesBoth) {
   EXPECT_EQ(A(c_[0])->element, 8);
   EXPECT_EQ(A(c_[1])->element, 8);
   EXPECT_EQ(A(c_[2])->element, 6);
+}
+
+// Every label of the page lies clear of the other controls (a label's
+// background would cover their text), and the radical choice shows its
+// longest entry, "Off", whole in the dialog's font.
+TEST_F(AtomPage, LabelsAndTheRadicalChoiceShowWhole) {
+  Open({c_[1]});
+  HWND page = record_->window;
+  std::vector<HWND> controls;
+  for (HWND c = GetWindow(page, GW_CHILD); c != 0; c = GetWindow(c, GW_HWNDNEXT)) {
+    if (IsWindowVisible(c) && GetDlgCtrlID(c) != 998) controls.push_back(c);
+  }
+  auto is_label = [](HWND c) {
+    char cls[16] = {}, text[64] = {};
+    GetClassNameA(c, cls, sizeof cls);
+    GetWindowTextA(c, text, sizeof text);
+    return strcasecmp(cls, "Static") == 0 && text[0] != '\0';
+  };
+  auto is_group = [](HWND c) {
+    char cls[16] = {};
+    GetClassNameA(c, cls, sizeof cls);
+    return strcasecmp(cls, "Button") == 0 &&
+           (GetWindowLongA(c, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
+  };
+  for (HWND label : controls) {
+    if (!is_label(label)) continue;
+    RECT a;
+    GetWindowRect(label, &a);
+    for (HWND other : controls) {
+      if (other == label || is_group(other)) continue;
+      RECT b, both;
+      GetWindowRect(other, &b);
+      char text[64] = {};
+      GetWindowTextA(label, text, sizeof text);
+      EXPECT_FALSE(IntersectRect(&both, &a, &b)) << text << " and control " << GetDlgCtrlID(other);
+    }
+  }
+  HWND radical = GetDlgItem(page, 23552);
+  ASSERT_NE(radical, 0u);
+  RECT c;
+  GetClientRect(radical, &c);
+  HDC dc = GetDC(radical);
+  HGDIOBJ old = SelectObject(dc, static_cast<HGDIOBJ>(SendMessageA(page, WM_GETFONT, 0, 0)));
+  SIZE off{};
+  GetTextExtentPoint32A(dc, "Off", 3, &off);
+  SelectObject(dc, old);
+  ReleaseDC(radical, dc);
+  // The text starts 5 pixels into the text area, which ends one pixel
+  // before the drop button and is clipped 2 pixels further in.
+  EXPECT_LE(off.cx, c.right - qelPopupButtonWidth() - 9);
 }
 
 TEST_F(AtomPage, AMassNumberOnAPlainCarbon) {

@@ -14,6 +14,8 @@
 #include "sketch/view/tests/test_sketch_window.h"
 #include "sketch/model/tests/draw_settings_fake.h"
 
+#include "core/menus/popup_control.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -77,6 +79,28 @@ class BondPage : public AgentPageHostTest {
   Sketch* m_ = nullptr;
   std::unique_ptr<TestSketchWindow> window_;
 };
+
+// The unit choice beside the length shows each of its units whole in the
+// dialog's font.
+TEST_F(BondPage, TheLengthUnitShowsWhole) {
+  int32_t bond = Bond(198, 17);
+  Open({bond});
+  HWND unit = GetDlgItem(record_->window, 12800);
+  ASSERT_NE(unit, 0u);
+  RECT c;
+  GetClientRect(unit, &c);
+  HDC dc = GetDC(unit);
+  HGDIOBJ old = SelectObject(dc, static_cast<HGDIOBJ>(SendMessageA(record_->window, WM_GETFONT, 0, 0)));
+  for (const char* text : {"in", "cm", "pt"}) {
+    SIZE size{};
+    GetTextExtentPoint32A(dc, text, 2, &size);
+    // The text starts 5 pixels into the text area, which ends one pixel
+    // before the drop button and is clipped 2 pixels further in.
+    EXPECT_LE(size.cx, c.right - qelPopupButtonWidth() - 9) << text;
+  }
+  SelectObject(dc, old);
+  ReleaseDC(unit, dc);
+}
 
 TEST_F(BondPage, UpAndDownShowNoTypeAndSingleMakesBothPlain) {
   int32_t up = Bond(198, 17);

@@ -341,6 +341,18 @@ void HandlePaletteChoice(QELWindowRecord* w, int32_t tool, HWND button) {
     if (tool == 1023 || tool == tid::kOpenTemplatePage || tool == tid::kInspector) ChooseTool(w, tool);
     return;
   }
+  // "Draw Previous Template" with no template waiting and none taken
+  // before in this window leaves the tool as it is, and so the button that
+  // shows it.
+  if (tool == tid::kPreviousTemplate && !GetPickedTemplate() && GetToolTemplateNumber() != tid::kPickedTemplateNumber &&
+      GetCurrentTool() != tool) {
+    if (SketchWindowData* d = LockSketchWindowDataNoSketch()) {
+      if (button && button != d->pressedButton) QELSetPaletteButtonState(button, kQELPaletteNormalLook);
+      UnlockSketchWindowData();
+    }
+    PopSketchWindow();
+    return;
+  }
   // The dialogs' pending edits are committed into the locked sketch.
   bool closed = true;
   if (LockSketchWindowData()) {
@@ -421,6 +433,17 @@ void ShowPaletteButtonPushed(int32_t index) {
   if (!w) return;
   QELSetPaletteButtonState(w, kQELPaletteEnable);
   QELSetPaletteButtonState(w, kQELPalettePushedLook);
+  // One button shows the window's tool: the one pressed before lets go,
+  // and the space bar's way back leads to it.
+  SketchWindowData* d = LockSketchWindowDataNoSketch();
+  if (!d) return;
+  if (d->pressedButton != w) {
+    if (d->pressedButton) QELSetPaletteButtonState(d->pressedButton, kQELPaletteNormalLook);
+    d->previousButton = d->pressedButton ? FindPaletteButtonIndex(d->pressedButton) : -1;
+    d->pressedButton = w;
+  }
+  d->paletteTool = GetPaletteButtonTool(index);
+  UnlockSketchWindowData();
 }
 
 int32_t GetPaletteWidth() {

@@ -243,6 +243,12 @@ TEST_F(MenuWiring, OptionsTogglesAndReactingCentresFollowTheWindowAndTheProgram)
   EXPECT_EQ(*GetShowAtomMapsPtr(), 1);
   EXPECT_EQ(*GetShowInvRetMarksPtr(), 1);
   EXPECT_EQ(*GetReactCenterDisplayPtr(), 3);
+  // Going back to the first window brings back its own choices.
+  QELMakeWindowActive(window_);
+  Pump();
+  EXPECT_EQ(*GetShowAtomMapsPtr(), 0);
+  EXPECT_EQ(*GetShowInvRetMarksPtr(), 0);
+  EXPECT_EQ(*GetReactCenterDisplayPtr(), 2);
 }
 
 TEST_F(MenuWiring, OpeningTheMenuBringsBackTheActiveWindowsGrid) {

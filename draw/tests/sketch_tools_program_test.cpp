@@ -318,6 +318,11 @@ TEST_F(SketchToolsProgram, OneButtonShowsTheToolAfterThePickedTemplateWasTaken) 
   click(other, kPreviousTemplateButton);
   EXPECT_EQ(tool(other), kSingleBondTool) << "no template taken in this window";
   EXPECT_EQ(pushed(other), Buttons{kSingleBondButton});
+  // The test agent's choice of that button likewise.
+  SendMessageA(other->window, kSelectToolQuery, 1026, kPreviousTemplateButton);
+  Pump();
+  EXPECT_EQ(tool(other), kSingleBondTool);
+  EXPECT_EQ(pushed(other), Buttons{kSingleBondButton});
 }
 
 }  // namespace

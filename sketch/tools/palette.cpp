@@ -164,6 +164,14 @@ void DestroyTransferModeMenu(SketchWindowData* d) {
 
 bool IsForeignVesko(const SketchWindowData* d) { return strcasecmp(d->partnerService, "Vesko") == 0; }
 
+// "Draw Previous Template" with no template waiting and none taken before
+// in the current window leaves the tool as it is, and so the button that
+// shows it.
+bool NothingToDrawAgain(int32_t tool) {
+  return tool == tid::kPreviousTemplate && !GetPickedTemplate() &&
+         GetToolTemplateNumber() != tid::kPickedTemplateNumber && GetCurrentTool() != tool;
+}
+
 
 }  // namespace
 
@@ -299,6 +307,10 @@ void ChooseTool(QELWindowRecord* w, int32_t tool) {
 
 void SelectTool(QELWindowRecord* w, int32_t tool, int32_t index) {
   if (!w || !PushSketchWindow(w)) return;
+  if (NothingToDrawAgain(tool)) {
+    PopSketchWindow();
+    return;
+  }
   // With its sketch: closing the bracket dialog commits its pending edit
   // into the sketch.
   SketchWindowData* d = LockSketchWindowData();
@@ -341,11 +353,7 @@ void HandlePaletteChoice(QELWindowRecord* w, int32_t tool, HWND button) {
     if (tool == 1023 || tool == tid::kOpenTemplatePage || tool == tid::kInspector) ChooseTool(w, tool);
     return;
   }
-  // "Draw Previous Template" with no template waiting and none taken
-  // before in this window leaves the tool as it is, and so the button that
-  // shows it.
-  if (tool == tid::kPreviousTemplate && !GetPickedTemplate() && GetToolTemplateNumber() != tid::kPickedTemplateNumber &&
-      GetCurrentTool() != tool) {
+  if (NothingToDrawAgain(tool)) {
     if (SketchWindowData* d = LockSketchWindowDataNoSketch()) {
       if (button && button != d->pressedButton) QELSetPaletteButtonState(button, kQELPaletteNormalLook);
       UnlockSketchWindowData();

@@ -171,6 +171,12 @@ void Paint(QELWindowRecord* window) {
     QELLocalToVirtualRect(&update);
     SkRect clip{std::max(update.left, d->drawRect.left), std::max(update.top, d->drawRect.top),
                 std::min(update.right, d->drawRect.right), std::min(update.bottom, d->drawRect.bottom)};
+    // The drawing stays inside its area: an object reaching past it is
+    // cut at the rulers and the palette, as every other drawing into the
+    // window cuts it, and the marks drawn again below are taken down
+    // there whole.
+    QELGetClipArea(nullptr);
+    QELClipRect(&d->drawRect);
     if (IsGridOn()) DrawGridDots(clip);
     // A structure just received closes in on the drawing area once.
     if (d->transferAnimate) {
@@ -182,6 +188,7 @@ void Paint(QELWindowRecord* window) {
     // centre and the blinking highlight are drawn again.
     DrawRotationCentreMarker();
     DrawBlinkHighlight();
+    QELSetClipArea(nullptr);
     QELSetVirtualOff();
   }
   QELEndPaint(window);

@@ -243,6 +243,12 @@ TEST_F(MenuWiring, OptionsTogglesAndReactingCentresFollowTheWindowAndTheProgram)
   EXPECT_EQ(*GetShowAtomMapsPtr(), 1);
   EXPECT_EQ(*GetShowInvRetMarksPtr(), 1);
   EXPECT_EQ(*GetReactCenterDisplayPtr(), 3);
+  // Going back to the first window brings back its own choices.
+  QELMakeWindowActive(window_);
+  Pump();
+  EXPECT_EQ(*GetShowAtomMapsPtr(), 0);
+  EXPECT_EQ(*GetShowInvRetMarksPtr(), 0);
+  EXPECT_EQ(*GetReactCenterDisplayPtr(), 2);
 }
 
 TEST_F(MenuWiring, OpeningTheMenuBringsBackTheActiveWindowsGrid) {
@@ -397,6 +403,15 @@ TEST_F(MenuWiring, ThePaletteChoiceMakesTheToolCurrentAndTheAgentSeesIt) {
   EXPECT_EQ(Send(kQueryFirst + 4, static_cast<WPARAM>(missing), 0), -1);
   EXPECT_EQ(Send(kQueryFirst + 5, static_cast<WPARAM>(held), 0), 1);
   EXPECT_EQ(Send(kQueryFirst + 5, static_cast<WPARAM>(missing), 0), 0);
+  // The ends of the template range: 1026 and 1076 are template tools, the
+  // tools beside them answer themselves.
+  PushSketchWindow(window_);
+  const int32_t lastButton = FindPaletteButtonByTool(1076);
+  PopSketchWindow();
+  struct Row {
+    int32_t tool, answer;
+  } rows[] = {{1025, 1025}, {tid::kPreviousTemplate, kPreviousTemplateButton}, {1076, lastButton}, {1077, 1077}};
+  for (const Row& r : rows) EXPECT_EQ(Send(kQueryFirst + 4, static_cast<WPARAM>(r.tool), 0), r.answer) << r.tool;
 }
 
 TEST_F(MenuWiring, SpaceSwitchesToTheSelectToolAndBack) {

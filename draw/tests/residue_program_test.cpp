@@ -35,6 +35,7 @@
 #include "sketch/tools/cursors.h"
 #include "sketch/tools/edit_objects_frame.h"
 #include "sketch/tools/edit_objects_pages.h"
+#include "sketch/tools/palette.h"
 #include "sketch/tools/select_state.h"
 #include "sketch/view/window_data_access.h"
 #include "sketch/view/window_stack.h"
@@ -679,6 +680,30 @@ TEST_F(ResidueProgram, OpenResidueShowsItInItsOwnWindowAndClosingTheOwnerClosesI
   EXPECT_FALSE(residueAsked);
   VokaAgentReset();
   EXPECT_EQ(Windows().size(), before - 1);
+}
+
+// The Close button in a residue window's bar closes that window, like
+// File > Close and Return.
+TEST_F(ResidueProgram, TheCloseButtonOfAResidueWindowClosesIt) {
+  QELWindowRecord* owner = SequenceWindow();
+  ASSERT_TRUE(SelectFirstResidue(owner));
+  size_t before = Windows().size();
+  Menu(5124);
+  ASSERT_EQ(Windows().size(), before + 1);
+  QELWindowRecord* residue = Windows().back();
+  QELMakeWindowActive(residue);
+  Pump();
+  PushSketchWindow(residue);
+  HWND close = GetPaletteButtonWindow(1);
+  PopSketchWindow();
+  ASSERT_NE(close, HWND(0));
+  ASSERT_TRUE(IsWindowVisible(close));
+  RECT r{};
+  GetClientRect(close, &r);
+  ASSERT_TRUE(VokaAgentClick(close, r.right / 2, r.bottom / 2, VOKA_BUTTON_LEFT));
+  Pump();
+  EXPECT_EQ(Windows().size(), before);
+  EXPECT_EQ(Windows().back(), owner);
 }
 
 TEST_F(ResidueProgram, CancelInTheResidueQuestionKeepsBothWindows) {

@@ -2,7 +2,9 @@
 // choosing 3D Rotate while 2D Rotate is in use deselects everything and
 // turns the window's 3D-rotate flag on; Measure flips its check mark; a
 // 3D drag turns the ring and is one undo step.
+#include "core/framework/window_ops.h"
 #include "core/menus/menu_table.h"
+#include "draw/sketch_windows.h"
 #include "draw/tests/canvas_program.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/sketch.h"
@@ -87,6 +89,25 @@ TEST_F(RotateSwitchProgram, MeasureFlipsItsCheckMark) {
   EXPECT_NE(QELIsMenuItemChecked(kMeasure) != 0, before);
   Menu(kMeasure);
   EXPECT_EQ(QELIsMenuItemChecked(kMeasure) != 0, before);
+}
+
+// Each window keeps its own Measure choice; the check mark follows the
+// window made active.
+TEST_F(RotateSwitchProgram, MeasuresCheckMarkFollowsTheActiveWindow) {
+  const bool first = QELIsMenuItemChecked(kMeasure) != 0;
+  QELWindowRecord* second = OpenSketchWindow(nullptr, nullptr);
+  ASSERT_NE(second, nullptr);
+  QELMakeWindowActive(second);
+  Pump();
+  ASSERT_EQ(QELIsMenuItemChecked(kMeasure) != 0, first) << "a new window takes the choice it was opened next to";
+  Menu(kMeasure);
+  ASSERT_NE(QELIsMenuItemChecked(kMeasure) != 0, first);
+  QELMakeWindowActive(window_);
+  Pump();
+  EXPECT_EQ(QELIsMenuItemChecked(kMeasure) != 0, first);
+  QELMakeWindowActive(second);
+  Pump();
+  EXPECT_NE(QELIsMenuItemChecked(kMeasure) != 0, first);
 }
 
 

@@ -5,6 +5,7 @@
 #include "draw/tests/canvas_program.h"
 #include "platform/draw_recorder.h"
 #include "platform/windows.h"
+#include "sketch/chem/records/atom_access.h"
 #include "sketch/view/rulers.h"
 #include "sketch/view/window_stack.h"
 
@@ -172,6 +173,42 @@ TEST_F(RulerProgram, ScrolledRulersShowWhatARepaintShows) {
       if (where.size() < 600) where += std::to_string(x) + "," + std::to_string(y) + " ";
     }
   EXPECT_EQ(differ, 0u) << where;
+}
+
+// A drawing scrolled under a ruler is cut at the ruler's edge: the ruler
+// shows what it shows over an empty sketch.
+TEST_F(RulerProgram, TheDrawingScrolledUnderARulerIsCutAtItsEdge) {
+  Menu(1028);  // Options > Show Ruler
+  Menu(6918);  // 200 % Size
+  RECT ruler{};
+  WithSketchWindow(window_, [&](SketchWindowData*) { GetHorizontalRulerRect(&ruler); });
+  // The ring's bonds cross the ruler's lower edge.
+  auto crossing = [&] {
+    int top = 1 << 30, bottom = -(1 << 30);
+    ForEachInMolecules(window_, kObjAtom, [&](Sketch* level, int32_t i) {
+      SkPoint p = VirtualToDevicePoint(SkGetAtomPoint(level, i));
+      top = std::min<int>(top, p.y);
+      bottom = std::max<int>(bottom, p.y);
+    });
+    return top < ruler.bottom - 2 && bottom > ruler.bottom + 2;
+  };
+  for (int k = 0; k < 400 && !crossing(); ++k) SendMessageA(window_->window, WM_VSCROLL, SB_LINEDOWN, 0);
+  ASSERT_TRUE(crossing());
+  auto strip = [&] {
+    InvalidateRect(window_->window, nullptr, TRUE);
+    UpdateWindow(window_->window);
+    Pump();
+    std::vector<COLORREF> all = AllPixels(), out;
+    for (int y = ruler.top; y < ruler.bottom; ++y)
+      for (int x = ruler.left; x < std::min<int>(ruler.right, width_); ++x)
+        out.push_back(all[static_cast<size_t>(y * width_ + x)]);
+    return out;
+  };
+  const std::vector<COLORREF> withRing = strip();
+  Menu(776);  // Edit > Select All
+  Menu(774);  // Edit > Clear
+  ASSERT_EQ(ForEachInMolecules(window_, kObjAtom, [](Sketch*, int32_t) {}), 0);
+  EXPECT_TRUE(strip() == withRing);
 }
 
 }  // namespace

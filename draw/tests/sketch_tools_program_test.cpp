@@ -1,10 +1,12 @@
 // The editing tools as the user reaches them in the drawing program: the
 // palette, the mouse at device pixels in the sketch window, and the
 // drawing settings that steer the tools.
+#include "core/controls/palettes.h"
 #include "core/drawing/drawing_layer.h"
 #include "core/menus/menu_table.h"
 #include "draw/draw_settings.h"
 #include "draw/sketch_window_input.h"
+#include "draw/sketch_windows.h"
 #include "draw/tests/draw_program.h"
 #include "platform/test_agent.h"
 #include "platform/windows.h"
@@ -249,6 +251,78 @@ TEST_F(SketchToolsProgram, ThePickedTemplateIsTheToolOfTheWindowGoneBackTo) {
     EXPECT_EQ(GetToolTemplateNumber(), -2);
   });
   EXPECT_EQ(GetPickedTemplate(), nullptr) << "taken";
+}
+
+// The palette shows one pushed button, the one of the window's tool: the
+// template taken on the way back lets the button pressed before go; the
+// space bar leads back to the template, and so does its button after
+// another tool; in a window that never took the template its button
+// leaves the tool and the palette as they are.
+TEST_F(SketchToolsProgram, OneButtonShowsTheToolAfterThePickedTemplateWasTaken) {
+  constexpr int32_t kSelectButton = 15, kSingleBondButton = 19;
+  auto pushed = [](QELWindowRecord* w) {
+    std::vector<int32_t> out;
+    PushSketchWindow(w);
+    for (int32_t i = 0; i < kPaletteButtonCount; ++i) {
+      int32_t on = 0;
+      HWND b = GetPaletteButtonWindow(i);
+      if (b && QELGetPaletteButtonState(b, kQELPalettePushedLook, &on) && on) out.push_back(i);
+    }
+    PopSketchWindow();
+    return out;
+  };
+  auto click = [this](QELWindowRecord* w, int32_t index) {
+    PushSketchWindow(w);
+    HWND b = GetPaletteButtonWindow(index);
+    PopSketchWindow();
+    RECT r;
+    GetClientRect(b, &r);
+    EXPECT_TRUE(VokaAgentClick(b, r.right / 2, r.bottom / 2, VOKA_BUTTON_LEFT));
+    Pump();
+  };
+  auto tool = [](QELWindowRecord* w) {
+    int32_t t = 0;
+    WithSketchWindow(w, [&t](SketchWindowData* d) { t = d->toolId; });
+    return t;
+  };
+  using Buttons = std::vector<int32_t>;
+  click(window_, kSingleBondButton);
+  ASSERT_EQ(pushed(window_), Buttons{kSingleBondButton});
+  PickTheFirstAtomOfTheFirstTemplatePage();
+  QELMakeWindowActive(window_);
+  Pump();
+  EXPECT_EQ(tool(window_), 1026);
+  EXPECT_EQ(pushed(window_), Buttons{kPreviousTemplateButton});
+  EXPECT_EQ(SendMessageA(window_->window, kQueryFirst + 1, 0, 0), kPreviousTemplateButton);
+  SendMessageA(window_->window, WM_CHAR, ' ', 0);
+  Pump();
+  EXPECT_EQ(tool(window_), 1000);
+  EXPECT_EQ(pushed(window_), Buttons{kSelectButton});
+  SendMessageA(window_->window, WM_CHAR, ' ', 0);
+  Pump();
+  EXPECT_EQ(tool(window_), 1026) << "the space bar's way back";
+  EXPECT_EQ(pushed(window_), Buttons{kPreviousTemplateButton});
+  click(window_, kSingleBondButton);
+  EXPECT_EQ(tool(window_), kSingleBondTool);
+  EXPECT_EQ(pushed(window_), Buttons{kSingleBondButton});
+  click(window_, kPreviousTemplateButton);
+  EXPECT_EQ(tool(window_), 1026) << "the template this window took";
+  EXPECT_EQ(pushed(window_), Buttons{kPreviousTemplateButton});
+  WithSketchWindow(window_, [](SketchWindowData*) { EXPECT_EQ(GetToolTemplateNumber(), -2); });
+
+  QELWindowRecord* other = OpenSketchWindow(nullptr, nullptr);
+  ASSERT_NE(other, nullptr);
+  Pump();
+  click(other, kSingleBondButton);
+  ASSERT_EQ(tool(other), kSingleBondTool);
+  click(other, kPreviousTemplateButton);
+  EXPECT_EQ(tool(other), kSingleBondTool) << "no template taken in this window";
+  EXPECT_EQ(pushed(other), Buttons{kSingleBondButton});
+  // The test agent's choice of that button likewise.
+  SendMessageA(other->window, kSelectToolQuery, 1026, kPreviousTemplateButton);
+  Pump();
+  EXPECT_EQ(tool(other), kSingleBondTool);
+  EXPECT_EQ(pushed(other), Buttons{kSingleBondButton});
 }
 
 }  // namespace

@@ -164,6 +164,14 @@ void DestroyTransferModeMenu(SketchWindowData* d) {
 
 bool IsForeignVesko(const SketchWindowData* d) { return strcasecmp(d->partnerService, "Vesko") == 0; }
 
+// "Draw Previous Template" with no template waiting and none taken before
+// in the current window leaves the tool as it is, and so the button that
+// shows it.
+bool NothingToDrawAgain(int32_t tool) {
+  return tool == tid::kPreviousTemplate && !GetPickedTemplate() &&
+         GetToolTemplateNumber() != tid::kPickedTemplateNumber && GetCurrentTool() != tool;
+}
+
 
 }  // namespace
 
@@ -299,6 +307,10 @@ void ChooseTool(QELWindowRecord* w, int32_t tool) {
 
 void SelectTool(QELWindowRecord* w, int32_t tool, int32_t index) {
   if (!w || !PushSketchWindow(w)) return;
+  if (NothingToDrawAgain(tool)) {
+    PopSketchWindow();
+    return;
+  }
   // With its sketch: closing the bracket dialog commits its pending edit
   // into the sketch.
   SketchWindowData* d = LockSketchWindowData();
@@ -339,6 +351,14 @@ void HandlePaletteChoice(QELWindowRecord* w, int32_t tool, HWND button) {
   if (!latching) {
     PopSketchWindow();
     if (tool == 1023 || tool == tid::kOpenTemplatePage || tool == tid::kInspector) ChooseTool(w, tool);
+    return;
+  }
+  if (NothingToDrawAgain(tool)) {
+    if (SketchWindowData* d = LockSketchWindowDataNoSketch()) {
+      if (button && button != d->pressedButton) QELSetPaletteButtonState(button, kQELPaletteNormalLook);
+      UnlockSketchWindowData();
+    }
+    PopSketchWindow();
     return;
   }
   // The dialogs' pending edits are committed into the locked sketch.
@@ -421,6 +441,17 @@ void ShowPaletteButtonPushed(int32_t index) {
   if (!w) return;
   QELSetPaletteButtonState(w, kQELPaletteEnable);
   QELSetPaletteButtonState(w, kQELPalettePushedLook);
+  // One button shows the window's tool: the one pressed before lets go,
+  // and the space bar's way back leads to it.
+  SketchWindowData* d = LockSketchWindowDataNoSketch();
+  if (!d) return;
+  if (d->pressedButton != w) {
+    if (d->pressedButton) QELSetPaletteButtonState(d->pressedButton, kQELPaletteNormalLook);
+    d->previousButton = d->pressedButton ? FindPaletteButtonIndex(d->pressedButton) : -1;
+    d->pressedButton = w;
+  }
+  d->paletteTool = GetPaletteButtonTool(index);
+  UnlockSketchWindowData();
 }
 
 int32_t GetPaletteWidth() {

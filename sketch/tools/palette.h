@@ -60,7 +60,9 @@ int32_t GetPressedPaletteTool();
 int32_t FindPaletteButtonIndex(HWND button);
 int32_t FindPaletteButtonByTool(int32_t tool);
 HWND GetPaletteButtonWindow(int32_t index);
-// Gives a button the pushed look and enables it.
+// Enables a button and makes it the pressed one of the current window:
+// pushed look, remembered as the tool's button; the button pressed before
+// gets its normal look and becomes the previous one.
 void ShowPaletteButtonPushed(int32_t index);
 // A template was picked in a template window: "Draw Previous Template"
 // can be chosen in every sketch window.

@@ -336,13 +336,15 @@ void SelectToolById(int32_t tool) {
       // The tool template becomes a fresh copy of the source; the picked
       // template itself is forgotten.
       FreeToolTemplate();
-      if (Sketch* copy = g_source ? DuplicateSketch(g_source) : nullptr) SetToolTemplate(copy, -2);
+      if (Sketch* copy = g_source ? DuplicateSketch(g_source) : nullptr) SetToolTemplate(copy, kPickedTemplateNumber);
       DisposeSketch(g_picked);
       g_picked = nullptr;
       tool = kPickedTemplate;
-    } else {
+    } else if (GetToolTemplateNumber() != kPickedTemplateNumber) {
       tool = began;
     }
+    // Else the template this window took before is drawn again (the space
+    // bar's way back to it, or its button chosen after another tool).
   }
   if (tool >= 1027 && tool <= 1076) {
     int32_t n = tool - 1026;

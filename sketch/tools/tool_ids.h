@@ -25,6 +25,8 @@ constexpr int32_t kLastBond = 1021;
 constexpr int32_t kOpenTemplatePage = 1025;
 constexpr int32_t kPreviousTemplate = 1026;
 constexpr int32_t kPickedTemplate = 1100;
+// The tool template's number when it came from a template window.
+constexpr int32_t kPickedTemplateNumber = -2;
 constexpr int32_t kInspector = 1103;
 constexpr int32_t kMapAtoms = 1108;
 constexpr int32_t kUnmapAtoms = 1109;

@@ -310,15 +310,9 @@ LRESULT CALLBACK SpinProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       reinterpret_cast<char*>(lp)[n] = '\0';
       return static_cast<LRESULT>(n);
     }
-    case kSpinSetFormat: {
+    case kSpinSetFormat:
       s->format = lp != 0 ? reinterpret_cast<const char*>(lp) : "";
-      // What the field shows follows the decimals of the new format.
-      char shown[128] = {};
-      if (s->edit != 0) GetWindowTextA(s->edit, shown, sizeof shown);
-      std::string now = Displayed(s, shown);
-      if (now != shown) SetWindowTextA(h, now.c_str());
       return 1;
-    }
     case kSpinGetKind:
       return static_cast<unsigned char>(s->kind);
     case kSpinGetType:

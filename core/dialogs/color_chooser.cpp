@@ -15,11 +15,7 @@ constexpr COLORREF kDefaultCustom[kCustomColors] = {
     RGB(0, 0, 255),   RGB(255, 255, 0),   RGB(255, 0, 255),   RGB(0, 255, 255),
     RGB(128, 0, 255), RGB(128, 128, 0),   RGB(64, 128, 128),  RGB(64, 0, 64),
     RGB(128, 0, 0),   RGB(160, 160, 164), RGB(192, 192, 192), RGB(255, 128, 0)};
-COLORREF g_custom[kCustomColors] = {
-    RGB(0, 0, 0),     RGB(255, 255, 255), RGB(255, 0, 0),     RGB(0, 128, 0),
-    RGB(0, 0, 255),   RGB(255, 255, 0),   RGB(255, 0, 255),   RGB(0, 255, 255),
-    RGB(128, 0, 255), RGB(128, 128, 0),   RGB(64, 128, 128),  RGB(64, 0, 64),
-    RGB(128, 0, 0),   RGB(160, 160, 164), RGB(192, 192, 192), RGB(255, 128, 0)};
+COLORREF g_custom[kCustomColors] = {};
 bool g_loaded = false;
 
 void FormatColor(COLORREF colour, char* text, size_t size) {
@@ -29,6 +25,8 @@ void FormatColor(COLORREF colour, char* text, size_t size) {
 void LoadCustomColors() {
   if (g_loaded) return;
   g_loaded = true;
+  // The start colours are the defaults of the profile's values.
+  for (int i = 0; i < kCustomColors; ++i) g_custom[i] = kDefaultCustom[i];
   for (int i = 0; i < kCustomColors; ++i) {
     char key[16];
     char fallback[32];

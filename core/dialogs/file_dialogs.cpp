@@ -92,7 +92,9 @@ void qelFillFileDialog(OPENFILENAMEA* o, QELWindowRecord* record, const char* fi
 int32_t qelBuildFileFilter(int32_t extension_id, char* filter, int32_t size, char* default_ext,
                            int32_t ext_size) {
   char pattern[10] = {0};
-  QELLoadString(extension_id, pattern, sizeof pattern);
+  // A missing pattern reads as a blank, so the list still ends with All
+  // Files (an empty one would end the list right after its description).
+  if (QELLoadString(extension_id, pattern, sizeof pattern) <= 0) std::snprintf(pattern, sizeof pattern, " ");
   char description[80] = {0};
   if (QELLoadString(extension_id + 120, description, sizeof description) <= 0) {
     std::snprintf(description, sizeof description, "%s", pattern);

@@ -79,3 +79,49 @@ TEST_F(FlipMenu, HorizontalAndVerticalFlipTheSelectionFromTheKeyboard) {
 }
 
 }  // namespace
+
+namespace {
+
+// The Flip items' pictures let the menu's colour show round the flag, on
+// an enabled and on a grayed item alike: no white square beside the text.
+TEST_F(FlipMenu, ThePicturesShowTheMenuColourRoundTheFlag) {
+  HWND frame = QELGetFrameHandle();
+  HMENU bar = GetMenu(frame);
+  const COLORREF menu = GetSysColor(COLOR_MENU);
+  for (UINT state : {0u, static_cast<UINT>(ODS_GRAYED)}) {
+    for (int32_t id : {kFlipHorizontalItem, kFlipVerticalItem}) {
+      MENUITEMINFOA info{};
+      info.cbSize = sizeof info;
+      info.fMask = MIIM_DATA;
+      ASSERT_TRUE(GetMenuItemInfoA(bar, static_cast<UINT>(id), FALSE, &info));
+      ASSERT_NE(info.dwItemData, 0u);
+      HDC screen = GetDC(frame);
+      HDC dc = CreateCompatibleDC(screen);
+      HBITMAP surface = CreateCompatibleBitmap(screen, 120, 24);
+      ReleaseDC(frame, screen);
+      HGDIOBJ old = SelectObject(dc, surface);
+      RECT all = {0, 0, 120, 24};
+      HBRUSH brush = CreateSolidBrush(menu);
+      FillRect(dc, &all, brush);
+      DeleteObject(brush);
+      SetBkColor(dc, menu);
+      DRAWITEMSTRUCT d{};
+      d.CtlType = ODT_MENU;
+      d.itemID = static_cast<UINT>(id);
+      d.itemAction = ODA_DRAWENTIRE;
+      d.itemState = state;
+      d.hDC = dc;
+      d.rcItem = all;
+      d.itemData = info.dwItemData;
+      EXPECT_EQ(QELDrawMenuItem(reinterpret_cast<LPARAM>(&d)), 1);
+      // The corners of the 16 x 16 picture are outside the flag.
+      for (POINT p : {POINT{0, 0}, POINT{15, 0}, POINT{0, 15}, POINT{15, 15}})
+        EXPECT_EQ(GetPixel(dc, p.x, p.y), menu) << id << " state " << state << " at " << p.x << "," << p.y;
+      SelectObject(dc, old);
+      DeleteObject(surface);
+      DeleteDC(dc);
+    }
+  }
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 // Object > Bring To Front, Group, Ungroup and Flip > Horizontal on shapes
 // drawn and picked with the mouse in the drawing program.
+#include "core/framework/startup.h"
 #include "draw/draw_settings.h"
 #include "draw/tests/canvas_program.h"
 #include "platform/test_agent.h"
@@ -70,6 +71,44 @@ TEST_F(ObjectOrderProgram, BringToFrontGroupAndUngroup) {
   std::vector<Item> back = Items();
   ASSERT_EQ(back.size(), 2u);
   for (const Item& it : back) EXPECT_EQ(it.type, kObjRect);
+}
+
+// Ctrl+G goes through the program's loop as the user's key does: with one
+// rectangle selected Group is grayed and the key groups nothing; with two
+// it groups them.
+TEST_F(ObjectOrderProgram, GroupKeyRunsOnlyWhenGroupIsEnabled) {
+  QELStartupState& su = qelStartup();
+  if (su.accelerators == 0) su.accelerators = LoadAcceleratorsA(QELGetInstance(), su.app_name);
+  ASSERT_NE(su.accelerators, 0u);
+  auto press_ctrl_g = [this] {
+    VokaAgentKey(VK_CONTROL, true);
+    VokaAgentKey('G', true);
+    VokaAgentKey('G', false);
+    VokaAgentKey(VK_CONTROL, false);
+    MSG msg;
+    for (int i = 0; i < 10000 && PeekMessageA(&msg, 0, 0, 0, PM_REMOVE); ++i) {
+      if (msg.message == WM_QUIT) break;
+      QELLoopMessage(&msg);
+    }
+    Pump();
+  };
+  Tool(kRectangleTool);
+  Drag(At(-150, -60), At(-60, 0));
+  Tool(kSelectTool);
+  Menu(776);
+  press_ctrl_g();
+  std::vector<Item> one = Items();
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_EQ(one[0].type, kObjRect) << "a grayed Group ran from its key";
+  Tool(kRectangleTool);
+  Drag(At(20, -60), At(120, 10));
+  Tool(kSelectTool);
+  Menu(776);
+  press_ctrl_g();
+  std::vector<Item> grouped = Items();
+  ASSERT_EQ(grouped.size(), 1u);
+  EXPECT_EQ(grouped[0].type, kObjSubsketch);
+  EXPECT_EQ(grouped[0].children, 2);
 }
 
 // Flip > Horizontal mirrors a rising line into a falling one in its box.

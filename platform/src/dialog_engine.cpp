@@ -241,6 +241,11 @@ HWND DlgCreateFromSpec(HINSTANCE inst, const DlgSpec& spec, HWND owner, DLGPROC 
       x += o.x;
       y += o.y;
     }
+    // A dialog opens on the screen: its caption is where the user moves it
+    // by (a template at 0, 0 without an owner would put it above the top).
+    int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+    x = std::max(0, std::min(x, sw - w));
+    y = std::max(0, std::min(y, sh - h));
   }
   std::string cls = VOKA_DIALOG_CLASS;
   if (spec.cls.is_number && spec.cls.number != 0) cls = "#" + std::to_string(spec.cls.number);

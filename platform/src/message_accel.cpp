@@ -1,6 +1,7 @@
 // Accelerator tables: loaded from a module's resources (8-byte entries:
 // flags, key, command, padding; flag 0x80 marks the last) or made from an
 // array, and the translation of key messages into commands.
+#include "menu_internal.h"
 #include "platform/resources.h"
 #include "window_internal.h"
 
@@ -31,6 +32,40 @@ HACCEL Issue(std::unique_ptr<AccelTable> t) {
 }
 
 bool Down(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
+
+// The position in the bar of the popup that holds command cmd, -1 when
+// the bar does not hold it.
+int BarPosition(HMENU bar, UINT cmd) {
+  int count = GetMenuItemCount(bar);
+  for (int i = 0; i < count; ++i) {
+    HMENU sub = GetSubMenu(bar, i);
+    HMENU found = 0;
+    int index = 0;
+    if (sub != 0 && MenuFind(sub, cmd, MF_BYCOMMAND, &found, &index)) return i;
+  }
+  return -1;
+}
+
+// A command that stands in the window's menu is offered to the window as
+// if the user were opening that menu, so the program brings its states
+// up to date; a grayed or disabled item then takes the key without
+// running its command. False when the command must not run.
+bool MenuCommandAllowed(HWND hWnd, UINT cmd) {
+  HMENU bar = GetMenu(hWnd);
+  HMENU found = 0;
+  int index = 0;
+  if (bar == 0 || !MenuFind(bar, cmd, MF_BYCOMMAND, &found, &index)) return true;
+  if (GetCapture() == 0) {
+    SendMessageA(hWnd, WM_INITMENU, static_cast<WPARAM>(bar), 0);
+    int pos = BarPosition(bar, cmd);
+    HMENU sub = pos >= 0 ? GetSubMenu(bar, pos) : 0;
+    if (sub != 0) SendMessageA(hWnd, WM_INITMENUPOPUP, static_cast<WPARAM>(sub), MAKELPARAM(pos, FALSE));
+  }
+  // The program may have rebuilt its menu meanwhile.
+  bar = GetMenu(hWnd);
+  UINT state = bar != 0 ? GetMenuState(bar, cmd, MF_BYCOMMAND) : static_cast<UINT>(-1);
+  return state == static_cast<UINT>(-1) || (state & (MF_GRAYED | MF_DISABLED)) == 0;
+}
 
 }  // namespace
 }  // namespace voka
@@ -107,7 +142,7 @@ int TranslateAcceleratorA(HWND hWnd, HACCEL hAccTable, LPMSG lpMsg) {
     if (!IsWindowEnabled(hWnd)) return 0;
     if (a.cmd >= 0xF000)
       SendMessageA(hWnd, WM_SYSCOMMAND, a.cmd, 0);
-    else
+    else if (MenuCommandAllowed(hWnd, a.cmd))
       SendMessageA(hWnd, WM_COMMAND, MAKEWPARAM(a.cmd, 1), 0);
     return 1;
   }

@@ -3,6 +3,8 @@
 // (for example "%nI|1;200;1|" or "%nD|0.0;10;0.02|0.000"). The field is an
 // edit control inside the spin window; the arrows take the right side.
 //
+// A real number set as the field's text loses the zeros its display
+// format does not show.
 // Stepping: a field that holds a number steps it itself (clamped to the
 // bounds) and writes the result through its dialog (QELM_SPINSETTEXT, so
 // the dialog can show the locale's decimal separator). An empty or
@@ -73,6 +75,26 @@ bool Parse(const std::string& t, double* v) {
   if (end == s.c_str() + b || *end != '\0' || !std::isfinite(d)) return false;
   *v = d;
   return true;
+}
+
+// A real number set from outside (a program writes "%f") drops the zeros
+// behind the decimals of the field's display format: "0.700000" shows as
+// "0.70" under "*0.00". Nothing is rounded or padded, so the number read
+// back is the one written; any other text shows as given.
+std::string Displayed(const SpinState* s, const char* text) {
+  if (text == nullptr) return "";
+  std::string t = text;
+  double v;
+  if (s->kind != 'n' || !Real(s) || !Parse(t, &v)) return t;
+  if (t.find_first_of("eE") != std::string::npos) return t;
+  size_t end = t.find_last_not_of(' ');
+  size_t sep = t.find_first_of(".,");
+  if (sep == std::string::npos || end == std::string::npos || end < sep) return t;
+  size_t keep = sep + static_cast<size_t>(Decimals(s));  // the last character kept at least
+  size_t last = end;
+  while (last > keep && last > sep && t[last] == '0') --last;
+  if (last == sep) --last;  // no decimals left: no separator either
+  return t.substr(0, last + 1) + t.substr(end + 1);
 }
 
 void ParseCreation(SpinState* s, const char* text) {
@@ -217,9 +239,12 @@ LRESULT CALLBACK SpinProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SIZE:
       Layout(h, s);
       return 0;
-    case WM_SETTEXT:
-      DefWindowProcA(h, msg, wp, lp);
-      return s->edit != 0 ? SendMessageA(s->edit, WM_SETTEXT, wp, lp) : TRUE;
+    case WM_SETTEXT: {
+      std::string shown = Displayed(s, reinterpret_cast<const char*>(lp));
+      LPARAM text = lp != 0 ? reinterpret_cast<LPARAM>(shown.c_str()) : 0;
+      DefWindowProcA(h, msg, wp, text);
+      return s->edit != 0 ? SendMessageA(s->edit, WM_SETTEXT, wp, text) : TRUE;
+    }
     case WM_GETTEXT:
     case WM_GETTEXTLENGTH:
     case EM_SETSEL:

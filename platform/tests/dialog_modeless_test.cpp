@@ -41,6 +41,22 @@ class DialogModeless : public DialogTest {
   }
 };
 
+// An ownerless dialog whose template stands at 0, 0 opens with its caption
+// on the screen, where the user can take hold of it.
+TEST_F(DialogModeless, AnOwnerlessDialogAtTheCornerKeepsItsCaptionOnTheScreen) {
+  HWND dlg = CreateDialogParamA(0, MAKEINTRESOURCE(IDD_NAV), 0, NavProc, 0);
+  ASSERT_NE(dlg, 0u);
+  RECT window{}, client{};
+  GetWindowRect(dlg, &window);
+  EXPECT_EQ(window.left, 0);
+  EXPECT_EQ(window.top, 0);
+  POINT origin = {0, 0};
+  ClientToScreen(dlg, &origin);
+  GetClientRect(dlg, &client);
+  EXPECT_GT(origin.y, 0) << "the caption is above the client area";
+  DestroyWindow(dlg);
+}
+
 TEST_F(DialogModeless, TabOrderSkipsNonStopsAndDisabledControls) {
   Commands().clear();
   HWND dlg = CreateDialogParamA(0, MAKEINTRESOURCE(IDD_NAV), 0, NavProc, 0);

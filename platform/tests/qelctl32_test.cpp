@@ -87,6 +87,52 @@ TEST_F(QelCtl, SpinFieldAnswersItsRequests) {
   EXPECT_EQ(Text(real), "20.0");
 }
 
+// A real number set as the text ("%f" from a program) drops at once the
+// zeros its display format does not show; nothing is rounded or padded,
+// and other texts and fields stay as given.
+TEST_F(QelCtl, SpinFieldDropsTheZerosItsFormatDoesNotShow) {
+  HWND top = MakeTop("Top");
+  struct Case {
+    const char* creation;
+    const char* set;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"%nD|0.1;10.0;0.02|*0.00", "0.700000", "0.70"},
+      {"%nD|0.1;10.0;0.02|*0.00", "0,700000", "0,70"},
+      {"%nD|0.1;10.0;0.02|*0.00", "25.000000", "25.00"},  // outside the bounds: kept
+      {"%nD|0.1;10.0;0.02|*0.00", "0.275591", "0.275591"},  // not rounded
+      {"%nD|0.1;10.0;0.02|*0.00", "0.7", "0.7"},            // not padded
+      {"%nD|0.1;10.0;0.02|*0.00", "3.100", "3.10"},
+      {"%nD|0.0;10;0.02|0.000", "2.500000 ", "2.500 "},
+      {"%nD|0.0;10;1|", "0.700000", "0.7"},  // no decimals shown
+      {"%nD|0.0;10;1|", "80.000000", "80"},
+      {"%nd|0.0;10;0.5|0", "4.000", "4"},
+      {"%nD|0.0;10;1|", "1e5", "1e5"},
+      {"%nI|1;200;1|", "0012", "0012"},  // integer fields as given
+      {"%nD|0.1;10.0;0.02|*0.00", "Thin", "Thin"},
+      {"%nD|0.1;10.0;0.02|*0.00", "", ""},
+      {"%tS|a;z;1|", "0.700000", "0.700000"},  // not a number field
+  };
+  int id = 10;
+  for (const Case& c : cases) {
+    HWND spin = Spin(top, c.creation, id++);
+    ASSERT_NE(spin, 0u);
+    SetWindowTextA(spin, c.set);
+    EXPECT_EQ(Text(spin), c.shown) << c.creation << " set " << c.set;
+    char inner[64] = {};
+    GetWindowTextA(GetWindow(spin, GW_CHILD), inner, sizeof inner);
+    EXPECT_STREQ(inner, c.shown) << "the field shows " << inner;
+  }
+  // A new format leaves the text shown as it is (a dialog switching units
+  // keeps the number the user sees).
+  HWND spin = Spin(top, "%nD|0.1;10.0;0.02|*0.00", id++);
+  SetWindowTextA(spin, "3.000000");
+  EXPECT_EQ(Text(spin), "3.00");
+  SendMessageA(spin, kSpinSetFormat, 1, reinterpret_cast<LPARAM>("*0.0"));
+  EXPECT_EQ(Text(spin), "3.00");
+}
+
 TEST_F(QelCtl, SpinFieldAsksItsDialogWhenEmpty) {
   HWND top = MakeTop("Top");
   std::vector<UINT> asked;

@@ -507,7 +507,9 @@ TEST_F(DataModesByHand, TypedTextReachesTheCurrentBoxAndReturnIsNoCtrlM) {
 
 // Return, Tab and Backspace in a form with no entry open run no command
 // (they are not the character accelerators Ctrl+M, Ctrl+I and Ctrl+H),
-// while the chords themselves still open Font and Open Form.
+// while the chords themselves still open Open Form and, where its menu
+// item is enabled (Forms mode), Font. Outside Forms mode Font is grayed,
+// so Ctrl+M runs nothing there.
 TEST_F(DataModesByHand, ReturnTabAndBackspaceRunNoCommandWhileTheirCtrlChordsDo) {
   ASSERT_NE(Open(), nullptr);
   int32_t source = BoxOf("SOURCE");
@@ -538,9 +540,14 @@ TEST_F(DataModesByHand, ReturnTabAndBackspaceRunNoCommandWhileTheirCtrlChordsDo)
     PumpKeys();
   };
   chord('M');
-  EXPECT_EQ(font, 1) << "Ctrl+M";
+  EXPECT_EQ(font, 0) << "Ctrl+M ran the grayed Font";
+  EXPECT_EQ(QELIsMenuItemDisabled(1283), 1);
   chord('I');
   EXPECT_EQ(open, 1) << "Ctrl+I";
+  ClickMode(0);
+  watch();
+  chord('M');
+  EXPECT_EQ(font, 1) << "Ctrl+M in Forms mode";
   VokaAgentReset();
   VokaTestAgentEnable(true);
 }

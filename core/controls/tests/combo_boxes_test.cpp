@@ -52,6 +52,18 @@ TEST_F(ComboBoxTest, ListsLoadFromOneString) {
   EXPECT_EQ(QELComboBoxLoadList(record_, kCombo, 4001), 0);
 }
 
+// The list string is read up to its 127th character: of fourteen parts
+// of nine letters (140 characters) twelve come whole and the thirteenth
+// cut to seven letters.
+TEST_F(ComboBoxTest, AListStringCountsUpTo127Characters) {
+  std::string text;
+  for (char c = 'a'; c < 'a' + 14; ++c) text += std::string(9, c) + ";";
+  StringBlock list(4002 / 16 + 1, {{4002, text}});
+  EXPECT_EQ(QELComboBoxLoadList(record_, kCombo, 4002), 13);
+  EXPECT_EQ(Entry(record_, 12), std::string(9, 'l'));
+  EXPECT_EQ(Entry(record_, 13), std::string(7, 'm'));
+}
+
 TEST_F(ComboBoxTest, DroppedListWidensToItsWidestEntry) {
   const char* wide = "an entry much wider than the box";
   QELComboBoxAddString(record_, kCombo, "x");

@@ -167,6 +167,30 @@ TEST_F(DialogControlsTest, CheckBoxesKeepThreeStates) {
   EXPECT_EQ(QELIsControlEnabled(record_, 304), 1);
 }
 
+// At most 39 characters are read: a 38-character number whole, a longer
+// text cut after its 39th character.
+TEST_F(DialogControlsTest, NumbersAreReadFromTheFirst39Characters) {
+  HWND dialog = record_->window;
+  HWND field = CreateWindowExA(0, "Edit", "", WS_CHILD | ES_AUTOHSCROLL, 0, 0, 100, 20, dialog,
+                               static_cast<HMENU>(931), 0, nullptr);
+  ASSERT_NE(field, 0u);
+  double d = 0;
+  SetWindowTextA(field, "0.000000000000000000000000000000000001");  // 38 characters
+  EXPECT_EQ(QELGetDlgItemDouble(record_, 931, &d), 1);
+  EXPECT_DOUBLE_EQ(d, 1e-36);
+  SetWindowTextA(field, "0.00000000000000000000000000000000000012345");
+  EXPECT_EQ(QELGetDlgItemDouble(record_, 931, &d), 1);
+  EXPECT_DOUBLE_EQ(d, 1e-37);
+  long n = 0;
+  SetWindowTextA(field, "000000000000000000000000000000000001234");  // 39 characters
+  EXPECT_EQ(QELGetDlgItemLong(record_, 931, &n), 1);
+  EXPECT_EQ(n, 1234);
+  SetWindowTextA(field, "0000000000000000000000000000000000000123");  // 40: the 3 is cut
+  EXPECT_EQ(QELGetDlgItemLong(record_, 931, &n), 1);
+  EXPECT_EQ(n, 12);
+  DestroyWindow(field);
+}
+
 TEST_F(DialogControlsTest, ScrollPositionsAreClampedAndNeedTheBar) {
   record_->flags |= kQELVScroll;
   QELEvent event{record_, WM_VSCROLL, SB_LINEDOWN, 0};
@@ -177,6 +201,16 @@ TEST_F(DialogControlsTest, ScrollPositionsAreClampedAndNeedTheBar) {
   EXPECT_EQ(QELAdjustScroll(&event, 10, 1, 5, 50, 0, 100), 33);
   event.wparam = 100;
   EXPECT_EQ(QELAdjustScroll(&event, 10, 3, 5, 50, 0, 100), 13);
+  // Each request code by its own rule (position 40, step 3, line 5, page 20).
+  const struct {
+    WPARAM code;
+    int32_t expected;
+  } codes[] = {{SB_LINEUP, 35}, {SB_LINEDOWN, 45}, {SB_PAGEUP, 20}, {SB_PAGEDOWN, 60}, {SB_TOP, 0},
+               {SB_BOTTOM, 100}, {99, 37},       {100, 43},       {98, 40},        {101, 40}};
+  for (const auto& c : codes) {
+    event.wparam = c.code;
+    EXPECT_EQ(QELAdjustScroll(&event, 40, 3, 5, 20, 0, 100), c.expected) << c.code;
+  }
   record_->flags &= ~kQELVScroll;
   event.wparam = SB_LINEDOWN;
   EXPECT_EQ(QELAdjustScroll(&event, 10, 1, 5, 50, 0, 100), 10);

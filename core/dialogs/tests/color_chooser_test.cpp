@@ -50,6 +50,18 @@ TEST_F(ColorChooserTest, ConfirmedChoiceIsKeptWithTheCustomColours) {
   EXPECT_EQ(qelCustomColors()[3], RGB(1, 2, 3));
 }
 
+// Without profile values the sixteen custom colours start as the table
+// gives them.
+TEST_F(ColorChooserTest, TheCustomColoursStartFromTheirTable) {
+  const COLORREF table[16] = {
+      RGB(0, 0, 0),     RGB(255, 255, 255), RGB(255, 0, 0),    RGB(0, 128, 0),
+      RGB(0, 0, 255),   RGB(255, 255, 0),   RGB(255, 0, 255),  RGB(0, 255, 255),
+      RGB(128, 0, 255), RGB(128, 128, 0),   RGB(64, 128, 128), RGB(64, 0, 64),
+      RGB(128, 0, 0),   RGB(160, 160, 164), RGB(192, 192, 192), RGB(255, 128, 0)};
+  const COLORREF* custom = qelCustomColors();
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(custom[i], table[i]) << i;
+}
+
 TEST_F(ColorChooserTest, CancelKeepsTheColourAndTheProfile) {
   VokaAgentWhenWindow("#32770", nullptr, [](HWND dialog) {
     SetDlgItemTextA(dialog, COLOR_RED_FIELD, "10");

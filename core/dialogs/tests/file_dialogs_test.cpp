@@ -82,4 +82,19 @@ TEST(FileFilterTest, AllFilesTwiceForTheAllPattern) {
   EXPECT_STREQ(third, "All Files (*.*)");
 }
 
+// A pattern id the string table lacks reads as a blank: the list still
+// offers All Files, and no default extension is set.
+TEST(FileFilterTest, AMissingPatternStillOffersAllFiles) {
+  char filter[256];
+  char ext[16] = "x";
+  qelBuildFileFilter(5999, filter, sizeof filter, ext, sizeof ext);
+  EXPECT_STREQ(ext, "");
+  EXPECT_STREQ(filter, "  ( )");  // the pattern stands for the missing description
+  const char* second = filter + std::strlen(filter) + 1;
+  EXPECT_STREQ(second, " ");
+  const char* third = second + std::strlen(second) + 1;
+  EXPECT_STREQ(third, "All Files (*.*)");
+  EXPECT_STREQ(third + std::strlen(third) + 1, "*.*");
+}
+
 }  // namespace

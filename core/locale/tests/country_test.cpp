@@ -20,7 +20,7 @@ TEST(CoreCountry, FromTheProfile) {
     int32_t country;
   } cases[] = {
       {"81", nullptr, 81},   {"1", "japan", 81},  {"49", "Japanese", 81},
-      {"49", "Germany", 1},  {"0", nullptr, 1},   {"1", "Jap", 1},
+      {"49", "Germany", 1},  {"0", nullptr, 1},   {"1", "Jap", 1},  {"1", "Japa", 1},
   };
   for (const auto& c : cases) {
     WriteProfileString("intl", "iCountry", c.code);

@@ -85,6 +85,13 @@ TEST_F(MenuTableTest, AnEmptyMenuCountsDownFrom255) {
   EXPECT_EQ(QELAppendMenuItem(0x0F00, "unknown"), 0);
 }
 
+// An item numbered 0 marks no number above 0: the next is 255, not 1.
+TEST_F(MenuTableTest, AnItemNumberedZeroLeavesTheCountFrom255) {
+  while (GetMenuItemCount(edit_) > 0) DeleteMenu(edit_, 0, MF_BYPOSITION);
+  AppendMenuA(edit_, MF_STRING, 0x0300, "zero");
+  EXPECT_EQ(QELAppendMenuItem(0x0300, "a"), 0x03FF);
+}
+
 TEST_F(MenuTableTest, PermanentlyDisabledCommandsStayGray) {
   QELPermDisableMenuItem(0x0202, 1);
   QELEnableMenuItem(0x0202);

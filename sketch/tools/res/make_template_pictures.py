@@ -7,7 +7,8 @@ template_pictures/ and the resource script template_pictures.rc:
   symbol); a template without a structure (41 to 50, the user's own) shows
   "T" and its number;
 - 25601 and 25602: Flip > Horizontal and Vertical (16 x 16): a flag and its
-  mirror image about a dotted axis.
+  mirror image about a dotted axis, on pure blue, the colour the menu shows
+  through.
 Run it by hand after changing it:
     python3 sketch/tools/res/make_template_pictures.py
 """
@@ -23,6 +24,7 @@ OUT = os.path.join(HERE, "template_pictures")
 SOURCES = os.path.join(HERE, "..", "templates", "src")
 
 GREY, BLACK, DARK, WHITE = (192, 192, 192), (0, 0, 0), (128, 128, 128), (255, 255, 255)
+SEE_THROUGH = (0, 0, 255)
 FIRST_TOOL, LAST_TOOL = 1027, 1076
 FACE = 25
 
@@ -126,7 +128,7 @@ def custom_face(number):
 
 
 def flip_picture(vertical):
-    c = Canvas(16, 16, WHITE)
+    c = Canvas(16, 16, SEE_THROUGH)
     # A flag on the left (or top) and its mirror image.
     flag = [(2, 3), (2, 12), (2, 3), (6, 5), (2, 7)]
     for k in range(len(flag) - 1):

@@ -475,6 +475,90 @@ TEST_F(TabDialogTest, PageControlsGetTheirCreationData) {
   UnregisterClassA("PageProbe", QELGetInstance());
 }
 
+// Help asks for the override while one is set, else for the current
+// page, else for the dialog's template; a dialog that starts or ends, and
+// a page change the dialog refuses, forget the override.
+int32_t g_page_change_answer = 0;
+
+int32_t AnswerPageChange(QELEvent* event) {
+  static const int32_t pages[] = {711, 712, 713};
+  if (event->message == WM_INITDIALOG) QELInitTabs(event->record, 1, pages, 1);
+  if (event->message == WM_DESTROY) QELCleanUpTabs(event->record);
+  return event->message == QELM_TABCHANGE ? g_page_change_answer : 0;
+}
+
+TEST_F(TabDialogTest, HelpAsksForTheOverrideThePageOrTheTemplate) {
+  MakeHelpFile();
+  auto help = [](HWND dialog) -> ULONG_PTR {
+    VokaResetHelpRequests();
+    SendMessageA(dialog, WM_COMMAND, kQELHelpButton, 0);
+    VokaHelpRequest request{};
+    if (!VokaLastHelpRequest(&request)) return 0;
+    EXPECT_EQ(request.command, static_cast<UINT>(HELP_CONTEXT));
+    return request.data;
+  };
+  QELWindowRecord* plain = QELModelessDialogBox(nullptr, kModal, RecordingCallback);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(help(plain->window), kModal);
+  QELSetDialogHelpID(4242);
+  EXPECT_EQ(help(plain->window), 4242u);
+  QELEndModelessDialog(plain);
+  EXPECT_EQ(qelDialogHelpID(), 0) << "ending a dialog forgets the override";
+
+  QELSetDialogHelpID(4242);
+  plain = QELModelessDialogBox(nullptr, kModal, RecordingCallback);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(qelDialogHelpID(), 0) << "a dialog that starts forgets the override";
+  EXPECT_EQ(help(plain->window), kModal);
+  QELEndModelessDialog(plain);
+
+  struct Case {
+    int32_t answer;
+    int32_t override_after;
+  } cases[] = {{0, 4242}, {1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    g_page_change_answer = c.answer;
+    QELWindowRecord* record = QELModelessDialogBox(nullptr, kTabs, AnswerPageChange);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(help(record->window), 712u);
+    QELSetDialogHelpID(4242);
+    HWND tabs = GetDlgItem(record->window, kQELTabControl);
+    SendMessageA(record->window, WM_COMMAND, MAKEWPARAM(kQELTabControl, 3),
+                 static_cast<LPARAM>(tabs));
+    EXPECT_EQ(qelDialogHelpID(), c.override_after);
+    QELSetDialogHelpID(0);
+    // A selected page takes the focus to the tab control.
+    SetFocus(GetDlgItem(record->window, 98));
+    Select(record, 2);
+    EXPECT_EQ(GetFocus(), tabs);
+    EXPECT_EQ(help(record->window), 713u);
+    QELEndModelessDialog(record);
+  }
+}
+
+// A dialog whose owner is minimized would open where nobody sees it: it is
+// put in the middle of the screen, above other windows.
+TEST_F(DialogEngineTest, ADialogOverAMinimizedFrameIsCentredOnTheScreen) {
+  HWND frame = QELGetFrameHandle();
+  ShowWindow(frame, SW_MINIMIZE);
+  ASSERT_TRUE(IsIconic(frame));
+  RECT placed{};
+  bool topmost = false;
+  VokaAgentWhenWindow("#32770", "Modal", [&](HWND dialog) {
+    GetWindowRect(dialog, &placed);
+    topmost = (GetWindowLongA(dialog, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+    VokaAgentCommand(dialog, IDOK);
+  });
+  EXPECT_EQ(QELDialogBox(nullptr, kModal, EndOnOk), 7);
+  int width = placed.right - placed.left, height = placed.bottom - placed.top;
+  ASSERT_GT(width, 0);
+  EXPECT_EQ(placed.left, (GetSystemMetrics(SM_CXSCREEN) - width - 1) / 2);
+  EXPECT_EQ(placed.top, (GetSystemMetrics(SM_CYSCREEN) - height - 1) / 2);
+  EXPECT_TRUE(topmost);
+  ShowWindow(frame, SW_RESTORE);
+}
+
 TEST_F(TabDialogTest, DialogWithoutTabControlHasPageZero) {
   QELWindowRecord* record = QELModelessDialogBox(nullptr, kModal, RecordingCallback);
   ASSERT_NE(record, nullptr);

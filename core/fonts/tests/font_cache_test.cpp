@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -355,6 +356,61 @@ TEST_F(FontCache, RasterStylesSwitchTheSizeListsClass) {
   TEXTMETRICA tm = {};
   EXPECT_EQ(QELFontSizes(nullptr, &tm, TRUETYPE_FONTTYPE, 0), 0);
   EXPECT_EQ(QELFontSizeListForTest(nullptr, 0, nullptr), 9);
+}
+
+// Each face the enumeration reports is listed once per name (compared
+// case-sensitively) and pitch; the System face is never listed.
+TEST_F(FontCache, AFaceIsListedOncePerNameAndPitch) {
+  QELFreeFontLists();
+  struct Row {
+    const char* face;
+    BYTE pitch_family;
+    DWORD type;
+    int32_t count_after;
+  } rows[] = {
+      {"Arial", 0x22, TRUETYPE_FONTTYPE, 1},
+      {"Arial", 0x22, DEVICE_FONTTYPE, 1},    // the same face from the printer
+      {"arial", 0x22, TRUETYPE_FONTTYPE, 2},  // another spelling
+      {"Arial", 0x12, DEVICE_FONTTYPE, 3},    // another pitch
+      {"SYSTEM", 0x22, RASTER_FONTTYPE, 3},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.face);
+    LOGFONTA lf = {};
+    std::strncpy(lf.lfFaceName, row.face, LF_FACESIZE - 1);
+    lf.lfPitchAndFamily = row.pitch_family;
+    EXPECT_EQ(QELFontNames(&lf, nullptr, row.type, 0), 1);
+    int32_t count = 0;
+    QELGetFontList(&count);
+    EXPECT_EQ(count, row.count_after);
+  }
+  QELFontListEntry entry = {};
+  ASSERT_EQ(QELFindFont("ARIAL", &entry), 1);
+  EXPECT_EQ(entry.font_type, static_cast<int32_t>(TRUETYPE_FONTTYPE));  // the first listed
+  EXPECT_EQ(QELIsDeviceFont("Arial"), 0);
+}
+
+// The default printer is named by device, driver and port; a value that
+// lacks one of them names no printer.
+TEST_F(FontCache, ThePrinterInformationContextNeedsAllThreeNames) {
+  struct Row {
+    const char* device;
+    bool context;
+  } rows[] = {{"", false},
+              {"VOKA PDF", false},
+              {"VOKA PDF,pdf", false},
+              {"VOKA PDF,pdf,", false},
+              {",pdf,print", false},
+              {"VOKA PDF,,print", false},
+              {"VOKA PDF,pdf,print", true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.device);
+    WriteProfileString("windows", "device", row.device);
+    HDC ic = QELCreateDefaultPrinterIC();
+    EXPECT_EQ(ic != 0, row.context);
+    if (ic != 0) DeleteDC(ic);
+  }
+  WriteProfileString("windows", "device", "");
 }
 
 TEST_F(FontCache, AFaceListedByDisplayAndPrinterOnce) {

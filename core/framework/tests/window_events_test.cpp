@@ -3,6 +3,7 @@
 #include "core/framework/tests/framework_fixture.h"
 
 #include "core/framework/input_and_timers.h"
+#include "core/menus/menu_table.h"
 #include "core/shell/shell_services.h"
 
 #include <algorithm>
@@ -272,6 +273,109 @@ TEST_F(WindowEventsTest, WindowMenuCommandsArrangeTheChildren) {
   EXPECT_EQ(b.bottom, area.bottom);
   EXPECT_EQ(std::min(a.left, b.left), 0);
   EXPECT_NE(a.left, b.left);
+}
+
+// Close All asks every child and leaves the frame open; a child that
+// refuses keeps itself and what was not asked yet.
+TEST_F(WindowEventsTest, CloseAllFromTheWindowMenuClosesTheChildrenOnly) {
+  QELSetMenuMessageProc(RecordingCallback);
+  QELWindowRecord* a = NewChild(AgreeingCallback);
+  QELWindowRecord* b = NewChild(AgreeingCallback);
+  ASSERT_TRUE(a && b);
+  HWND wa = a->window, wb = b->window;
+  RecordedEvents().clear();
+  EXPECT_EQ(SendMessageA(QELGetFrameHandle(), WM_COMMAND, 0xFF02, 0), 0);
+  EXPECT_FALSE(IsWindow(wa));
+  EXPECT_FALSE(IsWindow(wb));
+  EXPECT_TRUE(IsWindow(QELGetFrameHandle()));
+  EXPECT_EQ(CountEvents(WM_COMMAND), 0);
+  EXPECT_EQ(CountEvents(WM_QUIT), 0);
+
+  QELWindowRecord* kept = NewChild(RefusingCallback);
+  ASSERT_NE(kept, nullptr);
+  SendMessageA(QELGetFrameHandle(), WM_COMMAND, 0xFF02, 0);
+  EXPECT_TRUE(IsWindow(kept->window));
+}
+
+// The Help menu's commands arrive from the system menu as well: those
+// five are handed on as commands, their neighbours are not.
+TEST_F(WindowEventsTest, HelpMenuSystemCommandsBecomeCommands) {
+  QELSetMenuMessageProc(RecordingCallback);
+  struct Case {
+    WPARAM command;
+    int commands;
+  } cases[] = {{256, 0}, {257, 1}, {261, 1}, {262, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    RecordedEvents().clear();
+    SendMessageA(QELGetFrameHandle(), WM_SYSCOMMAND, c.command, 0);
+    EXPECT_EQ(CountEvents(WM_COMMAND), c.commands);
+    if (c.commands != 0) {
+      EXPECT_EQ(RecordedEvents().front().message, static_cast<uint32_t>(WM_COMMAND));
+      EXPECT_EQ(RecordedEvents().front().wparam, c.command);
+    }
+    EXPECT_EQ(CountEvents(WM_SYSCOMMAND), 1);
+  }
+}
+
+// The menu that drops second on the menu bar is announced to the active
+// child, or to the frame while no child is open; other menus are not.
+TEST_F(WindowEventsTest, TheSecondMenuIsAnnouncedToTheActiveWindow) {
+  QELSetMenuMessageProc(RecordingCallback);
+  HWND frame = QELGetFrameHandle();
+  HMENU bar = CreateMenu();
+  const int32_t second = qelMenuBarOffset() + 1;
+  struct Case {
+    bool child;
+    int32_t index;
+    int announced;
+  } cases[] = {{false, second, 1}, {false, second - 1, 0}, {true, second, 1}, {true, second + 1, 0}};
+  QELWindowRecord* child = nullptr;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.child << " " << c.index);
+    if (c.child && child == nullptr) child = NewChild();
+    RecordedEvents().clear();
+    SendMessageA(frame, WM_INITMENUPOPUP, static_cast<WPARAM>(bar), MAKELPARAM(c.index, 0));
+    EXPECT_EQ(CountEvents(QELM_MENUINIT), c.announced);
+    if (c.announced != 0) {
+      EXPECT_EQ(CountEvents(QELM_MENUINIT, c.child ? child : QELMasterWindow()), 1);
+    }
+    EXPECT_EQ(CountEvents(WM_INITMENUPOPUP), 1);
+  }
+  DestroyMenu(bar);
+}
+
+// Disabling the frame (a modal dialog opens) disables the open modeless
+// dialogs with it, and enabling it enables them again.
+TEST_F(WindowEventsTest, ModelessDialogsFollowTheFramesEnabling) {
+  RECT r{50, 50, 249, 199};
+  QELWindowRecord* modeless = QELCreateWindow("modeless", &r, 0, RecordingCallback);
+  QELWindowRecord* other = QELCreateWindow("other", &r, 0, RecordingCallback);
+  ASSERT_TRUE(modeless && other);
+  modeless->flags |= kQELModelessDialog;
+  HWND frame = QELGetFrameHandle();
+  EnableWindow(frame, FALSE);
+  EXPECT_FALSE(IsWindowEnabled(modeless->window));
+  EXPECT_TRUE(IsWindowEnabled(other->window));
+  EnableWindow(frame, TRUE);
+  EXPECT_TRUE(IsWindowEnabled(modeless->window));
+  modeless->flags &= ~kQELModelessDialog;
+  QELDestroyWindow(modeless);
+  QELDestroyWindow(other);
+}
+
+// A framework popup hears the close request and decides itself: the
+// framework closes nothing.
+TEST_F(WindowEventsTest, APopupIsNotClosedByTheFramework) {
+  RECT r{50, 50, 249, 199};
+  QELWindowRecord* popup = QELCreateWindow("popup", &r, 0, RecordingCallback);
+  ASSERT_NE(popup, nullptr);
+  RecordedEvents().clear();
+  EXPECT_EQ(SendMessageA(popup->window, WM_CLOSE, 0, 0), 1);
+  EXPECT_TRUE(IsWindow(popup->window));
+  EXPECT_EQ(CountEvents(QELM_CLOSE, popup), 1);
+  EXPECT_EQ(CountEvents(WM_CLOSE), 0);
+  QELDestroyWindow(popup);
 }
 
 TEST_F(WindowEventsTest, ActivationIsReportedToTheChildren) {

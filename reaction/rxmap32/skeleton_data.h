@@ -163,6 +163,11 @@ int32_t skeletonBlockLimit(int32_t roots, int32_t atoms, int32_t solutionTrees, 
 // Tests: the n-of-L level patterns one combination tree offers, in order.
 std::vector<std::string> levelPatternsForTest(int n, int L);
 
+// Points the skeleton's molecule record at the side's own arrays (atoms,
+// hydrogens, pi electrons, valences, bond lists); after they were filled
+// or resized.
+void setViews(GGSAtomData& g);
+
 // Parent of atom a in a tree (first atom of its joining row), 0 when none.
 int16_t treeParent(const GGSAtomData& g, const GGSTree& t, int a);
 

@@ -112,19 +112,6 @@ void connectTreeMemoryLine(const GGSAtomData& g) {
   tracePrintf("Connect Tree Data for one Side: requ. Memory:%ld\n", static_cast<long>(bytes));
 }
 
-void setViews(GGSAtomData& g) {
-  g.mol = RxMolRecord{};
-  g.mol.natoms = g.natoms;
-  g.mol.nbonds = g.nbonds;
-  g.mol.attyp = g.attyp.data();
-  g.mol.nhydro = g.nhydro.data();
-  g.mol.npiel = g.npiel.data();
-  g.mol.val = g.val.data();
-  g.mol.bfirst = g.bfirst.data();
-  g.mol.blast = g.blast.data();
-  for (int i = 0; i < 3; ++i) g.mol.blist[i] = g.blist[i].data();
-}
-
 // Builds the skeleton of `slot` of one side: 0, or 1 when it cannot be held.
 int32_t buildSkeleton(GGSAtomData& g, RxSide& side, int32_t slot) {
   const RxMolRecord& m = side.mols[slot];
@@ -313,6 +300,19 @@ int32_t gtbnds(GGSAtomData& g, const int16_t* assigned, int16_t* highDegreeMark,
   }
   traceEnd(20, "gtbnds()");
   return 0;
+}
+
+void setViews(GGSAtomData& g) {
+  g.mol = RxMolRecord{};
+  g.mol.natoms = g.natoms;
+  g.mol.nbonds = g.nbonds;
+  g.mol.attyp = g.attyp.data();
+  g.mol.nhydro = g.nhydro.data();
+  g.mol.npiel = g.npiel.data();
+  g.mol.val = g.val.data();
+  g.mol.bfirst = g.bfirst.data();
+  g.mol.blast = g.blast.data();
+  for (int i = 0; i < 3; ++i) g.mol.blist[i] = g.blist[i].data();
 }
 
 }  // namespace rxmap

@@ -76,16 +76,7 @@ void layOut(GGSAtomData& g, const HandSkeleton& s) {
     if (g.bfirst[static_cast<size_t>(a)] == 0) g.bfirst[static_cast<size_t>(a)] = static_cast<int16_t>(r);
     g.blast[static_cast<size_t>(a)] = static_cast<int16_t>(r);
   }
-  g.mol = RxMolRecord{};
-  g.mol.natoms = g.natoms;
-  g.mol.nbonds = g.nbonds;
-  g.mol.attyp = g.attyp.data();
-  g.mol.nhydro = g.nhydro.data();
-  g.mol.npiel = g.npiel.data();
-  g.mol.val = g.val.data();
-  g.mol.bfirst = g.bfirst.data();
-  g.mol.blast = g.blast.data();
-  for (int k = 0; k < 3; ++k) g.mol.blist[k] = g.blist[k].data();
+  setViews(g);
   g.VLCNT = static_cast<int16_t>(s.roots.size());
   g.VLDAT.assign(s.roots.size() + 1, 0);
   g.roots.assign(s.roots.size(), GGSRoot{});

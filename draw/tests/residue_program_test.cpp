@@ -1117,10 +1117,16 @@ TEST_F(ResidueProgram, TheSequenceShapeToolBendsTheSequenceAlongTheDrag) {
 // Another tool ends sequence typing and closes the Residue List.
 TEST_F(ResidueProgram, ChangingTheToolEndsTypingAndClosesTheResidueList) {
   QELWindowRecord* w = SequenceWindow();
+  // The user works in the sequence's window: it is the one the menu serves.
+  QELMakeWindowActive(w);
+  Pump();
+  ASSERT_EQ(QELGetActiveWindow(), w);
+  const int32_t listFlagBefore = GetResidueListFlag();
   Menu(7942);  // Sequence > Residue List: the Sequence tool and its list
   int32_t tool = -1;
   WithSketchWindow(w, [&](SketchWindowData* d) { tool = d->toolId; });
-  ASSERT_EQ(tool, 1110);
+  ASSERT_EQ(tool, 1110) << "list switch before " << listFlagBefore << ", after " << GetResidueListFlag()
+                        << "; the active window is the sequence's: " << (QELGetActiveWindow() == w);
   EXPECT_NE(IsResidueListOpen(), 0);
   RECT c;
   GetClientRect(w->window, &c);

@@ -152,6 +152,46 @@ TEST(CompactCoding, PyridineHasOneElementGroup) {
   for (size_t k = 1; k < out.size(); ++k) EXPECT_EQ(AtomRec(back, out[k])->element, 6);
 }
 
+// The property record's place and values in the stream: the atom index, the
+// flags, then one field of five bits a value, valence lowest, charge + 16,
+// then isotope + 19 (a charge of -3 is stored as 13).
+TEST(CompactCoding, PropertyRecordValuesSitAtTheirOffsets) {
+  struct Case {
+    const char* name;
+    int32_t valence, chg, msdif;
+    uint32_t flags, width, values;
+  };
+  const Case cases[] = {
+      {"charge -3", 0, -3, 0, 2, 5, 13},
+      {"isotope -19", 0, 0, -19, 4, 5, 0},
+      {"valence, charge and isotope", 3, -3, 2, 7, 15, 3u | (13u << 5) | (21u << 10)},
+      {"charge and isotope", 0, 1, 2, 6, 10, 17u | (21u << 5)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SketchHolder s(NewSketch(8));
+    std::vector<int32_t> a = BuildMolecule(s, {6, 7}, {{0, 1, 1}});
+    AtomRec(s, a[1])->valence = c.valence;
+    AtomRec(s, a[1])->chg = c.chg;
+    AtomRec(s, a[1])->msdif = c.msdif;
+    Stream st(s);
+    ASSERT_NE(st.data, nullptr);
+    EXPECT_EQ(st.Bits(4 + 2 * 3, 2), 1u);  // one element group
+    EXPECT_EQ(st.Bits(4 + 2 * 4, 2), 1u);  // one property record
+    // b = 2: header 22 bits, tree 6, element group 8 + 2 + 2.
+    EXPECT_EQ(st.Bits(28, 8), 7u);
+    EXPECT_EQ(st.Bits(40, 2), 1u);  // the nitrogen
+    EXPECT_EQ(st.Bits(42, 8), c.flags);
+    EXPECT_EQ(st.Bits(50, static_cast<int32_t>(c.width)), c.values);
+    SketchHolder back(UnpackCompactMolecule(st.data, st.length, 0));
+    ASSERT_NE(back.s, nullptr);
+    SkAtom* n = AtomRec(back, AtomItems(back)[1]);
+    EXPECT_EQ(n->valence, c.valence);
+    EXPECT_EQ(n->chg, c.chg);
+    EXPECT_EQ(n->msdif, c.msdif);
+  }
+}
+
 // Every atom and bond property the stream carries comes back.
 TEST(CompactCoding, AtomAndBondPropertiesRoundTrip) {
   SketchHolder s(NewSketch(32));

@@ -215,6 +215,35 @@ TEST_F(StoppedSearch, EscAfterTheTimeLimitIsNoHit) {
   EXPECT_TRUE(AnythingMarked(t, mark_));
 }
 
+// The time of day counts seconds from the start; a now earlier than the
+// start is the next day. The limit counts as passed only when exceeded.
+TEST(SearchClock, SecondsFromTheStartAcrossMidnightAndTheLimitExceeded) {
+  struct Case {
+    int32_t now[3], start[3], seconds;
+  };
+  const Case cases[] = {
+      {{10, 0, 0}, {9, 59, 45}, 15},      {{10, 0, 0}, {10, 0, 0}, 0},       {{0, 0, 5}, {23, 59, 55}, 10},
+      {{12, 30, 10}, {12, 30, 20}, 86390}, {{12, 29, 59}, {12, 30, 0}, 86399}, {{11, 0, 0}, {10, 59, 59}, 1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ElapsedSeconds(c.now[0], c.now[1], c.now[2], c.start[0], c.start[1], c.start[2]), c.seconds)
+        << c.now[0] << ":" << c.now[1] << ":" << c.now[2];
+  SYSTEMTIME noon{};
+  noon.wYear = 2024;
+  noon.wMonth = 3;
+  noon.wDay = 4;
+  noon.wHour = 12;
+  VokaClockSetLocalTime(noon);
+  SearchClock clock;
+  StartSearchClock(&clock);
+  VokaClockAdvance(kLongSearchSeconds * 1000);
+  EXPECT_EQ(SearchClockPassed(&clock, kLongSearchSeconds), 0);
+  VokaClockAdvance(1000);
+  EXPECT_EQ(SearchClockPassed(&clock, kLongSearchSeconds), 1);
+  EXPECT_EQ(kLongSearchSeconds, 15);
+  VokaClockUseReal();
+}
+
 TEST_F(StoppedSearch, StoppedPerceptionMakesTheExactTestStopped) {
   SketchHolder a(ShortChains(60, false));
   SketchHolder b(ShortChains(60, false));

@@ -97,6 +97,42 @@ TEST(MatchPerception, ThreeRingsAndRenumbering) {
   }
 }
 
+// Substructure keys of small molecules worked out by hand from their
+// feature codes: the code counts, the counters and the listed pair cells
+// each give their own bit.
+TEST(MatchPerception, ScreeningKeysOfSmallMolecules) {
+  struct Case {
+    const char* name;
+    Sketch* (*build)();
+    std::vector<int32_t> keys;
+  };
+  const Case cases[] = {
+      // O: codes 2, 17. One oxygen.
+      {"ethanol", [] { return drawn::Build({{"C", 0, 0}, {"C", 240, 0}, {"O", 480, 0}}, {{0, 1}, {1, 2}}); }, {42}},
+      // The oxygen has two heavy neighbours: counter 18.
+      {"dimethyl ether",
+       [] { return drawn::Build({{"C", 0, 0}, {"O", 240, 0}, {"C", 480, 0}}, {{0, 1}, {1, 2}}); },
+       {16 + 18, 42}},
+      // C: codes 3, 4, 22, 23; each F: 2, 27. Counter 12 (fluorine), code 23
+      // once and 4 once; same-atom cells 3/22 and 4/22; the bonded cell
+      // 3/27; the two-bonds-apart cells 2/2, 2/27 and 27/27.
+      {"trifluoromethane",
+       [] {
+         return drawn::Build({{"C", 0, 0}, {"F", 240, 0}, {"F", -120, 208}, {"F", -120, -208}},
+                             {{0, 1}, {0, 2}, {0, 3}});
+       },
+       {16 + 12, 47, 50, 64 + 15, 64 + 21, 103 + 27, 146, 146 + 15, 146 + 41}},
+  };
+  for (const Case& c : cases) {
+    SketchHolder s(c.build());
+    ASSERT_EQ(PerceiveForMatch(s, kMatchSubstructure), 1) << c.name;
+    std::vector<int32_t> keys;
+    for (int32_t bit = 0; bit < 8 * kMatchKeyBytes; ++bit)
+      if (HasKey(s, bit)) keys.push_back(bit);
+    EXPECT_EQ(keys, c.keys) << c.name;
+  }
+}
+
 TEST(QueryPreparation, OrderDemandsAndIsotopes) {
   // Two fragments: a carbon with three drawn hydrogens bonded to an oxygen,
   // and a lone chlorine.

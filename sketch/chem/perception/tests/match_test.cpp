@@ -307,6 +307,21 @@ TEST(Matcher, HitIsMarkedWithColourAndCollection) {
   SetSSSHitMarkCollection(0);
 }
 
+// Collections 1 to 15 give their bit; any other number marks no collection.
+TEST(Matcher, MarkCollectionNumbersAndTheBlueMark) {
+  const std::pair<int32_t, uint32_t> rows[] = {{0, 0u}, {1, 2u}, {15, 0x8000u}, {16, 0u}, {-1, 0u}, {7, 0x80u}};
+  for (const auto& [n, bits] : rows) {
+    SetSSSHitMarkCollection(n);
+    EXPECT_EQ(GetSSSHitMarkCollectionBits(), bits) << n;
+  }
+  SetSSSHitMarkCollection(0);
+  uint32_t blue = 0x00FF0000;  // RGB(0, 0, 255)
+  SetSSSHitMarkColor(&blue);
+  uint32_t out = 0;
+  EXPECT_EQ(GetSSSHitMarkColor(&out), blue);
+  EXPECT_EQ(out, blue);
+}
+
 TEST(Matcher, ChiralFlagAsksForAbsoluteConfiguration) {
   std::vector<Bond> bonds = {{0, 1, 1, 1}, {0, 2}, {0, 3}, {0, 4}};
   auto centre = [&](int32_t mirror, bool chiral) {

@@ -93,6 +93,27 @@ TEST(PackedFormula, OtherElementsAsRecords) {
   EXPECT_EQ(UnpackFormula(four.data(), 99), nullptr);
 }
 
+// Each fixed element keeps its largest count exactly and cuts one more; with
+// all ten present their presence bits sit in table order, 58 bits in all.
+TEST(PackedFormula, FixedElementWidthsAndOrder) {
+  const std::pair<int32_t, int32_t> largest[] = {{6, 511}, {1, 1023}, {7, 31}, {8, 31}, {17, 15},
+                                                 {35, 7},  {14, 7},   {15, 7}, {53, 7}, {9, 7}};
+  for (const auto& [element, most] : largest) {
+    SCOPED_TRACE(element);
+    std::array<uint8_t, 8> fits = Pack(Make({{element, most}}));
+    EXPECT_EQ(IsPackedFormulaInexact(fits.data()), 0);
+    EXPECT_EQ(Unpack(fits), Make({{element, most}}));
+    std::array<uint8_t, 8> cut = Pack(Make({{element, most + 1}}));
+    EXPECT_EQ(IsPackedFormulaInexact(cut.data()), 1);
+  }
+  Counts all = Make({{6, 1}, {1, 1}, {7, 1}, {8, 1}, {17, 1}, {35, 1}, {14, 1}, {15, 1}, {53, 1}, {9, 1}});
+  std::array<uint8_t, 8> p = Pack(all);
+  EXPECT_EQ(IsPackedFormulaInexact(p.data()), 0);
+  for (int32_t presence : {0, 10, 21, 27, 33, 38, 42, 46, 50, 54}) EXPECT_EQ(Bits(p, presence, 1), 1u) << presence;
+  EXPECT_TRUE(ZeroFrom(p, 58));
+  EXPECT_EQ(Unpack(p), all);
+}
+
 TEST(PackedFormula, InexactFormulas) {
   struct Case {
     const char* name;

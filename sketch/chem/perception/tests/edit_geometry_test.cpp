@@ -108,6 +108,26 @@ TEST(Sprout, BalancedThreeBondsTurnFifteenDegreesOffTheBisector) {
   EXPECT_NEAR(Degrees(v), 270, 1e-3);
 }
 
+// With three or more bonds the resultant is dropped when it runs within two
+// degrees of a bond; the sprout then bisects the first two bonds.
+TEST(Sprout, AResultantAlongABondGivesWayToTheBisector) {
+  struct Case {
+    std::vector<double> bonds;
+    double expected;
+  };
+  const Case cases[] = {
+      {{180, 10, -9}, 95},                                                            // resultant 1 degree off
+      {{180, 10, -5}, RadToDeg(std::atan2(-0.0864, -0.9810)) + 360},                  // 5 degrees off: kept
+  };
+  for (const Case& c : cases) {
+    Holder h;
+    int32_t a = h.Star(c.bonds);
+    SkRealPoint v;
+    ComputeSproutPoint(h.s, a, &v, 0, 1, 200);
+    EXPECT_NEAR(Degrees(v), c.expected, 0.05) << c.bonds[2];
+  }
+}
+
 TEST(Sprout, ExplicitHydrogensFanOutAtAChainEnd) {
   Holder h;
   int32_t a = h.Atom(0, 0), b = h.Atom(200, 0);
@@ -147,7 +167,7 @@ TEST(BondEnds, NearlyVerticalBondsAreDrawnVertical) {
     int32_t dx;
     bool vertical;
   };
-  for (const Case& c : std::vector<Case>{{8, true}, {11, false}}) {
+  for (const Case& c : std::vector<Case>{{8, true}, {10, true}, {11, false}}) {
     Holder h;
     int32_t a = h.Atom(0, 0), b = h.Atom(c.dx, 200), x = h.Atom(-200, 0);
     int32_t ab = AddBondObj(h.s, 1, a, b);

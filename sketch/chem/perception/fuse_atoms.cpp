@@ -15,6 +15,7 @@
 #include "sketch/chem/records/atom_template.h"
 #include "sketch/chem/records/sgroup_access.h"
 #include "sketch/geometry/model_coords_confirm.h"
+#include "sketch/model/arrow_accessors.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/obj_links.h"
@@ -172,8 +173,15 @@ int FuseAtom(Sketch* s, int32_t r, int32_t k, int takeAttributes) {
     ra = SkRec<SkAtom>(s, r);
     ka = SkRec<SkAtom>(s, k);
   }
+  // The kept atom carries the removed one's attachment points and, like
+  // any atom that becomes an attachment point, shows them with arrowheads.
   uint32_t atch = ra->flags & (3u << kAtomShiftRGroupAtch);
-  if (atch) ka->flags |= atch;
+  if (atch) {
+    ka->flags |= atch;
+    if (GetObjArrowStyle(s, k) == 0) SetDefaultArrowheads(s, k);
+    ra = SkRec<SkAtom>(s, r);
+    ka = SkRec<SkAtom>(s, k);
+  }
   if (!(s->items[r].flags & kItemSelected) || !(s->items[k].flags & kItemSelected))
     s->items[k].flags &= ~kItemSelected;
   for (int32_t bi : rBonds) {

@@ -1,6 +1,7 @@
 // Fusing overlapping atoms: tolerance, which atom is kept, bonds between
 // and shared by the pair, the prompt and its cancel, limits.
 #include "sketch/chem/perception/fuse_atoms.h"
+#include "sketch/chem/dialogs/renumber_atoms.h"
 
 #include "platform/test_agent.h"
 #include "sketch/chem/perception/perceived_fields.h"
@@ -226,6 +227,23 @@ TEST_F(Fuse, AtomNumberIsTakenUnlessFixed) {
   ASSERT_EQ(FuseAtom(s, r, k, 0), 1);
   EXPECT_EQ(SkRec<SkAtom>(s, k)->number, 7);
   EXPECT_TRUE(s->items[r].flags & kItemDeleted);
+}
+
+// An attachment point moves to the kept atom with the arrowheads every
+// attachment point shows; an atom that already has its own style keeps it.
+TEST_F(Fuse, TheKeptAtomTakesTheAttachmentPointsAndTheirArrowheads) {
+  for (bool styled : {false, true}) {
+    SketchHolder s(NewSketch(8));
+    int32_t k = AddAtomObj(s, {0, 0});
+    int32_t r = AddAtomObj(s, {5, 0});
+    SetAtomAttachmentPoint(s, r, 2);
+    ASSERT_EQ(GetObjArrowStyle(s, r), 4);
+    if (styled) SetObjArrowStyle(s, k, 2);
+    ASSERT_EQ(GetObjArrowStyle(s, k), styled ? 2 : 0);
+    ASSERT_EQ(FuseAtom(s, r, k, 0), 1);
+    EXPECT_EQ((SkRec<SkAtom>(s, k)->flags >> kAtomShiftRGroupAtch) & 3u, 2u) << styled;
+    EXPECT_EQ(GetObjArrowStyle(s, k), styled ? 2 : 4) << styled;  // 4: the default arrowheads
+  }
 }
 
 TEST(FuseStubs, TwoLeavingGroupStubsBecomeOneBondKeepingTheFarEndLink) {

@@ -7,6 +7,8 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/tests/sketch_fixtures.h"
+#include "sketch/view/default_text_font.h"
+#include "sketch/view/molecule_font_table.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +91,31 @@ TEST(BondLengths, SelectedRingBondScalesTheRingAboutItsEntryAtom) {
     EXPECT_NEAR(Dist(centre, SkGetAtomPoint(c.g.child, c.ring[i])), 2 * before[i], 3) << i;
   EXPECT_NEAR(Dist(SkGetAtomPoint(c.g.child, c.ring[3]), SkGetAtomPoint(c.g.child, c.methyl)), methylBond, 1.5);
   EXPECT_NEAR(BondLengthInt(c.g.child, c.entryBond), 200, 1);
+}
+
+// The labels of the ring's level grow with the ring: by the ratio of the
+// inclusive heights of the two squares, to three decimals.
+TEST(BondLengths, ScalingARingScalesTheFontsOfItsLevel) {
+  Cyclohexane c;
+  c.g.child->items[c.ringBond].flags |= kItemSelected;
+  auto fontSize = [&](int32_t atom) {
+    FontSpec font{};
+    int32_t index = GetObjFontIndex(c.g.child, atom);
+    if (index <= 0 || !GetTableFont(index, &font)) GetDefaultFontSpec(&font);
+    return font.fontSize;
+  };
+  int64_t sum = 0;
+  for (int32_t i = 0; i < c.g.child->itemCount; ++i)
+    if (c.g.child->items[i].type == kObjBond && i != c.entryBond && SkRec<SkBond>(c.g.child, i)->atom2 != c.methyl)
+      sum += BondLengthInt(c.g.child, i);
+  const int32_t r = static_cast<int32_t>(static_cast<double>(sum) / 6);
+  const int32_t length = 2 * r + 37;
+  const double factor = static_cast<double>((2 * length + 1) * 1000 / (2 * r + 1)) / 1000.0;
+  const int32_t before = fontSize(c.methyl);
+  SetSelectedBondLengths(c.g.root, length);
+  for (int32_t atom : {c.ring[2], c.methyl, c.lead})
+    EXPECT_EQ(fontSize(atom), static_cast<int32_t>(before * factor)) << atom;
+  EXPECT_GT(fontSize(c.methyl), before);
 }
 
 TEST(BondLengths, UnselectedRingReachedThroughAStretchedChainBondMovesRigidly) {

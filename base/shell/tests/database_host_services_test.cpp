@@ -214,7 +214,7 @@ class LongSearch : public BaseProgramTest {
     ASSERT_EQ(DSFlushPendingUpdates(nullptr), 1);
   }
   void TearDown() override {
-    SetSearchClockProbe(nullptr);
+    SetSearchClockProbeForTest(nullptr);
     VokaClockUseReal();
     if (db_ >= 0) DSClose(db_);
     BaseProgramTest::TearDown();
@@ -231,9 +231,9 @@ class LongSearch : public BaseProgramTest {
       *asked = text;
       SendMessageA(box, WM_COMMAND, static_cast<WPARAM>(answer), 0);
     });
-    SetSearchClockProbe(JumpClock);
+    SetSearchClockProbeForTest(JumpClock);
     int32_t ran = DSSubStructureSearch(decane, 2, 0);
-    SetSearchClockProbe(nullptr);
+    SetSearchClockProbeForTest(nullptr);
     DisposeSketch(decane);
     return ran;
   }

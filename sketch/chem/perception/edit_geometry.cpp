@@ -129,7 +129,7 @@ double SproutDegrees(double x) { return DegToRad(x); }
 
 }  // namespace
 
-void ResetSproutZigzag() { g_zigzag = 1; }
+void ResetSproutZigzagForTest() { g_zigzag = 1; }
 
 SkPoint MidPointFloor(SkPoint a, SkPoint b) {
   return {static_cast<int32_t>(a.x + ((static_cast<int64_t>(b.x) - a.x) >> 1)),

@@ -35,4 +35,4 @@ int UpdateBondDrawnEnds(Sketch* sketch, int32_t bond);
 void ClipSegmentAtRect(SkPoint* start, SkPoint end, const SkRect& rect);
 SkPoint MidPointFloor(SkPoint a, SkPoint b);
 // Resets the chain-end zigzag to its first turn.
-void ResetSproutZigzag();
+void ResetSproutZigzagForTest();

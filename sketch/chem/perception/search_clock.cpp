@@ -32,7 +32,7 @@ int SearchClockPassed(const SearchClock* c, int32_t limit) {
   return ElapsedSeconds(h, m, s, c->hour, c->minute, c->second) > limit;
 }
 
-void SetSearchClockProbe(void (*probe)()) { g_probe = probe; }
+void SetSearchClockProbeForTest(void (*probe)()) { g_probe = probe; }
 
 int WasLastSearchStopped() { return g_stopped; }
 void ClearSearchStopped() { g_stopped = 0; }

@@ -25,7 +25,7 @@ void StartSearchClock(SearchClock* clock);
 int SearchClockPassed(const SearchClock* clock, int32_t limit);
 // Called before each reading of the clock; tests move the platform's
 // clock from it. Null for none.
-void SetSearchClockProbe(void (*probe)());
+void SetSearchClockProbeForTest(void (*probe)());
 
 // 1 when the last structure test (substructure fit or exact test) was
 // stopped by the time limit or by Esc rather than finding no match.

@@ -118,9 +118,9 @@ TEST_F(ChainTool, FromAnAtomTheFirstBondFollowsTheSproutDirection) {
   SkRealPoint v{0, 0};
   // Chain-end sprouts turn left and right in turn: the tool's own call
   // starts from the same turn.
-  ResetSproutZigzag();
+  ResetSproutZigzagForTest();
   ComputeSproutPoint(c, a1, &v, 0, 1, 198);
-  ResetSproutZigzag();
+  ResetSproutZigzagForTest();
   SkPoint sprout{b.x + static_cast<int32_t>(v.x), b.y + static_cast<int32_t>(v.y)};
   double sigma = VectorAngle(b, sprout);
   // The mouse lies 31 degrees counter-clockwise of the sprout line: the

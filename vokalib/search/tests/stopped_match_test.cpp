@@ -57,7 +57,7 @@ class StoppedMatch : public DsTest {
     ASSERT_EQ(DSFlushPendingUpdates(nullptr), 1);
   }
   void TearDown() override {
-    SetSearchClockProbe(nullptr);
+    SetSearchClockProbeForTest(nullptr);
     FakeLongSearchHook::Remove();
     VokaClockUseReal();
     DsTest::TearDown();
@@ -70,7 +70,7 @@ TEST_F(StoppedMatch, AStoppedMatchIsNoHitAndStopsTheSearch) {
   ASSERT_EQ(HitKeys(), (std::vector<int32_t>{1, 2}));
   // Past the time limit the host says stop while record 1 is matched.
   FakeLongSearchHook::Answer() = 0;
-  SetSearchClockProbe(JumpClock);
+  SetSearchClockProbeForTest(JumpClock);
   EXPECT_EQ(DSSubStructureSearch(decane.s, 2, 0), 0);
   int32_t major = 0, minor = 0;
   char text[200];

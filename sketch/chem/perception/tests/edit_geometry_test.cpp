@@ -20,7 +20,7 @@ namespace {
 
 struct Holder {
   Sketch* s = NewSketch(0);
-  Holder() { ResetSproutZigzag(); }
+  Holder() { ResetSproutZigzagForTest(); }
   ~Holder() { DisposeSketch(s); }
   int32_t Atom(double x, double y) { return AddAtomObjXY(s, {x, y}); }
   // An atom with bonds in the given directions (degrees, y up).

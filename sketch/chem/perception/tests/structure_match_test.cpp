@@ -155,7 +155,7 @@ class StoppedSearch : public ::testing::Test {
     SetSSSHitMarkCollection(2);
   }
   void TearDown() override {
-    SetSearchClockProbe(nullptr);
+    SetSearchClockProbeForTest(nullptr);
     FakeLongSearchHook::Remove();
     SetSSSHitMarkCollection(0);
     uint32_t blue = 0x00FF0000;
@@ -188,7 +188,7 @@ TEST_F(StoppedSearch, TimeLimitWithTheHostSayingStopIsNoHit) {
   // Unhindered, the long chain at the end holds a hit.
   ASSERT_EQ(MatchAtomByAtom(q, t, 0, kMarkTestOnly, 0), 1);
   FakeLongSearchHook::Answer() = 0;
-  SetSearchClockProbe(JumpClock);
+  SetSearchClockProbeForTest(JumpClock);
   EXPECT_EQ(DSQueryFit(0, t, q), nullptr);
   EXPECT_EQ(WasLastSearchStopped(), 1);
   EXPECT_EQ(FakeLongSearchHook::Calls(), 1);
@@ -203,7 +203,7 @@ TEST_F(StoppedSearch, EscAfterTheTimeLimitIsNoHit) {
   SketchHolder t(ShortChains(60, true));
   PerceiveRings(t, kPerceiveFull);
   PrepareQueryInPlace(q, 0);
-  SetSearchClockProbe(JumpClock);  // the hook answers -1: go on, and poll Esc
+  SetSearchClockProbeForTest(JumpClock);  // the hook answers -1: go on, and poll Esc
   PostMessageA(frame_, WM_KEYDOWN, VK_ESCAPE, 0);
   EXPECT_EQ(DSQueryFit(0, t, q), nullptr);
   EXPECT_EQ(WasLastSearchStopped(), 1);
@@ -248,7 +248,7 @@ TEST_F(StoppedSearch, StoppedPerceptionMakesTheExactTestStopped) {
   SketchHolder a(ShortChains(60, false));
   SketchHolder b(ShortChains(60, false));
   ASSERT_EQ(ExactMatch(a, b), 1);
-  SetSearchClockProbe(JumpClock);  // the hook answers -1: perception stops
+  SetSearchClockProbeForTest(JumpClock);  // the hook answers -1: perception stops
   EXPECT_EQ(ExactMatch(a, b), 0);
   EXPECT_EQ(WasLastSearchStopped(), 1);
   EXPECT_EQ(FakeLongSearchHook::LastCode(), 22);

@@ -6,6 +6,7 @@
 #include "draw/draw_settings.h"
 #include "draw/tests/canvas_program.h"
 #include "platform/test_agent.h"
+#include "sketch/chem/dialogs/renumber_atoms.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
@@ -155,6 +156,41 @@ TEST_F(SelectionDragProgram, ASelectedAtomDroppedOnAnotherIsFusedWithIt) {
     });
     EXPECT_EQ(groups, 1) << "one molecule";
   }
+}
+
+// An atom dropped on an attachment point of an R-group member takes the
+// point over, with the arrowheads every attachment point shows.
+TEST_F(SelectionDragProgram, AnAtomDroppedOnAnAttachmentPointTakesItAndItsArrowheads) {
+  SetView(kViews[0]);
+  Tool(kSingleBondTool);
+  Click(At(-150, 40));
+  Click(At(60, 40));
+  std::vector<SkPoint> atoms = Atoms();
+  ASSERT_EQ(atoms.size(), 4u);
+  ForEachInMolecules(window_, kObjAtom, [&](Sketch* s, int32_t i) {
+    const SkAtom* a = SkRec<SkAtom>(s, i);
+    if (a->xInt == atoms[2].x && a->yInt == atoms[2].y) SetAtomAttachmentPoint(s, i, 1);
+  });
+  Tool(kSelectTool);
+  POINT from = DevicePoint(atoms[1].x, atoms[1].y), onto = DevicePoint(atoms[2].x, atoms[2].y);
+  Click(from);
+  HWND w = window_->window;
+  VokaAgentAdvanceClock(2000);
+  VokaAgentMouseDown(w, from.x, from.y, VOKA_BUTTON_LEFT);
+  for (int k = 1; k <= 5; ++k) VokaAgentMouseMove(w, from.x + (onto.x - from.x) * k / 5, from.y + (onto.y - from.y) * k / 5);
+  VokaAgentMouseUp(w, onto.x, onto.y, VOKA_BUTTON_LEFT);
+  Pump();
+  VokaAgentReset();
+  ASSERT_EQ(Atoms().size(), 3u) << "fused";
+  int32_t found = 0;
+  ForEachInMolecules(window_, kObjAtom, [&](Sketch* s, int32_t i) {
+    const SkAtom* a = SkRec<SkAtom>(s, i);
+    if (a->xInt != atoms[2].x || a->yInt != atoms[2].y) return;
+    ++found;
+    EXPECT_EQ((a->flags >> kAtomShiftRGroupAtch) & 3u, 1u);
+    EXPECT_EQ(GetObjArrowStyle(s, i), 4) << "the default arrowheads";
+  });
+  EXPECT_EQ(found, 1);
 }
 
 }  // namespace

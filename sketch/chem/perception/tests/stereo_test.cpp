@@ -105,9 +105,14 @@ TEST(StereoPerception, WedgedCentreAndItsMirrorImage) {
   // The same wedge drawn from the neighbour's end does not make the centre.
   SketchHolder fromNeighbour(drawn::Build(Halomethane(1), {{1, 0, 1, 1}, {0, 2}, {0, 3}}));
   EXPECT_EQ(ComputeAtomStereoConfig(fromNeighbour, 0), 3);
-  EXPECT_EQ(GetMolfileAtomParity(fromNeighbour, 0), 0);
+  // A centre that no wedge settles is "either" in a molfile, not "none".
+  EXPECT_EQ(GetMolfileAtomParity(fromNeighbour, 0), 3);
   SketchHolder plain(drawn::Build(Halomethane(1), {{0, 1}, {0, 2}, {0, 3}}));
   EXPECT_EQ(ComputeAtomStereoConfig(plain, 0), 3);
+  EXPECT_EQ(GetMolfileAtomParity(plain, 0), 3);
+  // No candidate (a CH2 with two implicit hydrogens) stays 0.
+  SketchHolder ch2(drawn::Build({{"C", 0, 0}, {"Cl", 240, 0}, {"Br", -240, 0}}, {{0, 1, 1, 1}, {0, 2}}));
+  EXPECT_EQ(GetMolfileAtomParity(ch2, 0), 0);
 }
 
 TEST(StereoPerception, CandidateTests) {

@@ -111,6 +111,32 @@ TEST_F(Inspector, AliasAtomsInsideAResidueCountAsItsShare) {
   EXPECT_EQ(inResidues, 2);
 }
 
+// Each intended use starts from its own four masks: a changed bit would
+// check a rule that use does not ask for, or drop one it does.
+TEST(InspectorTargets, EachUseStartsFromItsMasks) {
+  const struct {
+    int32_t command;
+    uint32_t error, format, warning, info;
+  } rows[] = {
+      {7169, 0x2B3C12C0, 0x00080000, 0x0004780F, 0x1E}, {7170, 0x3FFFFEE0, 0x00080000, 0x0000780F, 0x1E},
+      {7171, 0x000000D9, 0x00080000, 0x0007F907, 0x1F}, {7172, 0x000000F9, 0x00080000, 0x0003F907, 0x1F},
+      {7173, 0x2B3C1200, 0x0017FBFF, 0x0000780F, 0x1E}, {7174, 0x3FFFFE20, 0x0017FBBF, 0x0000780F, 0x1E},
+      {7175, 0x400000D9, 0x0017FBFF, 0x0003F8F7, 0x1F}, {7176, 0x400000FF, 0x0017FBFF, 0x0003F8F7, 0x1F},
+      {7177, 0x2B3C1200, 0x0007F7FF, 0x0000780F, 0x1E}, {7178, 0x2B3C1220, 0x0007F7BF, 0x0000780F, 0x1E},
+      {7179, 0x000000D9, 0x0007F7FF, 0x0003F8F7, 0x1F}, {7180, 0x000000F9, 0x0007F7FF, 0x0003FEF7, 0x1F},
+  };
+  for (const auto& r : rows) {
+    InspectorTargetRow row{};
+    ASSERT_EQ(FindTargetMasks(&row, r.command), r.command - 7169);
+    EXPECT_EQ(row.masks.error, r.error) << r.command;
+    EXPECT_EQ(row.masks.format, r.format) << r.command;
+    EXPECT_EQ(row.masks.warning, r.warning) << r.command;
+    EXPECT_EQ(row.masks.info, r.info) << r.command;
+  }
+  InspectorTargetRow none{};
+  EXPECT_EQ(FindTargetMasks(&none, 7168), -1);
+}
+
 TEST_F(Inspector, RGroupFeaturesAreCountedAndTheTableIsComplete) {
   SketchHolder s(NewSketch(8));
   auto chain = AddChain(s, 2);

@@ -519,7 +519,7 @@ int32_t InspectorDialogProc(QELEvent* ev) {
   }
 }
 
-void ShowInspectorResults(InspectorState* st, QELWindowRecord* d) {
+void ShowInspectorResults(InspectorState* st, QELWindowRecord* d, bool highlight) {
   if (!st || !BuildInspectorResults(st)) return;
   FillResultsList(st, d);
   HWND popup = Control(d, kInspectorResultsPopup);
@@ -540,7 +540,7 @@ void ShowInspectorResults(InspectorState* st, QELWindowRecord* d) {
     InvalidateRect(popup, nullptr, TRUE);
   }
   ChooseResultItem(st, d, FirstItemOfLine(st, line), false);
-  if (st->selectedMask && !WeightLines(st->selectedKind, st->selectedMask) && !IsTypingSequence())
+  if (highlight && st->selectedMask && !WeightLines(st->selectedKind, st->selectedMask) && !IsTypingSequence())
     HighlightInCheckedWindow(st, st->selectedKind, st->selectedMask);
   if (fresh && st->explanationShown) SendExplain(d);
   char text[81] = {};

@@ -180,9 +180,17 @@ TEST_F(TransferCheck, OpenInspectorGetsTheShortQuestionAndTheFindings) {
   ASSERT_GE(items.size(), 2u);
   EXPECT_EQ(items[0], "Warnings");
   EXPECT_EQ(items[1], "   Text labels: 1 instance(s)");
-  // Continue goes on.
+  // Continue goes on; the inspector shows the findings of the check it ran
+  // and leaves the selection that the save writes.
+  Sketch* s = D()->sketch;
+  for (int32_t i = 0; i < s->itemCount; ++i) s->items[i].flags |= kItemSelected;
   Answer(1002);
   EXPECT_EQ(CheckSketchBeforeTransfer(D(), 7178, 0), 0);
+  char title[128] = {};
+  GetDlgItemTextA(st->dialog->window, kInspectorResultsTitle, title, sizeof title);
+  EXPECT_STREQ(title, "Results (1 warning):");
+  for (int32_t i = 0; i < s->itemCount; ++i)
+    if (s->items[i].rec && !(s->items[i].flags & kItemDeleted)) EXPECT_TRUE(s->items[i].flags & kItemSelected) << i;
 }
 
 TEST(TransferDecisionRule, ErrorsWinAndWarningsFollowTheirSwitches) {

@@ -542,7 +542,9 @@ void ShowInspectorResults(InspectorState* st, QELWindowRecord* d, bool highlight
   ChooseResultItem(st, d, FirstItemOfLine(st, line), false);
   if (highlight && st->selectedMask && !WeightLines(st->selectedKind, st->selectedMask) && !IsTypingSequence())
     HighlightInCheckedWindow(st, st->selectedKind, st->selectedMask);
-  if (fresh && st->explanationShown) SendExplain(d);
+  // A kept line is explained again when the panel was emptied meanwhile
+  // (another window's check found nothing), or it would stay blank.
+  if ((fresh || st->explanationText.empty()) && st->explanationShown) SendExplain(d);
   char text[81] = {};
   GetPopupCurrentText(d, kInspectorResultsPopup, text);
   QELPopupSetVisibleString(d, kInspectorResultsPopup, 0, text);

@@ -249,6 +249,26 @@ TEST_F(InspectorDialog, ExplanationPanelGrowsTheDialogAndIsRemembered) {
   EXPECT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), static_cast<LRESULT>(St()->explanationText.size()));
 }
 
+TEST_F(InspectorDialog, AKeptLineIsExplainedAgainAfterAnotherWindowEmptiedThePanel) {
+  TestSketchWindow* w = Window(RGroupChain(nullptr));
+  ASSERT_EQ(RunChemInspector(0), 1);
+  Command(kInspectorExplainButton);
+  Choose(kInspectorResultsPopup, 1);
+  ASSERT_FALSE(St()->explanationText.empty());
+  HWND list = GetDlgItem(Dialog(), kInspectorExplanationList);
+  LRESULT lines = SendMessageA(list, LB_GETCOUNT, 0, 0);
+  ASSERT_GT(lines, 0);
+  // An empty drawing has no findings: the panel empties.
+  TestSketchWindow* empty = Window(NewSketch(8));
+  Activated(empty);
+  EXPECT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 0);
+  // Back to the first drawing: its heading is still the chosen line and
+  // its explanation shows again.
+  Activated(w);
+  EXPECT_EQ(GetSelectedLine(St()), 0);
+  EXPECT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), lines);
+}
+
 TEST_F(InspectorDialog, ItemsOfAWrappedLineMapToTheirEntry) {
   // A long reaction text wraps over two items; the lines after it keep
   // their own entries.

@@ -2,6 +2,7 @@
 #include "sketch/chem/perception/inspector_checks.h"
 
 #include "sketch/chem/records/atom_access.h"
+#include "sketch/model/item_texts.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "sketch/seams/shell_seam.h"
@@ -70,6 +71,45 @@ TEST_F(Inspector, DrawingObjectsGiveTheirWarnings) {
   EXPECT_EQ(m.warning & 0x1000u, 0u);
   EXPECT_EQ(CountNonChemicalObjects(s, 0, 1), 2);
   EXPECT_EQ(CountTextLabels(s, 0, 1), -1);
+}
+
+// A check run keeps a warning only while its switch is on: overlapped
+// atoms (s0), non-chemical objects (s7), text labels (s8).
+TEST_F(Inspector, WarningsOfTheCheckRunFollowTheirSwitches) {
+  const struct {
+    const char* name;
+    uint32_t bit;
+    int sw;
+    void (*build)(Sketch*);
+  } rows[] = {
+      {"overlapped atoms", 0x1, 0,
+       [](Sketch* s) {
+         int32_t a = AddAtomObj(s, {0, 0});
+         AddBondObj(s, 1, a, AddAtomObj(s, {0, 300}));
+         int32_t b = AddAtomObj(s, {10, 0});
+         AddBondObj(s, 1, b, AddAtomObj(s, {10, -300}));
+       }},
+      {"line", 0x800, 7,
+       [](Sketch* s) {
+         AddChain(s, 2);
+         AddLineObj(s, {0, 500, 300, 500});
+       }},
+      {"text", 0x1000, 8,
+       [](Sketch* s) {
+         AddChain(s, 2);
+         AddTextObj(s, {0, 800, 300, 900}, EditTextFromStr("note"));
+       }},
+  };
+  for (const auto& r : rows) {
+    for (bool on : {true, false}) {
+      SkDrawSettings d = saved_;
+      d.inspectorSwitches = on ? 0x3FFFu : 0x3FFFu & ~(1u << r.sw);
+      SetFakeDrawSettings(&d);
+      SketchHolder s(NewSketch(16));
+      r.build(s);
+      EXPECT_EQ(Run(s, kTargetLocalMolRegister).warning & r.bit, on ? r.bit : 0u) << r.name << (on ? " on" : " off");
+    }
+  }
 }
 
 TEST_F(Inspector, ValenceWarningFollowsItsSwitch) {

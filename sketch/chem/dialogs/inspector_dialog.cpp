@@ -5,6 +5,7 @@
 #include "core/controls/toggle_buttons.h"
 #include "core/dialogs/dialog_engine.h"
 #include "core/drawing/drawing_layer.h"
+#include "core/drawing/drawing_targets.h"
 #include "core/files/resource_strings.h"
 #include "core/framework/framework_messages.h"
 #include "core/framework/input_and_timers.h"
@@ -130,17 +131,27 @@ void FillExplanation(InspectorState* st, QELWindowRecord* d) {
   if (id < 0) return;
   std::string text = LoadExplanation(static_cast<int32_t>(id), 2000);
   if (text.empty()) return;
+  // The lines are broken where the list box shows them, in its own font:
+  // the list box does not scroll sideways, so a wider line would lose its
+  // end.
   RECT client{};
-  GetClientRect(d->window, &client);
-  int32_t width = client.right - client.left + (QELGetCountry() == kJapan ? 0 : 100);
-  RECT box{0, 0, width, 0x7FFF};
+  if (list)
+    GetClientRect(list, &client);
+  else
+    GetClientRect(d->window, &client);
+  RECT box{0, 0, client.right - client.left - 4, 0x7FFF};
   PlainTextWrap wrap{};
   std::strcpy(wrap.faceName, "System");
   wrap.fontSize = 10;
   wrap.mode = 1;
+  HFONT listFont = list ? static_cast<HFONT>(SendMessageA(list, WM_GETFONT, 0, 0)) : HFONT(0);
+  wrap.font = listFont;
   QELGlobalHandle h = qelStrToGlobalHandle(text.c_str());
+  // The words are measured with the dialog as the drawing target.
+  bool pushed = QELPushWindow(d) != 0;
   h = h ? WrapPlainText(&box, &wrap, h) : 0;
-  if (wrap.font) DeleteObject(wrap.font);
+  if (pushed) QELPopWindow();
+  if (wrap.font && wrap.font != listFont) DeleteObject(wrap.font);
   if (!h) return;
   const char* p = static_cast<const char*>(QELGlobalLock(h));
   while (p && *p) {
@@ -508,7 +519,7 @@ int32_t InspectorDialogProc(QELEvent* ev) {
   }
 }
 
-void ShowInspectorResults(InspectorState* st, QELWindowRecord* d) {
+void ShowInspectorResults(InspectorState* st, QELWindowRecord* d, bool highlight) {
   if (!st || !BuildInspectorResults(st)) return;
   FillResultsList(st, d);
   HWND popup = Control(d, kInspectorResultsPopup);
@@ -529,9 +540,11 @@ void ShowInspectorResults(InspectorState* st, QELWindowRecord* d) {
     InvalidateRect(popup, nullptr, TRUE);
   }
   ChooseResultItem(st, d, FirstItemOfLine(st, line), false);
-  if (st->selectedMask && !WeightLines(st->selectedKind, st->selectedMask) && !IsTypingSequence())
+  if (highlight && st->selectedMask && !WeightLines(st->selectedKind, st->selectedMask) && !IsTypingSequence())
     HighlightInCheckedWindow(st, st->selectedKind, st->selectedMask);
-  if (fresh && st->explanationShown) SendExplain(d);
+  // A kept line is explained again when the panel was emptied meanwhile
+  // (another window's check found nothing), or it would stay blank.
+  if ((fresh || st->explanationText.empty()) && st->explanationShown) SendExplain(d);
   char text[81] = {};
   GetPopupCurrentText(d, kInspectorResultsPopup, text);
   QELPopupSetVisibleString(d, kInspectorResultsPopup, 0, text);

@@ -70,7 +70,9 @@ int32_t GetInspectorUse(InspectorState* state);
 int32_t InspectorTemplateId();
 int OpenInspectorDialog(InspectorState* state, int32_t templateId);
 int32_t InspectorDialogProc(QELEvent* event);
-void ShowInspectorResults(InspectorState* state, QELWindowRecord* dialog);
+// With highlight false the objects of the chosen line are not selected:
+// a save that goes on writes the selection as the user left it.
+void ShowInspectorResults(InspectorState* state, QELWindowRecord* dialog, bool highlight = true);
 void HighlightRuleObjects(InspectorState* state, uint16_t kind, uint32_t mask);
 void FillResultsList(InspectorState* state, QELWindowRecord* dialog);
 // The items of the results popup as last filled.

@@ -113,6 +113,11 @@ int CheckSketchBeforeTransfer(SketchWindowData* w, int32_t use, int transfer) {
     ShowInspectorResults(st, st->dialog);
     if (st->explanationShown && st->dialog && st->dialog->window)
       SendMessageA(st->dialog->window, kInspectorExplainMessage, 0, 0);
+  } else if (st && !transfer) {
+    // A save that goes on ran the open inspector's checks without showing
+    // them: its findings show now, or it would say "Working..." until the
+    // next check. The selection the save writes stays as it is.
+    ShowInspectorResults(st, st->dialog, false);
   }
   FreeInspectorSettings(own);
   return stop ? 1 : 0;

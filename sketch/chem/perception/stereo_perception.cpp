@@ -125,10 +125,13 @@ int SignedVolumeSign(int32_t count, int32_t limit, const StereoPoint* p, int32_t
   return dot >= 0 ? 1 : 0;
 }
 
-int32_t GetMolfileAtomParity(Sketch* s, int32_t atom) {
+namespace {
+
+// The handedness of a centre from its wedges, neighbours in ascending
+// ordinal and a hydrogen last: 1 or -1, 0 when the bonds or wedges leave it
+// open.
+int32_t ComputeWedgeParity(Sketch* s, int32_t atom) {
   const SkAtom* c = LiveAtom(s, atom);
-  if (!c || !IsStereoCentreCandidate(s, atom)) return 0;
-  if (c->bondCount != 3 && c->bondCount != 4) return 0;
   const int32_t* list = SkAtomBondList(c);
   bool wedge = false;
   struct Near {
@@ -159,8 +162,21 @@ int32_t GetMolfileAtomParity(Sketch* s, int32_t atom) {
   for (const Near& n : heavy) pts.push_back(AtomPoint(s, n.atom, WedgeHeight(s, atom, n.bond)));
   int32_t status = 0;
   int sign = SignedVolumeSign(static_cast<int32_t>(pts.size()), 5, pts.data(), &status);
-  if (status != 0) return 3;
-  return sign ? 1 : 2;
+  if (status != 0) return 0;
+  return sign ? 1 : -1;
+}
+
+}  // namespace
+
+// A candidate whose wedges do not settle its handedness (none drawn from
+// it, a multiple bond, two hydrogens) is written as "either" (3), not as no
+// centre at all.
+int32_t GetMolfileAtomParity(Sketch* s, int32_t atom) {
+  const SkAtom* c = LiveAtom(s, atom);
+  if (!c || !IsStereoCentreCandidate(s, atom)) return 0;
+  if (c->bondCount != 3 && c->bondCount != 4) return 0;
+  int32_t parity = ComputeWedgeParity(s, atom);
+  return parity == 1 ? 1 : parity == -1 ? 2 : 3;
 }
 
 int32_t ComputeAtomStereoConfig(Sketch* s, int32_t atom) {

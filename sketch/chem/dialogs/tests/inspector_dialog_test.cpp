@@ -4,6 +4,8 @@
 #include "sketch/chem/dialogs/inspector_dialog.h"
 
 #include "core/framework/framework_messages.h"
+#include "platform/fonts.h"
+#include "platform/gdi.h"
 #include "platform/test_agent.h"
 #include "sketch/chem/dialogs/inspector_result_lines.h"
 #include "sketch/chem/records/atom.h"
@@ -226,6 +228,45 @@ TEST_F(InspectorDialog, ExplanationPanelGrowsTheDialogAndIsRemembered) {
   Choose(kInspectorResultsPopup, 1);
   EXPECT_FALSE(St()->explanationText.empty());
   EXPECT_EQ(St()->explanationText[0].rfind("Error results indicate", 0), 0u) << St()->explanationText[0];
+  // Every line fits the list box that shows it, in the list box's font, and
+  // together they hold the whole text.
+  HWND list = GetDlgItem(Dialog(), kInspectorExplanationList);
+  ASSERT_NE(list, HWND(0));
+  RECT box{};
+  GetClientRect(list, &box);
+  HDC dc = GetDC(list);
+  HGDIOBJ old = SelectObject(dc, static_cast<HGDIOBJ>(SendMessageA(list, WM_GETFONT, 0, 0)));
+  std::string joined;
+  for (const std::string& line : St()->explanationText) {
+    SIZE size{};
+    GetTextExtentPoint32A(dc, line.c_str(), static_cast<int>(line.size()), &size);
+    EXPECT_LE(size.cx, box.right - box.left) << line;
+    joined += line;
+  }
+  SelectObject(dc, old);
+  ReleaseDC(list, dc);
+  EXPECT_NE(joined.find("searched for in VOKA/Base."), std::string::npos) << joined;
+  EXPECT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), static_cast<LRESULT>(St()->explanationText.size()));
+}
+
+TEST_F(InspectorDialog, AKeptLineIsExplainedAgainAfterAnotherWindowEmptiedThePanel) {
+  TestSketchWindow* w = Window(RGroupChain(nullptr));
+  ASSERT_EQ(RunChemInspector(0), 1);
+  Command(kInspectorExplainButton);
+  Choose(kInspectorResultsPopup, 1);
+  ASSERT_FALSE(St()->explanationText.empty());
+  HWND list = GetDlgItem(Dialog(), kInspectorExplanationList);
+  LRESULT lines = SendMessageA(list, LB_GETCOUNT, 0, 0);
+  ASSERT_GT(lines, 0);
+  // An empty drawing has no findings: the panel empties.
+  TestSketchWindow* empty = Window(NewSketch(8));
+  Activated(empty);
+  EXPECT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 0);
+  // Back to the first drawing: its heading is still the chosen line and
+  // its explanation shows again.
+  Activated(w);
+  EXPECT_EQ(GetSelectedLine(St()), 0);
+  EXPECT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), lines);
 }
 
 TEST_F(InspectorDialog, ItemsOfAWrappedLineMapToTheirEntry) {

@@ -180,9 +180,41 @@ TEST_F(TransferCheck, OpenInspectorGetsTheShortQuestionAndTheFindings) {
   ASSERT_GE(items.size(), 2u);
   EXPECT_EQ(items[0], "Warnings");
   EXPECT_EQ(items[1], "   Text labels: 1 instance(s)");
-  // Continue goes on.
+  // Continue goes on; the inspector shows the findings of the check it ran
+  // and leaves the selection that the save writes.
+  Sketch* s = D()->sketch;
+  for (int32_t i = 0; i < s->itemCount; ++i) s->items[i].flags |= kItemSelected;
   Answer(1002);
   EXPECT_EQ(CheckSketchBeforeTransfer(D(), 7178, 0), 0);
+  char title[128] = {};
+  GetDlgItemTextA(st->dialog->window, kInspectorResultsTitle, title, sizeof title);
+  EXPECT_STREQ(title, "Results (1 warning):");
+  for (int32_t i = 0; i < s->itemCount; ++i)
+    if (s->items[i].rec && !(s->items[i].flags & kItemDeleted)) EXPECT_TRUE(s->items[i].flags & kItemSelected) << i;
+}
+
+// Each warning bit asks only while its own switch is on; another switch
+// off changes nothing.
+TEST(TransferDecisionRule, EachWarningBitFollowsItsOwnSwitch) {
+  SkDrawSettings saved = *GetDrawSettings();
+  const struct {
+    uint32_t bit;
+    int sw;
+  } rows[] = {{0x1, 0},    {0x2, 1},    {0x4, 2},     {0x8, 3},     {0x10, 4},    {0x100, 4},
+              {0x800, 7},  {0x1000, 8}, {0x2000, 10}, {0x4000, 9},  {0x200, 5},   {0x400, 6},
+              {0x8000, 12}, {0x10000, 12}, {0x20000, 12}, {0x40000, 7}};
+  for (const auto& r : rows) {
+    InspectorMasks m{0, 0, r.bit, 0};
+    for (int off = -1; off < 14; ++off) {
+      SkDrawSettings d = saved;
+      d.inspectorSwitches = 0x3FFF & ~(off >= 0 ? 1u << off : 0u);
+      SetFakeDrawSettings(&d);
+      TransferDecision t{};
+      DecideTransferWarning(&t, &m);
+      EXPECT_EQ(t.warningFound, off == r.sw ? 0 : 1) << "warning " << r.bit << " switch " << off << " off";
+    }
+  }
+  SetFakeDrawSettings(&saved);
 }
 
 TEST(TransferDecisionRule, ErrorsWinAndWarningsFollowTheirSwitches) {

@@ -2,6 +2,7 @@
 #include "sketch/chem/perception/inspector_checks.h"
 
 #include "sketch/chem/records/atom_access.h"
+#include "sketch/model/item_texts.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "sketch/seams/shell_seam.h"
@@ -72,6 +73,45 @@ TEST_F(Inspector, DrawingObjectsGiveTheirWarnings) {
   EXPECT_EQ(CountTextLabels(s, 0, 1), -1);
 }
 
+// A check run keeps a warning only while its switch is on: overlapped
+// atoms (s0), non-chemical objects (s7), text labels (s8).
+TEST_F(Inspector, WarningsOfTheCheckRunFollowTheirSwitches) {
+  const struct {
+    const char* name;
+    uint32_t bit;
+    int sw;
+    void (*build)(Sketch*);
+  } rows[] = {
+      {"overlapped atoms", 0x1, 0,
+       [](Sketch* s) {
+         int32_t a = AddAtomObj(s, {0, 0});
+         AddBondObj(s, 1, a, AddAtomObj(s, {0, 300}));
+         int32_t b = AddAtomObj(s, {10, 0});
+         AddBondObj(s, 1, b, AddAtomObj(s, {10, -300}));
+       }},
+      {"line", 0x800, 7,
+       [](Sketch* s) {
+         AddChain(s, 2);
+         AddLineObj(s, {0, 500, 300, 500});
+       }},
+      {"text", 0x1000, 8,
+       [](Sketch* s) {
+         AddChain(s, 2);
+         AddTextObj(s, {0, 800, 300, 900}, EditTextFromStr("note"));
+       }},
+  };
+  for (const auto& r : rows) {
+    for (bool on : {true, false}) {
+      SkDrawSettings d = saved_;
+      d.inspectorSwitches = on ? 0x3FFFu : 0x3FFFu & ~(1u << r.sw);
+      SetFakeDrawSettings(&d);
+      SketchHolder s(NewSketch(16));
+      r.build(s);
+      EXPECT_EQ(Run(s, kTargetLocalMolRegister).warning & r.bit, on ? r.bit : 0u) << r.name << (on ? " on" : " off");
+    }
+  }
+}
+
 TEST_F(Inspector, ValenceWarningFollowsItsSwitch) {
   SketchHolder s(NewSketch(16));
   int32_t c = AddAtomObj(s, {0, 0});
@@ -109,6 +149,32 @@ TEST_F(Inspector, AliasAtomsInsideAResidueCountAsItsShare) {
   int32_t inResidues = -1;
   EXPECT_EQ(CountMarkedItems(s, kRuleWarning, 0x2, &inResidues), 3);
   EXPECT_EQ(inResidues, 2);
+}
+
+// Each intended use starts from its own four masks: a changed bit would
+// check a rule that use does not ask for, or drop one it does.
+TEST(InspectorTargets, EachUseStartsFromItsMasks) {
+  const struct {
+    int32_t command;
+    uint32_t error, format, warning, info;
+  } rows[] = {
+      {7169, 0x2B3C12C0, 0x00080000, 0x0004780F, 0x1E}, {7170, 0x3FFFFEE0, 0x00080000, 0x0000780F, 0x1E},
+      {7171, 0x000000D9, 0x00080000, 0x0007F907, 0x1F}, {7172, 0x000000F9, 0x00080000, 0x0003F907, 0x1F},
+      {7173, 0x2B3C1200, 0x0017FBFF, 0x0000780F, 0x1E}, {7174, 0x3FFFFE20, 0x0017FBBF, 0x0000780F, 0x1E},
+      {7175, 0x400000D9, 0x0017FBFF, 0x0003F8F7, 0x1F}, {7176, 0x400000FF, 0x0017FBFF, 0x0003F8F7, 0x1F},
+      {7177, 0x2B3C1200, 0x0007F7FF, 0x0000780F, 0x1E}, {7178, 0x2B3C1220, 0x0007F7BF, 0x0000780F, 0x1E},
+      {7179, 0x000000D9, 0x0007F7FF, 0x0003F8F7, 0x1F}, {7180, 0x000000F9, 0x0007F7FF, 0x0003FEF7, 0x1F},
+  };
+  for (const auto& r : rows) {
+    InspectorTargetRow row{};
+    ASSERT_EQ(FindTargetMasks(&row, r.command), r.command - 7169);
+    EXPECT_EQ(row.masks.error, r.error) << r.command;
+    EXPECT_EQ(row.masks.format, r.format) << r.command;
+    EXPECT_EQ(row.masks.warning, r.warning) << r.command;
+    EXPECT_EQ(row.masks.info, r.info) << r.command;
+  }
+  InspectorTargetRow none{};
+  EXPECT_EQ(FindTargetMasks(&none, 7168), -1);
 }
 
 TEST_F(Inspector, RGroupFeaturesAreCountedAndTheTableIsComplete) {

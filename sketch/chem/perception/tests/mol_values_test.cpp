@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -285,6 +286,39 @@ TEST(FormulaText, HillOrderAndFormulaIndexOrder) {
   EXPECT_EQ(CompareFormulaCounts(nullptr, &h2o), 1);
 }
 
+// A formula stops before an element when fewer than five characters of
+// room are left, a composition before an entry when fewer than eighteen
+// are; what stops early answers 0.
+TEST(FormulaText, TextsStopWhereTheirRoomEnds) {
+  ElementCounts glucose{};
+  glucose[6] = 6;
+  glucose[1] = 12;
+  glucose[8] = 6;
+  struct FormulaCase {
+    int32_t size;
+    const char* text;
+    int result;
+  } formulas[] = {{10, "C6H12O6", 1}, {9, "C6H12", 0}, {7, "C6H12", 0}, {6, "C6", 0}};
+  for (const FormulaCase& c : formulas) {
+    char text[64];
+    std::memset(text, 'x', sizeof text);
+    EXPECT_EQ(FormatHillFormula(glucose, text, c.size), c.result) << c.size;
+    EXPECT_STREQ(text, c.text) << c.size;
+  }
+  struct CompositionCase {
+    int32_t size;
+    const char* text;
+  } compositions[] = {{31, "C    40.00%"},
+                      {32, "C    40.00%   H     6.71%"},
+                      {45, "C    40.00%   H     6.71%"},
+                      {46, "C    40.00%   H     6.71%   O    53.28%"}};
+  for (const CompositionCase& c : compositions) {
+    char text[64];
+    FormatComposition(glucose, text, c.size);
+    EXPECT_STREQ(text, c.text) << c.size;
+  }
+}
+
 class ExactMassFile : public ::testing::Test {
  protected:
   std::string path = "/tmp/voka_exact_mass_" + std::to_string(getpid()) + ".txt";
@@ -312,6 +346,33 @@ TEST_F(ExactMassFile, DeuteriumAfterTheElements) {
   c[static_cast<size_t>(SymbolToAtomicNumber("D"))] = 1;
   c[6] = 1;
   EXPECT_NEAR(FormulaExactMass(c, 0), 2.0141 + 1006.0, 1e-9);
+}
+
+// Lines are read up to the 256th; a line after it fails the file. The
+// first 103 symbols must match case for case.
+TEST_F(ExactMassFile, TheLineLimitAndTheCaseOfSymbols) {
+  struct Case {
+    const char* name;
+    int32_t blankLines;  // lines without a value after the 103 elements
+    int result;
+  } cases[] = {{"256 lines", 153, 1}, {"257 lines", 154, 0}};
+  for (const Case& c : cases) {
+    std::string extra;
+    for (int32_t k = 0; k < c.blankLines; ++k) extra += std::string(k ? "\n" : "") + "X";
+    Write(0, extra.c_str());
+    EXPECT_EQ(LoadExactMassTable(path.c_str()), c.result) << c.name;
+  }
+  {
+    std::ofstream out(path);
+    char symbol[8], line[64];
+    for (int32_t n = 1; n <= 103; ++n) {
+      std::string sym = AtomicNumberToSymbol(n, symbol);
+      if (n == 17) sym = "CL";
+      std::snprintf(line, sizeof line, "%-11s%-11.5f", sym.c_str(), 1000.0 + n);
+      out << line << "\n";
+    }
+  }
+  EXPECT_EQ(LoadExactMassTable(path.c_str()), 0);
 }
 
 TEST_F(ExactMassFile, SodiumOnTheTenthLineFails) {

@@ -159,6 +159,51 @@ TEST(ImplicitHydrogens, ValenceRuleCases) {
   EXPECT_EQ(GetImplicitHydrogens(&member), 2);
 }
 
+// The valence of each main-group family by bond-order sum, and the charged
+// and radical forms: the row shifts, the thallium and tin exceptions and
+// the halogen and chalcogen steps each decide a row.
+TEST(ImplicitHydrogens, ValencesByFamilyChargeRadicalAndBondSum) {
+  struct Case {
+    int32_t element, charge, radical, orderSum, valence;
+  } cases[] = {
+      // Alkali and alkaline-earth metals, hydrogen.
+      {1, 0, 0, 0, 1}, {3, 0, 0, 0, 1}, {11, 0, 0, 0, 1}, {19, 0, 0, 0, 1}, {37, 0, 0, 0, 1},
+      {55, 0, 0, 0, 1}, {87, 0, 0, 0, 1}, {4, 0, 0, 0, 2}, {12, 0, 0, 0, 2}, {20, 0, 0, 0, 2},
+      {38, 0, 0, 0, 2}, {56, 0, 0, 0, 2}, {88, 0, 0, 0, 2},
+      // Boron family, carbon family.
+      {5, 0, 0, 0, 3}, {13, 0, 0, 0, 3}, {31, 0, 0, 0, 3}, {49, 0, 0, 0, 3},
+      {14, 0, 0, 0, 4}, {32, 0, 0, 0, 4}, {50, 0, 0, 2, 2}, {50, 0, 0, 3, 4}, {82, 0, 0, 0, 2},
+      {82, 0, 0, 4, 4},
+      // Thallium: 1 for sums up to 1, else 3.
+      {81, 0, 0, 1, 1}, {81, 0, 0, 2, 3},
+      // Nitrogen family: 3 up to a sum of 3, else 5.
+      {7, 0, 0, 3, 3}, {15, 0, 0, 3, 3}, {15, 0, 0, 4, 5}, {33, 0, 0, 3, 3}, {51, 0, 0, 5, 5},
+      {83, 0, 0, 0, 3}, {83, 0, 0, 4, 5},
+      // Oxygen always 2; the other chalcogens 2, 4 or 6.
+      {8, 0, 0, 4, 2}, {16, 0, 0, 2, 2}, {16, 0, 0, 4, 4}, {16, 0, 0, 5, 6}, {34, 0, 0, 3, 4},
+      {52, 0, 0, 6, 6}, {84, 0, 0, 0, 2},
+      // Fluorine always 1; the other halogens 1, 3, 5 or 7.
+      {9, 0, 0, 3, 1}, {17, 0, 0, 1, 1}, {17, 0, 0, 2, 3}, {17, 0, 0, 3, 3}, {17, 0, 0, 4, 5},
+      {17, 0, 0, 5, 5}, {17, 0, 0, 6, 7}, {35, 0, 0, 2, 3}, {53, 0, 0, 7, 7}, {85, 0, 0, 0, 1},
+      // Noble gases, transition metals, lanthanides, actinides, 104-106.
+      {2, 0, 0, 0, 0}, {10, 0, 0, 0, 0}, {18, 0, 0, 0, 0}, {36, 0, 0, 0, 0}, {54, 0, 0, 0, 0},
+      {86, 0, 0, 0, 0}, {26, 0, 0, 0, 0}, {57, 0, 0, 0, 0}, {92, 0, 0, 0, 0}, {105, 0, 0, 0, 0},
+      {106, 0, 0, 0, 0},
+      // Charged forms.
+      {7, -1, 0, 0, 2}, {8, -1, 0, 0, 1}, {8, 1, 0, 2, 3}, {6, 1, 0, 0, 3}, {6, -1, 0, 0, 3},
+      {5, -1, 0, 0, 4}, {1, -1, 0, 0, 0}, {1, 1, 0, 0, 0}, {11, 1, 0, 0, 0}, {17, -1, 0, 0, 0},
+      {50, 2, 0, 0, 0}, {81, 1, 0, 0, 0}, {83, 3, 0, 0, 0}, {6, -5, 0, 0, 0}, {11, 2, 0, 0, 0},
+      // Radicals: a doublet takes one off, a singlet or triplet two.
+      {6, 0, 2, 0, 3}, {6, 0, 1, 0, 2}, {6, 0, 3, 0, 2}, {7, 0, 2, 0, 2},
+  };
+  for (const Case& c : cases) {
+    SkAtom a = Atom(c.element, c.charge, c.orderSum);
+    a.rad = static_cast<uint8_t>(c.radical);
+    EXPECT_EQ(ComputeAtomValence(&a), c.valence)
+        << "element " << c.element << " charge " << c.charge << " radical " << c.radical << " sum " << c.orderSum;
+  }
+}
+
 TEST(ImplicitHydrogens, ElectronCountAndLinearSprouts) {
   SkAtom anion = Atom(6, -1);
   SkAtom cation = Atom(7, 1);

@@ -60,6 +60,35 @@ TEST(StereoRanking, HydrogenIsotopesNeedTheMassRound) {
   EXPECT_EQ(r.atoms, (std::vector<int32_t>{4, 3, 2, 1}));  // Cl, T, D, H
 }
 
+// The masses the mass round compares: hydrogen 1.00797 (1 when its nominal
+// mass is given, 1 + the isotope shift otherwise), deuterium 3, tritium 5.
+TEST(StereoRanking, HydrogenMassesOfTheMassRound) {
+  struct Case {
+    const char* name;
+    int32_t first, firstShift, second, secondShift;
+    int32_t code;
+    int32_t higher;  // 1 or 2: which of the two ranks first
+  } cases[] = {
+      {"2H beside D", 1, 1, 104, 0, kRankResolved, 2},
+      {"3H ties with D", 1, 2, 104, 0, kRankTie, 0},
+      {"3H below T", 1, 2, 105, 0, kRankResolved, 2},
+      {"4H ties with T", 1, 4, 105, 0, kRankTie, 0},
+      {"nominal H below natural H", 1, -19, 1, 0, kRankResolved, 2},
+  };
+  for (const Case& c : cases) {
+    SketchHolder s(drawn::Build({{"C", 0, 0}, {"H", 0, -240}, {"H", 240, 0}, {"Cl", 0, 240}, {"Br", -240, 0}},
+                                {{0, 1}, {0, 2}, {0, 3}, {0, 4}}));
+    AtomRec(s, 1)->element = c.first;
+    AtomRec(s, 1)->msdif = static_cast<int8_t>(c.firstShift);
+    AtomRec(s, 2)->element = c.second;
+    AtomRec(s, 2)->msdif = static_cast<int8_t>(c.secondShift);
+    Ranked r = Rank(s, 0);
+    ASSERT_EQ(r.code, c.code) << c.name;
+    if (c.code != kRankResolved) continue;
+    EXPECT_EQ(r.atoms, (std::vector<int32_t>{4, 3, c.higher == 1 ? 1 : 2, c.higher == 1 ? 2 : 1})) << c.name;
+  }
+}
+
 TEST(StereoRanking, VinylDuplicateMatchesIsopropylAndTheNextSphereDecides) {
   // Vinyl (C=C) against isopropyl: (C, C, H) each in the first sphere; the
   // vinyl's far carbon carries a duplicate, so vinyl wins further out.
@@ -105,9 +134,14 @@ TEST(StereoPerception, WedgedCentreAndItsMirrorImage) {
   // The same wedge drawn from the neighbour's end does not make the centre.
   SketchHolder fromNeighbour(drawn::Build(Halomethane(1), {{1, 0, 1, 1}, {0, 2}, {0, 3}}));
   EXPECT_EQ(ComputeAtomStereoConfig(fromNeighbour, 0), 3);
-  EXPECT_EQ(GetMolfileAtomParity(fromNeighbour, 0), 0);
+  // A centre that no wedge settles is "either" in a molfile, not "none".
+  EXPECT_EQ(GetMolfileAtomParity(fromNeighbour, 0), 3);
   SketchHolder plain(drawn::Build(Halomethane(1), {{0, 1}, {0, 2}, {0, 3}}));
   EXPECT_EQ(ComputeAtomStereoConfig(plain, 0), 3);
+  EXPECT_EQ(GetMolfileAtomParity(plain, 0), 3);
+  // No candidate (a CH2 with two implicit hydrogens) stays 0.
+  SketchHolder ch2(drawn::Build({{"C", 0, 0}, {"Cl", 240, 0}, {"Br", -240, 0}}, {{0, 1, 1, 1}, {0, 2}}));
+  EXPECT_EQ(GetMolfileAtomParity(ch2, 0), 0);
 }
 
 TEST(StereoPerception, CandidateTests) {

@@ -7,6 +7,7 @@
 #include "sketch/chem/dialogs/dialog_helpers.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/model/change_tracking.h"
+#include "sketch/model/grouping.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_chains.h"
 #include "sketch/model/obj_links.h"
@@ -151,8 +152,14 @@ int32_t RGroupPageProc(QELEvent* ev, int alone) {
           DissolveRGroupContainers(s);
           SketchObjOp(s, kOpDrawMarks, kItemSelected, 0, 0, 0);
           if (HoldsSelectedMolGroup(s)) {
-            int32_t label = BuildRGroupFromSelection(s, g_number);
-            if (label >= 0) CalcRGroupLabelBounds(s, label);
+            // The new definition is a chain group; its identifier is in it.
+            int32_t group = BuildRGroupFromSelection(s, g_number);
+            Sketch* chain = group >= 0 ? GetObjChildSketch(s, group) : nullptr;
+            int32_t label = chain ? FindNextObjOfType(chain, kObjRGroupLabel, 0) : -1;
+            if (label >= 0) {
+              CalcRGroupLabelBounds(chain, label);
+              MarkObjChanged(chain, label);
+            }
           }
         } else if (g_targetSketch && g_target >= 0 && g_number > 0) {
           SetRGroupNo(g_targetSketch, g_target, g_number);

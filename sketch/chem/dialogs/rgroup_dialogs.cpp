@@ -13,6 +13,7 @@
 #include "sketch/model/obj_links.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/tools/group_commands.h"
+#include "sketch/tools/selection_handles.h"
 #include "sketch/view/object_drawing.h"
 #include "sketch/view/window_stack.h"
 
@@ -150,7 +151,11 @@ int32_t RGroupPageProc(QELEvent* ev, int alone) {
         BeginSketchDrawing();
         if (alone) {
           DissolveRGroupContainers(s);
-          SketchObjOp(s, kOpDrawMarks, kItemSelected, 0, 0, 0);
+          // The marks are drawn exclusive-or: drawn again they go, before
+          // the groups move into the definition.
+          for (int32_t i = 0; i < s->itemCount; ++i)
+            if (s->items[i].rec && !(s->items[i].flags & kItemDeleted) && (s->items[i].flags & kItemSelected))
+              DrawSelectionMarks(s, i);
           if (HoldsSelectedMolGroup(s)) {
             // The new definition is a chain group; its identifier is in it.
             int32_t group = BuildRGroupFromSelection(s, g_number);

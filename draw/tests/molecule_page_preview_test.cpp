@@ -3,6 +3,8 @@
 // control has been changed.
 #include "core/dialogs/tests/tab_dialog_driver.h"
 #include "core/framework/tests/window_pixels.h"
+#include "core/menus/popup_control.h"
+#include "core/menus/popup_control_calls.h"
 #include "draw/tests/canvas_program.h"
 #include "platform/test_agent.h"
 #include "platform/windows.h"
@@ -12,6 +14,8 @@
 #include "sketch/tools/edit_objects_pages.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -80,6 +84,36 @@ TEST_F(MoleculePagePreview, TheBondPageShowsTheBondsBeforeAnyChange) {
   Look(kPageBond, kBondPreview, &opened, &repainted);
   EXPECT_GT(opened, 30) << "the bonds show when the page opens";
   EXPECT_GT(repainted, 30) << "and after a repaint";
+}
+
+// One ring atom dragged out: the bonds' lengths differ, the length field is
+// empty, and the units popup shows the unit a typed length is read in,
+// the one the standard length is shown in.
+TEST_F(MoleculePagePreview, MixedLengthsShowTheUnitALengthIsReadIn) {
+  Tool(kSelectTool);
+  POINT atom = RingAtoms().at(0);
+  Drag(atom, POINT{atom.x + 25, atom.y});
+  Menu(kSelectAll);
+  std::string length, unit, standard;
+  VokaAgentWhenWindow("#32770", nullptr, [&](HWND d) {
+    ASSERT_TRUE(GoToTabPage(d, kPageBond));
+    char t[64] = {};
+    GetDlgItemTextA(d, 12295, t, sizeof t);
+    length = t;
+    HWND popup = GetDlgItem(d, 12800);
+    int32_t item = QELPopupGetCurrent(popup);
+    char u[256] = {};
+    SendMessageA(popup, QELM_POPUPGETSTR, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(u));
+    unit = u;
+    GetDlgItemTextA(d, 12300, t, sizeof t);
+    standard = t;
+    SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+  });
+  Menu(kEditObject);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_EQ(length, "");
+  ASSERT_FALSE(unit.empty());
+  EXPECT_EQ(standard.substr(standard.size() - unit.size()), unit) << standard;
 }
 
 }  // namespace

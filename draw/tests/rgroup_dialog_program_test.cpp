@@ -4,6 +4,7 @@
 #include "draw/tests/canvas_program.h"
 #include "platform/test_agent.h"
 #include "platform/windows.h"
+#include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
 #include "sketch/view/window_data_access.h"
 
@@ -30,6 +31,16 @@ TEST_F(RgroupDialogProgram, TheMoleculesSelectionMarksGoWithTheDialog) {
   VokaAgentWhenWindow("#32770", nullptr, [](HWND d) { VokaAgentCommand(d, IDOK); });
   Menu(kRQueryRgroup);
   EXPECT_EQ(VokaAgentFailures(), 0);
+  // Nothing inside the new definition is selected: a Clear now would
+  // take part of it.
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    for (int32_t i = 0; i < d->sketch->itemCount; ++i) {
+      Sketch* c = GetObjChildSketch(d->sketch, i);
+      for (int32_t k = 0; c != nullptr && k < c->itemCount; ++k) {
+        EXPECT_EQ(c->items[k].flags & kItemSelected, 0u) << k;
+      }
+    }
+  });
   Click(At(-300, 200));
   for (POINT p : corners) EXPECT_EQ(inkAt(p), 0) << "no mark is left at " << p.x << "," << p.y;
 }

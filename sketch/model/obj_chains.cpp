@@ -229,8 +229,13 @@ int32_t BuildRGroupFromSelection(Sketch* s, int32_t number) {
     SetObjLink(c, members[k], 1, members[k - 1]);
     SetObjLink(c, members[k], 2, -1);
   }
-  // The identifier stands left of all its members, centred on them.
-  if (label >= 0) PlaceChainLinkObj(c, label);
+  // The identifier stands left of all its members, centred on them. It is
+  // born selected; left so, a Clear would take it alone out of the
+  // definition.
+  if (label >= 0) {
+    c->items[label].flags &= ~kItemSelected;
+    PlaceChainLinkObj(c, label);
+  }
   CompactSketch(c, 1);
   return g;
 }

@@ -128,6 +128,9 @@ TEST(Chains, RGroupFromSelection) {
   EXPECT_EQ(GetRGroupNo(c, label), 4);
   std::vector<int32_t> want = {kObjRGroupLabel, kObjMolGroup, kObjMolGroup};
   EXPECT_EQ(ChainTypes(c, label), want);
+  // Nothing inside the definition is left selected, the identifier
+  // neither.
+  for (int32_t i = 0; i < c->itemCount; ++i) EXPECT_EQ(c->items[i].flags & kItemSelected, 0u) << i;
   EXPECT_EQ(s->itemCount, 2);
 }
 

@@ -717,6 +717,19 @@ TEST_F(ObjectMenuData, RQueryRgroupMakesTheRingAnRgroupOfTheChosenNumberAndRLogi
     EXPECT_LT(label.right, left - 50);
     EXPECT_GT(label.right, left - 150);
     EXPECT_NEAR((label.top + label.bottom) / 2.0, (top + bottom) / 2, 30);
+    // The definition's own box, which a click on the drawing is tested
+    // against, holds the ring and its identifier.
+    int32_t chain = -1;
+    for (int32_t i = 0; i < d->sketch->itemCount; ++i)
+      if (GetObjChildSketch(d->sketch, i) == labels[0].first) chain = i;
+    ASSERT_GE(chain, 0);
+    SkRect box = SkHeader(d->sketch, chain)->bounds;
+    double right = -1e9;
+    for (auto& [s, i] : atoms) right = std::max(right, SkGetAtomXY(s, i).x);
+    EXPECT_LE(box.left, label.left);
+    EXPECT_GE(box.right, right);
+    EXPECT_LE(box.top, top);
+    EXPECT_GE(box.bottom, bottom);
   });
   // R-Logic alone offers one empty line with ">0"; the R number typed
   // there makes the new R-logic item.

@@ -17,7 +17,11 @@
 #include "sketch/residues/residue_record.h"
 #include "sketch/residues/selection_gather.h"
 #include "sketch/model/tree_utils.h"
+#include "sketch/reactions/reaction_chain.h"
 #include "sketch/reactions/reaction_components.h"
+#include "sketch/chem/records/chain_link_place.h"
+#include "sketch/tools/chem_drawing_tools.h"
+#include "sketch/view/object_bounds.h"
 
 #include <vector>
 
@@ -130,6 +134,10 @@ int32_t AddReactionComponent(Sketch* s, Sketch* component, int32_t role) {
     SetObjLink2(s, g, 2, -1);
   }
   NumberReactionComponents(s, arrow);
+  // The arrow and the plus signs sit between their neighbours, so each one
+  // moves with the components around it.
+  CalcObjectBounds(s, g);
+  for (int32_t item : CollectChain(s, arrow)) PlaceChainLinkObj(s, item);
   return g;
 }
 
@@ -154,6 +162,8 @@ void BuildReactionFromSelection(Sketch* s, int32_t reactants) {
     s->items[c].flags &= ~kItemSelected;
     SetObjSelectOrder(s, c, 0);
   }
+  // Without reactants the arrow leads to the first component.
+  if (!comps.empty() && reactants == 0) AddRxnArrowObj(s, -1, comps.front(), nullptr);
   for (size_t k = 1; k < comps.size(); ++k) {
     if (static_cast<int32_t>(k) == reactants)
       AddRxnArrowObj(s, comps[k - 1], comps[k], nullptr);
@@ -162,6 +172,8 @@ void BuildReactionFromSelection(Sketch* s, int32_t reactants) {
   }
   if (!comps.empty() && reactants == static_cast<int32_t>(comps.size()))
     AddRxnArrowObj(s, comps.back(), -1, nullptr);
+  // Bond spacing and label sizes follow the components' own bond length.
+  if (!comps.empty()) ScaleDisplayToBondLength(s, 0);
 }
 
 int32_t CreateRGroupLabel(Sketch* s, int32_t number) { return AddRGroupLabelObj(s, number, -1); }
@@ -210,12 +222,19 @@ int32_t BuildRGroupFromSelection(Sketch* s, int32_t number) {
     if (c->items[i].type == kObjMolGroup && o >= 1 && o <= order) members[static_cast<size_t>(o - 1)] = i;
   }
   RecalcChangedBounds(c);
-  if (members[0] >= 0) AddRGroupLabelObj(c, number, members[0]);
+  int32_t label = members[0] >= 0 ? AddRGroupLabelObj(c, number, members[0]) : -1;
   for (size_t k = 1; k < members.size(); ++k) {
     if (members[k] < 0 || members[k - 1] < 0) continue;
     SetObjLink(c, members[k - 1], 2, members[k]);
     SetObjLink(c, members[k], 1, members[k - 1]);
     SetObjLink(c, members[k], 2, -1);
+  }
+  // The identifier stands left of all its members, centred on them. It is
+  // born selected; left so, a Clear would take it alone out of the
+  // definition.
+  if (label >= 0) {
+    c->items[label].flags &= ~kItemSelected;
+    PlaceChainLinkObj(c, label);
   }
   CompactSketch(c, 1);
   return g;
@@ -223,6 +242,7 @@ int32_t BuildRGroupFromSelection(Sketch* s, int32_t number) {
 
 void DeleteRGroupChain(Sketch* s, int32_t label) {
   if (!s) return;
+  SketchStructureChanged(s, 0);
   if (SkValidItem(s, label) && s->items[label].type == kObjRGroupLabel) {
     int32_t cur = label;
     for (int32_t guard = 0; SkValidItem(s, cur) && guard <= s->itemCount; ++guard) {
@@ -283,6 +303,7 @@ void ReplaceObjLinkRefs(Sketch* s, int32_t oldV, int32_t newV, int32_t old2, int
 void MarkReactingCentresFromMaps(Sketch* s, uint32_t filter) {
   if (!s) return;
   UpdateChangedObjs(s);
+  SketchStructureChanged(s, 0);
   int32_t arrow = -1;
   for (int32_t i = 0; i < s->itemCount && arrow < 0; ++i)
     if (s->items[i].type == kObjRxnArrow && SkPassesFilter(s->items[i].flags, filter)) arrow = i;
@@ -314,6 +335,7 @@ void MarkReactingCentresFromMaps(Sketch* s, uint32_t filter) {
       if (SkBondRxnCenter(br)) {
         br->typeWord &= ~(0xFu << 27);
         MarkObjChanged(c, b);
+        MarkObjChanged(s, cc.item);
       }
     }
     for (const Comp& dd : comps) {
@@ -343,8 +365,10 @@ void MarkReactingCentresFromMaps(Sketch* s, uint32_t filter) {
         if (code) {
           br->typeWord |= code << 27;
           MarkObjChanged(c, b);
+          MarkObjChanged(s, cc.item);
         }
       }
     }
   }
+  SketchStructureChanged(s, 0);
 }

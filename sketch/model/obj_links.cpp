@@ -293,9 +293,7 @@ void SkRemoveLastAtomBond(Sketch* s, int32_t atom, int32_t bond, int32_t order) 
 int SkEnsureSgroupSlots(Sketch* s, int32_t i, int32_t n) {
   if (!Has(s, i) || s->items[i].type != kObjSgroup || n < 0) return 0;
   if (n <= SkSgroupCapacity(SkRec<SkSgroup>(s, i))) return 1;
-  // The extra-slot count is a byte: more slots than it can report are
-  // refused rather than hidden.
-  if (n > 255) return 0;
+  if (n > kSgroupMaxExtraSlots) return 0;
   if (!ResizeObjRecord(s, i, SkSgroupRecordBytes(n + kSgroupBuiltInSlots))) return 0;
   SkRec<SkSgroup>(s, i)->extraSlots = static_cast<uint32_t>(n);
   return 1;

@@ -8,6 +8,7 @@
 #include "sketch/chem/dialogs/bracket_preview.h"
 #include "sketch/chem/dialogs/dialog_helpers.h"
 #include "sketch/chem/dialogs/periodic_table.h"
+#include "sketch/chem/dialogs/preview_frame_paint.h"
 #include "sketch/chem/dialogs/rgroup_dialogs.h"
 #include "sketch/chem/perception/element_table.h"
 #include "sketch/chem/records/atom_access.h"
@@ -531,7 +532,7 @@ int32_t PageProc(QELEvent* ev, bool query) {
         FillAtomPage(d);
       }
       g.changed = false;
-      DrawAtomPreview(nullptr, d);
+      DrawPreviewWhenFramePaints(d, kPreviewFrame, [](QELWindowRecord* page) { DrawAtomPreview(nullptr, page); });
       return 1;
     case QELM_TABCHANGE:
       if (!GetDlgItem(d->window, own)) return 1;
@@ -580,9 +581,6 @@ int32_t PageProc(QELEvent* ev, bool query) {
       }
       return 0;
     }
-    case WM_PAINT:
-      if (GetDlgItem(d->window, own)) DrawAtomPreview(nullptr, d);
-      return 0;
     default:
       return 0;
   }

@@ -6,6 +6,7 @@
 #include "core/framework/framework_messages.h"
 #include "core/menus/popup_control_calls.h"
 #include "sketch/chem/dialogs/bracket_preview.h"
+#include "sketch/chem/dialogs/preview_frame_paint.h"
 #include "sketch/chem/dialogs/dialog_helpers.h"
 #include "sketch/chem/perception/bond_lengths.h"
 #include "sketch/chem/perception/valence_check.h"
@@ -118,6 +119,10 @@ void ShowBondLength(QELWindowRecord* d) {
   if (g.length != 0 && g.unit >= 0) {
     std::snprintf(g_writtenLength, sizeof g_writtenLength, "%2.2f", ConvertLength(g.length, g.unit, kUnitVirtual));
     QELPopupSetCurrent(d, kUnitsPopup, 3 - g.unit);
+  } else if (g.unit < 0 && g.defaultUnit >= 0 && g.defaultUnit <= 2) {
+    // Mixed lengths: a length typed now is read in the default unit, so
+    // the popup shows that one.
+    QELPopupSetCurrent(d, kUnitsPopup, 3 - g.defaultUnit);
   }
   g_lengthWritten = true;
   SetDlgItemTextA(d->window, kLengthField, g_writtenLength);
@@ -386,7 +391,7 @@ int32_t BondPageProc(QELEvent* ev) {
       FillBondPage(d);
       BuildBondPreview(d);
       SetRxnCenterDisplayMode(kRxnCenterHash);
-      DrawBondPreview(d);
+      DrawPreviewWhenFramePaints(d, kPreviewFrame, DrawBondPreview);
       return 1;
     case QELM_TABCHANGE:
       if (!GetDlgItem(d->window, kLengthField)) return 1;

@@ -7,11 +7,13 @@
 #include "sketch/chem/dialogs/dialog_helpers.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/model/change_tracking.h"
+#include "sketch/model/grouping.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_chains.h"
 #include "sketch/model/obj_links.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/tools/group_commands.h"
+#include "sketch/tools/selection_handles.h"
 #include "sketch/view/object_drawing.h"
 #include "sketch/view/window_stack.h"
 
@@ -149,10 +151,20 @@ int32_t RGroupPageProc(QELEvent* ev, int alone) {
         BeginSketchDrawing();
         if (alone) {
           DissolveRGroupContainers(s);
-          SketchObjOp(s, kOpDrawMarks, kItemSelected, 0, 0, 0);
+          // The marks are drawn exclusive-or: drawn again they go, before
+          // the groups move into the definition.
+          for (int32_t i = 0; i < s->itemCount; ++i)
+            if (s->items[i].rec && !(s->items[i].flags & kItemDeleted) && (s->items[i].flags & kItemSelected))
+              DrawSelectionMarks(s, i);
           if (HoldsSelectedMolGroup(s)) {
-            int32_t label = BuildRGroupFromSelection(s, g_number);
-            if (label >= 0) CalcRGroupLabelBounds(s, label);
+            // The new definition is a chain group; its identifier is in it.
+            int32_t group = BuildRGroupFromSelection(s, g_number);
+            Sketch* chain = group >= 0 ? GetObjChildSketch(s, group) : nullptr;
+            int32_t label = chain ? FindNextObjOfType(chain, kObjRGroupLabel, 0) : -1;
+            if (label >= 0) {
+              CalcRGroupLabelBounds(chain, label);
+              MarkObjChanged(chain, label);
+            }
           }
         } else if (g_targetSketch && g_target >= 0 && g_number > 0) {
           SetRGroupNo(g_targetSketch, g_target, g_number);

@@ -64,8 +64,12 @@ inline const SkSgroupSlot* SkSgroupSlots(const SkSgroup* s) {
   return reinterpret_cast<const SkSgroupSlot*>(reinterpret_cast<const char*>(s) +
                                                offsetof(SkSgroup, slots));
 }
+// The whole count is kept, so an S-group of more than 255 entries (a
+// large component or repeating unit) keeps every one of them.
+constexpr int32_t kSgroupMaxExtraSlots = 1 << 20;
 inline int32_t SkSgroupCapacity(const SkSgroup* s) {
-  return kSgroupBuiltInSlots + static_cast<int32_t>(s->extraSlots & 0xFF);
+  uint32_t extra = s->extraSlots <= static_cast<uint32_t>(kSgroupMaxExtraSlots) ? s->extraSlots : 0;
+  return kSgroupBuiltInSlots + static_cast<int32_t>(extra);
 }
 inline int32_t SkSgroupRecordBytes(int32_t slots) {
   int32_t n = static_cast<int32_t>(offsetof(SkSgroup, slots) + sizeof(SkSgroupSlot) * slots);

@@ -1,5 +1,6 @@
 #include "sketch/model/obj_chains.h"
 
+#include "sketch/view/grid.h"
 #include "sketch/model/grouping.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_links.h"
@@ -75,6 +76,28 @@ TEST(Chains, SelectionWithAllReactantsEndsWithAnArrow) {
   EXPECT_EQ(s->items[comps[0]].flags & kItemSelected, 0u);
 }
 
+// Reactant count 0: every component is a product, the arrow comes first.
+TEST(Chains, SelectionWithoutReactantsBeginsWithTheArrow) {
+  SketchHolder s(NewSketch(0));
+  std::vector<int32_t> comps;
+  for (int i = 0; i < 2; ++i) comps.push_back(AddChildSketchObj(s, Molecule(2)));
+  for (int i = 0; i < 2; ++i) {
+    s->items[comps[i]].flags |= kItemSelected;
+    SetObjSelectOrder(s, comps[i], i + 1);
+  }
+  int32_t spacing = BondRec(GetObjChildSketch(s, comps[0]), 2)->hashSpacing;
+  ASSERT_GT(spacing, 0);
+  BuildReactionFromSelection(s, 0);
+  std::vector<int32_t> want = {kObjRxnArrow, kObjMolGroup, 13, kObjMolGroup};
+  EXPECT_EQ(ChainTypes(s, comps[0]), want);
+  EXPECT_EQ(CountRxnComponents(s), 2);
+  EXPECT_EQ(s->reactantCount, 0);
+  // The display follows the bond length: bonds of 240 units against the
+  // standard length scale the hash spacing by their ratio.
+  Sketch* c = GetObjChildSketch(s, comps[0]);
+  EXPECT_EQ(BondRec(c, 2)->hashSpacing, static_cast<int32_t>(spacing * 240 / GetStdBondLength() + 0.5));
+}
+
 TEST(Chains, DeleteRGroupChainOnOtherItemsOnlyCompacts) {
   SketchHolder s(NewSketch(0));
   AddRectObj(s, {0, 0, 1, 1});
@@ -105,6 +128,9 @@ TEST(Chains, RGroupFromSelection) {
   EXPECT_EQ(GetRGroupNo(c, label), 4);
   std::vector<int32_t> want = {kObjRGroupLabel, kObjMolGroup, kObjMolGroup};
   EXPECT_EQ(ChainTypes(c, label), want);
+  // Nothing inside the definition is left selected, the identifier
+  // neither.
+  for (int32_t i = 0; i < c->itemCount; ++i) EXPECT_EQ(c->items[i].flags & kItemSelected, 0u) << i;
   EXPECT_EQ(s->itemCount, 2);
 }
 

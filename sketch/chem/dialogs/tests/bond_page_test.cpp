@@ -132,6 +132,21 @@ TEST_F(BondPage, DifferentLengthsShowNoLengthAndOneInchAppliesToBoth) {
   EXPECT_NEAR(BondLength(m_, b), 720, 1);
 }
 
+// Lengths count as one while they differ by less than 10 units.
+TEST_F(BondPage, LengthsTenUnitsApartAreMixed) {
+  struct Case {
+    int32_t second, state;
+  };
+  for (const Case& c : {Case{207, 1}, Case{208, 3}, Case{189, 1}, Case{188, 3}}) {
+    SCOPED_TRACE(c.second);
+    if (record_) QELEndModelessDialog(record_);
+    record_ = nullptr;
+    int32_t a = Bond(198, 1), b = Bond(c.second, 1, 300 * c.second);
+    Open({a, b});
+    EXPECT_EQ(GetBondPageStateForTest()->lengthState, c.state);
+  }
+}
+
 TEST_F(BondPage, ALengthOutsideTheFieldIsRefused) {
   int32_t a = Bond(198, 1);
   Open({a});

@@ -487,3 +487,35 @@ TEST(SgroupFileRoundTrip, SuperatomAndTaggedDataKeepTheirEntries) {
 }
 
 }  // namespace
+
+namespace {
+
+// One atom with one bond: the tag stands opposite the bond, in the widest
+// free sector (bond to 3 o'clock: tag left-middle, 5; to 9 o'clock:
+// right-middle, 7; downwards: centre-above, 3; upwards: centre-below, 9).
+TEST(DataSgroupTags, AnAtomsAutomaticPositionFacesAwayFromItsBond) {
+  struct Case {
+    SkPoint other;
+    int32_t position;
+  } cases[] = {
+      {{1240, 1000}, 5},
+      {{760, 1000}, 7},
+      {{1000, 1240}, 3},
+      {{1000, 760}, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.position);
+    SketchHolder s(NewSketch(16));
+    int32_t a = AddAtomObj(s, {1000, 1000});
+    int32_t b = AddAtomObj(s, c.other);
+    AddBondObj(s, 1, a, b);
+    SketchFlagsOp(s, kOpAndFlags, 0, ~kItemSelected);
+    s->items[a].flags |= kItemSelected;
+    int32_t d = Attach(s, kItemSelected, nullptr);
+    ASSERT_GE(d, 0);
+    ASSERT_EQ(MembersOf(s, d).size(), 1u);
+    EXPECT_EQ(GetDataTagPosition(s, d), c.position);
+  }
+}
+
+}  // namespace

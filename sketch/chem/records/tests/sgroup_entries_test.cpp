@@ -355,3 +355,27 @@ TEST(SgroupEntryCounts, DamagedCountsStayInsideTheSlots) {
 }
 
 }  // namespace
+
+namespace {
+
+// Slots grow by the count wanted plus four: the fifth entry makes room for
+// 9, the tenth for 14; an S-group of 300 member atoms keeps them all.
+TEST(SgroupEntryCounts, SlotsGrowWithTheEntriesPastAByte) {
+  SketchHolder s(NewSketch(8));
+  int32_t g = AddSgroupObj(s);
+  struct Step {
+    int32_t entries, capacity;
+  };
+  const Step steps[] = {{4, 4}, {5, 9}, {9, 9}, {10, 14}, {300, 304}};
+  int32_t made = 0;
+  for (const Step& step : steps) {
+    for (; made < step.entries; ++made) ASSERT_EQ(SkAddSgroupMemberAtom(s, g, 1000 + made), made);
+    EXPECT_EQ(SkSgroupCapacity(SkRec<SkSgroup>(s, g)), step.capacity) << step.entries;
+  }
+  EXPECT_EQ(SkGetSgroupEntryCount(s, g), 300);
+  EXPECT_EQ(SkGetSgroupEntryAtom(s, g, 299), 1299);
+  EXPECT_EQ(SkAddSgroupBracket(s, g, {1, 2, 3, 4}), 0);
+  EXPECT_EQ(SkGetSgroupEntryAtom(s, g, 0), 1000) << "the bracket leaves the entries alone";
+}
+
+}  // namespace

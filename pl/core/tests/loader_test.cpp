@@ -96,6 +96,38 @@ TEST_F(LoaderTest, FiftyFirstLoadGives26903WithFifty) {
   EXPECT_EQ(PLGetLastError().text, "Maximum number (50) of PL programs already loaded.");
 }
 
+// A program with no main body cannot start: 26895, and no slot stays in
+// use, whichever load asked for it; a second load reports it again.
+TEST_F(LoaderTest, ProgramThatCannotStartGives26895AndNoSlot) {
+  WriteProgram("nomain.epl", R"(
+stack 256
+proc HELPER 1 1
+  ret 0
+)");
+  const char* loads[] = {"by file name", "again by file name", "by a new name", "from bytes"};
+  for (const char* how : loads) {
+    PLClearMessageBoxLog();
+    PLClearLastError();
+    std::string what = how;
+    if (what == "by a new name") {
+      EXPECT_FALSE(BaseLoadPLProgramWithRename("nomain", "alias", false, false)) << how;
+    } else if (what == "from bytes") {
+      std::vector<uint8_t> bytes = Asm("stack 256\nproc HELPER 1 1\n  ret 0\n");
+      EXPECT_EQ(LoadPLProgramFromBytes("stored", bytes.data(), bytes.size()), 0) << how;
+    } else {
+      EXPECT_EQ(LoadPLProgram("nomain.epl"), 0) << how;
+    }
+    EXPECT_EQ(PLProgramCount(), 0) << how;
+    EXPECT_EQ(PLGetLastError().id, 26895) << how;
+    EXPECT_EQ(PLGetLastError().text, "Error during loading.  PL program not executed.") << how;
+    EXPECT_FALSE(PLMessageBoxLog().empty()) << how;
+    EXPECT_EQ(GetCurrentPLProgram(), -1) << how;
+    int slot = 0, index = 0;
+    GetProcID("helper", &slot, &index);
+    EXPECT_EQ(slot, -1) << how;
+  }
+}
+
 TEST_F(LoaderTest, LoadingAgainReturnsOneWithoutRunningTheMainBody) {
   // The main body bumps a shared counter each time it runs.
   const char* text = R"(

@@ -1,6 +1,7 @@
 // The program file reader and the program table: format checks, load
 // errors, table limits, lookups and unloading.
 #include "pl/core/epl_format.h"
+#include "pl/core/host_calls.h"
 #include "pl/core/shared_vars.h"
 #include "pl/core/tests/pl_test_support.h"
 #include "platform/byte_order.h"
@@ -125,6 +126,57 @@ proc HELPER 1 1
     int slot = 0, index = 0;
     GetProcID("helper", &slot, &index);
     EXPECT_EQ(slot, -1) << how;
+  }
+}
+
+// A program that loads another through the built-in call: a file that is
+// missing or cannot start fails the call with no message box and no slot.
+TEST_F(LoaderTest, NestedLoadFailuresShowNoBoxAndLeaveNoSlot) {
+  WriteProgram("nomain.epl", "stack 256\nproc HELPER 1 1\n  ret 0\n");
+  WriteProgram("good.epl", kMinimal);
+  ASSERT_EQ(Load("outer.epl", R"(
+stack 512
+proc MAIN 0 0
+  ret 0
+proc MISSING 1 1 result int 4
+  xres ExecutePLProgram
+  pushs "missing.epl"
+  pushb 1
+  xcall ExecutePLProgram
+  storei 0 -19
+  ret 0
+proc NOSTART 2 1 result int 4
+  xres ExecutePLProgram
+  pushs "nomain.epl"
+  pushb 1
+  xcall ExecutePLProgram
+  storei 0 -19
+  ret 0
+proc GOOD 3 1 result int 4
+  xres ExecutePLProgram
+  pushs "good.epl"
+  pushb 1
+  xcall ExecutePLProgram
+  storei 0 -19
+  ret 0
+)"),
+            1);
+  struct Case {
+    const char* proc;
+    int32_t result;
+    int error;
+    int programs;
+  };
+  for (const Case& c : {Case{"MISSING", 0, 26894, 1}, Case{"NOSTART", 0, 26895, 1}, Case{"GOOD", 1, 0, 2}}) {
+    PLClearMessageBoxLog();
+    PLClearLastError();
+    int32_t r = -1;
+    ASSERT_EQ(CallPLIntFunctionByName(c.proc, &r), 0) << c.proc;
+    EXPECT_EQ(r, c.result) << c.proc;
+    EXPECT_EQ(PLGetLastError().id, c.error) << c.proc;
+    EXPECT_TRUE(PLMessageBoxLog().empty()) << c.proc;
+    EXPECT_EQ(PLProgramCount(), c.programs) << c.proc;
+    EXPECT_EQ(PLGetNestedLoad(), 0) << c.proc;
   }
 }
 

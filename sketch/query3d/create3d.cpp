@@ -89,7 +89,7 @@ void CreateFromDialog(QELWindowRecord* d, int32_t type) {
 
 void ResetCreate3DChoiceForTests() { g_lastEntry = 0; }
 
-int32_t Create3DEntryOfClass(int32_t cls) {
+int32_t Create3DEntryOfClassForTest(int32_t cls) {
   for (int32_t e = 1; e <= 11; ++e)
     if (kClassOfEntry[e] == cls) return e;
   return 0;

@@ -85,7 +85,7 @@ TEST_F(Create3D, AChoiceFromThePopupAcrossTwoGroups) {
   a_->items[atoms_a_[0]].flags |= kItemSelected;
   b_->items[atoms_b_[0]].flags |= kItemSelected;
   b_->items[atoms_b_[1]].flags |= kItemSelected;
-  Answer("", Create3DEntryOfClass(1));  // Centroid
+  Answer("", Create3DEntryOfClassForTest(1));  // Centroid
   EXPECT_EQ(Create3DObjectCommand(root_), 1);
   auto made = Made();
   ASSERT_EQ(made.size(), 1u);
@@ -100,7 +100,7 @@ TEST_F(Create3D, AChoiceFromThePopupAcrossTwoGroups) {
 
 TEST_F(Create3D, AnInvalidValueCreatesNothing) {
   a_->items[atoms_a_[0]].flags |= kItemSelected;
-  Answer("50", Create3DEntryOfClass(2));  // an exclusion sphere of 50 angstroms
+  Answer("50", Create3DEntryOfClassForTest(2));  // an exclusion sphere of 50 angstroms
   EXPECT_EQ(Create3DObjectCommand(root_), 0);
   EXPECT_TRUE(Made().empty());
   EXPECT_EQ(query3d_test::ItemsOfType(a_, kObjAtom).size(), 3u);

@@ -104,9 +104,14 @@ bool PrepareProgram(int slot) {
 }
 
 // Runs a freshly read program's main body and leaves it resting; false
-// when the user ended it in the debugger before it ran (slot freed).
+// (slot freed) when it cannot start or the user ended it in the debugger
+// before it ran. A program whose main body never ran must not stay
+// callable: its globals were never set up.
 bool StartProgram(int slot) {
-  if (!PrepareProgram(slot)) return true;
+  if (!PrepareProgram(slot)) {
+    FreePLProgramSlot(slot);
+    return false;
+  }
   if (g_vm.prog->debugged && !PLDebugOnLoad()) {
     PopPLProgramContext();
     FreePLProgramSlot(slot);

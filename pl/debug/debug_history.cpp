@@ -52,7 +52,7 @@ void PLDebugHistoryResetPosition(int which) {
   TheHistory().position[which == 0 ? 0 : 1] = static_cast<int>(TheHistory().lines.size());
 }
 
-int PLDebugHistoryCount() { return static_cast<int>(TheHistory().lines.size()); }
+int PLDebugHistoryCountForTest() { return static_cast<int>(TheHistory().lines.size()); }
 
 void PLDebugHistoryClearForTest() { TheHistory() = History{}; }
 

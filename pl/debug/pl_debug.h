@@ -44,7 +44,7 @@ void PLDebugHistoryAdd(const char* line);
 // which: 0 terminal, 1 window; direction -1 previous, +1 next.
 std::string PLDebugHistoryRecall(int which, int direction);
 void PLDebugHistoryResetPosition(int which);
-int PLDebugHistoryCount();
+int PLDebugHistoryCountForTest();
 void PLDebugHistoryClearForTest();
 
 // ---- Source files ----
@@ -54,12 +54,12 @@ int FindPLSourceFile(const char* name);
 void ClosePLSourceFile(int index);
 void SearchPLSource(int index, const char* text);
 void PrintPLSourceLine(int index, int line, const char* text);
-int PLSourceFileCount();
+int PLSourceFileCountForTest();
 std::string PLSourceFileName(int index);
 int PLSourceLineCount(int index);
-int PLSourceReferenceCount(int index);
+int PLSourceReferenceCountForTest(int index);
 int PLSourceListingPosition(int index);
-bool PLSourceFileIsOpen(int index);
+bool PLSourceFileIsOpenForTest(int index);
 void ClearPLSourceTable();
 
 // ---- Stops and stepping ----

@@ -296,7 +296,7 @@ void PrintPLSourceLine(int index, int line, const char* text) {
   DebMes();
 }
 
-int PLSourceFileCount() { return Table().count; }
+int PLSourceFileCountForTest() { return Table().count; }
 std::string PLSourceFileName(int index) {
   SourceFile* f = Slot(index);
   return f != nullptr ? f->name : std::string();
@@ -305,7 +305,7 @@ int PLSourceLineCount(int index) {
   SourceFile* f = Slot(index);
   return f != nullptr ? f->lineCount : 0;
 }
-int PLSourceReferenceCount(int index) {
+int PLSourceReferenceCountForTest(int index) {
   SourceFile* f = Slot(index);
   return f != nullptr ? f->references : 0;
 }
@@ -313,7 +313,7 @@ int PLSourceListingPosition(int index) {
   SourceFile* f = Slot(index);
   return f != nullptr ? f->position : 0;
 }
-bool PLSourceFileIsOpen(int index) {
+bool PLSourceFileIsOpenForTest(int index) {
   SourceFile* f = Slot(index);
   return f != nullptr && f->file != nullptr;
 }

@@ -3,6 +3,7 @@
 
 #include "core/dialogs/dialog_engine.h"
 #include "core/menus/popup_control.h"
+#include "core/menus/menu_table.h"
 #include "core/menus/popup_control_calls.h"
 #include "sketch/chem/records/feature3d.h"
 #include "sketch/geometry/model_coords_confirm.h"
@@ -89,7 +90,7 @@ void CreateFromDialog(QELWindowRecord* d, int32_t type) {
 
 void ResetCreate3DChoiceForTests() { g_lastEntry = 0; }
 
-int32_t Create3DEntryOfClass(int32_t cls) {
+int32_t Create3DEntryOfClassForTest(int32_t cls) {
   for (int32_t e = 1; e <= 11; ++e)
     if (kClassOfEntry[e] == cls) return e;
   return 0;
@@ -102,6 +103,14 @@ int32_t Create3DDialogProc(QELEvent* event) {
   QELWindowRecord* d = event->record;
   switch (event->message) {
     case WM_INITDIALOG: {
+      // The kinds the selection cannot make are greyed, so that the list
+      // shows what the selection offers.
+      for (int32_t e = 1; e <= 11; ++e) {
+        if (TypeOfEntry(e) >= 0)
+          QELEnableMenuItem(kPopup + e);
+        else
+          QELDisableMenuItem(kPopup + e);
+      }
       g_create.entry = TypeOfEntry(g_lastEntry) >= 0 ? g_lastEntry : 0;
       for (int32_t e = 1; e <= 11 && g_create.entry == 0; ++e)
         if (TypeOfEntry(e) >= 0) g_create.entry = e;

@@ -17,5 +17,5 @@ void ResetCreate3DChoiceForTests();
 // Event procedure of dialog 2020.
 int32_t Create3DDialogProc(QELEvent* event);
 // The popup entry (1 to 11) of a class and the class of an entry.
-int32_t Create3DEntryOfClass(int32_t cls);
+int32_t Create3DEntryOfClassForTest(int32_t cls);
 int32_t Create3DClassOfEntry(int32_t entry);

@@ -267,6 +267,31 @@ TEST_F(CallsTest, HookVetoesCallbackCallsButNotTheMachinesOwnCalls) {
   RemovePLHook(h);
 }
 
+int g_afterHookCalls = 0;
+int CountAfterHook(int32_t, XILArgs*, int32_t*) {
+  ++g_afterHookCalls;
+  return 1;
+}
+
+// A hook for every number after the call runs once the intrinsic ran, and
+// never for a number that routes nowhere.
+TEST_F(CallsTest, AfterHooksRunOnlyAfterACallThatWasMade) {
+  g_afterHookCalls = 0;
+  int h = AddPLHook(-1, 0, CountAfterHook, 4);
+  XILArgs record{};
+  char text[] = "hello";
+  int32_t length = 0;
+  record.args[0] = text;
+  record.result = &length;
+  XILCallbackFunction(&record, 22);
+  EXPECT_EQ(length, 5);
+  EXPECT_EQ(g_afterHookCalls, 1);
+  XILCallbackFunction(&record, 9999);
+  EXPECT_EQ(PLGetLastError().id, 26908);
+  EXPECT_EQ(g_afterHookCalls, 1);
+  RemovePLHook(h);
+}
+
 TEST_F(CallsTest, HostServicesOnBuffersAndFiles) {
   int32_t id = 0;
   uint8_t* memory = PLAllocatePLBuffer(10, &id);

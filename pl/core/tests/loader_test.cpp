@@ -1,6 +1,7 @@
 // The program file reader and the program table: format checks, load
 // errors, table limits, lookups and unloading.
 #include "pl/core/epl_format.h"
+#include "pl/core/host_calls.h"
 #include "pl/core/shared_vars.h"
 #include "pl/core/tests/pl_test_support.h"
 #include "platform/byte_order.h"
@@ -94,6 +95,89 @@ TEST_F(LoaderTest, FiftyFirstLoadGives26903WithFifty) {
   EXPECT_EQ(PLProgramCount(), 50);
   EXPECT_EQ(PLGetLastError().id, 26903);
   EXPECT_EQ(PLGetLastError().text, "Maximum number (50) of PL programs already loaded.");
+}
+
+// A program with no main body cannot start: 26895, and no slot stays in
+// use, whichever load asked for it; a second load reports it again.
+TEST_F(LoaderTest, ProgramThatCannotStartGives26895AndNoSlot) {
+  WriteProgram("nomain.epl", R"(
+stack 256
+proc HELPER 1 1
+  ret 0
+)");
+  const char* loads[] = {"by file name", "again by file name", "by a new name", "from bytes"};
+  for (const char* how : loads) {
+    PLClearMessageBoxLog();
+    PLClearLastError();
+    std::string what = how;
+    if (what == "by a new name") {
+      EXPECT_FALSE(BaseLoadPLProgramWithRename("nomain", "alias", false, false)) << how;
+    } else if (what == "from bytes") {
+      std::vector<uint8_t> bytes = Asm("stack 256\nproc HELPER 1 1\n  ret 0\n");
+      EXPECT_EQ(LoadPLProgramFromBytes("stored", bytes.data(), bytes.size()), 0) << how;
+    } else {
+      EXPECT_EQ(LoadPLProgram("nomain.epl"), 0) << how;
+    }
+    EXPECT_EQ(PLProgramCount(), 0) << how;
+    EXPECT_EQ(PLGetLastError().id, 26895) << how;
+    EXPECT_EQ(PLGetLastError().text, "Error during loading.  PL program not executed.") << how;
+    EXPECT_FALSE(PLMessageBoxLog().empty()) << how;
+    EXPECT_EQ(GetCurrentPLProgram(), -1) << how;
+    int slot = 0, index = 0;
+    GetProcID("helper", &slot, &index);
+    EXPECT_EQ(slot, -1) << how;
+  }
+}
+
+// A program that loads another through the built-in call: a file that is
+// missing or cannot start fails the call with no message box and no slot.
+TEST_F(LoaderTest, NestedLoadFailuresShowNoBoxAndLeaveNoSlot) {
+  WriteProgram("nomain.epl", "stack 256\nproc HELPER 1 1\n  ret 0\n");
+  WriteProgram("good.epl", kMinimal);
+  ASSERT_EQ(Load("outer.epl", R"(
+stack 512
+proc MAIN 0 0
+  ret 0
+proc MISSING 1 1 result int 4
+  xres ExecutePLProgram
+  pushs "missing.epl"
+  pushb 1
+  xcall ExecutePLProgram
+  storei 0 -19
+  ret 0
+proc NOSTART 2 1 result int 4
+  xres ExecutePLProgram
+  pushs "nomain.epl"
+  pushb 1
+  xcall ExecutePLProgram
+  storei 0 -19
+  ret 0
+proc GOOD 3 1 result int 4
+  xres ExecutePLProgram
+  pushs "good.epl"
+  pushb 1
+  xcall ExecutePLProgram
+  storei 0 -19
+  ret 0
+)"),
+            1);
+  struct Case {
+    const char* proc;
+    int32_t result;
+    int error;
+    int programs;
+  };
+  for (const Case& c : {Case{"MISSING", 0, 26894, 1}, Case{"NOSTART", 0, 26895, 1}, Case{"GOOD", 1, 0, 2}}) {
+    PLClearMessageBoxLog();
+    PLClearLastError();
+    int32_t r = -1;
+    ASSERT_EQ(CallPLIntFunctionByName(c.proc, &r), 0) << c.proc;
+    EXPECT_EQ(r, c.result) << c.proc;
+    EXPECT_EQ(PLGetLastError().id, c.error) << c.proc;
+    EXPECT_TRUE(PLMessageBoxLog().empty()) << c.proc;
+    EXPECT_EQ(PLProgramCount(), c.programs) << c.proc;
+    EXPECT_EQ(PLGetNestedLoad(), 0) << c.proc;
+  }
 }
 
 TEST_F(LoaderTest, LoadingAgainReturnsOneWithoutRunningTheMainBody) {

@@ -13,14 +13,14 @@ TEST_F(SourceFilesTest, TheSamePathInAnotherCaseIsOneFileWithTwoReferences) {
   ASSERT_GE(a, 0);
   std::string upper = dir_ + "MAIN.PLS";
   EXPECT_EQ(OpenPLSourceFile(upper.c_str()), a);
-  EXPECT_EQ(PLSourceReferenceCount(a), 2);
+  EXPECT_EQ(PLSourceReferenceCountForTest(a), 2);
   ClosePLSourceFile(a);
   EXPECT_EQ(FindPLSourceFile(path.c_str()), a);
   ClosePLSourceFile(a);
   EXPECT_EQ(FindPLSourceFile(path.c_str()), -1);
-  EXPECT_EQ(PLSourceFileCount(), 0);
+  EXPECT_EQ(PLSourceFileCountForTest(), 0);
   EXPECT_EQ(OpenPLSourceFile((dir_ + "missing.pls").c_str()), -1);
-  EXPECT_EQ(PLSourceFileCount(), 0);
+  EXPECT_EQ(PLSourceFileCountForTest(), 0);
 }
 
 TEST_F(SourceFilesTest, LinesAreCountedAsTheListingReadsThem) {
@@ -49,15 +49,15 @@ TEST_F(SourceFilesTest, ASixthListedFileClosesTheLeastRecentlyListedOne) {
   std::vector<int> files;
   for (int i = 0; i < 6; ++i) files.push_back(OpenPLSourceFile(WriteNumbered("s" + std::to_string(i) + ".pls", 9).c_str()));
   for (int i = 0; i < 5; ++i) TypePLSourceLines(files[i], 1 + i, 0);
-  for (int i = 0; i < 5; ++i) EXPECT_TRUE(PLSourceFileIsOpen(files[i]));
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(PLSourceFileIsOpenForTest(files[i]));
   TypePLSourceLines(files[5], 1, 0);
-  EXPECT_TRUE(PLSourceFileIsOpen(files[5]));
-  EXPECT_FALSE(PLSourceFileIsOpen(files[0]));
+  EXPECT_TRUE(PLSourceFileIsOpenForTest(files[5]));
+  EXPECT_FALSE(PLSourceFileIsOpenForTest(files[0]));
   // Listing it again reopens it; it goes on from its own position (line 2).
   ClearOut();
   TypePLSourceLines(files[0], 0xFFFF, 0);
   EXPECT_EQ(Out(), "  2:   line 2\n");
-  EXPECT_FALSE(PLSourceFileIsOpen(files[1]));
+  EXPECT_FALSE(PLSourceFileIsOpenForTest(files[1]));
   for (int f : files) ClosePLSourceFile(f);
 }
 
@@ -70,14 +70,14 @@ TEST_F(SourceFilesTest, ALoadFindsABareSourceNameBesideTheProgram) {
   EXPECT_EQ(PLSourceLineCount(p->debug.modules[0]), 5);
   // Unloading releases the file.
   EXPECT_EQ(UnloadPLProgram("m.epl"), 1);
-  EXPECT_EQ(PLSourceFileCount(), 0);
+  EXPECT_EQ(PLSourceFileCountForTest(), 0);
 }
 
 TEST_F(SourceFilesTest, AMissingSourceFileIsReportedAndTheLoadFails) {
   EXPECT_EQ(LoadDebug("m.epl", "stack 256\nsource \"gone.pls\"\nproc MAIN 0 0\n  ret 0\n"), 0);
   EXPECT_EQ(PLGetLastError().id, 26905);
   EXPECT_LT(FindPLProgram("m.epl"), 0);
-  EXPECT_EQ(PLSourceFileCount(), 0);
+  EXPECT_EQ(PLSourceFileCountForTest(), 0);
 }
 
 }  // namespace

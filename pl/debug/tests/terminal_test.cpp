@@ -141,9 +141,9 @@ TEST(DebugHistoryTest, ARepeatIsStoredOnceAndTheTwentyFirstDropsTheOldest) {
   PLDebugHistoryClearForTest();
   PLDebugHistoryAdd("go");
   PLDebugHistoryAdd("GO");
-  EXPECT_EQ(PLDebugHistoryCount(), 1);
+  EXPECT_EQ(PLDebugHistoryCountForTest(), 1);
   for (int i = 1; i <= 20; ++i) PLDebugHistoryAdd(("cmd " + std::to_string(i)).c_str());
-  EXPECT_EQ(PLDebugHistoryCount(), 20);
+  EXPECT_EQ(PLDebugHistoryCountForTest(), 20);
   std::string oldest;
   for (int i = 0; i < 25; ++i) oldest = PLDebugHistoryRecall(0, -1);
   EXPECT_EQ(oldest, "cmd 1");

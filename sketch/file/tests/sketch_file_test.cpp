@@ -28,6 +28,7 @@
 #include "sketch/file/tagged_sketch_file.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "sketch/molfile/molfile_io_state.h"
+#include "sketch/query3d/feature3d_basis.h"
 
 #include <gtest/gtest.h>
 
@@ -202,6 +203,8 @@ void ExpectSameItems(Sketch* a, Sketch* b) {
       EXPECT_EQ(x->fieldType, y->fieldType);
       EXPECT_EQ(x->tagAlign, y->tagAlign);
       ASSERT_EQ(x->memberCount, y->memberCount);
+      // The objects it is attached to, by the same item indices.
+      EXPECT_EQ(Get3DBasisList(a, i), Get3DBasisList(b, i));
       char u[32], v[32];
       EditTextToStr(GetTextObjText(a, i), u, 32);
       EditTextToStr(GetTextObjText(b, i), v, 32);

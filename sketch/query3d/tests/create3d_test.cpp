@@ -1,5 +1,6 @@
 // The Create command over a selection, answered by the test agent.
 #include "core/menus/popup_control.h"
+#include "core/menus/popup_defs.h"
 #include "platform/test_agent.h"
 #include "sketch/chem/records/feature3d.h"
 #include "sketch/model/obj_accessors.h"
@@ -64,6 +65,36 @@ class Create3D : public ::testing::Test {
   std::vector<int32_t> atoms_a_, atoms_b_;
 };
 
+// The type list greys the kinds the selection cannot make, anew each time
+// the dialog opens.
+TEST_F(Create3D, TheTypeListGreysWhatTheSelectionCannotMake) {
+  struct Case {
+    std::vector<int32_t> atoms;  // of the first group
+    std::string enabled;         // entries 1 to 11: '1' enabled
+  };
+  // Angle, Dihedral, Distance, Line, Plane, Exclusion sphere, Normal,
+  // Point, Centroid, Atom, Atom-Pair.
+  QELPopupInitDefs();  // the popup lists, as the program's start-up makes them
+  const Case cases[] = {{{0, 2}, "00110001101"},
+                        {{1}, "00000100010"},
+                        {{0, 1, 2}, "10011000100"},
+                        {{0, 2}, "00110001101"}};
+  for (const Case& c : cases) {
+    for (int32_t i = 0; i < a_->itemCount; ++i) a_->items[i].flags &= ~kItemSelected;
+    for (int32_t k : c.atoms) a_->items[atoms_a_[static_cast<size_t>(k)]].flags |= kItemSelected;
+    std::string seen;
+    VokaAgentWhenWindow("#32770", kCaption, [&seen](HWND dialog) {
+      int32_t def = QELPopupFindDef(25088);
+      for (int32_t e = 1; e <= 11; ++e) seen += def >= 0 && !QELPopupIsItemDisabled(def, e) ? '1' : '0';
+      VokaAgentCommand(dialog, IDCANCEL);
+    });
+    Create3DObjectCommand(root_);
+    EXPECT_EQ(seen, c.enabled) << c.atoms.size();
+  }
+  EXPECT_TRUE(Made().empty());
+  QELPopupFreeDefs();
+}
+
 TEST_F(Create3D, TwoAtomsMakeADistanceWithItsRange) {
   a_->items[atoms_a_[0]].flags |= kItemSelected;
   a_->items[atoms_a_[2]].flags |= kItemSelected;
@@ -85,7 +116,7 @@ TEST_F(Create3D, AChoiceFromThePopupAcrossTwoGroups) {
   a_->items[atoms_a_[0]].flags |= kItemSelected;
   b_->items[atoms_b_[0]].flags |= kItemSelected;
   b_->items[atoms_b_[1]].flags |= kItemSelected;
-  Answer("", Create3DEntryOfClass(1));  // Centroid
+  Answer("", Create3DEntryOfClassForTest(1));  // Centroid
   EXPECT_EQ(Create3DObjectCommand(root_), 1);
   auto made = Made();
   ASSERT_EQ(made.size(), 1u);
@@ -100,7 +131,7 @@ TEST_F(Create3D, AChoiceFromThePopupAcrossTwoGroups) {
 
 TEST_F(Create3D, AnInvalidValueCreatesNothing) {
   a_->items[atoms_a_[0]].flags |= kItemSelected;
-  Answer("50", Create3DEntryOfClass(2));  // an exclusion sphere of 50 angstroms
+  Answer("50", Create3DEntryOfClassForTest(2));  // an exclusion sphere of 50 angstroms
   EXPECT_EQ(Create3DObjectCommand(root_), 0);
   EXPECT_TRUE(Made().empty());
   EXPECT_EQ(query3d_test::ItemsOfType(a_, kObjAtom).size(), 3u);

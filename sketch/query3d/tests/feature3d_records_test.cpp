@@ -7,6 +7,7 @@
 #include "sketch/model/reindex.h"
 #include "sketch/query3d/feature3d_check.h"
 #include "sketch/query3d/tests/query3d_test_support.h"
+#include "sketch/tools/draw_colors.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,45 @@ TEST(Feature3DColours, CodesReadAndWritten) {
   Set3DColorFromCode(s, f, 1);
   EXPECT_EQ(Get3DColorCode(s, f), 9);
   Reset3DSettings();
+}
+
+// What a new feature takes from its class: the palette colour while the
+// colour option is on, the dotted pen while it is off, and the marker
+// scale of point features (the average bond length over 1.5 angstroms).
+TEST(Feature3DCreation, ClassColourPenAndMarkerScale) {
+  struct Case {
+    int32_t type;
+    int32_t entry;  // palette entry with the colour option on
+    bool dotted;    // pen style 2 with the colour option off
+    bool marker;    // carries a marker scale
+  };
+  const Case cases[] = {
+      {48, 7, false, true}, {49, 7, false, true}, {50, 7, false, true}, {51, 5, true, false},
+      {52, 3, false, false}, {53, 3, false, false}, {54, 7, false, true}, {55, 5, true, false},
+      {56, 4, true, false}, {57, 4, true, false}, {58, 4, true, false}, {59, 4, false, false},
+      {60, 4, false, false}, {61, 4, false, false}, {62, 4, false, false}, {63, 8, false, false},
+      {64, 7, false, false}, {65, 7, true, false},
+  };
+  for (const Case& c : cases) {
+    for (int colour : {1, 0}) {
+      SketchHolder s(NewSketch(8));
+      auto a = AddChain(s, 3);  // bonds of 240 sketch units (1 angstrom)
+      Get3DSettings().colour = colour;
+      int32_t f = Feature(s, c.type, {a[0], a[1]});
+      ASSERT_GE(f, 0) << c.type;
+      auto* r = SkRec<Sk3DObject>(s, f);
+      if (colour) {
+        EXPECT_EQ(Get3DClassPaletteEntry(c.type), c.entry) << c.type;
+        EXPECT_EQ(r->hdr.penColor, GetPaletteColor(c.entry)) << c.type;
+      } else {
+        EXPECT_EQ(r->hdr.penStyle == 2, c.dotted) << c.type;
+      }
+      if (c.marker) {
+        EXPECT_NEAR(r->markerScale, 240.0 / 360.0, 1e-12) << c.type;
+      }
+      Reset3DSettings();
+    }
+  }
 }
 
 TEST(Feature3DCheck, WrongKindsShortListsAndLoopsAreDropped) {

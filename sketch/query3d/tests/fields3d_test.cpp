@@ -127,6 +127,29 @@ TEST_F(Fixture, DataFieldsGoToNameAndQuery) {
   EXPECT_STREQ(query, ">");
 }
 
+// The program-wide defaults and the default tolerance built from them.
+TEST(Fields3D, DefaultSettingsAndTolerance) {
+  Reset3DSettings();
+  const Sk3DSettings& set = Get3DSettings();
+  EXPECT_EQ(set.rotationIncrement, 0.0);
+  EXPECT_EQ(set.allowNonquery, 0);
+  char t[48];
+  Default3DRangeText(100, 59, t, sizeof t);  // angle delta 10, absolute
+  EXPECT_STREQ(t, "90 - 110");
+  Default3DRangeText(2, 56, t, sizeof t);  // distance delta 0.5, absolute
+  EXPECT_STREQ(t, "1.5 - 2.5");
+  Default3DToleranceText(0.237, t, sizeof t);  // 0.5, absolute
+  EXPECT_STREQ(t, "0.5");
+  // A percentage of the measured value, rounded to hundredths, never
+  // below 0.01.
+  Get3DSettings().tolerance = {10, 1};
+  Default3DToleranceText(0.237, t, sizeof t);
+  EXPECT_STREQ(t, "0.02");
+  Default3DToleranceText(0.01, t, sizeof t);
+  EXPECT_STREQ(t, "0.01");
+  Reset3DSettings();
+}
+
 TEST(Fields3D, DefaultRanges) {
   Reset3DSettings();
   char t[48];

@@ -73,6 +73,34 @@ TEST(Geometry3D, AnglesOfLinesLieWithinNinetyDegrees) {
   EXPECT_EQ(c.angle, 0.0);
 }
 
+// Two lines or two planes count as parallel, and measure 0, while the
+// sine of their angle is at most one thousandth (about 0.0573 degrees).
+TEST(Geometry3D, ParallelWithinOneThousandthOfTheSine) {
+  struct Case {
+    double degrees;
+    double measured;
+  };
+  const Case cases[] = {{0.0, 0.0}, {0.05, 0.0}, {0.06, 0.06}, {1.0, 1.0}, {30.0, 30.0}};
+  SketchHolder s(NewSketch(16));
+  auto a = Atoms(s, {{0, 0, 0}, {A, 0, 0}, {0, A, 0}});
+  int32_t q1 = query3d_test::Feature(s, kObj3DPlanePoint, a);
+  int32_t q2 = query3d_test::Feature(s, kObj3DPlanePoint, a);
+  for (const Case& c : cases) {
+    double r = c.degrees / kDegreesPerRadian;
+    Closest3D out{};
+    Closest3DLinePoints({0, 0, 0}, {1, 0, 0}, {0, 0, A}, {std::cos(r), std::sin(r), 0}, 360, &out);
+    EXPECT_NEAR(out.angle, c.measured, 1e-6) << "lines " << c.degrees;
+    // Two planes whose normals make the angle.
+    auto* f1 = SkRec<Sk3DObject>(s, q1);
+    f1->point[0] = f1->point[1] = f1->point[2] = 0;
+    f1->dir[0] = 0, f1->dir[1] = 0, f1->dir[2] = 1;
+    auto* f2 = SkRec<Sk3DObject>(s, q2);
+    f2->point[0] = 0, f2->point[1] = 0, f2->point[2] = A;
+    f2->dir[0] = std::sin(r), f2->dir[1] = 0, f2->dir[2] = std::cos(r);
+    EXPECT_NEAR(Measure3DValue(s, 61, {q1, q2}, 0, nullptr), c.measured, 1e-6) << "planes " << c.degrees;
+  }
+}
+
 TEST(Geometry3D, ModelFlagOnAPlainSketchChangesNothing) {
   SketchHolder s(NewSketch(16));
   auto a = Atoms(s, {{0, 0, 0}, {A, 0, 0}, {A, A, A}, {0, A, 2 * A}});

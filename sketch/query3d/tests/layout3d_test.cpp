@@ -6,9 +6,11 @@
 #include "sketch/query3d/draw3d.h"
 #include "sketch/query3d/layout3d.h"
 #include "sketch/query3d/tests/query3d_test_support.h"
+#include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/tools/rotate_tools.h"
 #include "sketch/tools/selection_handles.h"
+#include "sketch/view/default_text_font.h"
 #include "sketch/view/object_bounds.h"
 #include "sketch/view/tests/test_sketch_window.h"
 #include "sketch/view/window_stack.h"
@@ -76,7 +78,7 @@ TEST_F(Layout3D, AnUnnamedValueTakesTheNamePosition) {
 TEST_F(Layout3D, FarCrossingLinesDrawAConnectorNearOnesAnArc) {
   // Two lines in the plane z = 0 and z = 240: crossing near their points,
   // then far (more than 12 angstroms) from every end of their spans.
-  for (double offset : {0.0, 20 * A}) {
+  for (double offset : {0.0, 11 * A, 13 * A, 20 * A}) {
     SketchHolder t(NewSketch(32));
     auto a = Atoms(t, {{offset, 0, 0}, {offset + 2 * A, 0, 0}, {0, offset + A, A}, {0, offset + 3 * A, A}});
     int32_t l1 = Feature(t, kObj3DLine, {a[0], a[1]});
@@ -85,7 +87,7 @@ TEST_F(Layout3D, FarCrossingLinesDrawAConnectorNearOnesAnArc) {
     CalcSketchBounds(t);
     auto* r = SkRec<Sk3DObject>(t, ang);
     EXPECT_NEAR(r->measured, 90.0, 1e-9) << offset;
-    EXPECT_EQ(r->atIntersection, offset == 0 ? 1 : 0) << offset;
+    EXPECT_EQ(r->atIntersection, offset <= 12 * A ? 1 : 0) << offset;
   }
 }
 
@@ -147,6 +149,43 @@ TEST_F(Layout3D, PointFeaturesSitWhereTheirBasisPutsThem) {
   Lay();
   EXPECT_EQ(R(q)->pos[0], 480);
   EXPECT_EQ(R(c)->pos[0], (0 + 1920 + 480) / 3);
+}
+
+// Where labels go: below a point feature's marker, 20 units beside a
+// segment that runs downwards, and the arc of an angle of points at 0.45
+// of its shorter leg.
+TEST_F(Layout3D, LabelPlacesAndTheArcOfAnAngle) {
+  int32_t wn = 0, h = 0;
+  GetDefaultLabelExtent("Pt", &wn, &h);
+  ASSERT_GT(h, 0);
+  auto a = Atoms(s, {{1000, 1480, 0}, {1000, 1000, 0}, {3400, 1000, 0}});
+  int32_t p = Feature(s, kObj3DPointPercent, {a[0], a[1]});
+  R(p)->distance = R(p)->drawDistance = 0.5;
+  Set3DName(s, p, "Pt");
+  int32_t d = Feature(s, 56, {a[0], a[1]});
+  Set3DName(s, d, "Pt");
+  int32_t ang = Feature(s, 59, {a[0], a[1], a[2]});
+  Lay();
+  int32_t x = R(p)->pos[0], y = R(p)->pos[1];
+  ASSERT_EQ(x, 1000);
+  ASSERT_EQ(y, 1240);
+  EXPECT_EQ(R(p)->nameLabel.x, x - wn / 2);
+  EXPECT_EQ(R(p)->nameLabel.y, y + h + 23);
+  SkRect box{x - 40, y - 46, x + 40, y + 23};
+  InflateByHandle(&box);
+  InflateByHandle(&box);
+  SkRect g;
+  GetObjBounds(s, p, &g);
+  EXPECT_EQ(g.left, box.left);
+  EXPECT_EQ(g.top, box.top);
+  EXPECT_EQ(g.right, box.right);
+  EXPECT_EQ(g.bottom, box.bottom);
+  // The segment from (1000, 1480) up to (1000, 1000): labels to its right.
+  EXPECT_EQ(R(d)->nameLabel.x, 1000 + 20);
+  EXPECT_EQ(R(d)->nameLabel.y, 1240 + h);
+  // Legs of 480 and 2400: the arc starts and ends 216 units from the vertex.
+  EXPECT_NEAR(R(ang)->arc[0][1], 1000 + 216, 1e-9);
+  EXPECT_NEAR(R(ang)->arc[1][0], 1000 + 216, 1e-9);
 }
 
 TEST_F(Layout3D, MarkerTriangleAtScaleZero) {

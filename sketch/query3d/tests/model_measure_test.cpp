@@ -89,6 +89,24 @@ TEST(ModelMeasure, ValuesMatchTheWritingToolkitOnTheDrawingAndTheModel) {
       SkSetAtomXYZ(s, i, p);
     }
   ExpectReferences(s, refs, "model");
+  // In a model the legs of an angle of lines are 1.5 angstroms (360 sketch
+  // units) long, whatever the drawing's bond length.
+  auto atoms = query3d_test::ItemsOfType(s, kObjAtom);
+  int32_t l1 = query3d_test::Feature(s, kObj3DLine, {atoms[0], atoms[1]});
+  int32_t l2 = query3d_test::Feature(s, kObj3DLine, {atoms[2], atoms[3]});
+  ASSERT_GE(l1, 0);
+  ASSERT_GE(l2, 0);
+  for (int32_t l : {l1, l2}) {
+    auto* f = SkRec<Sk3DObject>(s, l);
+    const double dir[3] = {l == l1 ? 1.0 : 0.0, l == l1 ? 0.0 : 1.0, 0.0};
+    for (int k = 0; k < 3; ++k) {
+      f->point[k] = f->pointModel[k] = (k == 2 && l == l2) ? 240.0 : 0.0;
+      f->dir[k] = f->dirModel[k] = dir[k];
+    }
+  }
+  Closest3D arc{};
+  EXPECT_NEAR(Measure3DValue(s, 60, {l1, l2}, 1, &arc), 90.0, 1e-9);
+  EXPECT_NEAR(Length3(arc.d1), 180.0, 1e-9);
 }
 
 }  // namespace

@@ -18,6 +18,9 @@ TEST(Rotation3D, StepTest) {
   EXPECT_EQ(Rotation3DStepReached(0, {0, 0}, {0, 0}, c, 0), 1);
   EXPECT_EQ(Rotation3DStepReached(15, {0, 0}, {200, 0}, c, 0), 0);
   EXPECT_EQ(Rotation3DStepReached(15, {0, 0}, {240, 0}, c, 0), 1);
+  // 16 units make a degree: 232 units are 14.5 degrees, short of a step.
+  EXPECT_EQ(Rotation3DStepReached(15, {0, 0}, {232, 0}, c, 0), 0);
+  EXPECT_EQ(Rotation3DStepReached(15, {0, 0}, {0, -240}, c, 0), 1);
   EXPECT_EQ(Rotation3DStepReached(15, {100, 0}, {100, 20}, c, 1), 0);
   EXPECT_EQ(Rotation3DStepReached(15, {100, 0}, {100, 30}, c, 1), 1);
 }

@@ -96,6 +96,78 @@ TEST(SketchFile3D, ANameTooLongForTheReaderIsDroppedInBothForms) {
   }
 }
 
+// Every value record of a feature comes back in both forms: the drawing
+// distance and drawing radius when they differ from the distance and the
+// radius, and the flags, the marker scale and the query.
+TEST(SketchFile3D, EveryValueRecordSurvivesInBothForms) {
+  TempHome home;
+  for (bool text : {false, true}) {
+    SketchHolder s(NewSketch(32));
+    auto a = AddChain(s, 4);
+    int32_t p = Feature(s, kObj3DPointDistance, {a[0], a[1]});
+    auto* rp = SkRec<Sk3DObject>(s, p);
+    rp->distance = 1.5;
+    rp->drawDistance = 0.75;
+    rp->markerScale = 0.5;
+    int32_t e = Feature(s, 63, {a[2], a[3]});
+    auto* re = SkRec<Sk3DObject>(s, e);
+    re->exclusionRadius[0] = 2.5;
+    re->exclusionRadius[1] = 1.25;
+    re->ignore = 1;
+    int32_t d = Feature(s, 62, {a[0], a[1], a[2], a[3]});
+    auto* rd = SkRec<Sk3DObject>(s, d);
+    rd->valueFlag = 1;
+    rd->low = -60;
+    rd->high = 60;
+    rd->chirality = 1;
+    int32_t q = Feature(s, kObj3DAtomData, {a[3]});
+    Set3DQueryText(s, q, ">0");
+    Set3DName(s, q, "charge");
+    std::string path = home.path() + "/values.tgf";
+    if (text) {
+      ASSERT_EQ(WriteSketchText(s, path.c_str()), 1);
+    }
+    SketchHolder back(text ? ReadSketchText(path.c_str()) : RoundTrip(s));
+    ASSERT_NE(back.s, nullptr);
+    int seen = 0;
+    for (auto [sk, i] : FeaturesOf(back)) {
+      auto* r = SkRec<Sk3DObject>(sk, i);
+      switch (SkType(sk, i)) {
+        case kObj3DPointDistance:
+          EXPECT_DOUBLE_EQ(r->distance, 1.5) << text;
+          EXPECT_DOUBLE_EQ(r->drawDistance, 0.75) << text;
+          EXPECT_DOUBLE_EQ(r->markerScale, 0.5) << text;
+          ++seen;
+          break;
+        case 63:
+          EXPECT_DOUBLE_EQ(r->exclusionRadius[0], 2.5) << text;
+          EXPECT_DOUBLE_EQ(r->exclusionRadius[1], 1.25) << text;
+          EXPECT_EQ(r->ignore, 1) << text;
+          ++seen;
+          break;
+        case 62:
+          EXPECT_EQ(r->valueFlag, 1) << text;
+          EXPECT_DOUBLE_EQ(r->low, -60) << text;
+          EXPECT_DOUBLE_EQ(r->high, 60) << text;
+          EXPECT_EQ(r->chirality, 1) << text;
+          ++seen;
+          break;
+        case kObj3DAtomData: {
+          char query[64], name[32];
+          Get3DQueryText(sk, i, query, sizeof query);
+          Get3DName(sk, i, name, sizeof name);
+          EXPECT_STREQ(query, ">0") << text;
+          EXPECT_STREQ(name, "charge") << text;
+          ++seen;
+          break;
+        }
+        default: break;
+      }
+    }
+    EXPECT_EQ(seen, 4) << text;
+  }
+}
+
 TEST(SketchFile3D, FeaturesRestingOnEachOtherAreDroppedAndCounted) {
   SketchHolder s(NewSketch(32));
   auto a = AddChain(s, 3);

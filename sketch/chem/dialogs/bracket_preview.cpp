@@ -92,6 +92,8 @@ Sketch* GetBracketPreview(int32_t id) {
   return nullptr;
 }
 
+int HasBracketPreviews() { return g_sru || g_monomer ? 1 : 0; }
+
 void FreeBracketPreviews() {
   if (g_sru) DisposeSketch(g_sru);
   if (g_monomer) DisposeSketch(g_monomer);
@@ -282,6 +284,9 @@ int32_t SettingsBracketPageProc(QELEvent* ev) {
   switch (ev->message) {
     case QELM_TABSELECT:
       FillSettingsBracketPage(d, &g_settings);
+      RedrawAfterFramePaints(d, kSettingsPreview, [](QELWindowRecord* dialog) {
+        if (HasBracketPreviews()) DrawBracketPreview(kSettingsPreview, dialog);
+      });
       DrawBracketPreview(kSettingsPreview, d);
       return 1;
     case QELM_TABCHANGE:

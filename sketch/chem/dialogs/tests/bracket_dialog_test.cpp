@@ -153,9 +153,13 @@ TEST_F(BracketTool, ADragMakesAPendingSruAndApplyCommitsItWithStarAtoms) {
   EXPECT_STREQ(GetSgroupBracketLabel(S(), g, label, 10), "n");
   EXPECT_EQ(Text(kBracketLabelField), "n");
   EXPECT_TRUE(Enabled(1));
-  // Typing a letter relabels the pending S-group at once.
+  // Typing a letter relabels the pending S-group at once, on the screen
+  // too: the window gets the label's area to repaint.
+  ValidateRect(window_->record()->window, nullptr);
   Type("x");
   EXPECT_STREQ(GetSgroupBracketLabel(S(), g, label, 10), "x");
+  RECT dirty{};
+  EXPECT_NE(GetUpdateRect(window_->record()->window, &dirty, FALSE), 0);
   Command(1);
   EXPECT_EQ(HasPendingBracketEdit(), 0);
   ASSERT_NE(Dialog(), 0u);  // Apply keeps the dialog for the next S-group

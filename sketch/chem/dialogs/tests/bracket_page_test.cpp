@@ -168,4 +168,46 @@ TEST_F(BracketPage, ThePreviewShowsThePagesAttributes) {
   EXPECT_TRUE(Leave());  // leaving frees the previews
 }
 
+// The page's preview frame paints over what the page drew when it was
+// shown; a paint of the page draws the preview's SRU again.
+TEST_F(BracketPage, APaintDrawsThePreviewAgain) {
+  int32_t a = Sru({c_[1], c_[2]}, 'n');
+  Open({a});
+  VokaDrawRecorderStart(0);
+  SendMessageA(record_->window, WM_PAINT, 0, 0);
+  std::vector<VokaDrawRecord> drawn = VokaDrawRecorderTake();
+  VokaDrawRecorderStop();
+  bool label = false;
+  for (const VokaDrawRecord& r : drawn) label = label || (r.kind == VOKA_DRAW_TEXT && r.text == "n");
+  EXPECT_TRUE(label);
+}
+
+// Dark pixels inside a frame control, as the screen shows it (the frame
+// lies over the page), its border left out.
+int32_t DarkPixelsIn(HWND frame) {
+  RECT r{};
+  GetClientRect(frame, &r);
+  HDC dc = GetDC(frame);
+  int32_t n = 0;
+  for (int y = r.top + 3; y < r.bottom - 3; ++y)
+    for (int x = r.left + 3; x < r.right - 3; ++x) {
+      COLORREF c = GetPixel(dc, x, y);
+      n += GetRValue(c) < 128 && GetGValue(c) < 128 && GetBValue(c) < 128;
+    }
+  ReleaseDC(frame, dc);
+  return n;
+}
+
+// Painting the page again (uncovering it) paints the preview's frame
+// after the page; the preview stays on top.
+TEST_F(BracketPage, ThePreviewSurvivesARepaintOfThePage) {
+  int32_t a = Sru({c_[1], c_[2]}, 'n');
+  Open({a});
+  HWND frame = GetDlgItem(record_->window, 1815);
+  ASSERT_NE(frame, HWND(0));
+  EXPECT_GT(DarkPixelsIn(frame), 20);
+  RedrawWindow(record_->window, nullptr, 0, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_ERASE | RDW_UPDATENOW);
+  EXPECT_GT(DarkPixelsIn(frame), 20);
+}
+
 }  // namespace

@@ -467,6 +467,8 @@ void DrawStepMarkers(QELWindowRecord* d) {
     if (!frame || !GetClientRect(frame, &r) || r.right <= 0 || r.bottom <= 0) continue;
     HDC dc = GetDC(frame);
     if (!dc) continue;
+    // The triangle is the whole marker: the frame's own border goes.
+    FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
     QELSwapTargetDC(dc);
     COLORREF c = g_step == k + 1 ? kMarkerDue : kMarkerOther;
     POINT tri[3] = {{r.left, r.top}, {r.left, r.bottom}, {r.right, r.top + (r.bottom - r.top) / 2}};

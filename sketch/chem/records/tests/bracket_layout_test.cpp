@@ -103,6 +103,21 @@ TEST(BracketLayout, EnclosingSgroupBracketsStandOutByAFixedAmount) {
   }
 }
 
+// With the scale option lengths follow the drawing's bonds against the
+// default bond length of 198.4248 units.
+TEST(BracketLayout, TheScaleOptionScalesByTheAverageBondLength) {
+  SketchHolder s(NewSketch(32));
+  std::vector<int32_t> c = AddChain(s, 4);
+  int32_t g = FindByNumber(s, Bracket(s, {c[1], c[2]}));
+  SetDefaultBracketsOfMarked(s, 0);
+  int32_t plain = GetBracketLength();
+  LayoutBrackets(s, 0, 0, kLayoutSize | kLayoutScale);
+  EXPECT_DOUBLE_EQ(GetBracketLayoutScale(), 1.0);  // set back after the pass
+  int32_t want = static_cast<int32_t>(GetAverageBondLength(s, 0) / 198.4248 * plain);
+  ASSERT_NE(want, plain);
+  for (int32_t i = 0; i < 2; ++i) EXPECT_NEAR(Length(BracketOf(s, g, i)), want, 2);
+}
+
 TEST(BracketLayout, OneBracketAlwaysTakesThePlainLength) {
   SketchHolder s(NewSketch(32));
   std::vector<int32_t> c = AddChain(s, 4);
@@ -213,6 +228,20 @@ TEST(BracketLayout, UncrossedSgroupIsEnclosedByTwoBracketsOnly) {
     SkRect c0 = BracketOf(s, g, 0);
     int32_t depth = static_cast<int32_t>(0.9 * GetBracketHookDepth(s, g, {b0.left, b0.top}, {b0.right, b0.bottom}));
     EXPECT_NEAR(b0.left - c0.left, depth, 6);
+    // Deeper hooks move the bracket out by 90 % of the extra depth (the
+    // gap does not change with the hooks); both moves are past the
+    // 5-unit tolerance.
+    SkSgroupItem(s, g)->bracketWidth = 50;
+    LayoutBrackets(s, 0, 0, kLayoutDefault);
+    SkRect half = BracketOf(s, g, 0);
+    SkSgroupItem(s, g)->bracketWidth = 100;
+    LayoutBrackets(s, 0, 0, kLayoutDefault);
+    SkRect full = BracketOf(s, g, 0);
+    int32_t deeper = static_cast<int32_t>(0.9 * GetBracketHookDepth(s, g, {half.left, half.top}, {half.right, half.bottom}));
+    SkSgroupItem(s, g)->bracketWidth = 50;
+    int32_t shallow = static_cast<int32_t>(0.9 * GetBracketHookDepth(s, g, {half.left, half.top}, {half.right, half.bottom}));
+    ASSERT_GT(deeper - shallow, 6);
+    EXPECT_NEAR(half.left - full.left, deeper - shallow, 2);
   }
 }
 

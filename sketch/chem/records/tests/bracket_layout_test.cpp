@@ -199,6 +199,43 @@ TEST(BracketLayout, SharedBracketSplitsForThePassAndMergesBack) {
   EXPECT_EQ(SkGetSgroupBracketCount(s, g), 2);
 }
 
+// A merged bracket leaning less than 1 in 20 from an axis is made
+// axis-parallel; one leaning more keeps its slant.
+TEST(BracketLayout, AMergedBracketSnapsToTheAxisOnlyWithinOneInTwenty) {
+  struct SnapCase {
+    int32_t offset;  // x shift of one half: the slant is offset in 240
+    bool snapped;
+  } cases[] = {{10, true}, {15, false}};
+  for (const SnapCase& sc : cases) {
+    SCOPED_TRACE(sc.offset);
+    SketchHolder s(NewSketch(48));
+    std::vector<int32_t> top = AddChain(s, 3, 0, 0);
+    std::vector<int32_t> bottom = AddChain(s, 3, 0, 240);
+    int32_t g = FindByNumber(s, Bracket(s, {top[1], bottom[1]}));
+    SkAddSgroupBracket(s, g, {120, 400, 120, -160});
+    SkAddSgroupBracket(s, g, {360, -160, 360, 400});
+    for (int32_t k = 0; k < 4; ++k) {
+      int32_t b = SkGetSgroupEntryBond(s, g, k);
+      SkSetSgroupXBondBracket(s, g, k, FindCrossingBracket(s, g, s, b, -1, 0));
+    }
+    SplitSharedBrackets(s);
+    ASSERT_EQ(SkGetSgroupBracketCount(s, g), 4);
+    // The half of bracket 0 split off on the bottom chain's bond.
+    int32_t half = -1;
+    for (int32_t r = 2; r < 4; ++r) {
+      SkRect br = BracketOf(s, g, r);
+      if (br.left == 120 && br.right == 120) half = r;
+    }
+    ASSERT_GE(half, 0);
+    SkRect h = BracketOf(s, g, half);
+    SkSetSgroupBracket(s, g, half, {h.left + sc.offset, h.top, h.right + sc.offset, h.bottom});
+    MergeSplitBrackets(nullptr);
+    ASSERT_EQ(SkGetSgroupBracketCount(s, g), 2);
+    SkRect merged = BracketOf(s, g, 0);
+    EXPECT_EQ(merged.left == merged.right, sc.snapped) << merged.left << " " << merged.right;
+  }
+}
+
 TEST(BracketLayout, UncrossedSgroupIsEnclosedByTwoBracketsOnly) {
   TextTarget text;
   for (int32_t count : {2, 3}) {

@@ -150,7 +150,10 @@ int DrawInFrame(QELWindowRecord* d, int32_t control, Sketch* s, Map map) {
   RECT r{};
   GetClientRect(frame, &r);
   if (r.right <= 0 || r.bottom <= 0) return 0;
-  MSToQELRect(&r);
+  // The frame's pixels, right and bottom inclusive: one pixel in, whatever
+  // mapping the last drawing left behind.
+  r.right -= 1;
+  r.bottom -= 1;
   if (!QELPushWindow(d)) return 0;
   HDC dc = GetDC(frame);
   if (dc == 0) {

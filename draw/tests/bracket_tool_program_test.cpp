@@ -13,6 +13,7 @@
 #include "core/controls/combo_boxes.h"
 #include "core/drawing/drawing_layer.h"
 #include "core/framework/window_ops.h"
+#include "core/menus/menu_table.h"
 #include "sketch/chem/dialogs/bracket_dialog.h"
 #include "sketch/chem/dialogs/sgroup_attributes.h"
 #include "sketch/chem/records/atom.h"
@@ -236,6 +237,10 @@ TEST_F(BracketToolProgram, UndoParksThePendingBracketsAndASecondUndoBringsThemBa
     VokaMemorySetMoveOnLock(moving);
     BracketTheRing();
     ASSERT_EQ(Sgroups().size(), 1u);
+    // With the dialog open the sketch menus are grayed but Edit, which
+    // reaches the pending brackets.
+    EXPECT_EQ(QELIsMenuItemDisabled(768), 0);
+    EXPECT_NE(QELIsMenuItemDisabled(1280), 0);
     Menu(769);  // Edit > Undo
     EXPECT_TRUE(Sgroups().empty());
     Tool(1000);

@@ -693,4 +693,22 @@ TEST_F(SettingsDialog, TheBracketPageSetsStarAtomsAndHookWidth) {
   EXPECT_DOUBLE_EQ(Record().bracket.width, 25.0);
 }
 
+// On the Settings page a new height unit keeps the number shown and takes
+// it in the new unit: 0.5 typed in cm, then inches chosen, is half an inch.
+TEST_F(SettingsDialog, TheBracketHeightUnitKeepsTheNumberShown) {
+  constexpr int32_t kHeightField = 1730, kUnitsPopup = 20480;
+  std::string shown;
+  Run([&](QELWindowRecord*) {
+    ASSERT_TRUE(GoTo(kSettingsPageBracket));
+    Choose(kUnitsPopup, 2);  // "cm"
+    Type(kHeightField, "0.5");
+    Choose(kUnitsPopup, 1);  // "in"
+    shown = Text(kHeightField);
+    Press(IDOK);
+  });
+  EXPECT_EQ(std::atof(shown.c_str()), 0.5);
+  EXPECT_EQ(Record().bracket.height.unit, 2);
+  EXPECT_NEAR(Record().bracket.height.value, 360.0, 0.5);  // 720 units an inch
+}
+
 }  // namespace

@@ -1,4 +1,5 @@
 #include "sketch/chem/dialogs/attach_data_dialog.h"
+#include "sketch/chem/dialogs/dialog_helpers.h"
 
 #include "core/controls/combo_boxes.h"
 #include "core/controls/dialog_controls.h"
@@ -156,6 +157,8 @@ void OpenAttachDataDialog(QELWindowRecord* window) {
     return;
   }
   g_state->dialogWindow = d;
+  RedrawAfterFramePaints(d, kAttachStep1Marker, DrawStepMarkers);
+  RedrawAfterFramePaints(d, kAttachStep2Marker, DrawStepMarkers);
   if (window) QELMakeWindowActive(window);
 }
 
@@ -453,17 +456,30 @@ void AttachDataUndoRestored() {
 
 void DrawStepMarkers(QELWindowRecord* d) {
   if (!d || !d->window || !QELPushWindow(d)) return;
+  // Each marker is drawn into its frame control, which lies over the
+  // dialog: drawn beneath it, the triangle would not be seen.
+  int wasVirtual = QELIsVirtualOn();
+  QELSetVirtualOff();
   const int32_t markers[2] = {kAttachStep1Marker, kAttachStep2Marker};
   for (int32_t k = 0; k < 2; ++k) {
+    HWND frame = GetDlgItem(d->window, markers[k]);
     RECT r{};
-    if (!QELGetDlgItemRect(d, markers[k], &r)) continue;
+    if (!frame || !GetClientRect(frame, &r) || r.right <= 0 || r.bottom <= 0) continue;
+    HDC dc = GetDC(frame);
+    if (!dc) continue;
+    // The triangle is the whole marker: the frame's own border goes.
+    FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+    QELSwapTargetDC(dc);
     COLORREF c = g_step == k + 1 ? kMarkerDue : kMarkerOther;
     POINT tri[3] = {{r.left, r.top}, {r.left, r.bottom}, {r.right, r.top + (r.bottom - r.top) / 2}};
     QELSetPenColor(&c);
     QELSetFillColor(&c);
     QELPaintPolygon(tri, 3);
+    QELSwapTargetDC(0);
+    ReleaseDC(frame, dc);
   }
   QELResetPenAndFill();
+  if (wasVirtual) QELSetVirtualOn();
   QELPopWindow();
 }
 

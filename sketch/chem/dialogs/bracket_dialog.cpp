@@ -5,6 +5,7 @@
 #include "core/files/resource_strings.h"
 #include "core/framework/framework_messages.h"
 #include "core/framework/window_ops.h"
+#include "core/menus/menu_table.h"
 #include "sketch/chem/dialogs/bracket_fields.h"
 #include "sketch/chem/dialogs/dialog_helpers.h"
 #include "sketch/chem/dialogs/bracket_tool.h"
@@ -151,6 +152,11 @@ void OpenBracketDialog(QELWindowRecord* window) {
   g_state->servedWindow = window;
   SendBracketDialogMessage(kBracketDialogMessage, 0, reinterpret_cast<LPARAM>(window));
   DisableSketchMenus();
+  // Undo and Clear work on the pending S-group: the Edit menu stays.
+  if (QELIsMenuItemDisabled(kEditMenu)) {
+    QELEnableMenuItem(kEditMenu);
+    QELDrawMenuBar();
+  }
   if (window) QELMakeWindowActive(window);
 }
 
@@ -348,7 +354,12 @@ int ApplyDialogToPendingSgroup(int repaint, int relayout) {
   SetSgroupAttributes(e->sketch, e->sgroup, GetCreateBracketsAttributes(), kAttrBracket);
   if (relayout) LayoutEditBrackets(e);
   if (repaint) {
+    // A dialog event draws nothing itself: the change is measured in the
+    // served window's mapping, or no area would be repainted.
+    bool open = !IsVirtualDrawing();
+    if (open) BeginSketchDrawing();
     RefreshSketch(g_state->editSketch ? g_state->editSketch : GetRootSketch(e->sketch));
+    if (open) EndSketchDrawing();
     return 0;
   }
   return repaint;

@@ -2,6 +2,7 @@
 
 #include "core/controls/combo_boxes.h"
 #include "core/controls/spin_fields.h"
+#include "core/drawing/drawing_targets.h"
 #include "core/framework/framework_messages.h"
 #include "core/menus/popup_control_calls.h"
 #include "sketch/chem/dialogs/bracket_fields.h"
@@ -275,6 +276,9 @@ int32_t BracketPageProc(QELEvent* ev) {
       return 0;
     case QELM_TABSELECT:
       FillBracketPage(d, &g_page);
+      RedrawAfterFramePaints(d, kPreviewFrame, [](QELWindowRecord* dialog) {
+        if (HasBracketPreviews()) DrawBracketPreview(kPreviewFrame, dialog);
+      });
       DrawBracketPreview(kPreviewFrame, d);
       return 1;
     case QELM_TABCHANGE:
@@ -282,6 +286,12 @@ int32_t BracketPageProc(QELEvent* ev) {
       if (!ValidateBracketAttributes(d, &g_page.bracket, kLabelField)) return 0;
       SetDefaultBracketAttributes(&g_page);
       FreeBracketPreviews();
+      return 1;
+    case WM_PAINT:
+      if (!HasBracketPreviews() || !GetDlgItem(d->window, kPreviewFrame)) return 0;
+      QELBeginPaint(d, nullptr);
+      DrawBracketPreview(kPreviewFrame, d);
+      QELEndPaint(d);
       return 1;
     case WM_COMMAND:
       if (LOWORD(ev->wparam) == IDOK && ev->lparam == 0) {

@@ -92,6 +92,8 @@ Sketch* GetBracketPreview(int32_t id) {
   return nullptr;
 }
 
+int HasBracketPreviews() { return g_sru || g_monomer ? 1 : 0; }
+
 void FreeBracketPreviews() {
   if (g_sru) DisposeSketch(g_sru);
   if (g_monomer) DisposeSketch(g_monomer);
@@ -148,7 +150,10 @@ int DrawInFrame(QELWindowRecord* d, int32_t control, Sketch* s, Map map) {
   RECT r{};
   GetClientRect(frame, &r);
   if (r.right <= 0 || r.bottom <= 0) return 0;
-  MSToQELRect(&r);
+  // The frame's pixels, right and bottom inclusive: one pixel in, whatever
+  // mapping the last drawing left behind.
+  r.right -= 1;
+  r.bottom -= 1;
   if (!QELPushWindow(d)) return 0;
   HDC dc = GetDC(frame);
   if (dc == 0) {
@@ -282,6 +287,9 @@ int32_t SettingsBracketPageProc(QELEvent* ev) {
   switch (ev->message) {
     case QELM_TABSELECT:
       FillSettingsBracketPage(d, &g_settings);
+      RedrawAfterFramePaints(d, kSettingsPreview, [](QELWindowRecord* dialog) {
+        if (HasBracketPreviews()) DrawBracketPreview(kSettingsPreview, dialog);
+      });
       DrawBracketPreview(kSettingsPreview, d);
       return 1;
     case QELM_TABCHANGE:

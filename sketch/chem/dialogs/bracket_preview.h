@@ -21,6 +21,9 @@ Sketch* LoadPreviewSketch(const char* type, int32_t id);
 // The two bracket previews, loaded when a page is filled; freed when left.
 Sketch* GetBracketPreview(int32_t id);
 void FreeBracketPreviews();
+// 1 while a preview sketch is loaded (between a page's filling and its
+// leaving).
+int HasBracketPreviews();
 
 // Draws the preview sketch fitted into the frame control of the dialog,
 // centred, at the preview scale (7.5 sketch units a pixel); 0 when there

@@ -346,6 +346,9 @@ int32_t DataPageProc(QELEvent* ev) {
       return 0;
     case QELM_TABSELECT:
       FillDataPage(d, &g_page);
+      RedrawAfterFramePaints(d, kPreviewFrame, [](QELWindowRecord* dialog) {
+        if (g_preview) RedrawPreview(dialog);
+      });
       RedrawPreview(d);
       return 1;
     case QELM_TABCHANGE:

@@ -279,6 +279,11 @@ void ComputeCrossMarks(Sketch* s, int32_t g) {
   int32_t marked = 0;
   for (int32_t k = 0; k < nx; ++k) {
     SkSgroupSlot& slot = SkSgroupSlots(rec)[k];
+    // A residue's bond to its leaving group is no cut in the drawing.
+    if (GetAttachedLeavingGroup(s, g, k) >= 0) {
+      SetMark(SkSgroupSlots(SkSgroupItem(s, g))[k], {0, 0}, {0, 0});
+      continue;
+    }
     SkPoint a = SkGetAtomPoint(s, slot.atom), b = SkGetAtomPoint(s, SkGetSgroupEntryOuterAtom(s, g, k));
     SkPoint p{(b.x + 2 * a.x) / 3, (b.y + 2 * a.y) / 3};
     // The mark runs across the bond through p, s/4 to each side.

@@ -130,13 +130,20 @@ class AttachData : public ::testing::Test {
     SkGetDataSgroupFieldName(S(), g, t, 32);
     return t;
   }
+  // A pixel inside the marker as the screen shows it: the marker's frame
+  // control lies over the dialog.
   COLORREF MarkerPixel(int32_t marker) {
+    HWND frame = GetDlgItem(Dialog(), marker);
     RECT r{};
-    QELGetDlgItemRect(GetAttachDataDialog(), marker, &r);
-    HDC dc = GetDC(Dialog());
+    GetClientRect(frame, &r);
+    HDC dc = GetDC(frame);
     COLORREF c = GetPixel(dc, r.left + 1, r.top + (r.bottom - r.top) / 2);
-    ReleaseDC(Dialog(), dc);
+    ReleaseDC(frame, dc);
     return c;
+  }
+  // The dialog painted again, its controls after it.
+  void Repaint() {
+    RedrawWindow(Dialog(), nullptr, 0, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_ERASE | RDW_UPDATENOW);
   }
 
   std::vector<int32_t> c_;
@@ -173,6 +180,9 @@ TEST_F(AttachData, HighlightClickAndDoneAttachTheChosenField) {
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(Dialog(), IDOK)));
   EXPECT_EQ(MarkerPixel(kAttachStep2Marker), RGB(0, 0, 0));
   EXPECT_EQ(MarkerPixel(kAttachStep1Marker), RGB(192, 192, 192));
+  // The markers stay when the dialog is painted again (uncovered).
+  Repaint();
+  EXPECT_EQ(MarkerPixel(kAttachStep2Marker), RGB(0, 0, 0));
   int32_t g = Click("120");
   ASSERT_GE(g, 0);
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(Dialog(), IDOK)));

@@ -8,6 +8,7 @@
 #include "sketch/chem/dialogs/tests/agent_messages.h"
 #include "sketch/chem/dialogs/bracket_fields.h"
 #include "sketch/chem/dialogs/bracket_tool.h"
+#include "sketch/chem/records/bracket_edit.h"
 #include "sketch/chem/dialogs/sgroup_attributes.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/atom_access.h"
@@ -153,9 +154,13 @@ TEST_F(BracketTool, ADragMakesAPendingSruAndApplyCommitsItWithStarAtoms) {
   EXPECT_STREQ(GetSgroupBracketLabel(S(), g, label, 10), "n");
   EXPECT_EQ(Text(kBracketLabelField), "n");
   EXPECT_TRUE(Enabled(1));
-  // Typing a letter relabels the pending S-group at once.
+  // Typing a letter relabels the pending S-group at once, on the screen
+  // too: the window gets the label's area to repaint.
+  ValidateRect(window_->record()->window, nullptr);
   Type("x");
   EXPECT_STREQ(GetSgroupBracketLabel(S(), g, label, 10), "x");
+  RECT dirty{};
+  EXPECT_NE(GetUpdateRect(window_->record()->window, &dirty, FALSE), 0);
   Command(1);
   EXPECT_EQ(HasPendingBracketEdit(), 0);
   ASSERT_NE(Dialog(), 0u);  // Apply keeps the dialog for the next S-group
@@ -283,6 +288,37 @@ TEST_F(BracketTool, AMerKeepsItsRepeatPatternAndTheDefaultsHoldEitherUnknown) {
   EXPECT_EQ(p.type, 5);
   EXPECT_EQ(p.configuration, 1);
   EXPECT_EQ(GetDefaultBracketAttributes()->bracket.connectivity, 2);
+}
+
+// Two brackets across a ladder (two chains, four crossing bonds) offer the
+// five flip choices; the choice made is the committed S-group's, and the
+// list holds the three standard choices again after Apply.
+TEST_F(BracketTool, ALadderOffersTheFlipChoicesUntilApply) {
+  // A second chain below the first, joined to it by two rungs.
+  std::vector<int32_t> d = AddChain(S(), 4, 0, 160);
+  AddBondObj(S(), 1, c_[1], d[1]);
+  AddBondObj(S(), 1, c_[2], d[2]);
+  ASSERT_GE(Drag({120, -200}, {600, 360}), 0);
+  BracketEdit* e = GetPendingBracketEdit();
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(SkGetSgroupBracketCount(e->sketch, e->sgroup), 2);
+  EXPECT_EQ(CountEditBonds(e), 4);
+  ASSERT_EQ(ListCount(kBracketPatternList), 5);
+  char t[64] = {};
+  SendDlgItemMessageA(Dialog(), kBracketPatternList, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(t));
+  EXPECT_STREQ(t, "head-to-tail, no flip");
+  SendDlgItemMessageA(Dialog(), kBracketPatternList, CB_GETLBTEXT, 4, reinterpret_cast<LPARAM>(t));
+  EXPECT_STREQ(t, "either/unknown (eu)");
+  Choose(kBracketPatternList, 4);  // head-to-head, flip
+  Command(1);
+  EXPECT_EQ(ListCount(kBracketPatternList), 3);
+  int32_t f = FirstSgroup(S());
+  ASSERT_GE(f, 0);
+  ASSERT_EQ(SkGetSgroupXBondCount(S(), f), 4);
+  SgroupProps p{};
+  ASSERT_TRUE(SkGetSgroupProps(S(), f, &p));
+  EXPECT_EQ(p.configuration, 1);
+  EXPECT_EQ(SkGetSgroupCorrespondenceMode(S(), f), 2);
 }
 
 TEST_F(BracketTool, ClickingABracketTakesItUpAndCancelRestoresItWhole) {

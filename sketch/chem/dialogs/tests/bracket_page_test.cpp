@@ -1,5 +1,6 @@
 // The Bracket page through the dialog engine's tab pages: what the selected
 // S-groups share is shown, and only what the user changed is written back.
+#include "core/drawing/drawing_layer.h"
 #include "core/framework/framework_messages.h"
 #include "platform/draw_recorder.h"
 #include "sketch/chem/dialogs/bracket_page.h"
@@ -166,6 +167,66 @@ TEST_F(BracketPage, ThePreviewShowsThePagesAttributes) {
   ASSERT_GE(g, 0);
   EXPECT_EQ(SkGetSgroupType(level, g), 4);
   EXPECT_TRUE(Leave());  // leaving frees the previews
+}
+
+// The page's preview frame paints over what the page drew when it was
+// shown; a paint of the page draws the preview's SRU again.
+TEST_F(BracketPage, APaintDrawsThePreviewAgain) {
+  int32_t a = Sru({c_[1], c_[2]}, 'n');
+  Open({a});
+  VokaDrawRecorderStart(0);
+  SendMessageA(record_->window, WM_PAINT, 0, 0);
+  std::vector<VokaDrawRecord> drawn = VokaDrawRecorderTake();
+  VokaDrawRecorderStop();
+  bool label = false;
+  for (const VokaDrawRecord& r : drawn) label = label || (r.kind == VOKA_DRAW_TEXT && r.text == "n");
+  EXPECT_TRUE(label);
+}
+
+// Dark pixels inside a frame control, as the screen shows it (the frame
+// lies over the page), its border left out.
+int32_t DarkPixelsIn(HWND frame) {
+  RECT r{};
+  GetClientRect(frame, &r);
+  HDC dc = GetDC(frame);
+  int32_t n = 0;
+  for (int y = r.top + 3; y < r.bottom - 3; ++y)
+    for (int x = r.left + 3; x < r.right - 3; ++x) {
+      COLORREF c = GetPixel(dc, x, y);
+      n += GetRValue(c) < 128 && GetGValue(c) < 128 && GetBValue(c) < 128;
+    }
+  ReleaseDC(frame, dc);
+  return n;
+}
+
+// Painting the page again (uncovering it) paints the preview's frame
+// after the page; the preview stays on top.
+TEST_F(BracketPage, ThePreviewSurvivesARepaintOfThePage) {
+  int32_t a = Sru({c_[1], c_[2]}, 'n');
+  // The drawing was last seen with 8 virtual units a pixel.
+  RECT device{0, 0, 1000, 1000}, virt{0, 0, 8000, 8000};
+  QELSetMapping(&device, &virt);
+  Open({a});
+  HWND frame = GetDlgItem(record_->window, 1815);
+  ASSERT_NE(frame, HWND(0));
+  // Drawn again (as the Style page's pen changes do) while that mapping
+  // is still the drawing's.
+  QELSetMapping(&device, &virt);
+  DrawBracketPreview(1815, record_);
+  QELResetMapping();
+  // The preview is erased over the whole frame, up to its border, whatever
+  // zoom the drawing was last seen at.
+  RECT r{};
+  GetClientRect(frame, &r);
+  HDC dc = GetDC(frame);
+  EXPECT_EQ(GetPixel(dc, r.right - 2, r.top + (r.bottom - r.top) / 2), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(dc, r.left + (r.right - r.left) / 2, r.bottom - 2), RGB(255, 255, 255));
+  // No frame line of its own inside the frame's border (top row, right part).
+  for (int x = r.right - 20; x < r.right - 2; ++x) EXPECT_EQ(GetPixel(dc, x, r.top + 2), RGB(255, 255, 255)) << x;
+  ReleaseDC(frame, dc);
+  EXPECT_GT(DarkPixelsIn(frame), 20);
+  RedrawWindow(record_->window, nullptr, 0, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_ERASE | RDW_UPDATENOW);
+  EXPECT_GT(DarkPixelsIn(frame), 20);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "sketch/chem/records/tests/sgroup_fixtures.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "sketch/residues/selection_gather.h"
+#include "sketch/view/grid.h"
 #include "sketch/view/object_bounds.h"
 #include "sketch/view/tests/test_sketch_window.h"
 #include "sketch/view/window_data_access.h"
@@ -237,13 +238,16 @@ TEST(BracketEditRegion, CounterIonWithinTwoBondLengthsJoins) {
   AtomRec(s, nearIon)->chg = -1;
   int32_t farIon = AddAtomObj(s, {480, 3000});
   AtomRec(s, farIon)->chg = -1;
+  // Just beyond two standard bond lengths (in y), within three.
+  int32_t justOut = AddAtomObj(s, {480, -(2 * GetStdBondLengthInt() + 60)});
+  AtomRec(s, justOut)->chg = -1;
   int32_t neutral = AddAtomObj(s, {700, 300});
   (void)neutral;
   ASSERT_GT(SplitFragmentsIntoMolGroups(s), 0);
   CalcMarkedBounds(s, 0);
   // The chain's group and its child sketch.
   Sketch* chain = nullptr;
-  int32_t nearGroup = -1, farGroup = -1, neutralGroup = -1;
+  int32_t nearGroup = -1, farGroup = -1, neutralGroup = -1, justOutGroup = -1;
   for (int32_t i = 0; i < s->itemCount; ++i) {
     Sketch* child = GetObjChildSketch(s, i);
     if (!child) continue;
@@ -257,6 +261,7 @@ TEST(BracketEditRegion, CounterIonWithinTwoBondLengthsJoins) {
       }
     if (atoms == 5) chain = child;
     else if (charge < 0 && y == 300) nearGroup = i;
+    else if (charge < 0 && y < 0) justOutGroup = i;
     else if (charge < 0) farGroup = i;
     else if (x == 700) neutralGroup = i;
   }
@@ -264,6 +269,7 @@ TEST(BracketEditRegion, CounterIonWithinTwoBondLengthsJoins) {
   ASSERT_GE(nearGroup, 0);
   ASSERT_GE(farGroup, 0);
   ASSERT_GE(neutralGroup, 0);
+  ASSERT_GE(justOutGroup, 0);
   std::vector<int32_t> ca;
   for (int32_t k = 0; k < chain->itemCount; ++k)
     if (SkType(chain, k) == kObjAtom) ca.push_back(k);
@@ -277,6 +283,7 @@ TEST(BracketEditRegion, CounterIonWithinTwoBondLengthsJoins) {
   EXPECT_EQ(MarkEnclosedRegion(e, bit, nullptr, nullptr, 1, 0), 1);
   EXPECT_NE(s->items[nearGroup].flags & bit, 0u);
   EXPECT_EQ(s->items[farGroup].flags & bit, 0u);
+  EXPECT_EQ(s->items[justOutGroup].flags & bit, 0u);
   EXPECT_EQ(s->items[neutralGroup].flags & bit, 0u);
   // Without the switch no ion joins.
   EXPECT_EQ(MarkEnclosedRegion(e, bit, nullptr, nullptr, 0, 0), 1);

@@ -103,6 +103,21 @@ TEST(BracketLayout, EnclosingSgroupBracketsStandOutByAFixedAmount) {
   }
 }
 
+// With the scale option lengths follow the drawing's bonds against the
+// default bond length of 198.4248 units.
+TEST(BracketLayout, TheScaleOptionScalesByTheAverageBondLength) {
+  SketchHolder s(NewSketch(32));
+  std::vector<int32_t> c = AddChain(s, 4);
+  int32_t g = FindByNumber(s, Bracket(s, {c[1], c[2]}));
+  SetDefaultBracketsOfMarked(s, 0);
+  int32_t plain = GetBracketLength();
+  LayoutBrackets(s, 0, 0, kLayoutSize | kLayoutScale);
+  EXPECT_DOUBLE_EQ(GetBracketLayoutScale(), 1.0);  // set back after the pass
+  int32_t want = static_cast<int32_t>(GetAverageBondLength(s, 0) / 198.4248 * plain);
+  ASSERT_NE(want, plain);
+  for (int32_t i = 0; i < 2; ++i) EXPECT_NEAR(Length(BracketOf(s, g, i)), want, 2);
+}
+
 TEST(BracketLayout, OneBracketAlwaysTakesThePlainLength) {
   SketchHolder s(NewSketch(32));
   std::vector<int32_t> c = AddChain(s, 4);
@@ -184,6 +199,43 @@ TEST(BracketLayout, SharedBracketSplitsForThePassAndMergesBack) {
   EXPECT_EQ(SkGetSgroupBracketCount(s, g), 2);
 }
 
+// A merged bracket leaning less than 1 in 20 from an axis is made
+// axis-parallel; one leaning more keeps its slant.
+TEST(BracketLayout, AMergedBracketSnapsToTheAxisOnlyWithinOneInTwenty) {
+  struct SnapCase {
+    int32_t offset;  // x shift of one half: the slant is offset in 240
+    bool snapped;
+  } cases[] = {{10, true}, {15, false}};
+  for (const SnapCase& sc : cases) {
+    SCOPED_TRACE(sc.offset);
+    SketchHolder s(NewSketch(48));
+    std::vector<int32_t> top = AddChain(s, 3, 0, 0);
+    std::vector<int32_t> bottom = AddChain(s, 3, 0, 240);
+    int32_t g = FindByNumber(s, Bracket(s, {top[1], bottom[1]}));
+    SkAddSgroupBracket(s, g, {120, 400, 120, -160});
+    SkAddSgroupBracket(s, g, {360, -160, 360, 400});
+    for (int32_t k = 0; k < 4; ++k) {
+      int32_t b = SkGetSgroupEntryBond(s, g, k);
+      SkSetSgroupXBondBracket(s, g, k, FindCrossingBracket(s, g, s, b, -1, 0));
+    }
+    SplitSharedBrackets(s);
+    ASSERT_EQ(SkGetSgroupBracketCount(s, g), 4);
+    // The half of bracket 0 split off on the bottom chain's bond.
+    int32_t half = -1;
+    for (int32_t r = 2; r < 4; ++r) {
+      SkRect br = BracketOf(s, g, r);
+      if (br.left == 120 && br.right == 120) half = r;
+    }
+    ASSERT_GE(half, 0);
+    SkRect h = BracketOf(s, g, half);
+    SkSetSgroupBracket(s, g, half, {h.left + sc.offset, h.top, h.right + sc.offset, h.bottom});
+    MergeSplitBrackets(nullptr);
+    ASSERT_EQ(SkGetSgroupBracketCount(s, g), 2);
+    SkRect merged = BracketOf(s, g, 0);
+    EXPECT_EQ(merged.left == merged.right, sc.snapped) << merged.left << " " << merged.right;
+  }
+}
+
 TEST(BracketLayout, UncrossedSgroupIsEnclosedByTwoBracketsOnly) {
   TextTarget text;
   for (int32_t count : {2, 3}) {
@@ -213,6 +265,20 @@ TEST(BracketLayout, UncrossedSgroupIsEnclosedByTwoBracketsOnly) {
     SkRect c0 = BracketOf(s, g, 0);
     int32_t depth = static_cast<int32_t>(0.9 * GetBracketHookDepth(s, g, {b0.left, b0.top}, {b0.right, b0.bottom}));
     EXPECT_NEAR(b0.left - c0.left, depth, 6);
+    // Deeper hooks move the bracket out by 90 % of the extra depth (the
+    // gap does not change with the hooks); both moves are past the
+    // 5-unit tolerance.
+    SkSgroupItem(s, g)->bracketWidth = 50;
+    LayoutBrackets(s, 0, 0, kLayoutDefault);
+    SkRect half = BracketOf(s, g, 0);
+    SkSgroupItem(s, g)->bracketWidth = 100;
+    LayoutBrackets(s, 0, 0, kLayoutDefault);
+    SkRect full = BracketOf(s, g, 0);
+    int32_t deeper = static_cast<int32_t>(0.9 * GetBracketHookDepth(s, g, {half.left, half.top}, {half.right, half.bottom}));
+    SkSgroupItem(s, g)->bracketWidth = 50;
+    int32_t shallow = static_cast<int32_t>(0.9 * GetBracketHookDepth(s, g, {half.left, half.top}, {half.right, half.bottom}));
+    ASSERT_GT(deeper - shallow, 6);
+    EXPECT_NEAR(half.left - full.left, deeper - shallow, 2);
   }
 }
 

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -39,14 +40,20 @@ int32_t AtomOf(Sketch* s, int32_t element, SkPoint p) {
   return a;
 }
 
-// A centre atom with three neighbours: an S-group over the centre has
-// three crossing bonds.
-int32_t ThreeCrossings(Sketch* s) {
+// A centre atom with n neighbours around it: an S-group of the type over
+// the centre has n crossing bonds.
+int32_t Crossings(Sketch* s, int n, int32_t type) {
   int32_t c = AddAtomObj(s, {1000, 1000});
-  for (SkPoint p : {SkPoint{760, 1000}, SkPoint{1240, 1000}, SkPoint{1000, 1240}})
+  for (int k = 0; k < n; ++k) {
+    double a = 6.283185307179586 * k / n;
+    SkPoint p{1000 + static_cast<int32_t>(std::lround(240 * std::cos(a))),
+              1000 + static_cast<int32_t>(std::lround(240 * std::sin(a)))};
     AddBondObj(s, 1, c, AddAtomObj(s, p));
-  return Bracket(s, {c}, 3);
+  }
+  return Bracket(s, {c}, type);
 }
+
+int32_t ThreeCrossings(Sketch* s) { return Crossings(s, 3, 3); }
 
 // Three lone atoms as components numbered by orders inside a mixture of
 // the given type; the mixture's number.
@@ -96,6 +103,20 @@ TEST(SgroupChecks, EachRuleReportsItsBitOnlyWhereItFails) {
          return Bracket(s, {c[1], c[2]}, 3);
        }, 0x400, true},
       {"crosslink without crossing bonds", [](Sketch* s) { return Bracket(s, AddChain(s, 3), 10); }, 0x1000, true},
+      {"crosslink with 8 crossing bonds", [](Sketch* s) { return Crossings(s, 8, 10); }, 0x1000, false},
+      {"crosslink with 9 crossing bonds", [](Sketch* s) { return Crossings(s, 9, 10); }, 0x1000, true},
+      {"SRU with 4 crossing bonds", [](Sketch* s) { return Crossings(s, 4, 3); }, 0x400, false},
+      {"SRU with 5 crossing bonds", [](Sketch* s) { return Crossings(s, 5, 3); }, 0x400, true},
+      {"SRU to a lone pair", [](Sketch* s) {
+         std::vector<int32_t> c = AddChain(s, 3);
+         int32_t lp = AtomOf(s, 276, {720, 240});
+         AddBondObj(s, 1, c[2], lp);
+         return Bracket(s, {c[1], c[2]}, 3);
+       }, 0x40000, true},
+      {"SRU to a carbon", [](Sketch* s) {
+         std::vector<int32_t> c = AddChain(s, 4);
+         return Bracket(s, {c[1], c[2]}, 3);
+       }, 0x40000, false},
       {"crosslink with two crossing bonds", [](Sketch* s) {
          std::vector<int32_t> c = AddChain(s, 4);
          return Bracket(s, {c[1], c[2]}, 10);

@@ -12,6 +12,8 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/tests/sketch_fixtures.h"
+#include "sketch/residues/residue_attachments.h"
+#include "sketch/residues/residue_record.h"
 #include "sketch/tools/tool_choice.h"
 #include "sketch/view/grid.h"
 
@@ -193,6 +195,42 @@ TEST(SgroupDrawing, SuperatomCrossMarkSitsAThirdAlongTheBond) {
   EXPECT_EQ(HitCrossMarks(s, g, {160, 0}), 1);
   EXPECT_EQ(HitCrossMarks(s, g, {0, 0}), 0);
   EXPECT_EQ(FindBracketAtPoint(s, g, {160, 0}), -1);
+}
+
+TEST(SgroupDrawing, ABondToALeavingGroupGetsNoCrossMark) {
+  // A residue over atoms 1-2 of a chain 0-1-2-3, its attachment to atom 0
+  // lettered; atom 0 is a leaving group or a plain atom.
+  for (bool leaving : {false, true}) {
+    SCOPED_TRACE(leaving ? "leaving group" : "plain atom");
+    ResetHandleUnitForTest();
+    SketchHolder s(NewSketch(16));
+    std::vector<int32_t> c = AddChain(s, 3);
+    SketchFlagsOp(s, kOpAndFlags, 0, ~kItemSelected);
+    s->items[c[0]].flags |= kItemSelected;
+    int32_t lg = CreateSgroupFromSelection(s, "OH", kSgroupSuperatom);
+    ASSERT_GE(lg, 0);
+    if (leaving) SetSgroupClass(s, lg, 1);
+    SketchFlagsOp(s, kOpAndFlags, 0, ~kItemSelected);
+    for (int32_t a : {c[1], c[2]}) s->items[a].flags |= kItemSelected;
+    s->items[SkGetBondBetweenAtoms(s, c[1], c[2])].flags |= kItemSelected;
+    int32_t g = CreateSgroupFromSelection(s, "Ala", kSgroupSuperatom);
+    ASSERT_GE(g, 0);
+    ASSERT_EQ(SkGetSgroupXBondCount(s, g), 1);
+    SetAttachLetter(s, g, 0, 'A');
+    ComputeCrossMarks(s, g);
+    SkPoint p1, p2;
+    ASSERT_EQ(GetCrossMark(s, g, 0, &p1, &p2), 1);
+    if (leaving) {
+      // Every crossing bond ends in a leaving group: entry 0 gets the
+      // member mark down the left edge of its fragment, 50 units out.
+      EXPECT_EQ(p1.x, p2.x);
+      EXPECT_EQ(p1.x, -50);
+      EXPECT_EQ(HitCrossMarks(s, g, {160, 0}), 0);
+    } else {
+      EXPECT_EQ(p1.x, 160);  // a third along the bond from atom 1
+      EXPECT_EQ(HitCrossMarks(s, g, {160, 0}), 1);
+    }
+  }
 }
 
 TEST(SgroupDrawing, ConnectivityAndBracketEnds) {

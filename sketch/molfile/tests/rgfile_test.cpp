@@ -10,6 +10,9 @@
 #include "sketch/molfile/molfile_writer.h"
 #include "sketch/molfile/rgfile.h"
 #include "sketch/molfile/tests/molfile_test_support.h"
+#include "sketch/chem/records/atom_access.h"
+#include "sketch/model/tests/sketch_fixtures.h"
+#include "sketch/view/object_bounds.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +117,46 @@ TEST(RGfile, RootGroupsAndLogicReadAndWriteBack) {
   EXPECT_EQ(second.members, first.members);
   EXPECT_EQ(second.firstNumber, 7);
   DisposeSketch(back);
+}
+
+void Replace(std::string* text, const std::string& from, const std::string& to) {
+  size_t at = text->find(from);
+  ASSERT_NE(at, std::string::npos) << from;
+  text->replace(at, from.size(), to);
+}
+
+// A root read with the chiral flag set shows its flag at its top right,
+// not where the reader first put it, far left of the structure.
+TEST(RGfile, TheRootsChiralFlagStandsAtItsTopRight) {
+  ScopedVirtualDrawing drawing;  // the items' boxes measured as drawn
+  std::string text = Query("$RGP\n   1\n" + Member("O") + "$END RGP\n");
+  Replace(&text, "  2  1  0  0  0", "  2  1  0  0  1");
+  // The root well right of where the reader puts a chiral flag.
+  Replace(&text, "    0.0000    0.0000    0.0000 C", "    6.0000   -3.0000    0.0000 C");
+  Replace(&text, "    1.0000    0.0000    0.0000 R#", "    7.0000   -3.0000    0.0000 R#");
+  Sketch* s = ReadText(text, 1);
+  ASSERT_NE(s, nullptr) << text;
+  Sketch* root = nullptr;
+  for (int32_t i = 0; i < s->itemCount && !root; ++i)
+    if (s->items[i].type == kObjMolGroup && GetMolType(s, i) != kMolTypeChain) root = GetObjChildSketch(s, i);
+  ASSERT_NE(root, nullptr);
+  EXPECT_FALSE(root->flags & kSketchChiral);
+  int32_t flag = FindNextObjOfType(root, kObjChiral, 0);
+  ASSERT_GE(flag, 0);
+  int32_t right = INT32_MIN, top = INT32_MAX, bottom = INT32_MIN;
+  for (int32_t k = 0; k < root->itemCount; ++k) {
+    if (!root->items[k].rec || root->items[k].type != kObjAtom) continue;
+    SkPoint p = SkGetAtomPoint(root, k);
+    right = std::max(right, p.x), top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+  }
+  CalcObjectBounds(root, flag);
+  SkRect f = SkHeader(root, flag)->bounds;
+  // Beside the structure: right of its atoms, level with them, and near.
+  EXPECT_GE(f.left, right);
+  EXPECT_LT(f.left - right, 720);
+  EXPECT_LE(f.top, bottom);
+  EXPECT_GE(f.bottom, top - 240);
+  DisposeSketch(s);
 }
 
 TEST(RGfile, EmptyMembersAreSkippedAndEmptyGroupsGetNoLabel) {

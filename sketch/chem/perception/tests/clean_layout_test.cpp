@@ -118,7 +118,12 @@ TEST(CleanLayout, QuaternaryChainCarbonSpreadsAt90Degrees) {
 TEST(CleanLayout, DrawnAnglesSnapToTheTable) {
   struct Case {
     double drawn, expected;
-  } cases[] = {{50, 360.0 / 7}, {100, 100}, {0, 15}, {44, 45}, {88, 90}, {120, 120}, {180, 165}};
+  } cases[] = {{50, 360.0 / 7}, {100, 100}, {0, 15}, {44, 45}, {88, 90}, {120, 120}, {180, 165},
+               // Either side of each step of the snapping table: every
+               // cos² bound decides between its two neighbouring angles.
+               {19, 15}, {20, 24}, {26, 24}, {27, 30}, {32, 30}, {33, 36}, {37, 36}, {38, 40}, {42, 40},
+               {47, 45}, {48, 360.0 / 7}, {55, 60}, {64, 60}, {65, 72}, {74, 72}, {75, 80}, {81, 80},
+               {82, 90}};
   for (const Case& c : cases) {
     SketchHolder s(NewSketch(8));
     double r = c.drawn * M_PI / 180;

@@ -255,6 +255,38 @@ TEST(CleanRings, LargeRingIsCutAtItsLongestBondAndChainsHaveNoSlots) {
   }
 }
 
+// The longest drawn bond is judged by max + 35 % of min of its offsets: a
+// bond of (300, 300) counts 405, so it loses to a level one of 420 and
+// wins over one of 400.
+TEST(CleanRings, TheCutGoesToTheBondLongestByTheDrawnEstimate) {
+  for (int32_t level : {420, 400}) {
+    SketchHolder s(NewSketch(64));
+    int32_t back = (level - 300) / 5;
+    std::vector<SkPoint> steps = {{300, 300}, {0, 200},    {0, 200},    {0, 200},    {-level, 0},
+                                  {0, -200},  {0, -200},   {0, -200},   {0, -200},   {back, -20},
+                                  {back, -20}, {back, -20}, {back, -20}, {back, -20}};
+    std::vector<SkPoint> pts;
+    SkPoint at = {0, 0};
+    for (SkPoint d : steps) {
+      pts.push_back(at);
+      at = {at.x + d.x, at.y + d.y};
+    }
+    ASSERT_EQ(at.x, 0);
+    ASSERT_EQ(at.y, 0);
+    auto a = AddAtoms(s, pts);
+    for (int i = 0; i < 14; ++i) AddBondObj(s, 1, a[i], a[(i + 1) % 14]);
+    PerceiveRings(s, kPerceiveRingClosures);
+    CleanWork w;
+    ASSERT_EQ(LoadCleanWork(w, s), 1);
+    AnalyseCleanRings(w);
+    int32_t flat = w.BondBetween(4, 5), diagonal = w.BondBetween(0, 1);
+    ASSERT_GE(flat, 0);
+    ASSERT_GE(diagonal, 0);
+    EXPECT_EQ(w.cutBond[flat], level > 405 ? 1 : 0) << level;
+    EXPECT_EQ(w.cutBond[diagonal], level > 405 ? 0 : 1) << level;
+  }
+}
+
 TEST(CleanLayout, NaphthaleneBecomesTwoRegularHexagons) {
   SketchHolder s(NewSketch(32));
   auto a = AddNaphthalene(s);

@@ -159,6 +159,20 @@ TEST(RGfile, TheRootsChiralFlagStandsAtItsTopRight) {
   DisposeSketch(s);
 }
 
+// The R-logic text stands 100 units right of the root, level with its top.
+TEST(RGfile, TheLogicStandsBesideTheRoot) {
+  ScopedVirtualDrawing drawing;
+  Sketch* s = ReadText(Query("$RGP\n   1\n" + Member("O") + "$END RGP\n"), 1);
+  ASSERT_NE(s, nullptr);
+  int32_t logic = FindNextObjOfType(s, kObjRLogic, 0);
+  ASSERT_GE(logic, 0);
+  SkRect root = RootBox(s), text = SkHeader(s, logic)->bounds;
+  EXPECT_EQ(text.left, root.right + 100);
+  EXPECT_EQ(text.top, root.top);
+  EXPECT_EQ(root.top, 20);
+  DisposeSketch(s);
+}
+
 TEST(RGfile, EmptyMembersAreSkippedAndEmptyGroupsGetNoLabel) {
   std::string empty = "$CTAB\n  0  0  0  0  0  0  0  0  0  0999 V2000\nM  END\n$END CTAB\n";
   Sketch* s = ReadText(Query("$RGP\n   1\n" + empty + "$END RGP\n$RGP\n   2\n" + empty + Member("S") + "$END RGP\n"), 1);

@@ -287,6 +287,34 @@ TEST(CleanRings, TheCutGoesToTheBondLongestByTheDrawnEstimate) {
   }
 }
 
+// Two substituents drawn on the same spot snap to the same place; the
+// second then moves by a fifth of the reference bond in x and a quarter in
+// y, the reference being the ring neighbour it was placed from.
+TEST(CleanLayout, ASiblingPlacedOnAnotherIsNudgedAlongTheReferenceBond) {
+  SketchHolder s(NewSketch(64));
+  std::vector<SkPoint> pts;
+  for (int i = 0; i < 14; ++i)
+    pts.push_back({static_cast<int32_t>(900 * std::cos(2 * M_PI * i / 14)),
+                   static_cast<int32_t>(900 * std::sin(2 * M_PI * i / 14))});
+  SkPoint out = {pts[5].x * 13 / 10, pts[5].y * 13 / 10};
+  pts.push_back(out);
+  pts.push_back(out);
+  auto a = AddAtoms(s, pts);
+  for (int i = 0; i < 14; ++i) AddBondObj(s, 1, a[i], a[(i + 1) % 14]);
+  AddBondObj(s, 1, a[5], a[14]);
+  AddBondObj(s, 1, a[5], a[15]);
+  ASSERT_EQ(LayoutMolecule(s, -1), 1);
+  SkPoint v1 = P(s, a[14]), v2 = P(s, a[15]), centre = P(s, a[5]);
+  int32_t dx = v2.x - v1.x, dy = v2.y - v1.y;
+  bool matched = false;
+  for (int n : {4, 6}) {
+    int32_t ex = P(s, a[n]).x - centre.x, ey = P(s, a[n]).y - centre.y;
+    if (std::abs(dx - ex / 5) <= 1 && std::abs(dy - ey / 4) <= 1) matched = true;
+  }
+  EXPECT_TRUE(matched) << dx << " " << dy;
+  EXPECT_GT(std::abs(dx) + std::abs(dy), 20) << "the two stay apart";
+}
+
 TEST(CleanLayout, NaphthaleneBecomesTwoRegularHexagons) {
   SketchHolder s(NewSketch(32));
   auto a = AddNaphthalene(s);

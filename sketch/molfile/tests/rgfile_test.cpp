@@ -125,17 +125,9 @@ void Replace(std::string* text, const std::string& from, const std::string& to) 
   text->replace(at, from.size(), to);
 }
 
-// A root read with the chiral flag set shows its flag at its top right,
-// not where the reader first put it, far left of the structure.
-TEST(RGfile, TheRootsChiralFlagStandsAtItsTopRight) {
-  ScopedVirtualDrawing drawing;  // the items' boxes measured as drawn
-  std::string text = Query("$RGP\n   1\n" + Member("O") + "$END RGP\n");
-  Replace(&text, "  2  1  0  0  0", "  2  1  0  0  1");
-  // The root well right of where the reader puts a chiral flag.
-  Replace(&text, "    0.0000    0.0000    0.0000 C", "    6.0000   -3.0000    0.0000 C");
-  Replace(&text, "    1.0000    0.0000    0.0000 R#", "    7.0000   -3.0000    0.0000 R#");
-  Sketch* s = ReadText(text, 1);
-  ASSERT_NE(s, nullptr) << text;
+// The root's chiral flag beside its structure: right of its atoms, level
+// with them, and near.
+void ExpectFlagAtTheRootsTopRight(Sketch* s) {
   Sketch* root = nullptr;
   for (int32_t i = 0; i < s->itemCount && !root; ++i)
     if (s->items[i].type == kObjMolGroup && GetMolType(s, i) != kMolTypeChain) root = GetObjChildSketch(s, i);
@@ -151,11 +143,37 @@ TEST(RGfile, TheRootsChiralFlagStandsAtItsTopRight) {
   }
   CalcObjectBounds(root, flag);
   SkRect f = SkHeader(root, flag)->bounds;
-  // Beside the structure: right of its atoms, level with them, and near.
   EXPECT_GE(f.left, right);
   EXPECT_LT(f.left - right, 720);
   EXPECT_LE(f.top, bottom);
   EXPECT_GE(f.bottom, top - 240);
+}
+
+// A root read with the chiral flag set shows its flag at its top right,
+// not where the reader first put it, far left of the structure; in both
+// forms of the file.
+TEST(RGfile, TheRootsChiralFlagStandsAtItsTopRight) {
+  ScopedVirtualDrawing drawing;  // the items' boxes measured as drawn
+  std::string text = Query("$RGP\n   1\n" + Member("O") + "$END RGP\n");
+  Replace(&text, "  2  1  0  0  0", "  2  1  0  0  1");
+  // The root well right of where the reader puts a chiral flag.
+  Replace(&text, "    0.0000    0.0000    0.0000 C", "    6.0000   -3.0000    0.0000 C");
+  Replace(&text, "    1.0000    0.0000    0.0000 R#", "    7.0000   -3.0000    0.0000 R#");
+  Sketch* s = ReadText(text, 1);
+  ASSERT_NE(s, nullptr) << text;
+  ExpectFlagAtTheRootsTopRight(s);
+  DisposeSketch(s);
+
+  std::string extended =
+      "query\n  -VOKA-  0101261200\n\n  0  0  0     0  0              0 V3000\n"
+      "M  V30 BEGIN CTAB\nM  V30 COUNTS 2 1 0 0 1\nM  V30 BEGIN ATOM\nM  V30 1 C 6 -3 0 0\n"
+      "M  V30 2 R# 7 -3 0 0 RGROUPS=(1 1)\nM  V30 END ATOM\nM  V30 BEGIN BOND\nM  V30 1 1 1 2\n"
+      "M  V30 END BOND\nM  V30 END CTAB\nM  V30 BEGIN RGROUP 1\nM  V30 BEGIN CTAB\n"
+      "M  V30 COUNTS 1 0 0 0 0\nM  V30 BEGIN ATOM\nM  V30 1 O 0 0 0 0\nM  V30 END ATOM\n"
+      "M  V30 END CTAB\nM  V30 END RGROUP\nM  END\n";
+  s = ReadText(extended, 1);
+  ASSERT_NE(s, nullptr) << extended;
+  ExpectFlagAtTheRootsTopRight(s);
   DisposeSketch(s);
 }
 

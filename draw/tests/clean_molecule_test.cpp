@@ -92,8 +92,11 @@ TEST_F(CleanMoleculeCommand, UnevenBondsComeBackAtTheStandardLengthWithTheirBrac
     WithSketchWindow(window, [&](SketchWindowData* d) { ASSERT_TRUE(FirstBracketLeft(d->sketch, &leftBefore)); });
     Command(window, kSelectAll);
     if (!bracketsSelected) WithSketchWindow(window, [](SketchWindowData* d) { DeselectSgroups(d->sketch); });
+    // The component labels are up, as the chemistry inspector leaves them.
+    WithSketchWindow(window, [](SketchWindowData* d) { d->reactionLabelsShown = 1; });
     Command(window, kCleanMolecule);
     WithSketchWindow(window, [&](SketchWindowData* d) {
+      EXPECT_EQ(d->reactionLabelsShown, 0) << "component labels would stand where the atoms were";
       BondLengths(d->sketch, &after);
       ASSERT_TRUE(FirstBracketLeft(d->sketch, &leftAfter));
     });

@@ -105,11 +105,16 @@ Sketch* ReadRGfileBody(FILE* f) {
     logicTop = MoveObjToSketch(top, root, logic);
     CompactSketch(root, 1);
   }
+  // The root's flag object says it is chiral; the query as a whole is not.
+  root->flags &= ~kSketchChiral;
   int32_t rootGroup = AddChildSketchObj(top, root);
   if (rootGroup < 0) {
     DisposeSketch(root);
     return Fail(top);
   }
+  // A chiral flag read with the root stands where the reader put it, far
+  // from the structure: it goes to the root's top right, as in a molfile.
+  PlaceChiralFlags(top, 0);
   SkRect r = Bounds(top, rootGroup);
   MoveObj(top, rootGroup, 20 - r.left, 20 - r.top);
   r = Bounds(top, rootGroup);

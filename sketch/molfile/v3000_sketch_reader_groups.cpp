@@ -54,9 +54,14 @@ int BeginRgroup(CtabV3000Ops* o, int32_t, int32_t*) {
     s->top = NewSketch(8);
     if (!s->top) return 0;
     if (s->table) {
+      // The root's flag object says it is chiral; the query as a whole is not.
+      s->table->flags &= ~kSketchChiral;
       if (AddChildSketchObj(s->top, s->table) < 0) return 0;
       s->table = nullptr;
     }
+    // A chiral flag read with the root stands where the table put it, far
+    // from the structure: it goes to the root's top right, as in a molfile.
+    PlaceChiralFlags(s->top, 0);
     // The root molecule goes to the top of the page; the R-groups follow
     // below it.
     s->layout = {20, 20, 5760, 4320};

@@ -136,6 +136,7 @@ void CleanMoleculeCommand(Sketch* s) {
   if (brackets[0] && std::strcmp(text, brackets) == 0) {
     SaveUndoSnapshot();
     CleanBrackets(s);
+    HideReactionLabels();
     return;
   }
   if (AskLoseCoordsSelected(s, 0) != 1) return;
@@ -143,6 +144,8 @@ void CleanMoleculeCommand(Sketch* s) {
   UpdateDocumentBrackets(0);
   CleanMolecule(s);
   CleanBrackets(s);
+  // Component labels shown before would stand where the atoms were.
+  HideReactionLabels();
 }
 
 int DoObjectMenuCommand(Sketch* s, int32_t item) {

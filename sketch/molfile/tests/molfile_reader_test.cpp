@@ -202,6 +202,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"ChargeCountNine", 18, "M  CHG  9   3   1", kStageProperties},
                       BadCase{"ChargeOfAtomAfterTheLast", 18, "M  CHG  1   8   1", kStageProperties},
                       BadCase{"IsotopeFarFromNominal", 19, "M  ISO  1   2  40", kStageProperties},
+                      BadCase{"IsotopeThirteenAboveNominal", 19, "M  ISO  1   2  25", kStageProperties},
+                      BadCase{"IsotopeTwentyBelowNominal", 19, "M  ISO  1   2  -8", kStageProperties},
                       BadCase{"Intermediates", 3, "  7  6  1  0  0  0  0  0  0  1999 V2000", kStageCountsTaken},
                       BadCase{"OneDigitCounts", 3, "  7     1  0  0  0  0  0  0  0999 V2000", kStageCounts}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -307,6 +309,12 @@ TEST(MolfileReader, AtomFieldsAndTheirEdgeCases) {
     SketchGuard g{ReadText(OneAtom("C   0  0", "M  ISO  1   1  12\n"))};
     ASSERT_NE(g.s, nullptr);
     EXPECT_EQ(SkRec<SkAtom>(g.s, 0)->msdif, -19);  // the nominal mass marker
+  }
+  {
+    // Twelve above the nominal mass is the most an isotope may differ.
+    SketchGuard g{ReadText(OneAtom("C   0  0", "M  ISO  1   1  24\n"))};
+    ASSERT_NE(g.s, nullptr);
+    EXPECT_EQ(SkRec<SkAtom>(g.s, 0)->msdif, 12);
   }
   {
     // Outside the sketch range: the whole structure shrinks by 58/70.

@@ -9,6 +9,7 @@
 #include "sketch/model/obj_links.h"
 #include "sketch/model/sketch.h"
 #include "sketch/model/tests/sketch_fixtures.h"
+#include "sketch/molfile/molfile_fields.h"
 #include "sketch/molfile/molfile_io_state.h"
 #include "sketch/molfile/molfile_writer.h"
 #include "sketch/molfile/rxnfile.h"
@@ -43,7 +44,9 @@ TEST(MolfileWriter, ChargeAndRadicalCodes) {
     const char* list;  // a line the property block holds, or ""
   } cases[] = {{-1, 0, "  5", "M  CHG  1   1  -1"}, {4, 0, "  0", "M  CHG  1   1   4"},
                {0, 2, "  4", "M  RAD  1   1   2"},  {1, 2, "  0", "M  RAD  1   1   2"},
-               {3, 0, "  1", "M  CHG  1   1   3"},  {0, 0, "  0", ""}};
+               {3, 0, "  1", "M  CHG  1   1   3"},  {0, 0, "  0", ""},
+               // The ends of the code's range: -3 is the last charge it holds.
+               {-3, 0, "  7", "M  CHG  1   1  -3"}, {-4, 0, "  0", "M  CHG  1   1  -4"}};
   for (const auto& c : cases) {
     SketchHolder s(NewSketch(2));
     auto atoms = AddChain(s, 1, 1440, 960);
@@ -101,19 +104,38 @@ TEST(MolfileWriter, TheNominalMassMarkerWritesTheMassInTheIsotopeList) {
   EXPECT_NE(text.find("M  ISO  1   1  12"), std::string::npos) << text;
 }
 
+// The atom block's mass column holds differences of -3 to 4 only; every
+// isotope also goes into "M  ISO".
+TEST(MolfileWriter, TheMassColumnHoldsSmallDifferencesOnly) {
+  struct Case {
+    int8_t msdif;
+    const char* column;  // columns 34-35
+    const char* list;
+  } cases[] = {{4, " 4", "M  ISO  1   1  16"}, {5, " 0", "M  ISO  1   1  17"},
+               {-3, "-3", "M  ISO  1   1   9"}, {-4, " 0", "M  ISO  1   1   8"}};
+  for (const Case& c : cases) {
+    SketchHolder s(NewSketch(2));
+    auto atoms = AddChain(s, 1, 0, 0);
+    AtomRec(s, atoms[0])->msdif = c.msdif;
+    std::string text = WriteText(s);
+    EXPECT_EQ(AtomLine(text, 1).substr(34, 2), c.column) << text;
+    EXPECT_NE(text.find(c.list), std::string::npos) << text;
+  }
+}
+
 TEST(MolfileWriter, RegistryNumbersGoToTheHeaderOrToARegistryLine) {
-  for (uint32_t reg : {123u, 1234567u}) {
+  for (uint32_t reg : {123u, 999999u, 1000000u, 1234567u}) {
     SketchHolder s(NewSketch(2));
     ASSERT_EQ(AddNoStructureObj(s, nullptr, reg, {0, 0}), 0);
     std::string text = WriteText(s);
     auto lines = SplitLines(text);
     if (reg < 1000000) {
       ASSERT_EQ(lines[1].size(), 52u);
-      EXPECT_EQ(lines[1].substr(46), "   123");
+      EXPECT_EQ(lines[1].substr(46), FormatLine("%6u", reg));
       EXPECT_EQ(text.find("M  REG"), std::string::npos);
     } else {
       EXPECT_EQ(lines[1].size(), 22u);
-      EXPECT_NE(text.find("M  REG 1234567"), std::string::npos);
+      EXPECT_NE(text.find(FormatLine("M  REG %u\n", reg)), std::string::npos) << text;
     }
     Sketch* back = ReadText(text);
     ASSERT_NE(back, nullptr);

@@ -10,6 +10,9 @@
 #include "sketch/molfile/molfile_writer.h"
 #include "sketch/molfile/rgfile.h"
 #include "sketch/molfile/tests/molfile_test_support.h"
+#include "sketch/chem/records/atom_access.h"
+#include "sketch/model/tests/sketch_fixtures.h"
+#include "sketch/view/object_bounds.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +117,78 @@ TEST(RGfile, RootGroupsAndLogicReadAndWriteBack) {
   EXPECT_EQ(second.members, first.members);
   EXPECT_EQ(second.firstNumber, 7);
   DisposeSketch(back);
+}
+
+void Replace(std::string* text, const std::string& from, const std::string& to) {
+  size_t at = text->find(from);
+  ASSERT_NE(at, std::string::npos) << from;
+  text->replace(at, from.size(), to);
+}
+
+// The root's chiral flag beside its structure: right of its atoms, level
+// with them, and near.
+void ExpectFlagAtTheRootsTopRight(Sketch* s) {
+  Sketch* root = nullptr;
+  for (int32_t i = 0; i < s->itemCount && !root; ++i)
+    if (s->items[i].type == kObjMolGroup && GetMolType(s, i) != kMolTypeChain) root = GetObjChildSketch(s, i);
+  ASSERT_NE(root, nullptr);
+  EXPECT_FALSE(root->flags & kSketchChiral);
+  int32_t flag = FindNextObjOfType(root, kObjChiral, 0);
+  ASSERT_GE(flag, 0);
+  int32_t right = INT32_MIN, top = INT32_MAX, bottom = INT32_MIN;
+  for (int32_t k = 0; k < root->itemCount; ++k) {
+    if (!root->items[k].rec || root->items[k].type != kObjAtom) continue;
+    SkPoint p = SkGetAtomPoint(root, k);
+    right = std::max(right, p.x), top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+  }
+  CalcObjectBounds(root, flag);
+  SkRect f = SkHeader(root, flag)->bounds;
+  EXPECT_GE(f.left, right);
+  EXPECT_LT(f.left - right, 720);
+  EXPECT_LE(f.top, bottom);
+  EXPECT_GE(f.bottom, top - 240);
+}
+
+// A root read with the chiral flag set shows its flag at its top right,
+// not where the reader first put it, far left of the structure; in both
+// forms of the file.
+TEST(RGfile, TheRootsChiralFlagStandsAtItsTopRight) {
+  ScopedVirtualDrawing drawing;  // the items' boxes measured as drawn
+  std::string text = Query("$RGP\n   1\n" + Member("O") + "$END RGP\n");
+  Replace(&text, "  2  1  0  0  0", "  2  1  0  0  1");
+  // The root well right of where the reader puts a chiral flag.
+  Replace(&text, "    0.0000    0.0000    0.0000 C", "    6.0000   -3.0000    0.0000 C");
+  Replace(&text, "    1.0000    0.0000    0.0000 R#", "    7.0000   -3.0000    0.0000 R#");
+  Sketch* s = ReadText(text, 1);
+  ASSERT_NE(s, nullptr) << text;
+  ExpectFlagAtTheRootsTopRight(s);
+  DisposeSketch(s);
+
+  std::string extended =
+      "query\n  -VOKA-  0101261200\n\n  0  0  0     0  0              0 V3000\n"
+      "M  V30 BEGIN CTAB\nM  V30 COUNTS 2 1 0 0 1\nM  V30 BEGIN ATOM\nM  V30 1 C 6 -3 0 0\n"
+      "M  V30 2 R# 7 -3 0 0 RGROUPS=(1 1)\nM  V30 END ATOM\nM  V30 BEGIN BOND\nM  V30 1 1 1 2\n"
+      "M  V30 END BOND\nM  V30 END CTAB\nM  V30 BEGIN RGROUP 1\nM  V30 BEGIN CTAB\n"
+      "M  V30 COUNTS 1 0 0 0 0\nM  V30 BEGIN ATOM\nM  V30 1 O 0 0 0 0\nM  V30 END ATOM\n"
+      "M  V30 END CTAB\nM  V30 END RGROUP\nM  END\n";
+  s = ReadText(extended, 1);
+  ASSERT_NE(s, nullptr) << extended;
+  ExpectFlagAtTheRootsTopRight(s);
+  DisposeSketch(s);
+}
+
+// The R-logic text stands 100 units right of the root, level with its top.
+TEST(RGfile, TheLogicStandsBesideTheRoot) {
+  ScopedVirtualDrawing drawing;
+  Sketch* s = ReadText(Query("$RGP\n   1\n" + Member("O") + "$END RGP\n"), 1);
+  ASSERT_NE(s, nullptr);
+  int32_t logic = FindNextObjOfType(s, kObjRLogic, 0);
+  ASSERT_GE(logic, 0);
+  SkRect root = RootBox(s), text = SkHeader(s, logic)->bounds;
+  EXPECT_EQ(text.left, root.right + 100);
+  EXPECT_EQ(text.top, root.top);
+  EXPECT_EQ(root.top, 20);
+  DisposeSketch(s);
 }
 
 TEST(RGfile, EmptyMembersAreSkippedAndEmptyGroupsGetNoLabel) {

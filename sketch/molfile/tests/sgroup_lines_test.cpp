@@ -8,7 +8,9 @@
 #include "sketch/model/grouping.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
+#include "sketch/molfile/molfile_fields.h"
 #include "sketch/molfile/sgroup_lines.h"
+#include "sketch/molfile/sgroup_staging.h"
 #include "sketch/molfile/tests/molfile_test_support.h"
 #include "sketch/residues/residue_output.h"
 
@@ -109,6 +111,38 @@ TEST(SgroupLines, BracketsBeyondTheRecordsRoomAreRefused) {
   ASSERT_GE(g, 0);
   EXPECT_EQ(SkGetSgroupBracketCount(s, g), kStagedBrackets);
   DisposeSketch(s);
+}
+
+// An S-group keeps six attachment points; a seventh is not stored, and
+// expanded-superatom lines name at most fifteen S-groups.
+TEST(SgroupLines, SixAttachmentPointsAndFifteenExpandedNumbers) {
+  ResetSgroupStaging();
+  int unknown = 0;
+  auto sap = [](int32_t first, int32_t count) {
+    std::string line = FormatLine("M  SAP %3d%3d", 1, count);
+    for (int32_t a = first; a < first + count; ++a) line += FormatLine("%4d%4d %c%c", a, 0, '0' + a, 'l');
+    return line;
+  };
+  ASSERT_EQ(ReadSgroupLine(nullptr, "M  STY  1   1 SUP", 16, 15, &unknown, 0), 1);
+  ASSERT_EQ(ReadSgroupLine(nullptr, sap(1, 4).c_str(), 16, 15, &unknown, 0), 1);
+  ASSERT_EQ(ReadSgroupLine(nullptr, sap(5, 3).c_str(), 16, 15, &unknown, 0), 1);
+  StagedSgroup* r = GetStagedSgroup(1);
+  ASSERT_NE(r, nullptr);
+  ASSERT_EQ(r->attach.size(), 6u);
+  EXPECT_EQ(r->attach.back().atom, 5);  // atom 6, 0-based
+  EXPECT_EQ(r->attach.back().side, -1);
+  ResetSgroupStaging();
+
+  for (int32_t count : {15, 16}) {
+    ASSERT_EQ(ReadSgroupLine(nullptr, "M  STY  1   1 SUP", 16, 15, &unknown, 0), 1);
+    std::string sds = FormatLine("M  SDS EXP%3d", count);
+    for (int32_t k = 0; k < count; ++k) sds += FormatLine("%4d", 1);
+    ASSERT_EQ(ReadSgroupLine(nullptr, sds.c_str(), 16, 15, &unknown, 0), 1);
+    r = GetStagedSgroup(1);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ((r->flags & kStagedExpanded) != 0, count == 15) << count;
+    ResetSgroupStaging();
+  }
 }
 
 TEST(SgroupLines, HugeNumbersAndUnknownTypesAreNoted) {

@@ -98,7 +98,7 @@ TEST(V3000Writer, LongValueIsCutAfter72AndReadBack) {
 
 TEST(V3000Writer, ContentOf73FitsOneLineAnd74IsCut) {
   // "1 " + type + " 0 0 0 0" is 10 characters around the type.
-  for (size_t content : {73u, 74u}) {
+  for (size_t content : {73u, 74u, 75u}) {
     Writing w;
     w.na = 1;
     w.types = {std::string(content - 10, 'Q')};
@@ -107,8 +107,10 @@ TEST(V3000Writer, ContentOf73FitsOneLineAnd74IsCut) {
       EXPECT_EQ(w.output.at(3).size(), 80u);
       EXPECT_EQ(w.output.at(4), "M  V30 END ATOM");
     } else {
+      // Cut after the last blank up to position 71: at 70 for 74, at 71
+      // itself for 75, so both leave the last two values.
       EXPECT_EQ(w.output.at(3).back(), '-');
-      EXPECT_EQ(w.output.at(4), "M  V30 0 0");  // cut after the last blank up to 71
+      EXPECT_EQ(w.output.at(4), "M  V30 0 0") << content;
     }
   }
 }

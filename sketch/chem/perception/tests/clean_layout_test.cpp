@@ -118,7 +118,12 @@ TEST(CleanLayout, QuaternaryChainCarbonSpreadsAt90Degrees) {
 TEST(CleanLayout, DrawnAnglesSnapToTheTable) {
   struct Case {
     double drawn, expected;
-  } cases[] = {{50, 360.0 / 7}, {100, 100}, {0, 15}, {44, 45}, {88, 90}, {120, 120}, {180, 165}};
+  } cases[] = {{50, 360.0 / 7}, {100, 100}, {0, 15}, {44, 45}, {88, 90}, {120, 120}, {180, 165},
+               // Either side of each step of the snapping table: every
+               // cos² bound decides between its two neighbouring angles.
+               {19, 15}, {20, 24}, {26, 24}, {27, 30}, {32, 30}, {33, 36}, {37, 36}, {38, 40}, {42, 40},
+               {47, 45}, {48, 360.0 / 7}, {55, 60}, {64, 60}, {65, 72}, {74, 72}, {75, 80}, {81, 80},
+               {82, 90}};
   for (const Case& c : cases) {
     SketchHolder s(NewSketch(8));
     double r = c.drawn * M_PI / 180;
@@ -248,6 +253,66 @@ TEST(CleanRings, LargeRingIsCutAtItsLongestBondAndChainsHaveNoSlots) {
     if (b == cut) continue;
     EXPECT_NEAR(Dist(P(s, a[i]), P(s, a[(i + 1) % 14])), L, 4) << i;
   }
+}
+
+// The longest drawn bond is judged by max + 35 % of min of its offsets: a
+// bond of (300, 300) counts 405, so it loses to a level one of 420 and
+// wins over one of 400.
+TEST(CleanRings, TheCutGoesToTheBondLongestByTheDrawnEstimate) {
+  for (int32_t level : {420, 400}) {
+    SketchHolder s(NewSketch(64));
+    int32_t back = (level - 300) / 5;
+    std::vector<SkPoint> steps = {{300, 300}, {0, 200},    {0, 200},    {0, 200},    {-level, 0},
+                                  {0, -200},  {0, -200},   {0, -200},   {0, -200},   {back, -20},
+                                  {back, -20}, {back, -20}, {back, -20}, {back, -20}};
+    std::vector<SkPoint> pts;
+    SkPoint at = {0, 0};
+    for (SkPoint d : steps) {
+      pts.push_back(at);
+      at = {at.x + d.x, at.y + d.y};
+    }
+    ASSERT_EQ(at.x, 0);
+    ASSERT_EQ(at.y, 0);
+    auto a = AddAtoms(s, pts);
+    for (int i = 0; i < 14; ++i) AddBondObj(s, 1, a[i], a[(i + 1) % 14]);
+    PerceiveRings(s, kPerceiveRingClosures);
+    CleanWork w;
+    ASSERT_EQ(LoadCleanWork(w, s), 1);
+    AnalyseCleanRings(w);
+    int32_t flat = w.BondBetween(4, 5), diagonal = w.BondBetween(0, 1);
+    ASSERT_GE(flat, 0);
+    ASSERT_GE(diagonal, 0);
+    EXPECT_EQ(w.cutBond[flat], level > 405 ? 1 : 0) << level;
+    EXPECT_EQ(w.cutBond[diagonal], level > 405 ? 0 : 1) << level;
+  }
+}
+
+// Two substituents drawn on the same spot snap to the same place; the
+// second then moves by a fifth of the reference bond in x and a quarter in
+// y, the reference being the ring neighbour it was placed from.
+TEST(CleanLayout, ASiblingPlacedOnAnotherIsNudgedAlongTheReferenceBond) {
+  SketchHolder s(NewSketch(64));
+  std::vector<SkPoint> pts;
+  for (int i = 0; i < 14; ++i)
+    pts.push_back({static_cast<int32_t>(900 * std::cos(2 * M_PI * i / 14)),
+                   static_cast<int32_t>(900 * std::sin(2 * M_PI * i / 14))});
+  SkPoint out = {pts[5].x * 13 / 10, pts[5].y * 13 / 10};
+  pts.push_back(out);
+  pts.push_back(out);
+  auto a = AddAtoms(s, pts);
+  for (int i = 0; i < 14; ++i) AddBondObj(s, 1, a[i], a[(i + 1) % 14]);
+  AddBondObj(s, 1, a[5], a[14]);
+  AddBondObj(s, 1, a[5], a[15]);
+  ASSERT_EQ(LayoutMolecule(s, -1), 1);
+  SkPoint v1 = P(s, a[14]), v2 = P(s, a[15]), centre = P(s, a[5]);
+  int32_t dx = v2.x - v1.x, dy = v2.y - v1.y;
+  bool matched = false;
+  for (int n : {4, 6}) {
+    int32_t ex = P(s, a[n]).x - centre.x, ey = P(s, a[n]).y - centre.y;
+    if (std::abs(dx - ex / 5) <= 1 && std::abs(dy - ey / 4) <= 1) matched = true;
+  }
+  EXPECT_TRUE(matched) << dx << " " << dy;
+  EXPECT_GT(std::abs(dx) + std::abs(dy), 20) << "the two stay apart";
 }
 
 TEST(CleanLayout, NaphthaleneBecomesTwoRegularHexagons) {

@@ -189,3 +189,33 @@ TEST_F(SequenceObjectsPage, ChangingTheUnitKeepsTheNumber) {
   Command(30208 + 1, 0, 1192);  // back to inches, as the settings have it
   EXPECT_EQ(IsSequenceFormatEdited(), 0);
 }
+
+// The preview is what a person sees in its frame after the whole page
+// has been painted again, frame included; the Wrap spin's arrow steps the
+// field by one within its limits.
+TEST_F(SequenceObjectsPage, ThePreviewShowsInItsFrameAndTheWrapArrowStepsByOne) {
+  HWND page = record_->window;
+  HWND frame = GetDlgItem(page, 1813);
+  ASSERT_NE(frame, 0u);
+  RedrawWindow(page, nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  RECT inside;
+  GetClientRect(frame, &inside);
+  int dark = 0;
+  HDC dc = GetDC(frame);
+  for (int y = inside.top + 3; y < inside.bottom - 3; ++y)
+    for (int x = inside.left + 3; x < inside.right - 3; ++x) {
+      COLORREF c = GetPixel(dc, x, y);
+      if (c != CLR_INVALID && GetRValue(c) < 128 && GetGValue(c) < 128 && GetBValue(c) < 128) ++dark;
+    }
+  ReleaseDC(frame, dc);
+  // Each residue box alone is outlined by a few dozen pixels.
+  EXPECT_GT(dark, 100);
+  HWND wrap = GetDlgItem(page, 1801);
+  ASSERT_NE(wrap, 0u);
+  SetDlgItemTextA(page, 1801, "0");
+  RECT spin;
+  GetClientRect(wrap, &spin);
+  SendMessageA(wrap, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(spin.right - 3, 2));
+  SendMessageA(wrap, WM_LBUTTONUP, 0, MAKELPARAM(spin.right - 3, 2));
+  EXPECT_EQ(Text(1801), "1");
+}

@@ -219,3 +219,22 @@ TEST_F(SequenceObjectsPage, ThePreviewShowsInItsFrameAndTheWrapArrowStepsByOne) 
   SendMessageA(wrap, WM_LBUTTONUP, 0, MAKELPARAM(spin.right - 3, 2));
   EXPECT_EQ(Text(1801), "1");
 }
+
+// Each unit popup leaves room beside its arrow for the longest unit it
+// shows, so "cm" is read whole.
+TEST_F(SequenceObjectsPage, TheUnitPopupsShowTheirUnitsWhole) {
+  for (int32_t id : {30208, 30464, 30720}) {
+    HWND popup = GetDlgItem(record_->window, id);
+    ASSERT_NE(popup, 0u) << id;
+    RECT rc;
+    GetClientRect(popup, &rc);
+    HDC dc = GetDC(popup);
+    HGDIOBJ was = SelectObject(dc, static_cast<HGDIOBJ>(SendMessageA(popup, WM_GETFONT, 0, 0)));
+    SIZE text{};
+    GetTextExtentPoint32A(dc, "cm", 2, &text);
+    SelectObject(dc, was);
+    ReleaseDC(popup, dc);
+    // The arrow takes a square at the right end; a few pixels of margin.
+    EXPECT_GE(rc.right - rc.bottom - 4, text.cx) << id;
+  }
+}

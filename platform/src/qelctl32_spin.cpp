@@ -186,7 +186,8 @@ LRESULT CopyValue(double v, const std::string& text, const SpinState* s, WPARAM 
 double ValueOf(const SpinState* s, LPARAM lp, std::string* text) {
   text->clear();
   if (Real(s)) return lp != 0 ? *reinterpret_cast<const double*>(lp) : 0.0;
-  if (Integer(s)) return static_cast<double>(static_cast<int32_t>(lp));
+  // The framework sends the value's address for either number type.
+  if (Integer(s)) return lp != 0 ? static_cast<double>(*reinterpret_cast<const int32_t*>(lp)) : 0.0;
   if (lp == 0) return 0.0;
   *text = reinterpret_cast<const char*>(lp);
   double v = 0;

@@ -71,6 +71,13 @@ BOOL Inject(HWND hwnd, int x, int y, int button, Mouse kind) {
   if (capture == 0) {
     hit = SendMessageA(target, WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y));
     if ((tw = WinGet(target)) == nullptr) return FALSE;
+    // A child that lets the mouse through (a label, a frame) leaves it to
+    // the window beneath it: its parent.
+    while (hit == HTTRANSPARENT && tw->IsChildStyle() && WinGet(tw->parent) != nullptr) {
+      target = tw->parent;
+      hit = SendMessageA(target, WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y));
+      if ((tw = WinGet(target)) == nullptr) return FALSE;
+    }
   }
   bool eat = false;
   if (kind == Mouse::Down && capture == 0) {

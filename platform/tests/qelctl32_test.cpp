@@ -10,7 +10,7 @@ namespace {
 
 constexpr UINT kSpinGetMax = 1083, kSpinSetMax = 1084, kSpinGetMin = 1085, kSpinGetFormat = 1126,
                kSpinSetFormat = 1127, kSpinGetKind = 1132, kSpinGetType = 1134, kSpinSteppedUp = 1475,
-               kSpinGetInc = 1476, kSpinStepUp = 1204;
+               kSpinGetInc = 1476, kSpinStepUp = 1204, kSpinSetMin = 1086, kSpinSetInc = 1477;
 constexpr UINT kTabGetCur = 1035, kTabSetCur = 1036, kTabGetCount = 1037, kTabEnable = 1044,
                kTabDisplayRect = 1076;
 
@@ -52,6 +52,32 @@ TEST_F(QelCtl, SpinFieldStepsWithinItsBounds) {
   SetWindowTextA(spin, "abc");  // letters: not a number, starts afresh
   Arrow(spin, true);
   EXPECT_EQ(Text(spin), "2");
+}
+
+// Bounds set by a program arrive as the address of the value, for whole
+// numbers as for reals: a field whose bounds were set steps within them.
+TEST_F(QelCtl, AWholeNumberFieldTakesTheBoundsAProgramSets) {
+  HWND top = MakeTop("Top");
+  HWND spin = Spin(top, "%nI|0;999;1|");
+  ASSERT_NE(spin, 0u);
+  int32_t lo = 2, hi = 40, step = 5;
+  SendMessageA(spin, kSpinSetMin, 0, reinterpret_cast<LPARAM>(&lo));
+  SendMessageA(spin, kSpinSetMax, 0, reinterpret_cast<LPARAM>(&hi));
+  SendMessageA(spin, kSpinSetInc, 0, reinterpret_cast<LPARAM>(&step));
+  int32_t got = 0;
+  SendMessageA(spin, kSpinGetMax, 4, reinterpret_cast<LPARAM>(&got));
+  EXPECT_EQ(got, 40);
+  SendMessageA(spin, kSpinGetMin, 4, reinterpret_cast<LPARAM>(&got));
+  EXPECT_EQ(got, 2);
+  SetWindowTextA(spin, "0");
+  Arrow(spin, true);
+  EXPECT_EQ(Text(spin), "5");
+  SetWindowTextA(spin, "0");
+  Arrow(spin, false);
+  EXPECT_EQ(Text(spin), "2");
+  SetWindowTextA(spin, "38");
+  Arrow(spin, true);
+  EXPECT_EQ(Text(spin), "40");
 }
 
 TEST_F(QelCtl, SpinFieldAnswersItsRequests) {

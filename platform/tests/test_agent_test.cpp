@@ -50,6 +50,36 @@ TEST_F(TestAgent, ClicksReachTheWindowUnderThePointOrTheCapture) {
   EXPECT_FALSE(VokaAgentClick(static_cast<HWND>(0x01000044), 1, 1, VOKA_BUTTON_LEFT));
 }
 
+// A label or a frame lets the mouse through to the window beneath it, as a
+// dialog that draws a preview inside a frame needs; one that asks to be
+// told of clicks keeps them.
+TEST_F(TestAgent, AFrameLetsThePressThroughToItsParent) {
+  HWND top = MakeTop("T", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200);
+  HWND frame = CreateWindowExA(0, "Static", "", WS_CHILD | WS_VISIBLE | SS_BLACKFRAME, 100, 100, 50, 50, top,
+                               static_cast<HMENU>(7), 0, nullptr);
+  ASSERT_NE(frame, 0u);
+  Pump();
+  Log().clear();
+  ASSERT_TRUE(VokaAgentClick(top, 110, 120, VOKA_BUTTON_LEFT));
+  Pump();
+  std::vector<Received> m = MouseMessages();
+  ASSERT_EQ(m.size(), 2u);
+  EXPECT_EQ(m[0].hwnd, top);
+  EXPECT_EQ(m[0].msg, static_cast<UINT>(WM_LBUTTONDOWN));
+  EXPECT_EQ(GET_X_LPARAM(m[0].lp), 110);  // the parent's own coordinates
+  EXPECT_EQ(GET_Y_LPARAM(m[0].lp), 120);
+  DestroyWindow(frame);
+  HWND told = CreateWindowExA(0, "Static", "", WS_CHILD | WS_VISIBLE | SS_BLACKFRAME | SS_NOTIFY, 100, 100, 50, 50,
+                              top, static_cast<HMENU>(8), 0, nullptr);
+  ASSERT_NE(told, 0u);
+  Pump();
+  Log().clear();
+  ASSERT_TRUE(VokaAgentClick(top, 110, 120, VOKA_BUTTON_LEFT));
+  Pump();
+  for (const Received& r : MouseMessages()) EXPECT_NE(r.hwnd, top);
+  DestroyWindow(told);
+}
+
 TEST_F(TestAgent, DoubleClicksNeedTheClassStyleAndTheTime) {
   HWND top = MakeTop("T", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);  // the class has CS_DBLCLKS
   Pump();

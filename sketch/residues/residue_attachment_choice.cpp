@@ -20,6 +20,7 @@
 #include "sketch/model/obj_links.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/residues/residue_attachments.h"
+#include "sketch/residues/preview_frame.h"
 #include "sketch/residues/residue_parts.h"
 #include "sketch/residues/residue_record.h"
 #include "sketch/residues/residue_windows.h"
@@ -122,13 +123,24 @@ int32_t PickAtom(HWND dialog, int x, int y, Sketch** level) {
   return atom >= 0 ? atom : -1;
 }
 
-// Runs draw with the dialog as the drawing target, sketch units of the
-// copy mapped onto the preview as PickAtom reads them and clipped to it.
+// Runs draw with the preview control's own window as the drawing target
+// (it lies above the dialog and would cover a drawing made beneath it),
+// sketch units of the copy mapped onto the preview as PickAtom reads them
+// and clipped to it.
 template <class Draw>
 void InPreview(QELWindowRecord* d, Draw draw) {
+  HWND frame = d && g_choice.copy && d->window ? GetDlgItem(d->window, kPreview) : HWND{};
+  if (!frame) return;
   RECT r{};
-  if (!d || !g_choice.copy || !QELGetDlgItemRect(d, kPreview, &r)) return;
+  GetClientRect(frame, &r);
+  if (r.right <= 0 || r.bottom <= 0) return;
   if (!QELPushWindow(d)) return;
+  HDC dc = GetDC(frame);
+  if (!dc) {
+    QELPopWindow();
+    return;
+  }
+  QELSwapTargetDC(dc);
   double k = Scale(r);
   double cx = (g_choice.view.left + g_choice.view.right) / 2.0, cy = (g_choice.view.top + g_choice.view.bottom) / 2.0;
   double hw = (r.right - r.left) / 2.0 / k, hh = (r.bottom - r.top) / 2.0 / k;
@@ -136,6 +148,8 @@ void InPreview(QELWindowRecord* d, Draw draw) {
          static_cast<LONG>(std::lround(cx + hw)), static_cast<LONG>(std::lround(cy + hh))};
   draw(r, v, k);
   QELSetVirtualOff();
+  QELSwapTargetDC(0);
+  ReleaseDC(frame, dc);
   QELPopWindow();
 }
 
@@ -185,6 +199,7 @@ int32_t ChoiceEvent(QELEvent* event) {
       QELLoadString(g_choice.from ? kTextFrom : kTextTo, text, sizeof text);
       SetDlgItemTextA(dialog, kText, text);
       EnableWindow(GetDlgItem(dialog, IDOK), FALSE);
+      PaintAfterFrame(GetDlgItem(dialog, kPreview), PaintPreview);
       return 1;
     }
     case WM_PAINT:

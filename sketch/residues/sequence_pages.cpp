@@ -5,6 +5,7 @@
 #include "core/framework/framework_messages.h"
 #include "core/menus/popup_control.h"
 #include "platform/platform.h"
+#include "sketch/residues/preview_frame.h"
 #include "sketch/residues/sequence_layout.h"
 #include "sketch/residues/sequence_preview.h"
 #include "sketch/residues/sequence_typing.h"
@@ -141,6 +142,14 @@ bool SameLayout(const SequenceFormat& a, const SequenceFormat& b) {
 
 Sketch* WindowSketch() { return GetWindowSketch(GetSketchWindow()); }
 
+void PaintSettingsPreview(QELWindowRecord* d) {
+  if (g_edited) DrawSequencePreview(d, kSettings.preview, g_edited);
+}
+
+void PaintObjectsPreview(QELWindowRecord* d) {
+  if (g_objects.active) DrawSequencePreview(d, kObjects.preview, &g_objects.copy);
+}
+
 }  // namespace
 
 int32_t SequenceDelimiterOfChoice(int32_t choice) {
@@ -163,7 +172,8 @@ void ShowSequenceSettingsPage(QELWindowRecord* d, SequenceFormat* record) {
   Check(d, kShowLeavingGroups, record->showLeavingGroups);
   FillComboFromStrings(d, kDelimiterCombo, kFirstDelimiterString, kLastDelimiterString);
   QELComboBoxSetCurrent(d, kDelimiterCombo, SequenceDelimiterChoice(record->delimiter) + 1);
-  InvalidateRect(d->window, nullptr, FALSE);
+  PaintAfterFrame(GetDlgItem(d->window, kSettings.preview), PaintSettingsPreview);
+  DrawSequencePreview(d, kSettings.preview, record);
 }
 
 void ReadSequenceSettingsPage(QELWindowRecord* d, SequenceFormat* out) {
@@ -234,7 +244,8 @@ int32_t SequenceObjectPageProc(QELEvent* event, int32_t) {
       g_edited = &g_objects.copy;
       FillSpacing(d, kObjects, g_objects.copy);
       g_objects.active = true;
-      InvalidateRect(d->window, nullptr, FALSE);
+      PaintAfterFrame(GetDlgItem(d->window, kObjects.preview), PaintObjectsPreview);
+      DrawSequencePreview(d, kObjects.preview, &g_objects.copy);
       return 1;
     case QELM_TABCHANGE:
       if (!g_objects.active) return 1;

@@ -7,6 +7,7 @@
 #include "core/fonts/font_cache.h"
 #include "sketch/residues/residue_map.h"
 #include "sketch/view/default_text_font.h"
+#include "sketch/view/molecule_font_table.h"
 #include "sketch/view/page_zoom.h"
 
 #include <algorithm>
@@ -27,11 +28,13 @@ std::vector<SequencePreviewPart> LayoutSequencePreview(const RECT& rect, const S
                                                        int32_t h, int32_t codeLength, int32_t pixel) {
   std::vector<SequencePreviewPart> parts;
   int32_t codeWidth = w * (codeLength > 0 ? codeLength : 1);
+  // Each point is the top-left corner of what is drawn there, so the first
+  // row lies wholly inside the margin.
   POINT at{rect.left + kMargin, rect.top + kMargin};
   if (f.showLeavingGroups) {
-    parts.push_back({SequencePreviewPart::kLeavingLabel, RECT{at.x, at.y - h, at.x + w, at.y}, {}, {}});
+    parts.push_back({SequencePreviewPart::kLeavingLabel, RECT{at.x, at.y, at.x + w, at.y + h}, {}, {}});
     POINT end{at.x + w + w / 2 + kLeavingReach, at.y};
-    parts.push_back({SequencePreviewPart::kLeavingBond, {}, POINT{at.x + w, at.y - h / 2}, POINT{end.x, end.y - h / 2}});
+    parts.push_back({SequencePreviewPart::kLeavingBond, {}, POINT{at.x + w, at.y + h / 2}, POINT{end.x, end.y + h / 2}});
     at = end;
   }
   const int32_t lineLeft = at.x;
@@ -54,10 +57,10 @@ std::vector<SequencePreviewPart> LayoutSequencePreview(const RECT& rect, const S
     }
     if (previous.x >= rect.left && previous.x <= rect.right) {
       parts.push_back({SequencePreviewPart::kResidueBox,
-                       RECT{previous.x, previous.y - h, previous.x + codeWidth, previous.y}, {}, {}});
+                       RECT{previous.x, previous.y, previous.x + codeWidth, previous.y + h}, {}, {}});
       if (f.showSequenceBonds && !wrapNow)
-        parts.push_back({SequencePreviewPart::kSequenceBond, {}, POINT{previous.x + codeWidth, previous.y - h / 2},
-                         POINT{at.x, at.y - h / 2}});
+        parts.push_back({SequencePreviewPart::kSequenceBond, {}, POINT{previous.x + codeWidth, previous.y + h / 2},
+                         POINT{at.x, at.y + h / 2}});
     }
     // Without any line spacing the next line would cover this one.
     if (wrapNow && lineStep <= 0) break;
@@ -68,12 +71,30 @@ std::vector<SequencePreviewPart> LayoutSequencePreview(const RECT& rect, const S
 }
 
 void DrawSequencePreview(QELWindowRecord* dialog, int32_t control, const SequenceFormat* format) {
+  // The preview goes into the control's own window: the frame lies above
+  // the dialog and covers whatever the dialog draws beneath it.
+  HWND frame = dialog && format && dialog->window ? GetDlgItem(dialog->window, control) : HWND{};
+  if (!frame) return;
   RECT r{};
-  if (!dialog || !format || !QELGetDlgItemRect(dialog, control, &r)) return;
+  GetClientRect(frame, &r);
+  if (r.right <= 0 || r.bottom <= 0) return;
+  MSToQELRect(&r);
   if (!QELPushWindow(dialog)) return;
+  HDC dc = GetDC(frame);
+  if (!dc) {
+    QELPopWindow();
+    return;
+  }
+  QELSwapTargetDC(dc);
   QELEraseRect(&r);
   QELFrameRect(&r);
   SetPreviewMapping(dialog, SkPoint{0, 0}, kPreviewPercent);
+  // The parts are laid out and drawn in the preview's sketch units, the
+  // letters measured in the default text font at that scale.
+  int wasVirtual = QELIsVirtualOn();
+  QELSetVirtualOn();
+  HFONT wasFont = QELGetFont();
+  SelectTableFont(AddDefaultFont());
   RECT v = r;
   QELLocalToVirtualRect(&v);
   QELClipRect(&v);
@@ -88,7 +109,7 @@ void DrawSequencePreview(QELWindowRecord* dialog, int32_t control, const Sequenc
         QELFrameRect(&p.box);
         break;
       case SequencePreviewPart::kLeavingLabel:
-        QELDrawText(p.box.left, p.box.bottom, "L", 1);
+        QELDrawText(p.box.left, p.box.top, "L", 1);
         break;
       default:
         QELMoveTo(p.from.x, p.from.y);
@@ -96,5 +117,9 @@ void DrawSequencePreview(QELWindowRecord* dialog, int32_t control, const Sequenc
         break;
     }
   }
+  QELSetFont(wasFont);
+  if (!wasVirtual) QELSetVirtualOff();
+  QELSwapTargetDC(0);
+  ReleaseDC(frame, dc);
   QELPopWindow();
 }

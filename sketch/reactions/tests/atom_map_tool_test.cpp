@@ -112,6 +112,17 @@ TEST_F(AtomMapTool, PairingKeepsEveryMapOneToManyAtMost) {
   EXPECT_EQ(CheckAtomMaps(Current(), 0), 0);
 }
 
+// The mirror case: one reactant atom to two product atoms, after which no
+// second reactant atom may join the number.
+TEST_F(AtomMapTool, ANumberOnTwoProductAtomsTakesNoSecondReactantAtom) {
+  Drag({0, 0}, {1700, 0});
+  Drag({1900, 0}, {0, 0});  // a second product atom to the mapped reactant atom
+  EXPECT_EQ(MapAt(1900), 1);
+  Drag({600, 0}, {1700, 0});  // then a second reactant atom: refused
+  EXPECT_EQ(MapAt(600), 0);
+  EXPECT_EQ(CheckAtomMaps(Current(), 0), 0);
+}
+
 TEST_F(AtomMapTool, ABondStepsThroughTheReactingCentreCycle) {
   int32_t expected[] = {4, 8, 12, 15, 1, 4};
   Sketch* level = nullptr;

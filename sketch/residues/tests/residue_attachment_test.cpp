@@ -146,18 +146,23 @@ TEST_F(ResidueAttachmentDrawn, ThePreviewShowsTheResidueAndMarksTheAtomUnderTheP
     RECT box;
     GetWindowRect(GetDlgItem(dialog, 1355), &box);
     MapWindowPoints(HWND{}, dialog, reinterpret_cast<LPPOINT>(&box), 2);
+    // What shows is the frame control's own picture: it lies above the
+    // dialog.
+    HWND frame = GetDlgItem(dialog, 1355);
+    RECT inside;
+    GetClientRect(frame, &inside);
     auto pixels = [&] {
       std::vector<COLORREF> out;
-      HDC dc = GetDC(dialog);
-      for (int y = box.top + 2; y < box.bottom - 2; ++y)
-        for (int x = box.left + 2; x < box.right - 2; ++x) out.push_back(GetPixel(dc, x, y));
-      ReleaseDC(dialog, dc);
+      HDC dc = GetDC(frame);
+      for (int y = inside.top + 2; y < inside.bottom - 2; ++y)
+        for (int x = inside.left + 2; x < inside.right - 2; ++x) out.push_back(GetPixel(dc, x, y));
+      ReleaseDC(frame, dc);
       return out;
     };
-    HDC dc = GetDC(dialog);
+    HDC dc = GetDC(frame);
     HBRUSH white = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-    FillRect(dc, &box, white);
-    ReleaseDC(dialog, dc);
+    FillRect(dc, &inside, white);
+    ReleaseDC(frame, dc);
     blank = pixels();
     SendMessageA(dialog, WM_PAINT, 0, 0);
     painted = pixels();

@@ -94,6 +94,31 @@ TEST_F(SequenceFiles, FourCodesGiveFourJoinedResiduesCappedAtBothEnds) {
   DisposeSketch(s);
 }
 
+// A cap on an attachment with a side sits 198 units from its residue,
+// along the bond the library drew.
+TEST_F(SequenceFiles, CapsStandTheirDistanceFromTheirResidues) {
+  WriteText("ac.seq", "AC\n");
+  int32_t id = 0, first = -1;
+  Sketch* s = ReadSequenceFileToSketch("ac.seq", &id);
+  ASSERT_NE(s, nullptr);
+  Sketch* c = Container(s, id, &first);
+  ASSERT_NE(c, nullptr);
+  int32_t last = NextSequenceResidue(c, first);
+  ASSERT_GE(last, 0);
+  struct End {
+    int32_t residue, side;
+  } ends[] = {{first, -1}, {last, 1}};
+  for (const End& e : ends) {
+    int32_t k = FindUsedAttachByDirection(c, e.residue, e.side);
+    ASSERT_GE(k, 0);
+    int32_t cap = GetAttachedLeavingGroup(c, e.residue, k);
+    ASSERT_GE(cap, 0) << e.side;
+    SkPoint r = SkGetAtomPoint(c, e.residue), g = SkGetAtomPoint(c, cap);
+    EXPECT_NEAR(std::hypot(g.x - r.x, g.y - r.y), 198, 1.5) << e.side;
+  }
+  DisposeSketch(s);
+}
+
 TEST_F(SequenceFiles, BlanksAndUnknownCodesDoNotStopTheRead) {
   struct Case {
     const char* text;

@@ -189,3 +189,52 @@ TEST_F(SequenceObjectsPage, ChangingTheUnitKeepsTheNumber) {
   Command(30208 + 1, 0, 1192);  // back to inches, as the settings have it
   EXPECT_EQ(IsSequenceFormatEdited(), 0);
 }
+
+// The preview is what a person sees in its frame after the whole page
+// has been painted again, frame included; the Wrap spin's arrow steps the
+// field by one within its limits.
+TEST_F(SequenceObjectsPage, ThePreviewShowsInItsFrameAndTheWrapArrowStepsByOne) {
+  HWND page = record_->window;
+  HWND frame = GetDlgItem(page, 1813);
+  ASSERT_NE(frame, 0u);
+  RedrawWindow(page, nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  RECT inside;
+  GetClientRect(frame, &inside);
+  int dark = 0;
+  HDC dc = GetDC(frame);
+  for (int y = inside.top + 3; y < inside.bottom - 3; ++y)
+    for (int x = inside.left + 3; x < inside.right - 3; ++x) {
+      COLORREF c = GetPixel(dc, x, y);
+      if (c != CLR_INVALID && GetRValue(c) < 128 && GetGValue(c) < 128 && GetBValue(c) < 128) ++dark;
+    }
+  ReleaseDC(frame, dc);
+  // Each residue box alone is outlined by a few dozen pixels.
+  EXPECT_GT(dark, 100);
+  HWND wrap = GetDlgItem(page, 1801);
+  ASSERT_NE(wrap, 0u);
+  SetDlgItemTextA(page, 1801, "0");
+  RECT spin;
+  GetClientRect(wrap, &spin);
+  SendMessageA(wrap, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(spin.right - 3, 2));
+  SendMessageA(wrap, WM_LBUTTONUP, 0, MAKELPARAM(spin.right - 3, 2));
+  EXPECT_EQ(Text(1801), "1");
+}
+
+// Each unit popup leaves room beside its arrow for the longest unit it
+// shows, so "cm" is read whole.
+TEST_F(SequenceObjectsPage, TheUnitPopupsShowTheirUnitsWhole) {
+  for (int32_t id : {30208, 30464, 30720}) {
+    HWND popup = GetDlgItem(record_->window, id);
+    ASSERT_NE(popup, 0u) << id;
+    RECT rc;
+    GetClientRect(popup, &rc);
+    HDC dc = GetDC(popup);
+    HGDIOBJ was = SelectObject(dc, static_cast<HGDIOBJ>(SendMessageA(popup, WM_GETFONT, 0, 0)));
+    SIZE text{};
+    GetTextExtentPoint32A(dc, "cm", 2, &text);
+    SelectObject(dc, was);
+    ReleaseDC(popup, dc);
+    // The arrow takes a square at the right end; a few pixels of margin.
+    EXPECT_GE(rc.right - rc.bottom - 4, text.cx) << id;
+  }
+}

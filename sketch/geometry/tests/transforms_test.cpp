@@ -1,4 +1,5 @@
 // Moves, rotations, control points and scaling of items.
+#include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/geometry/control_points.h"
 #include "sketch/model/obj_accessors.h"
@@ -173,6 +174,43 @@ TEST(Transforms, CopyGeometryPutsARotatedRectangleBack) {
   EXPECT_EQ(GetPolyPoint(s, rect, 2).y, 100);
   EXPECT_EQ(AtomRec(s, a)->xInt, 50);
   EXPECT_EQ(AtomRec(s, a)->yInt, 60);
+}
+
+// A drag puts the geometry back from the snapshot before each new turn: a
+// residue's contracted fragment comes back with the residue, so the turns
+// do not add up.
+TEST(Transforms, CopyGeometryPutsAResiduesFragmentBack) {
+  SketchHolder s(NewSketch(4));
+  int32_t r = AddAtomObj(s, {1000, 1000});
+  Sketch* fragment = NewSketch(4);
+  AddChain(fragment, 2, 1000, 1150);
+  AtomRec(s, r)->element = kElemResidue;
+  AtomRec(s, r)->subSketch = UnlockSketch(fragment);
+  SketchHolder before(DuplicateSketch(s));
+  ASSERT_NE(before.s, nullptr);
+  SkTransform t;
+  MakeRotationTransform(&t, {1000, 1000}, 90);
+  t.scale = 1;
+  SketchHolder once(DuplicateSketch(s));
+  TransformObj(once, r, &t);
+  for (int turn = 0; turn < 3; ++turn) {
+    for (int32_t i = 0; i < s->itemCount; ++i) CopyObjGeometry(s, i, before);
+    TransformObj(s, r, &t);
+  }
+  Sketch* f = LockSketch(AtomRec(s, r)->subSketch);
+  ASSERT_NE(f, nullptr);
+  // One quarter turn about the residue, whatever the number of moves.
+  Sketch* g = LockSketch(AtomRec(once, r)->subSketch);
+  Sketch* h = LockSketch(AtomRec(before, r)->subSketch);
+  for (int32_t k = 0; k < f->itemCount; ++k) {
+    if (f->items[k].type != kObjAtom) continue;
+    EXPECT_NE(AtomRec(g, k)->xInt, AtomRec(h, k)->xInt) << "the turn moves the fragment";
+    EXPECT_EQ(AtomRec(f, k)->xInt, AtomRec(g, k)->xInt) << k;
+    EXPECT_EQ(AtomRec(f, k)->yInt, AtomRec(g, k)->yInt) << k;
+  }
+  UnlockSketch(h);
+  UnlockSketch(g);
+  UnlockSketch(f);
 }
 
 TEST(Transforms, MoveObj3DMovesACroppedRectangleAndItsCropOnce) {

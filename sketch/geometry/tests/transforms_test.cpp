@@ -2,6 +2,7 @@
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/geometry/control_points.h"
+#include "sketch/geometry/display_reset.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/obj_records.h"
@@ -10,6 +11,8 @@
 #include "sketch/model/item_texts.h"
 #include "sketch/model/no_structure_items.h"
 #include "sketch/model/tests/sketch_fixtures.h"
+#include "sketch/view/default_text_font.h"
+#include "sketch/view/molecule_font_table.h"
 #include "sketch/geometry/transforms.h"
 
 #include <gtest/gtest.h>
@@ -116,6 +119,38 @@ TEST(Scaling, EqualRectanglesChangeNothing) {
   GetObjBounds(s, line, &r);
   EXPECT_EQ(r.right, 300);
   EXPECT_EQ(SkHeader(s, line)->arrowLength, 90);
+}
+
+// Atom and bond fonts scale with the drawing; an unchanged size keeps the
+// item's font as it was.
+TEST(Scaling, AtomAndBondFontsFollowTheFactor) {
+  int32_t mode = GetDisplayResetMode();
+  SetDisplayResetMode(1);
+  auto size = [](Sketch* s, int32_t i) {
+    FontSpec f{};
+    int32_t index = GetObjFontIndex(s, i);
+    if (index == 0 || !GetTableFont(index, &f)) GetDefaultFontSpec(&f);
+    return f.fontSize;
+  };
+  struct Case {
+    int32_t to, from;
+    double grown;
+  } cases[] = {{200, 100, 401.0 / 201}, {100, 200, 201.0 / 401}, {300, 300, 1}};
+  for (const Case& c : cases) {
+    SketchHolder s(NewSketch(4));
+    AddChain(s, 2, 100, 100);
+    int32_t atom = 0, bond = 2;
+    ASSERT_EQ(s->items[bond].type, kObjBond);
+    int32_t atomBefore = size(s, atom), bondBefore = size(s, bond);
+    int32_t indexBefore = GetObjFontIndex(s, atom);
+    ScaleSketchAround(s, 150, 150, c.to, c.from, 0);
+    EXPECT_EQ(size(s, atom), static_cast<int32_t>(atomBefore * c.grown)) << c.to;
+    EXPECT_EQ(size(s, bond), static_cast<int32_t>(bondBefore * c.grown)) << c.to;
+    if (c.to == c.from) {
+      EXPECT_EQ(GetObjFontIndex(s, atom), indexBefore);
+    }
+  }
+  SetDisplayResetMode(mode);
 }
 
 TEST(Scaling, DoublingAboutACentre) {

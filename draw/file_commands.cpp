@@ -436,6 +436,7 @@ int SaveDocument(int saveAs) {
       return ok;
     }
     d->sketch->flags &= ~kSketchModified;
+    MarkUndoSnapshotUnsaved(window);
     UnlockSketchWindowData();
     NotifyOle1ServerDoc(window, 2);
     return 1;
@@ -447,6 +448,7 @@ int SaveDocument(int saveAs) {
     if (!QELHasExtension(name)) QELFixExtension(name, kFileTypeSketch);
     SetWindowNames(d, window, name, kFileTypeSketch);
     d->sketch->flags &= ~kSketchModified;
+    MarkUndoSnapshotUnsaved(window);
     saved = d->filePath;
   }
   UnlockSketchWindowData();

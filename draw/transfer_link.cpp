@@ -459,6 +459,7 @@ void UpdateAndReturnToBase(Sketch* sketch, const char* topic, const char* item, 
     if (QELDDEClientPoke(d->partnerService, topic, item, block, format, TransferLinkCallback)) {
       UpdateChangedObjs(sketch);
       sketch->flags &= ~kSketchModified;
+      MarkUndoSnapshotUnsaved(GetSketchWindow());
     }
     QELClientSetTimeout(0);
     GlobalFree(block);

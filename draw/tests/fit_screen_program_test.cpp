@@ -12,7 +12,9 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
 #include "sketch/tools/palette.h"
+#include "sketch/view/default_text_font.h"
 #include "sketch/view/grid.h"
+#include "sketch/view/molecule_font_table.h"
 
 #include <algorithm>
 #include <climits>
@@ -112,6 +114,32 @@ TEST_F(FitScreenProgram, UndoTakesTheFittingBack) {
   EXPECT_EQ(after.top, before.top);
   EXPECT_EQ(after.right, before.right);
   EXPECT_EQ(after.bottom, before.bottom);
+}
+
+// The atoms' and bonds' fonts are scaled with the drawing: the labels keep
+// their size against the bonds.
+TEST_F(FitScreenProgram, TheAtomAndBondFontsGrowWithTheDrawing) {
+  auto sizes = [this](int32_t type) {
+    std::vector<int32_t> out;
+    ForEachInMolecules(window_, type, [&out](Sketch* s, int32_t i) {
+      FontSpec f{};
+      int32_t index = GetObjFontIndex(s, i);
+      if (index == 0 || !GetTableFont(index, &f)) GetDefaultFontSpec(&f);
+      out.push_back(f.fontSize);
+    });
+    return out;
+  };
+  std::vector<int32_t> atoms = sizes(kObjAtom), bonds = sizes(kObjBond);
+  RECT before = RingPixels();
+  FitScreen();
+  RECT fitted = RingPixels();
+  double grown = double(fitted.right - fitted.left) / (before.right - before.left);
+  ASSERT_GT(grown, 2.0);
+  std::vector<int32_t> atomsAfter = sizes(kObjAtom), bondsAfter = sizes(kObjBond);
+  ASSERT_EQ(atomsAfter.size(), atoms.size());
+  ASSERT_EQ(bondsAfter.size(), bonds.size());
+  for (size_t k = 0; k < atoms.size(); ++k) EXPECT_NEAR(atomsAfter[k], atoms[k] * grown, atoms[k] * grown * 0.05) << k;
+  for (size_t k = 0; k < bonds.size(); ++k) EXPECT_NEAR(bondsAfter[k], bonds[k] * grown, bonds[k] * grown * 0.05) << k;
 }
 
 // Two molecules drawn at bond lengths 1 and 3 both end at the standard

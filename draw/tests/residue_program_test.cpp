@@ -752,6 +752,32 @@ TEST_F(ResidueProgram, SaveInAResidueWindowUpdatesTheOwner) {
   EXPECT_EQ(CountResidues(owner), 6);
 }
 
+// An edit in a residue window saved into the owner and then undone leaves
+// the window changed: closing it asks again.
+TEST_F(ResidueProgram, AnEditSavedFromAResidueWindowThenUndoneLeavesItChanged) {
+  QELWindowRecord* owner = SequenceWindow();
+  ASSERT_TRUE(SelectFirstResidue(owner));
+  size_t before = Windows().size();
+  Menu(5124);  // Residue > Open: the window opens unchanged
+  ASSERT_EQ(Windows().size(), before + 1);
+  QELWindowRecord* residue = Windows().back();
+  QELMakeWindowActive(residue);
+  Pump();
+  Menu(776);  // Select All
+  VokaAgentKey(VK_RIGHT, true);
+  VokaAgentKey(VK_RIGHT, false);
+  Pump();
+  When("Save Residue Changes", [](HWND dialog) { VokaAgentCommand(dialog, IDYES); });
+  Menu(519);
+  {
+    Held held(residue);
+    ASSERT_FALSE(held.sketch()->flags & kSketchModified) << "saved into the owner";
+  }
+  Menu(769);  // Undo
+  Held held(residue);
+  EXPECT_TRUE(held.sketch()->flags & kSketchModified) << "the undone edit is not in the owner";
+}
+
 // The residue cleared from the owner while its window holds changes:
 // Save there says the residue cannot be found and asks nothing; closing
 // the window says so again and closes it without saving.

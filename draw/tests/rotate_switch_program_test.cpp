@@ -6,6 +6,8 @@
 #include "core/menus/menu_table.h"
 #include "draw/sketch_windows.h"
 #include "draw/tests/canvas_program.h"
+#include "sketch/chem/records/atom.h"
+#include "sketch/chem/records/atom_access.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/sketch.h"
 #include "sketch/tools/rotate_tools.h"
@@ -19,6 +21,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -296,6 +299,62 @@ TEST_F(RotateSwitchProgram, TheMarkerDroppedNearAnAtomSnapsOntoItAndTheTurnKeeps
   EXPECT_NEAR(turned[2].x, atom.x, 1);
   EXPECT_NEAR(turned[2].y, atom.y, 1);
   EXPECT_GT(std::abs(turned[5].x - ring[5].x) + std::abs(turned[5].y - ring[5].y), 5) << "the ring turned";
+}
+
+// A residue's contracted fragment turns with the residue under a 2D
+// rotate drag of several mouse moves: each move starts again from the
+// geometry before the drag, the fragment's included, so the fragment ends
+// turned by the drag's angle and not by the sum of every move's.
+TEST_F(RotateSwitchProgram, AResiduesFragmentTurnsOnceWithTheDrag) {
+  // Ring atom 0 becomes a residue whose fragment stands below it.
+  auto angles = [this](double* ring, double* fragment) {
+    WithSketchWindow(window_, [&](SketchWindowData* d) {
+      for (int32_t g = 0; g < d->sketch->itemCount; ++g) {
+        Sketch* c = GetObjChildSketch(d->sketch, g);
+        if (c == nullptr) continue;
+        SkAtom* a = SkRec<SkAtom>(c, 0);
+        SkAtom* b = SkRec<SkAtom>(c, 1);
+        *ring = std::atan2(double(b->yInt - a->yInt), double(b->xInt - a->xInt));
+        Sketch* f = LockSketch(a->subSketch);
+        SkAtom* far = SkRec<SkAtom>(f, 1);
+        *fragment = std::atan2(double(far->yInt - a->yInt), double(far->xInt - a->xInt));
+        a->subSketch = UnlockSketch(f);
+        return;
+      }
+    });
+  };
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    for (int32_t g = 0; g < d->sketch->itemCount; ++g) {
+      Sketch* c = GetObjChildSketch(d->sketch, g);
+      if (c == nullptr) continue;
+      SkAtom* a = SkRec<SkAtom>(c, 0);
+      Sketch* f = NewSketch(4);
+      int32_t f0 = AddAtomObj(f, {a->xInt, a->yInt + 150});
+      int32_t f1 = AddAtomObj(f, {a->xInt, a->yInt + 350});
+      AddBondObj(f, 1, f0, f1);
+      a = SkRec<SkAtom>(c, 0);
+      a->element = kElemResidue;
+      a->subSketch = UnlockSketch(f);
+      return;
+    }
+  });
+  double ringBefore = 0, fragmentBefore = 0;
+  angles(&ringBefore, &fragmentBefore);
+  Tool(kSelectTool);
+  Menu(776);  // Select All
+  Tool(kRotate2D);
+  POINT centre = MarkerPoint();
+  std::vector<POINT> ring = RingAtoms();
+  ASSERT_EQ(ring.size(), 6u);
+  // A quarter turn about the centre, in six moves.
+  POINT from = ring[3];
+  POINT to{centre.x - (from.y - centre.y), centre.y + (from.x - centre.x)};
+  Drag(from, to);
+  double ringAfter = 0, fragmentAfter = 0;
+  angles(&ringAfter, &fragmentAfter);
+  auto turn = [](double a, double b) { return std::remainder(b - a, 2 * M_PI); };
+  ASSERT_GT(std::fabs(turn(ringBefore, ringAfter)), 0.5) << "the ring turned";
+  EXPECT_NEAR(turn(fragmentBefore, fragmentAfter), turn(ringBefore, ringAfter), 0.05);
 }
 
 }  // namespace

@@ -8,11 +8,12 @@
 #include "platform/windows.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
 
-constexpr int32_t kUndo = 769, kClear = 774, kSelectAll = 776;
+constexpr int32_t kUndo = 769, kClear = 774, kSelectAll = 776, kSaveAs = 520;
 
 class UndoProgram : public BenzeneWindowTest {
  protected:
@@ -65,6 +66,48 @@ TEST_F(UndoProgram, UndoAfterTheEditedWindowClosedChangesNothing) {
   Menu(kUndo);
   EXPECT_EQ(AtomsOf(other), aspirin);
   EXPECT_EQ(Windows().size(), left.size());
+}
+
+// An edit saved and then undone leaves the window holding what the file
+// does not: closing asks about it. Undoing once more brings back what was
+// saved, and closing then asks nothing.
+TEST_F(UndoProgram, AChangeSavedThenUndoneIsAskedAboutOnClose) {
+  Menu(kSelectAll);
+  Menu(kClear);
+  VokaAgentWhenWindow(nullptr, "Save As", [this](HWND dialog) {
+    SetDlgItemTextA(dialog, edt1, Doc("cleared.skc").c_str());
+    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+  });
+  Menu(kSaveAs);
+  VokaAgentReset();
+  ASSERT_EQ(TitleOf(window_), "cleared.skc");
+  Menu(kUndo);
+  ASSERT_EQ(AtomsOf(window_), 6);
+  std::string asked;
+  VokaAgentWhenWindow("#32770", nullptr, [&asked](HWND box) {
+    char said[300] = {};
+    GetDlgItemTextA(box, 0xFFFF, said, sizeof said);
+    asked = said;
+    SendMessageA(box, WM_COMMAND, IDCANCEL, 0);
+  });
+  SendMessageA(window_->window, QELM_CLOSE, 0, 0);
+  Pump();
+  VokaAgentReset();
+  EXPECT_EQ(asked.rfind("Save the changes to cleared.skc", 0), 0u) << asked;
+  // Redo: the window holds what the file holds again.
+  Menu(kUndo);
+  ASSERT_EQ(AtomsOf(window_), 0);
+  bool askedAgain = false;
+  VokaAgentWhenWindow("#32770", nullptr, [&askedAgain](HWND box) {
+    askedAgain = true;
+    SendMessageA(box, WM_COMMAND, IDCANCEL, 0);
+  });
+  SendMessageA(window_->window, QELM_CLOSE, 0, 0);
+  Pump();
+  VokaAgentReset();
+  EXPECT_FALSE(askedAgain);
+  std::vector<QELWindowRecord*> left = Windows();
+  EXPECT_EQ(std::find(left.begin(), left.end(), window_), left.end()) << "closed";
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // Global and local memory blocks over the handle space.
+#include "platform/allocation_failure.h"
 #include "platform/memory.h"
 #include "platform/memory_size.h"
 
@@ -37,6 +38,7 @@ struct Heap {
   std::unordered_map<const void*, HGLOBAL> by_address;
   size_t blocks = 0;
   int fail_next = 0;
+  int fail_skip = 0;
   bool move_on_lock = false;
 };
 
@@ -64,9 +66,13 @@ bool RoundSize(SIZE_T bytes, size_t* rounded) {
 // the heap mutex.
 unsigned char* NewStorage(Heap& heap, size_t size) {
   if (heap.fail_next > 0) {
-    --heap.fail_next;
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return nullptr;
+    if (heap.fail_skip > 0) {
+      --heap.fail_skip;
+    } else {
+      --heap.fail_next;
+      SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+      return nullptr;
+    }
   }
   void* p = nullptr;
   if (posix_memalign(&p, kAlign, size == 0 ? kGranule : size) != 0) {
@@ -295,6 +301,14 @@ void VokaFailNextAllocation(int count) {
   Heap& heap = TheHeap();
   std::lock_guard<std::mutex> lock(heap.mutex);
   heap.fail_next = count > 0 ? count : 0;
+  heap.fail_skip = 0;
+}
+
+void VokaFailAllocationAfter(int skip) {
+  Heap& heap = TheHeap();
+  std::lock_guard<std::mutex> lock(heap.mutex);
+  heap.fail_next = 1;
+  heap.fail_skip = skip > 0 ? skip : 0;
 }
 
 size_t VokaMemoryBlockCount() {

@@ -5,6 +5,7 @@
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/bond.h"
 #include "sketch/chem/records/sgroup.h"
+#include "sketch/model/change_tracking.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/reindex.h"
@@ -161,8 +162,9 @@ void RemoveLeavingGroupHydrogens(Sketch* s) {
     ++counted;
   }
   if (counted == 0) return;
-  // The selection is removed; compaction counts the atoms and bonds left.
+  // The selection is removed, with what its items own (the group's label,
+  // the atoms' blocks); compaction counts the atoms and bonds left.
   for (int32_t i = 0; i < s->itemCount; ++i)
-    if (s->items[i].flags & kItemSelected) DeleteObjDeferred(s, i);
+    if (s->items[i].flags & kItemSelected) DeleteObj(s, i);
   CompactSketch(s, 1);
 }

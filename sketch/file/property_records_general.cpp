@@ -102,7 +102,9 @@ void ApplyReadDefaults(Sketch* s, int32_t i) {
     auto* b = SkRec<SkBond>(s, i);
     b->atom1 = b->atom2 = -1;
     b->typeWord = (b->typeWord & ~(0xFFu << 8)) | (1u << 8);
-    b->hashSpacing = 30;
+    // What the writer leaves out: 30 from version 4 on; older files
+    // were written against a default of 20.
+    b->hashSpacing = c.version < 4 ? 20 : 30;
     b->spacing = 18;
   } else if (t == kObjSgroup) {
     SkRec<SkSgroup>(s, i)->parentSgroup = -1;

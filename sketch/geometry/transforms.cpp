@@ -436,6 +436,14 @@ void CopyObjGeometry(Sketch* s, int32_t i, Sketch* src) {
         SetObjCtrlPoint(s, i, k, p);
       }
   } else if (t == kObjAtom && tt == t) {
+    // A residue's contracted fragment goes back with it, item by item;
+    // otherwise a drag restored on every move turns it again each time.
+    Sketch* fa = AtomFragment(s, i);
+    Sketch* fb = AtomFragment(src, i);
+    if (fa && fb)
+      for (int32_t k = 0; k < fa->itemCount && k < fb->itemCount; ++k) CopyObjGeometry(fa, k, fb);
+    ReleaseFragment(src, i, fb);
+    ReleaseFragment(s, i, fa);
     auto* a = SkRec<SkAtom>(s, i);
     auto* b = SkRec<SkAtom>(src, i);
     a->xInt = b->xInt;

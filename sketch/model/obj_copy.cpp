@@ -219,6 +219,7 @@ int FixCopiedObj(Sketch* s, int32_t index, SkObjSlot* slot) {
         Sketch* copy = DuplicateSketch(sub);
         UnlockSketch(sub);
         a->subSketch = 0;
+        if (!copy) ok = 0;
         if (copy) {
           copy->parentSlot = slot;
           a->subSketch = UnlockSketch(copy);

@@ -370,14 +370,18 @@ Sketch* DuplicateSketch(Sketch* s) {
   c->poolBlock = first;
   if (first) first->moved = 1;
   RefreshRecordPointers(c);
+  // Items up to and including one whose fix failed own their copies; the
+  // rest still share the source's resources and must not be freed.
   int32_t fixed = 0;
+  bool failed = false;
   for (int32_t i = 0; i < c->itemCount; ++i, ++fixed) {
     if (!FixCopiedObj(c, i, &c->items[i])) {
       ++fixed;
+      failed = true;
       break;
     }
   }
-  if (fixed < c->itemCount) {
+  if (failed) {
     c->itemCount = fixed;
     DisposeSketch(c);
     return nullptr;

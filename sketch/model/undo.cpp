@@ -135,6 +135,14 @@ int RestoreGeometryFromUndo(Sketch* s, uint32_t filter) {
   return 1;
 }
 
+void MarkUndoSnapshotUnsaved(void* window) {
+  if (!g_snapshot || !window) return;
+  Sketch* snap = LockSketch(g_snapshot);
+  if (!snap) return;
+  if (snap->ownerWindow == window) snap->flags |= kSketchModified;
+  g_snapshot = UnlockSketch(snap);
+}
+
 void Reenter3DTool(Sketch* s) {
   if (!s || !(s->flags & kSketchHas3D)) return;
   for (int32_t i = 0; i < s->itemCount; ++i)

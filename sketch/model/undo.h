@@ -13,3 +13,7 @@ int HasUndoSnapshot();
 QELGlobalHandle GetUndoSnapshot();
 int RestoreGeometryFromUndo(Sketch* sketch, uint32_t filter);
 void Reenter3DTool(Sketch* sketch);
+// The window's sketch was just saved (or handed back to the database): a
+// snapshot of that window no longer matches what was kept, so undoing to
+// it leaves the window changed.
+void MarkUndoSnapshotUnsaved(void* window);

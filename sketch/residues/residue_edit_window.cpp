@@ -14,6 +14,7 @@
 #include "sketch/model/change_tracking.h"
 #include "sketch/model/grouping.h"
 #include "sketch/model/obj_ops.h"
+#include "sketch/model/undo.h"
 #include "sketch/residues/residue_attachment_choice.h"
 #include "sketch/residues/residue_attachments.h"
 #include "sketch/residues/residue_record.h"
@@ -226,6 +227,7 @@ void UpdateResidueFromWindow(QELWindowRecord* window, Sketch* e) {
       if (name[0]) SkSetAtomAlias(scope.level, r, name);
       FinishOwnerEdit();
       e->flags &= ~kSketchModified;
+      MarkUndoSnapshotUnsaved(window);
     }
   }
   if (name[0] && PushSketchWindow(window)) {

@@ -8,6 +8,7 @@
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/bond.h"
 #include "sketch/chem/records/bond_record.h"
+#include "sketch/geometry/scaling.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_links.h"
 #include "sketch/model/obj_ops.h"
@@ -519,6 +520,9 @@ void SkScaleAtomDisplay(Sketch* s, int32_t i, double f) {
   a->numSize = Scaled(a->numSize ? a->numSize : GetDrawSettings()->numberSize, f);
   a->dotWidth = Scaled(a->dotWidth ? a->dotWidth : 30, f);
   a->attachLen = Scaled(a->attachLen ? a->attachLen : 180, f);
+  // The label grows and shrinks with the rest of the atom; an unchanged
+  // size keeps the atom's font entry.
+  if (f != 1.0) ScaleObjFont(s, i, f);
 }
 
 void ScaleBondStyle(Sketch* s, int32_t i, double f) {
@@ -526,6 +530,7 @@ void ScaleBondStyle(Sketch* s, int32_t i, double f) {
   if (!b || !(f > 0)) return;
   b->hashSpacing = Scaled(b->hashSpacing ? b->hashSpacing : 20, f);
   if (SkIsWedgeBond(s, i)) b->spacing = Scaled(b->spacing, f);
+  if (f != 1.0) ScaleObjFont(s, i, f);
 }
 
 Sketch* SkLockAtomSubSketch(Sketch* s, int32_t i) {

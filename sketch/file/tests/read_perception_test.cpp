@@ -5,6 +5,7 @@
 #include "core/files/directories.h"
 #include "core/files/tests/temp_home.h"
 #include "core/memory/small_alloc.h"
+#include "platform/memory.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/sgroup.h"
 #include "sketch/chem/records/sgroup_access.h"
@@ -12,6 +13,7 @@
 #include "sketch/file/item_ordering.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/grouping.h"
+#include "sketch/model/obj_ids.h"
 #include "sketch/chem/dialogs/bracket_tool.h"
 #include "sketch/chem/records/bracket_edit.h"
 #include "sketch/chem/records/bracket_edit_steps.h"
@@ -313,6 +315,22 @@ TEST(MolfilePreparation, LeavingGroupHydrogensAreRemoved) {
     sgroups += s->items[i].type == kObjSgroup;
   }
   EXPECT_EQ(sgroups, 1);
+}
+
+TEST(MolfilePreparation, ARemovedLeavingGroupFreesWhatItOwned) {
+  ReserveSkObjIDs(100);
+  size_t before = VokaMemoryBlockCount();
+  Sketch* s = NewSketch(16);
+  auto atoms = AddChain(s, 3, 0, 0);
+  AtomRec(s, atoms[2])->element = kElemHydrogen;
+  int32_t lg = AddSgroupObj(s);
+  SkAddSgroupEntry(s, lg, SkGetBondBetweenAtoms(s, atoms[1], atoms[2]), atoms[2]);
+  ASSERT_EQ(SetSgroupClassName(s, lg, "LGRP"), 1);
+  SkSetSgroupLabel(s, lg, "H");
+  RemoveLeavingGroupHydrogens(s);
+  EXPECT_EQ(s->atomCount, 2);
+  DisposeSketch(s);
+  EXPECT_EQ(VokaMemoryBlockCount(), before);
 }
 
 TEST(MolfilePreparation, SgroupClassRoundTrips) {

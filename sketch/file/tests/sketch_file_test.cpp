@@ -590,4 +590,27 @@ TEST(SketchFile, OldSgroupEntryListIsConverted) {
   EXPECT_GE(last.atom, 0);
 }
 
+// A bond whose hash spacing is not stored takes the default of its file's
+// version: 20 in files of version 3 and below, 30 from version 4 on.
+TEST(SketchFile, AnUnstoredHashSpacingFollowsTheFilesVersion) {
+  struct Case {
+    uint8_t version;
+    int32_t hash, spacing;
+  } cases[] = {{3, 20, 18}, {4, 30, 18}};
+  for (const Case& c : cases) {
+    std::vector<uint8_t> v = Record(1, {c.version});
+    for (auto r : {Record(3, {33}), Record(3, {33}), Record(3, {32}), Record(39, {0, 0, 1, 0})})
+      v.insert(v.end(), r.begin(), r.end());
+    auto end = Record(20, {});
+    v.insert(v.end(), end.begin(), end.end());
+    SketchHolder s(ReadBytes(v));
+    ASSERT_NE(s.s, nullptr);
+    Sketch* level = nullptr;
+    int32_t b = FindObjInTree(s, kObjBond, 0, &level);
+    ASSERT_GE(b, 0);
+    EXPECT_EQ(SkRec<SkBond>(level, b)->hashSpacing, c.hash) << int(c.version);
+    EXPECT_EQ(SkRec<SkBond>(level, b)->spacing, c.spacing) << int(c.version);
+  }
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 // Moves, rotations, control points and scaling of items.
+#include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/geometry/control_points.h"
+#include "sketch/geometry/display_reset.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/obj_records.h"
@@ -9,6 +11,8 @@
 #include "sketch/model/item_texts.h"
 #include "sketch/model/no_structure_items.h"
 #include "sketch/model/tests/sketch_fixtures.h"
+#include "sketch/view/default_text_font.h"
+#include "sketch/view/molecule_font_table.h"
 #include "sketch/geometry/transforms.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +121,38 @@ TEST(Scaling, EqualRectanglesChangeNothing) {
   EXPECT_EQ(SkHeader(s, line)->arrowLength, 90);
 }
 
+// Atom and bond fonts scale with the drawing; an unchanged size keeps the
+// item's font as it was.
+TEST(Scaling, AtomAndBondFontsFollowTheFactor) {
+  int32_t mode = GetDisplayResetMode();
+  SetDisplayResetMode(1);
+  auto size = [](Sketch* s, int32_t i) {
+    FontSpec f{};
+    int32_t index = GetObjFontIndex(s, i);
+    if (index == 0 || !GetTableFont(index, &f)) GetDefaultFontSpec(&f);
+    return f.fontSize;
+  };
+  struct Case {
+    int32_t to, from;
+    double grown;
+  } cases[] = {{200, 100, 401.0 / 201}, {100, 200, 201.0 / 401}, {300, 300, 1}};
+  for (const Case& c : cases) {
+    SketchHolder s(NewSketch(4));
+    AddChain(s, 2, 100, 100);
+    int32_t atom = 0, bond = 2;
+    ASSERT_EQ(s->items[bond].type, kObjBond);
+    int32_t atomBefore = size(s, atom), bondBefore = size(s, bond);
+    int32_t indexBefore = GetObjFontIndex(s, atom);
+    ScaleSketchAround(s, 150, 150, c.to, c.from, 0);
+    EXPECT_EQ(size(s, atom), static_cast<int32_t>(atomBefore * c.grown)) << c.to;
+    EXPECT_EQ(size(s, bond), static_cast<int32_t>(bondBefore * c.grown)) << c.to;
+    if (c.to == c.from) {
+      EXPECT_EQ(GetObjFontIndex(s, atom), indexBefore);
+    }
+  }
+  SetDisplayResetMode(mode);
+}
+
 TEST(Scaling, DoublingAboutACentre) {
   SketchHolder s(NewSketch(2));
   int32_t a = AddAtomObj(s, {110, 100});
@@ -173,6 +209,43 @@ TEST(Transforms, CopyGeometryPutsARotatedRectangleBack) {
   EXPECT_EQ(GetPolyPoint(s, rect, 2).y, 100);
   EXPECT_EQ(AtomRec(s, a)->xInt, 50);
   EXPECT_EQ(AtomRec(s, a)->yInt, 60);
+}
+
+// A drag puts the geometry back from the snapshot before each new turn: a
+// residue's contracted fragment comes back with the residue, so the turns
+// do not add up.
+TEST(Transforms, CopyGeometryPutsAResiduesFragmentBack) {
+  SketchHolder s(NewSketch(4));
+  int32_t r = AddAtomObj(s, {1000, 1000});
+  Sketch* fragment = NewSketch(4);
+  AddChain(fragment, 2, 1000, 1150);
+  AtomRec(s, r)->element = kElemResidue;
+  AtomRec(s, r)->subSketch = UnlockSketch(fragment);
+  SketchHolder before(DuplicateSketch(s));
+  ASSERT_NE(before.s, nullptr);
+  SkTransform t;
+  MakeRotationTransform(&t, {1000, 1000}, 90);
+  t.scale = 1;
+  SketchHolder once(DuplicateSketch(s));
+  TransformObj(once, r, &t);
+  for (int turn = 0; turn < 3; ++turn) {
+    for (int32_t i = 0; i < s->itemCount; ++i) CopyObjGeometry(s, i, before);
+    TransformObj(s, r, &t);
+  }
+  Sketch* f = LockSketch(AtomRec(s, r)->subSketch);
+  ASSERT_NE(f, nullptr);
+  // One quarter turn about the residue, whatever the number of moves.
+  Sketch* g = LockSketch(AtomRec(once, r)->subSketch);
+  Sketch* h = LockSketch(AtomRec(before, r)->subSketch);
+  for (int32_t k = 0; k < f->itemCount; ++k) {
+    if (f->items[k].type != kObjAtom) continue;
+    EXPECT_NE(AtomRec(g, k)->xInt, AtomRec(h, k)->xInt) << "the turn moves the fragment";
+    EXPECT_EQ(AtomRec(f, k)->xInt, AtomRec(g, k)->xInt) << k;
+    EXPECT_EQ(AtomRec(f, k)->yInt, AtomRec(g, k)->yInt) << k;
+  }
+  UnlockSketch(h);
+  UnlockSketch(g);
+  UnlockSketch(f);
 }
 
 TEST(Transforms, MoveObj3DMovesACroppedRectangleAndItsCropOnce) {

@@ -1,5 +1,6 @@
 #include "sketch/model/sketch.h"
 
+#include "platform/allocation_failure.h"
 #include "platform/memory.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_copy.h"
@@ -176,6 +177,35 @@ TEST(Sketch, FailedDuplicateLeavesNothingBehind) {
     EXPECT_EQ(VokaMemoryBlockCount(), before);
   }
   EXPECT_EQ(BondRec(s, 2)->atom2, 1);
+}
+
+// Each allocation of a copy whose last item is a molecule group fails in
+// turn: the copy is either whole, child included, or nothing at all.
+TEST(Sketch, ACopyMissingItsLastGroupsChildIsNotReturned) {
+  SketchHolder s(NewSketch(0));
+  AddChain(s, 2);
+  Sketch* child = NewSketch(0);
+  AddChain(child, 3);
+  int32_t g = AddChildSketchObj(s, child);
+  ASSERT_EQ(g, s->itemCount - 1);
+  ReserveSkObjIDs(100);
+  size_t before = VokaMemoryBlockCount();
+  int nulls = 0;
+  for (int skip = 0; skip < 60; ++skip) {
+    VokaFailAllocationAfter(skip);
+    Sketch* c = DuplicateSketch(s);
+    VokaFailNextAllocation(0);
+    if (c == nullptr) {
+      ++nulls;
+      EXPECT_EQ(VokaMemoryBlockCount(), before) << skip;
+      continue;
+    }
+    ASSERT_NE(GetObjChildSketch(c, g), nullptr) << skip;
+    EXPECT_EQ(GetObjChildSketch(c, g)->itemCount, 5) << skip;
+    DisposeSketch(c);
+  }
+  // The failures reached into the child's copy.
+  EXPECT_GT(nulls, 3);
 }
 
 TEST(Sketch, FailedInsertLeavesTheSketchAsItWas) {

@@ -54,7 +54,15 @@ TEST(BondGeometry, LengthAtAnAtomFollowsItsBondsOnlyWhenTheyAgree) {
     int irregular;
   };
   const double L = 198.4248;
-  for (const Case& c : std::vector<Case>{{{230, 235}, 235, 0}, {{230, 245}, L, 1}, {{205}, L, 0}, {{}, L, 0}}) {
+  // The tolerance of 10 units, both ways.
+  for (const Case& c : std::vector<Case>{{{230, 235}, 235, 0},
+                                         {{230, 245}, L, 1},
+                                         {{230, 240.05}, L, 1},
+                                         {{230, 239.95}, 239.95, 0},
+                                         {{205}, L, 0},
+                                         {{208.5}, 208.5, 0},
+                                         {{208.35}, L, 0},
+                                         {{}, L, 0}}) {
     Holder h;
     int32_t a = h.Atom(0, 0);
     double angle = 0;

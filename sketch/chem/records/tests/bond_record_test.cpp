@@ -1,7 +1,11 @@
 // Bond retyping with the atoms' order sums, reversal and attribute
 // templates.
+#include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/bond_record.h"
+#include "sketch/model/obj_accessors.h"
 #include "sketch/model/tests/sketch_fixtures.h"
+#include "sketch/view/default_text_font.h"
+#include "sketch/view/molecule_font_table.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +24,39 @@ TEST(BondRecord, TypesAddTheirOrderToBothAtoms) {
     AddBondObj(s, c.descriptor, a, b);
     EXPECT_EQ(AtomRec(s, a)->orderSum, c.order);
     EXPECT_EQ(AtomRec(s, b)->orderSum, c.order);
+  }
+}
+
+// Hash spacing (20 when unset) and a wedge's width are scaled with half
+// added and truncated; the bond's font follows the factor.
+TEST(BondRecord, ScalingTheStyleRoundsTheSpacingsAndScalesTheFont) {
+  auto fontSize = [](Sketch* s, int32_t i) {
+    FontSpec f{};
+    int32_t index = GetObjFontIndex(s, i);
+    if (index == 0 || !GetTableFont(index, &f)) GetDefaultFontSpec(&f);
+    return f.fontSize;
+  };
+  struct Case {
+    int32_t descriptor, hash, spacing;
+    double factor;
+    int32_t hashAfter, spacingAfter;
+  } cases[] = {
+      {0x61, 0, 25, 1.5, 30, 38},   // down: 20 x 1.5; wedge 37.5 + 0.5
+      {0x11, 30, 25, 0.5, 15, 13},  // up: 12.5 + 0.5
+      {0x02, 30, 18, 2.0, 60, 18},  // double: no wedge width
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.descriptor);
+    SketchHolder s(NewSketch(4));
+    int32_t a = AddAtomObj(s, {0, 0}), b = AddAtomObj(s, {240, 0});
+    int32_t bond = AddBondObj(s, c.descriptor, a, b);
+    BondRec(s, bond)->hashSpacing = c.hash;
+    BondRec(s, bond)->spacing = c.spacing;
+    int32_t size = fontSize(s, bond);
+    ScaleBondStyle(s, bond, c.factor);
+    EXPECT_EQ(BondRec(s, bond)->hashSpacing, c.hashAfter);
+    EXPECT_EQ(BondRec(s, bond)->spacing, c.spacingAfter);
+    EXPECT_EQ(fontSize(s, bond), static_cast<int32_t>(size * c.factor));
   }
 }
 

@@ -2,8 +2,10 @@
 // extension libraries call it.
 #include "core/locale/country.h"
 #include "pl/core/pl_format.h"
+#include "pl/core/pl_memory.h"
 #include "pl/core/pl_types.h"
 #include "pl/core/tests/pl_test_support.h"
+#include "pl/core/vm.h"
 
 #include "platform/platform.h"
 
@@ -345,6 +347,34 @@ TEST_F(RtlTest, VersionAndProgramQueries) {
   Run(51, {missing.data(), &resident}, &result);
   EXPECT_EQ(result, 0);
   EXPECT_TRUE(PLMessageBoxLog().empty());  // nested-load errors stay out of boxes
+}
+
+TEST_F(RtlTest, ReleaseFreesTheBlocksNewedSinceItsMark) {
+  ASSERT_EQ(Load("m.epl", "stack 256\nproc MAIN 0 0\n  ret 0\n"), 1);
+  ASSERT_TRUE(PushPLProgramContext(0));
+  int32_t mark = 0;
+  Run(47, {}, &mark);
+  EXPECT_EQ(mark, 1);
+  int32_t kept = PLNewBlock(10);
+  Run(47, {}, &mark);
+  EXPECT_EQ(mark, 2);
+  int32_t dropped = PLNewBlock(10);
+  ASSERT_NE(PLPeekAddress(dropped, 10), nullptr);
+  for (int32_t refused : {3, -1}) {  // above the counter, negative
+    Run(48, {&refused}, nullptr);
+    EXPECT_NE(PLPeekAddress(dropped, 10), nullptr) << refused;
+  }
+  Run(48, {&mark}, nullptr);
+  EXPECT_EQ(PLPeekAddress(dropped, 10), nullptr);
+  EXPECT_NE(PLPeekAddress(kept, 10), nullptr);
+  Run(47, {}, &mark);
+  EXPECT_EQ(mark, 2);  // the counter went back to one below the released mark
+  int32_t all = 0;
+  Run(48, {&all}, nullptr);
+  EXPECT_EQ(PLPeekAddress(kept, 10), nullptr);
+  Run(47, {}, &mark);
+  EXPECT_EQ(mark, 1);
+  PopPLProgramContext();
 }
 
 TEST_F(RtlTest, DirectorySearch) {

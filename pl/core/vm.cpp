@@ -152,7 +152,6 @@ void EndPLExecution() {
   if (g_vm.executing == 0) g_vm.recovery = 0;
 }
 bool PLIsCurrentlyExecuting() { return g_vm.executing > 0; }
-bool PLIsRunning() { return g_vm.running > 0; }
 void SuspendPLRecovery() {
   g_vm.savedRecovery = g_vm.recovery;
   g_vm.recovery = 0;

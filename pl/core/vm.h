@@ -40,9 +40,6 @@ int ExecutePL();
 void BeginPLExecution();
 void EndPLExecution();
 bool PLIsCurrentlyExecuting();
-// True while a run loop carries out instructions; a program held at a
-// debugger stop is executing but not running.
-bool PLIsRunning();
 void SuspendPLRecovery();
 void ResumePLRecovery();
 int PLRecoveryDepth();

@@ -746,10 +746,6 @@ int ExecutePL() {
   if (g_vm.prog == nullptr) return 0;
   // A program the user aborted from the debugger ends before it goes on.
   if (PLDebugTakeAbort()) return 0;
-  struct Running {
-    Running() { ++g_vm.running; }
-    ~Running() { --g_vm.running; }
-  } running;
   try {
     return RunInstructions();
   } catch (const PLLoopEnd&) {

@@ -28,8 +28,6 @@ struct PLMachine {
   // The run may end held at a debugger stop (the debugger window's runs).
   bool holdRun = false;
   int executing = 0;
-  // Run loops under way: instructions are being carried out right now.
-  int running = 0;
   int recovery = 0;
   int savedRecovery = 0;
   bool contextsCreated = false;

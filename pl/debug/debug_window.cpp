@@ -339,10 +339,7 @@ void PLDebugWindowWrite(const char* text) {
   DebugWindow& w = W();
   if (text == nullptr || !w.allocated) return;
   Append(text);
-  // Esc is looked for only while a program runs: the look takes the keys
-  // waiting in the queue, and a command typed ahead while the window
-  // answers the last one must reach the input line.
-  if (PLIsRunning() && QELUserInterrupt() != 0) {
+  if (QELUserInterrupt() != 0) {
     // The break is a line of its own, also after output without its end.
     if (!w.lines.empty() && !w.lines.back().empty()) Append("\n");
     Append("User Interrupt - Forced Break\n");

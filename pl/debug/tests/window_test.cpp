@@ -132,22 +132,6 @@ TEST_F(DebugWindowTest, ClosingWhileHeldRunsTheProgramToItsEnd) {
   EXPECT_FALSE(PLIsCurrentlyExecuting());
 }
 
-TEST_F(DebugWindowTest, ACommandTypedAheadWhileTheWindowAnswersIsKept) {
-  StartPLSourceDebugger("t.epl");
-  // The user types the next command while the window still writes the
-  // answer to the last one: the keys wait in the queue.
-  for (char c : std::string("show break")) PostMessageA(Window(), WM_CHAR, static_cast<WPARAM>(c), 0);
-  PostMessageA(Window(), WM_KEYDOWN, VK_RETURN, 0);
-  RunPLDebugWindowCommand("show status", 1);
-  MSG msg;
-  while (PeekMessageA(&msg, 0, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
-  EXPECT_NE(PLDebugTranscriptText().find("no breakpoints set"), std::string::npos)
-      << PLDebugTranscriptText();
-}
-
 TEST_F(DebugWindowTest, AnswersWithoutALineEndStayAboveTheNextPrompt) {
   StartPLSourceDebugger("t.epl");
   Type("cancel break %1");

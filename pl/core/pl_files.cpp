@@ -113,6 +113,27 @@ bool EndOfLineFlag() { return g_io.slot >= 0 && g_files[g_io.slot].endOfLine; }
 
 bool ReadableConsole() { return g_io.console && Readable(g_io.access); }
 
+// Disk text files are read as a text-mode stream reads them: a carriage
+// return before a line feed is dropped, so a file written on Windows reads
+// the same as one written here.
+int ReadTextByte(FILE* f) {
+  int c = fgetc(f);
+  if (c != '\r') return c;
+  int d = fgetc(f);
+  if (d == '\n') return d;
+  if (d != EOF) ungetc(d, f);
+  return c;
+}
+
+// The next byte ReadTextByte would give, leaving the stream where it was.
+int PeekTextByte(FILE* f) {
+  long at = ftell(f);
+  int c = ReadTextByte(f);
+  if (at >= 0) fseek(f, at, SEEK_SET);
+  else if (c != EOF) ungetc(c, f);
+  return c;
+}
+
 }  // namespace
 
 bool InitPLFileTable(int flag) {
@@ -309,7 +330,7 @@ std::string ReadPLString(int32_t declaredSize) {
   if (IsDisk(g_io.kind)) {
     int c = 0;
     bool any = false;
-    while (s.size() < max && (c = fgetc(g_io.stream)) != EOF) {
+    while (s.size() < max && (c = ReadTextByte(g_io.stream)) != EOF) {
       any = true;
       if (c == '\n') {
         eol = true;
@@ -317,7 +338,6 @@ std::string ReadPLString(int32_t declaredSize) {
       }
       s += static_cast<char>(c);
     }
-    if (!s.empty() && s.back() == '\r' && eol) s.pop_back();
     if (!any) g_ioResult = 4;
   } else {
     if (g_io.position >= g_io.capacity) {
@@ -399,7 +419,7 @@ uint8_t ReadPLChar() {
   if (g_io.console) return ReadPLConsoleChar();
   if (!IsText(g_io.kind)) return 0;
   if (IsDisk(g_io.kind)) {
-    int c = fgetc(g_io.stream);
+    int c = ReadTextByte(g_io.stream);
     if (c == EOF) {
       g_ioResult = 4;
       return 255;
@@ -592,9 +612,9 @@ bool PLFileEoln(int32_t fileId) {
   }
   PLFileEntry& e = g_files[slot];
   if (IsDisk(e.kind)) {
-    int c = fgetc(e.stream);
+    int c = IsText(e.kind) ? PeekTextByte(e.stream) : fgetc(e.stream);
     if (c == EOF) return true;
-    ungetc(c, e.stream);
+    if (!IsText(e.kind)) ungetc(c, e.stream);
     return c == '\n';
   }
   uint32_t position = (g_io.slot == slot) ? g_io.position : e.position;

@@ -462,6 +462,9 @@ void RunPLDebugWindowCommand(const char* text, int echo) {
       return;
     }
   }
+  // A message without its line end stays on its own line: the prompt goes
+  // on the next one.
+  if (!w.lines.empty() && !w.lines.back().empty()) NewLine();
   w.inputEnabled = true;
   w.cursor = 0;
   ShowInputLine();

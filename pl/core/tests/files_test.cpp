@@ -168,6 +168,37 @@ proc MAIN 0 0
   EXPECT_STREQ(line, "7 eight\n");
 }
 
+TEST_F(FilesTest, DiskTextFilesWrittenOnWindowsReadLikeOthers) {
+  FILE* out = fopen((dir_ + "crlf.txt").c_str(), "wb");
+  ASSERT_NE(out, nullptr);
+  fputs("ab\r\ncd\r\n", out);
+  fclose(out);
+  // The program opens the file and leaves it open for the reads below.
+  const char* text = R"(
+stack 1024
+proc MAIN 0 0
+  reserve 8
+  pushs "crlf.txt"
+  pushs "r"
+  lea 0 1
+  opentext
+  ret 0
+)";
+  ASSERT_EQ(Load("open.epl", text), 1);
+  int32_t f = kFirstPLFileId;
+  ASSERT_TRUE(IsPLFileReadable(f));
+  SelectPLFile(f);
+  EXPECT_EQ(ReadPLChar(), 'a');
+  EXPECT_EQ(ReadPLChar(), 'b');
+  EndPLFileIO();
+  EXPECT_TRUE(PLFileEoln(f));
+  SelectPLFile(f);
+  EXPECT_EQ(ReadPLChar(), '\n');
+  EXPECT_EQ(ReadPLString(80), "cd");
+  EndPLFileIO();
+  EXPECT_TRUE(PLFileEof(f));
+}
+
 }  // namespace
 }  // namespace pl
 

@@ -1,8 +1,13 @@
 // The run-time library through XILCallbackFunction, as the host and
 // extension libraries call it.
+#include "core/locale/country.h"
 #include "pl/core/pl_format.h"
+#include "pl/core/pl_memory.h"
 #include "pl/core/pl_types.h"
 #include "pl/core/tests/pl_test_support.h"
+#include "pl/core/vm.h"
+
+#include "platform/platform.h"
 
 #include <cmath>
 
@@ -74,6 +79,17 @@ TEST_F(RtlTest, IntToStrRefusesWideWidths) {
   Run(10, {&v, &width}, out_);
   EXPECT_STREQ(out_, "   7");
   EXPECT_EQ(LastStringError(), 0);
+}
+
+TEST_F(RtlTest, IntToStrTakesWidthsUpToThirty) {
+  int32_t v = -7, width = 30;
+  Run(10, {&v, &width}, out_);
+  EXPECT_EQ(std::string(out_), std::string(28, ' ') + "-7");
+  EXPECT_EQ(LastStringError(), 0);
+  width = -1;
+  Run(10, {&v, &width}, out_);
+  EXPECT_STREQ(out_, "-7");
+  EXPECT_EQ(LastStringError(), 1);
 }
 
 TEST_F(RtlTest, RealToStrFormats) {
@@ -169,6 +185,48 @@ TEST_F(RtlTest, StringEditing) {
   int32_t pos = 0;
   Run(23, {part.data(), copy.data()}, &pos);
   EXPECT_EQ(pos, 3);
+}
+
+TEST_F(RtlTest, InsertStrHonoursTheCapacityUpTo256Characters) {
+  struct {
+    int32_t capacity, index;
+    const char* expected;
+  } cases[] = {
+      {257, 9, "abcdXY"},  // an index beyond the end appends
+      {258, 2, "abcd"},    // a capacity above 257 is not a PL string: untouched
+      {5, 5, "abcd"},      // no room left after the text
+      {6, 5, "abcdX"},
+  };
+  for (auto& c : cases) {
+    char text[300] = "abcd";
+    int32_t capacity = c.capacity, index = c.index;
+    std::string source = "XY";
+    Run(20, {source.data(), &capacity, text, &index}, nullptr);
+    EXPECT_STREQ(text, c.expected) << c.capacity << " " << c.index;
+    EXPECT_EQ(LastStringError(), 0);
+  }
+}
+
+TEST_F(RtlTest, CopyStrWithANegativeCountStoresNoResult) {
+  std::string text = "hello";
+  int32_t index = 1, count = -1;
+  strcpy(out_, "kept");
+  Run(21, {text.data(), &index, &count}, out_);
+  EXPECT_STREQ(out_, "kept");
+  EXPECT_EQ(LastStringError(), 1);
+}
+
+TEST_F(RtlTest, CaseMappingKeepsDoubleByteCharactersOnAJapaneseSystem) {
+  std::string s = "\x82" "ab";
+  Run(9, {s.data()}, out_);
+  EXPECT_STREQ(out_, "\x82" "AB");
+  WriteProfileString("intl", "iCountry", "81");
+  QELInitCountry();
+  Run(9, {s.data()}, out_);
+  std::string japanese = out_;
+  WriteProfileString("intl", "iCountry", nullptr);
+  QELInitCountry();
+  EXPECT_EQ(japanese, "\x82" "aB");  // the byte after a lead byte is not a letter
 }
 
 TEST_F(RtlTest, CharactersUseTheAnsiTables) {
@@ -289,6 +347,34 @@ TEST_F(RtlTest, VersionAndProgramQueries) {
   Run(51, {missing.data(), &resident}, &result);
   EXPECT_EQ(result, 0);
   EXPECT_TRUE(PLMessageBoxLog().empty());  // nested-load errors stay out of boxes
+}
+
+TEST_F(RtlTest, ReleaseFreesTheBlocksNewedSinceItsMark) {
+  ASSERT_EQ(Load("m.epl", "stack 256\nproc MAIN 0 0\n  ret 0\n"), 1);
+  ASSERT_TRUE(PushPLProgramContext(0));
+  int32_t mark = 0;
+  Run(47, {}, &mark);
+  EXPECT_EQ(mark, 1);
+  int32_t kept = PLNewBlock(10);
+  Run(47, {}, &mark);
+  EXPECT_EQ(mark, 2);
+  int32_t dropped = PLNewBlock(10);
+  ASSERT_NE(PLPeekAddress(dropped, 10), nullptr);
+  for (int32_t refused : {3, -1}) {  // above the counter, negative
+    Run(48, {&refused}, nullptr);
+    EXPECT_NE(PLPeekAddress(dropped, 10), nullptr) << refused;
+  }
+  Run(48, {&mark}, nullptr);
+  EXPECT_EQ(PLPeekAddress(dropped, 10), nullptr);
+  EXPECT_NE(PLPeekAddress(kept, 10), nullptr);
+  Run(47, {}, &mark);
+  EXPECT_EQ(mark, 2);  // the counter went back to one below the released mark
+  int32_t all = 0;
+  Run(48, {&all}, nullptr);
+  EXPECT_EQ(PLPeekAddress(kept, 10), nullptr);
+  Run(47, {}, &mark);
+  EXPECT_EQ(mark, 1);
+  PopPLProgramContext();
 }
 
 TEST_F(RtlTest, DirectorySearch) {

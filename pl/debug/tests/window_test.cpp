@@ -132,6 +132,30 @@ TEST_F(DebugWindowTest, ClosingWhileHeldRunsTheProgramToItsEnd) {
   EXPECT_FALSE(PLIsCurrentlyExecuting());
 }
 
+TEST_F(DebugWindowTest, AnswersWithoutALineEndStayAboveTheNextPrompt) {
+  StartPLSourceDebugger("t.epl");
+  Type("cancel break %1");
+  Type("set break MAIN");
+  std::string transcript = PLDebugTranscriptText();
+  EXPECT_NE(transcript.find("> cancel break %1\nno breakpoints set\n> set break MAIN\n"
+                            "cannot set breakpoint on programs main routine\n> \n"),
+            std::string::npos)
+      << transcript;
+}
+
+TEST_F(DebugWindowTest, CallsDeeperThanFortyNineAreCountedButNotListed) {
+  StartPLSourceDebugger("t.epl");
+  for (int i = 0; i < 60; ++i) PLDebugOnCall(0, 16);
+  EXPECT_EQ(PLDebugCallDepth(), 61);
+  std::string calls = Command("show calls");
+  int lines = 0;
+  for (char c : calls) lines += c == '\n';
+  EXPECT_EQ(lines, 1 + 49) << calls;
+  EXPECT_EQ(calls.find("   50 "), std::string::npos) << calls;
+  EXPECT_NE(calls.find("   49 "), std::string::npos) << calls;
+  PLDebugSetCallDepth(1);
+}
+
 TEST_F(DebugWindowTest, ATranscriptKeepsItsLastHundredLinesAndTabsAreBlanks) {
   StartPLSourceDebugger("t.epl");
   for (int i = 0; i < 150; ++i) DebMesStr(("out " + std::to_string(i) + "\n").c_str());

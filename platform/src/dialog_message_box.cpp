@@ -3,6 +3,7 @@
 // tells standard error what it said and returns its default button.
 #include "control_internal.h"
 #include "dialog_template.h"
+#include "system_icons.h"
 #include "window_internal.h"
 
 #include <cstdio>
@@ -179,6 +180,9 @@ int MessageBoxA(HWND hWnd, LPCSTR text, LPCSTR caption, UINT type) {
     ic.cx = 21;
     ic.cy = 20;
     ic.id = 20;
+    // The icon the style names, loaded by the dialog from the system's.
+    ic.title.is_number = true;
+    ic.title.number = static_cast<uint16_t>(MessageBoxIconId(type));
     spec.items.push_back(ic);
   }
   DlgItemSpec tx;

@@ -2,6 +2,7 @@
 // layout (a US keyboard) that turns key codes into characters and back.
 #include "cursor_picture.h"
 #include "icon_picture.h"
+#include "system_icons.h"
 #include "platform/resources.h"
 #include "window_internal.h"
 
@@ -239,9 +240,12 @@ HICON LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName) {
   HICON h = HandleIssue(HandleKind::Icon, nullptr);
   if (h != 0) {
     (*icons)[key] = h;
-    // A program's icon keeps its picture; the system's stand as squares.
+    // A program's icon keeps its picture; the system's message icons are
+    // drawn here, its other icons stand as squares.
     IconPicture picture;
-    if (hInstance != 0 && LoadIconPicture(hInstance, lpIconName, &picture)) RememberIconPicture(h, std::move(picture));
+    if (hInstance != 0 ? LoadIconPicture(hInstance, lpIconName, &picture)
+                       : SystemIconPicture(reinterpret_cast<uintptr_t>(lpIconName), &picture))
+      RememberIconPicture(h, std::move(picture));
   }
   return h;
 }

@@ -114,6 +114,53 @@ TEST_F(MessageBoxTest, AShortMessageBoxShowsItsWholeTitle) {
   EXPECT_EQ(VokaAgentFailures(), 0);
 }
 
+// The icon a style names is shown: drawn over green, its corner stays
+// green and two of its pixels take the icon's colours.
+TEST_F(MessageBoxTest, EachIconStyleShowsItsIcon) {
+  HWND owner = MakeTop("Owner");
+  struct Case {
+    UINT type;
+    POINT a;
+    COLORREF at_a;
+    POINT b;
+    COLORREF at_b;
+  } cases[] = {
+      {MB_ICONSTOP, {16, 4}, RGB(0xC0, 0, 0), {16, 16}, RGB(0xFF, 0xFF, 0xFF)},
+      {MB_ICONQUESTION, {5, 16}, RGB(0xFF, 0xFF, 0xFF), {13, 5}, RGB(0, 0, 0xC0)},
+      {MB_ICONEXCLAMATION, {10, 26}, RGB(0xFF, 0xFF, 0), {15, 12}, RGB(0, 0, 0)},
+      {MB_ICONINFORMATION, {5, 16}, RGB(0xFF, 0xFF, 0xFF), {15, 5}, RGB(0, 0, 0xC0)},
+  };
+  const COLORREF green = RGB(0, 0xFF, 0);
+  for (const Case& c : cases) {
+    COLORREF seen[3] = {};
+    VokaAgentWhenWindow("#32770", "Icon", [&](HWND box) {
+      HICON icon = static_cast<HICON>(SendDlgItemMessageA(box, 20, STM_GETICON, 0, 0));
+      HDC screen = GetDC(0);
+      HDC dc = CreateCompatibleDC(screen);
+      HBITMAP bm = CreateCompatibleBitmap(screen, 32, 32);
+      HGDIOBJ old = SelectObject(dc, bm);
+      RECT all{0, 0, 32, 32};
+      HBRUSH brush = CreateSolidBrush(green);
+      FillRect(dc, &all, brush);
+      DeleteObject(brush);
+      if (icon != 0) DrawIcon(dc, 0, 0, icon);
+      seen[0] = GetPixel(dc, 0, 0);
+      seen[1] = GetPixel(dc, c.a.x, c.a.y);
+      seen[2] = GetPixel(dc, c.b.x, c.b.y);
+      SelectObject(dc, old);
+      DeleteObject(bm);
+      DeleteDC(dc);
+      ReleaseDC(0, screen);
+      Press(box, IDOK);
+    });
+    EXPECT_EQ(MessageBoxA(owner, "Text.", "Icon", MB_OK | c.type), IDOK);
+    EXPECT_EQ(seen[0], green) << c.type;
+    EXPECT_EQ(seen[1], c.at_a) << c.type;
+    EXPECT_EQ(seen[2], c.at_b) << c.type;
+  }
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
 TEST_F(MessageBoxTest, HelpButtonTellsTheOwnerAndLeavesTheBoxOpen) {
   HWND owner = MakeTop("Owner");
   int helps = 0;

@@ -214,27 +214,37 @@ void KeepLabelsInProportionToTheBonds(Sketch* s) {
   });
 }
 
-// The number label size of every atom, in the order of a deep walk.
-std::vector<int32_t> NumberSizes(Sketch* s) {
-  std::vector<int32_t> sizes;
+// What a fit changes of each atom's labels: its number label size and its
+// font, in the order of a deep walk.
+struct AtomLabelSizes {
+  int32_t numSize = 0;
+  int32_t fontIndex = 0;
+};
+
+std::vector<AtomLabelSizes> LabelSizes(Sketch* s) {
+  std::vector<AtomLabelSizes> sizes;
   SkIterator* it = CreateSkIterator(s, 0, 0);
   if (!it) return sizes;
   Sketch* level = nullptr;
   for (int32_t i = SkIterNextDeep(it, &level); i >= 0; i = SkIterNextDeep(it, &level))
-    if (level->items[i].type == kObjAtom && level->items[i].rec) sizes.push_back(SkRec<SkAtom>(level, i)->numSize);
+    if (level->items[i].type == kObjAtom && level->items[i].rec)
+      sizes.push_back({SkRec<SkAtom>(level, i)->numSize, GetObjFontIndex(level, i)});
   FreeSkIterator(it);
   return sizes;
 }
 
-// Puts back the number label sizes NumberSizes read, atom by atom.
-void RestoreNumberSizes(Sketch* s, const std::vector<int32_t>& sizes) {
+// Puts back, atom by atom, the number label sizes (when numbers is set) and
+// the fonts LabelSizes read.
+void RestoreLabelSizes(Sketch* s, const std::vector<AtomLabelSizes>& sizes, bool numbers) {
   SkIterator* it = CreateSkIterator(s, 0, 0);
   if (!it) return;
   Sketch* level = nullptr;
   size_t k = 0;
   for (int32_t i = SkIterNextDeep(it, &level); i >= 0 && k < sizes.size(); i = SkIterNextDeep(it, &level)) {
     if (level->items[i].type != kObjAtom || !level->items[i].rec) continue;
-    SkRec<SkAtom>(level, i)->numSize = sizes[k++];
+    if (numbers) SkRec<SkAtom>(level, i)->numSize = sizes[k].numSize;
+    if (sizes[k].fontIndex >= 0) SetObjFontIndex(level, i, sizes[k].fontIndex);
+    ++k;
     MarkObjChanged(level, i);
   }
   FreeSkIterator(it);
@@ -287,14 +297,16 @@ int ScaleSketch(QELGlobalHandle handle, const RECT* rect) {
     SkRect area{rect->left + b, rect->top + b, rect->right - b, rect->bottom - b};
     // "Scaled" fills the box: a small structure in a large box grows.
     double before = GetAverageBondLength(s, 0);
-    std::vector<int32_t> numbers = NumberSizes(s);
+    std::vector<AtomLabelSizes> labels = LabelSizes(s);
     if (area.right > area.left && area.bottom > area.top && FitSketchToRect(s, area)) {
       changed = 1;
       double factor = before > 0 ? GetAverageBondLength(s, 0) / before : 1.0;
+      // The fit scales the atoms' fonts and number labels (map numbers)
+      // with the molecule; the box sizes them itself: the symbols come
+      // back and shrink once below, the numbers keep the fit's size only
+      // when the structure shrank.
+      RestoreLabelSizes(s, labels, factor >= 1.0);
       ShrinkLabelsWithStructure(s, factor);
-      // The fit scales the atoms' number labels (map numbers) with the
-      // molecule; like the symbols they keep their size when it grew.
-      if (factor >= 1.0) RestoreNumberSizes(s, numbers);
       KeepLabelsInProportionToTheBonds(s);
     }
   }

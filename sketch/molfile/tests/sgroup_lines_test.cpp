@@ -399,6 +399,20 @@ TEST(SgroupLines, AnAttachedDataTextFindsItsAnchor) {
   // atoms 1 and 2; a data S-group of no atoms without a parent is not made.
   EXPECT_GT(withParent.left, centred.right) << withParent.left << " " << centred.right;
   EXPECT_EQ(underUnit(false).left, -1);
+  // Under a superatom on atoms 3 and 4 it stands beside the superatom's
+  // atoms too, not at the origin.
+  {
+    KeepSuperatoms keep;
+    Sketch* s = ReadText(Chain("M  STY  2   1 SUP   2 DAT\nM  SAL   1  2   3   4\nM  SMT   1 Xx\nM  SDT   2 note\n"
+                               "M  SDD   2 " + origin + attached + "\nM  SED   2 hello\nM  SPL  1   2   1\n"));
+    ASSERT_NE(s, nullptr);
+    int32_t d = FindNextObjOfType(s, kObjDataSgroup, 0);
+    ASSERT_GE(d, 0);
+    SkRect r = SkRec<SkDataSgroup>(s, d)->displayRect;
+    EXPECT_GT(r.left, SkGetAtomXY(s, 2).x) << r.left << " " << SkGetAtomXY(s, 2).x;
+    EXPECT_NEAR(r.top, SkGetAtomXY(s, 2).y, 240) << r.top;
+    DisposeSketch(s);
+  }
 }
 
 }  // namespace

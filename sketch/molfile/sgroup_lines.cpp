@@ -390,7 +390,9 @@ SkRect DataRect(Sketch* s, const StagedSgroup& r, int32_t parentItem) {
       // A freshly read atom has no box yet (none is measured without a
       // drawing target): its point stands in for the placement.
       SkRect kept = SkHeader(s, anchor)->bounds;
+      bool standIn = false;
       if (s->items[anchor].type == kObjAtom) {
+        standIn = true;
         RefreshObjectBounds(s, anchor);
         SkRect& box = SkHeader(s, anchor)->bounds;
         if (box.left == box.right && box.top == box.bottom) {
@@ -398,9 +400,26 @@ SkRect DataRect(Sketch* s, const StagedSgroup& r, int32_t parentItem) {
           int32_t x = static_cast<int32_t>(std::lround(p.x)), y = static_cast<int32_t>(std::lround(p.y));
           box = {x, y, x, y};
         }
+      } else if (s->items[anchor].type == kObjSgroup && SkGetSgroupType(s, anchor) < kTypeSru &&
+                 kept.left == kept.right && kept.top == kept.bottom) {
+        // A superatom placed from its own box (it has no brackets) has
+        // none yet either: the points of its atoms stand in.
+        standIn = true;
+        bool any = false;
+        SkRect box = kept;
+        for (int32_t k = 0, n = SkGetSgroupEntryCount(s, anchor); k < n; ++k) {
+          int32_t a = SkGetSgroupEntryAtom(s, anchor, k);
+          if (!SkValidItem(s, a) || s->items[a].type != kObjAtom) continue;
+          SkRealPoint p = SkGetAtomXY(s, a);
+          int32_t x = static_cast<int32_t>(std::lround(p.x)), y = static_cast<int32_t>(std::lround(p.y));
+          box = any ? SkRect{std::min(box.left, x), std::min(box.top, y), std::max(box.right, x), std::max(box.bottom, y)}
+                    : SkRect{x, y, x, y};
+          any = true;
+        }
+        SkHeader(s, anchor)->bounds = box;
       }
       PlaceDataTagRect(s, anchor, r.attachPosition + 1, 0, &rect);
-      if (s->items[anchor].type == kObjAtom) SkHeader(s, anchor)->bounds = kept;
+      if (standIn) SkHeader(s, anchor)->bounds = kept;
     } else {
       SkPoint c = AtomsCentre(s, r);
       rect = {c.x - width / 2, c.y - kTextHeight / 2, c.x - width / 2 + width, c.y - kTextHeight / 2 + kTextHeight};

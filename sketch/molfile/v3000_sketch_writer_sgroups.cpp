@@ -70,12 +70,16 @@ void GetSubtype(CtabV3000Ops* o, int32_t sg, char* buffer, int32_t size) {
   std::snprintf(buffer, static_cast<size_t>(size), "%s", SgroupSubtypeName(TypeOf(S(o), sg)));
 }
 
-// Head-to-head and either-unknown connectivities; head-to-tail is what a
-// reader assumes without one.
+// Every type that takes a connectivity writes it, head-to-tail too: a
+// reader takes a missing one as either-unknown.
 void GetConnect(CtabV3000Ops* o, int32_t sg, char* buffer, int32_t size) {
   V30WriteState* s = S(o);
-  uint32_t c = IsData(s, sg) ? 0 : SkRec<SkSgroup>(s->table, sg)->stateWord & 3;
-  std::snprintf(buffer, static_cast<size_t>(size), "%s", c == 1 ? "HH" : c == 2 ? "EU" : "");
+  const char* name = "";
+  if (!IsData(s, sg) && SgroupTypeListedFor(TypeOf(s, sg), 1)) {
+    uint32_t c = SkRec<SkSgroup>(s->table, sg)->stateWord & 3;
+    name = c == 0 ? "HT" : c == 1 ? "HH" : "EU";
+  }
+  std::snprintf(buffer, static_cast<size_t>(size), "%s", name);
 }
 
 std::vector<int32_t> DataMembers(V30WriteState* s, int32_t sg, int32_t type) {

@@ -362,4 +362,57 @@ TEST(SgroupLines, DataTextPositionsRelativeAndAttached) {
   EXPECT_LT(std::abs(near.top - atomRect.top), 240);
 }
 
+// A data text with an attach position stands beside its anchor: the one
+// bond of two atoms, or the parent S-group when it names no atoms; with
+// no anchor it stands at the centre of its atoms.
+TEST(SgroupLines, AnAttachedDataTextFindsItsAnchor) {
+  const std::string attached = "    AA    ALL  1       3";
+  const std::string origin = "    0.0000    0.0000";
+  const std::string two = "M  SAL   1  2   1   2\n";
+  SkRect centred = DataRectOf(two, origin, attached);
+  SkRect onBond = DataRectOf(two + "M  SBL   1  1   1\n", origin, attached);
+  ASSERT_NE(centred.left, -1);
+  ASSERT_NE(onBond.left, -1);
+  // Without the bond the text is centred on the two atoms; with it the
+  // text stands beside the bond.
+  EXPECT_TRUE(centred.left != onBond.left || centred.top != onBond.top)
+      << centred.left << "," << centred.top << " " << onBond.left << "," << onBond.top;
+  // A data S-group of no atoms under a repeating unit on atoms 3 and 4
+  // stands beside that unit.
+  auto underUnit = [&](bool parent) {
+    std::string lines = "M  STY  2   1 SRU   2 DAT\nM  SAL   1  2   3   4\n"
+                        "M  SDI   1  4    1.5000   -0.5000    1.5000    0.5000\n"
+                        "M  SDI   1  4    3.5000   -0.5000    3.5000    0.5000\nM  SDT   2 note\nM  SDD   2 " +
+                        origin + attached + "\nM  SED   2 hello\n";
+    if (parent) lines += "M  SPL  1   2   1\n";
+    Sketch* s = ReadText(Chain(lines));
+    SkRect r = {-1, -1, -1, -1};
+    if (!s) return r;
+    int32_t d = FindNextObjOfType(s, kObjDataSgroup, 0);
+    if (d >= 0) r = SkRec<SkDataSgroup>(s, d)->displayRect;
+    DisposeSketch(s);
+    return r;
+  };
+  SkRect withParent = underUnit(true);
+  ASSERT_NE(withParent.left, -1);
+  // Beside the unit's brackets (from x 1.5), right of the text centred on
+  // atoms 1 and 2; a data S-group of no atoms without a parent is not made.
+  EXPECT_GT(withParent.left, centred.right) << withParent.left << " " << centred.right;
+  EXPECT_EQ(underUnit(false).left, -1);
+  // Under a superatom on atoms 3 and 4 it stands beside the superatom's
+  // atoms too, not at the origin.
+  {
+    KeepSuperatoms keep;
+    Sketch* s = ReadText(Chain("M  STY  2   1 SUP   2 DAT\nM  SAL   1  2   3   4\nM  SMT   1 Xx\nM  SDT   2 note\n"
+                               "M  SDD   2 " + origin + attached + "\nM  SED   2 hello\nM  SPL  1   2   1\n"));
+    ASSERT_NE(s, nullptr);
+    int32_t d = FindNextObjOfType(s, kObjDataSgroup, 0);
+    ASSERT_GE(d, 0);
+    SkRect r = SkRec<SkDataSgroup>(s, d)->displayRect;
+    EXPECT_GT(r.left, SkGetAtomXY(s, 2).x) << r.left << " " << SkGetAtomXY(s, 2).x;
+    EXPECT_NEAR(r.top, SkGetAtomXY(s, 2).y, 240) << r.top;
+    DisposeSketch(s);
+  }
+}
+
 }  // namespace

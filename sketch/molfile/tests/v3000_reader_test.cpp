@@ -283,6 +283,15 @@ TEST(V3000Reader, ThreeDFeaturesResolveForwardAndRefuseCycles) {
       {"data on a negative type", "M  V30 1 -7 0 a 0 0 BASIS=(1 1) DATA=x\n", 1, V30_ERR_3D},
       {"no basis", "M  V30 1 -7 0 a 0 0\n", 1, V30_ERR_FORMAT},
       {"distance range", "M  V30 1 -9 0 a 1 2 BASIS=(2 1 2)\n", 1, 0},
+      // A tolerance belongs to a line through three points or more, a
+      // plane through four or more.
+      {"line of two points with a tolerance", "M  V30 1 -4 0 a 0.5 0 BASIS=(2 1 2)\n", 1, V30_ERR_3D},
+      {"line of three points with a tolerance", "M  V30 1 -4 0 a 0.5 0 BASIS=(3 1 2 5)\n", 1, 0},
+      {"plane of three points with a tolerance", "M  V30 1 -5 0 a 0.5 0 BASIS=(3 1 2 5)\n", 1, V30_ERR_3D},
+      {"plane of four points with a tolerance",
+       "M  V30 1 -7 0 a 0 0 BASIS=(1 1)\nM  V30 2 -5 0 b 0.5 0 BASIS=(4 1 2 5 O3D.1)\n", 2, 0},
+      {"exclusion sphere with a radius", "M  V30 1 -16 0 a 2 0 BASIS=(1 1) UNCONNOK=1\n", 1, 0},
+      {"exclusion sphere with a second value", "M  V30 1 -16 0 a 2 1 BASIS=(1 1)\n", 1, V30_ERR_3D},
   };
   for (const Case& c : cases) {
     FakeBinding b;

@@ -171,4 +171,45 @@ TEST(V3000Sgroups, AtomNumbersBeyondFourDigits) {
   DisposeSketch(s);
 }
 
+
+// A chain of three atoms whose middle atom is a repeating unit, with the
+// connectivity given as `connect` (none when empty).
+std::string RepeatingUnit(const std::string& connect) {
+  std::string text = "sru\n  -VOKA-\n\n  0  0  0     0  0            999 V3000\nM  V30 BEGIN CTAB\n"
+                     "M  V30 COUNTS 3 2 1 0 0\nM  V30 BEGIN ATOM\nM  V30 1 C 0 0 0 0\nM  V30 2 C 1.5 0 0 0\n"
+                     "M  V30 3 C 3 0 0 0\nM  V30 END ATOM\nM  V30 BEGIN BOND\nM  V30 1 1 1 2\nM  V30 2 1 2 3\n"
+                     "M  V30 END BOND\nM  V30 BEGIN SGROUP\nM  V30 1 SRU 0 ATOMS=(1 2) XBONDS=(2 1 2)";
+  if (!connect.empty()) text += " CONNECT=" + connect;
+  return text + "\nM  V30 END SGROUP\nM  V30 END CTAB\nM  END\n";
+}
+
+uint32_t ConnectivityOf(Sketch* s) {
+  Found f = Survey(s);
+  return f.types.count(3) ? SkRec<SkSgroup>(s, f.types[3])->stateWord & 3 : 99u;
+}
+
+TEST(V3000Sgroups, ConnectivityOutlivesWritingAndReadingBack) {
+  struct Case {
+    const char* given;
+    uint32_t held;  // 0 head to tail, 1 head to head, 2 either or unknown
+    const char* written;
+  };
+  // A missing connectivity reads as either-unknown, so head-to-tail must
+  // be written to come back.
+  const Case cases[] = {{"HT", 0, "CONNECT=HT"}, {"HH", 1, "CONNECT=HH"}, {"EU", 2, "CONNECT=EU"},
+                        {"", 2, "CONNECT=EU"}};
+  for (const Case& c : cases) {
+    Sketch* s = ReadText(RepeatingUnit(c.given));
+    ASSERT_NE(s, nullptr) << c.given;
+    EXPECT_EQ(ConnectivityOf(s), c.held) << c.given;
+    std::string body = WriteToText(s);
+    DisposeSketch(s);
+    EXPECT_NE(body.find(c.written), std::string::npos) << c.given << "\n" << body;
+    Sketch* back = ReadText("back\n  -VOKA-\n\n" + body);
+    ASSERT_NE(back, nullptr) << body;
+    EXPECT_EQ(ConnectivityOf(back), c.held) << c.given << "\n" << body;
+    DisposeSketch(back);
+  }
+}
+
 }  // namespace

@@ -20,7 +20,7 @@
 #include "sketch/model/obj_links.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/residues/residue_attachments.h"
-#include "sketch/residues/preview_frame.h"
+#include "sketch/tools/preview_frame.h"
 #include "sketch/residues/residue_parts.h"
 #include "sketch/residues/residue_record.h"
 #include "sketch/residues/residue_windows.h"
@@ -199,7 +199,7 @@ int32_t ChoiceEvent(QELEvent* event) {
       QELLoadString(g_choice.from ? kTextFrom : kTextTo, text, sizeof text);
       SetDlgItemTextA(dialog, kText, text);
       EnableWindow(GetDlgItem(dialog, IDOK), FALSE);
-      PaintAfterFrame(GetDlgItem(dialog, kPreview), PaintPreview);
+      DrawPreviewWhenFramePaints(GetDlgItem(dialog, kPreview), PaintPreview);
       return 1;
     }
     case WM_PAINT:

@@ -5,7 +5,7 @@
 #include "core/framework/framework_messages.h"
 #include "core/menus/popup_control.h"
 #include "platform/platform.h"
-#include "sketch/residues/preview_frame.h"
+#include "sketch/tools/preview_frame.h"
 #include "sketch/residues/sequence_layout.h"
 #include "sketch/residues/sequence_preview.h"
 #include "sketch/residues/sequence_typing.h"
@@ -172,7 +172,7 @@ void ShowSequenceSettingsPage(QELWindowRecord* d, SequenceFormat* record) {
   Check(d, kShowLeavingGroups, record->showLeavingGroups);
   FillComboFromStrings(d, kDelimiterCombo, kFirstDelimiterString, kLastDelimiterString);
   QELComboBoxSetCurrent(d, kDelimiterCombo, SequenceDelimiterChoice(record->delimiter) + 1);
-  PaintAfterFrame(GetDlgItem(d->window, kSettings.preview), PaintSettingsPreview);
+  DrawPreviewWhenFramePaints(GetDlgItem(d->window, kSettings.preview), PaintSettingsPreview);
   DrawSequencePreview(d, kSettings.preview, record);
 }
 
@@ -244,7 +244,7 @@ int32_t SequenceObjectPageProc(QELEvent* event, int32_t) {
       g_edited = &g_objects.copy;
       FillSpacing(d, kObjects, g_objects.copy);
       g_objects.active = true;
-      PaintAfterFrame(GetDlgItem(d->window, kObjects.preview), PaintObjectsPreview);
+      DrawPreviewWhenFramePaints(GetDlgItem(d->window, kObjects.preview), PaintObjectsPreview);
       DrawSequencePreview(d, kObjects.preview, &g_objects.copy);
       return 1;
     case QELM_TABCHANGE:

@@ -32,22 +32,26 @@ LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
     return CallWindowProcA(proc, window, message, wparam, lparam);
   }
   LRESULT result = CallWindowProcA(proc, window, message, wparam, lparam);
-  if (message == WM_PAINT)
+  if (message == WM_PAINT && IsWindowVisible(window))
     if (QELWindowRecord* d = qelRecordOfWindow(GetParent(window))) draw(d);
   return result;
 }
 
 }  // namespace
 
-void DrawPreviewWhenFramePaints(QELWindowRecord* dialog, int32_t control, PreviewDrawer draw) {
-  if (dialog == nullptr || draw == nullptr) return;
-  HWND frame = GetDlgItem(dialog->window, control);
-  if (frame == 0) return;
+void DrawPreviewWhenFramePaints(HWND frame, PreviewDrawer draw) {
+  if (frame == 0 || draw == nullptr) return;
   if (Frame* f = Find(frame)) {
     f->draw = draw;
-    return;
+  } else {
+    auto proc = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(frame, GWLP_WNDPROC));
+    if (proc == nullptr) return;
+    g_frames.push_back({frame, proc, draw});
+    SetWindowLongPtrA(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FrameProc));
   }
-  auto proc = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(frame, GWLP_WNDPROC));
-  g_frames.push_back({frame, proc, draw});
-  SetWindowLongPtrA(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FrameProc));
+  InvalidateRect(frame, nullptr, TRUE);
+}
+
+void DrawPreviewWhenFramePaints(QELWindowRecord* dialog, int32_t control, PreviewDrawer draw) {
+  if (dialog != nullptr) DrawPreviewWhenFramePaints(GetDlgItem(dialog->window, control), draw);
 }

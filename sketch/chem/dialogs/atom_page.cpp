@@ -8,7 +8,7 @@
 #include "sketch/chem/dialogs/bracket_preview.h"
 #include "sketch/chem/dialogs/dialog_helpers.h"
 #include "sketch/chem/dialogs/periodic_table.h"
-#include "sketch/chem/dialogs/preview_frame_paint.h"
+#include "sketch/tools/preview_frame.h"
 #include "sketch/chem/dialogs/rgroup_dialogs.h"
 #include "sketch/chem/perception/element_table.h"
 #include "sketch/chem/records/atom_access.h"

@@ -1,5 +1,6 @@
 #include "sketch/chem/dialogs/attach_data_dialog.h"
 #include "sketch/chem/dialogs/dialog_helpers.h"
+#include "sketch/tools/preview_frame.h"
 
 #include "core/controls/combo_boxes.h"
 #include "core/controls/dialog_controls.h"
@@ -157,8 +158,8 @@ void OpenAttachDataDialog(QELWindowRecord* window) {
     return;
   }
   g_state->dialogWindow = d;
-  RedrawAfterFramePaints(d, kAttachStep1Marker, DrawStepMarkers);
-  RedrawAfterFramePaints(d, kAttachStep2Marker, DrawStepMarkers);
+  DrawPreviewWhenFramePaints(d, kAttachStep1Marker, DrawStepMarkers);
+  DrawPreviewWhenFramePaints(d, kAttachStep2Marker, DrawStepMarkers);
   if (window) QELMakeWindowActive(window);
 }
 

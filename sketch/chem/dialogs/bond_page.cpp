@@ -6,7 +6,7 @@
 #include "core/framework/framework_messages.h"
 #include "core/menus/popup_control_calls.h"
 #include "sketch/chem/dialogs/bracket_preview.h"
-#include "sketch/chem/dialogs/preview_frame_paint.h"
+#include "sketch/tools/preview_frame.h"
 #include "sketch/chem/dialogs/dialog_helpers.h"
 #include "sketch/chem/perception/bond_lengths.h"
 #include "sketch/chem/perception/valence_check.h"

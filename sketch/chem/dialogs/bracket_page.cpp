@@ -8,6 +8,7 @@
 #include "sketch/chem/dialogs/bracket_fields.h"
 #include "sketch/chem/dialogs/bracket_preview.h"
 #include "sketch/chem/dialogs/dialog_helpers.h"
+#include "sketch/tools/preview_frame.h"
 #include "sketch/chem/records/bracket_shape.h"
 #include "sketch/chem/records/sgroup.h"
 #include "sketch/chem/records/sgroup_access.h"
@@ -276,7 +277,7 @@ int32_t BracketPageProc(QELEvent* ev) {
       return 0;
     case QELM_TABSELECT:
       FillBracketPage(d, &g_page);
-      RedrawAfterFramePaints(d, kPreviewFrame, [](QELWindowRecord* dialog) {
+      DrawPreviewWhenFramePaints(d, kPreviewFrame, [](QELWindowRecord* dialog) {
         if (HasBracketPreviews()) DrawBracketPreview(kPreviewFrame, dialog);
       });
       DrawBracketPreview(kPreviewFrame, d);

@@ -8,6 +8,7 @@
 #include "sketch/chem/dialogs/bracket_page.h"
 #include "sketch/chem/dialogs/bracket_tool.h"
 #include "sketch/chem/dialogs/dialog_helpers.h"
+#include "sketch/tools/preview_frame.h"
 #include "sketch/chem/dialogs/sgroup_attributes.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/atom_access.h"
@@ -287,7 +288,7 @@ int32_t SettingsBracketPageProc(QELEvent* ev) {
   switch (ev->message) {
     case QELM_TABSELECT:
       FillSettingsBracketPage(d, &g_settings);
-      RedrawAfterFramePaints(d, kSettingsPreview, [](QELWindowRecord* dialog) {
+      DrawPreviewWhenFramePaints(d, kSettingsPreview, [](QELWindowRecord* dialog) {
         if (HasBracketPreviews()) DrawBracketPreview(kSettingsPreview, dialog);
       });
       DrawBracketPreview(kSettingsPreview, d);

@@ -7,6 +7,7 @@
 #include "sketch/chem/dialogs/attach_data_dialog.h"
 #include "sketch/chem/dialogs/bracket_preview.h"
 #include "sketch/chem/dialogs/dialog_helpers.h"
+#include "sketch/tools/preview_frame.h"
 #include "sketch/chem/dialogs/sgroup_field_list.h"
 #include "sketch/chem/records/data_value_text.h"
 #include "sketch/chem/records/sgroup_access.h"
@@ -346,7 +347,7 @@ int32_t DataPageProc(QELEvent* ev) {
       return 0;
     case QELM_TABSELECT:
       FillDataPage(d, &g_page);
-      RedrawAfterFramePaints(d, kPreviewFrame, [](QELWindowRecord* dialog) {
+      DrawPreviewWhenFramePaints(d, kPreviewFrame, [](QELWindowRecord* dialog) {
         if (g_preview) RedrawPreview(dialog);
       });
       RedrawPreview(d);

@@ -11,13 +11,6 @@
 
 void EnableDlgControl(QELWindowRecord* dialog, int32_t id, bool on);
 
-// A frame control that a dialog draws into (a preview area, a step marker)
-// paints its own face after the dialog has painted, hiding what the dialog
-// drew there. Once asked, each paint of the frame is followed by
-// redraw(dialog), so a repaint of the dialog ends with the drawing on top.
-// Asking again for the same frame only changes the redraw.
-void RedrawAfterFramePaints(QELWindowRecord* dialog, int32_t frame, void (*redraw)(QELWindowRecord* dialog));
-
 // Calls f(sketch, item) for every selected, undeleted item of the type in
 // the tree, entering child sketches: everything inside a selected group
 // counts as selected with it.

@@ -118,8 +118,32 @@ const char* WriteMetafile(const ConversionState& st) {
   return out.Close() == 0 ? nullptr : kError;
 }
 
+// Copies the finished file `from` whole to `path` through a checked file:
+// the older file at `path` is replaced only once the copy is complete.
+bool CopyToOutput(const std::string& from, const char* path) {
+  FILE* in = FILE_open(from.c_str(), kFileRead | kFileBinary);
+  if (!in) return false;
+  fyfmt::OutFile out;
+  bool ok = out.Open(path, true);
+  char buf[8192];
+  size_t n;
+  while (ok && !out.failed() && (n = std::fread(buf, 1, sizeof buf, in)) > 0) out.Write(buf, n);
+  if (std::ferror(in)) ok = false;
+  std::fclose(in);
+  // A file not closed is removed: the older one stays as it was.
+  return ok && out.Close() == 0;
+}
+
+// The drivers write straight to the file they are given, so they draw
+// into a scratch file of our own; the output name gets the picture only
+// when it is whole, and a failed drawing leaves the older file as it was.
 const char* Draw(uint16_t device, const char* message) {
-  return QvxDraw(1, static_cast<int16_t>(device), FyState().output_name.c_str()) ? nullptr : message;
+  std::string scratch = TempFile();
+  if (scratch.empty()) return message;
+  bool ok = QvxDraw(1, static_cast<int16_t>(device), scratch.c_str()) &&
+            CopyToOutput(scratch, FyState().output_name.c_str());
+  unlink(scratch.c_str());
+  return ok ? nullptr : message;
 }
 }  // namespace
 
@@ -154,7 +178,10 @@ const char* FyWriteGraphics() {
 int FyAssembleEpsWmf(const char* eps_path, const char* wmf_path, const char* out_path) {
   FILE* eps = FILE_open(eps_path, kFileRead | kFileBinary);
   FILE* wmf = FILE_open(wmf_path, kFileRead | kFileBinary);
-  FILE* out = FILE_open(out_path, kFileWrite | kFileBinary);
+  // Written through a checked file: a failure leaves the older output as
+  // it was and gives the system's reason.
+  fyfmt::OutFile out;
+  bool opened = eps && wmf && out.Open(out_path, true);
   auto length = [](FILE* f) -> long {
     if (std::fseek(f, 0, SEEK_END) != 0) return -1;
     long n = std::ftell(f);
@@ -162,7 +189,7 @@ int FyAssembleEpsWmf(const char* eps_path, const char* wmf_path, const char* out
     return n;
   };
   long eps_len = eps ? length(eps) : -1, wmf_len = wmf ? length(wmf) : -1;
-  bool ok = eps && wmf && out && eps_len >= 0 && wmf_len >= 0 &&
+  bool ok = opened && eps_len >= 0 && wmf_len >= 0 &&
             eps_len + wmf_len + 30 <= 0xFFFFFFFFL;
   if (ok) {
     uint8_t head[30] = {0xC5, 0xD0, 0xD3, 0xC6};
@@ -171,16 +198,17 @@ int FyAssembleEpsWmf(const char* eps_path, const char* wmf_path, const char* out
     voka::PutLE32(head + 12, 30);
     voka::PutLE32(head + 16, static_cast<uint32_t>(wmf_len));
     head[28] = head[29] = 0xFF;
-    ok = std::fwrite(head, 1, 30, out) == 30;
+    out.Write(head, 30);
     char buf[8192];
     for (FILE* in : {wmf, eps}) {
       size_t n;
-      while (ok && (n = std::fread(buf, 1, sizeof buf, in)) > 0) ok = std::fwrite(buf, 1, n, out) == n;
+      while (ok && !out.failed() && (n = std::fread(buf, 1, sizeof buf, in)) > 0) out.Write(buf, n);
       if (std::ferror(in)) ok = false;
     }
   }
   if (eps) std::fclose(eps);
   if (wmf) std::fclose(wmf);
-  if (out && std::fclose(out) != 0) ok = false;
+  // Not closed when anything failed: the new file is removed.
+  if (ok && out.Close() != 0) ok = false;
   return ok ? 1 : 0;
 }

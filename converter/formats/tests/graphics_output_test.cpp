@@ -185,10 +185,11 @@ TEST_F(GraphicsTest, UnwritableOutputGivesTheDevicesMessage) {
   struct Case {
     uint16_t format;
     const char* message;
-  } cases[] = {{FY_WPG, "Error writing the WPG file."},
-               {FY_EPS, "Error writing the EPS file."},
-               {FY_HPG, "Error writing the HP-GL file."},
-               {FY_CGM, "Error writing the CGM metafile."},
+  } cases[] = {{FY_WPG, "Error writing the WPG file: No such file or directory."},
+               {FY_EPS, "Error writing the EPS file: No such file or directory."},
+               {FY_HPG, "Error writing the HP-GL file: No such file or directory."},
+               {FY_CGM, "Error writing the CGM metafile: No such file or directory."},
+               {FY_EPW, "Error assembling the EPS/WMF file: No such file or directory."},
                {FY_WMFILE, "Error writing the Windows metafile: No such file or directory."}};
   for (const Case& c : cases) {
     FySetFormatDestDir(c.format, File("no/such/folder").c_str());

@@ -40,7 +40,12 @@ TEST_F(PartialOutputTest, FullDiskLeavesNoPartialFileAndKeepsTheOldOne) {
   } cases[] = {{FY_SKC, "e.SKC", "Error writing the QEL SKC file: No space left on device."},
                {FY_MOL, "e.MOL", "Error writing the QEL MOL file: No space left on device."},
                {FY_TGF, "e.TGF", "Error writing the QEL TGF file: No space left on device."},
-               {FY_MPG, "e.MPG", "Error writing the MPG file: No space left on device."}};
+               {FY_MPG, "e.MPG", "Error writing the MPG file: No space left on device."},
+               {FY_EPS, "e.EPS", "Error writing the EPS file: No space left on device."},
+               {FY_EPW, "e.EPS", "Error assembling the EPS/WMF file: No space left on device."},
+               {FY_WPG, "e.WPG", "Error writing the WPG file: No space left on device."},
+               {FY_HPG, "e.HPG", "Error writing the HP-GL file: No space left on device."},
+               {FY_CGM, "e.CGM", "Error writing the CGM metafile: No space left on device."}};
   for (const Case& c : cases) {
     std::vector<std::string> before = Listing();
     fyfmt::SetWriteLimitForTest(20);

@@ -569,7 +569,9 @@ ReadOutcome ReadOne(FILE* in, uint16_t format) {
                            "Sybyl MOL2 file damaged: a line of its molecule cannot be read."});
     case FY_PDB: {
       ReadOutcome r = BufferFormat(in, QvxBufferIsPDB, QvxReadPDB,
-                                   "File is not in Brookhaven PDB format.", "PDB file too large.");
+                                   "File is not in Brookhaven PDB format.",
+                                   {"PDB file too large.", "PDB file cut short: it ends inside an ATOM line.",
+                                    "PDB file damaged: an ATOM line lacks one of its coordinates."});
       if (r.result == kReadFailed) {
         // Say why, where the file shows it: a user is not told that a PDB
         // file is none.

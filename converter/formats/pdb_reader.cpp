@@ -9,6 +9,7 @@
 
 #include "converter/formats/pdb.h"
 #include "converter/formats/post_read.h"
+#include "converter/formats/read_failure.h"
 #include "converter/formats/text_columns.h"
 #include "converter/perception/connections.h"
 #include "converter/perception/hydrogens.h"
@@ -269,6 +270,7 @@ std::string QvxPDBHeteroAtoms(FileBuffer* b, int* atoms) {
 }
 
 int QvxReadPDB(FileBuffer* b, int16_t slot) {
+  fyfmt::ClearReadFailure();
   g_no_residue_atoms = false;
   g_no_dictionary = false;
   if (!QvxLoadResidues()) {
@@ -278,14 +280,20 @@ int QvxReadPDB(FileBuffer* b, int16_t slot) {
   HbSeek(b, 0, 0);
   char line[kLineChars + 1];
   int32_t atoms = 0, residues = 0, previous = 0;
+  // An atom line short of its three coordinates would put its atom at a
+  // place the file never gave: as the last line read, the file was cut.
+  bool short_line = false, short_last = false;
   // The models of a file are one molecule each: the first is read.
   while (ReadLine(b, line) && !EndOfModel(line)) {
+    short_last = false;
     AtomLine a;
     if (!ParseAtom(line, &a)) continue;
+    if (a.coordinates < 3) short_line = short_last = true;
     ++atoms;
     if (a.number != previous) ++residues;
     previous = a.number;
   }
+  if (short_line) return short_last ? fyfmt::FailCutShort() : fyfmt::FailDamaged();
   if (atoms == 0) {
     g_no_residue_atoms = true;
     return 0;

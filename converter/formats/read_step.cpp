@@ -134,7 +134,8 @@ std::unique_ptr<char[]> WholeText(FILE* in, const char* kind) {
 
 // Text, test, reader: the line notations, read from the whole file.
 ReadOutcome TextFormat(FILE* in, int (*test)(const char*), int (*read)(const char*, int16_t),
-                       const char* kind, const char* not_format, const char* not_read) {
+                       const char* kind, const char* not_format, const char* not_read,
+                       const char* cut_short = nullptr) {
   std::unique_ptr<char[]> text(WholeText(in, kind));
   if (!text) return {kReadFailed};
   if (!test(text.get())) return NotInFormat(not_format);
@@ -146,6 +147,7 @@ ReadOutcome TextFormat(FILE* in, int (*test)(const char*), int (*read)(const cha
       std::string kind_text = std::string(kind) + " molecule too large.";
       return Failed(WhyNotRead({kind_text.c_str()}).c_str());
     }
+    if (why == ReadFailure::kCutShort && cut_short) return Failed(cut_short);
     return Failed(not_read);
   }
   return {kReadOne};
@@ -569,7 +571,9 @@ ReadOutcome ReadOne(FILE* in, uint16_t format) {
                            "Sybyl MOL2 file damaged: a line of its molecule cannot be read."});
     case FY_PDB: {
       ReadOutcome r = BufferFormat(in, QvxBufferIsPDB, QvxReadPDB,
-                                   "File is not in Brookhaven PDB format.", "PDB file too large.");
+                                   "File is not in Brookhaven PDB format.",
+                                   {"PDB file too large.", "PDB file cut short: it ends inside an ATOM line.",
+                                    "PDB file damaged: an ATOM line lacks one of its coordinates."});
       if (r.result == kReadFailed) {
         // Say why, where the file shows it: a user is not told that a PDB
         // file is none.
@@ -608,7 +612,7 @@ ReadOutcome ReadOne(FILE* in, uint16_t format) {
       return SmilesLines(in);
     case FY_ROS:
       return TextFormat(in, QvxPointerIsRosdal, QvxReadRosdal, "ROSDAL", "File is not in ROSDAL format.",
-                        "ROSDAL syntax error.");
+                        "ROSDAL syntax error.", "ROSDAL cut short: it ends with an attribute list left open.");
     case FY_SLN:
       return TextFormat(in, QvxPointerIsSLN, QvxReadSLN, "SLN", "File is not in SLN format.", "SLN syntax error.");
     default:

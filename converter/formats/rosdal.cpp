@@ -8,6 +8,7 @@
 #include "converter/formats/double_bond_config.h"
 #include "converter/formats/out_file.h"
 #include "converter/formats/post_read.h"
+#include "converter/formats/read_failure.h"
 #include "converter/formats/rosdal.h"
 #include "converter/formats/text_columns.h"
 #include "converter/perception/clean.h"
@@ -29,11 +30,13 @@ struct Token {
   char symbol[3] = {0, 0, 0};
   int32_t x = 0, y = 0;
   int charge = 0;
+  bool cut = false;  // the text ends inside an attribute list
 };
 
 bool Digit(char c) { return c >= '0' && c <= '9'; }
 
-// p is after '('; returns the position after ')' or at the end of the text.
+// p is after '('; returns the position after ')' or at the end of the text,
+// where the list left open tells a text that was cut.
 const char* Attributes(const char* p, Token* t) {
   while (*p && *p != ')') {
     char c = *p;
@@ -51,6 +54,7 @@ const char* Attributes(const char* p, Token* t) {
     while (*p && *p != ',' && *p != ')') ++p;
     if (*p == ',') ++p;
   }
+  if (!*p) t->cut = true;
   return *p ? p + 1 : p;
 }
 
@@ -65,6 +69,7 @@ const char* NextToken(const char* p, Token* t) {
     if (c == '(') {
       Token dropped;
       p = Attributes(p + 1, &dropped);
+      t->cut = t->cut || dropped.cut;
       continue;
     }
     if (Digit(c)) {
@@ -108,6 +113,9 @@ class Reader {
     for (const char* p = text;;) {
       Token t;
       p = NextToken(p, &t);
+      // Read as it stands, a cut text would be another molecule: the atoms
+      // of the list without the bonds that were to follow.
+      if (t.cut) return fyfmt::FailCutShort();
       if (t.code == 0 || t.code == '.') return 1;
       if (t.code == -1) return 0;
       if (t.code == 1) {
@@ -213,6 +221,7 @@ int QvxBufferIsRosdal(FileBuffer* b) {
 
 int QvxReadRosdal(const char* text, int16_t slot) {
   if (!text) return 0;
+  fyfmt::ClearReadFailure();
   Reader r(slot);
   int atoms, bonds;
   if (!r.Count(text, &atoms, &bonds)) return 0;

@@ -22,7 +22,8 @@ class Writer {
     for (int i = 1; i <= walk_.atoms(); ++i) three_d_ = three_d_ || QvxAtom(slot, i)->z != 0;
   }
 
-  void Text(std::string* out) {
+  // 0 written; -1 when the molecule cannot be written without losing bonds.
+  int Text(std::string* out) {
     for (int components = 0;; ++components) {
       int start = walk_.StartAtom(false);
       if (!start) break;
@@ -44,10 +45,14 @@ class Writer {
     }
     for (int a = 1; a <= walk_.atoms(); ++a) {
       if (walk_.Written(a)) continue;
+      // Every atom of a component has five or more bonds: the walk found no
+      // start atom, and writing its atoms alone would drop all its bonds.
+      if (walk_.Degree(a)) return -1;
       out->push_back('.');
       AtomText(a, out);
     }
     *out += std::string("<type=small_molecule; ") + (three_d_ ? "coord3d=" : "coord2d=") + coords_ + ">";
+    return 0;
   }
 
  private:
@@ -153,7 +158,8 @@ class Writer {
 
 int QvxWriteSln(int16_t slot, const char* path) {
   std::string text;
-  if (QvxHeader(slot)) Writer(slot).Text(&text);
+  // Nothing is written for a molecule that would come out different.
+  if (QvxHeader(slot) && Writer(slot).Text(&text) != 0) return -1;
   fyfmt::OutFile out;
   if (!out.Open(path, true)) return -1;
   out.Write(text.data(), text.size());

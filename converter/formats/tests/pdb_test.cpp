@@ -29,10 +29,11 @@ class PdbTest : public FormatsTest {
     if (!QvxBufferIsPDB(b.get())) return -1;
     return QvxReadPDB(b.get(), 1);
   }
-  static std::string Atom(int serial, const char* name, const char* residue, int number, double x = 0) {
+  static std::string Atom(int serial, const char* name, const char* residue, int number, double x = 0,
+                          double y = 0, double z = 0) {
     char line[96];
     std::snprintf(line, sizeof line, "ATOM  %5d  %-3s %3s A%4d    %8.3f%8.3f%8.3f  1.00  0.00\n",
-                  serial, name, residue, number, x, 0.0, 0.0);
+                  serial, name, residue, number, x, y, z);
     return line;
   }
   std::set<std::pair<std::string, std::string>> Bonds() {
@@ -104,6 +105,38 @@ TEST_F(PdbTest, MissingDictionaryAndBadLinesFailCleanly) {
                           "HEADER\nATOM      1  N   GLY A   1    1e999 nan -inf\n"}) {
     EXPECT_GE(ReadText(bad), 0) << bad;
   }
+}
+
+// An atom line without its three coordinates would put its atom at a place
+// the file never gave: the file is refused, cut short where that line ends
+// it, damaged where more follows.
+TEST_F(PdbTest, AtomLinesShortOfTheirCoordinatesAreRefused) {
+  const std::string head = "HEADER\n" + Atom(1, "N", "GLY", 1, 1.5, 2.5, 3.5) + Atom(2, "CA", "GLY", 1, 2.5, 2.5, 3.5);
+  // x, y and z stand in columns 31-38, 39-46 and 47-54.
+  const std::string last = Atom(3, "O", "GLY", 1, -4.921, -17.25, 12.5);
+  struct Case {
+    size_t length;  // of the last atom line kept
+    bool more;      // a further atom line follows it
+    const char* status;
+  } cases[] = {
+      {34, false, "PDB file cut short: it ends inside an ATOM line."},  // inside x
+      {43, false, "PDB file cut short: it ends inside an ATOM line."},  // inside y
+      {47, false, "PDB file cut short: it ends inside an ATOM line."},  // in z's field, before its digits
+      {46, true, "PDB file damaged: an ATOM line lacks one of its coordinates."},
+  };
+  FyConfigSetInt("INPUT", FY_PDB);
+  FyConfigSetInt("OUTPUT", FY_MOL);
+  for (const Case& c : cases) {
+    std::string text = head + last.substr(0, c.length);
+    if (c.more) text += "\n" + Atom(4, "C", "GLY", 1, 3.5, 2.5, 3.5);
+    EXPECT_EQ(ReadText(text), 0) << text;
+    std::string out;
+    EXPECT_EQ(FyConvertOneFile(Write("cut.pdb", text).c_str(), &out), 0) << text;
+    EXPECT_EQ(FyState().status, c.status) << text;
+  }
+  // The whole line reads, at its place.
+  ASSERT_EQ(ReadText(head + last), 1);
+  EXPECT_EQ(QvxAtomCount(1), 3);
 }
 
 // Beyond what the perception holds the file fails whole, never read in

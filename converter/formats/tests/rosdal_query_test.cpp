@@ -60,6 +60,19 @@ TEST_F(RosdalQueryTest, RosdalWriterFrame) {
   EXPECT_EQ(FyGuessFileFormat(in.c_str()), FY_ROS);
 }
 
+// A text that ends inside an attribute list was cut: read as it stands it
+// would be the atoms without the bonds still to come.
+TEST_F(RosdalQueryTest, TextEndingInsideAnAttributeListIsCutShort) {
+  FyConfigSetInt("INPUT", FY_ROS);
+  FyConfigSetInt("OUTPUT", FY_MOL);
+  for (const char* cut : {"1(X10,Y0),2O(X20,Y0),3N(X3", "1(X10,Y0),2O(X20,Y0),1-(A"}) {
+    EXPECT_EQ(QvxReadRosdal(cut, 1), 0) << cut;
+    std::string out;
+    EXPECT_EQ(FyConvertOneFile(Write("cut.ros", cut).c_str(), &out), 0) << cut;
+    EXPECT_EQ(FyState().status, "ROSDAL cut short: it ends with an attribute list left open.") << cut;
+  }
+}
+
 TEST_F(RosdalQueryTest, QueryKeys) {
   struct Case {
     const char* smiles;

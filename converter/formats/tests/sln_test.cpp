@@ -144,6 +144,23 @@ TEST_F(SlnTest, WriterClosesEveryRingOfAFusedSystem) {
   }
 }
 
+TEST_F(SlnTest, ComponentWithoutStartAtomFailsItsRecord) {
+  // Every atom bonded to the other five: no atom can start the walk, and
+  // writing the atoms alone would lose every bond.
+  std::vector<std::string> atoms, bonds;
+  for (int a = 1; a <= 6; ++a) {
+    atoms.push_back(AtomLine(a, 0, "B"));
+    for (int b = a + 1; b <= 6; ++b) bonds.push_back(BondLine(a, b, 1));
+  }
+  std::string in = Write("k6.mol", Molfile("k6", atoms, bonds));
+  FyConfigSetInt("INPUT", FY_MOL);
+  FyConfigSetInt("OUTPUT", FY_SLN);
+  std::string out;
+  EXPECT_EQ(FyConvertOneFile(in.c_str(), &out), 0);
+  EXPECT_EQ(FyState().status.rfind("Error writing Sybyl Line Notation", 0), 0u) << FyState().status;
+  EXPECT_FALSE(!out.empty() && Exists(out)) << out;
+}
+
 TEST_F(SlnTest, DriverReadsAndDetectsSln) {
   std::string in = Write("a.sln", "C[1]CCCCC(=@1)<name=cyclohexene>");
   EXPECT_EQ(FyGuessFileFormat(in.c_str()), FY_SLN);

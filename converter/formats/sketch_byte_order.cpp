@@ -39,10 +39,16 @@ void Put(FileBuffer* out, const std::vector<uint8_t>& bytes) {
 }
 
 void PutRecord(FileBuffer* out, int tag, const std::vector<uint8_t>& data) {
-  uint8_t head[3];
-  head[0] = static_cast<uint8_t>(tag);
-  voka::PutLE16(head + 1, static_cast<uint16_t>(data.size() + 2));
-  HbWrite(out, 3, head);
+  uint8_t head[4];
+  int n = 0;
+  if (tag >= fyfmt::kSketchLongTag) {
+    head[n++] = static_cast<uint8_t>(fyfmt::kSketchLongTag);
+    head[n++] = static_cast<uint8_t>(tag - (fyfmt::kSketchLongTag - 1));
+  } else {
+    head[n++] = static_cast<uint8_t>(tag);
+  }
+  voka::PutLE16(head + n, static_cast<uint16_t>(data.size() + 2));
+  HbWrite(out, n + 2, head);
   Put(out, data);
 }
 
@@ -176,8 +182,17 @@ int QvxSketchFindEmbedded(const uint8_t* data, uint32_t size, uint32_t* start, u
   int depth = 0;
   while (pos + 3 <= size) {
     int tag = data[pos];
-    int32_t len = voka::GetLE16(data + pos + 1) - 2;
-    uint32_t step = 3 + (len > 0 ? static_cast<uint32_t>(len) : 0);
+    uint32_t head = 1;
+    if (tag == fyfmt::kSketchLongTag) {
+      if (pos + 4 > size) {
+        pos = size;
+        break;
+      }
+      tag = fyfmt::kSketchLongTag - 1 + data[pos + 1];
+      head = 2;
+    }
+    int32_t len = voka::GetLE16(data + pos + head) - 2;
+    uint32_t step = head + 2 + (len > 0 ? static_cast<uint32_t>(len) : 0);
     if (pos + step > size) {
       pos = size;  // a cut-off record ends the data
       break;
@@ -198,6 +213,11 @@ int QvxSketchMacToPC(FileBuffer* in, FileBuffer* out) {
   for (;;) {
     int tag = HbGetByte(in);
     if (tag < 0) break;
+    if (tag == fyfmt::kSketchLongTag) {
+      int more = HbGetByte(in);
+      if (more < 0) break;
+      tag = fyfmt::kSketchLongTag - 1 + more;
+    }
     int hi = HbGetByte(in), lo = HbGetByte(in);
     if (hi < 0 || lo < 0) break;
     int32_t size = ((hi << 8) | lo) - 2;

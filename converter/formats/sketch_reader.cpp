@@ -474,21 +474,20 @@ struct Reader {
 };
 
 // Atoms and bonds of the whole stream; false for nesting beyond the limit
-// and for a stream that ends early: one that stops before the record that
-// closes its top level is whole only when it ends between two records
-// after as many objects as its count record gives.
+// and for a stream that ends early: every writer closes the top level with
+// its own record, so a stream without it was cut, even when it stops
+// between two records after as many objects as its count record gives
+// (the last object's later records may be what was lost).
 bool Count(FileBuffer* buf, int* atoms, int* bonds, int* version) {
   HbSeek(buf, 0, 0);
   bool header = false, swapped = false;
   fyfmt::SketchRecord r;
-  int depth = 0, objects = 0, expected = -1;
+  int depth = 0;
   bool closed = false;
   *atoms = *bonds = 0;
   while (fyfmt::NextSketchRecord(buf, &header, &swapped, &r)) {
     if (!header) continue;
     if (r.tag == 1 && !*version) *version = fyfmt::Byte(r, 0);
-    if (r.tag == 2 && expected < 0) expected = fyfmt::Word(r, 0);
-    if (r.tag == 3) ++objects;
     if (r.tag == 3 && fyfmt::Byte(r, 0) == 33) ++*atoms;
     if (r.tag == 3 && fyfmt::Byte(r, 0) == 32) ++*bonds;
     if (r.tag == 19 && ++depth > kSketchMaxDepth) return false;
@@ -497,7 +496,7 @@ bool Count(FileBuffer* buf, int* atoms, int* bonds, int* version) {
       break;
     }
   }
-  return closed || (!r.cut && expected >= 0 && objects >= expected);
+  return closed;
 }
 }  // namespace
 

@@ -15,6 +15,12 @@ bool NextSketchRecord(FileBuffer* b, bool* header_seen, bool* yx_swapped, Sketch
     r->cut = false;  // the data ends between two records
     return false;
   }
+  if (tag == kSketchLongTag) {
+    // Tags above 254 take two bytes: 255, then the tag less 254.
+    int more = HbGetByte(b);
+    if (more < 0) return false;
+    tag = kSketchLongTag - 1 + more;
+  }
   int lo = HbGetByte(b);
   int hi = HbGetByte(b);
   if (lo < 0 || hi < 0) return false;

@@ -9,6 +9,9 @@ struct FileBuffer;
 
 namespace fyfmt {
 
+// A first tag byte of 255 is followed by a second byte: the tag less 254.
+constexpr int kSketchLongTag = 255;
+
 struct SketchRecord {
   int tag = 0;
   int32_t size = 0;  // data bytes the record holds

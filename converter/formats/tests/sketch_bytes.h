@@ -10,6 +10,11 @@ class SketchBytes {
  public:
   explicit SketchBytes(bool mac = false) : mac_(mac) {}
   SketchBytes& Rec(int tag, const std::string& data) {
+    // Tags above 254 are written as 255 and then the tag less 254.
+    if (tag >= 255) {
+      s_.push_back(static_cast<char>(255));
+      tag -= 254;
+    }
     s_.push_back(static_cast<char>(tag));
     int len = static_cast<int>(data.size()) + 2;
     if (mac_) {

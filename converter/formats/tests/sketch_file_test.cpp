@@ -369,3 +369,70 @@ TEST_F(SketchTest, ShortPolylineRecordIsHarmless) {
   EXPECT_EQ(QvxGraphicCount(1), 1);  // the line object begun by the type-4 start
 }
 }  // namespace
+
+namespace {
+// A sketch as the drawing program saves it: the object count first, the
+// page set-up record (tag 258: its byte count, then four bytes) just
+// before the closing record.
+SketchBytes SavedSketch(bool page_setup) {
+  SketchBytes sk;
+  sk.Header().Rec(2, sk.W(3)).Atom(0, 0).Atom(180, 0).Bond(0, 1);
+  if (page_setup) sk.Rec(258, sk.W(4) + std::string("\x01\x00\x02\x00", 4));
+  sk.End();
+  return sk;
+}
+
+TEST_F(SketchTest, PageSetupRecordIsSteppedOver) {
+  const std::string whole = SavedSketch(true).str();
+  const size_t page = SavedSketch(false).str().size() - 3;  // where tag 258 begins
+  ASSERT_EQ(static_cast<uint8_t>(whole[page]), 0xFF);
+  ASSERT_EQ(whole[page + 1], 4);
+  struct Case {
+    size_t keep;  // bytes of the file kept
+    int read;
+  } cases[] = {{whole.size(), 1}, {page + 1, 0}, {page + 2, 0}, {page + 4, 0},
+               {page + 7, 0},     {page + 10, 0}, {whole.size() - 1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keep);
+    ASSERT_EQ(ReadBytes(whole.substr(0, c.keep)), c.read);
+    if (c.read) {
+      EXPECT_EQ(QvxAtomCount(1), 2);
+      EXPECT_EQ(QvxBondCount(1), 1);
+    }
+  }
+}
+
+TEST_F(SketchTest, EmbeddedDataWithPageSetupEndsAfterItsClosingTag) {
+  const std::string sk = SavedSketch(true).str();
+  std::string data = std::string("QELSK\0\0", 7) + sk + "trailing";
+  uint32_t start = 0, length = 0;
+  ASSERT_EQ(QvxSketchFindEmbedded(reinterpret_cast<const uint8_t*>(data.data()),
+                                  static_cast<uint32_t>(data.size()), &start, &length),
+            1);
+  EXPECT_EQ(start, 7u);
+  EXPECT_EQ(length, sk.size());
+}
+
+TEST_F(SketchTest, MacPageSetupRecordKeepsItsTwoByteTag) {
+  // Zero data bytes: only the tag and the length bytes change.
+  SketchBytes mac(true);
+  mac.Header().Atom(0, 0).Rec(258, std::string(6, '\0')).End();
+  SketchBytes pc;
+  pc.Header().Atom(0, 0).Rec(258, std::string(6, '\0')).End();
+  EXPECT_EQ(MacToPC(mac.str()), pc.str());
+}
+
+TEST_F(SketchTest, StreamCutAfterItsLastObjectIsRefused) {
+  // The count record is met, yet the closing record never came.
+  const std::string whole = SavedSketch(false).str();
+  SketchBytes bond_only;
+  bond_only.Header().Rec(2, bond_only.W(3)).Atom(0, 0).Atom(180, 0).Rec(3, SketchBytes::B(32));
+  const size_t cuts[] = {whole.size() - 3, bond_only.str().size()};
+  for (size_t keep : cuts) {
+    SCOPED_TRACE(keep);
+    EXPECT_EQ(ReadBytes(whole.substr(0, keep)), 0);
+  }
+  ASSERT_EQ(ReadBytes(whole), 1);
+  EXPECT_EQ(QvxBondCount(1), 1);
+}
+}  // namespace

@@ -17,16 +17,29 @@ void SetImplicitCount(AtomRec* a, int n) {
   a->hydrogens = static_cast<uint8_t>((n << 4) | (a->hydrogens & 0x0F));
 }
 
-// Compacts the atoms with a non-zero code to the front, then keeps the
+// Marks an atom for removal. Code 0 cannot serve: dummy and label-only
+// atoms carry it and must survive.
+constexpr uint16_t kRemovedMark = 0xFFFF;
+
+// Compacts the atoms with an element to the front and the label-only atoms
+// (code 0) after them, as readers have always left them, then keeps the
 // bonds whose ends are both kept.
 void Compact(int16_t slot, int kept, int bond_limit) {
   MolHeader* h = QvxHeader(slot);
   int pos = 1;
   for (int i = 1; i <= h->atom_count; ++i) {
-    if (QvxAtom(slot, i)->atom_code == 0) continue;
+    uint16_t code = QvxAtom(slot, i)->atom_code;
+    if (code == 0 || code == kRemovedMark) continue;
     if (i != pos) QvxSwapAtoms(slot, i, pos);
     ++pos;
   }
+  for (int i = pos; i <= h->atom_count; ++i) {
+    if (QvxAtom(slot, i)->atom_code != 0) continue;
+    if (i != pos) QvxSwapAtoms(slot, i, pos);
+    ++pos;
+  }
+  // The removed records left past the end read as empty, as before.
+  for (int i = kept + 1; i <= h->atom_count; ++i) QvxAtom(slot, i)->atom_code = 0;
   h->atom_count = static_cast<uint16_t>(kept);
   int out = 1;
   for (int i = 1; i <= h->bond_count; ++i) {
@@ -90,7 +103,7 @@ int QvxRemoveHydrogens(int16_t slot) {
       ++kept;  // a sixteenth hydrogen, or one that holds stereo, stays explicit
       continue;
     }
-    a->atom_code = 0;
+    a->atom_code = kRemovedMark;
     for (int bond : bonds_of[i]) {
       BondRec* b = QvxBond(slot, bond);
       int other = b->atom1 == i ? b->atom2 : b->atom1;
@@ -262,11 +275,14 @@ int QvxAtomNeighbours(int16_t slot, int atom, int* out, int max) {
   return n;
 }
 
-int QvxFreeValence(int16_t slot, int atom) {
+namespace {
+// Free valence in half-bonds, negative when the bonds exceed the valence.
+// False when the atom follows no valence rule.
+bool SignedFreeValence(int16_t slot, int atom, int* out) {
   AtomRec* a = QvxAtom(slot, atom);
-  if (!a || a->atom_code == 0) return kNoValenceRule;
+  if (!a || a->atom_code == 0) return false;
   int valence = QvxElementValence(a);
-  if (valence < 1) return kNoValenceRule;
+  if (valence < 1) return false;
   int f = 2 * valence;
   int nb = QvxBondCount(slot);
   for (int i = 1; i <= nb; ++i) {
@@ -278,15 +294,30 @@ int QvxFreeValence(int16_t slot, int atom) {
     if (r->bond_type & (kBondAromSingle | kBondAromDouble)) f -= 3;
   }
   f -= 2 * ImplicitCount(a);
+  *out = f;
+  return true;
+}
+}  // namespace
+
+int QvxFreeValence(int16_t slot, int atom) {
+  int f = 0;
+  if (!SignedFreeValence(slot, atom, &f)) return kNoValenceRule;
   return f < 0 ? 0 : f;
 }
 
 int QvxImplicitHydrogens(int16_t slot, int atom) {
-  int f = QvxFreeValence(slot, atom);
-  if (f == kNoValenceRule) return 0;
+  int f = 0;
+  if (!SignedFreeValence(slot, atom, &f)) return 0;
   AtomRec* a = QvxAtom(slot, atom);
   int charge = QvxGetCharge(a);
   if (QvxElementSignedValence(a) < 0) charge = -charge;
+  // A charge that raises the valence first pays for bonds beyond it: a
+  // quaternary N+ or a borate B- has no room left for a hydrogen.
+  if (f < 0 && charge > 0) {
+    int n = f / 2 + charge;
+    return n < 0 ? 0 : n;
+  }
+  if (f < 0) f = 0;
   return f / 2 + charge;
 }
 

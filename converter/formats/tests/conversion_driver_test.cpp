@@ -88,6 +88,46 @@ TEST_F(DriverTest, SingleSdOutputGoesToItsOwnName) {
   EXPECT_EQ(sd.substr(sd.size() - 12), "M  END\n$$$$\n");
 }
 
+TEST_F(DriverTest, HydrogenRemovalKeepsDummyAndLabelAtoms) {
+  // Three atoms with bonds 1-3 and 2-3: the hydrogen (always atom 2) is
+  // folded into its neighbour, and both other atoms must reach the output.
+  struct Case {
+    const char* first;
+    const char* third;
+  };
+  const Case cases[] = {{"C", "*"}, {"*", "C"}, {"Xx", "C"}, {"R#", "C"},
+                        {"A", "C"},  {"Q", "C"}, {"L", "C"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.first) + ",H," + c.third);
+    std::string in = Write("d.mol", Molfile("d", {AtomLine(0, 0, c.first), AtomLine(1.5, 0, "H"),
+                                                  AtomLine(0.75, 1.3, c.third)},
+                                            {BondLine(1, 3, 1), BondLine(2, 3, 1)}));
+    std::filesystem::remove(File("d.SDF"));
+    ASSERT_EQ(Convert(FY_MOL, FY_SD, in), 1);
+    std::string sd = Read(File("d.SDF"));
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; at < sd.size(); at = end + 1) {
+      end = sd.find('\n', at);
+      if (end == std::string::npos) end = sd.size();
+      lines.push_back(sd.substr(at, end - at));
+    }
+    ASSERT_GE(lines.size(), 7u);
+    EXPECT_EQ(lines[3].substr(0, 6), "  2  1");
+    std::vector<std::string> symbols;
+    for (int i = 4; i < 6; ++i) {
+      ASSERT_GE(lines[i].size(), 34u) << lines[i];
+      std::string sym = lines[i].substr(31, 3);
+      sym.erase(sym.find_last_not_of(' ') + 1);
+      symbols.push_back(sym);
+    }
+    // The dummy or label atom is written after the carbon.
+    std::string label = std::string(c.first) == "C" ? c.third : c.first;
+    EXPECT_EQ(symbols, (std::vector<std::string>{"C", label})) << sd;
+    std::string bond = lines[6].substr(0, 9);
+    EXPECT_TRUE(bond == "  1  2  1" || bond == "  2  1  1") << sd;
+  }
+}
+
 TEST_F(DriverTest, ExplicitOutputName) {
   std::string in = Write("e.mol", Ethanol());
   FySetOutputName(1, File("OUT.XYZ").c_str());

@@ -114,6 +114,58 @@ TEST_F(PcmodelBiocadTest, TplWriterAddsHydrogensAndTheFlatBlock) {
   EXPECT_EQ(QvxBondCount(1), 2);
 }
 
+// The hydrogens written at a charged atom: a charge that lifts the valence
+// gives room for one more partner, but a quaternary nitrogen has used it.
+TEST_F(PcmodelBiocadTest, TplWriterHydrogensOnChargedAtoms) {
+  struct Partner {
+    const char* symbol;
+    int order;
+    int charge_code;
+  };
+  struct Case {
+    const char* name;
+    const char* symbol;
+    int charge_code;  // molfile code: 3 is +1, 5 is -1
+    std::vector<Partner> partners;
+    int hydrogens;  // written at atom 1
+  } cases[] = {
+      {"quaternary N+", "N", 3, {{"C", 1, 0}, {"C", 1, 0}, {"C", 1, 0}, {"C", 1, 0}}, 0},
+      {"ammonium", "N", 3, {}, 4},
+      {"methylammonium", "N", 3, {{"C", 1, 0}}, 3},
+      {"dimethylammonium", "N", 3, {{"C", 1, 0}, {"C", 1, 0}}, 2},
+      {"trimethylammonium", "N", 3, {{"C", 1, 0}, {"C", 1, 0}, {"C", 1, 0}}, 1},
+      {"nitro N+", "N", 3, {{"O", 2, 0}, {"O", 1, 5}, {"C", 1, 0}}, 0},
+      {"methoxide", "O", 5, {{"C", 1, 0}}, 0},
+      {"hydroxide", "O", 5, {}, 1},
+      {"borate", "B", 5, {{"C", 1, 0}, {"C", 1, 0}, {"C", 1, 0}, {"C", 1, 0}}, 0},
+      {"ethane", "C", 0, {{"C", 1, 0}}, 3},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> atoms{AtomLine(0, 0, c.symbol, c.charge_code)};
+    std::vector<std::string> bonds;
+    const double dx[4] = {1.5, -1.5, 0, 0}, dy[4] = {0, 0, 1.5, -1.5};
+    for (size_t k = 0; k < c.partners.size(); ++k) {
+      atoms.push_back(AtomLine(dx[k], dy[k], c.partners[k].symbol, c.partners[k].charge_code));
+      bonds.push_back(BondLine(1, static_cast<int>(k) + 2, c.partners[k].order));
+    }
+    QvxSDRewind();
+    ASSERT_EQ(ReadWith(QvxBufferIsMolfile, QvxReadMolfile, Molfile("m", atoms, bonds)), 1) << c.name;
+    std::string path = File("c.tpl");
+    ASSERT_EQ(QvxWriteBioCAD(1, path.c_str()), 0) << c.name;
+    QvxSetKeepHydrogens(1);
+    int read = ReadTpl(Read(path));
+    QvxSetKeepHydrogens(0);
+    ASSERT_EQ(read, 1) << c.name;
+    int found = 0;
+    for (int i = 1; i <= QvxBondCount(1); ++i) {
+      BondRec* b = QvxBond(1, i);
+      int other = b->atom1 == 1 ? b->atom2 : b->atom2 == 1 ? b->atom1 : 0;
+      if (other && QvxAtom(1, other)->atom_code == kCodeH) ++found;
+    }
+    EXPECT_EQ(found, c.hydrogens) << c.name;
+  }
+}
+
 // An element after radium comes back as itself, whichever way the reader
 // before kept it: by its symbol as the label (molfile) or by its two
 // letters (SMILES).
@@ -147,10 +199,9 @@ TEST_F(PcmodelBiocadTest, TplKeepsElementsBeyondTheTable) {
 }
 
 // The 200 NCI structures written as TPL read in RDKit (MolFromTPLFile) to
-// the same heavy-atom graphs. Known: the writer adds the store's implicit
-// hydrogens, and its hydrogen rule gives a charged nitro nitrogen (and the
-// copper complexes' atoms) a hydrogen, which RDKit refuses as a valence
-// error; those records are listed.
+// the same heavy-atom graphs. The writer adds the store's implicit
+// hydrogens, so a hydrogen too many at a charged atom shows as a valence
+// error there.
 TEST_F(PcmodelBiocadTest, TplFilesReadInRdkit) {
   std::string sd = Read(std::string(FORMATS_TEST_DATA) + "/nci-200.sdf");
   std::string unnamed;
@@ -173,9 +224,7 @@ TEST_F(PcmodelBiocadTest, TplFilesReadInRdkit) {
     tpl.push_back(File(name));
   }
   std::string report;
-  int rc = GraphCompare({File("nci.sdf")}, tpl, true, &report,
-                        "3,4,8,24,25,27,28,32,34,35,42,48,62,77,78,85,86,112,122,125,148,150,181,182,183,"
-                        "192");
+  int rc = GraphCompare({File("nci.sdf")}, tpl, true, &report);
   ASSERT_NE(rc, 2) << report;
   EXPECT_EQ(rc, 0) << report;
 }

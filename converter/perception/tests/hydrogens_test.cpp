@@ -65,6 +65,32 @@ TEST(Hydrogens, SixteenthHydrogenStaysExplicit) {
   EXPECT_EQ(QvxBondCount(1), 2);
 }
 
+TEST(Hydrogens, AtomsWithoutElementSurviveRemoval) {
+  // Code 0 is a dummy or label-only atom: removing a hydrogen next to it
+  // must keep it, in whichever place it stands.
+  struct Case {
+    std::vector<uint16_t> codes;
+  } cases[] = {{{C, H, 0}}, {{0, H, C}}, {{0, H, 0}}, {{0, 0, H, C}}};
+  for (const Case& c : cases) {
+    const int n = static_cast<int>(c.codes.size());
+    BuildMol(1, c.codes, {{1, n, 1}, {n - 1, n, 1}});
+    // Atoms with an element come first, label-only ones after them.
+    std::vector<uint16_t> heavy;
+    for (uint16_t code : c.codes) {
+      if (code != H && code != 0) heavy.push_back(code);
+    }
+    for (uint16_t code : c.codes) {
+      if (code == 0) heavy.push_back(code);
+    }
+    QvxRemoveHydrogens(1);
+    ASSERT_EQ(QvxAtomCount(1), n - 1) << n;
+    for (int i = 1; i <= n - 1; ++i) EXPECT_EQ(QvxAtom(1, i)->atom_code, heavy[i - 1]) << i;
+    EXPECT_EQ(QvxBondCount(1), 1);
+    EXPECT_LE(QvxBond(1, 1)->atom1, n - 1);
+    EXPECT_LE(QvxBond(1, 1)->atom2, n - 1);
+  }
+}
+
 TEST(Hydrogens, OnlyHydrogensLeaveAnEmptySlot) {
   BuildMol(1, {H, H, H}, {{1, 2, 1}});
   QvxRemoveHydrogens(1);
@@ -101,6 +127,13 @@ TEST(Hydrogens, FreeValenceAndImplicitHydrogens) {
       {C, {8, 16, 8}, 0, 0, 0},       // fused carbon: clamped
       {N, {}, 1, 6, 4},               // ammonium
       {N, {1, 1, 1}, 1, 0, 1},        // N+ with three bonds
+      {N, {1, 1, 1, 1}, 1, 0, 0},     // quaternary N+: the charge pays the fourth bond
+      {N, {2, 1, 1}, 1, 0, 0},        // nitro N+
+      {N, {8, 16, 1}, 1, 0, 0},       // N-substituted pyridinium
+      {N, {8, 16}, 1, 0, 1},          // pyridinium NH+
+      {N, {1, 1, 1, 1, 1}, 1, 0, 0},  // beyond even the charge: no hydrogen
+      {0x8005, {1, 1, 1, 1}, -1, 0, 0},  // borate B-
+      {O, {1, 1}, -1, 0, -1},         // O- over its valence keeps its count
       {O, {1}, -1, 2, 0},             // O-
       {0x8005, {}, -1, 6, 4},         // B-: signed valence negative
       {0x8003, {}, 1, 2, 0},          // Li+

@@ -55,62 +55,16 @@ std::map<int, RefMol> LoadReference() {
 
 // Atoms where the converter's hydrogen rule knowingly differs from RDKit:
 // copper takes the transition-metal valence 7 of the element table (three
-// hydrogens at a four-bonded copper); a positively charged nitrogen of a
-// nitro group, and likewise the charged carbonyl oxygens bound to copper,
-// get one hydrogen from their charge. (An aromatic five-ring NH, which
+// hydrogens at a four-bonded copper). (An aromatic five-ring NH, which
 // loses its hydrogen once its bonds are aromatic, does not occur in these
 // records; a fixture of its own covers it.)
-enum class Why { kCopper, kNitro, kCopperOxygen };
-
 struct KnownDifference {
   int record, atom, ours, rdkit;
-  Why why;
 };
 
 const KnownDifference kKnown[] = {
-    {3, 9, 1, 0, Why::kNitro},
-    {3, 12, 1, 0, Why::kNitro},
-    {4, 2, 1, 0, Why::kNitro},
-    {8, 18, 1, 0, Why::kNitro},
-    {24, 2, 1, 0, Why::kNitro},
-    {25, 2, 1, 0, Why::kNitro},
-    {27, 8, 1, 0, Why::kNitro},
-    {28, 14, 1, 0, Why::kNitro},
-    {32, 16, 1, 0, Why::kNitro},
-    {34, 10, 1, 0, Why::kNitro},
-    {35, 13, 1, 0, Why::kNitro},
-    {42, 6, 1, 0, Why::kNitro},
-    {42, 13, 1, 0, Why::kNitro},
-    {48, 4, 1, 0, Why::kCopperOxygen},
-    {48, 5, 3, 0, Why::kCopper},
-    {48, 6, 1, 0, Why::kCopperOxygen},
-    {48, 11, 1, 0, Why::kCopperOxygen},
-    {48, 17, 1, 0, Why::kCopperOxygen},
-    {62, 4, 1, 0, Why::kNitro},
-    {77, 2, 1, 0, Why::kNitro},
-    {78, 3, 1, 0, Why::kCopperOxygen},
-    {78, 4, 3, 0, Why::kCopper},
-    {78, 5, 1, 0, Why::kCopperOxygen},
-    {78, 9, 1, 0, Why::kCopperOxygen},
-    {78, 24, 1, 0, Why::kCopperOxygen},
-    {85, 2, 1, 0, Why::kNitro},
-    {85, 12, 1, 0, Why::kNitro},
-    {86, 2, 1, 0, Why::kNitro},
-    {86, 12, 1, 0, Why::kNitro},
-    {112, 8, 1, 0, Why::kNitro},
-    {122, 18, 1, 0, Why::kNitro},
-    {125, 3, 1, 0, Why::kNitro},
-    {148, 8, 1, 0, Why::kNitro},
-    {148, 15, 1, 0, Why::kNitro},
-    {150, 11, 1, 0, Why::kNitro},
-    {181, 9, 1, 0, Why::kNitro},
-    {181, 14, 1, 0, Why::kNitro},
-    {182, 9, 1, 0, Why::kNitro},
-    {183, 11, 1, 0, Why::kNitro},
-    {192, 2, 1, 0, Why::kNitro},
-    {192, 16, 1, 0, Why::kNitro},
-    {192, 19, 1, 0, Why::kNitro},
-    {192, 24, 1, 0, Why::kNitro},
+    {48, 5, 3, 0},
+    {78, 4, 3, 0},
 };
 
 TEST(NciReference, RingsRingAtomsAndHydrogensAgreeWithRdkit) {
@@ -162,17 +116,7 @@ TEST(NciReference, ListedDifferencesHaveTheirReasons) {
     int n = QvxFindAtomKey(1, static_cast<uint16_t>(k.atom));
     ASSERT_GT(n, 0);
     AtomRec* a = QvxAtom(1, n);
-    switch (k.why) {
-      case Why::kCopper:
-        EXPECT_EQ(a->atom_code, 0x801D) << k.record;
-        break;
-      case Why::kNitro:
-      case Why::kCopperOxygen:
-        EXPECT_EQ(QvxGetCharge(a), 1) << k.record;
-        EXPECT_EQ(k.ours, k.rdkit + 1) << k.record;
-        EXPECT_EQ(a->atom_code, k.why == Why::kNitro ? 0x8007 : 0x8008) << k.record;
-        break;
-    }
+    EXPECT_EQ(a->atom_code, 0x801D) << k.record;
   }
 }
 

@@ -171,12 +171,24 @@ TransferPeer::~TransferPeer() {
   proctest::Reap(pid_);
 }
 
+namespace {
+// The test's own questions to the peer wait as long as a loaded machine
+// needs (the client's default is one second); the program's transactions
+// keep the timeouts it sets itself.
+struct PatientClient {
+  PatientClient() { QELClientSetTimeout(60000); }
+  ~PatientClient() { QELClientSetTimeout(0); }
+};
+}  // namespace
+
 bool TransferPeer::Command(const std::string& text) {
+  PatientClient patient;
   return QELDDEClientExecute("VOKABase", "System", text.c_str(), nullptr) != 0;
 }
 
 std::vector<std::string> RequestLines(const char* service, const char* topic, const char* item, int32_t format) {
   std::vector<std::string> lines;
+  PatientClient patient;
   // The form topic's conversation keeps the callback of its last
   // transaction: the link's own, so that its advise data still arrives.
   HGLOBAL h = QELDDEClientRequest(service, topic, item, format, TransferLinkCallback);

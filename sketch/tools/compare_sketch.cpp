@@ -19,6 +19,7 @@
 #include "sketch/model/change_tracking.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_header.h"
+#include "sketch/view/molecule_font_table.h"
 #include "sketch/model/obj_links.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/obj_records.h"
@@ -109,6 +110,18 @@ bool SameStyledText(EditTextHandle a, EditTextHandle b) {
   return std::strcmp(ta.data(), tb.data()) == 0;
 }
 
+// Two entries of the molecule-font table name the same font when face and
+// style agree and the sizes round to the same half point: a drawing read
+// again takes another entry for it, and a size a scaling made (11.9 points
+// for 12) comes back from its file at the whole point.
+bool SameFont(int32_t a, int32_t b) {
+  if (a == b) return true;
+  FontSpec fa{}, fb{};
+  if (a < 0 || b < 0 || !GetTableFont(a, &fa) || !GetTableFont(b, &fb)) return false;
+  return std::strcmp(fa.faceName, fb.faceName) == 0 && fa.fontStyle == fb.fontStyle &&
+         std::abs(fa.fontSize - fb.fontSize) <= 5;
+}
+
 SkGraphicRec& Graphic(Sketch* s, int32_t i) { return *static_cast<SkGraphicRec*>(s->items[i].rec); }
 
 bool CompareCommonAttrs(Sketch* cs, int32_t ci, Sketch* rs, int32_t ri, int32_t index) {
@@ -122,7 +135,7 @@ bool CompareCommonAttrs(Sketch* cs, int32_t ci, Sketch* rs, int32_t ri, int32_t 
   if (!boxless && !RectWithin(c.bounds, r.bounds, 1.5 * t)) return Fail(" Differ in object box  ** ", index);
   if (ObjCanBeFilled(cs, ci) && (c.fillStyle != r.fillStyle || c.fillColor != r.fillColor))
     return Fail(" Differ in object fill ** ", index);
-  if (ObjHasFont(cs, ci) && GetObjFontIndex(cs, ci) != GetObjFontIndex(rs, ri))
+  if (ObjHasFont(cs, ci) && !SameFont(GetObjFontIndex(cs, ci), GetObjFontIndex(rs, ri)))
     return Fail(" Differ in object font style** ", index);
   if (ObjHasPenStyle(cs, ci) && (c.penStyle != r.penStyle || c.penColor != r.penColor))
     return Fail(" Differ in object pen style, color ** ", index);
@@ -312,7 +325,11 @@ bool CompareAtoms(const SkAtom& c, const SkAtom& r, Sketch* cs, Sketch* rs, int3
   }
   if (c.chg != r.chg || c.rad != r.rad || c.msdif != r.msdif || c.valence != r.valence)
     return Fail(" Differ in ATOM chg, rad, msdif, valnc ** ", index);
-  if (c.flags != r.flags || c.displayInfo != r.displayInfo)
+  // The display word holds the atom's font index (bits 4-11): the font is
+  // compared by what it names, the other bits as they are.
+  constexpr uint32_t kFontBits = 0xFF0;
+  if (c.flags != r.flags || ((c.displayInfo ^ r.displayInfo) & ~kFontBits) != 0 ||
+      !SameFont(static_cast<int32_t>((c.displayInfo & kFontBits) >> 4), static_cast<int32_t>((r.displayInfo & kFontBits) >> 4)))
     return Fail(" Differ in ATOM stereo, hshow, displayvalue, hPos, flag ** ", index);
   if (c.implicitH != r.implicitH) return Fail("differ in ATOM h0bit, unsat ..** ", index);
   if (!SameText(c.value, r.value)) return Fail(" Differ in ATOM value ** ", index);

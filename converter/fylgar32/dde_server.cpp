@@ -19,6 +19,7 @@
 #include "converter/store/config.h"
 #include "converter/store/messages.h"
 #include "converter/store/mol_store.h"
+#include "platform/atomic_file.h"
 
 namespace {
 
@@ -422,10 +423,9 @@ int FyDdeExecute(const std::vector<FyDdeCommand>& list) {
   if (g.report_mode == 1 || g.report_mode == 2) {
     FyDdeReport(ok ? g.report_mode : 0, text.c_str());
   } else if (g.report_mode == 3) {
-    if (FILE* f = std::fopen(g.report_file.c_str(), "w")) {
-      std::fputs(text.c_str(), f);
-      std::fclose(f);
-    }
+    // The peer waits for this file to appear and reads it at once: it must
+    // never see the file before its text is there.
+    voka::WriteFileAtomically(g.report_file, text);
   }
   FyDdeKeepOptions(1);
   return 1;

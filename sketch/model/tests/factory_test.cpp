@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 TEST(Factory, RecordSizesNeverBelowTheTableOrTheStruct) {
@@ -38,6 +40,66 @@ TEST(Factory, PlusFromASmallRectangle) {
   EXPECT_EQ(b.top, 20);
   EXPECT_EQ(b.right, 110);
   EXPECT_EQ(b.bottom, 120);
+}
+
+// A plus or arrow box is widened only when it is small both ways: a
+// rectangle under 40 units in width and height becomes 100 x 100 from its
+// top-left corner; one that is 40 either way is kept as given.
+TEST(Factory, SmallChainBoxesAreWidenedOnlyBelowFortyBothWays) {
+  struct Row {
+    SkRect given;
+    SkRect stored;
+  };
+  const Row rows[] = {
+      {{0, 0, 39, 39}, {0, 0, 100, 100}},
+      {{5, 5, 45, 15}, {5, 5, 45, 15}},
+      {{5, 5, 15, 45}, {5, 5, 15, 45}},
+  };
+  for (const Row& row : rows) {
+    SketchHolder s(NewSketch(0));
+    int32_t plus = AddRxnPlusObj(s, -1, -1, &row.given);
+    ASSERT_GE(plus, 0);
+    const SkRect b = SkHeader(s, plus)->bounds;
+    EXPECT_EQ(b.right - b.left, row.stored.right - row.stored.left) << row.given.right;
+    EXPECT_EQ(b.bottom - b.top, row.stored.bottom - row.stored.top) << row.given.right;
+  }
+}
+
+// Shapes the factory gives fixed geometry: a rounded rectangle's corner is a
+// quarter of its inclusive size, a bracket rectangle's corner is (90, 0), an
+// ellipse turned into a polygon runs through its sides' midpoints and is
+// smoothed, and an R-group label with no molecule ends at 720, 720.
+TEST(Factory, ShapesGetTheirFixedGeometry) {
+  SketchHolder s(NewSketch(0));
+  int32_t round = AddRoundRectObj(s, {0, 0, 9, 19});
+  EXPECT_EQ(SkRec<SkGraphicRec>(s, round)->corner.x, 2);
+  EXPECT_EQ(SkRec<SkGraphicRec>(s, round)->corner.y, 5);
+  int32_t bracket = AddBracketRectObj(s, {0, 0, 300, 300});
+  EXPECT_EQ(SkRec<SkGraphicRec>(s, bracket)->corner.x, 90);
+  EXPECT_EQ(SkRec<SkGraphicRec>(s, bracket)->corner.y, 0);
+
+  int32_t e = AddEllipseObj(s, {0, 0, 9, 19});
+  ASSERT_EQ(ConvertToPolygon(s, e), 1);
+  EXPECT_NE(s->items[e].flags & kItemSmoothed, 0u);
+  int32_t n = 0;
+  QELGlobalHandle h = static_cast<QELGlobalHandle>(SkHeader(s, e)->typeWords[0]);
+  SkPoint* p = LockObjPoints(h, &n);
+  ASSERT_EQ(n, 4);
+  const SkPoint want[4] = {{5, 0}, {9, 10}, {5, 19}, {0, 10}};
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(p[k].x, want[k].x) << k;
+    EXPECT_EQ(p[k].y, want[k].y) << k;
+  }
+  QELGlobalUnlock(h);
+
+  int32_t label = AddRGroupLabelObj(s, 3, -1);
+  ASSERT_GE(label, 0);
+  SkRect b;
+  GetObjBounds(s, label, &b);
+  EXPECT_EQ(b.right, 720);
+  EXPECT_LT(b.left, 720);
+  EXPECT_LE(std::abs((b.top + b.bottom) / 2 - 720), 1);
+  EXPECT_EQ(GetRGroupNo(s, label), 3);
 }
 
 TEST(Factory, ArcEndPointsByKind) {

@@ -38,10 +38,12 @@ class ReaderRobustnessTest : public FormatsTest {
   static std::vector<std::string> Seeds(const std::string& corpus) {
     std::vector<std::string> out;
     for (auto& e : std::filesystem::directory_iterator(std::string(FORMATS_FUZZ_CORPUS) + "/" + corpus)) {
-      // The found strings whose layouts cross themselves clean for about a
-      // second each under the sanitizers; their hundreds of variants would
-      // take minutes here, and the found-input tests convert them whole.
-      if (e.path().filename().string().rfind("slow-clean", 0) == 0) continue;
+      // The found strings whose layouts cross themselves, and the one that
+      // piles 991 atoms onto a few spots, clean for seconds each under the
+      // sanitizers; their hundreds of variants would take minutes here, and
+      // the found-input tests convert them whole.
+      const std::string name = e.path().filename().string();
+      if (name.rfind("slow-clean", 0) == 0 || name.find("clean-pile") != std::string::npos) continue;
       out.push_back(Read(e.path().string()));
     }
     return out;
@@ -75,50 +77,95 @@ class ReaderRobustnessTest : public FormatsTest {
   }
 };
 
-TEST_F(ReaderRobustnessTest, ReadersSurviveCutAndAlteredFiles) {
+TEST_F(ReaderRobustnessTest, SmilesSurvivesCutAndAlteredFiles) {
   Each("smiles", [](FileBuffer* b, const std::string& v) {
     if (QvxBufferIsSmiles(b)) QvxReadSmiles(v.c_str(), 1);
   });
+}
+
+TEST_F(ReaderRobustnessTest, PdbSurvivesCutAndAlteredFiles) {
   Each("pdb", [](FileBuffer* b, const std::string&) {
     if (QvxBufferIsPDB(b)) QvxReadPDB(b, 1);
   });
+}
+
+TEST_F(ReaderRobustnessTest, Mol2SurvivesCutAndAlteredFiles) {
   Each("mol2", [](FileBuffer* b, const std::string&) {
     if (QvxBufferIsSybyl(b)) QvxReadSybyl(b, 1);
   });
+}
+
+TEST_F(ReaderRobustnessTest, HinSurvivesCutAndAlteredFiles) {
   Each("hin", [](FileBuffer* b, const std::string&) {
     if (QvxBufferIsHIN(b)) QvxReadHIN(b, 1);
   });
+}
+
+TEST_F(ReaderRobustnessTest, AlchemySurvivesCutAndAlteredFiles) {
   Each("alchemy", [](FileBuffer* b, const std::string&) {
     if (QvxBufferIsAlchemy(b)) QvxReadAlchemy(b, 1);
   });
+}
+
+TEST_F(ReaderRobustnessTest, PcmodelSurvivesCutAndAlteredFiles) {
   Each("pcmodel", [](FileBuffer* b, const std::string&) {
     if (QvxBufferIsPCModel(b)) QvxReadPCModel(b, 1);
   });
+}
+
+TEST_F(ReaderRobustnessTest, BiocadSurvivesCutAndAlteredFiles) {
   Each("biocad", [](FileBuffer* b, const std::string&) {
     if (QvxBufferIsBioCAD(b)) QvxReadBioCAD(b, 1);
   });
+}
+
+TEST_F(ReaderRobustnessTest, SlnSurvivesCutAndAlteredFiles) {
   Each("sln", [](FileBuffer* b, const std::string& v) {
     if (QvxBufferIsSLN(b)) QvxReadSLN(v.c_str(), 1);
   });
+}
+
+TEST_F(ReaderRobustnessTest, RosdalSurvivesCutAndAlteredFiles) {
   Each("rosdal", [](FileBuffer* b, const std::string& v) {
     if (QvxBufferIsRosdal(b)) QvxReadRosdal(v.c_str(), 1);
   });
+}
+
+TEST_F(ReaderRobustnessTest, KekuleSurvivesCutAndAlteredFiles) {
   Each("kekule", [](FileBuffer* b, const std::string&) {
     if (QvxBufferIsKekule(b)) QvxReadKekule(b, 1);
   });
+}
+
+TEST_F(ReaderRobustnessTest, ChemdrawCtSurvivesCutAndAlteredFiles) {
   Each("chemdraw_ct", [](FileBuffer* b, const std::string&) {
     if (QvxBufferIsCDT(b)) QvxReadCDT(b, 1);
   });
+}
+
+TEST_F(ReaderRobustnessTest, ChemdrawCdrSurvivesCutAndAlteredFiles) {
   Each("chemdraw_cdr", [](FileBuffer* b, const std::string&) {
     if (QvxBufferIsCDR(b)) RDCD2(b, 1);
   });
+}
+
+TEST_F(ReaderRobustnessTest, ChemdrawCdpSurvivesCutAndAlteredFiles) {
   Each("chemdraw_cdp", [](FileBuffer* b, const std::string&) { QvxReadCDPBuffer(b, 1); });
+}
+
+TEST_F(ReaderRobustnessTest, XraySurvivesCutAndAlteredFiles) {
   Each("xray", [](FileBuffer* b, const std::string&) {
     if (QvxBufferIsXRay(b)) QvxReadXRay(b, 1);
   });
+}
+
+TEST_F(ReaderRobustnessTest, ScfSurvivesCutAndAlteredFiles) {
   Each("scf", [](FileBuffer* b, const std::string&) {
     if (QvxBufferIsSCF(b)) QvxReadSCF(b, 1);
   });
+}
+
+TEST_F(ReaderRobustnessTest, ChemprintSurvivesCutAndAlteredFiles) {
   Each("chemprint", [](FileBuffer* b, const std::string&) {
     if (ChpIsChemPrint(b)) ChpRead(b, 1);
   });

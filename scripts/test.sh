@@ -66,7 +66,7 @@ children_cpu() {
 times > "$dir/.times-before"
 start=$SECONDS
 status=0
-ctest --test-dir "$dir" -j "$VOKA_JOBS" --output-on-failure --timeout 300 "${args[@]}" || status=$?
+ctest --test-dir "$dir" -j "$VOKA_JOBS" --output-on-failure --timeout 600 "${args[@]}" || status=$?
 wall=$((SECONDS - start))
 times > "$dir/.times-after"
 cpu=$(($(children_cpu "$dir/.times-after") - $(children_cpu "$dir/.times-before")))

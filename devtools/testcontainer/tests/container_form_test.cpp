@@ -6,6 +6,8 @@
 #include "devtools/testcontainer/sample_database.h"
 #include "devtools/testcontainer/test_container.h"
 #include "devtools/testcontainer/tests/form_fixture.h"
+#include "platform/clipboard.h"
+#include "platform/memory.h"
 #include "platform/menus.h"
 #include "platform/modules.h"
 #include "platform/test_agent.h"
@@ -79,6 +81,57 @@ TEST_F(ContainerForm, BoxesOnTheFormShowTheirRecordsAndTheirMenu) {
   for (const EventRecord& e : form_->Events()) events += e.Line() + "\n";
   EXPECT_NE(events.find("Box1.ButtonDown(2"), std::string::npos) << events;
   EXPECT_NE(events.find("Box1.ButtonUp(2"), std::string::npos) << events;
+}
+
+// The clipboard methods a script calls on a text box: Cut takes the text to
+// the clipboard and empties the box, Paste brings it back, Clear empties it;
+// each says that the value changed, also a cut of a box that is empty.
+TEST_F(ContainerForm, CutPasteAndClearMoveATextBoxsValueAndSayItChanged) {
+  const std::string database = Scratch("collection.db");
+  std::string error;
+  ASSERT_TRUE(MakeDatabaseFromSDFile(database, VOKA_SOURCE_ROOT "/samples/collection.sdf", &error)) << error;
+  PlacedControl* box = PlaceDbAndFirstBox(form_.get(), database, "SOURCE");
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(SearchDb1(form_.get(), "ID > 1"));
+  ASSERT_EQ(box->GetText("DisplayString"), "samples");
+  auto call = [box](const char* method) {
+    VARIANT result;
+    VariantInit(&result);
+    EXPECT_EQ(box->Call(method, nullptr, 0, &result), S_OK) << method;
+    const bool done = result.vt == VT_BOOL && result.boolVal != 0;
+    VariantClear(&result);
+    return done;
+  };
+  auto changes = [this]() {
+    int n = 0;
+    for (const EventRecord& e : form_->Events()) n += e.Line() == "Box1.DataChanged()";
+    form_->ClearEvents();
+    return n;
+  };
+  auto clipboardText = []() {
+    std::string text;
+    if (!OpenClipboard(0)) return text;
+    HANDLE h = GetClipboardData(CF_TEXT);
+    if (h != 0) {
+      text = static_cast<const char*>(GlobalLock(h));
+      GlobalUnlock(h);
+    }
+    CloseClipboard();
+    return text;
+  };
+  form_->ClearEvents();
+  EXPECT_TRUE(call("Cut"));
+  EXPECT_EQ(clipboardText(), "samples");
+  EXPECT_EQ(box->GetText("DisplayString"), "");
+  EXPECT_EQ(changes(), 1);
+  EXPECT_TRUE(call("Cut"));  // nothing left to cut: still done, still a change
+  EXPECT_EQ(clipboardText(), "samples");
+  EXPECT_EQ(changes(), 1);
+  EXPECT_TRUE(call("Paste"));
+  EXPECT_EQ(box->GetText("DisplayString"), "samples");
+  EXPECT_TRUE(call("Clear"));
+  EXPECT_EQ(box->GetText("DisplayString"), "");
+  EXPECT_GE(changes(), 2);  // the paste's and the clear's
 }
 
 }  // namespace

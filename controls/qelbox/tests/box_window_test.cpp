@@ -183,6 +183,16 @@ TEST_F(BoxWindow, TheTextEditorOpensOnceAndCommitsWhenItLosesTheFocus) {
   EXPECT_EQ(std::string(text).substr(0, 59), "benzene, toluene and a great many other aromatic solvents\r\n");
   EXPECT_FALSE(box_->EditData(0));  // one editor at a time
   EXPECT_EQ(box_->textEditorForTest(), editor);
+  // Over the content and the box's vertical scroll bar, a pixel wider on
+  // each side; the navigation bar stays below it.
+  ASSERT_TRUE(box_->scrollBarsForTest().IsVisible(true));
+  RECT client, at;
+  GetClientRect(box_->window(), &client);
+  GetWindowRect(editor, &at);
+  POINT corner{at.right, at.bottom};
+  ScreenToClient(box_->window(), &corner);
+  EXPECT_EQ(corner.x, client.right + 1);
+  EXPECT_EQ(corner.y, box_->ContentRect().bottom);
 
   SetWindowTextA(editor, "edited\r\nvalue");
   SetFocus(form_);  // the editor loses the focus: AutoPaste sets the value

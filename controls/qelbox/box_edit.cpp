@@ -59,7 +59,11 @@ BOOL CVOKACtrl::EditData(int32_t sketch) {
   std::string text = CurrentHolder().DisplayText();
   ClientTraceLine("BOX:  Starting text editor\n");
   if (hwnd_ == 0) return FALSE;
-  RECT r = ContentRect();
+  // The editor lies over the content and the box's own scroll bars, which
+  // scroll the shown value, not the editor: only the navigation bar stays.
+  RECT r{};
+  GetClientRect(hwnd_, &r);
+  nav_.TakeArea(&r);
   r.left -= 1;
   r.right += 1;
   editor_ = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOHSCROLL | ES_AUTOVSCROLL,

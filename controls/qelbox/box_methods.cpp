@@ -76,7 +76,9 @@ BOOL CVOKACtrl::Cut() {
     FireClearedEvent();
     return TRUE;
   }
-  const BOOL copied = CanCopy() ? Copy() : FALSE;
+  // Copying an empty box puts nothing on the clipboard and still counts as
+  // done: a cut of an empty box succeeds and says that the value changed.
+  const BOOL copied = Copy();
   if (copied) {
     CurrentHolder().ClearValues();
     ResetView();

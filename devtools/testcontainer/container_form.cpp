@@ -172,14 +172,20 @@ IViewObject* ViewOf(PlacedControl* control) {
 // A script word without the mark of a quoted word.
 std::string Plain(const std::string& w) { return !w.empty() && w[0] == '\x01' ? w.substr(1) : w; }
 
-ContainerForm& TheForm() {
-  static ContainerForm form;
-  return form;
-}
-
 std::vector<std::pair<PlacedControl*, RECT>>& Placed() {
   static std::vector<std::pair<PlacedControl*, RECT>> placed;
   return placed;
+}
+
+// The script's form. The tables its window procedure reads are made first,
+// so that they are destroyed after it: the form's window goes when the
+// program ends, and its last messages still look into them.
+ContainerForm& TheForm() {
+  ActiveObjects();
+  Drawn();
+  Placed();
+  static ContainerForm form;
+  return form;
 }
 
 }  // namespace

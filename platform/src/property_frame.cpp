@@ -64,8 +64,31 @@ bool VokaPropertyPageLoad(HWND page, IDispatch* object, const std::vector<VokaPr
   return ok;
 }
 
-bool VokaPropertyPageApply(HWND page, IDispatch* object, const std::vector<VokaPropBinding>& bindings) {
+namespace {
+
+// The text of a control bound as a number, checked: empty when it holds
+// one, else what the user is told.
+const char* NumberProblem(const std::string& text, VokaPropKind kind) {
+  char* end = nullptr;
+  if (kind == VOKA_DDP_LONG || kind == VOKA_DDP_SHORT) {
+    strtol(text.c_str(), &end, 10);
+    return text.empty() || *end != '\0' ? "Please enter an integer." : "";
+  }
+  if (kind == VOKA_DDP_DOUBLE) {
+    strtod(text.c_str(), &end);
+    return text.empty() || *end != '\0' ? "Please enter a number." : "";
+  }
+  return "";
+}
+
+// Writes the bound values; the first control whose value did not convert
+// or was refused in *failed (0 when none).
+bool ApplyBindings(HWND page, IDispatch* object, const std::vector<VokaPropBinding>& bindings, int* failed) {
   bool ok = true;
+  auto fail = [&ok, failed](int control) {
+    if (ok && failed != nullptr) *failed = control;
+    ok = false;
+  };
   for (const VokaPropBinding& b : bindings) {
     HWND c = GetDlgItem(page, b.control);
     VARIANT v;
@@ -85,7 +108,7 @@ bool VokaPropertyPageApply(HWND page, IDispatch* object, const std::vector<VokaP
       case VOKA_DDP_SHORT: {
         const long n = strtol(text.c_str(), &end, 10);
         if (text.empty() || *end != '\0') {
-          ok = false;
+          fail(b.control);
           continue;
         }
         v.vt = b.kind == VOKA_DDP_SHORT ? VT_I2 : VT_I4;
@@ -96,7 +119,7 @@ bool VokaPropertyPageApply(HWND page, IDispatch* object, const std::vector<VokaP
       case VOKA_DDP_DOUBLE: {
         const double d = strtod(text.c_str(), &end);
         if (text.empty() || *end != '\0') {
-          ok = false;  // a value that is no number is not written
+          fail(b.control);  // a value that is no number is not written
           continue;
         }
         v.vt = VT_R8;
@@ -108,10 +131,16 @@ bool VokaPropertyPageApply(HWND page, IDispatch* object, const std::vector<VokaP
         v.bstrVal = VokaSysAllocStringA(text.c_str());
         break;
     }
-    if (FAILED(Property(object, b.property, DISPATCH_PROPERTYPUT, &v, nullptr))) ok = false;
+    if (FAILED(Property(object, b.property, DISPATCH_PROPERTYPUT, &v, nullptr))) fail(b.control);
     VariantClear(&v);
   }
   return ok;
+}
+
+}  // namespace
+
+bool VokaPropertyPageApply(HWND page, IDispatch* object, const std::vector<VokaPropBinding>& bindings) {
+  return ApplyBindings(page, object, bindings, nullptr);
 }
 
 namespace {
@@ -154,15 +183,45 @@ void Select(HWND frame, Frame* f, int index) {
   f->current = index;
 }
 
-bool ApplyAll(Frame* f) {
-  bool ok = true;
+// Tells the user what is wrong with a value, on its page, and puts the
+// focus on its control.
+void ShowProblem(HWND frame, Frame* f, size_t page, int control, const char* message) {
+  Select(frame, f, static_cast<int>(page));
+  char caption[256] = {};
+  GetWindowTextA(frame, caption, sizeof caption);
+  MessageBoxA(frame, message, caption, MB_OK | MB_ICONEXCLAMATION);
+  HWND c = GetDlgItem(f->windows[page], control);
+  if (c != 0) {
+    SetFocus(c);
+    SendMessageA(c, EM_SETSEL, 0, -1);
+  }
+}
+
+// Applies every opened page. A number that is none is said before anything
+// is written; a value the object refuses is said after the others were
+// written. False when the user was told of a problem (the frame stays).
+bool ApplyAll(HWND frame, Frame* f) {
   for (size_t i = 0; i < f->windows.size(); ++i) {
     if (f->windows[i] == 0) continue;
     VokaPropertyPage& p = (*f->pages)[i];
     if (p.applying) p.applying(f->windows[i]);
-    ok = VokaPropertyPageApply(f->windows[i], f->object, p.bindings) && ok;
+    for (const VokaPropBinding& b : p.bindings) {
+      const char* problem = NumberProblem(Text(GetDlgItem(f->windows[i], b.control)), b.kind);
+      if (*problem != '\0') {
+        ShowProblem(frame, f, i, b.control, problem);
+        return false;
+      }
+    }
   }
-  return ok;
+  for (size_t i = 0; i < f->windows.size(); ++i) {
+    if (f->windows[i] == 0) continue;
+    int failed = 0;
+    if (!ApplyBindings(f->windows[i], f->object, (*f->pages)[i].bindings, &failed) && failed != 0) {
+      ShowProblem(frame, f, i, failed, "Invalid property value.");
+      return false;
+    }
+  }
+  return true;
 }
 
 INT_PTR CALLBACK FrameProc(HWND w, UINT message, WPARAM wp, LPARAM lp) {
@@ -177,12 +236,11 @@ INT_PTR CALLBACK FrameProc(HWND w, UINT message, WPARAM wp, LPARAM lp) {
     case WM_COMMAND: {
       const int id = LOWORD(wp);
       if (id == IDOK) {
-        ApplyAll(f);
-        EndDialog(w, IDOK);
+        if (ApplyAll(w, f)) EndDialog(w, IDOK);
       } else if (id == IDCANCEL) {
         EndDialog(w, IDCANCEL);
       } else if (id == kApply) {
-        ApplyAll(f);
+        ApplyAll(w, f);
       } else if (id >= kFirstTab && id < kFirstTab + static_cast<int>(f->pages->size())) {
         Select(w, f, id - kFirstTab);
       }

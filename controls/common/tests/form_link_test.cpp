@@ -170,6 +170,46 @@ TEST(LinkCalls, ANullTargetMakesNoCall) {
   EXPECT_FALSE(LinkDataSync(nullptr, 1, 1, 1, 1, nullptr));
 }
 
+// A link that answers every call with a set result and notes the locale.
+class AnsweringLink : public CFormLink {
+ public:
+  HRESULT Invoke(DISPID, REFIID, LCID lcid, WORD, DISPPARAMS*, VARIANT* result, EXCEPINFO*, UINT*) override {
+    locale = lcid;
+    if (result != nullptr) {
+      result->vt = VT_BSTR;
+      result->bstrVal = VokaSysAllocStringA("text");
+    }
+    return answer;
+  }
+  HRESULT answer = S_OK;
+  LCID locale = 0;
+};
+
+// Only S_OK is success: another success code fails the call as an error
+// does, and every call goes out in the system's default locale.
+TEST(LinkCalls, OnlySOkCountsAndCallsGoOutInTheSystemLocale) {
+  AnsweringLink* link = new AnsweringLink;
+  link->AddRef();
+  std::string text;
+  int32_t value = 0;
+  EXPECT_TRUE(LinkGetDisplayString(link, 1, 1, &value, &text));
+  EXPECT_EQ(text, "text");
+  EXPECT_EQ(link->locale, 0x0800u);
+  for (HRESULT answer : {S_FALSE, DISP_E_MEMBERNOTFOUND}) {
+    link->answer = answer;
+    EXPECT_FALSE(LinkDataFill(link, 1, 1, 1, 1)) << answer;
+    EXPECT_FALSE(LinkGetDisplayString(link, 1, 1, &value, &text)) << answer;
+    EXPECT_EQ(text, "") << answer;
+    EXPECT_FALSE(LinkDataOrQuery(link, 1)) << answer;
+    EXPECT_FALSE(LinkSetDBID(link, 1)) << answer;
+    EXPECT_FALSE(LinkGetDBID(link, &value)) << answer;
+    EXPECT_FALSE(LinkRefreshBox(link, 1)) << answer;
+    EXPECT_FALSE(LinkClearData(link, 1)) << answer;
+    EXPECT_FALSE(LinkDataSync(link, 1, 1, 1, 1, nullptr)) << answer;
+  }
+  EXPECT_EQ(link->Release(), 0u);
+}
+
 TEST(SharedName, ContainerOrProcessAndACutBaseName) {
   EXPECT_EQ(MakeSharedName(0xABCDEF, "Box1"), "Box1_abcdef");
   // Two forms of one process: the same box name, two shared names.

@@ -317,6 +317,20 @@ TEST_F(Orientation, TwoQueryAtomsHighlightWithoutTurningAndRemoteCoresOrientThem
   EXPECT_TRUE(Orient(7).empty());  // both off: stored as given
 }
 
+// A core older than 2.0 (neither probe answers) only highlights, whatever
+// the orientation switch says.
+TEST_F(Orientation, ACoreOlderThanTwoPointOhNeverTurns) {
+  server_->methods.erase("getremotedbserviceinfo");
+  box_->client()->ReleaseServer();
+  ASSERT_EQ(box_->client()->ConnectToServer(), 1);
+  ASSERT_FALSE(box_->client()->IsServerLevel2());
+  atoms_.at = {{1, {0, 1}}, {2, {0, 0}}, {3, {1, 0}}, {11, {1, 0}}, {12, {0, 0}}, {13, {0, 1}}};
+  const std::vector<std::string> calls = Orient(7);
+  ASSERT_EQ(calls.size(), 4u);
+  EXPECT_EQ(calls[2], "MapMolToMol 0 7 499");
+  EXPECT_EQ(calls[3], "RemoveMolMultipleQueryInfo 499");
+}
+
 }  // namespace
 
 namespace {

@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -113,6 +114,53 @@ TEST_F(BoxPages, TheFrameAppliesOnOk) {
   EXPECT_TRUE(box_->state().queryHighlight);
   EXPECT_TRUE(qelbox::ShowBoxProperties(box_, 0));
   EXPECT_FALSE(box_->state().queryHighlight);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+// A value that is no number, or one the box refuses, is said on its page
+// and keeps the frame open; corrected, OK applies and closes.
+TEST_F(BoxPages, AValueThatIsNoNumberOrIsRefusedIsSaidAndTheFrameStays) {
+  HWND frame = 0;
+  std::vector<std::string> said;
+  auto visiblePage = [&frame](int control) {
+    for (HWND c = GetWindow(frame, GW_CHILD); c != 0; c = GetWindow(c, GW_HWNDNEXT))
+      if (GetDlgItem(c, control) != 0 && IsWindowVisible(c)) return c;
+    return HWND(0);
+  };
+  auto answerMessage = [&said]() {
+    HWND box = GetActiveWindow();
+    char text[128] = {};
+    GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+    said.push_back(text);
+    SendMessageA(box, WM_COMMAND, IDOK, 0);
+  };
+  VokaTestAgentEnable(true);
+  VokaAgentWhenWindow("#32770", "QEL Form Box Control Properties", [&](HWND f) {
+    frame = f;
+    SendMessageA(frame, WM_COMMAND, 102, 0);  // Formatting: Digits past its range
+    SetDlgItemTextA(visiblePage(217), 217, "25");
+    SendMessageA(frame, WM_COMMAND, 103, 0);  // Chemistry: a bond length that is no number
+    SetDlgItemTextA(visiblePage(218), 218, "short");
+    PostMessageA(frame, WM_COMMAND, IDOK, 0);
+  });
+  VokaAgentAddStep(answerMessage, "the message on the bond length");
+  VokaAgentAddStep([&]() {
+    EXPECT_TRUE(IsWindow(frame));
+    SetDlgItemTextA(visiblePage(218), 218, "0.5");
+    PostMessageA(frame, WM_COMMAND, IDOK, 0);
+  });
+  VokaAgentAddStep(answerMessage, "the message on the digits");
+  VokaAgentAddStep([&]() {
+    ASSERT_TRUE(IsWindow(frame));
+    HWND format = visiblePage(217);
+    ASSERT_NE(format, HWND(0)) << "the page of the refused value is shown";
+    SetDlgItemTextA(format, 217, "5");
+    PostMessageA(frame, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_TRUE(qelbox::ShowBoxProperties(box_, 0));
+  EXPECT_EQ(said, (std::vector<std::string>{"Please enter a number.", "Invalid property value."}));
+  EXPECT_EQ(box_->state().stdBondLength, 0.5);
+  EXPECT_EQ(box_->state().digits, 5);
   EXPECT_EQ(VokaAgentFailures(), 0);
 }
 

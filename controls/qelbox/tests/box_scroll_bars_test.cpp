@@ -10,6 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
+
+#include <string>
 
 namespace {
 
@@ -71,6 +75,31 @@ TEST(BoxBrowsing, ListsAndDisplayStrings) {
   int count = 0;
   for (const BrowsingEntry* e = BrowsingEntries(10); e->value != -999; ++e) ++count;
   EXPECT_EQ(count, 4);
+}
+
+// Every value list a property browser offers, text by value, and the end
+// marker after the last entry.
+TEST(BoxBrowsing, EveryListHoldsItsTextsInValueOrder) {
+  const std::vector<std::pair<DISPID, std::vector<std::string>>> lists = {
+      {3, {"Fit Box", "If Needed", "As Drawn", "Std Bond"}},
+      {10, {"Off", "Heteroatoms", "Hetero/Terminal", "All"}},
+      {11, {"Off", "All", "Atom-Atom Mapped"}},
+      {12, {"Off", "Color", "Thickened", "Text"}},
+      {16, {"Left", "Middle", "Right"}},
+      {46,
+       {"None", "Standalone/Horizontal", "Standalone/Vertical", "Horizontal, Bottom/Left", "Horizontal, Bottom/Right",
+        "Horizontal, Top/Left", "Horizontal, Top/Right", "Vertical, Bottom/Left", "Vertical, Bottom/Right",
+        "Vertical, Top/Left", "Vertical, Top/Right"}},
+  };
+  for (const auto& list : lists) {
+    const BrowsingEntry* e = BrowsingEntries(list.first);
+    ASSERT_NE(e, nullptr) << list.first;
+    for (size_t i = 0; i < list.second.size(); ++i, ++e) {
+      EXPECT_EQ(e->value, static_cast<int32_t>(i)) << list.first;
+      EXPECT_STREQ(e->text, list.second[i].c_str()) << list.first;
+    }
+    EXPECT_EQ(e->value, -999) << list.first;
+  }
 }
 
 TEST(BoxBrowsing, ThroughTheBrowsingInterface) {

@@ -16,6 +16,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -182,6 +183,16 @@ TEST_F(BoxWindow, TheTextEditorOpensOnceAndCommitsWhenItLosesTheFocus) {
   EXPECT_EQ(std::string(text).substr(0, 59), "benzene, toluene and a great many other aromatic solvents\r\n");
   EXPECT_FALSE(box_->EditData(0));  // one editor at a time
   EXPECT_EQ(box_->textEditorForTest(), editor);
+  // Over the content and the box's vertical scroll bar, a pixel wider on
+  // each side; the navigation bar stays below it.
+  ASSERT_TRUE(box_->scrollBarsForTest().IsVisible(true));
+  RECT client, at;
+  GetClientRect(box_->window(), &client);
+  GetWindowRect(editor, &at);
+  POINT corner{at.right, at.bottom};
+  ScreenToClient(box_->window(), &corner);
+  EXPECT_EQ(corner.x, client.right + 1);
+  EXPECT_EQ(corner.y, box_->ContentRect().bottom);
 
   SetWindowTextA(editor, "edited\r\nvalue");
   SetFocus(form_);  // the editor loses the focus: AutoPaste sets the value
@@ -220,6 +231,38 @@ TEST_F(BoxWindow, ALeftDoubleClickEditsWithReflectedEventsToo) {
     box_->CancelEditData();
     EXPECT_EQ(box_->textEditorForTest(), HWND(0));
   }
+}
+
+// The mouse messages an older container gets from the box with
+// VB3StyleEvents: every one but the left double click, with the point as
+// the box's window has it.
+std::vector<std::pair<UINT, LPARAM>> g_reflected;
+WNDPROC g_formProc = nullptr;
+LRESULT CALLBACK RecordingFormProc(HWND w, UINT message, WPARAM wp, LPARAM lp) {
+  if (message >= WM_LBUTTONDOWN && message <= WM_MBUTTONDBLCLK) g_reflected.emplace_back(message, lp);
+  return CallWindowProcA(g_formProc, w, message, wp, lp);
+}
+
+TEST_F(BoxWindow, ReflectedMessagesReachTheParentButALeftDoubleClick) {
+  VARIANT flag;
+  VariantInit(&flag);
+  flag.vt = VT_BOOL;
+  flag.boolVal = VARIANT_TRUE;
+  DISPPARAMS put{&flag, nullptr, 1, 0};
+  ASSERT_EQ(box_->Invoke(45, IID_NULL, 0, DISPATCH_PROPERTYPUT, &put, nullptr, nullptr, nullptr), S_OK);
+  g_reflected.clear();
+  g_formProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(form_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordingFormProc)));
+  events_->seen.clear();
+  for (UINT message : {WM_RBUTTONDBLCLK, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN, WM_MBUTTONUP})
+    SendMessageA(box_->window(), message, 0, MAKELPARAM(30, 12));
+  Pump();
+  SetWindowLongPtrA(form_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_formProc));
+  box_->CancelEditData();  // the left double click still opened the editor
+  const std::vector<std::pair<UINT, LPARAM>> expected = {
+      {WM_RBUTTONDBLCLK, MAKELPARAM(30, 12)}, {WM_RBUTTONDOWN, MAKELPARAM(30, 12)}, {WM_MBUTTONUP, MAKELPARAM(30, 12)}};
+  EXPECT_EQ(g_reflected, expected);
+  EXPECT_TRUE(events_->seen.empty()) << events_->seen.front();  // reflected: the container's, no events
 }
 
 // AboutBox (-552) shows dialog 100 modally over the box: name and version,

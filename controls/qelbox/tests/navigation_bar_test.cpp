@@ -110,4 +110,64 @@ TEST(NavigationBar, EveryButtonImageIsDrawn) {
   EXPECT_EQ(CNavigationBar::BitmapId(false, 2, 2, CNavigationBar::kLast), 271);
 }
 
+// The image of every button by orientation, size and state: the bitmap
+// resources the bar draws.
+TEST(NavigationBar, EachButtonTakesItsImageByOrientationSizeAndState) {
+  // first, previous, next, last; rows: up, down, disabled per size 16, 14, 12.
+  const int horizontal[3][3][4] = {{{218, 217, 216, 215}, {223, 226, 225, 224}, {231, 230, 229, 228}},
+                                   {{240, 249, 246, 243}, {241, 250, 247, 244}, {242, 251, 248, 245}},
+                                   {{219, 220, 222, 221}, {232, 238, 236, 234}, {233, 239, 237, 235}}};
+  const int vertical[3][3][4] = {{{227, 252, 253, 269}, {255, 261, 259, 257}, {256, 262, 260, 258}},
+                                 {{263, 282, 275, 270}, {268, 286, 280, 273}, {266, 284, 278, 272}},
+                                 {{264, 281, 276, 254}, {267, 285, 279, 274}, {265, 283, 277, 271}}};
+  const CNavigationBar::Button buttons[4] = {CNavigationBar::kFirst, CNavigationBar::kPrevious,
+                                             CNavigationBar::kNext, CNavigationBar::kLast};
+  for (int size = 0; size < 3; ++size)
+    for (int image = 0; image < 3; ++image)
+      for (int b = 0; b < 4; ++b) {
+        EXPECT_EQ(CNavigationBar::BitmapId(true, size, image, buttons[b]), horizontal[size][image][b])
+            << "horizontal " << size << " " << image << " " << b;
+        EXPECT_EQ(CNavigationBar::BitmapId(false, size, image, buttons[b]), vertical[size][image][b])
+            << "vertical " << size << " " << image << " " << b;
+      }
+}
+
+// Where each style puts the bar: its edge flags, and the first button's
+// corner in the box (bar length L = 4 s - 4 + counter + record field).
+TEST(NavigationBar, EachStyleStartsItsButtonsAtItsCorner) {
+  const uint32_t flags[11] = {0, 0x06, 0x30, 0x06, 0x0C, 0x03, 0x09, 0x60, 0xC0, 0x30, 0x90};
+  for (int32_t style = 0; style <= 10; ++style) EXPECT_EQ(CNavigationBar::StyleFlags(style), flags[style]) << style;
+  EXPECT_EQ(CNavigationBar::StyleFlags(11), 0u);
+  const int s = 16;
+  for (int32_t style = 1; style <= 10; ++style) {
+    HWND parent = Parent(400, 200);
+    RECT R;
+    GetClientRect(parent, &R);
+    CNavigationBar bar;
+    bar.SetParent(parent);
+    ASSERT_TRUE(bar.CreateBar(style, 17)) << style;
+    const int L = 4 * s - 4 + bar.counterWidthForTest() + bar.recordFieldWidthForTest();
+    POINT expected{};
+    switch (style) {
+      case 1: case 3: expected = POINT{R.left - 1, R.bottom - s + 1}; break;
+      case 2: case 5: case 9: expected = POINT{R.left - 1, R.top - 1}; break;
+      case 4: expected = POINT{R.right - L, R.bottom - s + 1}; break;
+      case 6: expected = POINT{R.right - L, R.top - 1}; break;
+      case 7: expected = POINT{R.left - 1, R.bottom - L}; break;
+      case 8: expected = POINT{R.right - s + 1, R.bottom - L}; break;
+      default: expected = POINT{R.right - s + 1, R.top - 1}; break;
+    }
+    HWND first = GetDlgItem(parent, 997);
+    ASSERT_NE(first, HWND(0)) << style;
+    RECT at;
+    GetWindowRect(first, &at);
+    POINT corner{at.left, at.top};
+    ScreenToClient(parent, &corner);
+    EXPECT_EQ(corner.x, expected.x) << style;
+    EXPECT_EQ(corner.y, expected.y) << style;
+    bar.DestroyBar();
+    DestroyWindow(parent);
+  }
+}
+
 }  // namespace

@@ -2,6 +2,9 @@
 // window origin and extent rewritten; buffers that are no metafile.
 #include "controls/qelbox/structure_picture.h"
 
+#include "controls/common/tests/recording_server.h"
+#include "controls/common/vokadispatch.h"
+
 #include "platform/byte_order.h"
 #include "platform/draw_recorder.h"
 #include "platform/windows.h"
@@ -125,6 +128,91 @@ TEST(StructurePicture, BuffersThatAreNoPictureAndEmptyExtentsDrawNothing) {
   EXPECT_TRUE(VokaDrawRecorderTake().empty());
   DeleteDC(dc);
   ReleaseDC(0, screen);
+}
+
+// The picture against a stand-in core: which sketch id the metafile is
+// asked for (negated from a 2.0 core on, which then leaves the packed
+// sketch out), and where in the sketch a press lands (the placement spans
+// the bounding box stretched by 1.05).
+class PictureCore : public ScratchHome {
+ protected:
+  void SetUp() override {
+    ScratchHome::SetUp();
+    testcore::RegisterTestCore();
+    voka_controls::ResetClientModuleForTest();
+  }
+  void TearDown() override {
+    voka_controls::ResetClientModuleForTest();
+    ScratchHome::TearDown();
+  }
+  // The id the core was asked to render sketch 7 as, from a core that
+  // knows (or not) the 2.0 probe.
+  int32_t MetafileIdAsked(bool level2) {
+    voka_controls::ResetClientModuleForTest();
+    testcore::RecordingServer server;
+    if (level2) server.Method("GetVOKAVersion", 8200);
+    int32_t asked = 0;
+    server.Method("WriteSystemMetafileToBuffer", 8300, [&asked](DISPPARAMS* p, VARIANT* r) {
+      asked = p->rgvarg[1].lVal;
+      testcore::SetResultLong(r, 0);  // no buffer: nothing to fetch
+      return S_OK;
+    });
+    CVOKADispatch client;
+    client.SetServer("Voka.TestCore", 0);
+    EXPECT_EQ(client.ConnectToServer(), 1);
+    CStructurePicture p;
+    p.SetClient(&client);
+    p.SetSketch(7);
+    EXPECT_FALSE(p.BuildMetafile(0, RECT{0, 0, 99, 99}));
+    p.SetClient(nullptr);
+    client.ReleaseServer();
+    return asked;
+  }
+};
+
+TEST_F(PictureCore, A20CoreIsAskedForTheNegatedIdAnOlderOneForTheId) {
+  EXPECT_EQ(MetafileIdAsked(true), -7);
+  EXPECT_EQ(MetafileIdAsked(false), 7);
+}
+
+TEST_F(PictureCore, ThePlacementsCornersAreTheBoundingBoxsTopLeftAndItsExtentTimesOnePointOhFive) {
+  testcore::RecordingServer server;
+  server.Method("GetSketchBoundingBox", 8400, [](DISPPARAMS* p, VARIANT*) {
+    *p->rgvarg[3].pdblVal = 10;   // left
+    *p->rgvarg[2].pdblVal = 20;   // top
+    *p->rgvarg[1].pdblVal = 110;  // right
+    *p->rgvarg[0].pdblVal = 220;  // bottom
+    return S_OK;
+  });
+  std::vector<std::pair<double, double>> touched;
+  server.Method("GetSkObjIDOfTouchedObject", 8401, [&touched](DISPPARAMS* p, VARIANT* r) {
+    touched.emplace_back(p->rgvarg[1].dblVal, p->rgvarg[0].dblVal);
+    testcore::SetResultLong(r, 0);
+    return S_OK;
+  });
+  CVOKADispatch client;
+  client.SetServer("Voka.TestCore", 0);
+  ASSERT_EQ(client.ConnectToServer(), 1);
+  CStructurePicture p;
+  p.SetClient(&client);
+  p.SetDisplayOptions(0, 0, 0.3, 0, 0);
+  std::vector<uint8_t> buffer = CoreBuffer(2540, 1270);
+  ASSERT_TRUE(p.TakeMetafileBuffer(buffer.data(), buffer.size()));
+  p.SetSketch(7);
+  ASSERT_TRUE(p.TakeMetafileBuffer(buffer.data(), buffer.size()));
+  ASSERT_TRUE(p.ComputePlacement(96, 96, RECT{0, 0, 199, 99}));
+  const RECT at = p.placement();
+  int32_t id = 0, type = 0;
+  p.ClickInPicture(at.left, at.top, &id, &type);
+  p.ClickInPicture(at.right, at.bottom, &id, &type);
+  EXPECT_EQ(type, -1);  // no object there: the type stays unknown
+  ASSERT_EQ(touched.size(), 2u);
+  EXPECT_DOUBLE_EQ(touched[0].first, 10);
+  EXPECT_DOUBLE_EQ(touched[0].second, 20);
+  EXPECT_DOUBLE_EQ(touched[1].first, 10 + 100 * 1.05);
+  EXPECT_DOUBLE_EQ(touched[1].second, 20 + 200 * 1.05);
+  p.SetClient(nullptr);
+  client.ReleaseServer();
 }
 
 }  // namespace

@@ -6,6 +6,10 @@
 #include "devtools/testcontainer/sample_database.h"
 #include "devtools/testcontainer/test_container.h"
 #include "devtools/testcontainer/tests/form_fixture.h"
+#include "platform/clipboard.h"
+#include "platform/common_dialogs.h"
+#include "platform/dialogs.h"
+#include "platform/memory.h"
 #include "platform/menus.h"
 #include "platform/modules.h"
 #include "platform/test_agent.h"
@@ -79,6 +83,106 @@ TEST_F(ContainerForm, BoxesOnTheFormShowTheirRecordsAndTheirMenu) {
   for (const EventRecord& e : form_->Events()) events += e.Line() + "\n";
   EXPECT_NE(events.find("Box1.ButtonDown(2"), std::string::npos) << events;
   EXPECT_NE(events.find("Box1.ButtonUp(2"), std::string::npos) << events;
+}
+
+// The clipboard methods a script calls on a text box: Cut takes the text to
+// the clipboard and empties the box, Paste brings it back, Clear empties it;
+// each says that the value changed, also a cut of a box that is empty.
+TEST_F(ContainerForm, CutPasteAndClearMoveATextBoxsValueAndSayItChanged) {
+  const std::string database = Scratch("collection.db");
+  std::string error;
+  ASSERT_TRUE(MakeDatabaseFromSDFile(database, VOKA_SOURCE_ROOT "/samples/collection.sdf", &error)) << error;
+  PlacedControl* box = PlaceDbAndFirstBox(form_.get(), database, "SOURCE");
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(SearchDb1(form_.get(), "ID > 1"));
+  ASSERT_EQ(box->GetText("DisplayString"), "samples");
+  auto call = [box](const char* method) {
+    VARIANT result;
+    VariantInit(&result);
+    EXPECT_EQ(box->Call(method, nullptr, 0, &result), S_OK) << method;
+    const bool done = result.vt == VT_BOOL && result.boolVal != 0;
+    VariantClear(&result);
+    return done;
+  };
+  auto changes = [this]() {
+    int n = 0;
+    for (const EventRecord& e : form_->Events()) n += e.Line() == "Box1.DataChanged()";
+    form_->ClearEvents();
+    return n;
+  };
+  auto clipboardText = []() {
+    std::string text;
+    if (!OpenClipboard(0)) return text;
+    HANDLE h = GetClipboardData(CF_TEXT);
+    if (h != 0) {
+      text = static_cast<const char*>(GlobalLock(h));
+      GlobalUnlock(h);
+    }
+    CloseClipboard();
+    return text;
+  };
+  form_->ClearEvents();
+  EXPECT_TRUE(call("Cut"));
+  EXPECT_EQ(clipboardText(), "samples");
+  EXPECT_EQ(box->GetText("DisplayString"), "");
+  EXPECT_EQ(changes(), 1);
+  EXPECT_TRUE(call("Cut"));  // nothing left to cut: still done, still a change
+  EXPECT_EQ(clipboardText(), "samples");
+  EXPECT_EQ(changes(), 1);
+  EXPECT_TRUE(call("Paste"));
+  EXPECT_EQ(box->GetText("DisplayString"), "samples");
+  EXPECT_TRUE(call("Clear"));
+  EXPECT_EQ(box->GetText("DisplayString"), "");
+  EXPECT_GE(changes(), 2);  // the paste's and the clear's
+}
+
+// Load Molfile... of a structure box's menu: the file chosen in the dialog
+// becomes the box's structure; a cancelled dialog leaves the box as it was.
+TEST_F(ContainerForm, TheMenusLoadMolfileTakesTheChosenFileAndCancelKeepsTheBox) {
+  const std::string database = Scratch("collection.db");
+  std::string error;
+  ASSERT_TRUE(MakeDatabaseFromSDFile(database, VOKA_SOURCE_ROOT "/samples/collection.sdf", &error)) << error;
+  PlacedControl* box = PlaceDbAndFirstBox(form_.get(), database, "MOL");
+  ASSERT_NE(box, nullptr);
+  ASSERT_EQ(box->PutBool("EnableDataEdit", true), S_OK);
+  ASSERT_TRUE(SearchDb1(form_.get(), "ID = 2"));
+  const std::string before = box->GetText("Formula");
+  ASSERT_NE(before, "");
+  bool shown = false;
+  RunFormCommand(form_.get(), {"show", "Box1", "20", "20", "200", "150"}, stdout, &shown);
+  ASSERT_TRUE(shown);
+  // Each time at another point: two presses at one point are a double click.
+  int at = 10;
+  auto loadFrom = [this, &at](const std::string& path) {
+    VokaTestAgentEnable(true);
+    VokaAgentWhenWindow("#32768", nullptr, [](HWND menu) { VokaMenuChoose(menu, 32795); });
+    VokaAgentWhenWindow(nullptr, "Open", [path](HWND open) {
+      char typed[64] = {};
+      GetDlgItemTextA(open, edt1, typed, sizeof typed);
+      EXPECT_STREQ(typed, "*.mol");
+      if (path.empty()) {
+        SendMessageA(open, WM_COMMAND, IDCANCEL, 0);
+        return;
+      }
+      SetDlgItemTextA(open, edt1, path.c_str());
+      SendMessageA(open, WM_COMMAND, IDOK, 0);
+    });
+    bool clicked = false;
+    RunFormCommand(form_.get(), {"click", "Box1", std::to_string(at), "10", "right"}, stdout, &clicked);
+    at += 40;
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(VokaAgentPendingSteps(), 0u);
+    VokaTestAgentEnable(false);
+  };
+  form_->ClearEvents();
+  loadFrom("");
+  EXPECT_EQ(box->GetText("Formula"), before);
+  for (const EventRecord& e : form_->Events()) EXPECT_NE(e.Line(), "Box1.DataChanged()");
+  loadFrom(VOKA_SOURCE_ROOT "/samples/aspirin.mol");
+  EXPECT_EQ(box->GetText("Formula"), "C9H8O4");
+  bool changed = false;
+  for (const EventRecord& e : form_->Events()) changed = changed || e.Line() == "Box1.DataChanged()";
+  EXPECT_TRUE(changed);
 }
 
 }  // namespace

@@ -232,6 +232,34 @@ TEST_F(ContainerNavigation, TheButtonsAndTheRecordFieldMoveTheForm) {
   for (int button : {kNext, kPrevious, kFirst, kLast}) EXPECT_FALSE(Enabled(w, button)) << button;
 }
 
+// The record field takes digits only: a letter typed there beeps and
+// enters nothing; digits and Enter move the form.
+TEST_F(ContainerNavigation, ALetterTypedIntoTheRecordFieldBeepsAndEntersNothing) {
+  UseCollection();
+  PlaceDb();
+  PlacedControl* box1 = PlaceBox("Box1", "ID");
+  ASSERT_EQ(box1->PutLong("NavigationButtons", 3), S_OK);
+  HWND w = Shown(box1, RECT{20, 20, 320, 80});
+  ASSERT_TRUE(Search("ID > 0"));
+  HWND field = GetDlgItem(w, kRecordField);
+  ASSERT_NE(field, HWND(0));
+  SetFocus(field);
+  SendMessageA(field, EM_SETSEL, 0, -1);
+  const int beeps = VokaMessageBeepCount();
+  VokaAgentTypeText("x");
+  Pump();
+  EXPECT_EQ(VokaMessageBeepCount(), beeps + 1);
+  char text[16] = {};
+  GetWindowTextA(field, text, sizeof text);
+  EXPECT_STREQ(text, "1");
+  VokaAgentTypeText("3");
+  VokaAgentKey(VK_RETURN, true);
+  VokaAgentKey(VK_RETURN, false);
+  Pump();
+  EXPECT_EQ(VokaMessageBeepCount(), beeps + 1) << "Enter is taken without a beep";
+  EXPECT_EQ(box1->GetText("CursorIndex"), "3");
+}
+
 TEST_F(ContainerNavigation, TheLastButtonOfALevelBelowTheRecordsMovesToItsLastEntry) {
   database_ = Scratch("levels.db");
   ASSERT_TRUE(MakeLevelDatabase(database_));

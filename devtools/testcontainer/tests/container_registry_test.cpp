@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -72,6 +73,34 @@ TEST_F(ContainerAfterRegistration, TheDatabaseModuleLoadsTheOle1ServerLibraryFor
   ASSERT_NE(ole1, 0u);
   EXPECT_NE(GetProcAddress(ole1, "OleRegisterServer"), nullptr);
   EXPECT_EQ(form.UnregisterModule("qeldb.ocx"), S_OK);
+}
+
+// The program run on a script, as a user runs it: a form whose editable
+// text box put its edit menu on the form ends with status 0 (the form's
+// window, which goes last, still reads the form's tables).
+TEST_F(ContainerAfterRegistration, TheProgramRunsAFormWithAnEditableBoxAndEndsCleanly) {
+  ASSERT_EQ(RunObjreg("/cleanup /server=curdir /qeldb=curdir /qelbox=curdir"), 0);
+  const std::string database = Scratch("collection.db");
+  const std::string script = Scratch("form.script"), out = Scratch("form.out");
+  FILE* f = fopen(script.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  fprintf(f,
+          "makedb \"%s\" \"%s\"\n"
+          "place QELDB.QELDBControl.1 DB1\nset DB1 Database \"%s\"\nset DB1 DataControlName Box1\n"
+          "place QELBox.QelBoxCtrl.1 Box1\nset Box1 DBControlName DB1\nset Box1 FieldName SOURCE\n"
+          "set Box1 EnableDataEdit True\ncall DB1 Search\nshow Box1 20 20 300 60\n",
+          database.c_str(), VOKA_SOURCE_ROOT "/samples/collection.sdf", database.c_str());
+  fclose(f);
+  const std::string command =
+      "cd '" CONTAINER_MODULE_DIR "' && ./testcontainer '" + script + "' > '" + out + "' 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  std::string printed;
+  f = fopen(out.c_str(), "r");
+  ASSERT_NE(f, nullptr);
+  char line[512];
+  while (fgets(line, sizeof line, f) != nullptr) printed += line;
+  fclose(f);
+  EXPECT_NE(printed.find("shown Box1"), std::string::npos) << printed;
 }
 
 }  // namespace

@@ -10,12 +10,15 @@
 #include "controls/qeldb/preference_key.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
+#include "platform/fonts.h"
+#include "platform/gdi.h"
 #include "platform/test_agent.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <string>
 #include <vector>
 
@@ -340,6 +343,58 @@ TEST_F(Login, APasswordOfFifteenCharactersFailsTheExchange) {
   EXPECT_TRUE(warned);
   EXPECT_TRUE(stayed);
   EXPECT_TRUE(Saved("LoginDialog\\Databases").empty());
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+// Typed into, the password field takes 14 characters and no more; a text
+// set by a program still goes in whole (the case above).
+TEST_F(Login, ThePasswordFieldTakesNoMoreThanFourteenTypedCharacters) {
+  CLoginDlg dlg;
+  std::string typed;
+  Run(dlg, 0, [&typed](HWND d) {
+    HWND password = GetDlgItem(d, 1008);
+    for (char c : std::string("123456789012345")) SendMessageA(password, WM_CHAR, static_cast<WPARAM>(c), 0);
+    char text[64] = {};
+    GetWindowTextA(password, text, sizeof text);
+    typed = text;
+    SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(typed, "12345678901234");
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+// Every label of the dialog, expanded, shows its whole text on one line in
+// the dialog's font ("Username:" had lost its colon).
+TEST_F(Login, EveryLabelShowsItsWholeText) {
+  remote_.remote = true;
+  CLoginDlg dlg;
+  dlg.props.database = "remote.db";
+  dlg.showAllRemoteInfo = true;
+  std::vector<std::string> cut;
+  int labels = 0;
+  Run(dlg, 0, [&](HWND d) {
+    const HGDIOBJ font = static_cast<HGDIOBJ>(SendMessageA(d, WM_GETFONT, 0, 0));
+    for (HWND c = GetWindow(d, GW_CHILD); c != 0; c = GetWindow(c, GW_HWNDNEXT)) {
+      char cls[16] = {}, text[64] = {};
+      GetClassNameA(c, cls, sizeof cls);
+      GetWindowTextA(c, text, sizeof text);
+      if (strcasecmp(cls, "Static") != 0 || text[0] == '\0' || !IsWindowVisible(c)) continue;
+      ++labels;
+      RECT r;
+      GetClientRect(c, &r);
+      HDC dc = GetDC(c);
+      HGDIOBJ old = SelectObject(dc, font);
+      SIZE size{};
+      GetTextExtentPoint32A(dc, text, static_cast<int>(strlen(text)), &size);
+      SelectObject(dc, old);
+      ReleaseDC(c, dc);
+      if (size.cx > r.right - r.left) cut.push_back(std::string(text) + " " + std::to_string(size.cx) + " > " +
+                                                    std::to_string(r.right - r.left));
+    }
+    SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(labels, 9);
+  EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
   EXPECT_EQ(VokaAgentFailures(), 0);
 }
 

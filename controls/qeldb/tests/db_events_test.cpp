@@ -346,6 +346,71 @@ TEST_F(Login, APasswordOfFifteenCharactersFailsTheExchange) {
   EXPECT_EQ(VokaAgentFailures(), 0);
 }
 
+// What the control's two event dialogs show by their option words: the
+// password dialog asks for the password alone (no creation, no More part,
+// the database fixed, the prompt as user name, no defaults to save); the
+// connection dialog shows its More part with the event's texts, the
+// database and protocol fixed, without HView, creation or defaults.
+TEST_F(Login, ThePasswordAndConnectionDialogsShowWhatTheirOptionWordsAllow) {
+  CDbctl32Ctrl* control = new CDbctl32Ctrl;
+  control->AddRef();
+  control->state().progId = "Voka.TestCore";
+  control->state().database = "local.db";
+  struct Seen {
+    bool visible, enabled;
+  };
+  // Create RAF, More, database list, Browse, save defaults, HView, protocol,
+  // host, user name. (Create RAF goes with the database list's bit alone.)
+  const int ids[] = {5, 3, 1042, 4, 1037, 1038, 1043, 1040, 1007};
+  auto look = [&ids](HWND d, std::vector<Seen>* seen, std::string* user) {
+    for (int id : ids) seen->push_back({IsWindowVisible(GetDlgItem(d, id)) != 0, IsWindowEnabled(GetDlgItem(d, id)) != 0});
+    char text[64] = {};
+    GetDlgItemTextA(d, 1007, text, sizeof text);
+    *user = text;
+    SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+  };
+  auto check = [&ids](const std::vector<Seen>& seen, const std::vector<Seen>& want, const char* what) {
+    ASSERT_EQ(seen.size(), want.size()) << what;
+    for (size_t i = 0; i < want.size(); ++i) {
+      EXPECT_EQ(seen[i].visible, want[i].visible) << what << ": control " << ids[i];
+      if (want[i].visible) {
+        EXPECT_EQ(seen[i].enabled, want[i].enabled) << what << ": control " << ids[i];
+      }
+    }
+  };
+  {
+    CDbEventHandler handler(control);
+    std::vector<Seen> seen;
+    std::string user;
+    VokaAgentWhenWindow("#32770", nullptr, [&](HWND d) { look(d, &seen, &user); });
+    BSTR password = VokaSysAllocStringA("");
+    handler.SetHandled(0);
+    handler.OnDBPassword("Password of local.db", &password);
+    SysFreeString(password);
+    EXPECT_EQ(VokaAgentFailures(), 0);
+    check(seen,
+          {{false, false}, {false, false}, {true, false}, {false, false}, {false, false}, {true, false},
+           {true, false}, {true, false}, {true, false}},
+          "password dialog");
+    EXPECT_EQ(user, "Password of local.db");
+
+    seen.clear();
+    VokaAgentWhenWindow("#32770", nullptr, [&](HWND d) { look(d, &seen, &user); });
+    BSTR texts[6];
+    const char* given[6] = {"node1", "task1", "carol", "", "10.0.0.1", "5432"};
+    for (int i = 0; i < 6; ++i) texts[i] = VokaSysAllocStringA(given[i]);
+    handler.SetHandled(0);
+    handler.OnNetworkInfo(3, &texts[0], &texts[1], &texts[2], &texts[3], &texts[4], &texts[5]);
+    for (BSTR t : texts) SysFreeString(t);
+    EXPECT_EQ(VokaAgentFailures(), 0);
+    check(seen,
+          {{false, false}, {true, true}, {true, false}, {false, false}, {false, false}, {false, false},
+           {true, false}, {true, true}, {true, true}},
+          "connection dialog");
+  }
+  control->Release();
+}
+
 // Typed into, the password field takes 14 characters and no more; a text
 // set by a program still goes in whole (the case above).
 TEST_F(Login, ThePasswordFieldTakesNoMoreThanFourteenTypedCharacters) {

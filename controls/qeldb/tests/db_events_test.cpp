@@ -362,11 +362,15 @@ TEST_F(Login, ThePasswordAndConnectionDialogsShowWhatTheirOptionWordsAllow) {
   // Create RAF, More, database list, Browse, save defaults, HView, protocol,
   // host, user name. (Create RAF goes with the database list's bit alone.)
   const int ids[] = {5, 3, 1042, 4, 1037, 1038, 1043, 1040, 1007};
-  auto look = [&ids](HWND d, std::vector<Seen>* seen, std::string* user) {
+  std::string host;
+  auto look = [&ids, &host](HWND d, std::vector<Seen>* seen, std::string* user) {
     for (int id : ids) seen->push_back({IsWindowVisible(GetDlgItem(d, id)) != 0, IsWindowEnabled(GetDlgItem(d, id)) != 0});
     char text[64] = {};
     GetDlgItemTextA(d, 1007, text, sizeof text);
     *user = text;
+    char hostText[600] = {};
+    GetDlgItemTextA(d, 1040, hostText, sizeof hostText);
+    host = hostText;
     SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
   };
   auto check = [&ids](const std::vector<Seen>& seen, const std::vector<Seen>& want, const char* what) {
@@ -397,7 +401,9 @@ TEST_F(Login, ThePasswordAndConnectionDialogsShowWhatTheirOptionWordsAllow) {
     seen.clear();
     VokaAgentWhenWindow("#32770", nullptr, [&](HWND d) { look(d, &seen, &user); });
     BSTR texts[6];
-    const char* given[6] = {"node1", "task1", "carol", "", "10.0.0.1", "5432"};
+    // The event's node is longer than a field's 299 characters.
+    const std::string node = std::string(298, 'n') + "xy";
+    const char* given[6] = {node.c_str(), "task1", "carol", "", "10.0.0.1", "5432"};
     for (int i = 0; i < 6; ++i) texts[i] = VokaSysAllocStringA(given[i]);
     handler.SetHandled(0);
     handler.OnNetworkInfo(3, &texts[0], &texts[1], &texts[2], &texts[3], &texts[4], &texts[5]);
@@ -407,8 +413,36 @@ TEST_F(Login, ThePasswordAndConnectionDialogsShowWhatTheirOptionWordsAllow) {
           {{false, false}, {true, true}, {true, false}, {false, false}, {false, false}, {false, false},
            {true, false}, {true, true}, {true, true}},
           "connection dialog");
+    EXPECT_EQ(host, node.substr(0, 299));
   }
   control->Release();
+}
+
+// The dialog's own connection hears the core's events and draws
+// structures in 8-point Arial whatever the database says.
+TEST_F(Login, ItsConnectionSwitchesEventsOnAndSetsTheStructureFont) {
+  CLoginDlg dlg;
+  ASSERT_TRUE(dlg.ConnectToCore("Voka.TestCore"));
+  auto calls = [this](const char* name) {
+    std::vector<const testcore::Call*> out;
+    const DISPID id = server_->methods.at(name);
+    for (const testcore::Call& c : server_->calls)
+      if (c.id == id) out.push_back(&c);
+    return out;
+  };
+  ASSERT_EQ(calls("setidispatchcallback").size(), 1u);
+  const auto events = calls("enableserverevents");
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_NE(events[0]->args[0].boolVal, 0);
+  const auto font = calls("olsetdefaultmolfont");
+  ASSERT_EQ(font.size(), 1u);
+  ASSERT_EQ(font[0]->args.size(), 3u);
+  EXPECT_EQ(testcore::Text(font[0]->args[2]), "Arial");
+  EXPECT_EQ(font[0]->args[1].lVal, 80);  // tenths of a point
+  EXPECT_EQ(font[0]->args[0].lVal, 0);
+  const auto override = calls("setfontoverride");
+  ASSERT_EQ(override.size(), 1u);
+  EXPECT_NE(override[0]->args[0].boolVal, 0);
 }
 
 // Typed into, the password field takes 14 characters and no more; a text

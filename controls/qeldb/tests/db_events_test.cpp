@@ -362,8 +362,11 @@ TEST_F(Login, ThePasswordAndConnectionDialogsShowWhatTheirOptionWordsAllow) {
   // Create RAF, More, database list, Browse, save defaults, HView, protocol,
   // host, user name. (Create RAF goes with the database list's bit alone.)
   const int ids[] = {5, 3, 1042, 4, 1037, 1038, 1043, 1040, 1007};
-  std::string host;
-  auto look = [&ids, &host](HWND d, std::vector<Seen>* seen, std::string* user) {
+  std::string host, title;
+  auto look = [&ids, &host, &title](HWND d, std::vector<Seen>* seen, std::string* user) {
+    char caption[128] = {};
+    GetWindowTextA(d, caption, sizeof caption);
+    title = caption;
     for (int id : ids) seen->push_back({IsWindowVisible(GetDlgItem(d, id)) != 0, IsWindowEnabled(GetDlgItem(d, id)) != 0});
     char text[64] = {};
     GetDlgItemTextA(d, 1007, text, sizeof text);
@@ -397,6 +400,15 @@ TEST_F(Login, ThePasswordAndConnectionDialogsShowWhatTheirOptionWordsAllow) {
            {true, false}, {true, false}, {true, false}},
           "password dialog");
     EXPECT_EQ(user, "Password of local.db");
+    EXPECT_EQ(title, "Password of local.db");
+    // Asked without a prompt, the dialog keeps a title of its own.
+    seen.clear();
+    VokaAgentWhenWindow("#32770", nullptr, [&](HWND d) { look(d, &seen, &user); });
+    password = VokaSysAllocStringA("");
+    handler.SetHandled(0);
+    handler.OnDBPassword("", &password);
+    SysFreeString(password);
+    EXPECT_EQ(title, "Open Database");
 
     seen.clear();
     VokaAgentWhenWindow("#32770", nullptr, [&](HWND d) { look(d, &seen, &user); });

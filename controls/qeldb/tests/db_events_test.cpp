@@ -8,6 +8,7 @@
 #include "controls/qeldb/db_events.h"
 #include "controls/qeldb/login_dialog.h"
 #include "controls/qeldb/preference_key.h"
+#include "platform/common_dialogs.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/fonts.h"
@@ -308,6 +309,57 @@ TEST_F(Login, ThePasswordDialogSavesNoEntriesAndTheConnectionDialogDoes) {
     EXPECT_EQ(user, "bob");
   }
   control->Release();
+}
+
+// Typing in the database list asks the core about each text without adding
+// it; leaving the list adds it. After Create RAF the typed text stays the
+// database to create; choosing an entry of the list cancels the creation.
+TEST_F(Login, TypedDatabaseNamesAskTheCoreAndCreateRafStaysPendingUntilAnEntryIsChosen) {
+  auto asked = [this] {
+    size_t n = 0;
+    for (const testcore::Call& c : server_->calls) n += c.id == 8205 ? 1 : 0;
+    return n;
+  };
+  CLoginDlg dlg;
+  dlg.props.database = "first.db";
+  std::string typedPending, chosenPending;
+  size_t askedWhileTyping = 0;
+  LRESULT entriesTyping = -1, entriesLeft = -1;
+  ASSERT_TRUE(dlg.ConnectToCore("Voka.TestCore"));
+  VokaAgentWhenWindow("#32770", "Open Database", [&](HWND d) {
+    HWND list = GetDlgItem(d, 1042);
+    const size_t before = asked();
+    const LRESULT entries = SendMessageA(list, CB_GETCOUNT, 0, 0);
+    for (const char* text : {"s", "se", "sec"}) {
+      SetWindowTextA(list, text);
+      SendMessageA(d, WM_COMMAND, MAKEWPARAM(1042, CBN_EDITCHANGE), static_cast<LPARAM>(list));
+    }
+    askedWhileTyping = asked() - before;
+    entriesTyping = SendMessageA(list, CB_GETCOUNT, 0, 0) - entries;
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(1042, CBN_KILLFOCUS), static_cast<LPARAM>(list));
+    entriesLeft = SendMessageA(list, CB_GETCOUNT, 0, 0) - entries;
+
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(5, BN_CLICKED), 0);  // Create RAF..., answered below
+    SetWindowTextA(list, "made2.db");
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(1042, CBN_EDITCHANGE), static_cast<LPARAM>(list));
+    typedPending = dlg.pendingNewDatabase();
+    SendMessageA(list, CB_SETCURSEL, 0, 0);
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(1042, CBN_CLOSEUP), static_cast<LPARAM>(list));
+    chosenPending = dlg.pendingNewDatabase();
+    SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+  });
+  // Create RAF's file, chosen while the step above waits.
+  VokaAgentWhenWindow("#32770", "Save As", [](HWND save) {
+    SetDlgItemTextA(save, edt1, "made.db");
+    SendMessageA(save, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  });
+  EXPECT_FALSE(dlg.Show(0));
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_EQ(askedWhileTyping, 3u);
+  EXPECT_EQ(entriesTyping, 0);
+  EXPECT_EQ(entriesLeft, 1);
+  EXPECT_EQ(typedPending, "made2.db");
+  EXPECT_EQ(chosenPending, "");
 }
 
 TEST_F(Login, AnEmptyNameCreatesNothingAndTheDialogStaysOpen) {

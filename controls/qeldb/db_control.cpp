@@ -224,10 +224,14 @@ void CDbctl32Ctrl::ShowLoginDialog() {
     if (state_.dbId < 1 && client_ != nullptr) {
       client_->AllowCursorChanges(0);
       const CLoginDlg::Texts& f = dlg.props;
+      const int errors = HostErrorCount();
       state_.dbId = client_->OpenDbWithFullInfo(f.database.c_str(), f.protocol, f.host.c_str(), f.username.c_str(),
                                                 f.password.c_str(), f.service.c_str(), f.address.c_str(),
                                                 f.port.c_str());
       CloseRemoteOpenProgress();
+      // The chosen database did not open: the container hears it, as for
+      // an open on first use.
+      if (state_.dbId < 1) ReportCoreFailure(errors);
     }
     if (EnsureDatabaseOpen() && client_ != nullptr && client_->PushDb(state_.dbId)) client_->PopDb();
   }

@@ -121,8 +121,10 @@ int32_t CDbEventHandler::OnProgress(int32_t hits, int32_t records, const char* s
 int32_t CDbEventHandler::PasswordDialog(const char* prompt, BSTR* password) {
   CLoginDlg dlg;
   dlg.ConnectToCore(control_->state().progId);
-  dlg.title = prompt;
-  dlg.prompt = prompt;
+  // A core that asks without a prompt (a local database's password) leaves
+  // the dialog its own title rather than none.
+  if (prompt != nullptr && prompt[0] != '\0') dlg.title = prompt;
+  dlg.prompt = prompt != nullptr ? prompt : "";
   dlg.props.database = control_->state().database;
   dlg.SetHelpParameters(control_->state().helpFile, control_->state().helpContext);
   if (dlg.Show(control_->state().loginDialogOptions | 0xD10007)) Replace(password, dlg.fields.password);

@@ -157,7 +157,9 @@ bool CLoginDlg::Show(int32_t options) {
       .Button("&Help", kHelp, 262, 49, 46, 14)
       .Button("More >>", kMore, 262, 70, 46, 14, BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED);
   t.Button("Account Information", 1026, 7, 38, 244, 46, BS_GROUPBOX);
-  t.Static("Username:", 1010, 16, 52, 33, 11).Static("Password:", 1011, 16, 68, 33, 11);
+  // The account labels reach to their edits: at the suite's stand-in for
+  // the dialog font, 33 units cut their colons off.
+  t.Static("Username:", 1010, 16, 52, 38, 11).Static("Password:", 1011, 16, 68, 38, 11);
   t.Static("Database:", 1012, 7, 8, 33, 11);
   t.Button("Connection Info", kConnectionGroup, 7, 96, 301, 117, BS_GROUPBOX);
   t.Static("Host:", 1013, 16, 111, 33, 11).Static("Service:", 1014, 16, 128, 33, 11);
@@ -245,6 +247,8 @@ void CLoginDlg::OnInitDialog(HWND w) {
   fields = Texts();
   expanded_ = false;
   GetWindowRect(w, &full_);
+  // The account takes no longer password: the field stops the typing.
+  SendDlgItemMessageA(w, kPassword, EM_LIMITTEXT, kMaxPassword, 0);
   SetWindowPos(GetDlgItem(w, kSaveDefaults), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   std::string user;
   CPreferenceKey userKey("LoginDialog\\User", false);

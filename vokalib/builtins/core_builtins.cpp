@@ -2,6 +2,7 @@
 // reaches the current database, which PushDb sets and PopDb restores.
 #include "vokalib/builtins/core_builtins.h"
 #include "vokalib/builtins/core_builtin_parts.h"
+#include "vokalib/builtins/core_events.h"
 
 #include "core/memory/global_handle.h"
 #include "pl/core/intrinsic_calls.h"
@@ -181,6 +182,21 @@ int32_t OpenKeepingActive(const std::function<int32_t()>& open) {
   return id;
 }
 
+// An open that failed says why to the client that asked for it (a
+// container hears it before the control's HostError). The name the caller
+// gave is told only for a plain open: a full-information open's name may
+// carry a password.
+int32_t OpenTellingWhy(const std::function<int32_t()>& open, const char* path) {
+  DSGetErrorText(nullptr, 0, nullptr, nullptr);  // what is told is about this open alone
+  int32_t id = OpenKeepingActive(open);
+  if (id < 1) {
+    const std::string fallback =
+        path != nullptr ? "The database " + std::string(path) + " cannot be opened." : "The database cannot be opened.";
+    TellClientWhyCallFailed(fallback.c_str());
+  }
+  return id;
+}
+
 bool RunSearch(const std::string& text) {
   QParsed* parsed = QParse(text.c_str(), 0);
   int32_t ok = QSearch(parsed);
@@ -216,9 +232,9 @@ bool ServeCoreBuiltin(int number, XILArgs* args) {
       return true;
     }
     case 8182: {  // OpenDbWithFullInfo: the connection for this open only
-      int32_t id = OpenKeepingActive([&] {
-        return DSOpenWithFullInfo(a.Str(0), a.Int(1), a.Str(2), a.Str(3), a.Str(4), a.Str(5), a.Str(6), a.Str(7));
-      });
+      int32_t id = OpenTellingWhy(
+          [&] { return DSOpenWithFullInfo(a.Str(0), a.Int(1), a.Str(2), a.Str(3), a.Str(4), a.Str(5), a.Str(6), a.Str(7)); },
+          nullptr);
       a.SetInt(id >= 1 ? id : -1);
       return true;
     }
@@ -252,7 +268,7 @@ bool ServeCoreBuiltin(int number, XILArgs* args) {
       return true;
     }
     case 9000: {  // OpenDb: an id of 1 or more, else -1
-      int32_t id = OpenKeepingActive([&] { return DSOpen(a.Str(0)); });
+      int32_t id = OpenTellingWhy([&] { return DSOpen(a.Str(0)); }, a.Str(0));
       a.SetInt(id >= 1 ? id : -1);
       return true;
     }

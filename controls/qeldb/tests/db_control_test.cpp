@@ -240,6 +240,43 @@ TEST_F(DbControl, AFailedOpenIsNeitherAnnouncedNorClosed) {
   EXPECT_EQ(VokaUnadvise(static_cast<IDispatch*>(control_), qeldb::kDbEventsIid, cookie), S_OK);
 }
 
+// Released by a container that still listens, a control with its database
+// open announces the close and closes it; one that never opened one says
+// and closes nothing. Either way its name is forgotten.
+TEST_F(DbControl, DestructionClosesOnlyAnOpenDatabaseAndAnnouncesIt) {
+  control_->SetName("DB1");
+  for (int32_t open : {7, 0}) {
+    SCOPED_TRACE(open);
+    RecordingServer events;
+    RecordingServer::current = server_;
+    DWORD cookie = 0;
+    ASSERT_EQ(VokaAdvise(static_cast<IDispatch*>(control_), qeldb::kDbEventsIid, &events, &cookie), S_OK);
+    if (open != 0) {
+      core_.openResult = open;
+      ASSERT_TRUE(control_->EnsureDatabaseOpen());
+    }
+    core_.log.clear();
+    control_->Release();
+    control_ = nullptr;
+    if (open != 0) {
+      ASSERT_EQ(events.calls.size(), 1u);
+      EXPECT_EQ(events.calls[0].id, 10);  // CloseDB
+      ASSERT_FALSE(core_.log.empty());
+      EXPECT_EQ(core_.log[0], "CloseDb 7");
+    } else {
+      EXPECT_TRUE(events.calls.empty());
+      for (const std::string& line : core_.log) EXPECT_EQ(line.find("CloseDb"), std::string::npos) << line;
+    }
+    EXPECT_EQ(core_.names.find(MakeSharedName(0, "DB1")), core_.names.end());
+    // The next round's control.
+    control_ = new CDbctl32Ctrl;
+    control_->AddRef();
+    control_->state().progId = "Voka.TestCore";
+    control_->Connect();
+    control_->SetName("DB1");
+  }
+}
+
 // The core's remote-open stage 0 through the control's own handler: the
 // progress window shows.
 void ShowRemoteOpenProgress(CDbctl32Ctrl* control) {

@@ -8,14 +8,18 @@
 #include "controls/qeldb/db_events.h"
 #include "controls/qeldb/login_dialog.h"
 #include "controls/qeldb/preference_key.h"
+#include "platform/common_dialogs.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
+#include "platform/fonts.h"
+#include "platform/gdi.h"
 #include "platform/test_agent.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <string>
 #include <vector>
 
@@ -307,6 +311,57 @@ TEST_F(Login, ThePasswordDialogSavesNoEntriesAndTheConnectionDialogDoes) {
   control->Release();
 }
 
+// Typing in the database list asks the core about each text without adding
+// it; leaving the list adds it. After Create RAF the typed text stays the
+// database to create; choosing an entry of the list cancels the creation.
+TEST_F(Login, TypedDatabaseNamesAskTheCoreAndCreateRafStaysPendingUntilAnEntryIsChosen) {
+  auto asked = [this] {
+    size_t n = 0;
+    for (const testcore::Call& c : server_->calls) n += c.id == 8205 ? 1 : 0;
+    return n;
+  };
+  CLoginDlg dlg;
+  dlg.props.database = "first.db";
+  std::string typedPending, chosenPending;
+  size_t askedWhileTyping = 0;
+  LRESULT entriesTyping = -1, entriesLeft = -1;
+  ASSERT_TRUE(dlg.ConnectToCore("Voka.TestCore"));
+  VokaAgentWhenWindow("#32770", "Open Database", [&](HWND d) {
+    HWND list = GetDlgItem(d, 1042);
+    const size_t before = asked();
+    const LRESULT entries = SendMessageA(list, CB_GETCOUNT, 0, 0);
+    for (const char* text : {"s", "se", "sec"}) {
+      SetWindowTextA(list, text);
+      SendMessageA(d, WM_COMMAND, MAKEWPARAM(1042, CBN_EDITCHANGE), static_cast<LPARAM>(list));
+    }
+    askedWhileTyping = asked() - before;
+    entriesTyping = SendMessageA(list, CB_GETCOUNT, 0, 0) - entries;
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(1042, CBN_KILLFOCUS), static_cast<LPARAM>(list));
+    entriesLeft = SendMessageA(list, CB_GETCOUNT, 0, 0) - entries;
+
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(5, BN_CLICKED), 0);  // Create RAF..., answered below
+    SetWindowTextA(list, "made2.db");
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(1042, CBN_EDITCHANGE), static_cast<LPARAM>(list));
+    typedPending = dlg.pendingNewDatabase();
+    SendMessageA(list, CB_SETCURSEL, 0, 0);
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(1042, CBN_CLOSEUP), static_cast<LPARAM>(list));
+    chosenPending = dlg.pendingNewDatabase();
+    SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+  });
+  // Create RAF's file, chosen while the step above waits.
+  VokaAgentWhenWindow("#32770", "Save As", [](HWND save) {
+    SetDlgItemTextA(save, edt1, "made.db");
+    SendMessageA(save, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  });
+  EXPECT_FALSE(dlg.Show(0));
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  EXPECT_EQ(askedWhileTyping, 3u);
+  EXPECT_EQ(entriesTyping, 0);
+  EXPECT_EQ(entriesLeft, 1);
+  EXPECT_EQ(typedPending, "made2.db");
+  EXPECT_EQ(chosenPending, "");
+}
+
 TEST_F(Login, AnEmptyNameCreatesNothingAndTheDialogStaysOpen) {
   CLoginDlg dlg;
   int oks = 0;
@@ -340,6 +395,169 @@ TEST_F(Login, APasswordOfFifteenCharactersFailsTheExchange) {
   EXPECT_TRUE(warned);
   EXPECT_TRUE(stayed);
   EXPECT_TRUE(Saved("LoginDialog\\Databases").empty());
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+// What the control's two event dialogs show by their option words: the
+// password dialog asks for the password alone (no creation, no More part,
+// the database fixed, the prompt as user name, no defaults to save); the
+// connection dialog shows its More part with the event's texts, the
+// database and protocol fixed, without HView, creation or defaults.
+TEST_F(Login, ThePasswordAndConnectionDialogsShowWhatTheirOptionWordsAllow) {
+  CDbctl32Ctrl* control = new CDbctl32Ctrl;
+  control->AddRef();
+  control->state().progId = "Voka.TestCore";
+  control->state().database = "local.db";
+  struct Seen {
+    bool visible, enabled;
+  };
+  // Create RAF, More, database list, Browse, save defaults, HView, protocol,
+  // host, user name. (Create RAF goes with the database list's bit alone.)
+  const int ids[] = {5, 3, 1042, 4, 1037, 1038, 1043, 1040, 1007};
+  std::string host, title;
+  auto look = [&ids, &host, &title](HWND d, std::vector<Seen>* seen, std::string* user) {
+    char caption[128] = {};
+    GetWindowTextA(d, caption, sizeof caption);
+    title = caption;
+    for (int id : ids) seen->push_back({IsWindowVisible(GetDlgItem(d, id)) != 0, IsWindowEnabled(GetDlgItem(d, id)) != 0});
+    char text[64] = {};
+    GetDlgItemTextA(d, 1007, text, sizeof text);
+    *user = text;
+    char hostText[600] = {};
+    GetDlgItemTextA(d, 1040, hostText, sizeof hostText);
+    host = hostText;
+    SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+  };
+  auto check = [&ids](const std::vector<Seen>& seen, const std::vector<Seen>& want, const char* what) {
+    ASSERT_EQ(seen.size(), want.size()) << what;
+    for (size_t i = 0; i < want.size(); ++i) {
+      EXPECT_EQ(seen[i].visible, want[i].visible) << what << ": control " << ids[i];
+      if (want[i].visible) {
+        EXPECT_EQ(seen[i].enabled, want[i].enabled) << what << ": control " << ids[i];
+      }
+    }
+  };
+  {
+    CDbEventHandler handler(control);
+    std::vector<Seen> seen;
+    std::string user;
+    VokaAgentWhenWindow("#32770", nullptr, [&](HWND d) { look(d, &seen, &user); });
+    BSTR password = VokaSysAllocStringA("");
+    handler.SetHandled(0);
+    handler.OnDBPassword("Password of local.db", &password);
+    SysFreeString(password);
+    EXPECT_EQ(VokaAgentFailures(), 0);
+    check(seen,
+          {{false, false}, {false, false}, {true, false}, {false, false}, {false, false}, {true, false},
+           {true, false}, {true, false}, {true, false}},
+          "password dialog");
+    EXPECT_EQ(user, "Password of local.db");
+    EXPECT_EQ(title, "Password of local.db");
+    // Asked without a prompt, the dialog keeps a title of its own.
+    seen.clear();
+    VokaAgentWhenWindow("#32770", nullptr, [&](HWND d) { look(d, &seen, &user); });
+    password = VokaSysAllocStringA("");
+    handler.SetHandled(0);
+    handler.OnDBPassword("", &password);
+    SysFreeString(password);
+    EXPECT_EQ(title, "Open Database");
+
+    seen.clear();
+    VokaAgentWhenWindow("#32770", nullptr, [&](HWND d) { look(d, &seen, &user); });
+    BSTR texts[6];
+    // The event's node is longer than a field's 299 characters.
+    const std::string node = std::string(298, 'n') + "xy";
+    const char* given[6] = {node.c_str(), "task1", "carol", "", "10.0.0.1", "5432"};
+    for (int i = 0; i < 6; ++i) texts[i] = VokaSysAllocStringA(given[i]);
+    handler.SetHandled(0);
+    handler.OnNetworkInfo(3, &texts[0], &texts[1], &texts[2], &texts[3], &texts[4], &texts[5]);
+    for (BSTR t : texts) SysFreeString(t);
+    EXPECT_EQ(VokaAgentFailures(), 0);
+    check(seen,
+          {{false, false}, {true, true}, {true, false}, {false, false}, {false, false}, {false, false},
+           {true, false}, {true, true}, {true, true}},
+          "connection dialog");
+    EXPECT_EQ(host, node.substr(0, 299));
+  }
+  control->Release();
+}
+
+// The dialog's own connection hears the core's events and draws
+// structures in 8-point Arial whatever the database says.
+TEST_F(Login, ItsConnectionSwitchesEventsOnAndSetsTheStructureFont) {
+  CLoginDlg dlg;
+  ASSERT_TRUE(dlg.ConnectToCore("Voka.TestCore"));
+  auto calls = [this](const char* name) {
+    std::vector<const testcore::Call*> out;
+    const DISPID id = server_->methods.at(name);
+    for (const testcore::Call& c : server_->calls)
+      if (c.id == id) out.push_back(&c);
+    return out;
+  };
+  ASSERT_EQ(calls("setidispatchcallback").size(), 1u);
+  const auto events = calls("enableserverevents");
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_NE(events[0]->args[0].boolVal, 0);
+  const auto font = calls("olsetdefaultmolfont");
+  ASSERT_EQ(font.size(), 1u);
+  ASSERT_EQ(font[0]->args.size(), 3u);
+  EXPECT_EQ(testcore::Text(font[0]->args[2]), "Arial");
+  EXPECT_EQ(font[0]->args[1].lVal, 80);  // tenths of a point
+  EXPECT_EQ(font[0]->args[0].lVal, 0);
+  const auto override = calls("setfontoverride");
+  ASSERT_EQ(override.size(), 1u);
+  EXPECT_NE(override[0]->args[0].boolVal, 0);
+}
+
+// Typed into, the password field takes 14 characters and no more; a text
+// set by a program still goes in whole (the case above).
+TEST_F(Login, ThePasswordFieldTakesNoMoreThanFourteenTypedCharacters) {
+  CLoginDlg dlg;
+  std::string typed;
+  Run(dlg, 0, [&typed](HWND d) {
+    HWND password = GetDlgItem(d, 1008);
+    for (char c : std::string("123456789012345")) SendMessageA(password, WM_CHAR, static_cast<WPARAM>(c), 0);
+    char text[64] = {};
+    GetWindowTextA(password, text, sizeof text);
+    typed = text;
+    SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(typed, "12345678901234");
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+// Every label of the dialog, expanded, shows its whole text on one line in
+// the dialog's font ("Username:" had lost its colon).
+TEST_F(Login, EveryLabelShowsItsWholeText) {
+  remote_.remote = true;
+  CLoginDlg dlg;
+  dlg.props.database = "remote.db";
+  dlg.showAllRemoteInfo = true;
+  std::vector<std::string> cut;
+  int labels = 0;
+  Run(dlg, 0, [&](HWND d) {
+    const HGDIOBJ font = static_cast<HGDIOBJ>(SendMessageA(d, WM_GETFONT, 0, 0));
+    for (HWND c = GetWindow(d, GW_CHILD); c != 0; c = GetWindow(c, GW_HWNDNEXT)) {
+      char cls[16] = {}, text[64] = {};
+      GetClassNameA(c, cls, sizeof cls);
+      GetWindowTextA(c, text, sizeof text);
+      if (strcasecmp(cls, "Static") != 0 || text[0] == '\0' || !IsWindowVisible(c)) continue;
+      ++labels;
+      RECT r;
+      GetClientRect(c, &r);
+      HDC dc = GetDC(c);
+      HGDIOBJ old = SelectObject(dc, font);
+      SIZE size{};
+      GetTextExtentPoint32A(dc, text, static_cast<int>(strlen(text)), &size);
+      SelectObject(dc, old);
+      ReleaseDC(c, dc);
+      if (size.cx > r.right - r.left) cut.push_back(std::string(text) + " " + std::to_string(size.cx) + " > " +
+                                                    std::to_string(r.right - r.left));
+    }
+    SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(labels, 9);
+  EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
   EXPECT_EQ(VokaAgentFailures(), 0);
 }
 

@@ -10,8 +10,10 @@
 #include "devtools/testcontainer/sample_database.h"
 #include "devtools/testcontainer/test_container.h"
 #include "devtools/testcontainer/tests/form_fixture.h"
+#include "platform/byte_order.h"
 #include "platform/com_activation.h"
 #include "platform/dialogs.h"
+#include "platform/test_agent.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +89,9 @@ TEST_F(ContainerDbLifecycle, ADeferredControlRegistersAtItsFirstDatabaseOperatio
   ASSERT_EQ(db->PutBool("DeferExternalLinking", true), S_OK);
   std::vector<uint8_t> saved;
   ASSERT_EQ(db->Save(&saved), S_OK);
+  // The set carries the control's version, 1.30, after its length and tag.
+  ASSERT_GE(saved.size(), 12u);
+  EXPECT_EQ(voka::GetLE32(saved.data() + 8), 0x0001001Eu);
   form_->Remove("DB1");
   ASSERT_FALSE(Registered("DB1"));
 
@@ -122,17 +127,31 @@ TEST_F(ContainerDbLifecycle, ADeferredControlRegistersAtItsFirstDatabaseOperatio
 // registers no form link.
 TEST_F(ContainerDbLifecycle, AControlThatCannotReachTheCoreSaysSoOnceAndRegistersNothing) {
   ASSERT_EQ(form_->UnregisterModule("vokalib.dll"), S_OK);
+  // The first box is read and answered as the user would; any later one
+  // falls to the headless rule and is counted.
+  VokaTestAgentEnable(true);
+  std::string said;
+  VokaAgentWhenWindow("#32770", nullptr, [&said](HWND box) {
+    char text[200] = {};
+    GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+    said = text;
+    SendMessageA(box, WM_COMMAND, IDOK, 0);
+  });
   const int boxes = VokaMessageBoxHeadlessCount();
   PlacedControl* db = form_->Place("QELDB.QELDBControl.1", "DB1");
   ASSERT_NE(db, nullptr);
-  EXPECT_EQ(VokaMessageBoxHeadlessCount() - boxes, 1);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  VokaAgentReset();
+  VokaTestAgentEnable(false);
+  EXPECT_EQ(said, "Unable to make connection with the VOKA/Base OLE automation server.");
+
   ASSERT_EQ(db->PutText("Database", database_), S_OK);
   EXPECT_FALSE(SearchDb1(form_.get(), "ID = 2"));
   VARIANT code;
   VariantInit(&code);
   ASSERT_EQ(db->Call("CheckQuery", nullptr, 0, &code), S_OK);
   ASSERT_EQ(db->PutText("Name", "DB1"), S_OK);
-  EXPECT_EQ(VokaMessageBoxHeadlessCount() - boxes, 1) << "said once";
+  EXPECT_EQ(VokaMessageBoxHeadlessCount(), boxes) << "said once";
   form_->Remove("DB1");
 
   // The core registered again: the same steps work and say nothing.
@@ -142,7 +161,7 @@ TEST_F(ContainerDbLifecycle, AControlThatCannotReachTheCoreSaysSoOnceAndRegister
   EXPECT_TRUE(Registered("DB1"));
   ASSERT_EQ(db->PutText("Database", database_), S_OK);
   EXPECT_TRUE(SearchDb1(form_.get(), "ID = 2"));
-  EXPECT_EQ(VokaMessageBoxHeadlessCount() - boxes, 1);
+  EXPECT_EQ(VokaMessageBoxHeadlessCount(), boxes);
 }
 
 // Taken off the form, the control closes the database it opened and its

@@ -82,7 +82,9 @@ class ContainerFailures : public ScratchHome {
   std::unique_ptr<TestContainer> form_;
 };
 
-TEST_F(ContainerFailures, ADatabaseThatDoesNotOpenIsAHostError) {
+// A database that does not open: the core says why, then the control
+// fires HostError.
+TEST_F(ContainerFailures, ADatabaseThatDoesNotOpenSaysWhyAndIsAHostError) {
   const std::string sound = ReadBytes(database_);
   std::string noise(8192, '\0');
   for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 197 + 11) % 253);
@@ -90,12 +92,13 @@ TEST_F(ContainerFailures, ADatabaseThatDoesNotOpenIsAHostError) {
     const char* what;
     const char* file;
     std::string bytes;
+    const char* reason;  // what the core says first, as a status text
   };
   const Case cases[] = {
-      {"missing", "missing.db", ""},
-      {"text", "text.db", "ID\tSOURCE\n1\tsamples\n"},
-      {"random bytes", "noise.db", noise},
-      {"truncated", "cut.db", sound.substr(0, sound.size() / 3)},
+      {"missing", "missing.db", "", "missing.db does not exist"},
+      {"text", "text.db", "ID\tSOURCE\n1\tsamples\n", "not a database"},
+      {"random bytes", "noise.db", noise, "not a database"},
+      {"truncated", "cut.db", sound.substr(0, sound.size() / 3), "cannot be opened"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -106,6 +109,11 @@ TEST_F(ContainerFailures, ADatabaseThatDoesNotOpenIsAHostError) {
     form_->ClearEvents();
     EXPECT_FALSE(Search(db, "ID = 2"));
     EXPECT_EQ(HostErrors(), 1u);
+    std::vector<std::string> said;
+    for (const EventRecord& e : form_->Events())
+      if (e.event == "Progress" && e.args.size() == 3 && e.args[0] == "-1") said.push_back(e.args[2]);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find(c.reason), std::string::npos) << said[0];
     EXPECT_EQ(db->GetText("DBID"), "-1");
     form_->Remove("DB1");
   }

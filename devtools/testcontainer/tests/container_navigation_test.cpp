@@ -744,6 +744,30 @@ TEST_F(ContainerNavigation, TheLoginDialogOpensTheChosenDatabaseAndOffersItNextT
   EXPECT_EQ(shown, database_) << "the last database chosen";
 }
 
+// A database chosen in the login dialog that does not open: the core says
+// why and the control fires HostError; no database is held.
+TEST_F(ContainerNavigation, ADatabaseChosenInTheLoginDialogThatDoesNotOpenIsAHostError) {
+  UseCollection();
+  PlacedControl* db = form_->Place("QELDB.QELDBControl.1", "DB1");
+  ASSERT_NE(db, nullptr);
+  const std::string missing = database_ + ".gone";
+  VokaTestAgentEnable(true);
+  VokaAgentWhenWindow("#32770", nullptr, [&missing](HWND d) {
+    SetWindowTextA(GetDlgItem(d, 1042), missing.c_str());
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  form_->ClearEvents();
+  ASSERT_EQ(db->Call("ShowLoginDialog", nullptr, 0, nullptr), S_OK);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  std::vector<std::string> lines;
+  for (const EventRecord& e : form_->Events()) lines.push_back(e.event + (e.args.size() == 3 ? ":" + e.args[2] : ""));
+  ASSERT_EQ(lines.size(), 2u) << ::testing::PrintToString(lines);
+  EXPECT_EQ(lines[0].rfind("Progress:", 0), 0u) << lines[0];
+  EXPECT_NE(lines[0].find(missing), std::string::npos) << lines[0];
+  EXPECT_EQ(lines[1], "HostError");
+  EXPECT_LT(std::stoi(db->GetText("DBID")), 1);
+}
+
 // A box loaded with DeferExternalLinking on is found by name only from its
 // first paint: a search before it fills nothing, one after it the box.
 TEST_F(ContainerNavigation, ADeferredBoxLinksAtItsFirstPaint) {

@@ -192,6 +192,26 @@ TEST_F(BoxModule, AnOldSetCarriesDataOrQueryTwiceAndTheSecondWins) {
   }
 }
 
+// A set older than the scroll bar values leaves a new box with the system's
+// scroll bar width; a newer set without the value reads the stored
+// default.
+TEST_F(BoxModule, TheScrollBarWidthOfAnOldSetIsTheSystemsAndOfANewSetItsStoredDefault) {
+  std::vector<uint8_t> bytes = OldSet(true, true);
+  CVOKACtrl* box = NewBox();
+  CPropExchange px(bytes.data(), bytes.size(), false);
+  ASSERT_TRUE(box->DoPropExchange(&px));
+  EXPECT_EQ(box->state().scrollBarWidth, GetSystemMetrics(SM_CXVSCROLL));
+  box->Release();
+  CPropExchange bag(qelbox::kBoxVersion);
+  std::string name = "Box7";
+  bag.String("Name", &name, "");
+  box = NewBox();
+  CPropExchange load(bag.bytes().data(), bag.bytes().size(), true);
+  box->DoPropExchange(&load);
+  EXPECT_EQ(box->state().scrollBarWidth, 17);
+  box->Release();
+}
+
 TEST_F(BoxModule, APropertyBagIsReadByNameInAnyOrder) {
   CPropExchange bag(qelbox::kBoxVersion);
   std::string name = "Box7", field = "Name";

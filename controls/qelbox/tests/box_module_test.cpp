@@ -8,6 +8,7 @@
 #include "platform/com_activation.h"
 #include "platform/registry.h"
 #include "platform/tests/scratch_home.h"
+#include "platform/typelib.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,25 @@ CVOKACtrl* NewBox() {
   IDispatch* made = nullptr;
   factory->CreateInstance(nullptr, IID_IDispatch, reinterpret_cast<void**>(&made));
   return static_cast<CVOKACtrl*>(made);
+}
+
+// The box describes itself from the registered library: nothing before
+// registration, the dispatch interface after it.
+TEST_F(BoxModule, TheBoxsTypeInformationComesFromTheRegisteredLibrary) {
+  CVOKACtrl* box = NewBox();
+  ITypeInfo* info = reinterpret_cast<ITypeInfo*>(box);
+  EXPECT_TRUE(FAILED(box->GetTypeInfo(0, 0, &info)));
+  EXPECT_EQ(info, nullptr);
+  ASSERT_EQ(DllRegisterServer(), S_OK);
+  ASSERT_EQ(box->GetTypeInfo(0, 0, &info), S_OK);
+  TYPEATTR* attr = nullptr;
+  ASSERT_EQ(info->GetTypeAttr(&attr), S_OK);
+  EXPECT_TRUE(IsEqualGUID(attr->guid, qelbox::kBoxDispatchIid));
+  EXPECT_EQ(attr->typekind, TKIND_DISPATCH);
+  info->ReleaseTypeAttr(attr);
+  info->Release();
+  ASSERT_EQ(DllUnregisterServer(), S_OK);
+  box->Release();
 }
 
 TEST_F(BoxModule, ANewBoxHasTheResetValuesNotTheStoredDefaults) {

@@ -17,6 +17,7 @@ ControlTypeLib::ControlTypeLib(const char* module, const VokaTypeLibDesc& desc, 
     f.name = members[i].name;
     f.returnVt = members[i].vt;
     f.invkind = members[i].invkind;
+    for (VARTYPE vt : members[i].params) f.params.push_back(VokaTypeLibParam{vt, PARAMFLAG_FIN});
     d.funcs.push_back(f);
   }
   for (const TypeLibEvent& e : events) {

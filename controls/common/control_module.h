@@ -17,12 +17,14 @@ namespace voka_controls {
 
 // A member of the dispatch interface: a property (read and write) unless
 // invkind says otherwise (INVOKE_FUNC for a method, INVOKE_PROPERTYGET
-// alone for a read-only property).
+// alone for a read-only property). A method's parameters are listed in
+// declaration order.
 struct TypeLibMember {
   DISPID id;
   const char* name;
   VARTYPE vt;
   WORD invkind = INVOKE_PROPERTYGET | INVOKE_PROPERTYPUT;
+  std::vector<VARTYPE> params = {};
 };
 
 // An event and its parameter types in declaration order.

@@ -83,6 +83,7 @@ void CVOKACtrl::OnResetState() {
   state_.stdBondLength = 0.3;
   state_.applicationName = kBoxTypeName();
   state_.debug = 0;
+  state_.scrollBarWidth = static_cast<int16_t>(GetSystemMetrics(SM_CXVSCROLL));
   // Every box that is created or reset switches the module's trace off.
   SetClientTrace(0);
   SetName("");

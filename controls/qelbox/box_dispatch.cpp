@@ -2,7 +2,9 @@
 #include "controls/qelbox/box_control.h"
 
 #include "controls/qelbox/box_form_link.h"
+#include "controls/qelbox/box_ids.h"
 #include "platform/font_object.h"
+#include "platform/typelib.h"
 #include "platform/windows.h"
 
 #include <cstring>
@@ -115,13 +117,23 @@ constexpr HRESULT kGetNotSupported = static_cast<HRESULT>(0x800A018Au);
 }  // namespace
 
 HRESULT CVOKACtrl::GetTypeInfoCount(UINT* count) {
-  if (count != nullptr) *count = 0;
+  if (count == nullptr) return E_POINTER;
+  *count = 1;
   return S_OK;
 }
 
-HRESULT CVOKACtrl::GetTypeInfo(UINT, LCID, ITypeInfo** out) {
-  if (out != nullptr) *out = nullptr;
-  return E_NOTIMPL;
+// The dispatch interface's description as the registered library holds it,
+// so that a browser sees what registration published.
+HRESULT CVOKACtrl::GetTypeInfo(UINT index, LCID lcid, ITypeInfo** out) {
+  if (out == nullptr) return E_POINTER;
+  *out = nullptr;
+  if (index != 0) return DISP_E_BADINDEX;
+  ITypeLib* lib = nullptr;
+  HRESULT hr = LoadRegTypeLib(qelbox::kBoxTypeLibId, qelbox::kVersionMajor, qelbox::kVersionMinor, lcid, &lib);
+  if (FAILED(hr)) return hr;
+  hr = lib->GetTypeInfoOfGuid(qelbox::kBoxDispatchIid, out);
+  lib->Release();
+  return hr;
 }
 
 HRESULT CVOKACtrl::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
@@ -341,9 +353,9 @@ HRESULT CVOKACtrl::GetProperty(DISPID id, VARIANT* r) {
 }
 
 HRESULT CVOKACtrl::PutProperty(DISPID id, const VARIANT& v) {
-  const Property* p = Find(id);
   const bool userMode = site_ == nullptr || site_->UserMode();
-  if (p->runTimeOnly && !userMode) return kSetNotSupported;
+  // Run-time-only limits reads; a write in design mode goes through (or is
+  // ignored by its own rule).
   switch (id) {
     case 1: {
       // At design time the form's database is not opened for a check.

@@ -19,7 +19,8 @@ const voka_controls::TypeLibMember kMembers[] = {
     {7, "CursorContext", VT_I4, INVOKE_PROPERTYGET},        {8, "QueryHighlight", VT_BOOL},
     {9, "QueryHighlightColor", VT_I4},  {10, "Hydrogens", VT_I4},
     {11, "AtomNumbers", VT_I4},         {12, "RxnCenter", VT_I4},
-    {13, "TotRecords", VT_I4, INVOKE_PROPERTYGET},          {16, "Alignment", VT_I4},
+    {13, "TotRecords", VT_I4, INVOKE_PROPERTYGET},          {14, "MoleculeFont", VT_DISPATCH},
+    {15, "TextFont", VT_DISPATCH},      {16, "Alignment", VT_I4},
     {17, "TextWrap", VT_BOOL},          {18, "CopyOK", VT_BOOL, INVOKE_PROPERTYGET},
     {19, "PasteOK", VT_BOOL, INVOKE_PROPERTYGET},           {20, "StdBondLength", VT_R8},
     {21, "EventReturnValue", VT_I4},    {22, "EventHandled", VT_BOOL},
@@ -41,7 +42,13 @@ const voka_controls::TypeLibMember kMembers[] = {
     {52, "ApplicationName", VT_BSTR},   {53, "OleAutomationProgID", VT_BSTR},
     {54, "DeferExternalLinking", VT_BOOL}, {-501, "BackColor", VT_I4},
     {-504, "BorderStyle", VT_I2},       {-513, "ForeColor", VT_I4},
-    {-515, "hWnd", VT_I4, INVOKE_PROPERTYGET}};
+    {-515, "hWnd", VT_I4, INVOKE_PROPERTYGET},
+    {-550, "Refresh", VT_VOID, INVOKE_FUNC},        {55, "Paste", VT_BOOL, INVOKE_FUNC},
+    {56, "Copy", VT_BOOL, INVOKE_FUNC},             {57, "Cut", VT_BOOL, INVOKE_FUNC},
+    {58, "Layout", VT_VOID, INVOKE_FUNC},           {59, "StartDragDrop", VT_VOID, INVOKE_FUNC},
+    {60, "EditData", VT_BOOL, INVOKE_FUNC, {VT_I4}}, {61, "CancelEditData", VT_VOID, INVOKE_FUNC},
+    {62, "Fetch", VT_VOID, INVOKE_FUNC, {VT_BOOL}}, {63, "Clear", VT_BOOL, INVOKE_FUNC},
+    {-552, "AboutBox", VT_VOID, INVOKE_FUNC}};
 
 const std::vector<VARTYPE> kMouse = {VT_I4, VT_I4, VT_I4, VT_I4, VT_I4, VT_I4};
 const std::vector<voka_controls::TypeLibEvent> kEvents = {

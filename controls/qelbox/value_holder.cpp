@@ -121,10 +121,14 @@ const std::string& CValueHolder::DisplayText() {
     text_ = Narrow(first_);
   } else if (type_ == 4 || type_ == 5 || type_ == 17) {
     text_ = FormatNumber(first_.dblVal, digits_, scientific_);
-    double second = 0;
-    if (type_ == 5 && CVOKADispatch::VariantToDouble(&second_, &second, true) &&
-        std::fabs(second - first_.dblVal) >= 1e-10)
-      text_ += " - " + FormatNumber(second, digits_, scientific_);
+    // The second value is kept as it was given (a script may give the text
+    // of an edit field); the display converts a copy.
+    VARIANT second;
+    VariantInit(&second);
+    if (type_ == 5 && second_.vt != VT_EMPTY && SUCCEEDED(VariantChangeType(&second, &second_, 0, VT_R8)) &&
+        std::fabs(second.dblVal - first_.dblVal) >= 1e-10)
+      text_ += " - " + FormatNumber(second.dblVal, digits_, scientific_);
+    VariantClear(&second);
   } else {
     VARIANT text;
     VariantInit(&text);

@@ -8,6 +8,7 @@
 #include "platform/com_activation.h"
 #include "platform/registry.h"
 #include "platform/tests/scratch_home.h"
+#include "platform/typelib.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,25 @@ CVOKACtrl* NewBox() {
   IDispatch* made = nullptr;
   factory->CreateInstance(nullptr, IID_IDispatch, reinterpret_cast<void**>(&made));
   return static_cast<CVOKACtrl*>(made);
+}
+
+// The box describes itself from the registered library: nothing before
+// registration, the dispatch interface after it.
+TEST_F(BoxModule, TheBoxsTypeInformationComesFromTheRegisteredLibrary) {
+  CVOKACtrl* box = NewBox();
+  ITypeInfo* info = reinterpret_cast<ITypeInfo*>(box);
+  EXPECT_TRUE(FAILED(box->GetTypeInfo(0, 0, &info)));
+  EXPECT_EQ(info, nullptr);
+  ASSERT_EQ(DllRegisterServer(), S_OK);
+  ASSERT_EQ(box->GetTypeInfo(0, 0, &info), S_OK);
+  TYPEATTR* attr = nullptr;
+  ASSERT_EQ(info->GetTypeAttr(&attr), S_OK);
+  EXPECT_TRUE(IsEqualGUID(attr->guid, qelbox::kBoxDispatchIid));
+  EXPECT_EQ(attr->typekind, TKIND_DISPATCH);
+  info->ReleaseTypeAttr(attr);
+  info->Release();
+  ASSERT_EQ(DllUnregisterServer(), S_OK);
+  box->Release();
 }
 
 TEST_F(BoxModule, ANewBoxHasTheResetValuesNotTheStoredDefaults) {
@@ -190,6 +210,26 @@ TEST_F(BoxModule, AnOldSetCarriesDataOrQueryTwiceAndTheSecondWins) {
     EXPECT_EQ(box->state().applicationName, "Old App");
     box->Release();
   }
+}
+
+// A set older than the scroll bar values leaves a new box with the system's
+// scroll bar width; a newer set without the value reads the stored
+// default.
+TEST_F(BoxModule, TheScrollBarWidthOfAnOldSetIsTheSystemsAndOfANewSetItsStoredDefault) {
+  std::vector<uint8_t> bytes = OldSet(true, true);
+  CVOKACtrl* box = NewBox();
+  CPropExchange px(bytes.data(), bytes.size(), false);
+  ASSERT_TRUE(box->DoPropExchange(&px));
+  EXPECT_EQ(box->state().scrollBarWidth, GetSystemMetrics(SM_CXVSCROLL));
+  box->Release();
+  CPropExchange bag(qelbox::kBoxVersion);
+  std::string name = "Box7";
+  bag.String("Name", &name, "");
+  box = NewBox();
+  CPropExchange load(bag.bytes().data(), bag.bytes().size(), true);
+  box->DoPropExchange(&load);
+  EXPECT_EQ(box->state().scrollBarWidth, 17);
+  box->Release();
 }
 
 TEST_F(BoxModule, APropertyBagIsReadByNameInAnyOrder) {

@@ -117,7 +117,7 @@ TEST(BoxProperties, DesignModeRulesForRunTimeOnlyAndScrollBarWidth) {
   DesignForm form;
   b.box->SetClientSite(&form);
   EXPECT_EQ(Put(b.box, 43, Long(20)), S_OK);  // user mode: ignored
-  EXPECT_EQ(GetLong(b.box, 43), 17);
+  EXPECT_EQ(GetLong(b.box, 43), GetSystemMetrics(SM_CXVSCROLL));
   form.userMode = false;
   EXPECT_EQ(Put(b.box, 43, Long(20)), S_OK);
   EXPECT_EQ(GetLong(b.box, 43), 20);

@@ -38,6 +38,8 @@ TEST(ValueHolder, TextOfNumbersRangesAndOtherTypes) {
       {4, Real(1.5), VARIANT{}, 2, false, "1.50"},
       {5, Real(1.0), Real(2.0), 2, false, "1.00 - 2.00"},
       {5, Real(1.0), Real(1.0 + 1e-12), 2, false, "1.00"},  // a range of one value
+      {5, Real(1.0), Text("2.5"), 2, false, "1.00 - 2.50"},  // a second value given as text
+      {5, Real(1.0), Text("wide"), 2, false, "1.00"},        // not a number: not shown
       {17, Real(1234.5), VARIANT{}, 1, true, "1.2e+03"},
       {4, Real(3e21), VARIANT{}, 2, false, "3.00e+21"},     // beyond 1e20: exponent form
       {4, Text("2.25"), VARIANT{}, 3, false, "2.250"},      // converted to the field's type

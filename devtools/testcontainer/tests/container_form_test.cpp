@@ -26,6 +26,49 @@ namespace {
 
 using ContainerForm = FormWithModules;
 
+// At design time a run-time-only property cannot be read, but a write
+// goes through under its own rules: FieldType takes 1..15 while no field is
+// bound, the event answers are stored.
+TEST_F(ContainerForm, DesignModeTakesWritesOfRunTimeOnlyPropertiesButNotReads) {
+  PlacedControl* box = form_->Place("QELBox.QelBoxCtrl.1", "Box1");
+  ASSERT_NE(box, nullptr);
+  form_->SetUserMode(false);
+  EXPECT_EQ(box->PutLong("FieldType", 3), S_OK);
+  EXPECT_EQ(box->PutLong("FieldType", 16), S_OK);  // out of range: ignored
+  EXPECT_EQ(box->PutLong("EventReturnValue", 7), S_OK);
+  EXPECT_EQ(box->PutLong("CursorIndex", 2), S_OK);  // no database: ignored
+  VARIANT v;
+  EXPECT_EQ(box->Get("FieldType", &v), static_cast<HRESULT>(0x800A018Au));
+  EXPECT_EQ(box->Get("EventHandled", &v), static_cast<HRESULT>(0x800A018Au));
+  form_->SetUserMode(true);
+  EXPECT_EQ(box->GetText("FieldType"), "3");
+  EXPECT_EQ(box->GetText("EventReturnValue"), "7");
+  EXPECT_EQ(box->GetText("EventHandled"), "True");
+  EXPECT_EQ(box->GetText("CursorIndex"), "0");
+  form_->SetUserMode(false);
+  EXPECT_EQ(box->PutBool("EventHandled", false), S_OK);
+  form_->SetUserMode(true);
+  EXPECT_EQ(box->GetText("EventHandled"), "False");
+}
+
+// A range box given its second value as the text of an edit field shows
+// the range and keeps the text as it was given.
+TEST_F(ContainerForm, ARangeBoxShowsASecondValueGivenAsText) {
+  PlacedControl* box = form_->Place("QELBox.QelBoxCtrl.1", "Box1");
+  ASSERT_NE(box, nullptr);
+  ASSERT_EQ(box->PutLong("FieldType", 5), S_OK);
+  ASSERT_EQ(box->PutText("Data", "1"), S_OK);
+  ASSERT_EQ(box->PutText("Data2", "2.5"), S_OK);
+  EXPECT_EQ(box->GetText("DisplayString"), "1.00 - 2.50");
+  VARIANT second;
+  ASSERT_EQ(box->Get("Data2", &second), S_OK);
+  EXPECT_EQ(second.vt, VT_BSTR);
+  VariantClear(&second);
+  EXPECT_EQ(box->GetText("Data2"), "2.5");
+  ASSERT_EQ(box->PutText("Data2", "wide"), S_OK);  // no number: the first alone
+  EXPECT_EQ(box->GetText("DisplayString"), "1.00");
+}
+
 TEST_F(ContainerForm, BoxesOnTheFormShowTheirRecordsAndTheirMenu) {
   const std::string database = Scratch("collection.db");
   std::string error;

@@ -420,6 +420,25 @@ TEST_F(ContainerNavigation, ColourBorderAndScrollBarsChangeOnAShownBox) {
   EXPECT_FALSE(barShown());
 }
 
+// A new box takes the system's scroll bar width; its vertical bar is one
+// pixel wider, reaching over the box's right edge.
+TEST_F(ContainerNavigation, ANewBoxsScrollBarIsAsWideAsTheSystemsOne) {
+  PlacedControl* box = form_->Place("QELBox.QelBoxCtrl.1", "Box1");
+  ASSERT_NE(box, nullptr);
+  const int system = GetSystemMetrics(SM_CXVSCROLL);
+  EXPECT_EQ(box->GetText("ScrollBarWidth"), std::to_string(system));
+  ASSERT_EQ(box->PutBool("AllowScrollBars", true), S_OK);
+  std::string lines;
+  for (int i = 1; i <= 12; ++i) lines += "line" + std::to_string(i) + "\n";
+  ASSERT_EQ(box->PutText("Data", lines), S_OK);
+  HWND w = Shown(box, RECT{20, 20, 320, 100});
+  HWND bar = GetDlgItem(w, 9999);
+  ASSERT_TRUE(bar != 0 && IsWindowVisible(bar));
+  RECT r;
+  GetWindowRect(bar, &r);
+  EXPECT_EQ(r.right - r.left, system + 1);
+}
+
 TEST_F(ContainerNavigation, ALoadedSetBringsItsScrollBarsAndItsStandaloneBar) {
   PlacedControl* box = form_->Place("QELBox.QelBoxCtrl.1", "Box1");
   ASSERT_NE(box, nullptr);

@@ -8,13 +8,16 @@
 #include "devtools/testcontainer/tests/form_fixture.h"
 #include "platform/modules.h"
 #include "platform/registry.h"
+#include "platform/typelib.h"
 #include "platform/tests/scratch_home.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace testcontainer {
 namespace {
@@ -101,6 +104,98 @@ TEST_F(ContainerAfterRegistration, TheProgramRunsAFormWithAnEditableBoxAndEndsCl
   while (fgets(line, sizeof line, f) != nullptr) printed += line;
   fclose(f);
   EXPECT_NE(printed.find("shown Box1"), std::string::npos) << printed;
+}
+
+// A property browser asks a placed box for its type information: the
+// dispatch interface as registration published it, with every property and
+// method the box answers by name, methods with their parameters.
+TEST_F(ContainerAfterRegistration, ThePlacedBoxDescribesItsWholeDispatchInterface) {
+  ASSERT_EQ(RunObjreg("/cleanup /server=curdir /qeldb=curdir /qelbox=curdir"), 0);
+  TestContainer form;
+  PlacedControl* box = form.Place("QELBox.QelBoxCtrl.1", "Box1");
+  ASSERT_NE(box, nullptr);
+  IDispatch* dispatch = box->Dispatch();
+  UINT count = 0;
+  ASSERT_EQ(dispatch->GetTypeInfoCount(&count), S_OK);
+  EXPECT_EQ(count, 1u);
+  ITypeInfo* extra = nullptr;
+  EXPECT_EQ(dispatch->GetTypeInfo(1, 0, &extra), DISP_E_BADINDEX);
+  ITypeInfo* info = nullptr;
+  ASSERT_EQ(dispatch->GetTypeInfo(0, 0, &info), S_OK);
+  ASSERT_NE(info, nullptr);
+  TYPEATTR* attr = nullptr;
+  ASSERT_EQ(info->GetTypeAttr(&attr), S_OK);
+  char iid[40];
+  StringFromGUID2A(attr->guid, iid, sizeof iid);
+  EXPECT_STREQ(iid, "{38753DA0-EADC-101B-A669-444553540000}");
+  struct Member {
+    std::string name;
+    WORD invkind;
+    VARTYPE returnVt;
+    std::vector<VARTYPE> params;
+  };
+  std::map<MEMBERID, Member> members;
+  for (WORD i = 0; i < attr->cFuncs; ++i) {
+    FUNCDESC* desc = nullptr;
+    ASSERT_EQ(info->GetFuncDesc(i, &desc), S_OK);
+    Member m;
+    BSTR name = nullptr;
+    EXPECT_EQ(info->GetDocumentation(desc->memid, &name), S_OK);
+    char text[64] = {};
+    VokaBstrToAnsi(name, text, sizeof text);
+    SysFreeString(name);
+    m.name = text;
+    m.invkind = static_cast<WORD>(desc->invkind);
+    m.returnVt = desc->elemdescFunc.tdesc.vt;
+    for (SHORT p = 0; p < desc->cParams; ++p) m.params.push_back(desc->lprgelemdescParam[p].tdesc.vt);
+    members[desc->memid] = m;
+    info->ReleaseFuncDesc(desc);
+  }
+  info->ReleaseTypeAttr(attr);
+  info->Release();
+  // Properties 1 to 54 and the four stock ones, ten methods and the stock
+  // Refresh.
+  EXPECT_EQ(members.size(), 69u);
+  for (MEMBERID id = 1; id <= 63; ++id) EXPECT_EQ(members.count(id), 1u) << id;
+  for (MEMBERID id : {-501, -504, -513, -515, -550, -552}) EXPECT_EQ(members.count(id), 1u) << id;
+  const WORD readWrite = INVOKE_PROPERTYGET | INVOKE_PROPERTYPUT;
+  const struct {
+    MEMBERID id;
+    const char* name;
+    WORD invkind;
+    VARTYPE returnVt;
+    std::vector<VARTYPE> params;
+  } kCases[] = {
+      {14, "MoleculeFont", readWrite, VT_DISPATCH, {}},
+      {15, "TextFont", readWrite, VT_DISPATCH, {}},
+      {-550, "Refresh", INVOKE_FUNC, VT_VOID, {}},
+      {55, "Paste", INVOKE_FUNC, VT_BOOL, {}},
+      {56, "Copy", INVOKE_FUNC, VT_BOOL, {}},
+      {57, "Cut", INVOKE_FUNC, VT_BOOL, {}},
+      {58, "Layout", INVOKE_FUNC, VT_VOID, {}},
+      {59, "StartDragDrop", INVOKE_FUNC, VT_VOID, {}},
+      {60, "EditData", INVOKE_FUNC, VT_BOOL, {VT_I4}},
+      {61, "CancelEditData", INVOKE_FUNC, VT_VOID, {}},
+      {62, "Fetch", INVOKE_FUNC, VT_VOID, {VT_BOOL}},
+      {63, "Clear", INVOKE_FUNC, VT_BOOL, {}},
+      {-552, "AboutBox", INVOKE_FUNC, VT_VOID, {}},
+      {13, "TotRecords", INVOKE_PROPERTYGET, VT_I4, {}},
+  };
+  for (const auto& c : kCases) {
+    const Member& m = members[c.id];
+    EXPECT_EQ(m.name, c.name) << c.id;
+    EXPECT_EQ(m.invkind, c.invkind) << c.name;
+    EXPECT_EQ(m.returnVt, c.returnVt) << c.name;
+    EXPECT_EQ(m.params, c.params) << c.name;
+  }
+  // What the library names, the box answers by that name and id.
+  for (const auto& [id, m] : members) {
+    DISPID byName = 0;
+    std::u16string wide(m.name.begin(), m.name.end());
+    LPOLESTR names[] = {reinterpret_cast<LPOLESTR>(wide.data())};
+    EXPECT_EQ(dispatch->GetIDsOfNames(IID_NULL, names, 1, 0, &byName), S_OK) << m.name;
+    EXPECT_EQ(byName, id) << m.name;
+  }
 }
 
 }  // namespace

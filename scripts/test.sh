@@ -30,6 +30,9 @@ listing = json.loads(subprocess.run(
     check=True, capture_output=True, text=True).stdout)
 status, ran = 0, set()
 for test in listing["tests"]:
+    # A binary that is not built has an entry without a command.
+    if "command" not in test:
+        continue
     binary_suite = test["name"].split("#")[0]
     names = binary_suite.split(":", 1)[1].split("+")
     binary = test["command"][0]

@@ -636,6 +636,51 @@ TEST_F(ManagerDialogTest, TheSaveBoxStandsAboveTheManagerAboveTheHostWindow) {
   EXPECT_EQ(VokaAgentFailures(), 0);
 }
 
+// A message box of the manager belongs to the manager: when the manager is
+// raised under it (as the window manager does when the file box of Install
+// closes), the box comes along and stays in front.
+TEST_F(ManagerDialogTest, AMessageBoxStaysAboveTheManagerWhenTheManagerIsRaised) {
+  HWND host = CreateWindowExA(0, "STATIC", "Host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600, 0, 0, 0, nullptr);
+  ASSERT_NE(host, HWND(0));
+  TheApp().mainWindow = host;
+  std::string extra = Scratch("extra") + "/";
+  mkdir(extra.c_str(), 0755);
+  InHost([&] {
+    AddInDirectoryList list("VOKAAIM.INI", true, startup_, &TheApp().enumeration);
+    ASSERT_EQ(list.Add(AddInDirectoryEntry{extra, "", "", ""}, "", "", false, false), 0);
+  });
+  WritePrivateProfileString("VOKA/Draw Add-in Manager", "InstallDir", extra.c_str(), "VOKAAIM.INI");
+  HWND manager = 0, box = 0, boxOwner = 0;
+  bool managerWaits = false;
+  std::vector<HWND> order;
+  RunManager({
+      [&](HWND) { AltKey('I'); },
+      [&](HWND dlg) {
+        manager = dlg;
+        HWND list = PageItem(dlg, 103), page = GetParent(list);
+        SendMessageA(list, LB_SETCURSEL, 1, 0);
+        // Removing the install directory from the list says 9068.
+        VokaAgentWhenWindow("#32770", "VOKA Add-In Manager", [&](HWND shown) {
+          box = shown;
+          boxOwner = GetWindow(shown, GW_OWNER);
+          managerWaits = IsWindowEnabled(manager) == FALSE;
+          SetWindowPos(manager, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+          for (HWND h = GetTopWindow(0); h != 0; h = GetWindow(h, GW_HWNDNEXT))
+            if (h == shown || h == manager || h == host) order.push_back(h);
+          PostMessageA(shown, WM_COMMAND, IDOK, 0);
+        });
+        PostMessageA(page, WM_COMMAND, 101, 0);
+      },
+  });
+  TheApp().mainWindow = 0;
+  DestroyWindow(host);
+  ASSERT_NE(box, HWND(0));
+  EXPECT_EQ(boxOwner, manager);
+  EXPECT_TRUE(managerWaits);
+  EXPECT_EQ(order, (std::vector<HWND>{box, manager, host}));
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
 // The System Information page says what the machine is: its own system,
 // processor and memory, the disk of the add-ins' install folder, the
 // system directory and printer, and the user's own programs by their

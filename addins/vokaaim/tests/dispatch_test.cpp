@@ -222,6 +222,7 @@ TEST_F(AtomHostTest, BondOrderSumAndValence) {
       {"C, one double and two single", {0, 6, 0, 0, {2, 1, 1}}, 4, 4},
       {"C, a code-50 double bond", {0, 6, 0, 0, {50}}, 2, 4},
       {"C, an unlisted bond type", {0, 6, 0, 0, {9}}, 0, 4},
+      {"C, a triple and the other single-order types", {0, 6, 0, 0, {3, 6, 7, 8}}, 6, 4},
       {"C radical", {0, 6, 0, 2, {1}}, 1, 3},
       {"N+", {0, 7, 1, 0, {1, 1}}, 2, 4},
       {"N, sum 3", {0, 7, 0, 0, {1, 2}}, 3, 3},
@@ -398,6 +399,90 @@ TEST_F(DispatchTest, SmallTextIntrinsics) {
     a.result = &result;
     Run(81, &a);
     EXPECT_EQ((result > 0) - (result < 0), c.sign) << c.first << "/" << c.second << "/" << c.n;
+  }
+}
+
+// 12066-12069 reach the help engine with the file and what to show; an
+// empty file name, or a negative context id, opens nothing and says false.
+TEST_F(DispatchTest, HelpFileIntrinsicsAskTheHelpEngine) {
+  struct {
+    uint16_t index;
+    const char* file;
+    const char* keyword;
+    int32_t context;
+    bool shown;
+    UINT command;
+  } cases[] = {
+      {66, "addins.hlp", nullptr, 0, true, HELP_CONTENTS},
+      {67, "addins.hlp", "valence", 0, true, HELP_PARTIALKEY},
+      {68, "addins.hlp", nullptr, 1012, true, HELP_CONTEXT},
+      {68, "addins.hlp", nullptr, -1, false, 0},
+      {66, "", nullptr, 0, false, 0},
+      {69, "addins.hlp", nullptr, 0, false, HELP_QUIT},
+  };
+  for (const auto& c : cases) {
+    VokaResetHelpRequests();
+    uint8_t result = 0x5A;
+    int32_t context = c.context;
+    XILArgs a{};
+    a.args[0] = const_cast<char*>(c.file);
+    a.args[1] = c.keyword != nullptr ? static_cast<void*>(const_cast<char*>(c.keyword)) : &context;
+    a.result = &result;
+    Run(c.index, &a);
+    VokaHelpRequest r;
+    const bool asked = VokaLastHelpRequest(&r) != FALSE;
+    EXPECT_EQ(asked, c.command != 0) << c.index << " " << c.context;
+    if (asked) {
+      EXPECT_EQ(r.command, c.command) << c.index;
+      EXPECT_STREQ(r.file, c.file);
+      if (c.keyword != nullptr) {
+        EXPECT_STREQ(r.key, c.keyword);
+      }
+      if (c.command == HELP_CONTEXT) {
+        EXPECT_EQ(r.data, static_cast<ULONG_PTR>(c.context));
+      }
+    }
+    // 12069 has no result.
+    EXPECT_EQ(result, c.index == 69 ? 0x5A : (c.shown ? 1 : 0)) << c.index << " " << c.context;
+  }
+  VokaResetHelpRequests();
+}
+
+// 12122 with a size of 0 reads nothing and says 1; a known owner with a
+// list finds its first item.
+TEST_F(DispatchTest, FirstHelpItemNeedsBothSizes) {
+  int32_t kind = 1, number = 12, code = -9;
+  XILArgs add{};
+  add.args[0] = const_cast<char*>("VOKADrawAIM");
+  add.args[1] = &kind;
+  add.args[2] = const_cast<char*>("Tables");
+  add.args[3] = const_cast<char*>("table.hlp:3");
+  add.args[4] = &number;
+  add.result = &code;
+  Run(120, &add);
+  ASSERT_EQ(code, 0);
+  for (int32_t keySize : {0, 32}) {
+    char key[32] = "old", text[32] = "old";
+    int32_t textSize = 32, found = -1;
+    XILArgs a{};
+    a.args[0] = const_cast<char*>("VOKADrawAIM");
+    a.args[1] = &kind;
+    a.args[2] = &keySize;
+    a.args[3] = key;
+    a.args[4] = &textSize;
+    a.args[5] = text;
+    a.args[6] = &found;
+    a.result = &code;
+    Run(122, &a);
+    if (keySize == 0) {
+      EXPECT_EQ(code, 1);
+      EXPECT_STREQ(key, "old");
+    } else {
+      EXPECT_EQ(code, 0);
+      EXPECT_STREQ(key, "Tables");
+      EXPECT_STREQ(text, "table.hlp:3");
+      EXPECT_EQ(found, 12);
+    }
   }
 }
 

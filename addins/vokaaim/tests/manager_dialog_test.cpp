@@ -412,6 +412,41 @@ TEST_F(ManagerDialogTest, InstallTakesEachChosenFileInTurn) {
   EXPECT_EQ(messages, std::vector<std::string>{"Unable to find installation directory on the network."});
 }
 
+// A name typed without its extension in the Install and Remove boxes opens
+// the install information file of that name: the install goes on to its
+// program (missing here) and the removal asks its question, where a name
+// the boxes had spoiled would be an unreadable file.
+TEST_F(ManagerDialogTest, ANameTypedWithoutItsExtensionOpensTheInstallInformationFile) {
+  std::string source = Scratch("source") + "/";
+  mkdir(source.c_str(), 0755);
+  std::ofstream(source + "demo.inf") << "ID=DEMO\nNAME=Demo\nPROGRAM=DEMOPROG\n";
+  std::vector<std::string> messages;
+  auto answerNo = [&] {
+    VokaAgentWhenWindow("#32770", "VOKA Add-In Manager", [&](HWND box) {
+      for (const VokaWindowInfo& child : VokaAgentListWindows(box))
+        if (child.cls == "Static" && !child.text.empty()) messages.push_back(child.text);
+      PostMessageA(box, WM_COMMAND, IDNO, 0);
+    });
+  };
+  auto typeIn = [&](const char* title, int command) {
+    return [&, title, command](HWND dlg) {
+      VokaAgentWhenWindow("#32770", title, [&](HWND open) {
+        SetDlgItemTextA(open, edt1, (source + "demo").c_str());
+        PostMessageA(open, WM_COMMAND, IDOK, 0);
+      });
+      answerNo();
+      PostMessageA(GetParent(PageItem(dlg, 103)), WM_COMMAND, command, 0);
+    };
+  };
+  RunManager({[&](HWND) { AltKey('I'); }, typeIn("Select Add-in to Install", 119),
+              typeIn("Select Add-in to Deinstall", 120)});
+  VokaAgentReset();
+  EXPECT_EQ(messages, (std::vector<std::string>{
+                          "Unable to install the Add-in because some of the required files are missing from the "
+                          "installation directory or are corrupted.",
+                          "Are you sure you want to delete the Demo Add-in?"}));
+}
+
 // Add on the Installation page: the directory chosen in the directory box
 // (a local one) joins the add-in directories in lower case, the user hears
 // that the program must be restarted, and the list shows it.

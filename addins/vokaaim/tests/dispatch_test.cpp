@@ -491,6 +491,62 @@ TEST_F(DispatchTest, FirstHelpItemNeedsBothSizes) {
   }
 }
 
+// The commands posted to the host's main window: Exit by host kind, a
+// command's low 16 bits, Search > By Form only in the database program's
+// form mode with a database open; and the database program's add-in
+// program asked to stop a program.
+TEST_F(DispatchTest, CommandsReachTheHostWindowAsTheHostKindAllows) {
+  HWND frame = CreateWindowEx(0, "STATIC", "Host", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 200, 100, 0, 0, 0, nullptr);
+  ASSERT_NE(frame, 0u);
+  SetActiveWindow(frame);
+  auto posted = [] {
+    std::vector<WPARAM> commands;
+    MSG m;
+    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) {
+      if (m.message == WM_COMMAND) commands.push_back(m.wParam);
+      else DispatchMessage(&m);  // paints the window, so that its paint leaves the queue
+    }
+    return commands;
+  };
+  posted();
+  int32_t formMode = 1;
+  std::string database = "samples.db";
+  host_.answers[7011] = [&](XILArgs* r) { Answer(r, formMode); };
+  host_.answers[8076] = [&](XILArgs* r) { std::strcpy(static_cast<char*>(r->result), database.c_str()); };
+  std::vector<std::string> stopped;
+  host_.answers[57] = [&](XILArgs* r) {
+    stopped.push_back(std::string(static_cast<char*>(r->args[0])) + " " + static_cast<char*>(r->args[1]) + " " +
+                      static_cast<char*>(r->args[3]));
+  };
+  int32_t command = 0x10123;
+  XILArgs a{};
+  a.args[0] = &command;
+  const struct {
+    int32_t host;  // what 8184 answers
+    uint16_t index;
+    std::vector<WPARAM> expected;
+  } cases[] = {{1, 89, {527}}, {0, 89, {530}}, {2, 89, {}}, {1, 159, {0x0123}}, {0, 88, {1795}}, {1, 88, {}}};
+  for (const auto& c : cases) {
+    host_.answers[8184] = [&c](XILArgs* r) { Answer(r, c.host); };
+    Run(c.index, &a);
+    EXPECT_EQ(posted(), c.expected) << c.index << " in host " << c.host;
+  }
+  host_.answers[8184] = [](XILArgs* r) { Answer(r, 0); };
+  formMode = 0;
+  Run(88, &a);
+  formMode = 1;
+  database.clear();
+  Run(88, &a);
+  EXPECT_TRUE(posted().empty()) << "not in form mode, or no database open";
+
+  a.args[0] = const_cast<char*>("TABLES");
+  Run(70, &a);
+  HostIs(true);
+  Run(70, &a);
+  EXPECT_EQ(stopped, std::vector<std::string>{"!!BSEAIM QEL_AIMTerminateProgram TABLES"});
+  DestroyWindow(frame);
+}
+
 TEST_F(DispatchTest, RangeTextThroughTheSharedParser) {
   struct {
     const char* text;

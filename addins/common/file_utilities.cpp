@@ -98,7 +98,11 @@ int32_t CopyFileWithCode(const char* source, const char* destination) {
       chmod(host.c_str(), st.st_mode | S_IWUSR);
     return 0;
   }
-  DWORD error = GetLastError() & 0xFFFF;
+  return CopyErrorCode(static_cast<uint32_t>(GetLastError()));
+}
+
+int32_t CopyErrorCode(uint32_t lastError) {
+  uint32_t error = lastError & 0xFFFF;
   switch (error) {
     case 2: return 1;
     case 110: return 5;

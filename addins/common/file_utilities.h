@@ -40,3 +40,5 @@ bool IsFileReadOnly(const char* path);
 // access or disk problems, 11 too many open files, 5 open failed; any other
 // code is the system's error.
 int32_t CopyFileWithCode(const char* source, const char* destination);
+// The code of a failed copy for the system's last error (its low 16 bits).
+int32_t CopyErrorCode(uint32_t lastError);

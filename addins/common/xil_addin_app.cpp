@@ -172,5 +172,10 @@ int CXILAddInApp::DoMessageBox(const char* text, UINT style, UINT) {
 }
 
 int CXILAddInApp::ShowMessageBox(const char* text, UINT style) {
-  return MessageBox(mainWindow, text, appName_.c_str(), style);
+  // The box belongs to the host window's active popup (an open dialog of
+  // the add-in, such as the add-in manager), as a box without a parent
+  // does: it stands above that dialog, also when the dialog is raised, and
+  // the dialog waits for the answer.
+  HWND owner = mainWindow != 0 && IsWindow(mainWindow) ? GetLastActivePopup(mainWindow) : mainWindow;
+  return MessageBox(owner, text, appName_.c_str(), style);
 }

@@ -11,7 +11,6 @@ namespace {
 
 // A program that never lets go of its last use must not hang the host.
 constexpr int kMaxUnloadCalls = 1000;
-constexpr size_t kEnumeratedIdMax = 23;
 
 }  // namespace
 
@@ -76,7 +75,7 @@ long AddInProgramControl::DisableAddIn(const std::string& id, bool lock, const s
 std::vector<std::string> AddInProgramControl::RegisteredIds() {
   std::vector<std::string> ids;
   for (std::string id = programs_->GetFirstAddIn(); !id.empty(); id = programs_->GetNextAddIn())
-    ids.push_back(id.substr(0, kEnumeratedIdMax));
+    ids.push_back(id.substr(0, kAddInIdMax));
   return ids;
 }
 
@@ -136,7 +135,7 @@ long AddInProgramControl::DeinstallAddIn(const std::string& id) {
   long last = UnloadProgram(record.program);
   long count = programs_->GetAddInSetMemberCount(record.title);
   for (long i = count; i >= 1; --i) {
-    std::string member = programs_->GetAddInSetMember(record.title, i).substr(0, kEnumeratedIdMax);
+    std::string member = programs_->GetAddInSetMember(record.title, i).substr(0, kAddInIdMax);
     if (!member.empty()) programs_->ClearAddInRunning(member);
   }
   return last == 1 ? kAddInOk : kAddInNotUnloaded;

@@ -66,7 +66,7 @@ long AddInPrograms::InitAddInManager(long mode) {
 bool AddInPrograms::RegisterAddInProgram(const std::string& idGiven, const std::string& name,
                                          const std::string& programGiven, bool flag1, bool flag2, bool flag3,
                                          long number, std::string title) {
-  if (!Initialised() || idGiven.size() > 24 || name.size() > 63 || title.size() > 63) return false;
+  if (!Initialised() || idGiven.size() > kAddInIdMax || name.size() > 63 || title.size() > 63) return false;
   if (title.empty()) title = name;
   std::string id = Upper(idGiven);
   std::string program = Upper(programGiven);

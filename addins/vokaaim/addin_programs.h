@@ -4,6 +4,7 @@
 // routines, enabling, deinstalling) builds on this.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <utility>
@@ -22,6 +23,10 @@ enum : long {
   kAddInNoProgram = -7,
   kAddInSetMemberFailed = -16,
 };
+
+// The longest add-in id that registers; the walks over all add-ins and
+// over a set's members take ids up to this length whole.
+constexpr size_t kAddInIdMax = 24;
 
 // Disables a running add-in through its program (DisableAddIn with no
 // lock); its result code.

@@ -175,6 +175,10 @@ void CInstallPage::SetInstallDirectory() {
   FocusClose();
 }
 
+// The dialog appends its default extension behind a period of its own, so
+// it is given without one: a name typed as "demo" opens "demo.inf".
+constexpr char kInfExtension[] = "inf";
+
 void CInstallPage::Install() {
   std::vector<char> buffer(kSelectionBuffer, '\0');
   const char filter[] = "VOKA Add-ins (*.inf) \0 *.inf\0Add-in Archives (*.exe)\0*.exe\0\0";
@@ -186,7 +190,7 @@ void CInstallPage::Install() {
   o.lpstrFile = buffer.data();
   o.nMaxFile = static_cast<DWORD>(buffer.size());
   o.lpstrTitle = "Select Add-in to Install";
-  o.lpstrDefExt = "*.inf";
+  o.lpstrDefExt = kInfExtension;
   o.Flags = OFN_ALLOWMULTISELECT | OFN_EXPLORER | OFN_HIDEREADONLY;
   if (GetOpenFileNameA(&o)) {
     for (const std::string& file : SelectedPaths(buffer.data())) {
@@ -217,7 +221,7 @@ void CInstallPage::Deinstall() {
   o.lpstrFile = path;
   o.nMaxFile = sizeof path;
   o.lpstrTitle = "Select Add-in to Deinstall";
-  o.lpstrDefExt = "*.inf";
+  o.lpstrDefExt = kInfExtension;
   o.Flags = OFN_EXPLORER | OFN_HIDEREADONLY;
   if (GetOpenFileNameA(&o)) {
     std::string chosen = path;

@@ -52,6 +52,17 @@ TEST(AddinFileUtilities, TemporaryNameIsFreeAndInThePrivateFolder) {
   EXPECT_EQ(GetFileAttributes(a.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
+// The system's errors fold into the few codes the install engine acts on;
+// the rest pass through, taken from the low 16 bits.
+TEST(AddinFileUtilities, CopyErrorsFoldIntoTheEnginesCodes) {
+  const struct {
+    uint32_t error;
+    int32_t code;
+  } cases[] = {{2, 1},  {110, 5}, {3, 6},  {5, 6},   {15, 6},   {19, 6},      {29, 6},     {32, 6},
+               {111, 6}, {112, 6}, {4, 11}, {39, 11}, {123, 13}, {0x10070, 6}, {0x20002, 1}, {87, 87}};
+  for (const auto& c : cases) EXPECT_EQ(CopyErrorCode(c.error), c.code) << c.error;
+}
+
 TEST(AddinFileUtilities, CopyCodesAndWriteProtection) {
   std::string source = GetTempFileNameText();
   std::string target = GetTempFileNameText();

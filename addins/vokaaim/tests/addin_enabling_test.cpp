@@ -199,5 +199,24 @@ TEST_F(AddInEnablingTest, DisableAllReportsARefusal) {
   EXPECT_FALSE(programs_.IsAddInRunning("DEMO"));
 }
 
+// An id of 24 characters, the longest that registers, is reached whole by
+// the walks over all add-ins and over a set's members.
+TEST_F(AddInEnablingTest, TheLongestIdIsDisabledEnabledAndClearedByTheWalks) {
+  const std::string id(24, 'L');
+  RegisterRunning(id.c_str());
+  host_.answers[id + "Disable"] = "-13";
+  EXPECT_TRUE(Control().DisableAllAddIns());
+  EXPECT_FALSE(programs_.IsAddInRunning(id));
+  Touch(startup_ + "DEMOPROG.EPL");
+  EXPECT_TRUE(Control().EnableAllAddIns());
+  ASSERT_EQ(programs_.SetAddInRunning(id), 0);
+  host_.answers["DeinstallAddInProgram"] = "0";
+  host_.loaded = true;
+  host_.uses = 1;
+  EXPECT_EQ(Control().DeinstallAddIn(id), 0);
+  EXPECT_FALSE(programs_.IsAddInRunning(id));
+  EXPECT_EQ(programs_.GetRunningAddInCount(), 0);
+}
+
 }  // namespace
 }  // namespace vokaaim

@@ -222,11 +222,17 @@ TEST_F(AtomHostTest, BondOrderSumAndValence) {
       {"C, one double and two single", {0, 6, 0, 0, {2, 1, 1}}, 4, 4},
       {"C, a code-50 double bond", {0, 6, 0, 0, {50}}, 2, 4},
       {"C, an unlisted bond type", {0, 6, 0, 0, {9}}, 0, 4},
+      {"C, a triple and the other single-order types", {0, 6, 0, 0, {3, 6, 7, 8}}, 6, 4},
       {"C radical", {0, 6, 0, 2, {1}}, 1, 3},
       {"N+", {0, 7, 1, 0, {1, 1}}, 2, 4},
       {"N, sum 3", {0, 7, 0, 0, {1, 2}}, 3, 3},
       {"N, sum 4", {0, 7, 0, 0, {2, 2}}, 4, 5},
       {"O-", {0, 8, -1, 0, {1}}, 1, 1},
+      {"C+", {0, 6, 1, 0, {1, 1, 1}}, 3, 3},
+      {"C-, sum 3", {0, 6, -1, 0, {1, 1, 1}}, 3, 3},
+      {"C-, sum 4", {0, 6, -1, 0, {2, 1, 1}}, 4, 5},
+      {"Cl, sum 4", {0, 17, 0, 0, {2, 2}}, 4, 5},
+      {"Cl, sum 6", {0, 17, 0, 0, {2, 2, 2}}, 6, 7},
       {"S, sum 2", {0, 16, 0, 0, {1, 1}}, 2, 2},
       {"S, sum 4", {0, 16, 0, 0, {2, 2}}, 4, 4},
       {"S, sum 6", {0, 16, 0, 0, {2, 2, 2}}, 6, 6},
@@ -399,6 +405,146 @@ TEST_F(DispatchTest, SmallTextIntrinsics) {
     Run(81, &a);
     EXPECT_EQ((result > 0) - (result < 0), c.sign) << c.first << "/" << c.second << "/" << c.n;
   }
+}
+
+// 12066-12069 reach the help engine with the file and what to show; an
+// empty file name, or a negative context id, opens nothing and says false.
+TEST_F(DispatchTest, HelpFileIntrinsicsAskTheHelpEngine) {
+  struct {
+    uint16_t index;
+    const char* file;
+    const char* keyword;
+    int32_t context;
+    bool shown;
+    UINT command;
+  } cases[] = {
+      {66, "addins.hlp", nullptr, 0, true, HELP_CONTENTS},
+      {67, "addins.hlp", "valence", 0, true, HELP_PARTIALKEY},
+      {68, "addins.hlp", nullptr, 1012, true, HELP_CONTEXT},
+      {68, "addins.hlp", nullptr, -1, false, 0},
+      {66, "", nullptr, 0, false, 0},
+      {69, "addins.hlp", nullptr, 0, false, HELP_QUIT},
+  };
+  for (const auto& c : cases) {
+    VokaResetHelpRequests();
+    uint8_t result = 0x5A;
+    int32_t context = c.context;
+    XILArgs a{};
+    a.args[0] = const_cast<char*>(c.file);
+    a.args[1] = c.keyword != nullptr ? static_cast<void*>(const_cast<char*>(c.keyword)) : &context;
+    a.result = &result;
+    Run(c.index, &a);
+    VokaHelpRequest r;
+    const bool asked = VokaLastHelpRequest(&r) != FALSE;
+    EXPECT_EQ(asked, c.command != 0) << c.index << " " << c.context;
+    if (asked) {
+      EXPECT_EQ(r.command, c.command) << c.index;
+      EXPECT_STREQ(r.file, c.file);
+      if (c.keyword != nullptr) {
+        EXPECT_STREQ(r.key, c.keyword);
+      }
+      if (c.command == HELP_CONTEXT) {
+        EXPECT_EQ(r.data, static_cast<ULONG_PTR>(c.context));
+      }
+    }
+    // 12069 has no result.
+    EXPECT_EQ(result, c.index == 69 ? 0x5A : (c.shown ? 1 : 0)) << c.index << " " << c.context;
+  }
+  VokaResetHelpRequests();
+}
+
+// 12122 with a size of 0 reads nothing and says 1; a known owner with a
+// list finds its first item.
+TEST_F(DispatchTest, FirstHelpItemNeedsBothSizes) {
+  int32_t kind = 1, number = 12, code = -9;
+  XILArgs add{};
+  add.args[0] = const_cast<char*>("VOKADrawAIM");
+  add.args[1] = &kind;
+  add.args[2] = const_cast<char*>("Tables");
+  add.args[3] = const_cast<char*>("table.hlp:3");
+  add.args[4] = &number;
+  add.result = &code;
+  Run(120, &add);
+  ASSERT_EQ(code, 0);
+  for (int32_t keySize : {0, 32}) {
+    char key[32] = "old", text[32] = "old";
+    int32_t textSize = 32, found = -1;
+    XILArgs a{};
+    a.args[0] = const_cast<char*>("VOKADrawAIM");
+    a.args[1] = &kind;
+    a.args[2] = &keySize;
+    a.args[3] = key;
+    a.args[4] = &textSize;
+    a.args[5] = text;
+    a.args[6] = &found;
+    a.result = &code;
+    Run(122, &a);
+    if (keySize == 0) {
+      EXPECT_EQ(code, 1);
+      EXPECT_STREQ(key, "old");
+    } else {
+      EXPECT_EQ(code, 0);
+      EXPECT_STREQ(key, "Tables");
+      EXPECT_STREQ(text, "table.hlp:3");
+      EXPECT_EQ(found, 12);
+    }
+  }
+}
+
+// The commands posted to the host's main window: Exit by host kind, a
+// command's low 16 bits, Search > By Form only in the database program's
+// form mode with a database open; and the database program's add-in
+// program asked to stop a program.
+TEST_F(DispatchTest, CommandsReachTheHostWindowAsTheHostKindAllows) {
+  HWND frame = CreateWindowEx(0, "STATIC", "Host", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 200, 100, 0, 0, 0, nullptr);
+  ASSERT_NE(frame, 0u);
+  SetActiveWindow(frame);
+  auto posted = [] {
+    std::vector<WPARAM> commands;
+    MSG m;
+    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) {
+      if (m.message == WM_COMMAND) commands.push_back(m.wParam);
+      else DispatchMessage(&m);  // paints the window, so that its paint leaves the queue
+    }
+    return commands;
+  };
+  posted();
+  int32_t formMode = 1;
+  std::string database = "samples.db";
+  host_.answers[7011] = [&](XILArgs* r) { Answer(r, formMode); };
+  host_.answers[8076] = [&](XILArgs* r) { std::strcpy(static_cast<char*>(r->result), database.c_str()); };
+  std::vector<std::string> stopped;
+  host_.answers[57] = [&](XILArgs* r) {
+    stopped.push_back(std::string(static_cast<char*>(r->args[0])) + " " + static_cast<char*>(r->args[1]) + " " +
+                      static_cast<char*>(r->args[3]));
+  };
+  int32_t command = 0x10123;
+  XILArgs a{};
+  a.args[0] = &command;
+  const struct {
+    int32_t host;  // what 8184 answers
+    uint16_t index;
+    std::vector<WPARAM> expected;
+  } cases[] = {{1, 89, {527}}, {0, 89, {530}}, {2, 89, {}}, {1, 159, {0x0123}}, {0, 88, {1795}}, {1, 88, {}}};
+  for (const auto& c : cases) {
+    host_.answers[8184] = [&c](XILArgs* r) { Answer(r, c.host); };
+    Run(c.index, &a);
+    EXPECT_EQ(posted(), c.expected) << c.index << " in host " << c.host;
+  }
+  host_.answers[8184] = [](XILArgs* r) { Answer(r, 0); };
+  formMode = 0;
+  Run(88, &a);
+  formMode = 1;
+  database.clear();
+  Run(88, &a);
+  EXPECT_TRUE(posted().empty()) << "not in form mode, or no database open";
+
+  a.args[0] = const_cast<char*>("TABLES");
+  Run(70, &a);
+  HostIs(true);
+  Run(70, &a);
+  EXPECT_EQ(stopped, std::vector<std::string>{"!!BSEAIM QEL_AIMTerminateProgram TABLES"});
+  DestroyWindow(frame);
 }
 
 TEST_F(DispatchTest, RangeTextThroughTheSharedParser) {

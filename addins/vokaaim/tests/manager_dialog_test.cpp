@@ -412,6 +412,41 @@ TEST_F(ManagerDialogTest, InstallTakesEachChosenFileInTurn) {
   EXPECT_EQ(messages, std::vector<std::string>{"Unable to find installation directory on the network."});
 }
 
+// A name typed without its extension in the Install and Remove boxes opens
+// the install information file of that name: the install goes on to its
+// program (missing here) and the removal asks its question, where a name
+// the boxes had spoiled would be an unreadable file.
+TEST_F(ManagerDialogTest, ANameTypedWithoutItsExtensionOpensTheInstallInformationFile) {
+  std::string source = Scratch("source") + "/";
+  mkdir(source.c_str(), 0755);
+  std::ofstream(source + "demo.inf") << "ID=DEMO\nNAME=Demo\nPROGRAM=DEMOPROG\n";
+  std::vector<std::string> messages;
+  auto answerNo = [&] {
+    VokaAgentWhenWindow("#32770", "VOKA Add-In Manager", [&](HWND box) {
+      for (const VokaWindowInfo& child : VokaAgentListWindows(box))
+        if (child.cls == "Static" && !child.text.empty()) messages.push_back(child.text);
+      PostMessageA(box, WM_COMMAND, IDNO, 0);
+    });
+  };
+  auto typeIn = [&](const char* title, int command) {
+    return [&, title, command](HWND dlg) {
+      VokaAgentWhenWindow("#32770", title, [&](HWND open) {
+        SetDlgItemTextA(open, edt1, (source + "demo").c_str());
+        PostMessageA(open, WM_COMMAND, IDOK, 0);
+      });
+      answerNo();
+      PostMessageA(GetParent(PageItem(dlg, 103)), WM_COMMAND, command, 0);
+    };
+  };
+  RunManager({[&](HWND) { AltKey('I'); }, typeIn("Select Add-in to Install", 119),
+              typeIn("Select Add-in to Deinstall", 120)});
+  VokaAgentReset();
+  EXPECT_EQ(messages, (std::vector<std::string>{
+                          "Unable to install the Add-in because some of the required files are missing from the "
+                          "installation directory or are corrupted.",
+                          "Are you sure you want to delete the Demo Add-in?"}));
+}
+
 // Add on the Installation page: the directory chosen in the directory box
 // (a local one) joins the add-in directories in lower case, the user hears
 // that the program must be restarted, and the list shows it.
@@ -633,6 +668,51 @@ TEST_F(ManagerDialogTest, TheSaveBoxStandsAboveTheManagerAboveTheHostWindow) {
   ASSERT_EQ(order.size(), 3u);
   EXPECT_EQ(order[1], manager);
   EXPECT_EQ(order[2], host);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+// A message box of the manager belongs to the manager: when the manager is
+// raised under it (as the window manager does when the file box of Install
+// closes), the box comes along and stays in front.
+TEST_F(ManagerDialogTest, AMessageBoxStaysAboveTheManagerWhenTheManagerIsRaised) {
+  HWND host = CreateWindowExA(0, "STATIC", "Host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600, 0, 0, 0, nullptr);
+  ASSERT_NE(host, HWND(0));
+  TheApp().mainWindow = host;
+  std::string extra = Scratch("extra") + "/";
+  mkdir(extra.c_str(), 0755);
+  InHost([&] {
+    AddInDirectoryList list("VOKAAIM.INI", true, startup_, &TheApp().enumeration);
+    ASSERT_EQ(list.Add(AddInDirectoryEntry{extra, "", "", ""}, "", "", false, false), 0);
+  });
+  WritePrivateProfileString("VOKA/Draw Add-in Manager", "InstallDir", extra.c_str(), "VOKAAIM.INI");
+  HWND manager = 0, box = 0, boxOwner = 0;
+  bool managerWaits = false;
+  std::vector<HWND> order;
+  RunManager({
+      [&](HWND) { AltKey('I'); },
+      [&](HWND dlg) {
+        manager = dlg;
+        HWND list = PageItem(dlg, 103), page = GetParent(list);
+        SendMessageA(list, LB_SETCURSEL, 1, 0);
+        // Removing the install directory from the list says 9068.
+        VokaAgentWhenWindow("#32770", "VOKA Add-In Manager", [&](HWND shown) {
+          box = shown;
+          boxOwner = GetWindow(shown, GW_OWNER);
+          managerWaits = IsWindowEnabled(manager) == FALSE;
+          SetWindowPos(manager, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+          for (HWND h = GetTopWindow(0); h != 0; h = GetWindow(h, GW_HWNDNEXT))
+            if (h == shown || h == manager || h == host) order.push_back(h);
+          PostMessageA(shown, WM_COMMAND, IDOK, 0);
+        });
+        PostMessageA(page, WM_COMMAND, 101, 0);
+      },
+  });
+  TheApp().mainWindow = 0;
+  DestroyWindow(host);
+  ASSERT_NE(box, HWND(0));
+  EXPECT_EQ(boxOwner, manager);
+  EXPECT_TRUE(managerWaits);
+  EXPECT_EQ(order, (std::vector<HWND>{box, manager, host}));
   EXPECT_EQ(VokaAgentFailures(), 0);
 }
 

@@ -148,6 +148,22 @@ TEST_F(SketchPictureTest, FittedAndCentredWithTheBoxOfAllObjects) {
   KeepPng("vokaaim-12063-fitted.png");
 }
 
+// The fitted 3:2 picture is narrower than the control: alignment 0 keeps
+// it at the left margin, bit 4 puts it against the right one, bit 2 in the
+// middle (bit 2 wins over bit 4).
+TEST_F(SketchPictureTest, TheAlignmentBitsPlaceTheFittedPictureAcross) {
+  host_.picture = Picture(host_.box);
+  const struct {
+    int32_t align;
+    bool left, right;
+  } cases[] = {{0x00, true, false}, {0x04, false, true}, {0x02, false, false}, {0x06, false, false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(Draw(kControl, kSketch, true, c.align), 1);
+    EXPECT_EQ(Ink(5, 20) > 0, c.left) << c.align;
+    EXPECT_EQ(Ink(220, 235) > 0, c.right) << c.align;
+  }
+}
+
 TEST_F(SketchPictureTest, ABoxWithoutWidthOrHeightIsStillDrawn) {
   const double boxes[][4] = {{1000, 1000, 1600, 1000}, {1000, 1000, 1000, 1400}, {0, 0, 0, 0}};
   for (const auto& b : boxes) {

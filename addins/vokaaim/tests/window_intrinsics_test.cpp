@@ -146,5 +146,35 @@ TEST_F(WindowIntrinsicsTest, HostMenusByNumber) {
   DestroyMenu(bar);
 }
 
+// Every menu number against a bar of ten menus, menu i holding i + 1
+// items named after it: each host's count and text columns.
+TEST_F(WindowIntrinsicsTest, EachMenuNumberFindsItsPositionInEachHost) {
+  HMENU bar = CreateMenu();
+  for (int position = 0; position < 10; ++position) {
+    HMENU menu = CreatePopupMenu();
+    for (int item = 1; item <= position + 1; ++item)
+      AppendMenuA(menu, MF_STRING, static_cast<UINT_PTR>(1000 + 10 * position + item),
+                  ("M" + std::to_string(position) + "." + std::to_string(item)).c_str());
+    AppendMenuA(bar, MF_POPUP, static_cast<UINT_PTR>(menu), position == 0 ? "&File" : "Menu");
+  }
+  SetMenu(dialog_, bar);
+  const struct {
+    int32_t number;
+    int draw, base, drawText, baseText;
+  } rows[] = {{256, 8, 9, 8, 8},  {512, 0, 0, 0, 0},    {768, 1, 1, 1, 1},    {1024, 2, 2, 2, 2},
+              {1280, 3, 3, 3, 3}, {1536, 4, 4, 4, 4},   {1792, -1, 5, -1, 5}, {2048, -1, 6, -1, 6},
+              {2304, 6, 7, 6, -1}, {2560, -1, -1, -1, -1}, {0, -1, -1, -1, -1}};
+  for (const auto& r : rows) {
+    for (bool draw : {true, false}) {
+      const int count = draw ? r.draw : r.base, text = draw ? r.drawText : r.baseText;
+      EXPECT_EQ(GetHostMenuItemCount(draw, r.number), count < 0 ? -1 : count + 1) << r.number << " " << draw;
+      EXPECT_EQ(GetHostMenuItemText(draw, r.number, 1), text < 0 ? "" : "M" + std::to_string(text) + ".1")
+          << r.number << " " << draw;
+    }
+  }
+  SetMenu(dialog_, 0);
+  DestroyMenu(bar);
+}
+
 }  // namespace
 }  // namespace vokaaim

@@ -80,4 +80,18 @@ TEST_F(KekuleTest, AliasLabelsRoundTrip) {
   EXPECT_STREQ(QvxAtom(1, 4)->label, "OMe");
 }
 
+TEST_F(KekuleTest, IndicesPastNineHundredNinetyNineStayFieldsOfTheirOwn) {
+  // A chain of 1005 carbons: atom indices reach four digits in the bond
+  // lists and coordinates reach six; each still reads as its own field.
+  ASSERT_EQ(QvxReadSmiles(std::string(1005, 'C').c_str(), 1), 1);
+  std::string text = WriteBack();
+  EXPECT_EQ(Line(text, 1003).substr(0, 13), "998 c   0   0");
+  EXPECT_EQ(Line(text, 1003).substr(Line(text, 1003).size() - 14), "   0  1 999 51");
+  EXPECT_EQ(Line(text, 1004).substr(Line(text, 1004).size() - 15), "   0  1 1000 51");
+  ASSERT_EQ(ReadText(text), 1);
+  EXPECT_EQ(QvxAtomCount(1), 1005);
+  EXPECT_EQ(QvxBondCount(1), 1004);
+  EXPECT_EQ(QvxBond(1, 1004)->atom2, 1005);
+}
+
 }  // namespace

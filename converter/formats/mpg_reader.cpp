@@ -245,7 +245,7 @@ void AddGraphic(int16_t slot, const Item& it) {
     QvxGraphicEnd();
   } else if (it.graphic == 0x4010) {
     QvxGraphicBegin(slot, 19);
-    QvxGraphicPoints(it.x2, it.y2, it.x1, it.y1);
+    QvxGraphicPoints(50 * it.x2, 50 * it.y2, 50 * it.x1, 50 * it.y1);
     QvxGraphicEnd();
   }
 }

@@ -43,6 +43,27 @@ TEST_F(TgfTest, AtomsBondsAndDroppedObjects) {
   EXPECT_EQ(QvxAtom(1, 2)->x - QvxAtom(1, 1)->x, 10000);
 }
 
+TEST_F(TgfTest, PseudoAtomsRAndXTravelAs106And107) {
+  std::string text =
+      "$Version: 1\n$Obj: atom\n$Atom_type: 106\n$Obj: atom\n$Atom_coords: 180 0\n$Atom_type: 107\n"
+      "$Obj: bond\n$Bond_atoms: 0 1\n$Endsketch:\n";
+  ASSERT_EQ(ReadText(text), 1);
+  ASSERT_EQ(QvxAtomCount(1), 2);
+  EXPECT_EQ(QvxAtom(1, 1)->atom_code, kCodeR);
+  EXPECT_EQ(QvxAtom(1, 2)->atom_code, kCodeX);
+  EXPECT_TRUE(QvxTGFCarriesAtom(QvxAtom(1, 1)));
+  ASSERT_EQ(QvxWriteTGF(1, File("rx.tgf").c_str()), 0);
+  std::string written = Read(File("rx.tgf"));
+  EXPECT_NE(written.find("$Atom_type: 106\n"), std::string::npos) << written;
+  EXPECT_NE(written.find("$Atom_type: 107\n"), std::string::npos) << written;
+  // A residue, the pseudo atom M and a label-only atom have no TGF type.
+  AtomRec other{};
+  for (uint16_t code : {uint16_t{0x8000 | 108}, uint16_t{0x8000 | 202}, uint16_t{0}}) {
+    other.atom_code = code;
+    EXPECT_FALSE(QvxTGFCarriesAtom(&other)) << code;
+  }
+}
+
 TEST_F(TgfTest, SgroupEndsTheSweeps) {
   std::string text =
       "$Version: 1\n$Obj: atom\n$Obj: atom\n$Atom_coords: 180 0\n$Obj: bond\n$Bond_atoms: 0 1\n"

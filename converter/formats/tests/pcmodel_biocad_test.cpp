@@ -6,6 +6,7 @@
 #include "converter/formats/format_table.h"
 #include "converter/formats/molfile.h"
 #include "converter/formats/pcmodel.h"
+#include "converter/formats/read_failure.h"
 #include "converter/formats/smiles.h"
 #include "converter/perception/connections.h"
 #include "converter/perception/hydrogens.h"
@@ -96,6 +97,25 @@ TEST_F(PcmodelBiocadTest, TplBondOrdersAndCounts) {
   EXPECT_EQ(ReadTpl("not biocad\n1 0\n1 C\n"), -1);
 }
 
+// A bad last bond line is a cut only when the data ends inside it.
+TEST_F(PcmodelBiocadTest, TplLastBondLineCutOrDamaged) {
+  struct Case {
+    const char* last;
+    fyfmt::ReadFailure why;
+  } cases[] = {
+      {"1 1.0 1 1\n", fyfmt::ReadFailure::kDamaged},   // a whole line joining atom 1 to itself
+      {"1 1.0 1 3\n", fyfmt::ReadFailure::kDamaged},   // a whole line naming a missing atom
+      {"1 1.0 1", fyfmt::ReadFailure::kCutShort},       // its second atom missing
+      {"1 1.0 1 \n", fyfmt::ReadFailure::kCutShort},   // the same with a line end
+      {"1 1.0 1 1", fyfmt::ReadFailure::kCutShort},     // no line end: "1 1.0 1 12" cut
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadTpl(std::string("BioCAD\n2 1\n1 C 0 0 0 0 0\n2 C 0 0 100 0 0\n") + c.last), 0) << c.last;
+    EXPECT_EQ(fyfmt::LastReadFailure(), c.why) << c.last;
+  }
+  EXPECT_EQ(ReadTpl("BioCAD\n2 1\n1 C 0 0 0 0 0\n2 C 0 0 100 0 0\n1 1.0 1 2"), 1);
+}
+
 TEST_F(PcmodelBiocadTest, TplWriterAddsHydrogensAndTheFlatBlock) {
   ASSERT_EQ(QvxReadSmiles("CC=O", 1), 1);
   QvxBond(1, 1)->bond_stereo = 3;
@@ -163,6 +183,38 @@ TEST_F(PcmodelBiocadTest, TplWriterHydrogensOnChargedAtoms) {
       if (other && QvxAtom(1, other)->atom_code == kCodeH) ++found;
     }
     EXPECT_EQ(found, c.hydrogens) << c.name;
+  }
+}
+
+// Hydrogens an atom holds as a count are written as atoms too: those of a
+// SMILES bracket, and those the reader folded in from hydrogen atoms.
+TEST_F(PcmodelBiocadTest, TplWriterWritesCountedHydrogens) {
+  struct Case {
+    const char* smiles;
+    int atom;
+    int hydrogens;
+  } cases[] = {
+      {"[NH4+]", 1, 4},     {"C[NH3+]", 2, 3},  {"[CH3]C", 1, 3}, {"[OH-]", 1, 1},
+      {"[nH]1cccc1", 1, 1}, {"OC[C@H](N)C", 3, 1}, {"[H]OC([H])([H])[H]", 2, 3},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(QvxReadSmiles(c.smiles, 1), 1) << c.smiles;
+    int heavy = 0;
+    for (int i = 1; i <= QvxAtomCount(1); ++i) heavy += QvxAtom(1, i)->atom_code != kCodeH;
+    std::string path = File("h.tpl");
+    ASSERT_EQ(QvxWriteBioCAD(1, path.c_str()), 0) << c.smiles;
+    QvxSetKeepHydrogens(1);
+    int read = ReadTpl(Read(path));
+    QvxSetKeepHydrogens(0);
+    ASSERT_EQ(read, 1) << c.smiles;
+    int found = 0;
+    for (int i = 1; i <= QvxBondCount(1); ++i) {
+      BondRec* b = QvxBond(1, i);
+      int other = b->atom1 == c.atom ? b->atom2 : b->atom2 == c.atom ? b->atom1 : 0;
+      if (other && QvxAtom(1, other)->atom_code == kCodeH) ++found;
+    }
+    EXPECT_EQ(found, c.hydrogens) << c.smiles;
+    EXPECT_GT(QvxAtomCount(1), heavy) << c.smiles;
   }
 }
 

@@ -382,11 +382,7 @@ int QvxReadMPG(FileBuffer* buffer, int16_t slot) {
       char label[40];
       std::memcpy(label, rec->label, sizeof label);
       label[39] = 0;
-      // Marked digits, and parenthesised groups written out: (CH2)3CH3.
-      char marked[kAliasTextSize];
-      QvxAliasPrepare(label, marked);
-      QvxAliasExpandGroups(marked);
-      QvxExpandAlias(slot, rec->atom, marked);
+      fyfmt::ExpandAliasText(slot, rec->atom, label);
     }
     QvxClean(slot, 1);
   }

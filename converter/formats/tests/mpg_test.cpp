@@ -191,6 +191,18 @@ TEST_F(MpgTest, BracketPairsAreScaledLikeTheBondsTheyEnclose) {
   }
 }
 
+TEST_F(MpgTest, GroupTooLongWrittenOutIsNotExpanded) {
+  QvxSetExpandAliases(1);
+  MpgBytes m;
+  m.Bond(0, 0, 100, 0).Text(100, 0, "(CH2)99CH3").End();
+  int read = ReadBytes(m.str());
+  QvxSetExpandAliases(0);
+  ASSERT_EQ(read, 1);
+  // Not a wrong chain: the labelled atom stays the one atom it was.
+  EXPECT_EQ(QvxAtomCount(1), 2);
+  EXPECT_EQ(QvxBondCount(1), 1);
+}
+
 TEST_F(MpgTest, WrittenCircleKeepsItsRadius) {
   ASSERT_TRUE(QvxMem(1, 1, 2, 1));
   MolHeader* h = QvxHeader(1);

@@ -168,6 +168,21 @@ TEST_F(MpgTest, OldListLayout) {
   EXPECT_STREQ(QvxAtom(1, 2)->label, "\xe1");  // old code 1: 'a' with bit 7
 }
 
+// Bond ends less than 20 file units apart in x and in y (1000 store units)
+// are one atom.
+TEST_F(MpgTest, BondEndsMeetWithinTwentyUnits) {
+  struct Case {
+    int dx, dy, atoms;
+  } cases[] = {{0, 0, 3}, {19, 0, 3}, {0, 19, 3}, {19, 19, 3}, {-19, 0, 3},
+               {20, 0, 4}, {0, 20, 4}, {-20, 0, 4}, {0, -20, 4}};
+  for (const Case& c : cases) {
+    MpgBytes m;
+    m.Bond(0, 0, 100, 0).Bond(100 + c.dx, c.dy, 150, 80).End();
+    ASSERT_EQ(ReadBytes(m.str()), 1) << c.dx << "," << c.dy;
+    EXPECT_EQ(QvxAtomCount(1), c.atoms) << c.dx << "," << c.dy;
+  }
+}
+
 TEST_F(MpgTest, BracketPairsAreScaledLikeTheBondsTheyEnclose) {
   MpgBytes m;
   m.Bond(100, 100, 300, 100).Brackets(50, 50, 350, 150).End();

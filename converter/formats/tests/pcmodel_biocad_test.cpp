@@ -134,6 +134,38 @@ TEST_F(PcmodelBiocadTest, TplWriterAddsHydrogensAndTheFlatBlock) {
   EXPECT_EQ(QvxBondCount(1), 2);
 }
 
+// The flat block's mark code of a bond by its picture; a plain bond (code
+// 1) gets no line. Hydrogens sit 1000 units off their atom diagonally.
+TEST_F(PcmodelBiocadTest, TplFlatBlockMarkCodesAndHydrogenPlaces) {
+  struct Case {
+    uint16_t stereo;
+    const char* line;
+  } cases[] = {{1, "BOND 1   2   2\n"}, {3, "BOND 1   2   4\n"},  {4, "BOND 1   2   7\n"},
+               {6, "BOND 1   2   9\n"}, {7, "BOND 1   2   6\n"}, {10, "BOND 1   2   3\n"}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(QvxReadSmiles("CC", 1), 1);
+    QvxBond(1, 1)->bond_stereo = c.stereo;
+    std::string path = File("m.tpl");
+    ASSERT_EQ(QvxWriteBioCAD(1, path.c_str()), 0);
+    EXPECT_NE(Read(path).find(c.line), std::string::npos) << c.stereo << "\n" << Read(path);
+  }
+  ASSERT_EQ(QvxReadSmiles("CC", 1), 1);
+  ASSERT_EQ(QvxWriteBioCAD(1, File("m.tpl").c_str()), 0);
+  EXPECT_EQ(Read(File("m.tpl")).find("BOND "), std::string::npos);
+  // Ammonium written with its hydrogens: four places around the nitrogen
+  // (before the molecule is centred, so relative to it).
+  ASSERT_EQ(QvxReadSmiles("[NH4+]", 1), 1);
+  QvxAtom(1, 1)->x = 50000;
+  QvxAtom(1, 1)->y = 20000;
+  ASSERT_EQ(QvxWriteBioCAD(1, File("n.tpl").c_str()), 0);
+  ASSERT_EQ(QvxAtomCount(1), 5);
+  const int dx[4] = {1000, 1000, -1000, -1000}, dy[4] = {1000, -1000, 1000, -1000};
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(QvxAtom(1, k + 2)->x - QvxAtom(1, 1)->x, dx[k]) << k;
+    EXPECT_EQ(QvxAtom(1, k + 2)->y - QvxAtom(1, 1)->y, dy[k]) << k;
+  }
+}
+
 // The hydrogens written at a charged atom: a charge that lifts the valence
 // gives room for one more partner, but a quaternary nitrogen has used it.
 TEST_F(PcmodelBiocadTest, TplWriterHydrogensOnChargedAtoms) {

@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr uint16_t kCodeP = 0x8000 | 15, kCodeCl = 0x8000 | 17;
+
 class XRayTest : public FormatsTest {
  protected:
   int ReadText(const std::string& text) {
@@ -50,6 +52,19 @@ TEST_F(XRayTest, DistanceRules) {
       {kCodeC, kCodeC, 154, 1}, {kCodeC, kCodeC, 165, 0}, {kCodeH, kCodeC, 109, 1},
       {kCodeC, kCodeH, 121, 0}, {kCodeH, kCodeH, 50, 0},  {kCodeO, kCodeN, 126, 2},
       {kCodeN, kCodeC, 131, 2}, {kCodeO, kCodeO, 148, 1},
+      // Each band's edges: a distance at the limit falls into the next band.
+      {kCodeC, kCodeC, 127, 4}, {kCodeC, kCodeC, 128, 2}, {kCodeC, kCodeC, 136, 2}, {kCodeC, kCodeC, 137, 8},
+      {kCodeC, kCodeC, 144, 8}, {kCodeC, kCodeC, 145, 1}, {kCodeC, kCodeC, 159, 1}, {kCodeC, kCodeC, 160, 0},
+      {kCodeN, kCodeC, 121, 4}, {kCodeC, kCodeN, 122, 2}, {kCodeC, kCodeN, 132, 1}, {kCodeC, kCodeN, 154, 1},
+      {kCodeC, kCodeN, 155, 0}, {kCodeO, kCodeC, 129, 2}, {kCodeC, kCodeO, 130, 1}, {kCodeC, kCodeO, 152, 1},
+      {kCodeC, kCodeO, 153, 0}, {kCodeN, kCodeN, 117, 4}, {kCodeN, kCodeN, 118, 2}, {kCodeN, kCodeN, 129, 2},
+      {kCodeN, kCodeN, 130, 1}, {kCodeN, kCodeN, 152, 1}, {kCodeN, kCodeN, 153, 0}, {kCodeN, kCodeO, 127, 1},
+      {kCodeN, kCodeO, 149, 1}, {kCodeO, kCodeN, 150, 0}, {kCodeO, kCodeO, 134, 2}, {kCodeO, kCodeO, 135, 1},
+      {kCodeO, kCodeO, 159, 1}, {kCodeO, kCodeO, 160, 0}, {kCodeH, kCodeO, 119, 1}, {kCodeO, kCodeH, 120, 0},
+      // Other partners by radius: S 102, Cl 99, P 110.
+      {kCodeH, kCodeS, 158, 1}, {kCodeS, kCodeH, 159, 0}, {kCodeC, kCodeS, 198, 1}, {kCodeS, kCodeC, 199, 0},
+      {kCodeN, kCodeCl, 193, 1}, {kCodeCl, kCodeN, 194, 0}, {kCodeO, kCodeP, 202, 1}, {kCodeP, kCodeO, 203, 0},
+      {kCodeS, kCodeCl, 220, 1}, {kCodeCl, kCodeS, 221, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(QvxXRayBondType(c.p, c.q, c.d), c.type) << c.p << " " << c.q << " " << c.d;

@@ -90,6 +90,19 @@ TEST_F(XRayTest, CubicCellGivesDistanceRuleBonds) {
   EXPECT_EQ(ReadText("t\n10 10 10 90 90 90\nC1 0 0 0\nC2 .1 0 0\nC3 0 .1 0\n"), -1);
 }
 
+// A cell of three lengths and three angles: each cosine goes with its own
+// axis (values worked out by hand from the cell formulas).
+TEST_F(XRayTest, ObliqueCellTakesEachAngleForItsAxis) {
+  std::string text =
+      "title\n10 12 14 80 100 70\n"
+      "C1 0.1 0.2 0.3\nC2 0.6 0.2 0.3\nC3 0.1 0.7 0.3\nC4 0.1 0.2 0.8\n";
+  ASSERT_EQ(ReadText(text), 1);
+  ASSERT_EQ(QvxAtomCount(1), 4);
+  EXPECT_NEAR(QvxAtom(1, 1)->x, 10915, 2);
+  EXPECT_NEAR(QvxAtom(1, 1)->y, 29846, 2);
+  EXPECT_NEAR(QvxAtom(1, 1)->z, 45529, 2);
+}
+
 TEST_F(XRayTest, SmallCellsGrowTheBondStoreAndLargeFilesAreRefused) {
   // Three atoms all bonded: more bonds than n / 2 while n / 4 is 0.
   std::string text = "t\n1 1 1 90 90 90\nC1 0 0 0\nC2 1.54 0 0\nC3 0.77 1.33 0\nC4 0.77 0.44 1.25\n";

@@ -91,6 +91,19 @@ TEST_F(RosdalQueryTest, QueryKeys) {
     EXPECT_EQ(QvxQueryKey(1, 1), c.query) << c.smiles;
     EXPECT_EQ(QvxQueryKey(1, 0), c.index) << c.smiles;
   }
+  // Every class with a count of its own, so that no two classes can trade
+  // elements unseen, and every ring size counted.
+  std::string smiles = "[Na].N.N.O.O.O.F.F.F.F.C#N.C=O";
+  const char* counted[] = {"S", "Cl", "P", "[SiH4]", "I", "Br", "B", "[SnH4]", "[PbH4]", "[SeH2]"};
+  for (int k = 0; k < 10; ++k) {
+    for (int n = 0; n < 5 + k; ++n) smiles += std::string(".") + counted[k];
+  }
+  smiles += ".C1CC1.C1CCC1.C1CCCC1.C1CCCCCC1.C1CCCCCCC1.C1CCCCCCCC1";
+  std::string index = "(X3X4X5X7X8X9X)(XAXBBBXCCCCXDDDDX";
+  for (int k = 0; k < 10; ++k) index += std::string(5 + k, static_cast<char>('E' + k)) + "X";
+  index += "OXPX)R1";
+  ASSERT_EQ(QvxReadSmiles(smiles.c_str(), 1), 1);
+  EXPECT_EQ(QvxQueryKey(1, 0), index);
   std::string path = File("k.qry");
   ASSERT_EQ(QvxReadSmiles("c1ccccc1", 1), 1);
   ASSERT_EQ(QvxWriteQueryKey(1, path.c_str(), 1), 0);

@@ -1,4 +1,5 @@
 #include <string>
+#include <utility>
 
 #include "converter/formats/format_detect.h"
 #include "converter/formats/format_table.h"
@@ -40,8 +41,11 @@ TEST_F(RosdalQueryTest, RosdalChainsRingsAndAttributes) {
   EXPECT_EQ(QvxAtom(1, 1)->x, 800);
   EXPECT_EQ(QvxAtom(1, 1)->y, 1600);
   EXPECT_EQ(QvxAtom(1, 2)->atom_flags, kAtomAlias);
-  ASSERT_EQ(QvxReadRosdal("1-(A)2.", 1), 1);
-  EXPECT_EQ(BondType(1, 2), 301);
+  // Wedge letters: A up (3), B down (4), U either (6).
+  for (auto [text, type] : {std::pair{"1-(A)2.", 301}, std::pair{"1-(B)2.", 401}, std::pair{"1-(U)2.", 601}}) {
+    ASSERT_EQ(QvxReadRosdal(text, 1), 1) << text;
+    EXPECT_EQ(BondType(1, 2), type) << text;
+  }
   // A descending chain is built downwards.
   ASSERT_EQ(QvxReadRosdal("4=-1.", 1), 1);
   EXPECT_EQ(QvxBondCount(1), 3);
@@ -56,6 +60,13 @@ TEST_F(RosdalQueryTest, RosdalWriterFrame) {
   std::string path = File("a.ros");
   ASSERT_EQ(QvxWriteRosdal(1, path.c_str()), 0);
   EXPECT_EQ(Read(path), "<BSD@<STR@ROSDAL=()1(X10,Y0),2O(X20,Y0),1-2.@>STR@>BSD");
+  // Wedges and charges written as they are read.
+  for (const char* text : {"1N(+1,X10,Y0),2(X20,Y0),1-(A)2.", "1O(-1,X10,Y0),2(X20,Y0),1-(B)2.",
+                           "1(X10,Y0),2(X20,Y0),1-(U)2."}) {
+    ASSERT_EQ(QvxReadRosdal(text, 1), 1) << text;
+    ASSERT_EQ(QvxWriteRosdal(1, path.c_str()), 0);
+    EXPECT_EQ(Read(path), std::string("<BSD@<STR@ROSDAL=()") + text + "@>STR@>BSD");
+  }
   std::string in = Write("r.ros", "1-2-3,2=4.");
   EXPECT_EQ(FyGuessFileFormat(in.c_str()), FY_ROS);
 }

@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "converter/formats/biocad.h"
 #include "converter/formats/format_detect.h"
@@ -91,6 +92,25 @@ TEST_F(PcmodelBiocadTest, TplBondOrdersAndCounts) {
   EXPECT_EQ(QvxBond(1, 1)->bond_type, kBondSingle);
   EXPECT_EQ(QvxBond(1, 3)->bond_type, kBondDouble);
   EXPECT_EQ(QvxBond(1, 4)->bond_type, kBondTriple);
+  // Orders above 1.2 are aromatic: a ring of them comes back as benzene
+  // (three double bonds in its Kekule form), a ring of 1.2 as cyclohexane.
+  for (auto [order, doubles] : {std::pair{"1.25", 3}, std::pair{"1.2", 0}}) {
+    std::string ring = "BioCAD\n6 6\n";
+    const int x[6] = {0, 87, 87, 0, -87, -87}, y[6] = {100, 50, -50, -100, -50, 50};
+    for (int i = 0; i < 6; ++i) {
+      ring += std::to_string(i + 1) + " C 0 0 " + std::to_string(x[i]) + " " + std::to_string(y[i]) + " 0\n";
+    }
+    for (int i = 0; i < 6; ++i) {
+      ring += std::to_string(i + 1) + " " + order + " " + std::to_string(i + 1) + " " + std::to_string((i + 1) % 6 + 1) +
+              "\n";
+    }
+    ASSERT_EQ(ReadTpl(ring), 1) << order;
+    int found = 0;
+    for (int i = 1; i <= QvxBondCount(1); ++i) {
+      found += (QvxBond(1, i)->bond_type & (kBondDouble | kBondAromDouble)) != 0;
+    }
+    EXPECT_EQ(found, doubles) << order;
+  }
   // A title of digits is the counts line; the file then runs out of lines.
   EXPECT_EQ(ReadTpl("BioCAD\n123\n" + body), 0);
   EXPECT_EQ(ReadTpl("BioCAD\n2 1\n1 C 0 0 0 0 0\n2 C 0 0 0 0 0\n1 1.0 1 3\n"), 0);

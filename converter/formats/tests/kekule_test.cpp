@@ -127,6 +127,12 @@ TEST_F(KekuleTest, WrittenCodesAndCoordinates) {
   std::string text = WriteBack();
   EXPECT_EQ(Line(text, 5).substr(13, 11), "  200  200 ");
   EXPECT_EQ(Line(text, 6).substr(13, 11), "  350  200 ");
+  // Deuterium and tritium go out as hydrogen with their mass number.
+  for (auto [code, line] : {std::pair{kCodeD, "  1 H   0   2"}, std::pair{kCodeT, "  1 H   0   3"}}) {
+    ASSERT_EQ(QvxReadSmiles("CO", 1), 1);
+    QvxAtom(1, 2)->atom_code = code;
+    EXPECT_EQ(Line(WriteBack(), 6).substr(0, 13), line);
+  }
   // Benzene's ring double bonds take 80 or 81, never the chain code.
   ASSERT_EQ(QvxReadSmiles("C1=CC=CC=C1", 1), 1);
   text = WriteBack();

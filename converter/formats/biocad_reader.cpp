@@ -34,6 +34,16 @@ bool ReadLine(FileBuffer* b, Line* l) {
   return true;
 }
 
+bool EndsWithLineEnd(FileBuffer* b) {
+  uint32_t length = HbLength(b);
+  if (length == 0) return false;
+  uint32_t at = HbTell(b);
+  HbSeek(b, 0, static_cast<int32_t>(length - 1));
+  int last = HbGetByte(b);
+  HbSeek(b, 0, static_cast<int32_t>(at));
+  return last == '\n' || last == '\r';
+}
+
 bool IsCounts(const char* line) {
   if (std::strlen(line) < 3) return false;
   bool digit = false;
@@ -92,9 +102,12 @@ int QvxReadBioCAD(FileBuffer* b, int16_t slot) {
     if (!ReadLine(b, &l)) return fyfmt::FailCutShort();
     double r = fyfmt::LeadingReal(l.Field(2).c_str());
     int a1 = fyfmt::LeadingInt(l.Field(3).c_str()), a2 = fyfmt::LeadingInt(l.Field(4).c_str());
-    // A bond line cut off at the end of the data is a file cut short.
+    // A bad bond line is a file cut short only when the data ends inside
+    // it: its atom fields missing, or no line end after them. A whole last
+    // line that names a missing atom, or one atom twice, is damage.
     if (a1 < 1 || a1 > atoms || a2 < 1 || a2 > atoms || a1 == a2) {
-      return HbTell(b) >= HbLength(b) ? fyfmt::FailCutShort() : fyfmt::FailDamaged();
+      bool at_end = HbTell(b) >= HbLength(b);
+      return at_end && (l.n < 4 || !EndsWithLineEnd(b)) ? fyfmt::FailCutShort() : fyfmt::FailDamaged();
     }
     BondRec* bond = QvxBond(slot, ++h->bond_count);
     *bond = BondRec{};

@@ -1,6 +1,6 @@
-// BioCAD TPL writer. The format wants every hydrogen as an atom: implicit
-// hydrogens are added to the slot (and stay there) unless hydrogens were
-// kept on reading.
+// BioCAD TPL writer. The format wants every hydrogen as an atom: counted
+// and implicit hydrogens are added to the slot (and stay there); implicit
+// ones only when hydrogens were not kept on reading.
 #include <algorithm>
 #include <vector>
 
@@ -14,14 +14,23 @@
 
 namespace {
 
-void AddHydrogens(int16_t slot) {
+// The hydrogens an atom holds as a count (those a reader folded into it,
+// or a SMILES bracket gave) and, unless hydrogens were kept on reading,
+// those its free valence asks for, become atoms.
+void AddHydrogens(int16_t slot, bool implicit) {
   int n = QvxAtomCount(slot);
   std::vector<int> h(n + 1, 0);
   int total = 0;
-  // A negative count (an atom over its valence) adds no hydrogen.
-  for (int i = 1; i <= n; ++i) total += h[i] = std::max(0, QvxImplicitHydrogens(slot, i));
+  for (int i = 1; i <= n; ++i) {
+    h[i] = QvxAtom(slot, i)->hydrogens >> 4;
+    // A negative count (an atom over its valence) adds no hydrogen.
+    if (implicit) h[i] += std::max(0, QvxImplicitHydrogens(slot, i));
+    total += h[i];
+  }
   // Without room for them the molecule is written as it is.
   if (total <= 0 || !QvxMemGrow(slot, total, total)) return;
+  // They are atoms now: the counts would give them twice.
+  for (int i = 1; i <= n; ++i) QvxAtom(slot, i)->hydrogens &= 0x0F;
   MolHeader* hd = QvxHeader(slot);
   int bonds = hd->bond_count;
   int r = 1;
@@ -63,7 +72,7 @@ int MarkCode(int stereo) {
 }  // namespace
 
 int QvxWriteBioCAD(int16_t slot, const char* path) {
-  if (!QvxGetKeepHydrogens()) AddHydrogens(slot);
+  AddHydrogens(slot, !QvxGetKeepHydrogens());
   fyfmt::OutFile out;
   if (!out.Open(path, false)) return -1;
   QvxCentreAtOrigin(slot);

@@ -214,11 +214,7 @@ int QvxReadCDT(FileBuffer* b, int16_t slot) {
       if (QvxAtomBonds(slot, rec->atom, first, 1) > 0) rec->bond = static_cast<uint16_t>(first[0]);
       char label[sizeof rec->label + 1] = {0};
       std::memcpy(label, rec->label, sizeof rec->label);
-      // Marked digits, and parenthesised groups written out: (CH2)3CH3.
-      char marked[kAliasTextSize];
-      QvxAliasPrepare(label, marked);
-      QvxAliasExpandGroups(marked);
-      QvxExpandAlias(slot, rec->atom, marked);
+      fyfmt::ExpandAliasText(slot, rec->atom, label);
     }
     QvxClean(slot, 1);
   }

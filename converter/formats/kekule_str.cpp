@@ -3,6 +3,7 @@
 // listed on its lower-numbered atom; its code carries the type or the
 // wedge and the wedge's direction.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
@@ -209,6 +210,17 @@ int WriteCode(int16_t slot, int bond) {
 
 int32_t FileCoord(int32_t v) { return static_cast<int32_t>(v / 10000.0 * 100 + 200); }
 
+// A number right-aligned in its column. The reader splits fields at
+// blanks, so a number that fills its column (a coordinate past 98
+// Angstrom, an atom index past 999) gets a blank in front of it instead
+// of running into the field before.
+void Column(fyfmt::OutFile& out, int width, long value) {
+  char digits[24];
+  int n = std::snprintf(digits, sizeof digits, "%ld", value);
+  if (n >= width) out.Printf(" %s", digits);
+  else out.Printf("%*s", width, digits);
+}
+
 }  // namespace
 
 int QvxWriteKekule(int16_t slot, const char* path) {
@@ -236,7 +248,9 @@ int QvxWriteKekule(int16_t slot, const char* path) {
     sym[2] = 0;
     if (!sym[0] || copy.atom_code == kCodeC) std::strcpy(sym, "c");
     out.Printf("%3d %-2s%3d%4d", j - 1, sym, QvxGetCharge(a), mass);
-    out.Printf("%5d%5d ", FileCoord(a->x), FileCoord(a->y));
+    Column(out, 5, FileCoord(a->x));
+    Column(out, 5, FileCoord(a->y));
+    out.Printf(" ");
     std::vector<int> bonds(QvxAtomBondCount(slot, j) + 1);
     bonds.resize(QvxAtomBonds(slot, j, bonds.data(), static_cast<int>(bonds.size())));
     std::vector<int> listed;
@@ -250,7 +264,8 @@ int QvxWriteKekule(int16_t slot, const char* path) {
       out.Printf("   0%3d", static_cast<int>(listed.size()));
       for (int b : listed) {
         const BondRec* r = QvxBond(slot, b);
-        out.Printf("%4d%3d", (r->atom1 == j ? r->atom2 : r->atom1) - 1, WriteCode(slot, b));
+        Column(out, 4, (r->atom1 == j ? r->atom2 : r->atom1) - 1);
+        out.Printf("%3d", WriteCode(slot, b));
       }
     }
     out.Printf("\n");
@@ -258,8 +273,9 @@ int QvxWriteKekule(int16_t slot, const char* path) {
   for (size_t k = 0; k < aliases.size(); ++k) {
     const AtomRec* a = QvxAtom(slot, aliases[k]);
     out.Printf("%3d m%c  0   0", na + static_cast<int>(k), static_cast<char>('0' + k % 10));
-    out.Printf("%5d%5d ", FileCoord(a->x), FileCoord(a->y));
-    out.Printf("   0  0\n");
+    Column(out, 5, FileCoord(a->x));
+    Column(out, 5, FileCoord(a->y));
+    out.Printf("    0  0\n");
   }
   if (!aliases.empty()) {
     out.Printf("GFORM%4d\n", static_cast<int>(aliases.size()));
@@ -267,8 +283,10 @@ int QvxWriteKekule(int16_t slot, const char* path) {
       const AtomRec* a = QvxAtom(slot, i);
       char label[sizeof a->label + 1] = {0};
       std::memcpy(label, a->label, sizeof a->label);
-      out.Printf("%3d%2d %s%4d  -1\n", static_cast<int>(std::strlen(label)),
-                 QvxLabelLeftOfNeighbours(slot, i) ? 1 : 0, label, i - 1);
+      out.Printf("%3d%2d %s", static_cast<int>(std::strlen(label)), QvxLabelLeftOfNeighbours(slot, i) ? 1 : 0,
+                 label);
+      Column(out, 4, i - 1);
+      out.Printf("  -1\n");
     }
   }
   out.Printf("\n");

@@ -2,6 +2,7 @@
 // type, the far atom that closes more rings; the order is not canonical.
 #include "converter/formats/line_walk.h"
 
+#include "converter/store/element_table.h"
 #include "converter/store/mol_store.h"
 
 namespace fyfmt {
@@ -10,7 +11,6 @@ constexpr int16_t kWritten = 0x4000;
 constexpr uint16_t kTraversed = 0x4000;
 constexpr uint16_t kClosure = 0x2000;
 constexpr uint8_t kVisited = 0x40;
-constexpr uint16_t kCodeX = 0x8000 | 203;
 }  // namespace
 
 LineWalk::LineWalk(int16_t slot) : slot_(slot) {

@@ -245,7 +245,7 @@ void AddGraphic(int16_t slot, const Item& it) {
     QvxGraphicEnd();
   } else if (it.graphic == 0x4010) {
     QvxGraphicBegin(slot, 19);
-    QvxGraphicPoints(it.x2, it.y2, it.x1, it.y1);
+    QvxGraphicPoints(50 * it.x2, 50 * it.y2, 50 * it.x1, 50 * it.y1);
     QvxGraphicEnd();
   }
 }
@@ -382,11 +382,7 @@ int QvxReadMPG(FileBuffer* buffer, int16_t slot) {
       char label[40];
       std::memcpy(label, rec->label, sizeof label);
       label[39] = 0;
-      // Marked digits, and parenthesised groups written out: (CH2)3CH3.
-      char marked[kAliasTextSize];
-      QvxAliasPrepare(label, marked);
-      QvxAliasExpandGroups(marked);
-      QvxExpandAlias(slot, rec->atom, marked);
+      fyfmt::ExpandAliasText(slot, rec->atom, label);
     }
     QvxClean(slot, 1);
   }

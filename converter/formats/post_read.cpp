@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "converter/formats/aromatic_kekule.h"
 #include "converter/formats/charge_from_bonds.h"
+#include "converter/formats/conversion_driver.h"
 #include "converter/formats/organic_valences.h"
 #include "converter/formats/read_failure.h"
 #include "converter/perception/alias_expansion.h"
@@ -111,26 +113,36 @@ int SettleOneAtomLabels(int16_t slot, bool take_charge) {
   return settled;
 }
 
+bool ExpandAliasText(int16_t slot, int atom, const char* label) {
+  // Marked digits, and parenthesised groups written out: (CH2)3CH3.
+  char marked[kAliasTextSize];
+  QvxAliasPrepare(label, marked);
+  if (!QvxAliasExpandGroups(marked)) {
+    FyLogNote("        Alias label too long to expand, kept as it is: atom %d (%s)", atom, label);
+    return false;
+  }
+  QvxExpandAlias(slot, atom, marked);
+  return true;
+}
+
 void ExpandAliasLabels(int16_t slot, uint16_t cleared_flags) {
   // Expansion appends atoms, so the count is read afresh on every turn but
   // only the atoms that were there before are labels to expand.
   int na = QvxAtomCount(slot);
+  std::vector<bool> kept(static_cast<size_t>(na) + 1, false);
   for (int i = 1; i <= na; ++i) {
     AtomRec* a = QvxAtom(slot, i);
     if (!(a->atom_flags & kAtomAlias)) continue;
     char label[20];
     std::memcpy(label, a->label, sizeof label);
     label[19] = 0;
-    // Marked digits, and parenthesised groups written out: (CH2)3CH3.
-    char marked[kAliasTextSize];
-    QvxAliasPrepare(label, marked);
-    QvxAliasExpandGroups(marked);
-    QvxExpandAlias(slot, i, marked);
+    kept[static_cast<size_t>(i)] = !ExpandAliasText(slot, i, label);
   }
   QvxClean(slot, 1);
   int now = QvxAtomCount(slot);
   for (int i = 1; i <= now; ++i) {
     AtomRec* a = QvxAtom(slot, i);
+    if (i <= na && kept[static_cast<size_t>(i)]) continue;
     if (a->atom_flags & kAtomAlias) {
       a->atom_flags = cleared_flags;
       std::memset(a->label, 0, sizeof a->label);

@@ -26,7 +26,12 @@ int MolPostRead(int16_t slot, int expand_aliases);
 // from the label's closing signs; the label goes. Labels of several atoms
 // stay aliases. Returns the atoms settled.
 int SettleOneAtomLabels(int16_t slot, bool take_charge);
-// Expands every alias label of the slot, cleans it and clears the labels;
+// Expands one alias label at `atom`: marked digits, parenthesised groups
+// written out, then the atoms. A label whose written-out groups exceed
+// what the expansion holds stays as it is (the log says so); false then.
+bool ExpandAliasText(int16_t slot, int atom, const char* label);
+// Expands every alias label of the slot, cleans it and clears the labels
+// (a label too long to expand stays);
 // `cleared_flags` is what the alias atoms' flags become.
 void ExpandAliasLabels(int16_t slot, uint16_t cleared_flags);
 // Alias atoms of a sketch or transfer file hand their bonds to their first

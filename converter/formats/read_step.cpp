@@ -560,7 +560,7 @@ ReadOutcome ReadOne(FILE* in, uint16_t format) {
     case FY_TPL:
       return BufferFormat(in, QvxBufferIsBioCAD, QvxReadBioCAD, "File is not in BioCAD TPL format.",
                           {"TPL file too large.", "TPL file cut short: it ends inside the molecule.",
-                           "TPL file damaged: a bond names an atom the file does not have."});
+                           "TPL file damaged: a bond names an atom the file does not have, or one atom twice."});
     case FY_PCM:
       return BufferFormat(in, QvxBufferIsPCModel, QvxReadPCModel, "File is not in PCMODEL format.",
                           {"PCMODEL file too large.", "PCMODEL file cut short: it ends inside the molecule.",

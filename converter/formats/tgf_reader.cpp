@@ -176,6 +176,10 @@ int QvxReadTGF(FileBuffer* buffer, int16_t slot) {
             a->atom_code = kAliasAtomCode;
           } else if (code >= 0 && code <= 107) {
             a->atom_code = static_cast<uint16_t>(0x8000 | code);
+            // The free numbers 106 and 107 stand for R and X, as the
+            // writer and the sketch file write them.
+            if (code == 106) a->atom_code = kCodeR;
+            if (code == 107) a->atom_code = kCodeX;
           } else {
             h->atom_count = static_cast<uint16_t>(h->atom_count - 1);
             atom = 0;

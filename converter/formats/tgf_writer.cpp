@@ -6,6 +6,24 @@
 #include "converter/store/element_table.h"
 #include "converter/store/mol_store.h"
 
+namespace {
+// The pseudo atoms R and X have no element number; as in the sketch
+// file, they travel as the free numbers 106 and 107.
+constexpr int kTypeR = 106, kTypeX = 107;
+}  // namespace
+
+int QvxTGFAtomType(const AtomRec* atom) {
+  if (atom->atom_code == kCodeR) return kTypeR;
+  if (atom->atom_code == kCodeX) return kTypeX;
+  return atom->atom_code & 0x7FFF;
+}
+
+bool QvxTGFCarriesAtom(const AtomRec* atom) {
+  if (!(atom->atom_code & 0x8000)) return false;
+  int type = QvxTGFAtomType(atom);
+  return type >= 1 && type <= 107;
+}
+
 int QvxWriteTGF(int16_t slot, const char* path) {
   fyfmt::OutFile out;
   if (!out.Open(path, false)) return -1;
@@ -39,7 +57,7 @@ int QvxWriteTGF(int16_t slot, const char* path) {
         copy.atom_code = kCodeT;
         copy.mass = 0;
       }
-      out.Printf("$Atom_type: %d\n", copy.atom_code & 0x7FFF);
+      out.Printf("$Atom_type: %d\n", QvxTGFAtomType(&copy));
     }
     int charge = QvxGetCharge(&copy);
     if (charge) out.Printf("$Atom_chg: %d\n", charge + 16);

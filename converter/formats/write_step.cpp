@@ -115,6 +115,29 @@ void NoteAtomsWrittenAsCarbon() {
 }
 }  // namespace
 
+namespace {
+// TGF reads back element numbers and the pseudo atoms R and X only: the
+// log names each atom written that a reader of the file will not find
+// (a residue, M, G, an atom known by its label alone).
+void NoteAtomsTgfDoesNotCarry() {
+  std::string list;
+  int count = 0;
+  for (int i = 1; i <= QvxAtomCount(1); ++i) {
+    const AtomRec* a = QvxAtom(1, i);
+    if (a->atom_code == kCodeC || QvxTGFCarriesAtom(a)) continue;
+    if (++count > 12) continue;
+    char sym[sizeof a->label + 1] = {0};
+    if (a->atom_code & 0x8000) QvxElementSymbol(a, sym);
+    if (!sym[0]) std::memcpy(sym, a->label, sizeof a->label);
+    if (!sym[0]) std::strcpy(sym, "?");
+    list += (count > 1 ? ", " : "") + std::to_string(i) + " (" + sym + ")";
+  }
+  if (!count) return;
+  if (count > 12) list += ", ...";
+  FyLogNote("        No TGF atom type, not read back as written: atom%s %s", count > 1 ? "s" : "", list.c_str());
+}
+}  // namespace
+
 int FyWriteSlot() {
   ConversionState& st = FyState();
   bool collects = st.output_format == FY_SD || st.output_format == FY_SMM;
@@ -129,6 +152,7 @@ int FyWriteSlot() {
     if (!allowed) FyNoteWritten(collects ? st.collection : target);
     NoteLostUnknownConfigurations(st.output_format);
     if (st.output_format == FY_PCM) NoteAtomsWrittenAsCarbon();
+    if (st.output_format == FY_TGF) NoteAtomsTgfDoesNotCarry();
   }
   return ok;
 }

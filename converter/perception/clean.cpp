@@ -726,7 +726,10 @@ int QvxPlaceNextAtom(int16_t slot, int placed, int unplaced, int32_t out[2], int
   } else if (g_count == 1) {
     int n_atom = other_of(pb[0]);
     double theta = QvxPointBearing(pos_of(n_atom), p);
-    if (bond_type == kBondTriple) {
+    // An atom on a triple bond is linear: the chain goes on straight both
+    // when the bond being placed is the triple one and when it leads on
+    // from the far end of one (the substituent of C#C-R).
+    if (bond_type == kBondTriple || QvxBond(slot, pb[0])->bond_type == kBondTriple) {
       result = QvxPointAt(p, theta, 10000.0);
     } else {
       QvxPoint c1 = QvxPointAt(p, theta - kSixty, 10000.0);

@@ -22,6 +22,7 @@ constexpr uint16_t kCodeS = 0x8010;
 constexpr uint16_t kCodeD = 0x8068;
 constexpr uint16_t kCodeT = 0x8069;
 constexpr uint16_t kCodeR = 0x80C9;
+constexpr uint16_t kCodeX = 0x80CB;
 
 // Rows in table order, ended by a row of zeros.
 const ElementRow* QvxElementTableForTest();

@@ -1,5 +1,5 @@
 // Slot allocation, growth and record lookup. Requests that would need more
-// than 20 blocks, or record numbers beyond 16 bits, are refused.
+// than 20 blocks, or record numbers beyond 32766, are refused.
 #include "converter/store/mol_store.h"
 
 #include <cstring>
@@ -17,9 +17,11 @@ MolSlot* SlotOf(int16_t slot) {
 
 int PerBlock(uint16_t record_size) { return kBlockBytes / (record_size ? record_size : 1); }
 
+// Block ends are signed 16-bit and lie one past the last number a block
+// holds, so the numbers stop at 32766 (a compact slot could hold more).
 int MaxRecords(uint16_t record_size) {
   int n = kMaxBlocks * PerBlock(record_size) - 1;
-  return n > 32767 ? 32767 : n;
+  return n > 32766 ? 32766 : n;
 }
 
 template <typename Rec>

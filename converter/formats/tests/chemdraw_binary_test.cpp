@@ -289,6 +289,29 @@ TEST_F(ChemDrawBinaryTest, DocumentSkipsEmptyRecordsAndReadsLabels) {
   }
 }
 
+// Each display byte of a single bond: the picture it gives and whether it
+// is drawn from the bond's second atom.
+TEST_F(ChemDrawBinaryTest, DocumentDisplayBytesGivePicturesAndDirection) {
+  struct Case {
+    int display;
+    uint16_t stereo;
+    int atom1;
+  } cases[] = {{0, 0, 1}, {1, 0, 1}, {2, 1, 1}, {3, 10, 1}, {4, 4, 1},  {5, 4, 2},
+               {6, 7, 1}, {7, 3, 1}, {8, 3, 2}, {9, 6, 1}, {10, 0, 1}, {11, 0, 1}};
+  for (const Case& c : cases) {
+    Image d = Document('Y', {7, 7});
+    d.B(0).B(0);
+    d.W(1);
+    d.W(0).W(1).B(1).B(c.display);
+    d.W(0).W(0).W(0).W(0);
+    ASSERT_EQ(ReadCDR(d.bytes), 1) << c.display;
+    ASSERT_EQ(QvxBondCount(1), 1) << c.display;
+    EXPECT_EQ(QvxBond(1, 1)->bond_stereo, c.stereo) << c.display;
+    EXPECT_EQ(QvxBond(1, 1)->atom1, c.atom1) << c.display;
+    QvxMemFree(1);
+  }
+}
+
 TEST_F(ChemDrawBinaryTest, DocumentCaptionsSkipLabelBoxesAndMarkFormulaDigits) {
   auto make = [](int boxes) {
     Image d = Document('Y', {7});

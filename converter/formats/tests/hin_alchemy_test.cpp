@@ -62,6 +62,33 @@ TEST_F(HinAlchemyTest, HinWriterGivesEachFragmentItsBlock) {
   EXPECT_EQ(QvxBondCount(1), 2);
 }
 
+// A flat atom at the narrow end of a wedge is lifted to z +1, of a hash
+// to -1; the wide end, a wavy bond and an atom with its own z keep theirs.
+TEST_F(HinAlchemyTest, HinWriterLiftsTheNarrowEndOfAWedge) {
+  struct Case {
+    uint16_t stereo;
+    int32_t z2;
+    const char* z1_text;
+    const char* z2_text;
+  } cases[] = {{3, 0, "  0.0000", "  1.0000"},  {4, 0, "  0.0000", " -1.0000"},
+               {6, 0, "  0.0000", "  0.0000"},  {0, 0, "  0.0000", "  0.0000"},
+               {3, 5000, "  0.0000", "  0.5000"}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(QvxReadSmiles("CO", 1), 1);
+    QvxBond(1, 1)->bond_stereo = c.stereo;
+    QvxAtom(1, 2)->z = c.z2;
+    std::string path = File("w.hin");
+    ASSERT_EQ(QvxWriteHIN(1, path.c_str()), 0);
+    std::string text = FormatsTest::Read(path);
+    size_t c_line = text.find("atom   1 -  C ** -  0 "), o_line = text.find("atom   2 -  O ** -  0 ");
+    ASSERT_NE(c_line, std::string::npos) << text;
+    ASSERT_NE(o_line, std::string::npos) << text;
+    // x, y, z after the charge: eight columns each.
+    EXPECT_EQ(text.substr(c_line + 22 + 18, 8), c.z1_text) << c.stereo << "\n" << text;
+    EXPECT_EQ(text.substr(o_line + 22 + 18, 8), c.z2_text) << c.stereo << "\n" << text;
+  }
+}
+
 TEST_F(HinAlchemyTest, AlchemyTypesChargesAndBonds) {
   std::string text =
       "    5 ATOMS,     4 BONDS,     0 CHARGES\n"

@@ -1,5 +1,8 @@
 #include "converter/formats/mpg.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "converter/perception/alias_expansion.h"
 #include "converter/store/element_table.h"
 #include "converter/store/graphic_objects.h"
@@ -40,6 +43,17 @@ class MpgBytes {
     Put(r, 20, 0x0200);
     Put(r, 24, cx);
     Put(r, 26, cy);
+    s_ += r;
+    return *this;
+  }
+  MpgBytes& Brackets(int x1, int y1, int x2, int y2) {
+    std::string r(30, '\0');
+    Put(r, 0, 2);
+    Put(r, 12, x1);
+    Put(r, 14, y1);
+    Put(r, 16, x2);
+    Put(r, 18, y2);
+    Put(r, 20, 0x4010);
     s_ += r;
     return *this;
   }
@@ -152,6 +166,56 @@ TEST_F(MpgTest, OldListLayout) {
   ASSERT_EQ(ReadBytes(s), 1);
   ASSERT_EQ(QvxBondCount(1), 1);
   EXPECT_STREQ(QvxAtom(1, 2)->label, "\xe1");  // old code 1: 'a' with bit 7
+}
+
+// Bond ends less than 20 file units apart in x and in y (1000 store units)
+// are one atom.
+TEST_F(MpgTest, BondEndsMeetWithinTwentyUnits) {
+  struct Case {
+    int dx, dy, atoms;
+  } cases[] = {{0, 0, 3}, {19, 0, 3}, {0, 19, 3}, {19, 19, 3}, {-19, 0, 3},
+               {20, 0, 4}, {0, 20, 4}, {-20, 0, 4}, {0, -20, 4}};
+  for (const Case& c : cases) {
+    MpgBytes m;
+    m.Bond(0, 0, 100, 0).Bond(100 + c.dx, c.dy, 150, 80).End();
+    ASSERT_EQ(ReadBytes(m.str()), 1) << c.dx << "," << c.dy;
+    EXPECT_EQ(QvxAtomCount(1), c.atoms) << c.dx << "," << c.dy;
+  }
+}
+
+TEST_F(MpgTest, BracketPairsAreScaledLikeTheBondsTheyEnclose) {
+  MpgBytes m;
+  m.Bond(100, 100, 300, 100).Brackets(50, 50, 350, 150).End();
+  ASSERT_EQ(ReadBytes(m.str()), 1);
+  ASSERT_EQ(QvxBondCount(1), 1);
+  ASSERT_EQ(QvxGraphicCount(1), 1);
+  const uint8_t* o = QvxGraphic(1, 1);
+  ASSERT_EQ(o[0], kGraphicShape);
+  EXPECT_EQ(o[1], kShapeBrackets);
+  int32_t x1 = GobjGet32(o, gobj::kX1), x2 = GobjGet32(o, gobj::kX2);
+  int32_t y1 = GobjGet32(o, gobj::kY1), y2 = GobjGet32(o, gobj::kY2);
+  // 300 by 100 file units, 50 store units each, around the bond's atoms.
+  EXPECT_EQ(std::abs(x2 - x1), 15000);
+  EXPECT_EQ(std::abs(y2 - y1), 5000);
+  for (int i = 1; i <= 2; ++i) {
+    const AtomRec* a = QvxAtom(1, i);
+    EXPECT_GT(a->x, std::min(x1, x2)) << i;
+    EXPECT_LT(a->x, std::max(x1, x2)) << i;
+    EXPECT_GT(a->y, std::min(y1, y2)) << i;
+    EXPECT_LT(a->y, std::max(y1, y2)) << i;
+  }
+}
+
+TEST_F(MpgTest, GroupTooLongWrittenOutIsNotExpanded) {
+  QvxSetExpandAliases(1);
+  MpgBytes m;
+  m.Bond(0, 0, 100, 0).Text(100, 0, "(CH2)99CH3").End();
+  int read = ReadBytes(m.str());
+  QvxSetExpandAliases(0);
+  ASSERT_EQ(read, 1);
+  // Not a wrong chain: the labelled atom stays the one atom it was.
+  EXPECT_EQ(QvxAtomCount(1), 2);
+  EXPECT_EQ(QvxBondCount(1), 1);
 }
 
 TEST_F(MpgTest, WrittenCircleKeepsItsRadius) {

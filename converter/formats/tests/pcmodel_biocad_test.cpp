@@ -1,11 +1,13 @@
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "converter/formats/biocad.h"
 #include "converter/formats/format_detect.h"
 #include "converter/formats/format_table.h"
 #include "converter/formats/molfile.h"
 #include "converter/formats/pcmodel.h"
+#include "converter/formats/read_failure.h"
 #include "converter/formats/smiles.h"
 #include "converter/perception/connections.h"
 #include "converter/perception/hydrogens.h"
@@ -90,10 +92,48 @@ TEST_F(PcmodelBiocadTest, TplBondOrdersAndCounts) {
   EXPECT_EQ(QvxBond(1, 1)->bond_type, kBondSingle);
   EXPECT_EQ(QvxBond(1, 3)->bond_type, kBondDouble);
   EXPECT_EQ(QvxBond(1, 4)->bond_type, kBondTriple);
+  // Orders above 1.2 are aromatic: a ring of them comes back as benzene
+  // (three double bonds in its Kekule form), a ring of 1.2 as cyclohexane.
+  for (auto [order, doubles] : {std::pair{"1.25", 3}, std::pair{"1.2", 0}}) {
+    std::string ring = "BioCAD\n6 6\n";
+    const int x[6] = {0, 87, 87, 0, -87, -87}, y[6] = {100, 50, -50, -100, -50, 50};
+    for (int i = 0; i < 6; ++i) {
+      ring += std::to_string(i + 1) + " C 0 0 " + std::to_string(x[i]) + " " + std::to_string(y[i]) + " 0\n";
+    }
+    for (int i = 0; i < 6; ++i) {
+      ring += std::to_string(i + 1) + " " + order + " " + std::to_string(i + 1) + " " + std::to_string((i + 1) % 6 + 1) +
+              "\n";
+    }
+    ASSERT_EQ(ReadTpl(ring), 1) << order;
+    int found = 0;
+    for (int i = 1; i <= QvxBondCount(1); ++i) {
+      found += (QvxBond(1, i)->bond_type & (kBondDouble | kBondAromDouble)) != 0;
+    }
+    EXPECT_EQ(found, doubles) << order;
+  }
   // A title of digits is the counts line; the file then runs out of lines.
   EXPECT_EQ(ReadTpl("BioCAD\n123\n" + body), 0);
   EXPECT_EQ(ReadTpl("BioCAD\n2 1\n1 C 0 0 0 0 0\n2 C 0 0 0 0 0\n1 1.0 1 3\n"), 0);
   EXPECT_EQ(ReadTpl("not biocad\n1 0\n1 C\n"), -1);
+}
+
+// A bad last bond line is a cut only when the data ends inside it.
+TEST_F(PcmodelBiocadTest, TplLastBondLineCutOrDamaged) {
+  struct Case {
+    const char* last;
+    fyfmt::ReadFailure why;
+  } cases[] = {
+      {"1 1.0 1 1\n", fyfmt::ReadFailure::kDamaged},   // a whole line joining atom 1 to itself
+      {"1 1.0 1 3\n", fyfmt::ReadFailure::kDamaged},   // a whole line naming a missing atom
+      {"1 1.0 1", fyfmt::ReadFailure::kCutShort},       // its second atom missing
+      {"1 1.0 1 \n", fyfmt::ReadFailure::kCutShort},   // the same with a line end
+      {"1 1.0 1 1", fyfmt::ReadFailure::kCutShort},     // no line end: "1 1.0 1 12" cut
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadTpl(std::string("BioCAD\n2 1\n1 C 0 0 0 0 0\n2 C 0 0 100 0 0\n") + c.last), 0) << c.last;
+    EXPECT_EQ(fyfmt::LastReadFailure(), c.why) << c.last;
+  }
+  EXPECT_EQ(ReadTpl("BioCAD\n2 1\n1 C 0 0 0 0 0\n2 C 0 0 100 0 0\n1 1.0 1 2"), 1);
 }
 
 TEST_F(PcmodelBiocadTest, TplWriterAddsHydrogensAndTheFlatBlock) {
@@ -112,6 +152,38 @@ TEST_F(PcmodelBiocadTest, TplWriterAddsHydrogensAndTheFlatBlock) {
   ASSERT_EQ(ReadTpl(text), 1);
   EXPECT_EQ(QvxAtomCount(1), 3);
   EXPECT_EQ(QvxBondCount(1), 2);
+}
+
+// The flat block's mark code of a bond by its picture; a plain bond (code
+// 1) gets no line. Hydrogens sit 1000 units off their atom diagonally.
+TEST_F(PcmodelBiocadTest, TplFlatBlockMarkCodesAndHydrogenPlaces) {
+  struct Case {
+    uint16_t stereo;
+    const char* line;
+  } cases[] = {{1, "BOND 1   2   2\n"}, {3, "BOND 1   2   4\n"},  {4, "BOND 1   2   7\n"},
+               {6, "BOND 1   2   9\n"}, {7, "BOND 1   2   6\n"}, {10, "BOND 1   2   3\n"}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(QvxReadSmiles("CC", 1), 1);
+    QvxBond(1, 1)->bond_stereo = c.stereo;
+    std::string path = File("m.tpl");
+    ASSERT_EQ(QvxWriteBioCAD(1, path.c_str()), 0);
+    EXPECT_NE(Read(path).find(c.line), std::string::npos) << c.stereo << "\n" << Read(path);
+  }
+  ASSERT_EQ(QvxReadSmiles("CC", 1), 1);
+  ASSERT_EQ(QvxWriteBioCAD(1, File("m.tpl").c_str()), 0);
+  EXPECT_EQ(Read(File("m.tpl")).find("BOND "), std::string::npos);
+  // Ammonium written with its hydrogens: four places around the nitrogen
+  // (before the molecule is centred, so relative to it).
+  ASSERT_EQ(QvxReadSmiles("[NH4+]", 1), 1);
+  QvxAtom(1, 1)->x = 50000;
+  QvxAtom(1, 1)->y = 20000;
+  ASSERT_EQ(QvxWriteBioCAD(1, File("n.tpl").c_str()), 0);
+  ASSERT_EQ(QvxAtomCount(1), 5);
+  const int dx[4] = {1000, 1000, -1000, -1000}, dy[4] = {1000, -1000, 1000, -1000};
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(QvxAtom(1, k + 2)->x - QvxAtom(1, 1)->x, dx[k]) << k;
+    EXPECT_EQ(QvxAtom(1, k + 2)->y - QvxAtom(1, 1)->y, dy[k]) << k;
+  }
 }
 
 // The hydrogens written at a charged atom: a charge that lifts the valence
@@ -163,6 +235,38 @@ TEST_F(PcmodelBiocadTest, TplWriterHydrogensOnChargedAtoms) {
       if (other && QvxAtom(1, other)->atom_code == kCodeH) ++found;
     }
     EXPECT_EQ(found, c.hydrogens) << c.name;
+  }
+}
+
+// Hydrogens an atom holds as a count are written as atoms too: those of a
+// SMILES bracket, and those the reader folded in from hydrogen atoms.
+TEST_F(PcmodelBiocadTest, TplWriterWritesCountedHydrogens) {
+  struct Case {
+    const char* smiles;
+    int atom;
+    int hydrogens;
+  } cases[] = {
+      {"[NH4+]", 1, 4},     {"C[NH3+]", 2, 3},  {"[CH3]C", 1, 3}, {"[OH-]", 1, 1},
+      {"[nH]1cccc1", 1, 1}, {"OC[C@H](N)C", 3, 1}, {"[H]OC([H])([H])[H]", 2, 3},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(QvxReadSmiles(c.smiles, 1), 1) << c.smiles;
+    int heavy = 0;
+    for (int i = 1; i <= QvxAtomCount(1); ++i) heavy += QvxAtom(1, i)->atom_code != kCodeH;
+    std::string path = File("h.tpl");
+    ASSERT_EQ(QvxWriteBioCAD(1, path.c_str()), 0) << c.smiles;
+    QvxSetKeepHydrogens(1);
+    int read = ReadTpl(Read(path));
+    QvxSetKeepHydrogens(0);
+    ASSERT_EQ(read, 1) << c.smiles;
+    int found = 0;
+    for (int i = 1; i <= QvxBondCount(1); ++i) {
+      BondRec* b = QvxBond(1, i);
+      int other = b->atom1 == c.atom ? b->atom2 : b->atom2 == c.atom ? b->atom1 : 0;
+      if (other && QvxAtom(1, other)->atom_code == kCodeH) ++found;
+    }
+    EXPECT_EQ(found, c.hydrogens) << c.smiles;
+    EXPECT_GT(QvxAtomCount(1), heavy) << c.smiles;
   }
 }
 

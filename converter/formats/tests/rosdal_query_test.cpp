@@ -1,4 +1,5 @@
 #include <string>
+#include <utility>
 
 #include "converter/formats/format_detect.h"
 #include "converter/formats/format_table.h"
@@ -40,8 +41,11 @@ TEST_F(RosdalQueryTest, RosdalChainsRingsAndAttributes) {
   EXPECT_EQ(QvxAtom(1, 1)->x, 800);
   EXPECT_EQ(QvxAtom(1, 1)->y, 1600);
   EXPECT_EQ(QvxAtom(1, 2)->atom_flags, kAtomAlias);
-  ASSERT_EQ(QvxReadRosdal("1-(A)2.", 1), 1);
-  EXPECT_EQ(BondType(1, 2), 301);
+  // Wedge letters: A up (3), B down (4), U either (6).
+  for (auto [text, type] : {std::pair{"1-(A)2.", 301}, std::pair{"1-(B)2.", 401}, std::pair{"1-(U)2.", 601}}) {
+    ASSERT_EQ(QvxReadRosdal(text, 1), 1) << text;
+    EXPECT_EQ(BondType(1, 2), type) << text;
+  }
   // A descending chain is built downwards.
   ASSERT_EQ(QvxReadRosdal("4=-1.", 1), 1);
   EXPECT_EQ(QvxBondCount(1), 3);
@@ -56,6 +60,13 @@ TEST_F(RosdalQueryTest, RosdalWriterFrame) {
   std::string path = File("a.ros");
   ASSERT_EQ(QvxWriteRosdal(1, path.c_str()), 0);
   EXPECT_EQ(Read(path), "<BSD@<STR@ROSDAL=()1(X10,Y0),2O(X20,Y0),1-2.@>STR@>BSD");
+  // Wedges and charges written as they are read.
+  for (const char* text : {"1N(+1,X10,Y0),2(X20,Y0),1-(A)2.", "1O(-1,X10,Y0),2(X20,Y0),1-(B)2.",
+                           "1(X10,Y0),2(X20,Y0),1-(U)2."}) {
+    ASSERT_EQ(QvxReadRosdal(text, 1), 1) << text;
+    ASSERT_EQ(QvxWriteRosdal(1, path.c_str()), 0);
+    EXPECT_EQ(Read(path), std::string("<BSD@<STR@ROSDAL=()") + text + "@>STR@>BSD");
+  }
   std::string in = Write("r.ros", "1-2-3,2=4.");
   EXPECT_EQ(FyGuessFileFormat(in.c_str()), FY_ROS);
 }
@@ -91,6 +102,19 @@ TEST_F(RosdalQueryTest, QueryKeys) {
     EXPECT_EQ(QvxQueryKey(1, 1), c.query) << c.smiles;
     EXPECT_EQ(QvxQueryKey(1, 0), c.index) << c.smiles;
   }
+  // Every class with a count of its own, so that no two classes can trade
+  // elements unseen, and every ring size counted.
+  std::string smiles = "[Na].N.N.O.O.O.F.F.F.F.C#N.C=O";
+  const char* counted[] = {"S", "Cl", "P", "[SiH4]", "I", "Br", "B", "[SnH4]", "[PbH4]", "[SeH2]"};
+  for (int k = 0; k < 10; ++k) {
+    for (int n = 0; n < 5 + k; ++n) smiles += std::string(".") + counted[k];
+  }
+  smiles += ".C1CC1.C1CCC1.C1CCCC1.C1CCCCCC1.C1CCCCCCC1.C1CCCCCCCC1";
+  std::string index = "(X3X4X5X7X8X9X)(XAXBBBXCCCCXDDDDX";
+  for (int k = 0; k < 10; ++k) index += std::string(5 + k, static_cast<char>('E' + k)) + "X";
+  index += "OXPX)R1";
+  ASSERT_EQ(QvxReadSmiles(smiles.c_str(), 1), 1);
+  EXPECT_EQ(QvxQueryKey(1, 0), index);
   std::string path = File("k.qry");
   ASSERT_EQ(QvxReadSmiles("c1ccccc1", 1), 1);
   ASSERT_EQ(QvxWriteQueryKey(1, path.c_str(), 1), 0);

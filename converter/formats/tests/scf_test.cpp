@@ -6,6 +6,7 @@
 
 #include "converter/formats/format_detect.h"
 #include "converter/formats/format_table.h"
+#include "converter/formats/smiles.h"
 #include "converter/perception/alias_expansion.h"
 #include "converter/store/element_table.h"
 #include "converter/store/graphic_objects.h"
@@ -103,6 +104,55 @@ TEST_F(ScfTest, RoundTripKeepsAtomsBondsAndGraphics) {
   EXPECT_EQ(after.bonds, before.bonds) << text;
   EXPECT_EQ(after.graphics, before.graphics) << text;
   EXPECT_EQ(after.labels, before.labels) << text;
+}
+
+// The writer's numbers: 0.0018 drawing units per store unit plus 36, a
+// label 3 units left of its atom and 4.5 above (7 more per further
+// character when it extends to the left), a bond end 3500 store units short
+// of a label, and each bond kind's keywords and parameters.
+TEST_F(ScfTest, WrittenStatementsCarryTheDrawingNumbers) {
+  struct Case {
+    const char* smiles;
+    uint16_t stereo;
+    const char* atom;
+    const char* bond;
+  } cases[] = {
+      {"CO", 0, "atom 1 54.00 36.00 \"\\f0 \\s10 \\FN75 3 OH\" 51.00 40.50 ;\n",
+       "bond 0 1 NORMALBOND 42.30 36.00 47.70 36.00 1.00 0.00 0 ;\n"},
+      {"OC", 0, "atom 0 36.00 36.00 \"\\f0 \\s10 \\FN75 3 HO\" 26.00 40.50 ;\n",
+       "bond 0 1 NORMALBOND 42.30 36.00 47.70 36.00 1.00 0.00 0 ;\n"},
+      {"CC", 3, "atom 0 36.00 36.00 \"\\f0 \\s10 \\FN75 3 H3C\" 19.00 40.50 ;\n",
+       "bond 0 1 WEDGEBOND 42.30 36.00 47.70 36.00 3.00 3.00 1 ;\n"},
+      {"CC", 4, "", "bond 0 1 HWEDGEBOND 42.30 36.00 47.70 36.00 3.00 3.00 1 ;\n"},
+      {"CC", 1, "", "bond 0 1 DASHBOND 42.30 36.00 47.70 36.00 3.00 3.00 0 ;\n"},
+      {"CC", 6, "", "bond 0 1 ZIGZAGBOND 42.30 36.00 47.70 36.00 3.00 3.00 0 ;\n"},
+      {"CC", 7, "", "bond 0 1 BOLDBOND 42.30 36.00 47.70 36.00 3.00 3.00 0 ;\n"},
+      {"CC", 10, "", "bond 0 1 HASHBOND 42.30 36.00 47.70 36.00 3.00 3.00 0 ;\n"},
+      {"C=C", 0, "", "bond 0 1 DOUBLEBOND 42.30 36.00 47.70 36.00 3.00 0.00 0 ;\n"},
+      {"C#C", 0, "", "bond 0 1 TRIPLEBOND 42.30 36.00 47.70 36.00 3.00 0.00 0 ;\n"},
+      // Ring double bonds are drawn inside the ring, on the side it gives.
+      {"C1=CC=CC=C1", 0, "", " 2.25 2.25 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.smiles) + " " + std::to_string(c.stereo));
+    ASSERT_EQ(QvxReadSmiles(c.smiles, 1), 1);
+    // Two end atoms 10000 store units apart on one line, the first on the
+    // left: both labelled (a lone methyl shows its hydrogens).
+    if (QvxAtomCount(1) == 2) {
+      QvxAtom(1, 1)->x = 0;
+      QvxAtom(1, 1)->y = 0;
+      QvxAtom(1, 2)->x = 10000;
+      QvxAtom(1, 2)->y = 0;
+    }
+    QvxBond(1, 1)->bond_stereo = c.stereo;
+    std::string path = File("w.scf");
+    ASSERT_EQ(QvxWriteSCF(1, path.c_str()), 0);
+    std::string text = Read(path);
+    if (*c.atom) {
+      EXPECT_NE(text.find(c.atom), std::string::npos) << text;
+    }
+    EXPECT_NE(text.find(c.bond), std::string::npos) << text;
+  }
 }
 
 TEST_F(ScfTest, CutShortFilesAreRefusedNeverReadInPart) {

@@ -1,6 +1,7 @@
 #include "converter/formats/sketch_file.h"
 
 #include "converter/formats/format_table.h"
+#include "converter/formats/smiles.h"
 #include "converter/perception/connections.h"
 #include "converter/store/element_table.h"
 #include "converter/store/graphic_objects.h"
@@ -279,6 +280,25 @@ TEST_F(SketchTest, VersionFourRoundTrip) {
     int kind = o[0] == kGraphicShape ? o[0] * 256 + o[1] : o[0] * 256 + (kinds[n] & 0xFF);
     EXPECT_EQ(kind, kinds[n]);
   }
+}
+
+// The pseudo atoms R and X travel as 106 and 107 and come back as
+// themselves.
+TEST_F(SketchTest, PseudoAtomsRAndXRoundTrip) {
+  ASSERT_EQ(QvxReadSmiles("CCCC", 1), 1);
+  QvxAtom(1, 2)->atom_code = kCodeR;
+  QvxAtom(1, 4)->atom_code = kCodeX;
+  ASSERT_EQ(QvxWriteSketch(1, File("rx.skc").c_str(), 4), 0);
+  QvxMemFree(1);
+  ASSERT_EQ(ReadBytes(Read(File("rx.skc"))), 1);
+  ASSERT_EQ(QvxAtomCount(1), 4);
+  int r = 0, x = 0;
+  for (int i = 1; i <= 4; ++i) {
+    r += QvxAtom(1, i)->atom_code == kCodeR;
+    x += QvxAtom(1, i)->atom_code == kCodeX;
+  }
+  EXPECT_EQ(r, 1);
+  EXPECT_EQ(x, 1);
 }
 
 TEST_F(SketchTest, WriterRecords) {

@@ -43,6 +43,59 @@ TEST_F(TgfTest, AtomsBondsAndDroppedObjects) {
   EXPECT_EQ(QvxAtom(1, 2)->x - QvxAtom(1, 1)->x, 10000);
 }
 
+TEST_F(TgfTest, PseudoAtomsRAndXTravelAs106And107) {
+  std::string text =
+      "$Version: 1\n$Obj: atom\n$Atom_type: 106\n$Obj: atom\n$Atom_coords: 180 0\n$Atom_type: 107\n"
+      "$Obj: bond\n$Bond_atoms: 0 1\n$Endsketch:\n";
+  ASSERT_EQ(ReadText(text), 1);
+  ASSERT_EQ(QvxAtomCount(1), 2);
+  EXPECT_EQ(QvxAtom(1, 1)->atom_code, kCodeR);
+  EXPECT_EQ(QvxAtom(1, 2)->atom_code, kCodeX);
+  EXPECT_TRUE(QvxTGFCarriesAtom(QvxAtom(1, 1)));
+  ASSERT_EQ(QvxWriteTGF(1, File("rx.tgf").c_str()), 0);
+  std::string written = Read(File("rx.tgf"));
+  EXPECT_NE(written.find("$Atom_type: 106\n"), std::string::npos) << written;
+  EXPECT_NE(written.find("$Atom_type: 107\n"), std::string::npos) << written;
+  // A residue, the pseudo atom M and a label-only atom have no TGF type.
+  AtomRec other{};
+  for (uint16_t code : {uint16_t{0x8000 | 108}, uint16_t{0x8000 | 202}, uint16_t{0}}) {
+    other.atom_code = code;
+    EXPECT_FALSE(QvxTGFCarriesAtom(&other)) << code;
+  }
+}
+
+// Bond words and atom records the first test does not use; a second
+// bond names the third atom of the level by its object number.
+TEST_F(TgfTest, BondWordsMassDifferenceAndObjectNumbers) {
+  struct Case {
+    const char* words;
+    uint16_t type, stereo;
+  } cases[] = {{"$Bond_type: triple\n", kBondTriple, 0},
+               {"$Bond_type: aromatic\n", kBondAromSingle, 0},
+               {"$BOND_TYPE: DOUBLE\n$Bond_stereo_type: down\n", kBondDouble, 4},
+               {"$Bond_stereo_type: either\n", kBondSingle, 6},
+               {"$Bond_type: quadruple\n", kBondSingle, 0}};
+  for (const Case& c : cases) {
+    std::string text = std::string("$Version: 1\n$Obj: atom\n$Obj: atom\n$Atom_coords: 180 0\n") +
+                       "$Obj: bond\n$Bond_atoms: 0 1\n" + c.words + "$Endsketch:\n";
+    ASSERT_EQ(ReadText(text), 1) << c.words;
+    ASSERT_EQ(QvxBondCount(1), 1) << c.words;
+    EXPECT_EQ(QvxBond(1, 1)->bond_type, c.type) << c.words;
+    EXPECT_EQ(QvxBond(1, 1)->bond_stereo, c.stereo) << c.words;
+  }
+  // Mass difference 20 on carbon: 12 + 20 - 19 = 13.
+  ASSERT_EQ(ReadText("$Version: 1\n$Obj: atom\n$Atom_msdif: 20\n$Endsketch:\n"), 1);
+  EXPECT_EQ(QvxAtom(1, 1)->mass, 13);
+  std::string text =
+      "$Version: 1\n$Obj: atom\n$Obj: atom\n$Atom_coords: 180 0\n$Obj: atom\n$Atom_coords: 360 0\n$Atom_type: 7\n"
+      "$Obj: bond\n$Bond_atoms: 1 2\n$Endsketch:\n";
+  ASSERT_EQ(ReadText(text), 1);
+  ASSERT_EQ(QvxBondCount(1), 1);
+  const BondRec* b = QvxBond(1, 1);
+  EXPECT_EQ(QvxAtom(1, b->atom1)->atom_code, kCodeC);
+  EXPECT_EQ(QvxAtom(1, b->atom2)->atom_code, kCodeN);
+}
+
 TEST_F(TgfTest, SgroupEndsTheSweeps) {
   std::string text =
       "$Version: 1\n$Obj: atom\n$Obj: atom\n$Atom_coords: 180 0\n$Obj: bond\n$Bond_atoms: 0 1\n"

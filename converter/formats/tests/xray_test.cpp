@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr uint16_t kCodeP = 0x8000 | 15, kCodeCl = 0x8000 | 17;
+
 class XRayTest : public FormatsTest {
  protected:
   int ReadText(const std::string& text) {
@@ -50,6 +52,19 @@ TEST_F(XRayTest, DistanceRules) {
       {kCodeC, kCodeC, 154, 1}, {kCodeC, kCodeC, 165, 0}, {kCodeH, kCodeC, 109, 1},
       {kCodeC, kCodeH, 121, 0}, {kCodeH, kCodeH, 50, 0},  {kCodeO, kCodeN, 126, 2},
       {kCodeN, kCodeC, 131, 2}, {kCodeO, kCodeO, 148, 1},
+      // Each band's edges: a distance at the limit falls into the next band.
+      {kCodeC, kCodeC, 127, 4}, {kCodeC, kCodeC, 128, 2}, {kCodeC, kCodeC, 136, 2}, {kCodeC, kCodeC, 137, 8},
+      {kCodeC, kCodeC, 144, 8}, {kCodeC, kCodeC, 145, 1}, {kCodeC, kCodeC, 159, 1}, {kCodeC, kCodeC, 160, 0},
+      {kCodeN, kCodeC, 121, 4}, {kCodeC, kCodeN, 122, 2}, {kCodeC, kCodeN, 132, 1}, {kCodeC, kCodeN, 154, 1},
+      {kCodeC, kCodeN, 155, 0}, {kCodeO, kCodeC, 129, 2}, {kCodeC, kCodeO, 130, 1}, {kCodeC, kCodeO, 152, 1},
+      {kCodeC, kCodeO, 153, 0}, {kCodeN, kCodeN, 117, 4}, {kCodeN, kCodeN, 118, 2}, {kCodeN, kCodeN, 129, 2},
+      {kCodeN, kCodeN, 130, 1}, {kCodeN, kCodeN, 152, 1}, {kCodeN, kCodeN, 153, 0}, {kCodeN, kCodeO, 127, 1},
+      {kCodeN, kCodeO, 149, 1}, {kCodeO, kCodeN, 150, 0}, {kCodeO, kCodeO, 134, 2}, {kCodeO, kCodeO, 135, 1},
+      {kCodeO, kCodeO, 159, 1}, {kCodeO, kCodeO, 160, 0}, {kCodeH, kCodeO, 119, 1}, {kCodeO, kCodeH, 120, 0},
+      // Other partners by radius: S 102, Cl 99, P 110.
+      {kCodeH, kCodeS, 158, 1}, {kCodeS, kCodeH, 159, 0}, {kCodeC, kCodeS, 198, 1}, {kCodeS, kCodeC, 199, 0},
+      {kCodeN, kCodeCl, 193, 1}, {kCodeCl, kCodeN, 194, 0}, {kCodeO, kCodeP, 202, 1}, {kCodeP, kCodeO, 203, 0},
+      {kCodeS, kCodeCl, 220, 1}, {kCodeCl, kCodeS, 221, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(QvxXRayBondType(c.p, c.q, c.d), c.type) << c.p << " " << c.q << " " << c.d;
@@ -73,6 +88,19 @@ TEST_F(XRayTest, CubicCellGivesDistanceRuleBonds) {
   // The test wants angles of 45 to 135 degrees and four atom lines.
   EXPECT_EQ(ReadText("t\n10 10 10 30 90 90\nC1 0 0 0\nC2 .1 0 0\nC3 0 .1 0\nC4 0 0 .1\n"), -1);
   EXPECT_EQ(ReadText("t\n10 10 10 90 90 90\nC1 0 0 0\nC2 .1 0 0\nC3 0 .1 0\n"), -1);
+}
+
+// A cell of three lengths and three angles: each cosine goes with its own
+// axis (values worked out by hand from the cell formulas).
+TEST_F(XRayTest, ObliqueCellTakesEachAngleForItsAxis) {
+  std::string text =
+      "title\n10 12 14 80 100 70\n"
+      "C1 0.1 0.2 0.3\nC2 0.6 0.2 0.3\nC3 0.1 0.7 0.3\nC4 0.1 0.2 0.8\n";
+  ASSERT_EQ(ReadText(text), 1);
+  ASSERT_EQ(QvxAtomCount(1), 4);
+  EXPECT_NEAR(QvxAtom(1, 1)->x, 10915, 2);
+  EXPECT_NEAR(QvxAtom(1, 1)->y, 29846, 2);
+  EXPECT_NEAR(QvxAtom(1, 1)->z, 45529, 2);
 }
 
 TEST_F(XRayTest, SmallCellsGrowTheBondStoreAndLargeFilesAreRefused) {

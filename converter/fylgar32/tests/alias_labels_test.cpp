@@ -1,10 +1,12 @@
 // Alias labels of a molfile expanded into atoms when the program's settings
 // ask for it: condensed formulae with parenthesised groups, abbreviations and
-// the special symbols, seen in the SMILES the program writes.
+// the special symbols, seen in the SMILES the program writes. A label whose
+// groups written out exceed what the expansion holds stays a label.
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <cstdio>
+#include <utility>
 
 #include "program_runner.h"
 
@@ -43,6 +45,20 @@ TEST(AliasLabels, ExpandedIntoAtomsWhenTheSettingIsOn) {
     while (!smiles.empty() && std::isspace(static_cast<unsigned char>(smiles.back()))) smiles.pop_back();
     EXPECT_EQ(smiles, c.smiles);
   }
+}
+
+TEST(AliasLabels, ALabelTooLongWrittenOutStaysALabel) {
+  ProgramDir p;
+  p.Write(p.Prog("FY.CFG"), "EXPALIAS=1\n");
+  // Ninety-nine CH2 groups are 297 characters written out.
+  p.Write(p.Data("al.mol"), AliasMolfile("(CH2)99CH3"));
+  ASSERT_EQ(p.Run({"/I:MOL", "/O:SD", "/F:" + p.Data("al.mol")}), 0);
+  std::string sd = ProgramDir::Read(p.Data("al.SDF"));
+  EXPECT_EQ(MolfileCounts(sd), std::make_pair(2, 1)) << sd;
+  EXPECT_NE(sd.find("A    2\n(CH2)99CH3\n"), std::string::npos) << sd;
+  std::string log = ProgramDir::Read(p.Prog("fy.log"));
+  EXPECT_NE(log.find("Alias label too long to expand, kept as it is: atom 2 ((CH2)99CH3)"), std::string::npos)
+      << log;
 }
 
 }  // namespace

@@ -380,6 +380,18 @@ TEST_F(DdeServerProcess, RotationAndMirrorTurnTheWrittenMolecule) {
   ASSERT_EQ(turned.size(), 3u);
   EXPECT_NEAR(turned[1].first, turned[0].first, 0.01);
   EXPECT_LT(turned[1].second - turned[0].second, -0.9);
+  // Counter-clockwise (a negative angle) it points to +y; an angle outside
+  // -359..359 is not taken, and the bond keeps pointing to +x.
+  convert("[rot(-90)]");
+  auto back = AtomPositions(ProgramDir::Read(dir + "/e.MOL"));
+  ASSERT_EQ(back.size(), 3u);
+  EXPECT_NEAR(back[1].first, back[0].first, 0.01);
+  EXPECT_GT(back[1].second - back[0].second, 0.9);
+  convert("[rot(400)]");
+  auto kept = AtomPositions(ProgramDir::Read(dir + "/e.MOL"));
+  ASSERT_EQ(kept.size(), 3u);
+  EXPECT_GT(kept[1].first - kept[0].first, 0.9);
+  EXPECT_NEAR(kept[1].second, kept[0].second, 0.01);
   // Mirrored left to right it points to -x; the switches do not outlive
   // the command that set them.
   convert("[flip(H)]");

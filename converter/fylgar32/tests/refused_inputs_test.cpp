@@ -146,4 +146,14 @@ TEST(RefusedInputs, CutDrawingFormatsAreSaidToBeCutNotTooLarge) {
   }
 }
 
+// A whole file whose last line is bad was not cut: it is damaged.
+TEST(RefusedInputs, AWholeTplEndingInABondOfAnAtomToItselfIsDamaged) {
+  ProgramDir p;
+  p.Write(p.Data("self.tpl"), "BioCAD\n2 1\n1 C 0 0 0 0 0\n2 C 0 0 100 0 0\n1 1.0 1 1\n");
+  BatchRun r = RunBatch(p, "TPL", "MOL", p.Data("self.tpl"));
+  EXPECT_EQ(r.status, 1);
+  const std::string message = "TPL file damaged: a bond names an atom the file does not have, or one atom twice.";
+  EXPECT_NE(r.log.find(Refused(p, "self.tpl", message)), std::string::npos) << r.log;
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "converter/perception/connections.h"
@@ -102,10 +103,34 @@ TEST(Clean, HexaneIsAZigZag) {
 }
 
 TEST(Clean, TripleBondContinuesStraight) {
-  BuildMol(1, std::vector<uint16_t>(4, C), {{1, 2, 1}, {2, 3, 4}, {3, 4, 1}});
-  Perceive();
-  QvxClean(1, 0);
-  EXPECT_NEAR(Dist(1, 3), 20000, 3);
+  // Each case lists runs of three atoms that must lie on one line: both
+  // ends of a triple bond are linear, whichever of its bonds is placed
+  // first.
+  struct Case {
+    const char* name;
+    int atoms;
+    std::vector<TestBond> bonds;
+    std::vector<std::array<int, 3>> straight;
+  };
+  std::vector<TestBond> tolyl = Ring(1, 6, {2, 1});
+  tolyl.push_back({6, 7, 1});
+  tolyl.push_back({7, 8, 4});
+  tolyl.push_back({8, 9, 1});
+  const Case cases[] = {
+      {"but-2-yne", 4, {{1, 2, 1}, {2, 3, 4}, {3, 4, 1}}, {{1, 2, 3}, {2, 3, 4}}},
+      {"hex-3-yne", 6, {{1, 2, 1}, {2, 3, 1}, {3, 4, 4}, {4, 5, 1}, {5, 6, 1}}, {{2, 3, 4}, {3, 4, 5}}},
+      {"hexa-2,4-diyne", 6, {{1, 2, 1}, {2, 3, 4}, {3, 4, 1}, {4, 5, 4}, {5, 6, 1}},
+       {{1, 2, 3}, {2, 3, 4}, {3, 4, 5}, {4, 5, 6}}},
+      {"1-phenylpropyne", 9, tolyl, {{6, 7, 8}, {7, 8, 9}}},
+  };
+  for (const Case& c : cases) {
+    BuildMol(1, std::vector<uint16_t>(c.atoms, C), c.bonds);
+    Perceive();
+    QvxClean(1, 0);
+    for (const auto& run : c.straight) {
+      EXPECT_NEAR(Dist(run[0], run[2]), 20000, 3) << c.name << " " << run[0] << "-" << run[1] << "-" << run[2];
+    }
+  }
 }
 
 TEST(Clean, SecondFragmentStarts60000ToTheRight) {

@@ -50,6 +50,23 @@ TEST(MolStore, RequestsBeyondTwentyBlocksAreRefused) {
   EXPECT_EQ(QvxMemGrow(1, 0, 1), 0);
 }
 
+// A compact slot is limited by the 16-bit numbers, not by its blocks: at
+// the limit every record, the last ones too, has a place of its own, and
+// growing past it is refused.
+TEST(MolStore, CompactSlotAtTheNumberLimitFindsItsLastRecords) {
+  const int max = QvxMaxAtoms(2);
+  ASSERT_EQ(QvxMem(1, 2, max, 1), 1);
+  for (int n = 31990; n <= max; ++n) {
+    ASSERT_NE(QvxAtom(1, n), nullptr) << n;
+    QvxAtom(1, n)->x = n;
+  }
+  for (int n = 31990; n <= max; ++n) EXPECT_EQ(QvxAtom(1, n)->x, n) << n;
+  EXPECT_EQ(QvxAtom(1, max + 1), nullptr);
+  EXPECT_EQ(QvxMemGrow(1, 1, 0), 0);
+  EXPECT_EQ(QvxMem(1, 2, max + 1, 1), 0);
+  QvxMemFree(1);
+}
+
 TEST(MolStore, MemReleasesEverythingBeforeAllocating) {
   ASSERT_EQ(QvxMem(2, 1, 500, 500), 1);
   ASSERT_EQ(QvxGroupGrow(2, 3), 1);

@@ -172,6 +172,31 @@ TEST_F(Tables, ColumnOrientationPutsRecordsInColumns) {
   EXPECT_TRUE(progress);
 }
 
+// In column orientation without the label column, a field that no record
+// fills gives a sheet row without cells: the table is still written, that
+// row empty.
+TEST_F(Tables, ColumnOrientationKeepsARowThatNoRecordFills) {
+  for (auto& record : host.databases[1].records) record.erase(2);
+  std::string sar = DefinitionFile(0, 1);
+  {
+    CFieldTree tree(app);
+    ASSERT_EQ(tree.BuildFieldTree(), 1);
+    CTableDefinition d(app);
+    ASSERT_EQ(d.LoadDefinition(sar.c_str(), tree, 0), 1);
+    d.writeLabels = false;
+    ASSERT_EQ(d.SaveDefinition(sar.c_str()), 1);
+  }
+  std::string xls = Worksheet();
+  int32_t count = quadrel::WriteTableFromDefinition(app, -1, xls.c_str(), sar.c_str());
+  EXPECT_GT(count, 0) << "13001: " << quadrel::TheApp().lastMessageId;
+  int status = 0;
+  std::string cells = XlsCells(xls, &status);
+  ASSERT_EQ(status, 0) << cells;
+  EXPECT_NE(cells.find("0 0 number 101"), std::string::npos) << cells;
+  EXPECT_EQ(cells.find("1 0 text"), std::string::npos) << cells;
+  EXPECT_NE(cells.find("2 1 text '1 - 2.25'"), std::string::npos) << cells;
+}
+
 TEST_F(Tables, UnknownRecordCountLeavesOutTheTotal) {
   std::vector<std::string> status;
   host.extra = [&](XILArgs* r, int32_t number) {

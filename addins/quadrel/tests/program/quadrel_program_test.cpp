@@ -1704,6 +1704,43 @@ TEST_F(DefineInTheProgram, ExportAsksForTheWorksheetInFrontOfTheProgramAndTheNex
   EXPECT_EQ(pl::UnloadPLProgram("sarexport"), 1);
 }
 
+// The preference dialogs of 13003 and 13014 are owned by the program's
+// window and keep it disabled while they are up.
+TEST_F(DefineInTheProgram, ThePreferenceDialogsAreOwnedByTheProgram) {
+  StartDefine(
+      [](const std::string&) {
+        return "stack 4096\nxil QUADREL.DLL 13000 13018\nproc MAIN 0 0\n  reserve 16\n  ret 0\n"
+               "proc PREFS 7 1 result int 4\n  reserve 4\n  xcall 13003\n  ret 0\n"
+               "proc PREFS21 8 1 result int 4\n  reserve 4\n  xcall 13014\n  ret 0\n";
+      },
+      "sarprefs");
+  if (HasFatalFailure()) return;
+  VokaTestAgentEnable(true);
+  const struct {
+    const char* routine;
+    const char* title;
+  } dialogs[] = {{"PREFS", "SAR Table Preferences"}, {"PREFS21", "SAR Table 2.1 Preferences"}};
+  for (const auto& d : dialogs) {
+    HWND owner = 0;
+    bool ownerEnabled = true, shown = false;
+    VokaAgentWhenWindow("#32770", d.title, [&](HWND dlg) {
+      shown = true;
+      owner = GetWindow(dlg, GW_OWNER);
+      ownerEnabled = owner != 0 && IsWindowEnabled(owner) != 0;
+      PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+    });
+    Run(d.routine);
+    EXPECT_TRUE(shown) << d.title;
+    EXPECT_NE(owner, static_cast<HWND>(0)) << d.title;
+    EXPECT_FALSE(ownerEnabled) << d.title;
+  }
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  VokaAgentReset();
+  VokaTestAgentEnable(false);
+  DSPopDB();
+  EXPECT_EQ(pl::UnloadPLProgram("sarprefs"), 1);
+}
+
 // The R-group fields that the core adds to the Define dialog's list carry
 // labels made from their names: added as columns and listed by label,
 // they read "R1 fmla" and "unmapped groups", the substituent picture "R1".

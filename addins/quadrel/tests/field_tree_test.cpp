@@ -251,6 +251,29 @@ TEST_F(FieldTree, ReactionFieldsAreLaidOutInTheTableFrame) {
   EXPECT_EQ(units, 3);
 }
 
+// The default width and height of a database field follow its type; a
+// text field keeps the host's width, a type without defaults its width and
+// no height.
+TEST_F(FieldTree, TypeDefaultsOfWidthAndHeight) {
+  struct Case {
+    int32_t type;
+    int32_t width, height;
+  } cases[] = {{1, 30, 128}, {2, 20, 128}, {3, 8, 128},  {4, 8, 128},   {5, 8, 128},  {6, 8, 128},
+               {9, 25, 720}, {10, 50, 1080}, {11, 15, 128}, {15, 50, 1080}, {7, 30, 0}};
+  auto& f = host.databases[1].fields;
+  f.clear();
+  const int32_t n = static_cast<int32_t>(sizeof cases / sizeof cases[0]);
+  f[0] = FakeField{"Record", 8, 0, -1, -1, 1};
+  for (int32_t i = 0; i < n; ++i)
+    f[i + 1] = FakeField{"F" + std::to_string(i + 1), cases[i].type, 30, 0, i + 1 < n ? i + 2 : -1, -1};
+  CFieldTree tree(app);
+  ASSERT_EQ(tree.BuildFieldTree(), 1);
+  for (int32_t i = 0; i < n; ++i) {
+    EXPECT_EQ(tree.GetFieldWidth(i + 1), cases[i].width) << "type " << cases[i].type;
+    EXPECT_EQ(tree.GetFieldHeight(i + 1), cases[i].height) << "type " << cases[i].type;
+  }
+}
+
 TEST(DateSerials, TableOfDates) {
   struct Case {
     const char* text;

@@ -223,11 +223,10 @@ int32_t CFieldTree::GetFieldRxnValue(int32_t field, int32_t* rxn, const char* fa
                : 0;
   if (n->implementation != kImplHost) return 0;
   if (!app_.GetFieldRxn(app_.homeDb, field, rxn) || *rxn == 0) return 0;
-  if (face != nullptr && face[0] != '\0') app_.SetDefaultMolFont(face, size, style);
-  int32_t units = app_.GetUnits();
-  app_.SetUnits(1);
-  app_.LayoutRxn(*rxn, true, bondLength);
-  app_.SetUnits(units);
+  // Laid out in the table's own frame, never in whatever window the host
+  // has current.
+  LayoutReaction(*rxn, face != nullptr && face[0] != '\0' ? face : nullptr, size, style, bondLength,
+                 kReactionLayoutRight, kReactionLayoutBottom);
   return 1;
 }
 

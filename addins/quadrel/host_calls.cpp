@@ -159,10 +159,6 @@ int32_t CQuadrelHost::GetAtomTypeFromSymbol(const char* symbol) {
   return host::GetAtomTypeFromSymbol(hostCallback, symbol);
 }
 
-void CQuadrelHost::LayoutRxn(int32_t rxn, bool standardBonds, double bondLength) {
-  host::LayoutRxn(hostCallback, rxn, standardBonds, bondLength, 0.0, 0.0, 0.0, 0.0);
-}
-
 void CQuadrelHost::LayoutMol(int32_t mol, double bondLength) {
   host::LayoutMol(hostCallback, mol, bondLength);
 }

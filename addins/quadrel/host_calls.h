@@ -58,7 +58,6 @@ class CQuadrelHost : public CXILAddInApp {
   bool GetMolChiral(int32_t mol);
   void SetMolChiral(int32_t mol, bool chiral);
   int32_t GetAtomTypeFromSymbol(const char* symbol);
-  void LayoutRxn(int32_t rxn, bool standardBonds, double bondLength);
   void LayoutMol(int32_t mol, double bondLength);
   void SetDefaultMolFont(const char* face, int32_t size, int32_t style);
 

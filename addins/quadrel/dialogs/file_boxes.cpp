@@ -5,6 +5,7 @@
 #include "addins/quadrel/dialogs/file_boxes.h"
 
 #include "platform/common_dialogs.h"
+#include "platform/windows.h"
 
 #include <cctype>
 #include <cstring>
@@ -58,7 +59,10 @@ void SetUp(Box& b, const char* title, const char* initialDir, const char* defaul
   b.filter = DialogFilter(f);
   if (initialName != nullptr) std::strncpy(b.path, initialName, sizeof b.path - 1);
   b.ofn.lStructSize = sizeof b.ofn;
-  b.ofn.hwndOwner = 0;
+  // Owned by the window the user works in (the program's frame, or the
+  // dialog that asked): an unowned box would leave that window usable
+  // and could open behind it.
+  b.ofn.hwndOwner = GetActiveWindow();
   b.ofn.lpstrFilter = b.filter.data();
   b.ofn.nFilterIndex = DWORD(PreselectedFileType(f, pattern));
   b.ofn.lpstrFile = b.path;

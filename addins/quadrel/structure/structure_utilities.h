@@ -20,6 +20,9 @@ int32_t CopyWholeSketch(int32_t sketch);
 void SetHydrogenDisplay(int32_t sketch, int32_t mode, bool clear);
 void LayoutMolecule(int32_t structure, const char* face, int32_t size, int32_t style, double bondLength,
                     int32_t hydrogenMode, bool removeChiral, bool clear);
+// The frame every table cell's reaction is laid out in (unit mode 1).
+inline constexpr double kReactionLayoutRight = 20.0;
+inline constexpr double kReactionLayoutBottom = 2.0;
 void LayoutReaction(int32_t reaction, const char* face, int32_t size, int32_t style, double bondLength,
                     double right, double bottom);
 // The add-ins' valence (AtomValence) less the bond-order sum.

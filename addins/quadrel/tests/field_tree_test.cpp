@@ -3,6 +3,7 @@
 #include "addins/quadrel/field_tree.h"
 #include "addins/quadrel/table_definition.h"
 #include "addins/quadrel/tests/fake_host.h"
+#include "addins/quadrel/structure/host_calls_seam.h"
 
 #include "platform/modules.h"
 #include "platform/profile.h"
@@ -206,6 +207,71 @@ TEST_F(FieldTree, SubstituentReactionFieldsUseTheirReader) {
   EXPECT_EQ(tree.GetFieldRxnValue(table, &rxn, "Arial", 80, 0, 0.4), 0);
   EXPECT_EQ(rxn, 0);
   quadrel::SetSubstituentReaders(saved);
+}
+
+// A reaction field of the database is laid out in unit mode 1 in the
+// table's frame (20 by 2), with the column's font, whatever window the host
+// has current; the caller's unit mode comes back.
+TEST_F(FieldTree, ReactionFieldsAreLaidOutInTheTableFrame) {
+  host.databases[1].fields[8].sibling = 9;
+  host.databases[1].fields[9] = FakeField{"Scheme", 10, 0, 0, -1, -1};
+  host.databases[1].records = {{{9, "rxn"}}};
+  host.cursorIndex = 1;
+  CFieldTree tree(app);
+  ASSERT_EQ(tree.BuildFieldTree(), 1);
+  int32_t units = 3, unitsAtLayout = -1;
+  double right = -1, bottom = -1;
+  std::string font;
+  host.extra = [&](XILArgs* r, int32_t number) {
+    switch (number) {
+      case 9050:
+        *static_cast<int32_t*>(r->args[1]) = 55;
+        *static_cast<uint8_t*>(r->result) = 1;
+        return true;
+      case 4000: units = *static_cast<int32_t*>(r->args[0]); return true;
+      case 4001: *static_cast<int32_t*>(r->result) = units; return true;
+      case 8067: font = static_cast<const char*>(r->args[0]); return true;
+      case 5090:
+        unitsAtLayout = units;
+        right = *static_cast<double*>(r->args[5]);
+        bottom = *static_cast<double*>(r->args[6]);
+        return true;
+      default: return false;
+    }
+  };
+  quadrel::SetPendingHostCallback(FakeHost::Callback);
+  int32_t rxn = 0;
+  EXPECT_EQ(tree.GetFieldRxnValue(9, &rxn, "Arial", 80, 0, 0.25), 1);
+  quadrel::SetPendingHostCallback(nullptr);
+  EXPECT_EQ(rxn, 55);
+  EXPECT_EQ(font, "Arial");
+  EXPECT_EQ(unitsAtLayout, 1);
+  EXPECT_DOUBLE_EQ(right, 20.0);
+  EXPECT_DOUBLE_EQ(bottom, 2.0);
+  EXPECT_EQ(units, 3);
+}
+
+// The default width and height of a database field follow its type; a
+// text field keeps the host's width, a type without defaults its width and
+// no height.
+TEST_F(FieldTree, TypeDefaultsOfWidthAndHeight) {
+  struct Case {
+    int32_t type;
+    int32_t width, height;
+  } cases[] = {{1, 30, 128}, {2, 20, 128}, {3, 8, 128},  {4, 8, 128},   {5, 8, 128},  {6, 8, 128},
+               {9, 25, 720}, {10, 50, 1080}, {11, 15, 128}, {15, 50, 1080}, {7, 30, 0}};
+  auto& f = host.databases[1].fields;
+  f.clear();
+  const int32_t n = static_cast<int32_t>(sizeof cases / sizeof cases[0]);
+  f[0] = FakeField{"Record", 8, 0, -1, -1, 1};
+  for (int32_t i = 0; i < n; ++i)
+    f[i + 1] = FakeField{"F" + std::to_string(i + 1), cases[i].type, 30, 0, i + 1 < n ? i + 2 : -1, -1};
+  CFieldTree tree(app);
+  ASSERT_EQ(tree.BuildFieldTree(), 1);
+  for (int32_t i = 0; i < n; ++i) {
+    EXPECT_EQ(tree.GetFieldWidth(i + 1), cases[i].width) << "type " << cases[i].type;
+    EXPECT_EQ(tree.GetFieldHeight(i + 1), cases[i].height) << "type " << cases[i].type;
+  }
 }
 
 TEST(DateSerials, TableOfDates) {

@@ -138,8 +138,6 @@ TEST_F(HostCalls, SharedCallsGoThroughTheCallerOwnCallback) {
       {5002, [](CQuadrelApp& a) { a.DeleteMol(7); }, [] { quadrel::DeleteMol(7); }},
       {5012, [](CQuadrelApp& a) { a.SetMolChiral(7, false); }, [] { quadrel::SetMolChiral(7, false); }},
       {5029, [](CQuadrelApp& a) { a.GetAtomTypeFromSymbol("X"); }, [] { quadrel::GetAtomTypeFromSymbol("X"); }},
-      {5090, [](CQuadrelApp& a) { a.LayoutRxn(7, true, 0.4); },
-       [] { quadrel::LayoutRxn(7, true, 0.4, 0, 0, 0, 0); }},
       {5092, [](CQuadrelApp& a) { a.LayoutMol(7, 0.4); }, [] { quadrel::LayoutMol(7, 0.4); }},
       {8067, [](CQuadrelApp& a) { a.SetDefaultMolFont("Arial", 80, 0); },
        [] { quadrel::SetDefaultMolFont("Arial", 80, 0); }},

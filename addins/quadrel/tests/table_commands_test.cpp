@@ -4,9 +4,11 @@
 #include "addins/quadrel/field_tree.h"
 #include "addins/quadrel/table_commands.h"
 #include "addins/quadrel/table_definition.h"
+#include "addins/quadrel/table_writer.h"
 #include "addins/quadrel/structure/host_calls_seam.h"
 #include "addins/quadrel/tests/fake_host.h"
 #include "addins/quadrel/tests/xls_cells.h"
+#include "addins/quadrel/worksheet/excel_sheet_writer.h"
 
 #include "addins/common/file_utilities.h"
 #include "platform/files.h"
@@ -35,6 +37,21 @@ std::string FileBytes(const std::string& path) {
   while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.append(chunk, n);
   std::fclose(f);
   return bytes;
+}
+
+// The height in twips that the sheet's ROW record of `row` holds; -1
+// without one.
+int RowHeightTwips(const std::string& bytes, uint16_t row) {
+  for (size_t at = 0; at + 4 <= bytes.size();) {
+    uint16_t number = static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8;
+    uint16_t length = static_cast<uint8_t>(bytes[at + 2]) | static_cast<uint8_t>(bytes[at + 3]) << 8;
+    if (number == 0x208 && length >= 8 && at + 12 <= bytes.size()) {
+      uint16_t r = static_cast<uint8_t>(bytes[at + 4]) | static_cast<uint8_t>(bytes[at + 5]) << 8;
+      if (r == row) return static_cast<uint8_t>(bytes[at + 10]) | static_cast<uint8_t>(bytes[at + 11]) << 8;
+    }
+    at += 4 + length;
+  }
+  return -1;
 }
 
 class Tables : public ::testing::Test {
@@ -170,6 +187,90 @@ TEST_F(Tables, ColumnOrientationPutsRecordsInColumns) {
   for (const std::string& line : status)
     if (line == "Writing <Record> 2 of 3, spreadsheet column 2") progress = true;
   EXPECT_TRUE(progress);
+}
+
+// In column orientation without the label column, a field that no record
+// fills gives a sheet row without cells: the table is still written, that
+// row empty.
+TEST_F(Tables, ColumnOrientationKeepsARowThatNoRecordFills) {
+  for (auto& record : host.databases[1].records) record.erase(2);
+  std::string sar = DefinitionFile(0, 1);
+  {
+    CFieldTree tree(app);
+    ASSERT_EQ(tree.BuildFieldTree(), 1);
+    CTableDefinition d(app);
+    ASSERT_EQ(d.LoadDefinition(sar.c_str(), tree, 0), 1);
+    d.writeLabels = false;
+    ASSERT_EQ(d.SaveDefinition(sar.c_str()), 1);
+  }
+  std::string xls = Worksheet();
+  int32_t count = quadrel::WriteTableFromDefinition(app, -1, xls.c_str(), sar.c_str());
+  EXPECT_GT(count, 0) << "13001: " << quadrel::TheApp().lastMessageId;
+  int status = 0;
+  std::string cells = XlsCells(xls, &status);
+  ASSERT_EQ(status, 0) << cells;
+  EXPECT_NE(cells.find("0 0 number 101"), std::string::npos) << cells;
+  EXPECT_EQ(cells.find("1 0 text"), std::string::npos) << cells;
+  EXPECT_NE(cells.find("2 1 text '1 - 2.25'"), std::string::npos) << cells;
+}
+
+// The label row is 1.3 times the label font high (truncated), the record
+// rows of text keep the sheet's 128 tenths of a point.
+TEST_F(Tables, TheLabelRowFollowsTheLabelFont) {
+  std::string sar = DefinitionFile();
+  {
+    CFieldTree tree(app);
+    ASSERT_EQ(tree.BuildFieldTree(), 1);
+    CTableDefinition d(app);
+    ASSERT_EQ(d.LoadDefinition(sar.c_str(), tree, 0), 1);
+    d.labelFontSize = 205;
+    ASSERT_EQ(d.SaveDefinition(sar.c_str()), 1);
+  }
+  std::string xls = Worksheet();
+  ASSERT_EQ(quadrel::WriteTableFromDefinition(app, -1, xls.c_str(), sar.c_str()), 3);
+  std::string bytes = FileBytes(xls);
+  EXPECT_EQ(RowHeightTwips(bytes, 0), 266 * 2);
+  EXPECT_EQ(RowHeightTwips(bytes, 1), 128 * 2);
+}
+
+// A picture placed by the engine (the core structure, the footnotes'
+// substituents) sets its row's height by the row format: its own height,
+// at most 409 points (variable) or the definition's row height (with a
+// maximum); a fixed row keeps the fixed height.
+TEST_F(Tables, PlacedPicturesSizeTheirRowByTheRowFormat) {
+  struct Case {
+    uint16_t rowFormat;
+    int32_t rowHeight;
+    double pictureHeight;
+    int expected;  // tenths of a point
+  } cases[] = {
+      {0, 1000, 6000, 4090}, {0, 1000, 3000, 3000}, {1, 1000, 3000, 1000}, {1, 5000, 3000, 3000}, {2, 700, 3000, 700},
+  };
+  std::vector<uint8_t> picture(16 + 64, 0x11);
+  picture[0] = 8;
+  for (const Case& c : cases) {
+    CFieldTree tree(app);
+    ASSERT_EQ(tree.BuildFieldTree(), 1);
+    CTableDefinition d(app);
+    d.rowFormat = c.rowFormat;
+    d.rowHeight = c.rowHeight;
+    d.writeLabels = false;
+    d.writeQuery = false;  // row 0 is then an ordinary row
+    d.AddColumn(0, quadrel::ColumnFromField(1, tree, app.ProfileName()));
+    std::string xls = Worksheet();
+    quadrel::CExcelSheetWriter writer(quadrel::MakeSheetLayout(d, tree, false), xls);
+    quadrel::CTableEngine engine(app, writer, tree, d, -2);
+    quadrel_test::ServePictures(host, picture, 720, c.pictureHeight);
+    quadrel::SetPendingHostCallback(FakeHost::Callback);
+    ASSERT_EQ(writer.OpenSheet(), 1);
+    writer.BeginRow(0);
+    EXPECT_TRUE(engine.PlacePicture(9, 0, 0, false));
+    writer.EndRow(0);
+    EXPECT_EQ(writer.CloseSheet(), 1);
+    quadrel::SetPendingHostCallback(nullptr);
+    EXPECT_EQ(RowHeightTwips(FileBytes(xls), 0), c.expected * 2)
+        << "row format " << c.rowFormat << ", picture " << c.pictureHeight;
+  }
 }
 
 TEST_F(Tables, UnknownRecordCountLeavesOutTheTotal) {

@@ -3,6 +3,7 @@
 #include "addins/quadrel/field_tree.h"
 #include "addins/quadrel/table_definition.h"
 #include "addins/quadrel/tests/fake_host.h"
+#include "addins/quadrel/dialogs/preferences/profile_keys.h"
 
 #include "addins/common/file_utilities.h"
 #include "platform/files.h"
@@ -347,6 +348,32 @@ TEST_F(Definitions, OccupiedKeyIsReplaced) {
   EXPECT_EQ(d.FieldColumnCount(1), -1);
   EXPECT_EQ(d.FieldColumnKey(2, 0), 0);
   EXPECT_EQ(d.MoveColumn(0, 5), 0);
+}
+
+// A new column takes the defaults the Preferences dialog keeps: each key
+// written where that dialog writes it reaches the columns made from fields.
+TEST_F(Definitions, NewColumnsTakeThePreferencesDialogsDefaults) {
+  const char* profile = app.ProfileName();
+  const struct {
+    const char* key;
+    const char* value;
+  } keys[] = {{"DefaultRepeatData", "0"}, {"DefaultFontSize", "140"},       {"DefaultFontStyle", "2"},
+              {"DefaultFontFace", "Courier"}, {"DefaultRangeFormat", "1"}, {"DefaultStdBondLength", "360"}};
+  for (const auto& k : keys) {
+    const quadrel::ProfileKey* key = quadrel::FindProfileKey(k.key);
+    ASSERT_NE(key, nullptr) << k.key;
+    WritePrivateProfileString(key->section, k.key, k.value, profile);
+  }
+  CColumn range = quadrel::ColumnFromField(3, *tree, profile);
+  CColumn fresh = quadrel::NewColumn(profile);
+  for (const auto& k : keys) WritePrivateProfileString(quadrel::FindProfileKey(k.key)->section, k.key, nullptr, profile);
+  EXPECT_FALSE(range.repeat);
+  EXPECT_EQ(range.fontSize, 140);
+  EXPECT_EQ(range.fontStyle, 2);
+  EXPECT_EQ(range.fontFace, "Courier");
+  EXPECT_EQ(range.rangeFormat, 1);
+  EXPECT_DOUBLE_EQ(fresh.stdBondLength, 0.5);
+  EXPECT_EQ(fresh.fontFace, "Courier");
 }
 
 }  // namespace

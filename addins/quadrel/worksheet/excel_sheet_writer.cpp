@@ -505,6 +505,10 @@ int32_t CExcelSheetWriter::AssembleSheet() {
       Fail(kMsgDiskFull, true);
       return 0;
     }
+    // A row that no cell was written to (a field no record fills, without
+    // the label column) stays empty; only a part that was written and
+    // cannot be read back is a fault.
+    if (!HasRowPart(r)) continue;
     int32_t size = 0;
     FILE* part = OpenRowPart(r, true, &size);
     if (!part || size <= 0) {

@@ -62,6 +62,8 @@ class CSheetWriter {
   // and opened for appending.
   FILE* OpenRowPart(uint16_t row, bool reading, int32_t* size);
   void CloseRowPart(uint16_t row);
+  // Whether any record was written to the row's part.
+  bool HasRowPart(uint16_t row) const { return rowParts_.count(row) != 0; }
 
   SheetLayout& layout() { return layout_; }
   const SheetLayout& layout() const { return layout_; }

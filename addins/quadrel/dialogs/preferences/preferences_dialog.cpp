@@ -149,7 +149,9 @@ CPreferencesDlg::CPreferencesDlg(CQuadrelApp& app, bool full) : app_(app), full_
 
 INT_PTR CPreferencesDlg::DoModal() {
   UINT id = static_cast<UINT>((full_ ? 1004 : 1011) + app_.dialogOffset);
-  INT_PTR r = DialogBoxParamA(app_.Module(), MAKEINTRESOURCE(id), 0, StaticProc, reinterpret_cast<LPARAM>(this));
+  // Owned by the host's window the call came from, which it keeps disabled.
+  INT_PTR r = DialogBoxParamA(app_.Module(), MAKEINTRESOURCE(id), app_.mainWindow, StaticProc,
+                              reinterpret_cast<LPARAM>(this));
   return r == IDOK ? IDOK : IDCANCEL;
 }
 

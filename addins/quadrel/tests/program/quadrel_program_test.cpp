@@ -1644,6 +1644,103 @@ TEST_F(DefineInTheProgram, TheRgroupCorePageImportsAMolfileCore) {
 }
 
 
+// 13002 to its end as the user goes through it: Export in the Define
+// dialog, then the Save SAR Table box, which is owned by the program's
+// window and keeps it disabled while it is up; the worksheet holds the
+// label row and one row per hit, the command counts both and hands back
+// the file type (and the path). The next 13002 on the database starts from
+// the table written last.
+TEST_F(DefineInTheProgram, ExportAsksForTheWorksheetInFrontOfTheProgramAndTheNextDefineStartsFromIt) {
+  StartDefine(
+      [](const std::string&) {
+        return "stack 4096\nxil QUADREL.DLL 13000 13018\nproc MAIN 0 0\n  reserve 300\n  ret 0\n" + DefineProc(-1) +
+               "proc FORMAT 6 1 result int 4\n  reserve 4\n  loadi 1 270\n  storei 0 -19\n  ret 0\n";
+      },
+      "sarexport");
+  if (HasFatalFailure()) return;
+  const std::string xls = Doc("export.xls");
+  VokaTestAgentEnable(true);
+  int added = -1;
+  VokaAgentWhenWindow("#32770", "Define Structure-Activity Table", [&](HWND dlg) {
+    if (HWND addAll = DefinePageItem(dlg, 156)) SendMessageA(addAll, BM_CLICK, 0, 0);
+    if (HWND columns = DefinePageItem(dlg, 201)) added = static_cast<int>(SendMessageA(columns, LB_GETCOUNT, 0, 0));
+    PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+  });
+  HWND owner = 0;
+  bool ownerEnabled = true;
+  VokaAgentWhenWindow("#32770", "Save SAR Table", [&](HWND box) {
+    owner = GetWindow(box, GW_OWNER);
+    ownerEnabled = owner != 0 && IsWindowEnabled(owner) != 0;
+    SetDlgItemTextA(box, edt1, xls.c_str());
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+  });
+  int32_t rows = Run("DEFINE");
+  EXPECT_GT(added, 0);
+  EXPECT_NE(owner, static_cast<HWND>(0)) << "the box has no owner";
+  EXPECT_FALSE(ownerEnabled) << "the program stays usable under the box";
+  EXPECT_EQ(Run("FORMAT"), 1);
+  int status = 0;
+  std::string cells = XlsCells(xls, &status);
+  EXPECT_EQ(status, 0) << cells;
+  // The label row and the hits (below a core row when an earlier test left
+  // the add-in a core): the count is the sheet's rows.
+  int sheetRows = -1;
+  std::sscanf(cells.c_str(), "biff %*d sheets %*d rows %d", &sheetRows);
+  EXPECT_GE(sheetRows, kHits + 1) << cells;
+  EXPECT_EQ(rows, sheetRows) << cells;
+
+  int restored = -1;
+  VokaAgentWhenWindow("#32770", "Define Structure-Activity Table", [&](HWND dlg) {
+    if (HWND columns = DefinePageItem(dlg, 201)) restored = static_cast<int>(SendMessageA(columns, LB_GETCOUNT, 0, 0));
+    PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(Run("DEFINE"), 0);
+  EXPECT_EQ(restored, added);
+  EXPECT_EQ(Run("FORMAT"), 0);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  VokaAgentReset();
+  VokaTestAgentEnable(false);
+  DSPopDB();
+  EXPECT_EQ(pl::UnloadPLProgram("sarexport"), 1);
+}
+
+// The preference dialogs of 13003 and 13014 are owned by the program's
+// window and keep it disabled while they are up.
+TEST_F(DefineInTheProgram, ThePreferenceDialogsAreOwnedByTheProgram) {
+  StartDefine(
+      [](const std::string&) {
+        return "stack 4096\nxil QUADREL.DLL 13000 13018\nproc MAIN 0 0\n  reserve 16\n  ret 0\n"
+               "proc PREFS 7 1 result int 4\n  reserve 4\n  xcall 13003\n  ret 0\n"
+               "proc PREFS21 8 1 result int 4\n  reserve 4\n  xcall 13014\n  ret 0\n";
+      },
+      "sarprefs");
+  if (HasFatalFailure()) return;
+  VokaTestAgentEnable(true);
+  const struct {
+    const char* routine;
+    const char* title;
+  } dialogs[] = {{"PREFS", "SAR Table Preferences"}, {"PREFS21", "SAR Table 2.1 Preferences"}};
+  for (const auto& d : dialogs) {
+    HWND owner = 0;
+    bool ownerEnabled = true, shown = false;
+    VokaAgentWhenWindow("#32770", d.title, [&](HWND dlg) {
+      shown = true;
+      owner = GetWindow(dlg, GW_OWNER);
+      ownerEnabled = owner != 0 && IsWindowEnabled(owner) != 0;
+      PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+    });
+    Run(d.routine);
+    EXPECT_TRUE(shown) << d.title;
+    EXPECT_NE(owner, static_cast<HWND>(0)) << d.title;
+    EXPECT_FALSE(ownerEnabled) << d.title;
+  }
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  VokaAgentReset();
+  VokaTestAgentEnable(false);
+  DSPopDB();
+  EXPECT_EQ(pl::UnloadPLProgram("sarprefs"), 1);
+}
+
 // The R-group fields that the core adds to the Define dialog's list carry
 // labels made from their names: added as columns and listed by label,
 // they read "R1 fmla" and "unmapped groups", the substituent picture "R1".

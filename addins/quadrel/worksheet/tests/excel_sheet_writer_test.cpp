@@ -587,13 +587,28 @@ TEST_F(ExcelSheetWriterTest, FailuresLeaveNoFileAndReportTheirMessage) {
     EXPECT_EQ(LastErrorId(), 8010);
     EXPECT_EQ(access("/dev/full", F_OK), 0);
   }
-  // Column orientation with a row whose part file was never written.
+  // Column orientation: rows that no cell was written to stay empty rows
+  // of a finished sheet...
   {
     SheetLayout layout = ThreeColumns();
     layout.orientation = 1;
     CExcelSheetWriter w(layout, path_);
     ASSERT_EQ(w.OpenSheet(), 1);
     EXPECT_EQ(w.WriteText(0, 0, 0, "only row 0"), 1);
+    EXPECT_EQ(w.AssembleSheet(), 1);
+    EXPECT_EQ(w.CloseSheet(), 1);
+    EXPECT_EQ(access(path_.c_str(), F_OK), 0);
+    std::remove(path_.c_str());
+  }
+  // ...while a part that was made and holds nothing fails the assembly.
+  {
+    SheetLayout layout = ThreeColumns();
+    layout.orientation = 1;
+    CExcelSheetWriter w(layout, path_);
+    ASSERT_EQ(w.OpenSheet(), 1);
+    EXPECT_EQ(w.WriteText(0, 0, 0, "only row 0"), 1);
+    ASSERT_NE(w.OpenRowPart(1, false, nullptr), nullptr);
+    w.CloseRowPart(1);
     EXPECT_EQ(w.AssembleSheet(), 0);
     EXPECT_EQ(LastErrorId(), 8109);
     EXPECT_NE(access(path_.c_str(), F_OK), 0);

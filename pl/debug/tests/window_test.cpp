@@ -90,6 +90,13 @@ TEST_F(DebugWindowTest, TheWindowHasItsTitleAndSevenButtons) {
     GetWindowTextA(b, text, sizeof text);
     EXPECT_STREQ(text, caption);
   }
+  // Owned by the frame: activating the frame leaves it above.
+  HWND frame = QELGetFrameHandle();
+  EXPECT_EQ(GetWindow(Window(), GW_OWNER), frame);
+  SetActiveWindow(frame);
+  HWND first = GetTopWindow(0);
+  while (first != 0 && first != frame && first != Window()) first = GetWindow(first, GW_HWNDNEXT);
+  EXPECT_EQ(first, Window()) << "the debugger is above the frame";
   // The status line and the prompt.
   std::string transcript = PLDebugTranscriptText();
   EXPECT_NE(transcript.find("program:t.epl  module:" + dir_ + "t.pls  line:"), std::string::npos) << transcript;

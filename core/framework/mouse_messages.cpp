@@ -4,6 +4,7 @@
 #include "core/framework/input_and_timers.h"
 #include "core/framework/window_ops.h"
 #include "core/framework/window_procs.h"
+#include "platform/queue_search.h"
 
 namespace {
 
@@ -41,6 +42,17 @@ LRESULT CALLBACK qelInterruptFrameProc(HWND hwnd, UINT message, WPARAM wparam, L
     return CallWindowProcA(QELWMainProc, hwnd, message, wparam, lparam);
   }
   return DefWindowProcA(hwnd, message, wparam, lparam);
+}
+
+// Accepts a key-down of Esc while Control is up, following Control
+// through the key messages queued before it.
+BOOL PlainEscDown(const MSG* msg, void* context) {
+  bool& control = *static_cast<bool*>(context);
+  if (msg->wParam == VK_CONTROL) {
+    control = msg->message == WM_KEYDOWN;
+    return FALSE;
+  }
+  return msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE && !control ? TRUE : FALSE;
 }
 
 }  // namespace
@@ -129,12 +141,12 @@ int QELUserInterrupt() {
   if (!result && frame != 0) {
     g_saved_frame_proc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(qelInterruptFrameProc)));
+    // Only the Esc is taken: the keys typed ahead of and after it stay
+    // queued for the window they were typed into.
     MSG msg{};
-    while (PeekMessageA(&msg, 0, WM_KEYDOWN, WM_KEYUP, PM_REMOVE)) {
-      if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE && GetKeyState(VK_CONTROL) >= 0) {
-        result = 1;
-        break;
-      }
+    if (PeekMessageA(&msg, 0, WM_KEYDOWN, WM_KEYUP, PM_NOREMOVE)) {
+      bool control = GetKeyState(VK_CONTROL) < 0;
+      if (VokaTakeQueuedMessage(&msg, 0, WM_KEYDOWN, WM_KEYUP, PlainEscDown, &control)) result = 1;
     }
     if (IsWindow(frame)) {
       SetWindowLongPtrA(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_saved_frame_proc));

@@ -385,7 +385,12 @@ void OpenPLDebugWindow() {
     QELGetDefaultChildWindowSize(&r);
   }
   w.firstShown = 0;
-  QELCreateWindow(title, &r, 29, PLDebugWindowProc);
+  QELWindowRecord* record = QELCreateWindow(title, &r, 29, PLDebugWindowProc);
+  // Owned by the frame, the window stays above it whenever the frame is
+  // activated (a window manager's focus change included).
+  HWND frame = QELGetFrameHandle();
+  if (record != nullptr && record->window != 0 && frame != 0)
+    SetWindowLongPtrA(record->window, GWLP_HWNDPARENT, static_cast<LONG_PTR>(frame));
   UpdateScrollBar();
 }
 

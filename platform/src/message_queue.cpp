@@ -3,6 +3,7 @@
 // message waits with the test agent and the headless idle rule, and the
 // wake-up descriptor that lets another thread's PostMessage end a wait.
 #include "platform/clock.h"
+#include "platform/queue_search.h"
 #include "platform/errors.h"
 #include "platform/test_agent.h"
 #include "display_backend.h"
@@ -387,6 +388,33 @@ void VokaPopIdleHandler(void) {
 }
 
 int VokaIdleQuitCount(void) { return Q().idle_quits; }
+
+BOOL VokaTakeQueuedMessage(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax,
+                           VokaMessageMatch match, void* context) {
+  if (lpMsg == nullptr || match == nullptr) return FALSE;
+  Queue& q = Q();
+  bool input = false;
+  {
+    std::lock_guard<std::mutex> lock(q.mutex);
+    bool found = false;
+    for (auto* d : {&q.posted, &q.input}) {
+      for (auto it = d->begin(); it != d->end(); ++it) {
+        if (!WindowMatches(hWnd, it->hwnd) || !RangeMatches(wMsgFilterMin, wMsgFilterMax, it->message)) continue;
+        if (!match(&*it, context)) continue;
+        *lpMsg = *it;
+        d->erase(it);
+        input = d == &q.input;
+        found = true;
+        break;
+      }
+      if (found) break;
+    }
+    if (!found) return FALSE;
+  }
+  if (input) InputApplyRetrieved(*lpMsg);
+  Retrieved(*lpMsg);
+  return TRUE;
+}
 
 BOOL GetInputState(void) {
   Queue& q = Q();

@@ -1,5 +1,7 @@
 #include "window_test_support.h"
 
+#include "platform/queue_search.h"
+
 using namespace wintest;
 
 namespace {
@@ -144,6 +146,37 @@ TEST_F(MessageQueue, TranslateMakesCharactersFromKeys) {
   MSG arrow = {w, WM_KEYDOWN, VK_LEFT, 1, 0, {0, 0}};
   EXPECT_FALSE(TranslateMessage(&arrow));
   EXPECT_FALSE(PeekMessageA(&m, 0, 0, 0, PM_REMOVE));
+}
+
+BOOL IsKeyB(const MSG* m, void* seen) {
+  ++*static_cast<int*>(seen);
+  return m->wParam == 'B' ? TRUE : FALSE;
+}
+
+// A message taken from the middle of the queue: those in front of it are
+// left in their order, and a key from the input takes its key state along.
+TEST_F(MessageQueue, TakingAQueuedMessageLeavesTheOthersInOrder) {
+  HWND w = MakeTop();
+  Pump();
+  SetFocus(w);
+  PostMessageA(w, WM_USER, 0, 0);
+  VokaAgentKey('A', true);
+  VokaAgentKey('B', true);
+  VokaAgentKey('C', true);
+  int seen = 0;
+  MSG m = {};
+  ASSERT_TRUE(VokaTakeQueuedMessage(&m, 0, WM_KEYDOWN, WM_KEYDOWN, IsKeyB, &seen));
+  EXPECT_EQ(m.wParam, static_cast<WPARAM>('B'));
+  EXPECT_EQ(m.hwnd, w);
+  EXPECT_EQ(seen, 2) << "the posted message lies outside the range; A was refused";
+  EXPECT_LT(GetKeyState('B'), 0);
+  EXPECT_GE(GetKeyState('A'), 0) << "A is not retrieved yet";
+  EXPECT_FALSE(VokaTakeQueuedMessage(&m, 0, WM_KEYDOWN, WM_KEYDOWN, IsKeyB, &seen));
+  std::vector<UINT> left;
+  while (PeekMessageA(&m, 0, 0, 0, PM_REMOVE))
+    if (m.message != WM_PAINT) left.push_back(m.message == WM_KEYDOWN ? static_cast<UINT>(m.wParam) : m.message);
+    else break;
+  EXPECT_EQ(left, (std::vector<UINT>{WM_USER, 'A', 'C'}));
 }
 
 TEST_F(MessageQueue, MessagesToDeadWindowsAreRefusedOrDropped) {

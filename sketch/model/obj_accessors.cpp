@@ -4,17 +4,22 @@
 #include "sketch/chem/records/data_value_text.h"
 
 #include "sketch/chem/records/atom.h"
+#include "sketch/chem/records/atom_labels.h"
 #include "sketch/chem/records/bond.h"
 #include "sketch/chem/records/data_sgroup.h"
 #include "sketch/chem/records/feature3d.h"
 #include "sketch/chem/records/sgroup.h"
 #include "sketch/model/arrow_accessors.h"
+#include "sketch/model/atom_label_mode.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/obj_records.h"
 #include "sketch/model/obj_types.h"
 #include "sketch/model/item_texts.h"
 #include "sketch/view/object_bounds.h"
 #include "sketch/model/tree_utils.h"
+#include "sketch/tools/selection_handles.h"
+#include "sketch/tools/tool_ids.h"
+#include "sketch/view/window_data_access.h"
 
 #include <cmath>
 
@@ -39,8 +44,14 @@ void GetObjBounds(Sketch* s, int32_t i, SkRect* out) {
     *out = SkRec<SkGraphicRec>(s, i)->labelBox;
   else if (t == kObjDataSgroup)
     *out = SkRec<SkDataSgroup>(s, i)->displayRect;
+  else if (t == kObjAtom && AtomsMeasuredByLabel() && AtomRecLabelShown(SkRec<SkAtom>(s, i)))
+    GetAtomRect(s, i, out);
   else
     *out = h->bounds;
+}
+
+bool AtomsMeasuredByLabel() {
+  return GetEffectiveTool() == kFormUngrouped && GetCurrentTool() != tid::kMoleculeSelect;
 }
 
 void SetObjBounds(Sketch* s, int32_t i, const SkRect& r) {

@@ -9,6 +9,7 @@
 #include "sketch/chem/records/data_sgroup.h"
 #include "sketch/chem/records/feature3d.h"
 #include "sketch/chem/records/sgroup.h"
+#include "sketch/model/atom_label_mode.h"
 #include "sketch/model/change_tracking.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_links.h"
@@ -558,6 +559,14 @@ int GetObjRepaintArea(Sketch* s, int32_t item, SkRect* out) {
   SkRect r = SkHeader(s, item)->bounds;
   // A tagged data value also shows at its members.
   if (s->items[item].type == kObjDataSgroup) AddDataTagsToArea(s, item, &r);
+  // An atom measured by its label also covers the label's margins about
+  // its position, which its bounds may leave out.
+  if (s->items[item].type == kObjAtom && AtomsMeasuredByLabel()) {
+    const SkAtom* a = SkRec<SkAtom>(s, item);
+    SkRect label{a->xInt - a->labelMarginX, a->yInt - a->labelMarginY, a->xInt + a->labelMarginX,
+                 a->yInt + a->labelMarginY};
+    r = SkRectIsZero(r) ? label : SkUnionRect(r, label);
+  }
   if (f & kItemCropMode) {
     r.left -= 20;
     r.top -= 20;

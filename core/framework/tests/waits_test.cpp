@@ -21,6 +21,15 @@ void CALLBACK RecordTimer(HWND hwnd, UINT, UINT_PTR, DWORD) {
   if (FiredTimers().size() == 5) PostQuitMessage(0);
 }
 
+// The key-downs waiting in the queue, taken out in their order.
+std::string QueuedKeys() {
+  std::string keys;
+  MSG msg;
+  while (PeekMessageA(&msg, 0, WM_KEYDOWN, WM_KEYUP, PM_REMOVE))
+    if (msg.message == WM_KEYDOWN) keys += msg.wParam == VK_ESCAPE ? '^' : static_cast<char>(msg.wParam);
+  return keys;
+}
+
 class WaitsTest : public FrameworkTest {
  protected:
   void SetUp() override {
@@ -98,14 +107,42 @@ TEST_F(WaitsTest, EscInTheQueueInterruptsAndOtherKeysDoNot) {
   PostMessageA(child->window, WM_KEYDOWN, VK_ESCAPE, 0);
   PostMessageA(child->window, WM_KEYDOWN, 'B', 0);
   EXPECT_EQ(QELUserInterrupt(), 1);
-  // The key after the Esc stays queued.
-  MSG msg;
-  ASSERT_TRUE(PeekMessageA(&msg, 0, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE));
-  EXPECT_EQ(msg.wParam, static_cast<WPARAM>('B'));
+  // Only the Esc was taken: the keys typed before and after it stay queued
+  // in their order.
+  EXPECT_EQ(QueuedKeys(), "AB");
   QELSetInterrupt();
   EXPECT_EQ(QELInterruptPending(), 1);
   EXPECT_EQ(QELUserInterrupt(), 1);
   EXPECT_EQ(QELInterruptPending(), 0);
+}
+
+// Control held down while Esc was typed asks for no interrupt; Control is
+// followed through the keys queued before the Esc. The keys stay queued
+// whatever the answer.
+TEST_F(WaitsTest, EscWithControlDownInTheQueueDoesNotInterrupt) {
+  QELWindowRecord* child = NewChild();
+  ASSERT_NE(child, nullptr);
+  PumpMessages();
+  struct Case {
+    std::vector<std::pair<UINT, WPARAM>> keys;
+    int interrupt;
+    const char* left;
+  };
+  const Case cases[] = {
+      {{{WM_KEYDOWN, VK_CONTROL}, {WM_KEYDOWN, VK_ESCAPE}}, 0, "\x11^"},
+      {{{WM_KEYDOWN, VK_CONTROL}, {WM_KEYUP, VK_CONTROL}, {WM_KEYDOWN, VK_ESCAPE}}, 1, "\x11"},
+      {{{WM_KEYDOWN, VK_CONTROL}, {WM_KEYDOWN, VK_ESCAPE}, {WM_KEYUP, VK_CONTROL}, {WM_KEYDOWN, VK_ESCAPE}},
+       1,
+       "\x11^"},
+      {{{WM_KEYUP, VK_ESCAPE}, {WM_KEYDOWN, 'X'}}, 0, "X"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.left);
+    for (const auto& [message, key] : c.keys) PostMessageA(child->window, message, key, 0);
+    EXPECT_EQ(QELUserInterrupt(), c.interrupt);
+    EXPECT_EQ(QueuedKeys(), c.left);
+    PumpMessages();
+  }
 }
 
 TEST_F(WaitsTest, CursorChangesCanBeSwitchedOff) {

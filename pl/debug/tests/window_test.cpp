@@ -61,6 +61,14 @@ class DebugWindowTest : public DebugTest {
     for (char c : text) SendMessageA(Window(), WM_CHAR, static_cast<WPARAM>(c), 0);
     SendMessageA(Window(), WM_KEYDOWN, VK_RETURN, 0);
   }
+  // The window's messages as the program's loop hands them on.
+  void Pump() {
+    MSG msg;
+    while (PeekMessageA(&msg, 0, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+  }
   int32_t N() { return GetInt(GetPLProgram(FindPLProgram("t.epl"))->stack.data() + 17); }
 
   std::unique_ptr<AppNameResource> name_;
@@ -82,6 +90,13 @@ TEST_F(DebugWindowTest, TheWindowHasItsTitleAndSevenButtons) {
     GetWindowTextA(b, text, sizeof text);
     EXPECT_STREQ(text, caption);
   }
+  // Owned by the frame: activating the frame leaves it above.
+  HWND frame = QELGetFrameHandle();
+  EXPECT_EQ(GetWindow(Window(), GW_OWNER), frame);
+  SetActiveWindow(frame);
+  HWND first = GetTopWindow(0);
+  while (first != 0 && first != frame && first != Window()) first = GetWindow(first, GW_HWNDNEXT);
+  EXPECT_EQ(first, Window()) << "the debugger is above the frame";
   // The status line and the prompt.
   std::string transcript = PLDebugTranscriptText();
   EXPECT_NE(transcript.find("program:t.epl  module:" + dir_ + "t.pls  line:"), std::string::npos) << transcript;
@@ -119,6 +134,26 @@ TEST_F(DebugWindowTest, StepButtonAndTypedCommandsDriveTheProgram) {
   EXPECT_NE(PLDebugTranscriptText().rfind("> help g"), std::string::npos);
   const char* png = getenv("VOKA_PNG_DIR");
   if (png != nullptr) VokaWriteWindowPng(Window(), (std::string(png) + "/pl_debug_window.png").c_str());
+}
+
+// Each write of an answer looks for Esc in the queue; the keys of the next
+// command, typed while the step runs, wait there and reach the input line.
+TEST_F(DebugWindowTest, KeysTypedWhileTheWindowAnswersReachTheInputLine) {
+  StartPLSourceDebugger("t.epl");
+  Pump();
+  SetFocus(Window());
+  VokaAgentTypeText("go");
+  Press(28674);  // Step: writes the stop position
+  ASSERT_TRUE(PLDebugWindowActive());
+  EXPECT_EQ(CurrentPLProgram()->debug.line, 2);
+  Pump();
+  std::string transcript = PLDebugTranscriptText();
+  EXPECT_EQ(transcript.substr(transcript.rfind('\n', transcript.size() - 2) + 1), "> go\n") << transcript;
+  VokaAgentKey(VK_RETURN, true);
+  VokaAgentKey(VK_RETURN, false);
+  Pump();
+  EXPECT_FALSE(PLDebugWindowActive());
+  EXPECT_EQ(N(), 3);
 }
 
 TEST_F(DebugWindowTest, ClosingWhileHeldRunsTheProgramToItsEnd) {

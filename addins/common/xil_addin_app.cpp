@@ -173,9 +173,11 @@ int CXILAddInApp::DoMessageBox(const char* text, UINT style, UINT) {
 
 int CXILAddInApp::ShowMessageBox(const char* text, UINT style) {
   // The box belongs to the window the user works in: over a dialog of the
-  // add-in (owned by the host's frame) the dialog is held with the frame
-  // while the box is up, so its controls cannot open a second box and the
-  // box cannot sink behind it.
-  HWND owner = mainWindow != 0 && IsWindow(mainWindow) ? GetLastActivePopup(mainWindow) : mainWindow;
+  // add-in (owned by the host's frame or by nobody) the dialog is held
+  // while the box is up, so its controls cannot open a second box or end
+  // the dialog under it, and the box cannot sink behind it.
+  HWND owner = GetActiveWindow();
+  if (owner == 0 || !IsWindow(owner))
+    owner = mainWindow != 0 && IsWindow(mainWindow) ? GetLastActivePopup(mainWindow) : mainWindow;
   return MessageBox(owner, text, appName_.c_str(), style);
 }

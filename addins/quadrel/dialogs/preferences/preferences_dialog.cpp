@@ -376,6 +376,10 @@ INT_PTR CPreferencesDlg::Proc(UINT msg, WPARAM wParam, LPARAM) {
     case WM_COMMAND: {
       int id = LOWORD(wParam);
       int code = HIWORD(wParam);
+      // The focus leaves an edit because the dialog closes (it is hidden
+      // first): a check then would only raise a box over a dialog that is
+      // going away.
+      if (code == EN_KILLFOCUS && !IsWindowVisible(hwnd_)) return TRUE;
       switch (id) {
         case IDOK:
           Read();

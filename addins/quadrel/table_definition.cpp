@@ -31,12 +31,13 @@ std::string ProfileText(const char* profile, const char* section, const char* ke
 
 CColumn NewColumn(const char* profile) {
   CColumn c;
-  c.repeat = ProfileInt(profile, kSection2, "DefaultRepeatData", 1) != 0;
-  c.rangeFormat = static_cast<uint16_t>(ProfileInt(profile, kSection2, "DefaultRangeFormat", 3));
-  c.stdBondLength = ProfileInt(profile, kSection2, "DefaultStdBondLength", 180) / 720.0;
-  c.fontSize = ProfileInt(profile, kSection2, "DefaultFontSize", 100);
-  c.fontStyle = static_cast<uint16_t>(ProfileInt(profile, kSection2, "DefaultFontStyle", 0));
-  c.fontFace = ProfileText(profile, kSection2, "DefaultFontFace", "Arial");
+  // The column defaults are where the preference dialogs write them.
+  c.repeat = ProfileInt(profile, kSection1, "DefaultRepeatData", 1) != 0;
+  c.rangeFormat = static_cast<uint16_t>(ProfileInt(profile, kSection1, "DefaultRangeFormat", 3));
+  c.stdBondLength = ProfileInt(profile, kSection1, "DefaultStdBondLength", 180) / 720.0;
+  c.fontSize = ProfileInt(profile, kSection1, "DefaultFontSize", 100);
+  c.fontStyle = static_cast<uint16_t>(ProfileInt(profile, kSection1, "DefaultFontStyle", 0));
+  c.fontFace = ProfileText(profile, kSection1, "DefaultFontFace", "Arial");
   return c;
 }
 

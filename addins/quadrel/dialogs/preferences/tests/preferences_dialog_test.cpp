@@ -7,6 +7,7 @@
 
 #include "addins/common/file_utilities.h"
 #include "addins/quadrel/quadrel_app.h"
+#include "addins/quadrel/table_definition.h"
 #include "addins/quadrel/tests/fake_host.h"
 #include "platform/tests/pe_image.h"
 
@@ -145,11 +146,15 @@ TEST_F(Preferences, FixedHeightAndOkWriteTheModeAndTenthsOfAPoint) {
                   CheckRadioButton(dlg, 195, 197, 197);
                   Click(dlg, 197);
                   SetDlgItemTextA(dlg, 198, "30");
+                  CheckDlgButton(dlg, 206, BST_UNCHECKED);
                   Click(dlg, IDOK);
                 }}),
             IDOK);
   EXPECT_EQ(Profile(quadrel::kSarSection1, "MaximumRowHeight"), 2);
   EXPECT_EQ(Profile(quadrel::kSarSection1, "DefaultRowOrientationRowHeight"), 300);
+  // A column added afterwards does not repeat its data.
+  EXPECT_EQ(Profile(quadrel::kSarSection1, "DefaultRepeatData"), 0);
+  EXPECT_FALSE(quadrel::NewColumn(app.ProfileName()).repeat);
 }
 
 // The dialog has no owner; a height refused while the host's frame is the
@@ -276,6 +281,11 @@ TEST_F(PreferencesFont, TheChosenFaceSizeAndStyleAreShownAndStored) {
   EXPECT_EQ(ProfileText("DefaultFontFace"), "Times New Roman");
   EXPECT_EQ(Profile(quadrel::kSarSection1, "DefaultFontSize"), 140);
   EXPECT_EQ(Profile(quadrel::kSarSection1, "DefaultFontStyle"), 1);
+  // A column added afterwards takes the font.
+  quadrel::CColumn column = quadrel::NewColumn(app.ProfileName());
+  EXPECT_EQ(column.fontFace, "Times New Roman");
+  EXPECT_EQ(column.fontSize, 140);
+  EXPECT_EQ(column.fontStyle, 1);
 }
 
 TEST_F(PreferencesFont, CancellingTheFontDialogChangesNothing) {

@@ -149,7 +149,12 @@ CPreferencesDlg::CPreferencesDlg(CQuadrelApp& app, bool full) : app_(app), full_
 
 INT_PTR CPreferencesDlg::DoModal() {
   UINT id = static_cast<UINT>((full_ ? 1004 : 1011) + app_.dialogOffset);
-  INT_PTR r = DialogBoxParamA(app_.Module(), MAKEINTRESOURCE(id), 0, StaticProc, reinterpret_cast<LPARAM>(this));
+  // Owned by the host's frame (the window active when the intrinsic was
+  // called): the dialog stays in front of it and the frame takes no input
+  // while it is up.
+  HWND owner = app_.mainWindow != 0 && IsWindow(app_.mainWindow) ? app_.mainWindow : 0;
+  INT_PTR r =
+      DialogBoxParamA(app_.Module(), MAKEINTRESOURCE(id), owner, StaticProc, reinterpret_cast<LPARAM>(this));
   return r == IDOK ? IDOK : IDCANCEL;
 }
 

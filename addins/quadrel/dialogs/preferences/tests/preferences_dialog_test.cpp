@@ -204,6 +204,29 @@ TEST_F(Preferences, AHeightMessageHoldsTheDialogSoAClickOnOkUnderItIsLost) {
   EXPECT_EQ(app.boxes, std::vector<std::string>{"Row height must be an integer value between 1 and 409 points."});
 }
 
+// Both dialogs belong to the host's frame: in front of it, with the frame
+// taking no input while they are up.
+TEST_F(Preferences, BothDialogsBelongToTheHostsFrame) {
+  HWND frame = CreateWindow("STATIC", "VOKA/Base", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, 0, 0, 0, nullptr);
+  ASSERT_NE(frame, HWND{});
+  app.mainWindow = frame;
+  for (bool full : {true, false}) {
+    SCOPED_TRACE(full);
+    HWND owner = 0;
+    BOOL frameEnabled = TRUE;
+    Run(full, {[&](HWND dlg) {
+      owner = GetWindow(dlg, GW_OWNER);
+      frameEnabled = IsWindowEnabled(frame);
+      Click(dlg, IDCANCEL);
+    }});
+    EXPECT_EQ(owner, frame);
+    EXPECT_FALSE(frameEnabled);
+    EXPECT_TRUE(IsWindowEnabled(frame));
+  }
+  app.mainWindow = 0;
+  DestroyWindow(frame);
+}
+
 TEST_F(Preferences, UncheckingTheToolbarButtonWritesZeroToTheAddInManagersFile) {
   Run(true, {[](HWND dlg) {
     CheckDlgButton(dlg, 241, BST_UNCHECKED);

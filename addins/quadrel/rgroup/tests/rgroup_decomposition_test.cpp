@@ -429,6 +429,21 @@ TEST_F(RgroupDecompositionTest, ExtraPositionsAcceptedInTheQuestionChainNewRgrou
     EXPECT_FALSE(d.IsHydrogenSubstituent(1, 1, 1));
     EXPECT_FALSE(d.IsHydrogenSubstituent(1, 2, 1));
     EXPECT_TRUE(d.IsHydrogenSubstituent(1, 3, 1));
+
+    // The working core, prepared again as the Define dialog does when a
+    // page is stored: its R atom's three labels form the one chain 1, 2, 3
+    // (no loop), and no position is left to ask about.
+    std::fill(g_offered, g_offered + 32, 0);
+    g_shown.clear();
+    CRgroupDecomposition again;
+    ASSERT_EQ(again.core().Prepare(d.core().workingCore, 0), 1);
+    ASSERT_EQ(again.core().rgroups.size(), 3u);
+    EXPECT_EQ(again.core().Find(1)->next, 2);
+    EXPECT_EQ(again.core().Find(2)->next, 3);
+    EXPECT_EQ(again.core().Find(3)->next, 0);
+    EXPECT_EQ(std::count(g_offered, g_offered + 32, 0), 32) << "no question";
+    ASSERT_EQ(again.Decompose(mol), 1);
+    for (int32_t n = 1; n <= 3; ++n) EXPECT_EQ(again.GetSubstituentCount(1, n), 1) << "R" << n;
   }
   SetAddRgroupsQuestion(nullptr);
   SetAddInServices(AddInServices{});

@@ -58,7 +58,9 @@ void SetUp(Box& b, const char* title, const char* initialDir, const char* defaul
   b.filter = DialogFilter(f);
   if (initialName != nullptr) std::strncpy(b.path, initialName, sizeof b.path - 1);
   b.ofn.lStructSize = sizeof b.ofn;
-  b.ofn.hwndOwner = 0;
+  // The box belongs to the window that asked (the active one): in front of
+  // it, which takes no input while the box is up.
+  b.ofn.hwndOwner = GetActiveWindow();
   b.ofn.lpstrFilter = b.filter.data();
   b.ofn.nFilterIndex = DWORD(PreselectedFileType(f, pattern));
   b.ofn.lpstrFile = b.path;

@@ -318,6 +318,8 @@ void CTabDialog::OnOK() {
   g_result = 1;
 }
 
+bool CTabDialog::Running() const { return hwnd_ != 0 && !closing_; }
+
 void CTabDialog::OnCancel() {
   g_running = false;
   g_result = 2;
@@ -468,11 +470,13 @@ INT_PTR CTabDialog::DoModal() {
   }
   VokaPopIdleHandler();
   g_running = false;
+  closing_ = true;
   if (parentEnabled && IsWindow(parent_)) EnableWindow(parent_, TRUE);
   SetWindowLongPtrA(dlg, DWLP_USER, 0);
   DestroyWindow(dlg);
   hwnd_ = 0;
   currentPage_ = 0;
+  closing_ = false;
   if (quit) PostQuitMessage(quitCode);
   return g_result;
 }

@@ -102,6 +102,9 @@ class CTabDialog {
   void SetTemplateModule(HINSTANCE module) { module_ = module; }
 
   HWND Window() const { return hwnd_; }
+  // False while the windows of a dialog that was confirmed or cancelled
+  // are being taken down (and before it is created).
+  bool Running() const;
   int PageCount() const { return pageCount_; }
   int CurrentTab() const { return strip_.current; }
   HWND CurrentPage() const { return currentPage_; }
@@ -131,6 +134,7 @@ class CTabDialog {
   HWND parent_ = 0;
   HINSTANCE module_ = 0;
   HWND hwnd_ = 0;
+  bool closing_ = false;
   int clientWidth_ = 0;
   int clientHeight_ = 0;
   int pageCount_ = 0;

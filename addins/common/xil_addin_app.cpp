@@ -172,10 +172,12 @@ int CXILAddInApp::DoMessageBox(const char* text, UINT style, UINT) {
 }
 
 int CXILAddInApp::ShowMessageBox(const char* text, UINT style) {
-  // The box belongs to the host window's active popup (an open dialog of
-  // the add-in, such as the add-in manager), as a box without a parent
-  // does: it stands above that dialog, also when the dialog is raised, and
-  // the dialog waits for the answer.
-  HWND owner = mainWindow != 0 && IsWindow(mainWindow) ? GetLastActivePopup(mainWindow) : mainWindow;
+  // The box belongs to the window the user works in: over a dialog of the
+  // add-in (owned by the host's frame or by nobody) the dialog is held
+  // while the box is up, so its controls cannot open a second box or end
+  // the dialog under it, and the box cannot sink behind it.
+  HWND owner = GetActiveWindow();
+  if (owner == 0 || !IsWindow(owner))
+    owner = mainWindow != 0 && IsWindow(mainWindow) ? GetLastActivePopup(mainWindow) : mainWindow;
   return MessageBox(owner, text, appName_.c_str(), style);
 }

@@ -288,6 +288,7 @@ TEST_F(TabDialog, TabsAndPageAreaOfEveryPosition) {
     ThreePages d;
     d.position = c.position;
     RECT page = {}, second = {};
+    SIZE pageSize = {0, 0};
     VokaAgentWhenWindow("#32770", "Tabs", [&](HWND dlg) {
       RECT w;
       GetWindowRect(dlg, &w);
@@ -297,9 +298,15 @@ TEST_F(TabDialog, TabsAndPageAreaOfEveryPosition) {
                    SWP_NOMOVE | SWP_NOZORDER);
       page = d.PageArea();
       second = d.TabRect(1);
+      RECT shown;
+      GetWindowRect(d.CurrentPage(), &shown);
+      pageSize = {shown.right - shown.left, shown.bottom - shown.top};
       PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
     });
     d.DoModal();
+    // The resized dialog's page fills the page area.
+    EXPECT_EQ(pageSize.cx, c.page.right - c.page.left);
+    EXPECT_EQ(pageSize.cy, c.page.bottom - c.page.top);
     EXPECT_EQ(page.left, c.page.left);
     EXPECT_EQ(page.top, c.page.top);
     EXPECT_EQ(page.right, c.page.right);
@@ -309,6 +316,22 @@ TEST_F(TabDialog, TabsAndPageAreaOfEveryPosition) {
     EXPECT_EQ(second.right, c.second.right);
     EXPECT_EQ(second.bottom, c.second.bottom);
   }
+}
+
+// Alt with a letter that no menu uses: a tab with that mnemonic is chosen
+// and the menu closed (0x10000); any other letter is left alone (0).
+TEST_F(TabDialog, AMenuCharacterChoosesTheTabAndClosesTheMenu) {
+  ThreePages d;
+  LRESULT other = -1, option = -1;
+  int tab = -1;
+  Run(d, {[&](HWND dlg) {
+    other = SendMessageA(dlg, WM_MENUCHAR, 'z', 0);
+    option = SendMessageA(dlg, WM_MENUCHAR, 'o', 0);
+    tab = d.CurrentTab();
+  }});
+  EXPECT_EQ(other, 0);
+  EXPECT_EQ(option, 0x10000);
+  EXPECT_EQ(tab, 1);
 }
 
 }  // namespace

@@ -216,6 +216,20 @@ int32_t CRgroupCore::Prepare(int32_t query, HWND parent) {
     }
   }
 
+  // Whether number is start or follows it in its chain. An R atom that
+  // carries several labels chains them already (a core prepared again after
+  // extra positions were added): appending one of them to its own chain
+  // again would close a loop.
+  auto inChain = [this](uint16_t start, uint16_t number) {
+    uint16_t at = start;
+    for (int guard = 0; guard < 33 && at != 0; ++guard) {
+      if (at == number) return true;
+      const CRgroupInfo* r = Find(at);
+      if (!r) return false;
+      at = r->next;
+    }
+    return false;
+  };
   finalCore = CopyWholeSketch(workingCore);
   if (finalCore == 0) return Fail(8103);
   SetSketchMode(finalCore, 1102);
@@ -235,7 +249,7 @@ int32_t CRgroupCore::Prepare(int32_t query, HWND parent) {
               carries = FindAtomByLabel(other, mol, j) == neighbour;
             if (!carries) continue;
             uint16_t last = ChainEnd(k);
-            if (last != h) {
+            if (!inChain(k, static_cast<uint16_t>(h))) {
               Find(last)->next = static_cast<uint16_t>(h);
               Find(last)->chained = true;
               info->primary = false;
@@ -269,7 +283,9 @@ int32_t CRgroupCore::Prepare(int32_t query, HWND parent) {
     if (a == 0 || GetAtomType(a) > 105) continue;
     int32_t free = ImplicitHydrogenCount(a);
     int32_t used = info.bondOrderSum;
-    for (uint16_t n = info.next; n != 0 && Find(n) && n != number; n = Find(n)->next) used += Find(n)->bondOrderSum;
+    int guard = 0;
+    for (uint16_t n = info.next; n != 0 && Find(n) && n != number && ++guard <= 32; n = Find(n)->next)
+      used += Find(n)->bondOrderSum;
     if (free > used) {
       extra[ChainEnd(number) - 1] += free - used;
       anyExtra = true;

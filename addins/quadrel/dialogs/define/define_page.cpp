@@ -130,6 +130,10 @@ INT_PTR CDefinePage::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
             break;
         }
       }
+      // The focus leaves an edit because the dialog closes (the user
+      // cancelled, or the values were checked for Export): its check would
+      // only raise a box over a dialog that is going away.
+      if (code == EN_KILLFOCUS && !dialog_.Running()) return TRUE;
       return OnControl(id, code, control) ? TRUE : FALSE;
     }
     default: {

@@ -149,9 +149,12 @@ CPreferencesDlg::CPreferencesDlg(CQuadrelApp& app, bool full) : app_(app), full_
 
 INT_PTR CPreferencesDlg::DoModal() {
   UINT id = static_cast<UINT>((full_ ? 1004 : 1011) + app_.dialogOffset);
-  // Owned by the host's window the call came from, which it keeps disabled.
-  INT_PTR r = DialogBoxParamA(app_.Module(), MAKEINTRESOURCE(id), app_.mainWindow, StaticProc,
-                              reinterpret_cast<LPARAM>(this));
+  // Owned by the host's frame (the window active when the intrinsic was
+  // called): the dialog stays in front of it and the frame takes no input
+  // while it is up.
+  HWND owner = app_.mainWindow != 0 && IsWindow(app_.mainWindow) ? app_.mainWindow : 0;
+  INT_PTR r =
+      DialogBoxParamA(app_.Module(), MAKEINTRESOURCE(id), owner, StaticProc, reinterpret_cast<LPARAM>(this));
   return r == IDOK ? IDOK : IDCANCEL;
 }
 
@@ -378,6 +381,10 @@ INT_PTR CPreferencesDlg::Proc(UINT msg, WPARAM wParam, LPARAM) {
     case WM_COMMAND: {
       int id = LOWORD(wParam);
       int code = HIWORD(wParam);
+      // The focus leaves an edit because the dialog closes (it is hidden
+      // first): a check then would only raise a box over a dialog that is
+      // going away.
+      if (code == EN_KILLFOCUS && !IsWindowVisible(hwnd_)) return TRUE;
       switch (id) {
         case IDOK:
           Read();

@@ -102,4 +102,25 @@ TEST_F(FileBoxDialogs, APathLongerThanTheBufferIsAsIfCancelled) {
   EXPECT_STREQ(out, "keep");
 }
 
+// The box belongs to the window that asked for it: that window takes no
+// input while the box is up.
+TEST_F(FileBoxDialogs, TheBoxBelongsToTheActiveWindow) {
+  HWND asking = CreateWindowA("STATIC", "Asking", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, 0, 0, 0, nullptr);
+  ASSERT_NE(asking, HWND{});
+  SetActiveWindow(asking);
+  HWND owner = 0;
+  BOOL enabled = TRUE;
+  VokaAgentWhenWindow("#32770", nullptr, [&](HWND dlg) {
+    owner = GetWindow(dlg, GW_OWNER);
+    enabled = IsWindowEnabled(asking);
+    PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+  });
+  char out[512] = "";
+  EXPECT_EQ(OpenFileBox("Open", dir_.c_str(), "*.sar", "", kSarFilter, out, sizeof out), 0);
+  EXPECT_EQ(owner, asking);
+  EXPECT_FALSE(enabled);
+  EXPECT_TRUE(IsWindowEnabled(asking));
+  DestroyWindow(asking);
+}
+
 }  // namespace

@@ -107,6 +107,74 @@ TEST_F(QueryTransforms, LocallyDefinitionsGoAndTerminalRAtomsBecomeAOrAreDeleted
   EXPECT_EQ(types.size(), 7u);
 }
 
+// Locally a terminal R atom stays as an A atom only on a double or a triple
+// bond; on any other bond it is deleted.
+TEST_F(QueryTransforms, LocallyATerminalRAtomStaysAsAOnlyOnADoubleOrTripleBond) {
+  struct Case {
+    int32_t code;
+    bool kept;
+  } cases[] = {{1, false}, {2, true}, {3, true}, {4, false}, {5, false}, {8, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    int32_t mol = NewMol();
+    int32_t carbon = AddAtom(mol, 6, 0, 0);
+    AddBond(carbon, AddAtom(mol, 8, 1, 0));
+    RAtom(mol, {1}, carbon, c.code);
+    int32_t query = InSketch(mol);
+    EXPECT_EQ(quadrel::RemoveRgroupsForLocalSearch(query), 0);
+    std::vector<int32_t> types = AtomTypes(query);
+    EXPECT_EQ(types.size(), c.kept ? 3u : 2u);
+    EXPECT_EQ(std::count(types.begin(), types.end(), 258), c.kept ? 1 : 0);
+    EXPECT_EQ(std::count(types.begin(), types.end(), 275), 0);
+  }
+}
+
+// An atom with a bond of a query code (aromatic, or an "or" or "any" bond)
+// gets no explicit hydrogens; single, double and triple bonds do not stop
+// them. Remotely every atom but the attachment points gets the
+// substitution count "as drawn" (-2).
+TEST_F(QueryTransforms, QueryBondsStopExplicitHydrogensAndRemoteAtomsAreSubstitutedAsDrawn) {
+  for (int32_t code = 1; code <= 8; ++code) {
+    SCOPED_TRACE(code);
+    int32_t mol = NewMol();
+    int32_t a = AddAtom(mol, 6, 0, 0), b = AddAtom(mol, 6, 1, 0), c = AddAtom(mol, 6, 2, 0);
+    AddBond(a, b, code);
+    AddBond(b, c);
+    RAtom(mol, {1}, c);
+    int32_t query = InSketch(mol);
+    quadrel::AddExplicitHydrogens(query);
+    int32_t m = FirstMol(query);
+    int32_t first = quadrel::GetAtomId(m, 1);
+    int32_t hydrogens = 0;
+    for (int32_t k = 1; k <= quadrel::GetAtomTotalBonds(first); ++k) {
+      int32_t bond = quadrel::GetAtomBondIds(first, k);
+      int32_t x = 0, y = 0;
+      quadrel::GetBondAtomIds(bond, &x, &y);
+      if (quadrel::GetAtomType(x == first ? y : x) == 1) ++hydrogens;
+    }
+    if (code >= 4)
+      EXPECT_EQ(hydrogens, 0);
+    else
+      EXPECT_EQ(hydrogens, 4 - code);
+  }
+  int32_t mol = NewMol();
+  auto ring = Ring(mol);
+  RAtom(mol, {1}, ring[0]);
+  int32_t query = InSketch(mol);
+  EXPECT_EQ(quadrel::AddSubstitutionCounts(query), 1);
+  int32_t m = FirstMol(query);
+  int32_t asDrawn = 0, free = 0;
+  for (int32_t a = 1; a <= quadrel::GetTotalAtoms(m); ++a) {
+    int32_t atom = quadrel::GetAtomId(m, a);
+    if (quadrel::GetAtomType(atom) == 275) continue;
+    int32_t count = Int(5045, {&atom});
+    if (count == -2) ++asDrawn;
+    else ++free;
+  }
+  EXPECT_EQ(asDrawn, 5);
+  EXPECT_EQ(free, 1) << "the attachment point";
+}
+
 TEST_F(QueryTransforms, RemotelyDefinitionsAreNumberedOneTwoThreeWithTheirLabels) {
   int32_t mol = NewMol();
   auto ring = Ring(mol);

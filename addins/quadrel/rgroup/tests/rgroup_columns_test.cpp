@@ -191,6 +191,48 @@ TEST_F(RgroupColumnsTest, NothingToBuildAndFailedInsertions) {
   }
 }
 
+// An export takes the mapping highlight from the profile: blue and 8 wide
+// by default, or the colour and width the profile gives.
+TEST_F(RgroupColumnsTest, TheMappingHighlightComesFromTheProfile) {
+  struct Case {
+    const char* colour;
+    int32_t width;
+    int32_t red, green, blue, pen;
+  } cases[] = {{nullptr, -1, 0, 0, 255, 8}, {"255 128 0", 3, 255, 128, 0, 3}};
+  static const Case* current = nullptr;
+  for (const Case& k : cases) {
+    current = &k;
+    AddInServices services;
+    services.isDbLocal = [] { return true; };
+    services.getProfileText = [](const char* section, const char* key, const char* fallback) {
+      return std::string(current->colour && std::string(key) == "MapHighlightColor" &&
+                                 std::string(section) == "VOKA SAR Table 2.0"
+                             ? current->colour
+                             : fallback);
+    };
+    services.getProfileNumber = [](const char* section, const char* key, int32_t fallback) {
+      return current->width >= 0 && std::string(key) == "MapHighlightPenWidth" &&
+                     std::string(section) == "VOKA SAR Table 2.0"
+                 ? current->width
+                 : fallback;
+    };
+    SetAddInServices(services);
+    CRgroupColumns c;
+    FakeTree tree;
+    c.SetCoreQuery(BenzeneR1());
+    c.SetLinkedStructureField(1, nullptr);
+    ASSERT_EQ(c.BuildRgroupFields(tree, 1, nullptr, 0), 1);
+    ASSERT_TRUE(c.BeginRgroupExport(1, false));
+    ASSERT_NE(c.decomposition(), nullptr);
+    EXPECT_EQ(c.decomposition()->highlightRed, k.red);
+    EXPECT_EQ(c.decomposition()->highlightGreen, k.green);
+    EXPECT_EQ(c.decomposition()->highlightBlue, k.blue);
+    EXPECT_EQ(c.decomposition()->penWidth, k.pen);
+    c.EndRgroupExport();
+    SetAddInServices(AddInServices{});
+  }
+}
+
 TEST_F(RgroupColumnsTest, ValuesRecordByRecord) {
   CRgroupColumns c;
   FakeTree tree;

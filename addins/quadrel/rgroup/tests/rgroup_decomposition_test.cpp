@@ -101,12 +101,14 @@ TEST_F(RgroupDecompositionTest, BenzeneWithR1GivesTheSubstituentOfEachHit) {
 
 TEST_F(RgroupDecompositionTest, VariableAtomValues) {
   struct Case {
-    int32_t type, charge, bonds;
+    int32_t type, charge, bonds, radical;
     const char* text;
-  } cases[] = {{7, 1, 3, "NH+"}, {6, 0, 1, "CH3"}, {8, -2, 0, "O2-"}};
+  } cases[] = {{7, 1, 3, 0, "NH+"},  {6, 0, 1, 0, "CH3"},  {8, -2, 0, 0, "O2-"},
+               {6, 0, 4, 1, "C:"},   {6, 0, 4, 2, "C^"},   {6, 0, 4, 3, "C^^"},
+               {7, 3, 4, 0, "N3+"}};
   for (const Case& c : cases) {
     int32_t mol = NewMol();
-    int32_t atom = AddAtom(mol, c.type, 0, 0, c.charge);
+    int32_t atom = AddAtom(mol, c.type, 0, 0, c.charge, c.radical);
     for (int32_t k = 0; k < c.bonds; ++k) AddBond(atom, AddAtom(mol, 6, k + 1, 1));
     EXPECT_EQ(VariableAtomText(atom), c.text);
   }
@@ -163,6 +165,49 @@ TEST_F(RgroupDecompositionTest, CoreErrors) {
     EXPECT_EQ(d.core().finalCore, 0) << what;
     EXPECT_EQ(d.Decompose(NewMol()), 8102) << what;
   }
+}
+
+// Which core bonds make each mapping show its own core: single, double and
+// triple bonds, also with a wedge, are plain; every other code is a query.
+// Every variable atom kind takes a label. An R-group that fills its
+// attachment atom's free valence asks no question about extra positions.
+TEST_F(RgroupDecompositionTest, QueryBondsVariableAtomKindsAndNoQuestionForAFilledAtom) {
+  static int asked = 0;
+  SetAddRgroupsQuestion([](HWND, int32_t, const int32_t*) {
+    ++asked;
+    return false;
+  });
+  struct BondCase {
+    int32_t code;
+    bool query;
+  } bonds[] = {{1, false}, {2, false}, {3, false}, {17, false}, {97, false},
+               {4, true},  {5, true},  {6, true},  {8, true},   {65, true}};
+  for (const BondCase& c : bonds) {
+    SCOPED_TRACE(c.code);
+    int32_t q = NewMol();
+    auto ring = Ring(q);
+    int32_t end = AddAtom(q, 6, 3, 0);
+    AddBond(ring[3], end, c.code);
+    RAtom(q, {1}, {ring[0]});
+    CRgroupDecomposition d;
+    ASSERT_EQ(d.core().Prepare(InSketch(q), 0), 1);
+    EXPECT_EQ(d.core().hasQueryBonds, c.query);
+  }
+  for (int32_t type : {257, 258, 270, 271}) {
+    SCOPED_TRACE(type);
+    int32_t q = NewMol();
+    auto ring = Ring(q);
+    AddBond(ring[2], AddAtom(q, type, 4, 4));
+    RAtom(q, {1}, {ring[0]});
+    CRgroupDecomposition d;
+    ASSERT_EQ(d.core().Prepare(InSketch(q), 0), 1);
+    EXPECT_EQ(d.core().variableAtoms, std::vector<std::string>{"A1"});
+  }
+  asked = 0;
+  CRgroupDecomposition d;
+  ASSERT_EQ(d.core().Prepare(BenzeneR1(), 0), 1);
+  EXPECT_EQ(asked, 0) << "a ring carbon bearing R1 has no position left";
+  SetAddRgroupsQuestion(nullptr);
 }
 
 TEST_F(RgroupDecompositionTest, ScratchDatabaseFilesAreDeletedOnlyInThePrivateFolder) {
@@ -384,6 +429,21 @@ TEST_F(RgroupDecompositionTest, ExtraPositionsAcceptedInTheQuestionChainNewRgrou
     EXPECT_FALSE(d.IsHydrogenSubstituent(1, 1, 1));
     EXPECT_FALSE(d.IsHydrogenSubstituent(1, 2, 1));
     EXPECT_TRUE(d.IsHydrogenSubstituent(1, 3, 1));
+
+    // The working core, prepared again as the Define dialog does when a
+    // page is stored: its R atom's three labels form the one chain 1, 2, 3
+    // (no loop), and no position is left to ask about.
+    std::fill(g_offered, g_offered + 32, 0);
+    g_shown.clear();
+    CRgroupDecomposition again;
+    ASSERT_EQ(again.core().Prepare(d.core().workingCore, 0), 1);
+    ASSERT_EQ(again.core().rgroups.size(), 3u);
+    EXPECT_EQ(again.core().Find(1)->next, 2);
+    EXPECT_EQ(again.core().Find(2)->next, 3);
+    EXPECT_EQ(again.core().Find(3)->next, 0);
+    EXPECT_EQ(std::count(g_offered, g_offered + 32, 0), 32) << "no question";
+    ASSERT_EQ(again.Decompose(mol), 1);
+    for (int32_t n = 1; n <= 3; ++n) EXPECT_EQ(again.GetSubstituentCount(1, n), 1) << "R" << n;
   }
   SetAddRgroupsQuestion(nullptr);
   SetAddInServices(AddInServices{});

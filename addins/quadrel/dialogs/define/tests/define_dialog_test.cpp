@@ -47,10 +47,13 @@ class TestApp : public quadrel::CQuadrelApp {
  public:
   std::vector<std::string> boxes;
   int answer = IDYES;
+  // The boxes are shown as the add-in shows them, for the test to answer.
+  bool realBoxes = false;
 
  protected:
-  int ShowMessageBox(const char* text, UINT) override {
+  int ShowMessageBox(const char* text, UINT style) override {
     boxes.emplace_back(text);
+    if (realBoxes) return quadrel::CQuadrelApp::ShowMessageBox(text, style);
     return answer;
   }
 };
@@ -88,8 +91,8 @@ class DefineDialog : public ::testing::Test {
 
   // Runs the dialog with the steps one after another inside its loop; the
   // last step ends it (else it is cancelled).
-  INT_PTR Run(std::vector<std::function<void(CDefineTableDlg&)>> steps, bool cancelAtEnd = true) {
-    CDefineTableDlg d(app, *tree, *definition, 0);
+  INT_PTR Run(std::vector<std::function<void(CDefineTableDlg&)>> steps, bool cancelAtEnd = true, HWND parent = 0) {
+    CDefineTableDlg d(app, *tree, *definition, parent);
     VokaAgentWhenWindow("#32770", "Define Structure-Activity Table", [&d, steps, cancelAtEnd](HWND dlg) {
       for (const auto& s : steps) VokaAgentAddStep([s, &d] { s(d); });
       if (cancelAtEnd) VokaAgentAddStep([dlg] { PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0); });
@@ -327,6 +330,49 @@ TEST_F(DefineDialog, ColumnWidthsAreCheckedAgainstTheirLimit) {
   EXPECT_EQ(wide, (std::vector<int>{1, 1, 2, 2, 2}));
   EXPECT_EQ(integer, (std::vector<int>{0, 0, 0, 1, 1}));
   EXPECT_EQ(definition->Column(0)->width, 255);
+}
+
+// Over the host's frame (the add-in's main window while its command runs)
+// a page's message belongs to the dialog: the dialog takes no input while
+// the box is up, so its controls cannot raise a second box, and the box
+// cannot sink behind it. Cancelling with the width still wrong raises no
+// further box while the dialog's windows go.
+TEST_F(DefineDialog, APagesMessageHoldsTheDialogWhileItIsUp) {
+  AddColumns({1, 2});
+  HWND frame = CreateWindow("STATIC", "VOKA/Base", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, 0, 0, 0, nullptr);
+  ASSERT_NE(frame, HWND{});
+  app.mainWindow = frame;
+  app.realBoxes = true;
+  HWND dialog = 0, owner = 0;
+  int boxesUp = 0;
+  BOOL enabledUnderBox = TRUE;
+  Run({[&](CDefineTableDlg& d) {
+         dialog = d.Window();
+         d.SelectPage(kFormatsTab);
+         SelectOnly(d, 201, {0});
+         Notify(d, 201, LBN_SELCHANGE);
+         VokaAgentWhenWindow("#32770", "VOKA SAR Table", [&](HWND box) {
+           ++boxesUp;
+           owner = GetWindow(box, GW_OWNER);
+           enabledUnderBox = IsWindowEnabled(dialog);
+           // A person's click on the dialog's Table Format tab is lost.
+           VokaAgentAddStep([&] {
+             RECT r;
+             GetWindowRect(dialog, &r);
+             VokaAgentClick(dialog, (r.right - r.left) / 2, 12, VOKA_BUTTON_LEFT);
+           });
+           VokaAgentAddStep([box] { PostMessageA(box, WM_COMMAND, IDOK, 0); });
+         });
+         SetWindowTextA(PageItem(d, 139), "300");
+         Notify(d, 139, EN_KILLFOCUS);
+       }},
+      true, frame);
+  app.mainWindow = 0;
+  DestroyWindow(frame);
+  EXPECT_EQ(boxesUp, 1);
+  EXPECT_EQ(owner, dialog);
+  EXPECT_FALSE(enabledUnderBox);
+  EXPECT_EQ(Boxes("Column width must be an integer between 1 and 255 characters."), 1);
 }
 
 TEST_F(DefineDialog, LabelsThatDifferInCaseShowTheFirstAndStayAsTheyWere) {

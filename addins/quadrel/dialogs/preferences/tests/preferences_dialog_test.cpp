@@ -7,6 +7,7 @@
 
 #include "addins/common/file_utilities.h"
 #include "addins/quadrel/quadrel_app.h"
+#include "addins/quadrel/table_definition.h"
 #include "addins/quadrel/tests/fake_host.h"
 #include "platform/tests/pe_image.h"
 
@@ -41,10 +42,13 @@ using quadrel_test::FakeHost;
 class TestApp : public quadrel::CQuadrelApp {
  public:
   std::vector<std::string> boxes;
+  // The boxes are shown as the add-in shows them, for the test to answer.
+  bool realBoxes = false;
 
  protected:
-  int ShowMessageBox(const char* text, UINT) override {
+  int ShowMessageBox(const char* text, UINT style) override {
     boxes.emplace_back(text);
+    if (realBoxes) return quadrel::CQuadrelApp::ShowMessageBox(text, style);
     return IDOK;
   }
 };
@@ -142,11 +146,85 @@ TEST_F(Preferences, FixedHeightAndOkWriteTheModeAndTenthsOfAPoint) {
                   CheckRadioButton(dlg, 195, 197, 197);
                   Click(dlg, 197);
                   SetDlgItemTextA(dlg, 198, "30");
+                  CheckDlgButton(dlg, 206, BST_UNCHECKED);
                   Click(dlg, IDOK);
                 }}),
             IDOK);
   EXPECT_EQ(Profile(quadrel::kSarSection1, "MaximumRowHeight"), 2);
   EXPECT_EQ(Profile(quadrel::kSarSection1, "DefaultRowOrientationRowHeight"), 300);
+  // A column added afterwards does not repeat its data.
+  EXPECT_EQ(Profile(quadrel::kSarSection1, "DefaultRepeatData"), 0);
+  EXPECT_FALSE(quadrel::NewColumn(app.ProfileName()).repeat);
+}
+
+// The dialog has no owner; a height refused while the host's frame is the
+// add-in's main window is still the dialog's message: the dialog takes no
+// input under it, so a click on OK while the box is up neither ends the
+// dialog nor writes the profile; Cancel with the height still wrong raises
+// no further box while the dialog closes.
+TEST_F(Preferences, AHeightMessageHoldsTheDialogSoAClickOnOkUnderItIsLost) {
+  HWND frame = CreateWindow("STATIC", "VOKA/Base", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, 0, 0, 0, nullptr);
+  ASSERT_NE(frame, HWND{});
+  app.mainWindow = frame;
+  app.realBoxes = true;
+  HWND owner = 0;
+  BOOL enabledUnderBox = TRUE, clickTaken = TRUE, openAfter = FALSE;
+  int writtenUnderBox = 0;
+  EXPECT_EQ(Run(true, {[&](HWND dlg) {
+              Click(dlg, 197);
+              VokaAgentWhenWindow("#32770", "VOKA SAR Table", [&, dlg](HWND box) {
+                owner = GetWindow(box, GW_OWNER);
+                enabledUnderBox = IsWindowEnabled(dlg);
+                VokaAgentAddStep([&, dlg] {
+                  RECT r;
+                  GetWindowRect(GetDlgItem(dlg, IDOK), &r);
+                  POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+                  ScreenToClient(dlg, &p);
+                  clickTaken = VokaAgentClick(dlg, p.x, p.y, VOKA_BUTTON_LEFT);
+                });
+                VokaAgentAddStep([box] { PostMessageA(box, WM_COMMAND, IDOK, 0); });
+                VokaAgentAddStep([&, dlg] {
+                  writtenUnderBox = Profile(quadrel::kSarSection1, "MaximumRowHeight");
+                  openAfter = IsWindowVisible(dlg);
+                  Click(dlg, IDCANCEL);
+                });
+              });
+              SetDlgItemTextA(dlg, 199, "500");
+              SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(199, EN_KILLFOCUS),
+                           static_cast<LPARAM>(GetDlgItem(dlg, 199)));
+            }}),
+            IDCANCEL);
+  app.mainWindow = 0;
+  DestroyWindow(frame);
+  EXPECT_NE(owner, frame);
+  EXPECT_FALSE(enabledUnderBox);
+  EXPECT_FALSE(clickTaken);
+  EXPECT_TRUE(openAfter);
+  EXPECT_EQ(writtenUnderBox, -99);
+  EXPECT_EQ(app.boxes, std::vector<std::string>{"Row height must be an integer value between 1 and 409 points."});
+}
+
+// Both dialogs belong to the host's frame: in front of it, with the frame
+// taking no input while they are up.
+TEST_F(Preferences, BothDialogsBelongToTheHostsFrame) {
+  HWND frame = CreateWindow("STATIC", "VOKA/Base", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, 0, 0, 0, nullptr);
+  ASSERT_NE(frame, HWND{});
+  app.mainWindow = frame;
+  for (bool full : {true, false}) {
+    SCOPED_TRACE(full);
+    HWND owner = 0;
+    BOOL frameEnabled = TRUE;
+    Run(full, {[&](HWND dlg) {
+      owner = GetWindow(dlg, GW_OWNER);
+      frameEnabled = IsWindowEnabled(frame);
+      Click(dlg, IDCANCEL);
+    }});
+    EXPECT_EQ(owner, frame);
+    EXPECT_FALSE(frameEnabled);
+    EXPECT_TRUE(IsWindowEnabled(frame));
+  }
+  app.mainWindow = 0;
+  DestroyWindow(frame);
 }
 
 TEST_F(Preferences, UncheckingTheToolbarButtonWritesZeroToTheAddInManagersFile) {
@@ -226,6 +304,11 @@ TEST_F(PreferencesFont, TheChosenFaceSizeAndStyleAreShownAndStored) {
   EXPECT_EQ(ProfileText("DefaultFontFace"), "Times New Roman");
   EXPECT_EQ(Profile(quadrel::kSarSection1, "DefaultFontSize"), 140);
   EXPECT_EQ(Profile(quadrel::kSarSection1, "DefaultFontStyle"), 1);
+  // A column added afterwards takes the font.
+  quadrel::CColumn column = quadrel::NewColumn(app.ProfileName());
+  EXPECT_EQ(column.fontFace, "Times New Roman");
+  EXPECT_EQ(column.fontSize, 140);
+  EXPECT_EQ(column.fontStyle, 1);
 }
 
 TEST_F(PreferencesFont, CancellingTheFontDialogChangesNothing) {

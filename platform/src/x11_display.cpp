@@ -60,7 +60,10 @@ int OnXIoError(Display*) {
   exit(0);
 }
 
-bool HasWindowManager() {
+// Whether the running manager names the active window on the root
+// (_NET_SUPPORTING_WM_CHECK): only then is it asked to activate windows
+// and asked which one is active.
+bool ManagerNamesActiveWindow() {
   Atom type;
   int format;
   unsigned long n = 0, after = 0;
@@ -71,6 +74,28 @@ bool HasWindowManager() {
   if (data != nullptr) XFree(data);
   return yes;
 }
+
+}  // namespace
+
+// A window manager is the one client that redirects the root's
+// substructure; it need not say so (twm sets no property on the root),
+// and it may start after the program, so this is asked again while none
+// is known to run (at most once a second: it is a round trip).
+bool XWindowManagerRuns() {
+  X11& x = X();
+  if (x.has_wm || !XUp()) return x.has_wm;
+  auto now = std::chrono::steady_clock::now();
+  if (x.wm_probed && now - x.wm_probe_time < std::chrono::seconds(1)) return false;
+  x.wm_probed = true;
+  x.wm_probe_time = now;
+  x.ewmh = ManagerNamesActiveWindow();
+  XWindowAttributes a;
+  bool redirected = XGetWindowAttributes(x.dpy, x.root, &a) && (a.all_event_masks & SubstructureRedirectMask) != 0;
+  x.has_wm = x.ewmh || redirected;
+  return x.has_wm;
+}
+
+namespace {
 
 // A server that has just started (or is busy accepting other clients) may
 // refuse a connection for a moment: try again a few times, waiting a little
@@ -102,7 +127,7 @@ bool Open() {
   XSetErrorHandler(OnXError);
   XSetIOErrorHandler(OnXIoError);
   for (const AtomName& a : kAtoms) x.*a.field = Intern(a.name);
-  x.has_wm = HasWindowManager();
+  XWindowManagerRuns();
   XSetWindowAttributes attr;
   attr.event_mask = PropertyChangeMask;
   x.helper = XCreateWindow(dpy, x.root, -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent, CWEventMask, &attr);

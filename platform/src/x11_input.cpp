@@ -180,7 +180,12 @@ void Configured(XConfigureEvent* ev) {
 void Reparented(XReparentEvent* ev) {
   HWND h = XHwndOf(ev->window);
   if (h == 0) return;
-  if (ev->parent != X().root) X().has_wm = true;
+  if (ev->parent != X().root && !X().has_wm) {
+    // A manager took the window: learn what kind it is now.
+    X().wm_probed = false;
+    XWindowManagerRuns();
+    X().has_wm = true;
+  }
   XWindowLocate(h);
 }
 
@@ -247,7 +252,15 @@ bool XHandleEvent(XEvent* ev) {
     case MapNotify: {
       // Mapped where a window manager placed it, perhaps not where asked.
       HWND h = XHwndOf(ev->xmap.window);
-      if (h != 0 && X().has_wm) XWindowLocate(h);
+      if (h == 0 || !X().has_wm) return false;
+      XWindowLocate(h);
+      // The user opened the icon of a minimised window in the manager:
+      // the window is restored, as the window menu's Restore does.
+      XShown& s = X().windows[h];
+      if (s.iconic) {
+        s.iconic = false;
+        if (IsIconic(h)) PostMessageA(h, WM_SYSCOMMAND, SC_RESTORE, 0);
+      }
       return false;
     }
     case FocusIn: FocusCame(&ev->xfocus); return false;

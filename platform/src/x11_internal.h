@@ -12,6 +12,7 @@
 #include <X11/Xutil.h>
 #include <cairo.h>
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -46,7 +47,10 @@ struct X11 {
   int screen = 0;
   XID root = 0;
   bool lost = false;
-  bool has_wm = false;  // a window manager runs (it told so, or reparented a window)
+  bool has_wm = false;  // a window manager runs (it redirects the root, or reparented a window)
+  bool ewmh = false;    // the manager names the active window on the root
+  bool wm_probed = false;
+  std::chrono::steady_clock::time_point wm_probe_time;
   std::map<HWND, XShown> windows;
   std::vector<HWND> order;  // last stacking given to X, topmost first
   HWND active = 0;          // last activation given to or taken from X
@@ -67,6 +71,9 @@ struct X11 {
 };
 
 X11& X();
+// Whether a window manager runs (asked of the server again now and then
+// while none is known).
+bool XWindowManagerRuns();
 // True while the connection is usable.
 inline bool XUp() { return X().dpy != nullptr && !X().lost; }
 HWND XHwndOf(XID xid);

@@ -2,7 +2,8 @@
 // clipboard owns the X CLIPBOARD selection and answers TARGETS,
 // UTF8_STRING, STRING and TEXT with that text (or, without CF_TEXT, with
 // a text form the program offered as text: a structure's molfile). When
-// another X program owns the selection, opening the clipboard empties the
+// another X program owns the selection (or took it again: XFixes tells),
+// opening the clipboard or asking which formats it holds empties the
 // suite's store and puts that program's text there as CF_TEXT in the code
 // page. Other formats stay the suite's own.
 #include "platform/clipboard.h"
@@ -10,6 +11,7 @@
 #include "x11_internal.h"
 
 #include <X11/Xatom.h>
+#include <X11/extensions/Xfixes.h>
 #include <poll.h>
 
 #include <chrono>
@@ -90,8 +92,22 @@ bool FetchText(std::string* text) {
 
 }  // namespace
 
+namespace {
+
+// Another client took the selection (or took it again): its text is new.
+bool OwnerChanged(XEvent* ev) {
+  X11& x = X();
+  if (x.fixes_event < 0 || ev->type != x.fixes_event + XFixesSelectionNotify) return false;
+  auto* n = reinterpret_cast<XFixesSelectionNotifyEvent*>(ev);
+  if (n->selection == x.clipboard && n->owner != x.helper) x.imported_owner = 0;
+  return true;
+}
+
+}  // namespace
+
 bool XHandleSelectionEvent(XEvent* ev) {
   X11& x = X();
+  if (OwnerChanged(ev)) return true;
   switch (ev->type) {
     case SelectionRequest:
       Answer(&ev->xselectionrequest);
@@ -140,6 +156,10 @@ namespace {
 bool ForeignText(std::string* text) {
   X11& x = X();
   XID owner = XGetSelectionOwner(x.dpy, x.clipboard);
+  // Owner changes that came before the answer count before the owner is
+  // compared.
+  XEvent ev;
+  while (x.fixes_event >= 0 && XCheckTypedEvent(x.dpy, x.fixes_event + XFixesSelectionNotify, &ev)) OwnerChanged(&ev);
   if (owner == None || owner == x.helper || owner == x.imported_owner) return false;
   x.imported_owner = owner;
   x.own_selection = false;
@@ -165,6 +185,18 @@ void DisplayClipboardOpened() {
     }
   }
   g_importing = false;
+}
+
+void DisplayClipboardLook() {
+  if (!DisplayActive() || g_importing) return;
+  X11& x = X();
+  XID owner = XGetSelectionOwner(x.dpy, x.clipboard);
+  XEvent ev;
+  while (x.fixes_event >= 0 && XCheckTypedEvent(x.dpy, x.fixes_event + XFixesSelectionNotify, &ev)) OwnerChanged(&ev);
+  if (owner == None || owner == x.helper || owner == x.imported_owner) return;
+  // Another process of the suite holding the clipboard open keeps it as
+  // it is until the next look.
+  if (OpenClipboard(0)) CloseClipboard();
 }
 
 }  // namespace voka

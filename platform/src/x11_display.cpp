@@ -3,6 +3,8 @@
 #include "platform/display.h"
 #include "x11_internal.h"
 
+#include <X11/extensions/Xfixes.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -131,6 +133,13 @@ bool Open() {
   XSetWindowAttributes attr;
   attr.event_mask = PropertyChangeMask;
   x.helper = XCreateWindow(dpy, x.root, -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent, CWEventMask, &attr);
+  // Each copy in another program (even one that owned the selection
+  // before and copies again) is told, so that its text is taken anew.
+  int fixes_error = 0;
+  if (XFixesQueryExtension(dpy, &x.fixes_event, &fixes_error))
+    XFixesSelectSelectionInput(dpy, x.helper, x.clipboard, XFixesSetSelectionOwnerNotifyMask);
+  else
+    x.fixes_event = -1;
   // Focus changes of other programs, for the foreground window.
   XSelectInput(dpy, x.root, PropertyChangeMask);
   VokaSetScreenSize(DisplayWidth(dpy, x.screen), DisplayHeight(dpy, x.screen));

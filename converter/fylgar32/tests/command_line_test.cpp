@@ -282,4 +282,22 @@ TEST(CommandLine, AFolderWithoutAMaskIsNamedAndFailsWithoutAScreen) {
       << errors;
   EXPECT_FALSE(std::filesystem::exists(p.Data("x.SKC")));
 }
+
+// The memory metafile's key on a command line: a batch writes files, so
+// each picture is written as a placeable metafile, where before the run
+// said "Converted 1 of 1" and wrote nothing anywhere.
+TEST(CommandLine, MemoryMetafileKeyWritesMetafileFiles) {
+  ProgramDir p;
+  p.Write(p.Data("a.mol"), Molfile("a"));
+  EXPECT_EQ(p.Run({"/I:MOL", "/O:WMF", "/F:" + p.Data("a.mol")}), 0);
+  std::string wmf = ProgramDir::Read(p.Data("a.WMF"));
+  ASSERT_GT(wmf.size(), 22u + 18u);
+  EXPECT_EQ(wmf.substr(0, 4), std::string("\xD7\xCD\xC6\x9A", 4));
+  std::string log = ProgramDir::Read(p.Prog("fy.log"));
+  EXPECT_NE(log.find("The metafiles are written as files: WMF - Windows metafile (disk)\r\n"), std::string::npos)
+      << log;
+  EXPECT_NE(log.find("Converted 1 of 1 files; records: 1 read, 1 written, 0 failed."), std::string::npos) << log;
+  // The stored choice stays the one given.
+  EXPECT_NE(ProgramDir::Read(p.Prog("FY.CFG")).find("OUTPUT=8433\n"), std::string::npos);
+}
 }  // namespace

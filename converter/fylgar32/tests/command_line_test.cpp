@@ -1,6 +1,10 @@
 // fylgar32 run headless from its command line.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+
 #include "program_runner.h"
 
 namespace {
@@ -299,5 +303,36 @@ TEST(CommandLine, MemoryMetafileKeyWritesMetafileFiles) {
   EXPECT_NE(log.find("Converted 1 of 1 files; records: 1 read, 1 written, 0 failed."), std::string::npos) << log;
   // The stored choice stays the one given.
   EXPECT_NE(ProgramDir::Read(p.Prog("FY.CFG")).find("OUTPUT=8433\n"), std::string::npos);
+}
+
+// A Mac sketch converted in place keeps the file's permissions, and a link
+// named as the input stays a link to the converted file.
+TEST(CommandLine, SketchConvertedInPlaceKeepsItsModeAndItsLink) {
+  namespace fs = std::filesystem;
+  struct Case {
+    mode_t mode;
+    bool through_link;
+  };
+  for (const Case& c : {Case{0644, false}, Case{0640, true}}) {
+    ProgramDir p;
+    fs::create_directories(p.Data(""));
+    fs::copy_file(VOKA_SOURCE_ROOT "/samples/pyridine-mac.skc", p.Data("real.skc"));
+    ASSERT_EQ(chmod(p.Data("real.skc").c_str(), c.mode), 0);
+    std::string named = p.Data("real.skc");
+    if (c.through_link) {
+      fs::create_symlink(p.Data("real.skc"), p.Data("link.skc"));
+      named = p.Data("link.skc");
+    }
+    std::string mac = ProgramDir::Read(p.Data("real.skc"));
+    EXPECT_EQ(p.Run({"/I:SKC", "/O:SKP", "/F:" + named}), 0);
+    std::string pc = ProgramDir::Read(p.Data("real.skc"));
+    EXPECT_NE(pc, mac) << "the file was converted";
+    struct stat st;
+    ASSERT_EQ(stat(p.Data("real.skc").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.mode) << std::oct << c.mode;
+    if (c.through_link) {
+      EXPECT_TRUE(fs::is_symlink(p.Data("link.skc")));
+    }
+  }
 }
 }  // namespace

@@ -14,26 +14,49 @@
 namespace {
 namespace fs = std::filesystem;
 
-TEST(TrovalProgram, ConvertsTheClipboardForEachProgramInFront) {
+// Runs troval32 on trovaldesk's desktop with `molfile` copied in the
+// drawing program's window; what the desktop saw.
+std::string RunDesk(const std::string& molfile, int* status) {
   std::string tmpl = (fs::temp_directory_path() / "trovaldesk-XXXXXX").string();
-  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+  if (mkdtemp(tmpl.data()) == nullptr) return "no folder";
   const std::string dir = tmpl;
-  std::ofstream(dir + "/ethanol.mol") << "ethanol\n  test\n\n  3  2  0  0  0  0  0  0  0  0999 V2000\n"
-                                         "    0.0000    0.0000    0.0000 C   0  0\n"
-                                         "    1.5000    0.0000    0.0000 C   0  0\n"
-                                         "    2.2500    1.3000    0.0000 O   0  0\n"
-                                         "  1  2  1  0\n  2  3  1  0\nM  END\n";
+  std::ofstream(dir + "/in.mol") << molfile;
   const std::string cmd = "VOKA_HOME='" + dir + "/home' '" + TROVALDESK_PATH + "' '" + TROVAL32_PATH + "' '" + dir +
-                          "' '" + dir + "/ethanol.mol' > '" + dir + "/desk.txt' 2>&1";
-  const int status = std::system(cmd.c_str());
+                          "' '" + dir + "/in.mol' > '" + dir + "/desk.txt' 2>&1";
+  *status = std::system(cmd.c_str());
   std::ifstream in(dir + "/desk.txt");
   const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  return said;
+}
+
+TEST(TrovalProgram, ConvertsTheClipboardForEachProgramInFront) {
+  int status = 0;
+  const std::string said = RunDesk("ethanol\n  test\n\n  3  2  0  0  0  0  0  0  0  0999 V2000\n"
+                                   "    0.0000    0.0000    0.0000 C   0  0\n"
+                                   "    1.5000    0.0000    0.0000 C   0  0\n"
+                                   "    2.2500    1.3000    0.0000 O   0  0\n"
+                                   "  1  2  1  0\n  2  3  1  0\nM  END\n",
+                                   &status);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << said;
   EXPECT_NE(said.find("SMILES Pad in front, its paste:\n    CCO\n"), std::string::npos) << said;
   EXPECT_NE(said.find("Structure TGF Viewer in front, its paste:\n    $Version: 1\n"), std::string::npos) << said;
   EXPECT_NE(said.find("SMILES Pad in front again, its paste:\n    CCO\n"), std::string::npos) << said;
-  std::error_code ec;
-  fs::remove_all(dir, ec);
+}
+
+// troval32's SMILES start at the atom of lowest degree even when the
+// structure has an X atom (fylgar32 would write "[X]OC").
+TEST(TrovalProgram, SmilesStartByDegreeAloneEvenWithAnXAtom) {
+  int status = 0;
+  const std::string said = RunDesk("methoxy X\n  test\n\n  3  2  0  0  0  0  0  0  0  0999 V2000\n"
+                                   "    0.0000    0.0000    0.0000 C   0  0\n"
+                                   "    1.5000    0.0000    0.0000 O   0  0\n"
+                                   "    2.2500    1.3000    0.0000 X   0  0\n"
+                                   "  1  2  1  0\n  2  3  1  0\nM  END\n",
+                                   &status);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << said;
+  EXPECT_NE(said.find("SMILES Pad in front, its paste:\n    CO[X]\n"), std::string::npos) << said;
 }
 
 }  // namespace

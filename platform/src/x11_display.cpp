@@ -41,6 +41,7 @@ const AtomName kAtoms[] = {
     {&X11::voka_sel, "VOKA_SELECTION"},
     {&X11::net_wm_pid, "_NET_WM_PID"},
     {&X11::text, "TEXT"},
+    {&X11::wm_state, "WM_STATE"},
 };
 
 // Errors of single requests (a foreign window that went away meanwhile)

@@ -51,13 +51,12 @@ XID TopOf(XID w) {
 // carries none), else the child of the root.
 XID ClientOf(XID w) {
   X11& x = X();
-  Atom wm_state = XInternAtom(x.dpy, "WM_STATE", False);
   for (int depth = 0; x.has_wm && w != 0 && depth < 64; ++depth) {
     Atom type = None;
     int format = 0;
     unsigned long n = 0, after = 0;
     unsigned char* data = nullptr;
-    bool has = XGetWindowProperty(x.dpy, w, wm_state, 0, 0, False, AnyPropertyType, &type, &format, &n, &after,
+    bool has = XGetWindowProperty(x.dpy, w, x.wm_state, 0, 0, False, AnyPropertyType, &type, &format, &n, &after,
                                   &data) == Success &&
                type != None;
     if (data != nullptr) XFree(data);

@@ -218,6 +218,33 @@ void FocusLeft(XFocusChangeEvent* ev) {
   FocusActivate(0, false, false);
 }
 
+// The state a window manager gave the window (WM_STATE), -1 when none.
+long ManagerState(XID xid) {
+  X11& x = X();
+  Atom type = None;
+  int format = 0;
+  unsigned long n = 0, after = 0;
+  unsigned char* data = nullptr;
+  long state = -1;
+  if (XGetWindowProperty(x.dpy, xid, x.wm_state, 0, 2, False, x.wm_state, &type, &format, &n, &after, &data) ==
+          Success &&
+      data != nullptr && format == 32 && n >= 1)
+    state = reinterpret_cast<long*>(data)[0];
+  if (data != nullptr) XFree(data);
+  return state;
+}
+
+// The user made the window an icon in the manager, or opened its icon: the
+// window is minimised or restored, as the window menu's items do, so the
+// program knows (an icon animates only while it is one). A change the
+// program asked for itself is already known and changes nothing.
+void FollowManagerState(HWND h, bool iconic) {
+  XShown& s = X().windows[h];
+  if (s.iconic == iconic) return;
+  s.iconic = iconic;
+  if ((IsIconic(h) != FALSE) != iconic) PostMessageA(h, WM_SYSCOMMAND, iconic ? SC_MINIMIZE : SC_RESTORE, 0);
+}
+
 }  // namespace
 
 bool XHandleEvent(XEvent* ev) {
@@ -254,13 +281,15 @@ bool XHandleEvent(XEvent* ev) {
       HWND h = XHwndOf(ev->xmap.window);
       if (h == 0 || !X().has_wm) return false;
       XWindowLocate(h);
-      // The user opened the icon of a minimised window in the manager:
-      // the window is restored, as the window menu's Restore does.
-      XShown& s = X().windows[h];
-      if (s.iconic) {
-        s.iconic = false;
-        if (IsIconic(h)) PostMessageA(h, WM_SYSCOMMAND, SC_RESTORE, 0);
-      }
+      FollowManagerState(h, false);
+      return false;
+    }
+    case PropertyNotify: {
+      // The manager made the window an icon, or opened its icon again.
+      HWND h = XHwndOf(ev->xproperty.window);
+      if (h == 0 || ev->xproperty.atom != X().wm_state || ev->xproperty.state != PropertyNewValue) return false;
+      long state = ManagerState(ev->xproperty.window);
+      if (state == IconicState || state == NormalState) FollowManagerState(h, state == IconicState);
       return false;
     }
     case FocusIn: FocusCame(&ev->xfocus); return false;

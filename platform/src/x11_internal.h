@@ -68,7 +68,7 @@ struct X11 {
   int fixes_event = -1;              // XFixes' first event code (-1: no XFixes)
   Atom wm_protocols = 0, wm_delete = 0, net_wm_name = 0, utf8 = 0, motif_hints = 0,
        net_active = 0, net_check = 0, clipboard = 0, targets = 0,
-       voka_sel = 0, net_wm_pid = 0, text = 0;
+       voka_sel = 0, net_wm_pid = 0, text = 0, wm_state = 0;
 };
 
 X11& X();

@@ -83,7 +83,7 @@ XShown& Create(Window* w) {
   attr.background_pixel = WhitePixel(x.dpy, x.screen);
   attr.bit_gravity = NorthWestGravity;
   attr.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
-                    KeyReleaseMask | FocusChangeMask | StructureNotifyMask;
+                    KeyReleaseMask | FocusChangeMask | StructureNotifyMask | PropertyChangeMask;
   int width = std::max(1, static_cast<int>(a.right - a.left));
   int height = std::max(1, static_cast<int>(a.bottom - a.top));
   s.xid = XCreateWindow(x.dpy, x.root, a.left, a.top, static_cast<unsigned>(width),

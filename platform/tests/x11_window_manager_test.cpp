@@ -472,6 +472,26 @@ TEST_F(XUnderManager, MinimisedStartIsAnIconThatTheManagerRestores) {
   EXPECT_EQ(ManagedState(dpy_, xid), NormalState);
 }
 
+// The user makes the window an icon in the manager (its title bar's
+// button, or a task bar asking it): the program's window is minimised too,
+// and opening the icon restores it.
+TEST_F(XUnderManager, IconMadeInTheManagerMinimisesTheWindow) {
+  MakeFrame();
+  Log().clear();
+  XIconifyWindow(dpy_, xid_, DefaultScreen(dpy_));
+  XFlush(dpy_);
+  ASSERT_TRUE(PumpUntil([&] { return IsIconic(frame_) != FALSE; }));
+  bool minimised = false;
+  for (const Received& r : Log())
+    if (r.hwnd == frame_ && r.msg == WM_SIZE && r.wp == SIZE_MINIMIZED) minimised = true;
+  EXPECT_TRUE(minimised);
+  EXPECT_EQ(ManagedState(dpy_, xid_), IconicState);
+  XMapWindow(dpy_, xid_);
+  XFlush(dpy_);
+  ASSERT_TRUE(PumpUntil([&] { return !IsIconic(frame_) && ManagedState(dpy_, xid_) == NormalState; }));
+  EXPECT_TRUE(PumpUntil([&] { return PlatformAgreesWithX(); })) << Geometry();
+}
+
 // twm names no active window on the root: the foreground window is the
 // program window that holds the input focus, not the manager's frame.
 TEST_F(XUnderManager, AnotherProgramsFocusedWindowIsTheForegroundWindow) {

@@ -2,6 +2,8 @@
 // of another X program as the foreground window.
 #include "x11_test_support.h"
 
+#include "platform/voka_home.h"
+
 #include <X11/Xatom.h>
 
 #include <atomic>
@@ -219,6 +221,30 @@ TEST_F(XClipboard, XProgramCopyingAgainFromTheSameWindowIsSeenAgain) {
   EXPECT_EQ(text(), "c1ccccc1");
   editor.CopyAgain("CC(=O)O");
   EXPECT_EQ(text(), "CC(=O)O");
+}
+
+// Another process of the suite took the selection when it put its text in
+// the store this process shares: opening the clipboard keeps the store as
+// that process left it (its marker with it). A suite process of another
+// store is another program: its text is brought in.
+TEST_F(XClipboard, SuiteProcessOfTheSameStoreOwningTheSelectionLeavesTheStoreAsItIs) {
+  HWND top = MakeTop("Second process");
+  UINT marker = RegisterClipboardFormatA("FyPrivate");
+  struct Case {
+    std::string store;
+    bool kept;
+  };
+  for (const Case& c : {Case{VokaRuntimeDir() + "/clipboard", true}, Case{"/elsewhere/clipboard", false}}) {
+    PutText(top, "CCO");
+    ClipboardOfferer suite(server_.Name(), "CCO", c.store);
+    ASSERT_TRUE(OpenClipboard(top));
+    EXPECT_EQ(IsClipboardFormatAvailable(marker) != FALSE, c.kept) << c.store;
+    HGLOBAL h = GetClipboardData(CF_TEXT);
+    ASSERT_NE(h, 0u);
+    EXPECT_STREQ(static_cast<const char*>(GlobalLock(h)), "CCO");
+    GlobalUnlock(h);
+    CloseClipboard();
+  }
 }
 
 TEST_F(XClipboard, AnotherProgramsActiveWindowIsTheForegroundWindow) {

@@ -6,6 +6,7 @@
 #include "platform/display.h"
 #include "platform/windows.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <cairo.h>
@@ -266,9 +267,15 @@ inline ::Window WaitShown(Display* dpy, HWND hwnd) {
 // thread and connection of its own while the suite's thread waits.
 class ClipboardOfferer {
  public:
-  ClipboardOfferer(const std::string& display, std::string utf8) : text_(std::move(utf8)) {
+  // With `store`, the window names a clipboard store as the suite's own
+  // processes do (VOKA_CLIPBOARD_STORE).
+  ClipboardOfferer(const std::string& display, std::string utf8, const std::string& store = "")
+      : text_(std::move(utf8)) {
     dpy_ = XOpenDisplay(display.c_str());
     win_ = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), 0, 0, 10, 10, 0, 0, 0);
+    if (!store.empty())
+      XChangeProperty(dpy_, win_, XInternAtom(dpy_, "VOKA_CLIPBOARD_STORE", False), XA_STRING, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(store.data()), static_cast<int>(store.size()));
     XSetSelectionOwner(dpy_, XInternAtom(dpy_, "CLIPBOARD", False), win_, CurrentTime);
     XSync(dpy_, False);
     thread_ = std::thread([this] { Serve(); });

@@ -252,6 +252,13 @@ void FollowActivation() {
   if (active == x.active) return;
   auto it = x.windows.find(active);
   if (it == x.windows.end() || !it->second.mapped || it->second.override_redirect) return;
+  // X gives the focus only to a window on the screen, and a manager shows
+  // a window some time after the program mapped it: until then the
+  // activation waits (an icon never takes the focus: it is not waited for).
+  if (!x.ewmh && !it->second.iconic) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(x.dpy, it->second.xid, &a) || a.map_state != IsViewable) return;
+  }
   x.active = active;
   if (x.has_wm && x.ewmh) {
     XEvent ev;

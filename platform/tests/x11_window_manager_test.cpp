@@ -492,6 +492,22 @@ TEST_F(XUnderManager, IconMadeInTheManagerMinimisesTheWindow) {
   EXPECT_TRUE(PumpUntil([&] { return PlatformAgreesWithX(); })) << Geometry();
 }
 
+// A window shown and activated at once, before the manager has put it on
+// the screen, gets the keyboard once it is there.
+TEST_F(XUnderManager, WindowActivatedBeforeTheManagerShowsItGetsTheFocus) {
+  HWND top = MakeTop("Activated at once", WS_OVERLAPPEDWINDOW);
+  ShowWindow(top, SW_SHOW);
+  SetActiveWindow(top);
+  ::Window xid = Shown(top);
+  ASSERT_NE(xid, 0u);
+  EXPECT_TRUE(PumpUntil([&] {
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(dpy_, &focus, &revert);
+    return focus == xid;
+  }));
+}
+
 // twm names no active window on the root: the foreground window is the
 // program window that holds the input focus, not the manager's frame.
 TEST_F(XUnderManager, AnotherProgramsFocusedWindowIsTheForegroundWindow) {

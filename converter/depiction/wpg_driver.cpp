@@ -4,6 +4,7 @@
 // renders bold, italic, underline, sub- and superscripts and Greek. A
 // record of 255 bytes or more takes the format's long length form (0xFF
 // and a 16-bit length).
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -76,10 +77,13 @@ void Circle(HdGC* gc, HdDevPoint c, int16_t r) {
   for (int v : {int(c.x), int(c.y), int(r), int(r), 0, 0, 359, 0}) HdPutLE16(gc, v);
 }
 
+// The width is the line attribute record's 16-bit word: a wide pen (a bold
+// bond is drawn five times the header's width) must not wrap past 255.
 void SetLineWidth(HdGC* gc, int w) {
-  int ww = w <= 0 ? 1 : static_cast<int>(w * 1.5);
-  const uint8_t rec[10] = {0x01, 0x02, 0x01, 0x00, 0x02, 0x04, 0x01, 0x00, static_cast<uint8_t>(ww), 0x00};
+  int ww = w <= 0 ? 1 : std::min(static_cast<int>(w * 1.5), 0x7FFF);
+  const uint8_t rec[8] = {0x01, 0x02, 0x01, 0x00, 0x02, 0x04, 0x01, 0x00};
   HdPutBytes(gc, rec, sizeof rec);
+  HdPutLE16(gc, ww);
 }
 
 uint8_t FontByte(int face) {

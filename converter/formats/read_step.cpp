@@ -2,9 +2,11 @@
 #include "converter/formats/read_step.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -342,13 +344,19 @@ ReadOutcome SDRecords(FILE* in) {
 }
 
 // A private file in the input's folder, so that the rename that puts it in
-// place of the input is atomic.
-FILE* SwapFileBeside(const std::string& input, std::string* path) {
+// place of the input is atomic; it takes the input's permissions, which
+// the converted file keeps.
+FILE* SwapFileBeside(const std::string& input, mode_t mode, std::string* path) {
   std::vector<char> name(input.begin(), input.end());
   const char suffix[] = ".swapXXXXXX";
   name.insert(name.end(), suffix, suffix + sizeof suffix);
   int fd = mkstemp(name.data());
   if (fd < 0) return nullptr;
+  if (fchmod(fd, mode) != 0) {
+    close(fd);
+    unlink(name.data());
+    return nullptr;
+  }
   FILE* f = fdopen(fd, "wb");
   if (!f) {
     close(fd);
@@ -384,9 +392,17 @@ ReadOutcome Sketch(FILE* in) {
   }
   // Mac byte order.
   if (st.output_format == FY_SKP) {
-    // The input is replaced only once its PC form is complete on disk.
+    // The input is replaced only once its PC form is complete on disk. A
+    // link named as the input stays a link: the file it names is replaced.
+    std::string target = st.input_name;
+    if (char* real = realpath(st.input_name.c_str(), nullptr)) {
+      target = real;
+      std::free(real);
+    }
+    struct stat info;
+    mode_t mode = fstat(fileno(in), &info) == 0 ? (info.st_mode & 07777) : 0644;
     std::string swap;
-    FILE* out = SwapFileBeside(st.input_name, &swap);
+    FILE* out = SwapFileBeside(target, mode, &swap);
     if (!out) {
       HbUnregister(b);
       return Failed("Cannot create SKC swap file.");
@@ -394,7 +410,7 @@ ReadOutcome Sketch(FILE* in) {
     bool ok = Convert(b, out);
     HbUnregister(b);
     ok = std::fclose(out) == 0 && ok;
-    if (!ok || std::rename(swap.c_str(), st.input_name.c_str()) != 0) {
+    if (!ok || std::rename(swap.c_str(), target.c_str()) != 0) {
       unlink(swap.c_str());
       return Failed("Error writing the QEL SKC file.");
     }

@@ -205,6 +205,11 @@ int FyConvertBatch(const char* mask, int quiet) {
   ConversionState& st = FyState();
   st.input_format = static_cast<uint16_t>(FyConfigGetInt("INPUT") & 0x7FFF);
   st.output_format = static_cast<uint16_t>(FyConfigGetInt("OUTPUT") & 0x7FFF);
+  // The memory metafile is made for the clipboard and DDE partners; a
+  // batch writes files, so it writes the metafile's disk form (the same
+  // extension) rather than leaving nothing anywhere.
+  bool metafile_on_disk = st.output_format == FY_WMF;
+  if (metafile_on_disk) st.output_format = FY_WMFILE;
   char ext[256];
   FyFormatExtension(st.output_format, ext, sizeof ext);
   st.output_ext = ext;
@@ -247,6 +252,7 @@ int FyConvertBatch(const char* mask, int quiet) {
   Log(log, "Converting all files matching %s\r\n\r\n", mask ? mask : "");
   Log(log, "From: %s\r\n", from);
   Log(log, "  To: %s\r\n\r\n", to);
+  if (metafile_on_disk) Log(log, "The metafiles are written as files: %s\r\n\r\n", "WMF - Windows metafile (disk)");
   if (!skipped.empty()) Log(log, "Not converted, the last conversion's output: %s\r\n\r\n", skipped);
   std::string input;
   bool made_collection = false;

@@ -13,6 +13,7 @@
 #include "converter/store/message_boxes.h"
 #include "converter/store/messages.h"
 #include "converter/formats/clipboard.h"
+#include "converter/formats/smiles.h"
 #include "converter/troval32/program_defs.h"
 #include "converter/troval32/watcher.h"
 
@@ -166,6 +167,9 @@ LRESULT CALLBACK QzMainWndProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam
 }
 
 int QzWinMain(HINSTANCE instance, int show) {
+  // troval32's SMILES start at the atom of lowest untraversed degree
+  // alone; fylgar32's start at an X atom when there is one.
+  QvxSmilesSetXStart(0);
   HbClearAll();
   HMemInit();
   HmSetErrorHandler(FyErrorHandler);

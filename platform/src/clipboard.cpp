@@ -403,6 +403,7 @@ HANDLE GetClipboardData(UINT uFormat) {
 }
 
 BOOL IsClipboardFormatAvailable(UINT format) {
+  if (!C().open) DisplayClipboardLook();
   for (const auto& p : AllFormats(C()))
     if (p.second == format) return TRUE;
   return FALSE;
@@ -418,7 +419,10 @@ UINT EnumClipboardFormats(UINT format) {
   return 0;
 }
 
-int CountClipboardFormats(void) { return static_cast<int>(AllFormats(C()).size()); }
+int CountClipboardFormats(void) {
+  if (!C().open) DisplayClipboardLook();
+  return static_cast<int>(AllFormats(C()).size());
+}
 
 UINT RegisterClipboardFormatA(LPCSTR lpszFormat) { return RegisteredAtom(lpszFormat); }
 

@@ -40,6 +40,10 @@ void DisplayClipboardEmptied();
 // selection since the last look, the suite's clipboard is emptied and
 // holds that program's text as CF_TEXT.
 void DisplayClipboardOpened();
+// The clipboard is asked about while closed (which formats it holds):
+// text another X program copied since the last look is brought in first,
+// as an open would, so the answer covers it.
+void DisplayClipboardLook();
 
 // ---- foreign windows
 // Handle of the active X window of another program, 0 when the active X

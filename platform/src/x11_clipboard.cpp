@@ -2,14 +2,17 @@
 // clipboard owns the X CLIPBOARD selection and answers TARGETS,
 // UTF8_STRING, STRING and TEXT with that text (or, without CF_TEXT, with
 // a text form the program offered as text: a structure's molfile). When
-// another X program owns the selection, opening the clipboard empties the
+// another X program owns the selection (or took it again: XFixes tells),
+// opening the clipboard or asking which formats it holds empties the
 // suite's store and puts that program's text there as CF_TEXT in the code
 // page. Other formats stay the suite's own.
 #include "platform/clipboard.h"
 #include "platform/memory.h"
+#include "platform/voka_home.h"
 #include "x11_internal.h"
 
 #include <X11/Xatom.h>
+#include <X11/extensions/Xfixes.h>
 #include <poll.h>
 
 #include <chrono>
@@ -25,6 +28,36 @@ namespace {
 constexpr long kMaxSelectionLongs = 1 << 20;
 constexpr int kSelectionWaitMs = 2000;
 bool g_importing = false;
+
+// The suite's processes of one user share one clipboard store; the window
+// that owns the selection for one of them names that store, so that the
+// others know its text is already theirs.
+constexpr char kStoreProperty[] = "VOKA_CLIPBOARD_STORE";
+
+std::string StoreName() {
+  std::string run = VokaRuntimeDir();
+  return run.empty() ? std::string() : run + "/clipboard";
+}
+
+// Whether the selection's owner is a process of the suite with this
+// process's store: what it offers is the store's text, and bringing it
+// in would empty the store of every other format (the converters' marker,
+// a picture) that process put there.
+bool OwnerSharesOurStore(XID owner) {
+  X11& x = X();
+  std::string ours = StoreName();
+  if (ours.empty()) return false;
+  Atom type;
+  int format;
+  unsigned long n = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool same = XGetWindowProperty(x.dpy, owner, XInternAtom(x.dpy, kStoreProperty, False), 0, 1024, False,
+                                 XA_STRING, &type, &format, &n, &after, &data) == Success &&
+              data != nullptr && format == 8 && after == 0 &&
+              std::string(reinterpret_cast<char*>(data), n) == ours;
+  if (data != nullptr) XFree(data);
+  return same;
+}
 
 void Answer(XSelectionRequestEvent* req) {
   X11& x = X();
@@ -90,8 +123,22 @@ bool FetchText(std::string* text) {
 
 }  // namespace
 
+namespace {
+
+// Another client took the selection (or took it again): its text is new.
+bool OwnerChanged(XEvent* ev) {
+  X11& x = X();
+  if (x.fixes_event < 0 || ev->type != x.fixes_event + XFixesSelectionNotify) return false;
+  auto* n = reinterpret_cast<XFixesSelectionNotifyEvent*>(ev);
+  if (n->selection == x.clipboard && n->owner != x.helper) x.imported_owner = 0;
+  return true;
+}
+
+}  // namespace
+
 bool XHandleSelectionEvent(XEvent* ev) {
   X11& x = X();
+  if (OwnerChanged(ev)) return true;
   switch (ev->type) {
     case SelectionRequest:
       Answer(&ev->xselectionrequest);
@@ -129,6 +176,9 @@ void DisplayClipboardTextSet(const std::string& text) {
   if (g_importing || !DisplayActive()) return;
   X11& x = X();
   x.selection_utf8 = VokaToUtf8(text.substr(0, text.find('\0')));
+  std::string store = StoreName();
+  XChangeProperty(x.dpy, x.helper, XInternAtom(x.dpy, kStoreProperty, False), XA_STRING, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(store.data()), static_cast<int>(store.size()));
   XSetSelectionOwner(x.dpy, x.clipboard, x.helper, CurrentTime);
   x.own_selection = XGetSelectionOwner(x.dpy, x.clipboard) == x.helper;
   x.imported_owner = 0;
@@ -140,9 +190,14 @@ namespace {
 bool ForeignText(std::string* text) {
   X11& x = X();
   XID owner = XGetSelectionOwner(x.dpy, x.clipboard);
+  // Owner changes that came before the answer count before the owner is
+  // compared.
+  XEvent ev;
+  while (x.fixes_event >= 0 && XCheckTypedEvent(x.dpy, x.fixes_event + XFixesSelectionNotify, &ev)) OwnerChanged(&ev);
   if (owner == None || owner == x.helper || owner == x.imported_owner) return false;
   x.imported_owner = owner;
   x.own_selection = false;
+  if (OwnerSharesOurStore(owner)) return false;
   text->clear();
   if (!FetchText(text)) text->clear();
   return true;
@@ -165,6 +220,18 @@ void DisplayClipboardOpened() {
     }
   }
   g_importing = false;
+}
+
+void DisplayClipboardLook() {
+  if (!DisplayActive() || g_importing) return;
+  X11& x = X();
+  XID owner = XGetSelectionOwner(x.dpy, x.clipboard);
+  XEvent ev;
+  while (x.fixes_event >= 0 && XCheckTypedEvent(x.dpy, x.fixes_event + XFixesSelectionNotify, &ev)) OwnerChanged(&ev);
+  if (owner == None || owner == x.helper || owner == x.imported_owner) return;
+  // Another process of the suite holding the clipboard open keeps it as
+  // it is until the next look.
+  if (OpenClipboard(0)) CloseClipboard();
 }
 
 }  // namespace voka

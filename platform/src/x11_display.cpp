@@ -3,6 +3,8 @@
 #include "platform/display.h"
 #include "x11_internal.h"
 
+#include <X11/extensions/Xfixes.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +41,7 @@ const AtomName kAtoms[] = {
     {&X11::voka_sel, "VOKA_SELECTION"},
     {&X11::net_wm_pid, "_NET_WM_PID"},
     {&X11::text, "TEXT"},
+    {&X11::wm_state, "WM_STATE"},
 };
 
 // Errors of single requests (a foreign window that went away meanwhile)
@@ -60,7 +63,10 @@ int OnXIoError(Display*) {
   exit(0);
 }
 
-bool HasWindowManager() {
+// Whether the running manager names the active window on the root
+// (_NET_SUPPORTING_WM_CHECK): only then is it asked to activate windows
+// and asked which one is active.
+bool ManagerNamesActiveWindow() {
   Atom type;
   int format;
   unsigned long n = 0, after = 0;
@@ -71,6 +77,28 @@ bool HasWindowManager() {
   if (data != nullptr) XFree(data);
   return yes;
 }
+
+}  // namespace
+
+// A window manager is the one client that redirects the root's
+// substructure; it need not say so (twm sets no property on the root),
+// and it may start after the program, so this is asked again while none
+// is known to run (at most once a second: it is a round trip).
+bool XWindowManagerRuns() {
+  X11& x = X();
+  if (x.has_wm || !XUp()) return x.has_wm;
+  auto now = std::chrono::steady_clock::now();
+  if (x.wm_probed && now - x.wm_probe_time < std::chrono::seconds(1)) return false;
+  x.wm_probed = true;
+  x.wm_probe_time = now;
+  x.ewmh = ManagerNamesActiveWindow();
+  XWindowAttributes a;
+  bool redirected = XGetWindowAttributes(x.dpy, x.root, &a) && (a.all_event_masks & SubstructureRedirectMask) != 0;
+  x.has_wm = x.ewmh || redirected;
+  return x.has_wm;
+}
+
+namespace {
 
 // A server that has just started (or is busy accepting other clients) may
 // refuse a connection for a moment: try again a few times, waiting a little
@@ -102,10 +130,17 @@ bool Open() {
   XSetErrorHandler(OnXError);
   XSetIOErrorHandler(OnXIoError);
   for (const AtomName& a : kAtoms) x.*a.field = Intern(a.name);
-  x.has_wm = HasWindowManager();
+  XWindowManagerRuns();
   XSetWindowAttributes attr;
   attr.event_mask = PropertyChangeMask;
   x.helper = XCreateWindow(dpy, x.root, -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent, CWEventMask, &attr);
+  // Each copy in another program (even one that owned the selection
+  // before and copies again) is told, so that its text is taken anew.
+  int fixes_error = 0;
+  if (XFixesQueryExtension(dpy, &x.fixes_event, &fixes_error))
+    XFixesSelectSelectionInput(dpy, x.helper, x.clipboard, XFixesSetSelectionOwnerNotifyMask);
+  else
+    x.fixes_event = -1;
   // Focus changes of other programs, for the foreground window.
   XSelectInput(dpy, x.root, PropertyChangeMask);
   VokaSetScreenSize(DisplayWidth(dpy, x.screen), DisplayHeight(dpy, x.screen));

@@ -46,6 +46,32 @@ XID TopOf(XID w) {
   return 0;
 }
 
+// The window of a program that holds w: under a window manager the one
+// on the way up that carries WM_STATE (the manager's frame around it
+// carries none), else the child of the root.
+XID ClientOf(XID w) {
+  X11& x = X();
+  for (int depth = 0; x.has_wm && w != 0 && depth < 64; ++depth) {
+    Atom type = None;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool has = XGetWindowProperty(x.dpy, w, x.wm_state, 0, 0, False, AnyPropertyType, &type, &format, &n, &after,
+                                  &data) == Success &&
+               type != None;
+    if (data != nullptr) XFree(data);
+    if (has) return w;
+    XID root = 0, parent = 0;
+    XID* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(x.dpy, w, &root, &parent, &children, &count)) return 0;
+    if (children != nullptr) XFree(children);
+    if (parent == root || parent == 0) break;
+    w = parent;
+  }
+  return TopOf(w);
+}
+
 bool Ours(XID w) {
   X11& x = X();
   return w == x.helper || w == x.overlay || XHwndOf(w) != 0;
@@ -53,7 +79,7 @@ bool Ours(XID w) {
 
 XID ActiveXWindow() {
   X11& x = X();
-  if (x.has_wm) {
+  if (x.has_wm && x.ewmh) {
     Atom type;
     int format;
     unsigned long n = 0, after = 0;
@@ -70,7 +96,7 @@ XID ActiveXWindow() {
   int revert = 0;
   XGetInputFocus(x.dpy, &focus, &revert);
   if (focus == None || focus == PointerRoot || focus == x.root) return 0;
-  return TopOf(focus);
+  return ClientOf(focus);
 }
 
 std::string TitleOf(XID w) {

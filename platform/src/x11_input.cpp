@@ -180,7 +180,12 @@ void Configured(XConfigureEvent* ev) {
 void Reparented(XReparentEvent* ev) {
   HWND h = XHwndOf(ev->window);
   if (h == 0) return;
-  if (ev->parent != X().root) X().has_wm = true;
+  if (ev->parent != X().root && !X().has_wm) {
+    // A manager took the window: learn what kind it is now.
+    X().wm_probed = false;
+    XWindowManagerRuns();
+    X().has_wm = true;
+  }
   XWindowLocate(h);
 }
 
@@ -211,6 +216,33 @@ void FocusLeft(XFocusChangeEvent* ev) {
   if (!XFocusWithAnotherProgram()) return;
   X().active = 0;
   FocusActivate(0, false, false);
+}
+
+// The state a window manager gave the window (WM_STATE), -1 when none.
+long ManagerState(XID xid) {
+  X11& x = X();
+  Atom type = None;
+  int format = 0;
+  unsigned long n = 0, after = 0;
+  unsigned char* data = nullptr;
+  long state = -1;
+  if (XGetWindowProperty(x.dpy, xid, x.wm_state, 0, 2, False, x.wm_state, &type, &format, &n, &after, &data) ==
+          Success &&
+      data != nullptr && format == 32 && n >= 1)
+    state = reinterpret_cast<long*>(data)[0];
+  if (data != nullptr) XFree(data);
+  return state;
+}
+
+// The user made the window an icon in the manager, or opened its icon: the
+// window is minimised or restored, as the window menu's items do, so the
+// program knows (an icon animates only while it is one). A change the
+// program asked for itself is already known and changes nothing.
+void FollowManagerState(HWND h, bool iconic) {
+  XShown& s = X().windows[h];
+  if (s.iconic == iconic) return;
+  s.iconic = iconic;
+  if ((IsIconic(h) != FALSE) != iconic) PostMessageA(h, WM_SYSCOMMAND, iconic ? SC_MINIMIZE : SC_RESTORE, 0);
 }
 
 }  // namespace
@@ -247,7 +279,17 @@ bool XHandleEvent(XEvent* ev) {
     case MapNotify: {
       // Mapped where a window manager placed it, perhaps not where asked.
       HWND h = XHwndOf(ev->xmap.window);
-      if (h != 0 && X().has_wm) XWindowLocate(h);
+      if (h == 0 || !X().has_wm) return false;
+      XWindowLocate(h);
+      FollowManagerState(h, false);
+      return false;
+    }
+    case PropertyNotify: {
+      // The manager made the window an icon, or opened its icon again.
+      HWND h = XHwndOf(ev->xproperty.window);
+      if (h == 0 || ev->xproperty.atom != X().wm_state || ev->xproperty.state != PropertyNewValue) return false;
+      long state = ManagerState(ev->xproperty.window);
+      if (state == IconicState || state == NormalState) FollowManagerState(h, state == IconicState);
       return false;
     }
     case FocusIn: FocusCame(&ev->xfocus); return false;

@@ -12,6 +12,7 @@
 #include <X11/Xutil.h>
 #include <cairo.h>
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -46,7 +47,10 @@ struct X11 {
   int screen = 0;
   XID root = 0;
   bool lost = false;
-  bool has_wm = false;  // a window manager runs (it told so, or reparented a window)
+  bool has_wm = false;  // a window manager runs (it redirects the root, or reparented a window)
+  bool ewmh = false;    // the manager names the active window on the root
+  bool wm_probed = false;
+  std::chrono::steady_clock::time_point wm_probe_time;
   std::map<HWND, XShown> windows;
   std::vector<HWND> order;  // last stacking given to X, topmost first
   HWND active = 0;          // last activation given to or taken from X
@@ -61,12 +65,16 @@ struct X11 {
   std::string selection_utf8;        // the text we offer while we own CLIPBOARD
   bool own_selection = false;
   XID imported_owner = 0;            // foreign owner whose text the suite holds
+  int fixes_event = -1;              // XFixes' first event code (-1: no XFixes)
   Atom wm_protocols = 0, wm_delete = 0, net_wm_name = 0, utf8 = 0, motif_hints = 0,
        net_active = 0, net_check = 0, clipboard = 0, targets = 0,
-       voka_sel = 0, net_wm_pid = 0, text = 0;
+       voka_sel = 0, net_wm_pid = 0, text = 0, wm_state = 0;
 };
 
 X11& X();
+// Whether a window manager runs (asked of the server again now and then
+// while none is known).
+bool XWindowManagerRuns();
 // True while the connection is usable.
 inline bool XUp() { return X().dpy != nullptr && !X().lost; }
 HWND XHwndOf(XID xid);

@@ -28,16 +28,24 @@ bool PlatformPopup(const Window* w) {
 
 // The part of a window that its X window covers, in window coordinates:
 // inside the caption and frame that the window manager draws instead.
-RECT Inner(const Window* w) {
-  if (!Captioned(w)) return {0, 0, w->Width(), w->Height()};
-  DWORD style = w->style & ~(WS_VSCROLL | WS_HSCROLL);
+RECT Inner(const Window* w, int width, int height) {
+  if (!Captioned(w)) return {0, 0, width, height};
+  DWORD style = w->style & ~(WS_VSCROLL | WS_HSCROLL | WS_MINIMIZE);
   DWORD ex = w->ex_style & ~(WS_EX_CLIENTEDGE | WS_EX_STATICEDGE);
-  return WinClientFromWindow(style, ex, false, w->Width(), w->Height());
+  return WinClientFromWindow(style, ex, false, width, height);
 }
 
 RECT AreaOnScreen(const Window* w) {
+  // A minimised window is an icon of the manager's: its X window keeps
+  // the place and size it comes back to.
+  if (w->state == ShowState::Minimized && w->normal_rect.right > w->normal_rect.left &&
+      w->normal_rect.bottom > w->normal_rect.top) {
+    const RECT& r = w->normal_rect;
+    RECT in = Inner(w, r.right - r.left, r.bottom - r.top);
+    return {r.left + in.left, r.top + in.top, r.left + in.right, r.top + in.bottom};
+  }
   POINT o = WinOriginOnScreen(w);
-  RECT in = Inner(w);
+  RECT in = Inner(w, w->Width(), w->Height());
   return {o.x + in.left, o.y + in.top, o.x + in.right, o.y + in.bottom};
 }
 
@@ -75,7 +83,7 @@ XShown& Create(Window* w) {
   attr.background_pixel = WhitePixel(x.dpy, x.screen);
   attr.bit_gravity = NorthWestGravity;
   attr.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
-                    KeyReleaseMask | FocusChangeMask | StructureNotifyMask;
+                    KeyReleaseMask | FocusChangeMask | StructureNotifyMask | PropertyChangeMask;
   int width = std::max(1, static_cast<int>(a.right - a.left));
   int height = std::max(1, static_cast<int>(a.bottom - a.top));
   s.xid = XCreateWindow(x.dpy, x.root, a.left, a.top, static_cast<unsigned>(width),
@@ -140,10 +148,10 @@ void FollowOwner(Window* w, XShown& s) {
 void Repaint(Window* w, XShown& s) {
   int width = s.area.right - s.area.left;
   int height = s.area.bottom - s.area.top;
-  if (width <= 0 || height <= 0 || !s.mapped) return;
+  if (width <= 0 || height <= 0 || !s.mapped || w->state == ShowState::Minimized) return;
   cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
   cairo_t* cr = cairo_create(img);
-  RECT in = Inner(w);
+  RECT in = Inner(w, w->Width(), w->Height());
   WinCompose(w, cr, -in.left, -in.top);
   cairo_destroy(cr);
   cairo_surface_flush(img);
@@ -244,8 +252,15 @@ void FollowActivation() {
   if (active == x.active) return;
   auto it = x.windows.find(active);
   if (it == x.windows.end() || !it->second.mapped || it->second.override_redirect) return;
+  // X gives the focus only to a window on the screen, and a manager shows
+  // a window some time after the program mapped it: until then the
+  // activation waits (an icon never takes the focus: it is not waited for).
+  if (!x.ewmh && !it->second.iconic) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(x.dpy, it->second.xid, &a) || a.map_state != IsViewable) return;
+  }
   x.active = active;
-  if (x.has_wm) {
+  if (x.has_wm && x.ewmh) {
     XEvent ev;
     memset(&ev, 0, sizeof ev);
     ev.xclient.type = ClientMessage;
@@ -256,7 +271,8 @@ void FollowActivation() {
     ev.xclient.data.l[1] = CurrentTime;
     XSendEvent(x.dpy, x.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
   } else {
-    // Nobody else gives the focus without a window manager.
+    // Nobody else gives the focus without a window manager, nor does a
+    // manager that is not asked through the root (twm): ask X directly.
     XSetInputFocus(x.dpy, it->second.xid, RevertToParent, CurrentTime);
   }
 }
@@ -282,7 +298,7 @@ void XSyncWindows(const std::set<HWND>* drawn) {
     auto it = x.windows.find(h);
     if (it == x.windows.end()) {
       if (!(w->style & WS_VISIBLE)) continue;
-      if (w->state == ShowState::Minimized && !x.has_wm) continue;
+      if (w->state == ShowState::Minimized && !XWindowManagerRuns()) continue;
       Create(w);
       it = x.windows.find(h);
     }
@@ -315,7 +331,13 @@ void XWindowConfigured(HWND hwnd, int x_root, int y_root, int width, int height)
   XShown& s = it->second;
   RECT a = {x_root, y_root, x_root + width, y_root + height};
   if (SameRect(a, s.area)) return;
-  RECT in = Inner(w);
+  // An icon's X window keeps the place the window comes back to; where
+  // the manager puts it meanwhile does not move the minimised window.
+  if (w->state == ShowState::Minimized) {
+    s.area = a;
+    return;
+  }
+  RECT in = Inner(w, w->Width(), w->Height());
   int frame_w = w->Width() - (in.right - in.left);
   int frame_h = w->Height() - (in.bottom - in.top);
   bool resized = a.right - a.left != s.area.right - s.area.left || a.bottom - a.top != s.area.bottom - s.area.top;

@@ -2,6 +2,8 @@
 // of another X program as the foreground window.
 #include "x11_test_support.h"
 
+#include "platform/voka_home.h"
+
 #include <X11/Xatom.h>
 
 #include <atomic>
@@ -54,58 +56,6 @@ void PutText(HWND owner, const char* text) {
   EXPECT_NE(SetClipboardData(marker, m), 0u);
   CloseClipboard();
 }
-
-// Another X program that owns CLIPBOARD and offers text, answering on a
-// thread and connection of its own while the suite's thread waits.
-class Offerer {
- public:
-  Offerer(const std::string& display, std::string utf8) : text_(std::move(utf8)) {
-    dpy_ = XOpenDisplay(display.c_str());
-    win_ = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), 0, 0, 10, 10, 0, 0, 0);
-    XSetSelectionOwner(dpy_, XInternAtom(dpy_, "CLIPBOARD", False), win_, CurrentTime);
-    XSync(dpy_, False);
-    thread_ = std::thread([this] { Serve(); });
-  }
-  ~Offerer() {
-    stop_ = true;
-    thread_.join();
-    XCloseDisplay(dpy_);
-  }
-
- private:
-  void Serve() {
-    Atom utf8 = XInternAtom(dpy_, "UTF8_STRING", False);
-    while (!stop_) {
-      pollfd p = {ConnectionNumber(dpy_), POLLIN, 0};
-      poll(&p, 1, 20);
-      while (XPending(dpy_) > 0) {
-        XEvent ev;
-        XNextEvent(dpy_, &ev);
-        if (ev.type != SelectionRequest) continue;
-        XSelectionRequestEvent& r = ev.xselectionrequest;
-        XSelectionEvent reply = {};
-        reply.type = SelectionNotify;
-        reply.requestor = r.requestor;
-        reply.selection = r.selection;
-        reply.target = r.target;
-        reply.time = r.time;
-        reply.property = None;
-        if (r.target == utf8) {
-          XChangeProperty(dpy_, r.requestor, r.property, utf8, 8, PropModeReplace,
-                          reinterpret_cast<const unsigned char*>(text_.data()), static_cast<int>(text_.size()));
-          reply.property = r.property;
-        }
-        XSendEvent(dpy_, r.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
-        XFlush(dpy_);
-      }
-    }
-  }
-  Display* dpy_;
-  ::Window win_;
-  std::string text_;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-};
 
 class XClipboard : public XTest {};
 
@@ -215,7 +165,7 @@ TEST_F(XClipboard, XProgramTextReadsAsCodePageTextAndEmptiesTheSuiteClipboard) {
   PutText(top, "old");
   // An en dash and a-umlaut are in the code page; the smiling face is not;
   // what follows a NUL is no text.
-  Offerer other(server_.Name(), std::string("Ethanol \xE2\x80\x93 \xC3\xA4 \xE2\x98\xBA\0tail", 19));
+  ClipboardOfferer other(server_.Name(), std::string("Ethanol \xE2\x80\x93 \xC3\xA4 \xE2\x98\xBA\0tail", 19));
   ASSERT_TRUE(OpenClipboard(top));
   HGLOBAL h = GetClipboardData(CF_TEXT);
   ASSERT_NE(h, 0u);
@@ -228,6 +178,73 @@ TEST_F(XClipboard, XProgramTextReadsAsCodePageTextAndEmptiesTheSuiteClipboard) {
   EXPECT_NE(owner, 0u);
   EXPECT_NE(owner, top);
   EXPECT_FALSE(IsWindow(owner));
+}
+
+// A program asks which formats the clipboard holds before it opens it (a
+// paste item enabled, a converter deciding whether to convert): text
+// another X program copied is already there as CF_TEXT.
+TEST_F(XClipboard, XProgramTextIsSeenBeforeTheClipboardIsOpened) {
+  HWND top = MakeTop("Asker");
+  PutText(top, "old");
+  UINT marker = RegisterClipboardFormatA("FyPrivate");
+  ASSERT_TRUE(IsClipboardFormatAvailable(marker));
+  ClipboardOfferer other(server_.Name(), "CCO");
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+  EXPECT_FALSE(IsClipboardFormatAvailable(marker));
+  EXPECT_EQ(CountClipboardFormats(), 1);
+  ASSERT_TRUE(OpenClipboard(top));
+  HGLOBAL h = GetClipboardData(CF_TEXT);
+  ASSERT_NE(h, 0u);
+  EXPECT_STREQ(static_cast<const char*>(GlobalLock(h)), "CCO");
+  GlobalUnlock(h);
+  CloseClipboard();
+}
+
+// An editor copies twice from one window: the second text replaces the
+// first on the suite's clipboard too.
+TEST_F(XClipboard, XProgramCopyingAgainFromTheSameWindowIsSeenAgain) {
+  HWND top = MakeTop("Paster");
+  ClipboardOfferer editor(server_.Name(), "CCO");
+  auto text = [&] {
+    std::string got;
+    if (!OpenClipboard(top)) return got;
+    if (HANDLE h = GetClipboardData(CF_TEXT)) {
+      got = static_cast<const char*>(GlobalLock(h));
+      GlobalUnlock(h);
+    }
+    CloseClipboard();
+    return got;
+  };
+  EXPECT_EQ(text(), "CCO");
+  editor.CopyAgain("c1ccccc1");
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+  EXPECT_EQ(text(), "c1ccccc1");
+  editor.CopyAgain("CC(=O)O");
+  EXPECT_EQ(text(), "CC(=O)O");
+}
+
+// Another process of the suite took the selection when it put its text in
+// the store this process shares: opening the clipboard keeps the store as
+// that process left it (its marker with it). A suite process of another
+// store is another program: its text is brought in.
+TEST_F(XClipboard, SuiteProcessOfTheSameStoreOwningTheSelectionLeavesTheStoreAsItIs) {
+  HWND top = MakeTop("Second process");
+  UINT marker = RegisterClipboardFormatA("FyPrivate");
+  struct Case {
+    std::string store;
+    bool kept;
+  };
+  for (const Case& c : {Case{VokaRuntimeDir() + "/clipboard", true}, Case{"/elsewhere/clipboard", false}}) {
+    PutText(top, "CCO");
+    ClipboardOfferer suite(server_.Name(), "CCO", c.store);
+    ASSERT_TRUE(OpenClipboard(top));
+    EXPECT_EQ(IsClipboardFormatAvailable(marker) != FALSE, c.kept) << c.store;
+    HGLOBAL h = GetClipboardData(CF_TEXT);
+    ASSERT_NE(h, 0u);
+    EXPECT_STREQ(static_cast<const char*>(GlobalLock(h)), "CCO");
+    GlobalUnlock(h);
+    CloseClipboard();
+  }
 }
 
 TEST_F(XClipboard, AnotherProgramsActiveWindowIsTheForegroundWindow) {

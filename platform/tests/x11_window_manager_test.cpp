@@ -430,4 +430,105 @@ TEST_F(XUnderManager, AltFThenXEndsTheProgram) {
   EXPECT_EQ(commands_.back(), kFileMenuExit);
 }
 
+// The WM_STATE a manager gave a client window (-1 when none).
+long ManagedState(Display* dpy, ::Window w) {
+  Atom wm_state = XInternAtom(dpy, "WM_STATE", False);
+  Atom type;
+  int format;
+  unsigned long n = 0, after = 0;
+  unsigned char* data = nullptr;
+  long state = -1;
+  if (XGetWindowProperty(dpy, w, wm_state, 0, 2, False, wm_state, &type, &format, &n, &after, &data) == Success &&
+      data != nullptr && format == 32 && n >= 1)
+    state = reinterpret_cast<long*>(data)[0];
+  if (data != nullptr) XFree(data);
+  return state;
+}
+
+// twm says nothing on the root about itself: a window that starts
+// minimised still gets its X window, shown by the manager as an icon, and
+// a restore from outside (a task bar maps the window; twm does so when its
+// icon is clicked) restores the window in the program.
+TEST_F(XUnderManager, MinimisedStartIsAnIconThatTheManagerRestores) {
+  HWND top = MakeTop("Starts minimised", WS_OVERLAPPEDWINDOW);
+  ShowWindow(top, SW_SHOWMINIMIZED);
+  ASSERT_TRUE(IsIconic(top));
+  ::Window xid = 0;
+  ASSERT_TRUE(PumpUntil([&] {
+    xid = VokaDisplayXWindow(top);
+    return xid != 0 && ManagedState(dpy_, xid) == IconicState;
+  })) << "X window " << xid;
+  Log().clear();
+  XMapWindow(dpy_, xid);
+  XFlush(dpy_);
+  ASSERT_TRUE(PumpUntil([&] {
+    XWindowAttributes a;
+    return !IsIconic(top) && XGetWindowAttributes(dpy_, xid, &a) && a.map_state == IsViewable;
+  }));
+  bool restored = false;
+  for (const Received& r : Log())
+    if (r.hwnd == top && r.msg == WM_SIZE && r.wp == SIZE_RESTORED) restored = true;
+  EXPECT_TRUE(restored);
+  EXPECT_EQ(ManagedState(dpy_, xid), NormalState);
+}
+
+// The user makes the window an icon in the manager (its title bar's
+// button, or a task bar asking it): the program's window is minimised too,
+// and opening the icon restores it.
+TEST_F(XUnderManager, IconMadeInTheManagerMinimisesTheWindow) {
+  MakeFrame();
+  Log().clear();
+  XIconifyWindow(dpy_, xid_, DefaultScreen(dpy_));
+  XFlush(dpy_);
+  ASSERT_TRUE(PumpUntil([&] { return IsIconic(frame_) != FALSE; }));
+  bool minimised = false;
+  for (const Received& r : Log())
+    if (r.hwnd == frame_ && r.msg == WM_SIZE && r.wp == SIZE_MINIMIZED) minimised = true;
+  EXPECT_TRUE(minimised);
+  EXPECT_EQ(ManagedState(dpy_, xid_), IconicState);
+  XMapWindow(dpy_, xid_);
+  XFlush(dpy_);
+  ASSERT_TRUE(PumpUntil([&] { return !IsIconic(frame_) && ManagedState(dpy_, xid_) == NormalState; }));
+  EXPECT_TRUE(PumpUntil([&] { return PlatformAgreesWithX(); })) << Geometry();
+}
+
+// A window shown and activated at once, before the manager has put it on
+// the screen, gets the keyboard once it is there.
+TEST_F(XUnderManager, WindowActivatedBeforeTheManagerShowsItGetsTheFocus) {
+  HWND top = MakeTop("Activated at once", WS_OVERLAPPEDWINDOW);
+  ShowWindow(top, SW_SHOW);
+  SetActiveWindow(top);
+  ::Window xid = Shown(top);
+  ASSERT_NE(xid, 0u);
+  EXPECT_TRUE(PumpUntil([&] {
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(dpy_, &focus, &revert);
+    return focus == xid;
+  }));
+}
+
+// twm names no active window on the root: the foreground window is the
+// program window that holds the input focus, not the manager's frame.
+TEST_F(XUnderManager, AnotherProgramsFocusedWindowIsTheForegroundWindow) {
+  MakeFrame();
+  ::Window win = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), 300, 300, 100, 50, 0, 0, 0);
+  XStoreName(dpy_, win, "FOREIGN PAD");
+  XMapWindow(dpy_, win);
+  XSync(dpy_, False);
+  ASSERT_TRUE(PumpUntil([&] {
+    XWindowAttributes a;
+    return ManagedState(dpy_, win) == NormalState && XGetWindowAttributes(dpy_, win, &a) && a.map_state == IsViewable;
+  }));
+  XSetInputFocus(dpy_, win, RevertToParent, CurrentTime);
+  XSync(dpy_, False);
+  HWND fg = 0;
+  ASSERT_TRUE(PumpUntil([&] { return (fg = GetForegroundWindow()) != frame_ && fg != 0; }));
+  char text[64] = {};
+  GetWindowTextA(fg, text, sizeof text);
+  EXPECT_STREQ(text, "FOREIGN PAD");
+  XDestroyWindow(dpy_, win);
+  XSync(dpy_, False);
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/display.h"
 #include "platform/windows.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <cairo.h>
@@ -17,11 +18,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 namespace xtest {
 
@@ -257,6 +262,86 @@ inline ::Window WaitShown(Display* dpy, HWND hwnd) {
   });
   return xid;
 }
+
+// Another X program that owns CLIPBOARD and offers text, answering on a
+// thread and connection of its own while the suite's thread waits.
+class ClipboardOfferer {
+ public:
+  // With `store`, the window names a clipboard store as the suite's own
+  // processes do (VOKA_CLIPBOARD_STORE).
+  ClipboardOfferer(const std::string& display, std::string utf8, const std::string& store = "")
+      : text_(std::move(utf8)) {
+    dpy_ = XOpenDisplay(display.c_str());
+    win_ = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), 0, 0, 10, 10, 0, 0, 0);
+    if (!store.empty())
+      XChangeProperty(dpy_, win_, XInternAtom(dpy_, "VOKA_CLIPBOARD_STORE", False), XA_STRING, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(store.data()), static_cast<int>(store.size()));
+    XSetSelectionOwner(dpy_, XInternAtom(dpy_, "CLIPBOARD", False), win_, CurrentTime);
+    XSync(dpy_, False);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~ClipboardOfferer() {
+    stop_ = true;
+    thread_.join();
+    XCloseDisplay(dpy_);
+  }
+  // The program copies again from the same window: it takes the selection
+  // anew with other text. Returns once the server has it.
+  void CopyAgain(std::string utf8) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    next_ = std::move(utf8);
+    again_ = true;
+    done_.wait(lock, [this] { return !again_; });
+  }
+
+ private:
+  void Serve() {
+    Atom utf8 = XInternAtom(dpy_, "UTF8_STRING", False);
+    while (!stop_) {
+      pollfd p = {ConnectionNumber(dpy_), POLLIN, 0};
+      poll(&p, 1, 20);
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (again_) {
+          text_ = next_;
+          XSetSelectionOwner(dpy_, XInternAtom(dpy_, "CLIPBOARD", False), win_, CurrentTime);
+          XSync(dpy_, False);
+          again_ = false;
+          done_.notify_all();
+        }
+      }
+      while (XPending(dpy_) > 0) {
+        XEvent ev;
+        XNextEvent(dpy_, &ev);
+        if (ev.type != SelectionRequest) continue;
+        XSelectionRequestEvent& r = ev.xselectionrequest;
+        XSelectionEvent reply = {};
+        reply.type = SelectionNotify;
+        reply.requestor = r.requestor;
+        reply.selection = r.selection;
+        reply.target = r.target;
+        reply.time = r.time;
+        reply.property = None;
+        if (r.target == utf8) {
+          XChangeProperty(dpy_, r.requestor, r.property, utf8, 8, PropModeReplace,
+                          reinterpret_cast<const unsigned char*>(text_.data()), static_cast<int>(text_.size()));
+          reply.property = r.property;
+        }
+        XSendEvent(dpy_, r.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+        XFlush(dpy_);
+      }
+    }
+  }
+  Display* dpy_;
+  ::Window win_;
+  std::string text_;
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::condition_variable done_;
+  std::string next_;
+  bool again_ = false;
+  std::thread thread_;
+};
 
 // What a window manager sends when the user closes a window (none runs
 // beside the tests).

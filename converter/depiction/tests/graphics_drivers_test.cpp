@@ -275,6 +275,23 @@ TEST(WpgDriver, LineWidthAndLongRecords) {
   EXPECT_EQ(s.size(), poly + 4 + 258 + 1);
 }
 
+// The width is the record's 16-bit word: a bold bond of a wide pen (its
+// width times 5, then times 1.5) stays wide instead of wrapping past 255.
+TEST(WpgDriver, LineWidthIsASixteenBitWord) {
+  struct Case {
+    int width;
+    uint8_t low, high;
+  };
+  for (const Case& c : {Case{-4, 1, 0}, Case{2, 3, 0}, Case{170, 255, 0}, Case{171, 0, 1},
+                        Case{200, 0x2C, 0x01}}) {
+    DriverFile f(HD_WPG, 300, 600);
+    HdSetLineWidth(c.width);
+    std::string s = f.Finish();
+    EXPECT_EQ(s.substr(41, 10), Bytes({0x01, 0x02, 0x01, 0x00, 0x02, 0x04, 0x01, 0x00, c.low, c.high}))
+        << "width " << c.width;
+  }
+}
+
 TEST(HpglDriver, FileFrameSizeAndMoves) {
   DriverFile f(HD_HPGL, 1000, 1000);
   f.gc()->log_x2 = 1000;

@@ -1,6 +1,10 @@
 // fylgar32 run headless from its command line.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+
 #include "program_runner.h"
 
 namespace {
@@ -295,5 +299,54 @@ TEST(CommandLine, AFolderWithoutAMaskIsNamedAndFailsWithoutAScreen) {
             std::string::npos)
       << errors;
   EXPECT_FALSE(std::filesystem::exists(p.Data("x.SKC")));
+}
+
+// The memory metafile's key on a command line: a batch writes files, so
+// each picture is written as a placeable metafile, where before the run
+// said "Converted 1 of 1" and wrote nothing anywhere.
+TEST(CommandLine, MemoryMetafileKeyWritesMetafileFiles) {
+  ProgramDir p;
+  p.Write(p.Data("a.mol"), Molfile("a"));
+  EXPECT_EQ(p.Run({"/I:MOL", "/O:WMF", "/F:" + p.Data("a.mol")}), 0);
+  std::string wmf = ProgramDir::Read(p.Data("a.WMF"));
+  ASSERT_GT(wmf.size(), 22u + 18u);
+  EXPECT_EQ(wmf.substr(0, 4), std::string("\xD7\xCD\xC6\x9A", 4));
+  std::string log = ProgramDir::Read(p.Prog("fy.log"));
+  EXPECT_NE(log.find("The metafiles are written as files: WMF - Windows metafile (disk)\r\n"), std::string::npos)
+      << log;
+  EXPECT_NE(log.find("Converted 1 of 1 files; records: 1 read, 1 written, 0 failed."), std::string::npos) << log;
+  // The stored choice stays the one given.
+  EXPECT_NE(ProgramDir::Read(p.Prog("FY.CFG")).find("OUTPUT=8433\n"), std::string::npos);
+}
+
+// A Mac sketch converted in place keeps the file's permissions, and a link
+// named as the input stays a link to the converted file.
+TEST(CommandLine, SketchConvertedInPlaceKeepsItsModeAndItsLink) {
+  namespace fs = std::filesystem;
+  struct Case {
+    mode_t mode;
+    bool through_link;
+  };
+  for (const Case& c : {Case{0644, false}, Case{0640, true}}) {
+    ProgramDir p;
+    fs::create_directories(p.Data(""));
+    fs::copy_file(VOKA_SOURCE_ROOT "/samples/pyridine-mac.skc", p.Data("real.skc"));
+    ASSERT_EQ(chmod(p.Data("real.skc").c_str(), c.mode), 0);
+    std::string named = p.Data("real.skc");
+    if (c.through_link) {
+      fs::create_symlink(p.Data("real.skc"), p.Data("link.skc"));
+      named = p.Data("link.skc");
+    }
+    std::string mac = ProgramDir::Read(p.Data("real.skc"));
+    EXPECT_EQ(p.Run({"/I:SKC", "/O:SKP", "/F:" + named}), 0);
+    std::string pc = ProgramDir::Read(p.Data("real.skc"));
+    EXPECT_NE(pc, mac) << "the file was converted";
+    struct stat st;
+    ASSERT_EQ(stat(p.Data("real.skc").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.mode) << std::oct << c.mode;
+    if (c.through_link) {
+      EXPECT_TRUE(fs::is_symlink(p.Data("link.skc")));
+    }
+  }
 }
 }  // namespace

@@ -36,9 +36,6 @@ int FyParseCommandLine(const std::vector<std::string>& words, std::string* mask,
     std::string rest = word.substr(3);
     if (letter == 'I' || letter == 'O') {
       uint16_t code = FyFormatFromKey(Upper(rest).c_str());
-      // The command line converts files: a metafile kept in memory would
-      // leave nothing behind, so "WMF" asks for the file form.
-      if (letter == 'O' && code == FY_WMF) code = FY_WMFILE;
       if (code) {
         FyConfigSetInt(letter == 'I' ? "INPUT" : "OUTPUT", code);
       } else if (problem) {

@@ -48,16 +48,20 @@ TEST(CommandLine, LowerCaseSwitchesAndKeysWorkAndPathsKeepTheirCase) {
   EXPECT_TRUE(std::filesystem::exists(p.Data("Mixed.TGF")));
 }
 
-// The memory form of the metafile would leave no file: the command line
-// writes the disk form (a placeable metafile) under either key.
+// The memory form of the metafile would leave no file: a batch writes the
+// disk form (a placeable metafile) under either key, and keeps the key given.
 TEST(CommandLine, MetafileKeysBothWriteAPlaceableMetafile) {
-  for (const char* key : {"/O:WMF", "/O:WMD"}) {
-    SCOPED_TRACE(key);
+  const struct {
+    const char* key;
+    int stored;
+  } rows[] = {{"/O:WMF", 0x20F1}, {"/O:WMD", 0x20F2}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.key);
     ProgramDir p;
     p.Write(p.Data("one.mol"), Molfile("one"));
-    ASSERT_EQ(p.Run({"/I:MOL", key, "/F:" + p.Data("one.mol")}), 0);
+    ASSERT_EQ(p.Run({"/I:MOL", row.key, "/F:" + p.Data("one.mol")}), 0);
     EXPECT_EQ(ProgramDir::Read(p.Data("one.WMF")).substr(0, 4), std::string("\xD7\xCD\xC6\x9A", 4));
-    EXPECT_NE(ProgramDir::Read(p.Prog("FY.CFG")).find("OUTPUT=" + std::to_string(0x20F2) + "\n"),
+    EXPECT_NE(ProgramDir::Read(p.Prog("FY.CFG")).find("OUTPUT=" + std::to_string(row.stored) + "\n"),
               std::string::npos);
   }
 }

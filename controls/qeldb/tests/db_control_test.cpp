@@ -11,6 +11,7 @@
 #include "controls/qeldb/qeldb_module.h"
 #include "controls/common/tests/recording_server.h"
 #include "platform/debug_output.h"
+#include "platform/typelib.h"
 
 #include <gtest/gtest.h>
 
@@ -426,6 +427,32 @@ TEST_F(DbControl, RegistersTheControlAndItsPageAndRemovesThem) {
   EXPECT_EQ(Value(page), "<none>");
   EXPECT_EQ(Value("QELDB.QELDBControl.1"), "<none>");
   EXPECT_EQ(Value("TypeLib\\{41C2CFE3-2D9D-101C-A17D-444553540000}"), "<none>");
+}
+
+// The control describes itself from the registered library: one type
+// information, the dispatch interface, there only while the library is
+// registered.
+TEST_F(DbControl, ItsTypeInformationComesFromTheRegisteredLibrary) {
+  UINT count = 0;
+  ASSERT_EQ(control_->GetTypeInfoCount(&count), S_OK);
+  EXPECT_EQ(count, 1u);
+  ITypeInfo* info = reinterpret_cast<ITypeInfo*>(control_);
+  EXPECT_TRUE(FAILED(control_->GetTypeInfo(0, 0, &info)));
+  EXPECT_EQ(info, nullptr);
+  ASSERT_EQ(DllRegisterServer(), S_OK);
+  info = reinterpret_cast<ITypeInfo*>(control_);
+  EXPECT_EQ(control_->GetTypeInfo(1, 0, &info), DISP_E_BADINDEX);
+  EXPECT_EQ(info, nullptr);
+  ASSERT_EQ(control_->GetTypeInfo(0, 0, &info), S_OK);
+  TYPEATTR* attr = nullptr;
+  ASSERT_EQ(info->GetTypeAttr(&attr), S_OK);
+  EXPECT_TRUE(IsEqualGUID(attr->guid, qeldb::kDbDispatchIid));
+  EXPECT_EQ(attr->typekind, TKIND_DISPATCH);
+  info->ReleaseTypeAttr(attr);
+  info->Release();
+  ASSERT_EQ(DllUnregisterServer(), S_OK);
+  EXPECT_TRUE(FAILED(control_->GetTypeInfo(0, 0, &info)));
+  EXPECT_EQ(info, nullptr);
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ voka_controls::ControlClassFactory g_factory(&NewControl);
 
 }  // namespace
 
-const VokaResourceEntry* TypeLibResource() { return g_typeLib.Resource(); }
+const VokaResourceEntry* TypeLibResourceForTest() { return g_typeLib.Resource(); }
 
 }  // namespace qeldb
 

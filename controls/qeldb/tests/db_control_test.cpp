@@ -415,6 +415,12 @@ TEST_F(DbControl, RegistersTheControlAndItsPageAndRemovesThem) {
   const std::string page = "CLSID\\{41C2CFE4-2D9D-101C-A17D-444553540000}";
   ASSERT_EQ(DllRegisterServer(), S_OK);
   EXPECT_EQ(Value(cls + "\\MiscStatus\\1"), "132497");  // 0x20591
+  EXPECT_EQ(Value(cls), "QEL Database Control");
+  EXPECT_EQ(Value(cls + "\\Version"), "1.30");
+  EXPECT_EQ(Value(cls + "\\TypeLib"), "{41C2CFE3-2D9D-101C-A17D-444553540000}");
+  EXPECT_EQ(Value(cls + "\\ToolboxBitmap32"), "libqeldb.so, 1");
+  EXPECT_EQ(Value(cls + "\\Insertable"), "");
+  EXPECT_EQ(Value("TypeLib\\{41C2CFE3-2D9D-101C-A17D-444553540000}\\1.1e"), "QELDBLib");
   EXPECT_EQ(Value(page), "QELDB Property Page");
   EXPECT_EQ(Value("QELDB.QELDBControl.1\\CLSID"), "{41C2CFE0-2D9D-101C-A17D-444553540000}");
   IDispatch* made = nullptr;
@@ -429,6 +435,20 @@ TEST_F(DbControl, RegistersTheControlAndItsPageAndRemovesThem) {
   EXPECT_EQ(Value("TypeLib\\{41C2CFE3-2D9D-101C-A17D-444553540000}"), "<none>");
 }
 
+
+// A library that cannot be registered stops registration before any class
+// is written.
+TEST_F(DbControl, AFailingTypeLibraryStepWritesNoClass) {
+  VokaUnregisterResources(qeldb::TypeLibResourceForTest());
+  EXPECT_EQ(DllRegisterServer(), static_cast<HRESULT>(0x80040200u));
+  VokaRegisterResources("qeldb", qeldb::TypeLibResourceForTest(), 1);
+  EXPECT_EQ(Value("CLSID\\{41C2CFE0-2D9D-101C-A17D-444553540000}"), "<none>");
+  EXPECT_EQ(Value("CLSID\\{41C2CFE4-2D9D-101C-A17D-444553540000}"), "<none>");
+  EXPECT_EQ(Value("QELDB.QELDBControl.1"), "<none>");
+  EXPECT_EQ(DllRegisterServer(), S_OK);  // the library back, all is written
+  EXPECT_EQ(DllUnregisterServer(), S_OK);
+  EXPECT_EQ(DllUnregisterServer(), static_cast<HRESULT>(0x80040200u));  // nothing left to remove
+}
 // The control describes itself from the registered library: one type
 // information, the dispatch interface, there only while the library is
 // registered.

@@ -403,6 +403,80 @@ TEST_F(DbControl, ReadMolFileAnswersNameAndCommentsByReference) {
   VariantClear(&args[2]);
 }
 
+// A property written by name through the control's own interface.
+HRESULT Put(IDispatch* d, DISPID id, VARIANT v) {
+  DISPID put = DISPID_PROPERTYPUT;
+  DISPPARAMS p{&v, &put, 1, 1};
+  HRESULT hr = d->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYPUT, &p, nullptr, nullptr, nullptr);
+  VariantClear(&v);
+  return hr;
+}
+VARIANT Long(int32_t n) {
+  VARIANT v;
+  v.vt = VT_I4;
+  v.lVal = n;
+  return v;
+}
+VARIANT Flag(bool b) {
+  VARIANT v;
+  v.vt = VT_BOOL;
+  v.boolVal = b ? VARIANT_TRUE : VARIANT_FALSE;
+  return v;
+}
+VARIANT Text(const char* s) {
+  VARIANT v;
+  v.vt = VT_BSTR;
+  v.bstrVal = VokaSysAllocStringA(s);
+  return v;
+}
+
+// The writes whose effects reach further than their own value: an answer
+// marks the event handled, Debug goes whole to the core while only bit 4
+// traces, DBID tells the box and not the core, an empty ProgID is ignored.
+TEST_F(DbControl, WritesThatReachFurtherThanTheirValue) {
+  server_->Method("SetOLDebugAudit", 11903);
+  ASSERT_EQ(Put(control_, 11, Flag(false)), S_OK);
+  ASSERT_EQ(Put(control_, 10, Long(5)), S_OK);
+  EXPECT_TRUE(control_->state().eventHandled);
+  ASSERT_EQ(Put(control_, 11, Flag(false)), S_OK);
+  EXPECT_EQ(control_->state().eventReturnValue, 5);
+
+  const struct {
+    int32_t value;
+    int32_t trace;
+  } kDebug[] = {{4, 1}, {3, 0}, {0x7, 1}, {0x8, 0}};
+  for (const auto& c : kDebug) {
+    ASSERT_EQ(Put(control_, 14, Long(c.value)), S_OK);
+    EXPECT_EQ(voka_controls::ClientTrace(), c.trace) << c.value;
+    ASSERT_FALSE(server_->calls.empty());
+    EXPECT_EQ(server_->calls.back().id, 11903);
+    EXPECT_EQ(server_->calls.back().args[0].lVal, c.value);
+  }
+  voka_controls::SetClientTrace(0);
+
+  const size_t calls = server_->calls.size();
+  box_->log.clear();
+  ASSERT_EQ(Put(control_, 2, Long(5)), S_OK);
+  EXPECT_EQ(control_->state().dbId, 5);
+  EXPECT_EQ(box_->log, "setdb -1;");
+  ASSERT_EQ(Put(control_, 20, Text("")), S_OK);
+  EXPECT_EQ(control_->state().progId, "Voka.TestCore");
+  // Nothing reached the core but the look-up of the box by its name.
+  for (size_t i = calls; i < server_->calls.size(); ++i) EXPECT_EQ(server_->calls[i].id, 11907);
+}
+
+// A control not yet connected connects as soon as it is given a ProgID.
+TEST_F(DbControl, AProgIdGivenToAnUnconnectedControlConnectsAtOnce) {
+  auto* fresh = new CDbctl32Ctrl;
+  fresh->AddRef();
+  ASSERT_EQ(fresh->formLinkForTest(), nullptr);
+  ASSERT_EQ(Put(fresh, 20, Text("")), S_OK);
+  EXPECT_EQ(fresh->formLinkForTest(), nullptr);
+  ASSERT_EQ(Put(fresh, 20, Text("Voka.TestCore")), S_OK);
+  EXPECT_NE(fresh->formLinkForTest(), nullptr);
+  fresh->Release();
+}
+
 std::string Value(const std::string& key) {
   char buf[300] = {};
   LONG size = sizeof buf;

@@ -92,7 +92,11 @@ HRESULT CDbctl32Ctrl::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, D
 
 HRESULT CDbctl32Ctrl::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
                              UINT*) {
-  if ((id >= 22 && id <= 33) || id == -552) return CallMethod(id, params, result);
+  if ((id >= 22 && id <= 33) || id == -552) {
+    // A method is called, never read or written as a property.
+    if ((flags & DISPATCH_METHOD) == 0) return DISP_E_MEMBERNOTFOUND;
+    return CallMethod(id, params, result);
+  }
   if (id < 1 || id > 21) return DISP_E_MEMBERNOTFOUND;
   if ((flags & DISPATCH_PROPERTYGET) != 0) {
     if (result == nullptr) return E_INVALIDARG;

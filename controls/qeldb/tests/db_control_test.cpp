@@ -465,6 +465,22 @@ TEST_F(DbControl, WritesThatReachFurtherThanTheirValue) {
   for (size_t i = calls; i < server_->calls.size(); ++i) EXPECT_EQ(server_->calls[i].id, 11907);
 }
 
+// A method is only called: written as a property it is not found and does
+// not run.
+TEST_F(DbControl, AMethodWrittenAsAPropertyIsNotFoundAndDoesNotRun) {
+  const size_t calls = server_->calls.size();
+  EXPECT_EQ(Put(control_, 23, Long(1)), DISP_E_MEMBERNOTFOUND);  // Search
+  EXPECT_EQ(Put(control_, 24, Long(1)), DISP_E_MEMBERNOTFOUND);  // Interrupt
+  EXPECT_EQ(server_->calls.size(), calls);
+  DISPPARAMS none{nullptr, nullptr, 0, 0};
+  VARIANT r;
+  VariantInit(&r);
+  ASSERT_EQ(control_->Invoke(30, IID_NULL, 0, DISPATCH_METHOD | DISPATCH_PROPERTYGET, &none, &r, nullptr, nullptr),
+            S_OK);  // StartCache, called as a script's "x = db.StartCache" does
+  EXPECT_EQ(r.vt, VT_I4);
+  EXPECT_EQ(r.lVal, 0);
+}
+
 // A control not yet connected connects as soon as it is given a ProgID.
 TEST_F(DbControl, AProgIdGivenToAnUnconnectedControlConnectsAtOnce) {
   auto* fresh = new CDbctl32Ctrl;

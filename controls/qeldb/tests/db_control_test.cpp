@@ -547,7 +547,7 @@ TEST_F(DbControl, ItsTypeInformationComesFromTheRegisteredLibrary) {
   ASSERT_EQ(control_->GetTypeInfoCount(&count), S_OK);
   EXPECT_EQ(count, 1u);
   ITypeInfo* info = reinterpret_cast<ITypeInfo*>(control_);
-  EXPECT_TRUE(FAILED(control_->GetTypeInfo(0, 0, &info)));
+  EXPECT_EQ(control_->GetTypeInfo(0, 0, &info), TYPE_E_LIBNOTREGISTERED);
   EXPECT_EQ(info, nullptr);
   ASSERT_EQ(DllRegisterServer(), S_OK);
   info = reinterpret_cast<ITypeInfo*>(control_);
@@ -561,7 +561,7 @@ TEST_F(DbControl, ItsTypeInformationComesFromTheRegisteredLibrary) {
   info->ReleaseTypeAttr(attr);
   info->Release();
   ASSERT_EQ(DllUnregisterServer(), S_OK);
-  EXPECT_TRUE(FAILED(control_->GetTypeInfo(0, 0, &info)));
+  EXPECT_EQ(control_->GetTypeInfo(0, 0, &info), TYPE_E_LIBNOTREGISTERED);
   EXPECT_EQ(info, nullptr);
 }
 

@@ -4,6 +4,8 @@
 
 #include "controls/common/link_calls.h"
 #include "controls/qeldb/db_dialogs.h"
+#include "controls/qeldb/db_ids.h"
+#include "platform/typelib.h"
 
 #include <strings.h>
 
@@ -55,22 +57,34 @@ bool IsFlag(DISPID id) { return id == 3 || id == 5 || id == 6 || id == 7 || id =
 }  // namespace
 
 HRESULT CDbctl32Ctrl::GetTypeInfoCount(UINT* count) {
-  if (count != nullptr) *count = 0;
+  if (count == nullptr) return E_POINTER;
+  *count = 1;
   return S_OK;
 }
 
-HRESULT CDbctl32Ctrl::GetTypeInfo(UINT, LCID, ITypeInfo** out) {
-  if (out != nullptr) *out = nullptr;
-  return E_NOTIMPL;
+// The dispatch interface's description as the registered library holds it,
+// so that a browser sees what registration published.
+HRESULT CDbctl32Ctrl::GetTypeInfo(UINT index, LCID lcid, ITypeInfo** out) {
+  if (out == nullptr) return E_POINTER;
+  *out = nullptr;
+  if (index != 0) return DISP_E_BADINDEX;
+  ITypeLib* lib = nullptr;
+  HRESULT hr = LoadRegTypeLib(qeldb::kDbTypeLibId, qeldb::kVersionMajor, qeldb::kVersionMinor, lcid, &lib);
+  if (FAILED(hr)) return hr;
+  hr = lib->GetTypeInfoOfGuid(qeldb::kDbDispatchIid, out);
+  lib->Release();
+  return hr;
 }
 
 HRESULT CDbctl32Ctrl::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
   if (names == nullptr || ids == nullptr || count == 0) return E_INVALIDARG;
+  // Arguments are taken by position only: a parameter name is unknown.
+  for (UINT i = 1; i < count; ++i) ids[i] = DISPID_UNKNOWN;
   std::string name = voka_controls::OleNameToAnsi(names[0]);
   for (const Member& m : kMembers)
     if (strcasecmp(m.name, name.c_str()) == 0) {
       ids[0] = m.id;
-      return S_OK;
+      return count == 1 ? S_OK : DISP_E_UNKNOWNNAME;
     }
   ids[0] = DISPID_UNKNOWN;
   return DISP_E_UNKNOWNNAME;
@@ -78,7 +92,11 @@ HRESULT CDbctl32Ctrl::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, D
 
 HRESULT CDbctl32Ctrl::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
                              UINT*) {
-  if ((id >= 22 && id <= 33) || id == -552) return CallMethod(id, params, result);
+  if ((id >= 22 && id <= 33) || id == -552) {
+    // A method is called, never read or written as a property.
+    if ((flags & DISPATCH_METHOD) == 0) return DISP_E_MEMBERNOTFOUND;
+    return CallMethod(id, params, result);
+  }
   if (id < 1 || id > 21) return DISP_E_MEMBERNOTFOUND;
   if ((flags & DISPATCH_PROPERTYGET) != 0) {
     if (result == nullptr) return E_INVALIDARG;
@@ -115,9 +133,12 @@ HRESULT CDbctl32Ctrl::GetProperty(DISPID id, VARIANT* r) {
     case 6: SetFlag(r, s.showHostErrors); break;
     case 7: SetFlag(r, s.enableServerEvents); break;
     case 8:
+      // An object reference even without a core object, so that a script
+      // can test it against Nothing.
+      r->vt = VT_DISPATCH;
+      r->pdispVal = nullptr;
       if (client_ != nullptr && client_->Server() != nullptr) {
         client_->Server()->AddRef();
-        r->vt = VT_DISPATCH;
         r->pdispVal = client_->Server();
       }
       break;

@@ -24,10 +24,14 @@ const voka_controls::TypeLibMember kMembers[] = {
     {19, "RAFOpenProgressMessage", VT_BSTR}, {20, "OleAutomationProgID", VT_BSTR},
     {21, "DeferExternalLinking", VT_BOOL}, {22, "BuildQuery", VT_I4, INVOKE_FUNC},
     {23, "Search", VT_BOOL, INVOKE_FUNC},           {24, "Interrupt", VT_VOID, INVOKE_FUNC},
-    {25, "ReadList", VT_BOOL, INVOKE_FUNC},         {26, "WriteList", VT_BOOL, INVOKE_FUNC},
-    {27, "CheckQuery", VT_I4, INVOKE_FUNC},         {28, "ReadMolFile", VT_I4, INVOKE_FUNC},
-    {29, "ReadRxnFile", VT_I4, INVOKE_FUNC},        {30, "StartCache", VT_I4, INVOKE_FUNC},
-    {31, "StopCache", VT_I4, INVOKE_FUNC},          {32, "SetHelpParameters", VT_VOID, INVOKE_FUNC},
+    {25, "ReadList", VT_BOOL, INVOKE_FUNC, {VT_BSTR, VT_BOOL}},
+    {26, "WriteList", VT_BOOL, INVOKE_FUNC, {VT_BSTR, VT_BOOL}},
+    {27, "CheckQuery", VT_I4, INVOKE_FUNC},
+    {28, "ReadMolFile", VT_I4, INVOKE_FUNC, {VT_BSTR, VT_BSTR | VT_BYREF, VT_BSTR | VT_BYREF}},
+    {29, "ReadRxnFile", VT_I4, INVOKE_FUNC, {VT_BSTR}},
+    {30, "StartCache", VT_I4, INVOKE_FUNC},
+    {31, "StopCache", VT_I4, INVOKE_FUNC},
+    {32, "SetHelpParameters", VT_VOID, INVOKE_FUNC, {VT_BSTR, VT_I4}},
     {33, "ShowLoginDialog", VT_VOID, INVOKE_FUNC},  {-552, "AboutBox", VT_VOID, INVOKE_FUNC},
 };
 
@@ -90,7 +94,7 @@ voka_controls::ControlClassFactory g_factory(&NewControl);
 
 }  // namespace
 
-const VokaResourceEntry* TypeLibResource() { return g_typeLib.Resource(); }
+const VokaResourceEntry* TypeLibResourceForTest() { return g_typeLib.Resource(); }
 
 }  // namespace qeldb
 

@@ -17,7 +17,7 @@ QELDB_EXPORT BOOL DllMain(HMODULE module, DWORD reason, void* reserved);
 
 namespace qeldb {
 
-const VokaResourceEntry* TypeLibResource();
+const VokaResourceEntry* TypeLibResourceForTest();
 int LiveControlCount();
 
 }  // namespace qeldb

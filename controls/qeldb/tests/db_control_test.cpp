@@ -11,6 +11,7 @@
 #include "controls/qeldb/qeldb_module.h"
 #include "controls/common/tests/recording_server.h"
 #include "platform/debug_output.h"
+#include "platform/typelib.h"
 
 #include <gtest/gtest.h>
 
@@ -402,6 +403,96 @@ TEST_F(DbControl, ReadMolFileAnswersNameAndCommentsByReference) {
   VariantClear(&args[2]);
 }
 
+// A property written by name through the control's own interface.
+HRESULT Put(IDispatch* d, DISPID id, VARIANT v) {
+  DISPID put = DISPID_PROPERTYPUT;
+  DISPPARAMS p{&v, &put, 1, 1};
+  HRESULT hr = d->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYPUT, &p, nullptr, nullptr, nullptr);
+  VariantClear(&v);
+  return hr;
+}
+VARIANT Long(int32_t n) {
+  VARIANT v;
+  v.vt = VT_I4;
+  v.lVal = n;
+  return v;
+}
+VARIANT Flag(bool b) {
+  VARIANT v;
+  v.vt = VT_BOOL;
+  v.boolVal = b ? VARIANT_TRUE : VARIANT_FALSE;
+  return v;
+}
+VARIANT Text(const char* s) {
+  VARIANT v;
+  v.vt = VT_BSTR;
+  v.bstrVal = VokaSysAllocStringA(s);
+  return v;
+}
+
+// The writes whose effects reach further than their own value: an answer
+// marks the event handled, Debug goes whole to the core while only bit 4
+// traces, DBID tells the box and not the core, an empty ProgID is ignored.
+TEST_F(DbControl, WritesThatReachFurtherThanTheirValue) {
+  server_->Method("SetOLDebugAudit", 11903);
+  ASSERT_EQ(Put(control_, 11, Flag(false)), S_OK);
+  ASSERT_EQ(Put(control_, 10, Long(5)), S_OK);
+  EXPECT_TRUE(control_->state().eventHandled);
+  ASSERT_EQ(Put(control_, 11, Flag(false)), S_OK);
+  EXPECT_EQ(control_->state().eventReturnValue, 5);
+
+  const struct {
+    int32_t value;
+    int32_t trace;
+  } kDebug[] = {{4, 1}, {3, 0}, {0x7, 1}, {0x8, 0}};
+  for (const auto& c : kDebug) {
+    ASSERT_EQ(Put(control_, 14, Long(c.value)), S_OK);
+    EXPECT_EQ(voka_controls::ClientTrace(), c.trace) << c.value;
+    ASSERT_FALSE(server_->calls.empty());
+    EXPECT_EQ(server_->calls.back().id, 11903);
+    EXPECT_EQ(server_->calls.back().args[0].lVal, c.value);
+  }
+  voka_controls::SetClientTrace(0);
+
+  const size_t calls = server_->calls.size();
+  box_->log.clear();
+  ASSERT_EQ(Put(control_, 2, Long(5)), S_OK);
+  EXPECT_EQ(control_->state().dbId, 5);
+  EXPECT_EQ(box_->log, "setdb -1;");
+  ASSERT_EQ(Put(control_, 20, Text("")), S_OK);
+  EXPECT_EQ(control_->state().progId, "Voka.TestCore");
+  // Nothing reached the core but the look-up of the box by its name.
+  for (size_t i = calls; i < server_->calls.size(); ++i) EXPECT_EQ(server_->calls[i].id, 11907);
+}
+
+// A method is only called: written as a property it is not found and does
+// not run.
+TEST_F(DbControl, AMethodWrittenAsAPropertyIsNotFoundAndDoesNotRun) {
+  const size_t calls = server_->calls.size();
+  EXPECT_EQ(Put(control_, 23, Long(1)), DISP_E_MEMBERNOTFOUND);  // Search
+  EXPECT_EQ(Put(control_, 24, Long(1)), DISP_E_MEMBERNOTFOUND);  // Interrupt
+  EXPECT_EQ(server_->calls.size(), calls);
+  DISPPARAMS none{nullptr, nullptr, 0, 0};
+  VARIANT r;
+  VariantInit(&r);
+  ASSERT_EQ(control_->Invoke(30, IID_NULL, 0, DISPATCH_METHOD | DISPATCH_PROPERTYGET, &none, &r, nullptr, nullptr),
+            S_OK);  // StartCache, called as a script's "x = db.StartCache" does
+  EXPECT_EQ(r.vt, VT_I4);
+  EXPECT_EQ(r.lVal, 0);
+}
+
+// A control not yet connected connects as soon as it is given a ProgID.
+TEST_F(DbControl, AProgIdGivenToAnUnconnectedControlConnectsAtOnce) {
+  auto* fresh = new CDbctl32Ctrl;
+  fresh->AddRef();
+  ASSERT_EQ(fresh->formLinkForTest(), nullptr);
+  ASSERT_EQ(Put(fresh, 20, Text("")), S_OK);
+  EXPECT_EQ(fresh->formLinkForTest(), nullptr);
+  ASSERT_EQ(Put(fresh, 20, Text("Voka.TestCore")), S_OK);
+  EXPECT_NE(fresh->formLinkForTest(), nullptr);
+  fresh->Release();
+}
+
 std::string Value(const std::string& key) {
   char buf[300] = {};
   LONG size = sizeof buf;
@@ -414,6 +505,12 @@ TEST_F(DbControl, RegistersTheControlAndItsPageAndRemovesThem) {
   const std::string page = "CLSID\\{41C2CFE4-2D9D-101C-A17D-444553540000}";
   ASSERT_EQ(DllRegisterServer(), S_OK);
   EXPECT_EQ(Value(cls + "\\MiscStatus\\1"), "132497");  // 0x20591
+  EXPECT_EQ(Value(cls), "QEL Database Control");
+  EXPECT_EQ(Value(cls + "\\Version"), "1.30");
+  EXPECT_EQ(Value(cls + "\\TypeLib"), "{41C2CFE3-2D9D-101C-A17D-444553540000}");
+  EXPECT_EQ(Value(cls + "\\ToolboxBitmap32"), "libqeldb.so, 1");
+  EXPECT_EQ(Value(cls + "\\Insertable"), "");
+  EXPECT_EQ(Value("TypeLib\\{41C2CFE3-2D9D-101C-A17D-444553540000}\\1.1e"), "QELDBLib");
   EXPECT_EQ(Value(page), "QELDB Property Page");
   EXPECT_EQ(Value("QELDB.QELDBControl.1\\CLSID"), "{41C2CFE0-2D9D-101C-A17D-444553540000}");
   IDispatch* made = nullptr;
@@ -426,6 +523,46 @@ TEST_F(DbControl, RegistersTheControlAndItsPageAndRemovesThem) {
   EXPECT_EQ(Value(page), "<none>");
   EXPECT_EQ(Value("QELDB.QELDBControl.1"), "<none>");
   EXPECT_EQ(Value("TypeLib\\{41C2CFE3-2D9D-101C-A17D-444553540000}"), "<none>");
+}
+
+
+// A library that cannot be registered stops registration before any class
+// is written.
+TEST_F(DbControl, AFailingTypeLibraryStepWritesNoClass) {
+  VokaUnregisterResources(qeldb::TypeLibResourceForTest());
+  EXPECT_EQ(DllRegisterServer(), static_cast<HRESULT>(0x80040200u));
+  VokaRegisterResources("qeldb", qeldb::TypeLibResourceForTest(), 1);
+  EXPECT_EQ(Value("CLSID\\{41C2CFE0-2D9D-101C-A17D-444553540000}"), "<none>");
+  EXPECT_EQ(Value("CLSID\\{41C2CFE4-2D9D-101C-A17D-444553540000}"), "<none>");
+  EXPECT_EQ(Value("QELDB.QELDBControl.1"), "<none>");
+  EXPECT_EQ(DllRegisterServer(), S_OK);  // the library back, all is written
+  EXPECT_EQ(DllUnregisterServer(), S_OK);
+  EXPECT_EQ(DllUnregisterServer(), static_cast<HRESULT>(0x80040200u));  // nothing left to remove
+}
+// The control describes itself from the registered library: one type
+// information, the dispatch interface, there only while the library is
+// registered.
+TEST_F(DbControl, ItsTypeInformationComesFromTheRegisteredLibrary) {
+  UINT count = 0;
+  ASSERT_EQ(control_->GetTypeInfoCount(&count), S_OK);
+  EXPECT_EQ(count, 1u);
+  ITypeInfo* info = reinterpret_cast<ITypeInfo*>(control_);
+  EXPECT_EQ(control_->GetTypeInfo(0, 0, &info), TYPE_E_LIBNOTREGISTERED);
+  EXPECT_EQ(info, nullptr);
+  ASSERT_EQ(DllRegisterServer(), S_OK);
+  info = reinterpret_cast<ITypeInfo*>(control_);
+  EXPECT_EQ(control_->GetTypeInfo(1, 0, &info), DISP_E_BADINDEX);
+  EXPECT_EQ(info, nullptr);
+  ASSERT_EQ(control_->GetTypeInfo(0, 0, &info), S_OK);
+  TYPEATTR* attr = nullptr;
+  ASSERT_EQ(info->GetTypeAttr(&attr), S_OK);
+  EXPECT_TRUE(IsEqualGUID(attr->guid, qeldb::kDbDispatchIid));
+  EXPECT_EQ(attr->typekind, TKIND_DISPATCH);
+  info->ReleaseTypeAttr(attr);
+  info->Release();
+  ASSERT_EQ(DllUnregisterServer(), S_OK);
+  EXPECT_EQ(control_->GetTypeInfo(0, 0, &info), TYPE_E_LIBNOTREGISTERED);
+  EXPECT_EQ(info, nullptr);
 }
 
 }  // namespace

@@ -791,4 +791,21 @@ TEST_F(DbEvents, AboutBoxShowsTheDialogWithNameAndVersion) {
   EXPECT_EQ(version, "Version 1.30");
 }
 
+// Without a core object ObjLib is still an object reference (Nothing to a
+// script), and the interface takes arguments by position only: a
+// parameter name is reported unknown, never left unanswered.
+TEST_F(DbEvents, ObjLibWithoutACoreIsNothingAndParameterNamesAreUnknown) {
+  VARIANT r;
+  VariantInit(&r);
+  ASSERT_EQ(ByName(control_, "ObjLib", DISPATCH_PROPERTYGET, {}, &r), S_OK);
+  EXPECT_EQ(r.vt, VT_DISPATCH);
+  EXPECT_EQ(r.pdispVal, nullptr);
+  std::u16string method = u"ReadList", param = u"fileName";
+  LPOLESTR names[] = {reinterpret_cast<LPOLESTR>(method.data()), reinterpret_cast<LPOLESTR>(param.data())};
+  DISPID ids[2] = {7, 7};
+  EXPECT_EQ(control_->GetIDsOfNames(IID_NULL, names, 2, 0, ids), DISP_E_UNKNOWNNAME);
+  EXPECT_EQ(ids[0], 25);
+  EXPECT_EQ(ids[1], DISPID_UNKNOWN);
+}
+
 }  // namespace

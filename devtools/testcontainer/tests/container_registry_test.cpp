@@ -198,5 +198,176 @@ TEST_F(ContainerAfterRegistration, ThePlacedBoxDescribesItsWholeDispatchInterfac
   }
 }
 
+// The same for the database control: its dispatch interface as registered,
+// every property with its type and access, every method with its
+// parameters, each name answered with its id by the control.
+TEST_F(ContainerAfterRegistration, ThePlacedDatabaseControlDescribesItsWholeDispatchInterface) {
+  ASSERT_EQ(RunObjreg("/cleanup /server=curdir /qeldb=curdir /qelbox=curdir"), 0);
+  TestContainer form;
+  PlacedControl* db = form.Place("QELDB.QELDBControl.1", "DB1");
+  ASSERT_NE(db, nullptr);
+  IDispatch* dispatch = db->Dispatch();
+  UINT count = 0;
+  ASSERT_EQ(dispatch->GetTypeInfoCount(&count), S_OK);
+  EXPECT_EQ(count, 1u);
+  ITypeInfo* extra = nullptr;
+  EXPECT_EQ(dispatch->GetTypeInfo(1, 0, &extra), DISP_E_BADINDEX);
+  EXPECT_EQ(extra, nullptr);
+  ITypeInfo* info = nullptr;
+  ASSERT_EQ(dispatch->GetTypeInfo(0, 0, &info), S_OK);
+  ASSERT_NE(info, nullptr);
+  TYPEATTR* attr = nullptr;
+  ASSERT_EQ(info->GetTypeAttr(&attr), S_OK);
+  char iid[40];
+  StringFromGUID2A(attr->guid, iid, sizeof iid);
+  EXPECT_STREQ(iid, "{41C2CFE1-2D9D-101C-A17D-444553540000}");
+  EXPECT_EQ(attr->typekind, TKIND_DISPATCH);
+  struct Member {
+    std::string name;
+    WORD invkind;
+    VARTYPE returnVt;
+    std::vector<VARTYPE> params;
+  };
+  std::map<MEMBERID, Member> members;
+  for (WORD i = 0; i < attr->cFuncs; ++i) {
+    FUNCDESC* desc = nullptr;
+    ASSERT_EQ(info->GetFuncDesc(i, &desc), S_OK);
+    Member m;
+    BSTR name = nullptr;
+    EXPECT_EQ(info->GetDocumentation(desc->memid, &name), S_OK);
+    char text[64] = {};
+    VokaBstrToAnsi(name, text, sizeof text);
+    SysFreeString(name);
+    m.name = text;
+    m.invkind = static_cast<WORD>(desc->invkind);
+    m.returnVt = desc->elemdescFunc.tdesc.vt;
+    for (SHORT p = 0; p < desc->cParams; ++p) m.params.push_back(desc->lprgelemdescParam[p].tdesc.vt);
+    members[desc->memid] = m;
+    info->ReleaseFuncDesc(desc);
+  }
+  info->ReleaseTypeAttr(attr);
+  info->Release();
+  const WORD rw = INVOKE_PROPERTYGET | INVOKE_PROPERTYPUT, get = INVOKE_PROPERTYGET, func = INVOKE_FUNC;
+  const VARTYPE byRef = VT_BSTR | VT_BYREF;
+  const struct {
+    MEMBERID id;
+    const char* name;
+    WORD invkind;
+    VARTYPE returnVt;
+    std::vector<VARTYPE> params;
+  } kCases[] = {
+      {1, "Database", rw, VT_BSTR, {}},
+      {2, "DBID", rw, VT_I4, {}},
+      {3, "DataOrQuery", rw, VT_BOOL, {}},
+      {4, "QueryString", rw, VT_BSTR, {}},
+      {5, "Filter", rw, VT_BOOL, {}},
+      {6, "ShowHostErrors", rw, VT_BOOL, {}},
+      {7, "EnableServerEvents", rw, VT_BOOL, {}},
+      {8, "ObjLib", get, VT_DISPATCH, {}},
+      {9, "DataControlName", rw, VT_BSTR, {}},
+      {10, "EventReturnValue", rw, VT_I4, {}},
+      {11, "EventHandled", rw, VT_BOOL, {}},
+      {12, "RunningAsServer", get, VT_BOOL, {}},
+      {13, "OLEErrorCode", get, VT_I4, {}},
+      {14, "Debug", rw, VT_I4, {}},
+      {15, "Name", rw, VT_BSTR, {}},
+      {16, "RecordsBefore", rw, VT_I4, {}},
+      {17, "RecordsAfter", rw, VT_I4, {}},
+      {18, "LoginDialogOptions", rw, VT_I4, {}},
+      {19, "RAFOpenProgressMessage", rw, VT_BSTR, {}},
+      {20, "OleAutomationProgID", rw, VT_BSTR, {}},
+      {21, "DeferExternalLinking", rw, VT_BOOL, {}},
+      {22, "BuildQuery", func, VT_I4, {}},
+      {23, "Search", func, VT_BOOL, {}},
+      {24, "Interrupt", func, VT_VOID, {}},
+      {25, "ReadList", func, VT_BOOL, {VT_BSTR, VT_BOOL}},
+      {26, "WriteList", func, VT_BOOL, {VT_BSTR, VT_BOOL}},
+      {27, "CheckQuery", func, VT_I4, {}},
+      {28, "ReadMolFile", func, VT_I4, {VT_BSTR, byRef, byRef}},
+      {29, "ReadRxnFile", func, VT_I4, {VT_BSTR}},
+      {30, "StartCache", func, VT_I4, {}},
+      {31, "StopCache", func, VT_I4, {}},
+      {32, "SetHelpParameters", func, VT_VOID, {VT_BSTR, VT_I4}},
+      {33, "ShowLoginDialog", func, VT_VOID, {}},
+      {-552, "AboutBox", func, VT_VOID, {}},
+  };
+  EXPECT_EQ(members.size(), sizeof kCases / sizeof kCases[0]);
+  for (const auto& c : kCases) {
+    ASSERT_EQ(members.count(c.id), 1u) << c.name;
+    const Member& m = members[c.id];
+    EXPECT_EQ(m.name, c.name) << c.id;
+    EXPECT_EQ(m.invkind, c.invkind) << c.name;
+    EXPECT_EQ(m.returnVt, c.returnVt) << c.name;
+    EXPECT_EQ(m.params, c.params) << c.name;
+  }
+  for (const auto& [id, m] : members) {
+    DISPID byName = 0;
+    std::u16string wide(m.name.begin(), m.name.end());
+    LPOLESTR names[] = {reinterpret_cast<LPOLESTR>(wide.data())};
+    EXPECT_EQ(dispatch->GetIDsOfNames(IID_NULL, names, 1, 0, &byName), S_OK) << m.name;
+    EXPECT_EQ(byName, id) << m.name;
+  }
+}
+
+// The events a container's script answers, as the registered library
+// describes them to the container: every event with its parameters, the
+// answers by reference.
+TEST_F(ContainerAfterRegistration, TheRegisteredDatabaseLibraryDescribesEveryEventWithItsParameters) {
+  ASSERT_EQ(RunObjreg("/cleanup /server=curdir /qeldb=curdir /qelbox=curdir"), 0);
+  GUID libid{}, events{};
+  ASSERT_EQ(CLSIDFromStringA("{41C2CFE3-2D9D-101C-A17D-444553540000}", &libid), S_OK);
+  ASSERT_EQ(CLSIDFromStringA("{41C2CFE2-2D9D-101C-A17D-444553540000}", &events), S_OK);
+  ITypeLib* lib = nullptr;
+  ASSERT_EQ(LoadRegTypeLib(libid, 1, 30, 0, &lib), S_OK);
+  ITypeInfo* info = nullptr;
+  ASSERT_EQ(lib->GetTypeInfoOfGuid(events, &info), S_OK);
+  lib->Release();
+  TYPEATTR* attr = nullptr;
+  ASSERT_EQ(info->GetTypeAttr(&attr), S_OK);
+  EXPECT_NE(attr->wTypeFlags & TYPEFLAG_FSOURCE, 0);
+  std::map<MEMBERID, std::pair<std::string, std::vector<VARTYPE>>> found;
+  for (WORD i = 0; i < attr->cFuncs; ++i) {
+    FUNCDESC* desc = nullptr;
+    ASSERT_EQ(info->GetFuncDesc(i, &desc), S_OK);
+    BSTR name = nullptr;
+    EXPECT_EQ(info->GetDocumentation(desc->memid, &name), S_OK);
+    char text[64] = {};
+    VokaBstrToAnsi(name, text, sizeof text);
+    SysFreeString(name);
+    auto& entry = found[desc->memid];
+    entry.first = text;
+    for (SHORT p = 0; p < desc->cParams; ++p) entry.second.push_back(desc->lprgelemdescParam[p].tdesc.vt);
+    info->ReleaseFuncDesc(desc);
+  }
+  info->ReleaseTypeAttr(attr);
+  info->Release();
+  const VARTYPE byRef = VT_BSTR | VT_BYREF;
+  const struct {
+    MEMBERID id;
+    const char* name;
+    std::vector<VARTYPE> params;
+  } kCases[] = {
+      {1, "HostError", {}},
+      {2, "FlushParent", {}},
+      {3, "Commit", {}},
+      {4, "Prompt", {VT_BSTR, byRef, VT_BOOL}},
+      {5, "ExtRegPrompt", {VT_BSTR, byRef}},
+      {6, "NetworkInfo", {VT_I4, byRef, byRef, byRef, byRef, byRef, byRef}},
+      {7, "ConnectPassword", {VT_BSTR, byRef}},
+      {8, "DBPassword", {VT_BSTR, byRef}},
+      {9, "RemoteOpenDialog", {VT_I4}},
+      {10, "CloseDB", {}},
+      {11, "Progress", {VT_I4, VT_I4, VT_BSTR}},
+      {12, "ExportImport", {VT_I4}},
+      {13, "Busy", {}},
+      {14, "Interrupt", {}},
+  };
+  EXPECT_EQ(found.size(), sizeof kCases / sizeof kCases[0]);
+  for (const auto& c : kCases) {
+    EXPECT_EQ(found[c.id].first, c.name) << c.id;
+    EXPECT_EQ(found[c.id].second, c.params) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace testcontainer

@@ -138,11 +138,13 @@ HRESULT CVOKACtrl::GetTypeInfo(UINT index, LCID lcid, ITypeInfo** out) {
 
 HRESULT CVOKACtrl::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
   if (names == nullptr || ids == nullptr || count == 0) return E_INVALIDARG;
+  // Arguments are taken by position only: a parameter name is unknown.
+  for (UINT i = 1; i < count; ++i) ids[i] = DISPID_UNKNOWN;
   std::string name = voka_controls::OleNameToAnsi(names[0]);
   for (const Property& p : kProperties)
     if (strcasecmp(p.name, name.c_str()) == 0) {
       ids[0] = p.id;
-      return S_OK;
+      return count == 1 ? S_OK : DISP_E_UNKNOWNNAME;
     }
   ids[0] = DISPID_UNKNOWN;
   return DISP_E_UNKNOWNNAME;

@@ -112,6 +112,19 @@ TEST(BoxProperties, OutOfRangeWritesAreIgnoredWithoutAnError) {
   EXPECT_EQ(v.dblVal, 0.5);
 }
 
+// A script that names a method's parameters gets the method's id and hears
+// that the parameter names are unknown (arguments go by position).
+TEST(BoxProperties, ParameterNamesAreUnknown) {
+  Box b;
+  std::u16string method = u"Fetch", param = u"refresh";
+  LPOLESTR names[] = {reinterpret_cast<LPOLESTR>(method.data()), reinterpret_cast<LPOLESTR>(param.data())};
+  DISPID ids[2] = {7, 7};
+  EXPECT_EQ(b.box->GetIDsOfNames(IID_NULL, names, 2, 0, ids), DISP_E_UNKNOWNNAME);
+  EXPECT_EQ(ids[0], 62);
+  EXPECT_EQ(ids[1], DISPID_UNKNOWN);
+  EXPECT_EQ(b.box->GetIDsOfNames(IID_NULL, names, 1, 0, ids), S_OK);
+}
+
 TEST(BoxProperties, DesignModeRulesForRunTimeOnlyAndScrollBarWidth) {
   Box b;
   DesignForm form;

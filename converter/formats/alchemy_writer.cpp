@@ -3,6 +3,7 @@
 #include <string>
 
 #include "converter/formats/alchemy.h"
+#include "converter/formats/counted_hydrogens.h"
 #include "converter/formats/out_file.h"
 #include "converter/perception/connections.h"
 #include "converter/store/element_table.h"
@@ -31,6 +32,9 @@ int QvxAlchemyAtomType(const AtomRec* a, char* out) {
 int QvxWriteAlchemy(int16_t slot, const char* path) {
   fyfmt::OutFile out;
   if (!out.Open(path, false)) return -1;
+  // A file holding some hydrogen atoms is read as holding all of them:
+  // those folded into counts come out as atoms too.
+  fyfmt::CountedHydrogensAsAtoms(slot);
   QvxBuildNeighbours(slot);
   int na = QvxAtomCount(slot), nb = QvxBondCount(slot);
   out.Printf("%5d ATOMS, %5d BONDS,     0 CHARGES, Fy\n", na, nb);

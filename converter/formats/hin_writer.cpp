@@ -3,6 +3,7 @@
 // that the configuration survives in 3-D.
 #include <vector>
 
+#include "converter/formats/counted_hydrogens.h"
 #include "converter/formats/hin.h"
 #include "converter/formats/out_file.h"
 #include "converter/perception/hydrogens.h"
@@ -39,6 +40,9 @@ double WrittenZ(int16_t slot, int atom, const std::vector<int>& bonds) {
 int QvxWriteHIN(int16_t slot, const char* path) {
   fyfmt::OutFile out;
   if (!out.Open(path, false)) return -1;
+  // A file holding some hydrogen atoms is read as holding all of them:
+  // those folded into counts come out as atoms too.
+  fyfmt::CountedHydrogensAsAtoms(slot);
   int k = QvxNumberFragments(slot);
   if (k > 1) QvxSortByFragment(slot);
   int na = QvxAtomCount(slot);

@@ -1,10 +1,8 @@
 // MOL2 writer: the MOLECULE, ATOM, UNITY_ATOM_ATTR (formal charges) and
 // BOND sections, one substructure.
-#include <array>
-#include <cmath>
 #include <cstring>
-#include <vector>
 
+#include "converter/formats/counted_hydrogens.h"
 #include "converter/formats/mol2.h"
 #include "converter/formats/out_file.h"
 #include "converter/perception/connections.h"
@@ -37,32 +35,6 @@ namespace {
 int FoldedHydrogens(int16_t slot, int atom, bool any_hydrogen_atom) {
   return any_hydrogen_atom ? QvxAtom(slot, atom)->hydrogens >> 4 : 0;
 }
-
-bool IsHydrogen(const AtomRec* a) { return a->atom_code == kCodeH || a->atom_code == kCodeD || a->atom_code == kCodeT; }
-
-// Points for n hydrogens around `atom`, a bond length (1 A) away, spread
-// over the side away from its neighbours.
-std::vector<std::array<double, 3>> HydrogenPoints(int16_t slot, int atom, int n) {
-  const AtomRec* a = QvxAtom(slot, atom);
-  double mx = 0, my = 0;
-  int neighbours = 0;
-  for (int i = 1; i <= QvxBondCount(slot); ++i) {
-    const BondRec* b = QvxBond(slot, i);
-    if (b->atom1 != atom && b->atom2 != atom) continue;
-    const AtomRec* o = QvxAtom(slot, b->atom1 == atom ? b->atom2 : b->atom1);
-    mx += o->x - a->x;
-    my += o->y - a->y;
-    ++neighbours;
-  }
-  const double away = neighbours && (mx || my) ? std::atan2(-my, -mx) : 0.0;
-  std::vector<std::array<double, 3>> out;
-  for (int k = 0; k < n; ++k) {
-    const double spread = n > 1 ? (k - (n - 1) / 2.0) * (neighbours ? 1.0 : 2 * M_PI / n) : 0.0;
-    const double t = away + spread;
-    out.push_back({a->x / 10000.0 + std::cos(t), a->y / 10000.0 + std::sin(t), a->z / 10000.0});
-  }
-  return out;
-}
 }  // namespace
 
 int QvxWriteSybyl(int16_t slot, const char* path) {
@@ -70,9 +42,8 @@ int QvxWriteSybyl(int16_t slot, const char* path) {
   if (!out.Open(path, false)) return -1;
   QvxBuildNeighbours(slot);
   int na = QvxAtomCount(slot), nb = QvxBondCount(slot);
-  bool any_hydrogen_atom = false;
+  const bool any_hydrogen_atom = fyfmt::HasHydrogenAtom(slot);
   int extra = 0;
-  for (int i = 1; i <= na; ++i) any_hydrogen_atom |= IsHydrogen(QvxAtom(slot, i));
   for (int i = 1; i <= na; ++i) extra += FoldedHydrogens(slot, i, any_hydrogen_atom);
   out.Printf("#  Created by Fylgar/Trovaline 2.0\n#\n#\n\n#\n#\n");
   out.Printf("@<TRIPOS>MOLECULE\n");
@@ -94,7 +65,7 @@ int QvxWriteSybyl(int16_t slot, const char* path) {
   }
   int next = na;
   for (int i = 1; i <= na; ++i) {
-    for (const auto& p : HydrogenPoints(slot, i, FoldedHydrogens(slot, i, any_hydrogen_atom))) {
+    for (const auto& p : fyfmt::HydrogenPoints(slot, i, FoldedHydrogens(slot, i, any_hydrogen_atom))) {
       out.Printf("%-3d X ", ++next);
       out.Printf("%8.3lf %8.3lf %8.3lf %-5s 1 XO 1 %6.3lf\n", p[0], p[1], p[2], "H", 0.0);
     }

@@ -2,6 +2,7 @@
 // centred at the origin.
 #include <vector>
 
+#include "converter/formats/counted_hydrogens.h"
 #include "converter/formats/out_file.h"
 #include "converter/formats/pcmodel.h"
 #include "converter/perception/connections.h"
@@ -43,6 +44,9 @@ int QvxPCModelAtomType(const AtomRec* a) {
 int QvxWritePCModel(int16_t slot, const char* path) {
   fyfmt::OutFile out;
   if (!out.Open(path, false)) return -1;
+  // A file holding some hydrogen atoms is read as holding all of them:
+  // those folded into counts come out as atoms too.
+  fyfmt::CountedHydrogensAsAtoms(slot);
   QvxCentreAtOrigin(slot);
   // The types need current bond counts; counting again costs little.
   QvxBuildNeighbours(slot);

@@ -135,9 +135,10 @@ void PLDispatchGroup8000(XILArgs* record, int localNumber) {
     case 8154: return CorrespondingAtom(a);
     case 8184: return a.SetInt(kDrawApplication);
     default:
-      // The database program's numbers: refused, the result untouched.
+      // The database program's numbers: refused with a report, the result
+      // untouched. The program goes on, so that a caller that presets its
+      // result (an add-in asking for the active database) sees its preset.
       PLRunErrorNumber(kErrUndefinedIntrinsic, 8000 + localNumber);
-      PLFatalError();
   }
 }
 

@@ -2,67 +2,18 @@
 // each compared line by line with what a reader of the picture runs.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <string>
 #include <vector>
 
-#include "converter/depiction/device_layer.h"
-#include "converter/depiction/eps_driver.h"
-#include "converter/depiction/graphics_drivers.h"
-#include "converter/store/file_buffer.h"
-#include "converter/store/mem_manager.h"
+#include "driver_capture.h"
 
 namespace {
 
-// An EPS drawing of 900 x 900 device units where one logical unit is one
-// device unit; Lines() ends it and gives its lines.
-class EpsFile {
+// An EPS drawing of 900 x 900 device units.
+class EpsFile : public DriverCapture {
  public:
-  EpsFile() {
-    HMemInit();
-    HbClearAll();
-    saved_ = HdGetDriver(HD_EPS);
-    HdInstallDrivers();
-    EpsSetPrologPath("/nonexistent/eps.ini");
-    file_ = std::tmpfile();
-    gc_ = HdAllocGC();
-    HdSetCurrentGC(gc_);
-    gc_->device = HD_EPS;
-    gc_->coord_width = 1;
-    gc_->device_flags = HdDeviceFlagsOf(HD_EPS);
-    HdDeviceResolution();
-    gc_->log_x2 = gc_->dev_x2 = 900;
-    gc_->log_y2 = gc_->dev_y2 = 900;
-    HdRecalcGC();
-    gc_->buffer = HbRegisterFileBuffer(file_, 0);
-    HdDrawInit();
-  }
-  ~EpsFile() {
-    if (gc_) Lines();
-    std::fclose(file_);
-    HdSetDriver(HD_EPS, saved_);
-  }
-  std::vector<std::string> Lines() {
-    HdEndDraw();
-    HbUnregister(gc_->buffer);
-    HdSetCurrentGC(nullptr);
-    HdFreeGC(gc_);
-    gc_ = nullptr;
-    std::rewind(file_);
-    std::string s;
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, file_)) > 0;) s.append(buf, n);
-    std::vector<std::string> out;
-    size_t start = 0;
-    for (size_t p; (p = s.find("\r\n", start)) != std::string::npos; start = p + 2)
-      out.push_back(s.substr(start, p - start));
-    return out;
-  }
-
- private:
-  const HdDriver* saved_ = nullptr;
-  FILE* file_ = nullptr;
-  HdGC* gc_ = nullptr;
+  EpsFile() : DriverCapture(HD_EPS, 900, 900) {}
 };
 
 // The lines from the one equal to `first` onwards, as many as `want` holds.

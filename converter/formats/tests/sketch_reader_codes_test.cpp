@@ -33,6 +33,23 @@ TEST_F(SketchReaderCodesTest, PlacementByteGivesTheHydrogenSide) {
   }
 }
 
+// Display byte of version 2.0 (tag 98) on a nitrogen and on a carbon.
+TEST_F(SketchReaderCodesTest, DisplayByteFlags) {
+  struct {
+    int code;  // element code, 0 for carbon
+    int v;
+    uint16_t flags;  // of 0x22 | 0x04
+  } cases[] = {{7, 1, 0x22}, {7, 2, 0x26}, {7, 3, 0x22}, {0, 1, 0}, {0, 2, 0x04}, {0, 3, 0x22}};
+  for (const auto& c : cases) {
+    SketchBytes sk;
+    sk.Header().Atom(0, 0);
+    if (c.code) sk.Rec(23, sk.W(c.code));
+    sk.Rec(98, SketchBytes::B(c.v)).Atom(180, 0).Bond(0, 1).End();
+    ASSERT_EQ(ReadBytes(sk.str()), 1) << c.code << " " << c.v;
+    EXPECT_EQ(QvxAtom(1, 1)->atom_flags & 0x26, c.flags) << c.code << " " << c.v;
+  }
+}
+
 TEST_F(SketchReaderCodesTest, CodesForRAndX) {
   struct {
     int code;

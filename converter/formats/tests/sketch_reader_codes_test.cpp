@@ -50,6 +50,31 @@ TEST_F(SketchReaderCodesTest, DisplayByteFlags) {
   }
 }
 
+// Display word of version 1.x (tag 37): bit 0x20 shows the hydrogens; bit 0
+// does so only in files below version 4.
+TEST_F(SketchReaderCodesTest, DisplayWordFlags) {
+  struct {
+    int version, word;
+    bool shown;
+  } cases[] = {{1, 0x20, true}, {4, 0x20, true}, {1, 0x01, true}, {4, 0x01, false}, {1, 0x02, false}};
+  for (const auto& c : cases) {
+    SketchBytes sk;
+    sk.Header(c.version).Atom(0, 0).Rec(23, sk.W(7)).Rec(37, sk.W(c.word));
+    sk.Atom(180, 0).Bond(0, 1).End();
+    ASSERT_EQ(ReadBytes(sk.str()), 1) << c.version << " " << c.word;
+    EXPECT_EQ((QvxAtom(1, 1)->atom_flags & 0x02) != 0, c.shown) << c.version << " " << c.word;
+  }
+}
+
+// A tag-5 record after a bond's start is that bond's line width.
+TEST_F(SketchReaderCodesTest, BondLineWidth) {
+  SketchBytes sk;
+  sk.Header().Atom(0, 0).Atom(180, 0).Bond(0, 1).Rec(5, SketchBytes::B(7)).End();
+  ASSERT_EQ(ReadBytes(sk.str()), 1);
+  ASSERT_EQ(QvxBondCount(1), 1);
+  EXPECT_EQ(QvxBond(1, 1)->line_width, 7);
+}
+
 TEST_F(SketchReaderCodesTest, CodesForRAndX) {
   struct {
     int code;

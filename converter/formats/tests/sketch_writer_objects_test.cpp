@@ -2,7 +2,9 @@
 // bracket's 60 x 60 record, the closing records of every shape, and the
 // size word of a text's style entries (point size x 10, else height / 14).
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "converter/formats/rosdal.h"
 #include "converter/formats/sketch_file.h"
@@ -57,6 +59,41 @@ TEST_F(SketchWriterObjectsTest, ShapeTypesAndTheirRecords) {
     EXPECT_EQ(s.substr(at + 4, 3), Bytes({13, 10, 0})) << c.subtype;
     EXPECT_EQ(s.substr(at + 4 + 11, c.between.size() + closing.size()), c.between + closing) << c.subtype;
   }
+}
+
+// An ellipse with different start and end angles is an arc: object type 7,
+// its arrow byte, head style 4, its box and the two end points (tag 16).
+TEST_F(SketchWriterObjectsTest, ArcObject) {
+  Molecule();
+  QvxGraphicBegin(1, kShapeEllipse);
+  QvxGraphicPoints(0, 0, 20000, 20000);
+  QvxGraphicEnd();
+  uint8_t* o = QvxGraphic(1, 1);
+  GobjPut16(o, gobj::kStartAngle, 0);
+  GobjPut16(o, gobj::kEndAngle, 90);
+  o[gobj::kArcArrows] = 2;
+  std::string s = Written();
+  size_t at = s.find(Bytes({3, 3, 0, 7, 56, 3, 0, 2, 57, 3, 0, 4, 13, 10, 0}));
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(s.substr(at + 15 + 8, 3), Bytes({16, 10, 0}));
+  EXPECT_EQ(s.substr(at + 15 + 8 + 11, 7), Bytes({8, 2, 0, 9, 3, 0, 0}));
+}
+
+// Atoms of two fragments given in turn are written fragment by fragment.
+TEST_F(SketchWriterObjectsTest, FragmentsOneAfterTheOther) {
+  ASSERT_EQ(QvxReadRosdal("1(X0,Y0),2(X0,Y100),3(X20,Y0),4(X20,Y100),1-3,2-4.", 1), 1);
+  std::string s = Written();
+  std::vector<float> ys;
+  for (size_t at = 0; (at = s.find(Bytes({22, 10, 0}), at)) != std::string::npos; at += 11) {
+    float y;
+    std::memcpy(&y, s.data() + at + 7, 4);
+    ys.push_back(y);
+  }
+  ASSERT_EQ(ys.size(), 4u);
+  // The first two written atoms share a row, and so do the last two.
+  EXPECT_FLOAT_EQ(ys[0], ys[1]);
+  EXPECT_FLOAT_EQ(ys[2], ys[3]);
+  EXPECT_NE(ys[0], ys[2]);
 }
 
 TEST_F(SketchWriterObjectsTest, TextSizeWord) {

@@ -122,4 +122,23 @@ TEST_F(CdrCodesTest, CaptionFontNumbersAndFaceBits) {
   }
 }
 
+// Superscript and subscript characters of a caption: face words 0x4000 and
+// 0x2000, one run each.
+TEST_F(CdrCodesTest, SuperscriptAndSubscriptFaceWords) {
+  ASSERT_EQ(ReadCDR(TwoCarbons(1, 1)), 1);
+  QvxGraphicBegin(1, kGraphicText);
+  QvxGraphicPoints(0, 0, 0, 0);
+  QvxGraphicProperty(18, 12);
+  QvxGraphicProperty(17, 555 * 12);
+  const char pairs[] = {'A', 0x09, '2', static_cast<char>(0x81), 0, static_cast<char>(0x81)};
+  if (QvxGraphicText(4)) QvxGraphicTextData(pairs, 6);
+  QvxGraphicEnd();
+  std::string out = Written();
+  ASSERT_GT(out.size(), kFaceAt + 21);
+  EXPECT_EQ(static_cast<uint8_t>(out[kFontAt - 9]), 2) << "two runs";
+  EXPECT_EQ(WordAt(out, kFaceAt), 0x4000);
+  EXPECT_EQ(WordAt(out, kFaceAt + 20), 0x2000);
+  EXPECT_EQ(WordAt(out, kFontAt), 21);
+}
+
 }  // namespace

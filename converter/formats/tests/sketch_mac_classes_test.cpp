@@ -72,4 +72,42 @@ TEST_F(SketchMacClassesTest, FontNames) {
   }
 }
 
+// A Mac text of two runs: each run's font number and face bits become a PC
+// style entry; the text size is the second style entry's (14, not 10); a
+// line feed is kept as a line break in the run it falls in.
+TEST_F(SketchMacClassesTest, TextRunsSizeAndLineBreak) {
+  SketchBytes mac(true);
+  std::string d(18, '\0');
+  d += Bytes({0, 5}) + "ab\ncd";
+  d += Bytes({0, 24 + 4 * 2});
+  d += std::string(20, '\0');
+  d += Bytes({0, 0, 0, 0, 0, 3, 0, 1});  // runs: from 0 style 0, from 3 style 1
+  d += std::string(6, '\0');
+  std::string bold_times(18, '\0'), italic_courier(18, '\0');
+  bold_times[5] = 10;
+  bold_times[7] = 20;
+  bold_times[8] = 1;
+  italic_courier[5] = 14;
+  italic_courier[7] = 22;
+  italic_courier[8] = 2;
+  d += bold_times + italic_courier;
+  mac.Header().Rec(21, d).End();
+  std::string pc = MacToPC(mac.str());
+  const size_t data = 7;  // after the header record, the tag and its length
+  ASSERT_GT(pc.size(), data + 28 + 70 + 10);
+  EXPECT_EQ(static_cast<uint8_t>(pc[4]), 21);
+  EXPECT_EQ(pc[data + 18], 2) << "two runs";
+  struct {
+    const char* name;
+    int flags;
+  } entries[] = {{"Times", 1}, {"Courier", 2}};
+  for (int k = 0; k < 2; ++k) {
+    size_t e = data + 28 + 35 * static_cast<size_t>(k);
+    EXPECT_STREQ(pc.data() + e, entries[k].name) << k;
+    EXPECT_EQ(pc[e + 32], entries[k].flags) << k;
+    EXPECT_EQ(static_cast<uint8_t>(pc[e + 33]) | (static_cast<uint8_t>(pc[e + 34]) << 8), 140) << k;
+  }
+  EXPECT_EQ(pc.substr(data + 28 + 70, 10), std::string("a\0b\0\n\x80" "c\x01" "d\x01", 10));
+}
+
 }  // namespace

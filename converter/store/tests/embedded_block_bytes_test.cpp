@@ -90,6 +90,19 @@ TEST(EmbeddedBlockBytes, HexLinesHoldThirtyTwoBytes) {
   }
 }
 
+// The directory keeps nine characters of a type name: a second search of
+// the same data, answered from the directory, still finds a longer name.
+TEST(EmbeddedBlockBytes, LongTypeNameFoundTwice) {
+  std::string block = Block(kEmbedBinaryStored, "data", "STRUCTURE11");
+  std::vector<uint8_t> mem(block.begin(), block.end());
+  FileBuffer* b = HbRegisterMemBuffer(mem.data(), static_cast<uint32_t>(mem.size()));
+  // A search for a second block reads the data to its end and completes
+  // the directory; the next search is answered from it.
+  EXPECT_EQ(EmbedFind(b, "structure11", 2, nullptr), 0);
+  EXPECT_EQ(EmbedFind(b, "STRUCTURE11", 1, nullptr), 4);
+  HbUnregister(b);
+}
+
 TEST(EmbeddedBlockBytes, DateTextFields) {
   char out[20] = {0};
   ASSERT_EQ(EmbedDateText(out), 19);

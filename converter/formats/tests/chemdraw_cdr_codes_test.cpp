@@ -122,6 +122,32 @@ TEST_F(CdrCodesTest, CaptionFontNumbersAndFaceBits) {
   }
 }
 
+// A version-Y caption's anchor lies 150 units above the y the file gives:
+// a Y caption at 1000 lands where a Q caption at 1150 does.
+TEST_F(CdrCodesTest, VersionYCaptionAnchorIsMoved150) {
+  auto caption_y = [this](char version, int y) {
+    Doc d;
+    d.B('V').B(version);
+    if (version == 'Y') d.W(0);
+    d.W(1).W(880).W(440).B(7).W(0).B(0).W(0).W(0).W(0).W(0);
+    if (version == 'Y') {
+      d.W(1).W(0).W(0).W(0).W(0).W(0).W(0).B(0).W(y).W(500).W(0).W(0).W(1).W(0x4142).B(0).B(1);
+      d.W(0).W(21).W(0).W(12).W(0);
+    } else {
+      d.W(1).W(0).W(0).W(y).W(500).B(0).B(0).B(1);
+      for (int v : {0, 0, 0, 0, 21, 0, 12, 0, 0, 0}) d.W(v);
+    }
+    d.B('A').W(0);
+    EXPECT_EQ(ReadCDR(d.bytes), 1) << version;
+    EXPECT_EQ(QvxGraphicCount(1), 1) << version;
+    return QvxGraphicCount(1) == 1 ? GobjGet32(QvxGraphic(1, 1), gobj::kTextY) : -1;
+  };
+  int32_t y_from_y = caption_y('Y', 1000);
+  int32_t y_from_q = caption_y('Q', 1150);
+  EXPECT_EQ(y_from_y, y_from_q);
+  EXPECT_NE(caption_y('Q', 1000), y_from_q);
+}
+
 // Superscript and subscript characters of a caption: face words 0x4000 and
 // 0x2000, one run each.
 TEST_F(CdrCodesTest, SuperscriptAndSubscriptFaceWords) {

@@ -1,5 +1,5 @@
 // HIN writer: one "mol" block per fragment, atoms numbered from 1 in each.
-// A flat atom at the narrow end of a wedge is lifted to z = +1 or -1 so
+// A flat atom at the wide end of a wedge (its second atom) is lifted to z = +1 or -1 so
 // that the configuration survives in 3-D.
 #include <vector>
 

@@ -133,7 +133,7 @@ int32_t PopStatusLine() {
   return g_stack.depth;
 }
 
-int32_t GetStatusLineDepth() { return g_stack.depth; }
+int32_t GetStatusLineDepthForTest() { return g_stack.depth; }
 
 StatusRecord* CurrentStatusLine() {
   if (g_stack.depth == 0) return nullptr;
@@ -141,7 +141,7 @@ StatusRecord* CurrentStatusLine() {
   return g_stack.entries[top - 1];
 }
 
-int32_t IsStatusOneLine() { return g_oneLine ? 1 : 0; }
+int32_t IsStatusOneLineForTest() { return g_oneLine ? 1 : 0; }
 
 void ResetStatusLineSessionForTest() {
   g_stack = StatusStack{};

@@ -39,7 +39,7 @@ using StatusLineRecord = StatusRecord;
 // Pushes beyond 10 are counted and keep the current record.
 int32_t PushStatusLine(StatusRecord* record);
 int32_t PopStatusLine();
-int32_t GetStatusLineDepth();
+int32_t GetStatusLineDepthForTest();
 StatusRecord* CurrentStatusLine();
 
 void LoadStatusTemplates();
@@ -54,7 +54,7 @@ void ShowContextName(QELGlobalHandle form, int32_t set, int32_t database);
 void ShowSearchDomain();
 // The session's one-line layout flag (set once a status area is too low
 // for two lines).
-int32_t IsStatusOneLine();
+int32_t IsStatusOneLineForTest();
 void ResetStatusLineSessionForTest();
 // A context name as field 0 shows it: longer than 17 characters, the
 // first 14 and "...".

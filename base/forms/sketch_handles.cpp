@@ -56,7 +56,7 @@ void RecontractSketchHandle(QELGlobalHandle handle) {
   UnlockSketch(s);
 }
 
-QELGlobalHandle ReadSketchHandleFromText(const char* text) {
+QELGlobalHandle ReadSketchHandleFromTextForTest(const char* text) {
   Sketch* s = text ? ReadConnectionTableText(text) : nullptr;
   return s ? UnlockSketch(s) : 0;
 }

@@ -23,4 +23,4 @@ void SetQueryHiliteColor(uint32_t color);
 void RecontractSketchHandle(QELGlobalHandle sketch);
 // A sketch from molfile or rxnfile text (the connection table format);
 // 0 when the text does not read.
-QELGlobalHandle ReadSketchHandleFromText(const char* text);
+QELGlobalHandle ReadSketchHandleFromTextForTest(const char* text);

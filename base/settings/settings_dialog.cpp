@@ -303,7 +303,9 @@ void ReplaceProgramSettings() {
 }  // namespace
 
 int32_t GetLastSettingsDialogPage() { return g_state.lastPage; }
-void SetLastSettingsDialogPage(int32_t page) { g_state.lastPage = page >= 0 && page < kPageCount ? page : 0; }
+void SetLastSettingsDialogPageForTest(int32_t page) {
+  g_state.lastPage = page >= 0 && page < kPageCount ? page : 0;
+}
 
 int SaveSettings(QELWindowRecord* dialog) {
   if (g_work == nullptr) return 0;

@@ -33,5 +33,5 @@ int ReadFormDefaultsFrom(QELWindowRecord* dialog, int32_t page, const char* name
 // The page each tabbed dialog opens on (the one shown last).
 int32_t GetLastSettingsDialogPage();
 int32_t GetLastFormDefaultsPage();
-void SetLastSettingsDialogPage(int32_t page);
+void SetLastSettingsDialogPageForTest(int32_t page);
 void SetLastFormDefaultsPageForTest(int32_t page);

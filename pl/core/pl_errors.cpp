@@ -178,7 +178,7 @@ const char* PLIntrinsicErrorText(int index) {
 }
 
 void PLSetNestedLoad(int flag) { g_nestedLoad = flag; }
-int PLGetNestedLoad() { return g_nestedLoad; }
+int PLGetNestedLoadForTest() { return g_nestedLoad; }
 
 PLLastError PLGetLastError() { return g_lastError; }
 void PLClearLastError() { g_lastError = {0, {}}; }

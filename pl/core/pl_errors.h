@@ -92,7 +92,7 @@ void ErrDiagMesWithType(int index);
 const char* PLIntrinsicErrorText(int index);
 
 void PLSetNestedLoad(int flag);
-int PLGetNestedLoad();
+int PLGetNestedLoadForTest();
 
 // Formats a string-table text: each "%Fs" takes the next argument.
 std::string PLFormatMessage(const char* format, const char* arg1, const char* arg2);

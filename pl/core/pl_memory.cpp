@@ -420,7 +420,7 @@ void ReleaseQueuedTemps() {
   if (g != nullptr && g->queue.size() > 5) FlushTempBlocks();
 }
 
-int PLQueuedTempCount() { return g == nullptr ? 0 : static_cast<int>(g->queue.size()); }
+int PLQueuedTempCountForTest() { return g == nullptr ? 0 : static_cast<int>(g->queue.size()); }
 
 void CompactPLMemoryTable() {
   if (g == nullptr) return;

@@ -47,7 +47,7 @@ void FlushTempBlocks();
 void CompactPLMemoryTable();
 // Flushes the release queue when more than five temporaries wait in it.
 void ReleaseQueuedTemps();
-int PLQueuedTempCount();
+int PLQueuedTempCountForTest();
 size_t PLMemoryEntryCount();
 
 // Moves the running total forward (tests of the address limit).

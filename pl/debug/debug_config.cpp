@@ -189,7 +189,7 @@ bool PLDebugXILLoadInfo() { return DebugState().xilInfo; }
 bool PLDebugCallbackTrace() { return DebugState().callbackTrace; }
 bool PLDebugFatalErrorBreak() { return DebugState().fatalBreak; }
 bool PLDebugEveryLoad() { return DebugState().everyLoad; }
-bool PLDebugExitBreak() { return DebugState().exitBreak; }
+bool PLDebugExitBreakForTest() { return DebugState().exitBreak; }
 bool GetQueueInfoToDebugger() { return DebugState().queueInfo; }
 
 bool Abbreviates(const std::string& token, const char* keyword) {

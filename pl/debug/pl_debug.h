@@ -32,7 +32,7 @@ inline constexpr int kPLDebugMesSize = 320;
 int PLDebugReadLine(char* buffer, int size);
 int PLDebugReadKey();
 bool GetQueueInfoToDebugger();
-bool PLDebugExitBreak();
+bool PLDebugExitBreakForTest();
 // Letters a, c, q, f, x of the configuration and e for exitbreak.
 void SetPLDebugOption(char letter, bool on);
 // Closes the terminal port (it otherwise stays open for the process).

@@ -486,7 +486,7 @@ void CoreSpecificDispatcher(XILArgs* args, int localNumber) {
   ServeCoreBuiltin(8000 + localNumber, args);
 }
 
-void InstallCoreSpecificGroup() { pl::SetPLBaseSpecificDispatcherCallback(CoreSpecificDispatcher); }
+void InstallCoreSpecificGroupForTest() { pl::SetPLBaseSpecificDispatcherCallback(CoreSpecificDispatcher); }
 
 bool InstallCoreBuiltins() {
   int last = kCoreGroupFirst + kCoreGroupCount - 1;

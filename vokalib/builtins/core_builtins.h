@@ -39,6 +39,6 @@ void CoreSpecificDispatcher(XILArgs* args, int localNumber);
 bool InstallCoreBuiltins();
 // Gives group 8000 to CoreSpecificDispatcher; call before the interpreter
 // starts.
-void InstallCoreSpecificGroup();
+void InstallCoreSpecificGroupForTest();
 
 }  // namespace vokalib_builtins

@@ -39,7 +39,9 @@ void Wipe(char* text, size_t size) {
 
 }  // namespace
 
-void SetCoreEventSender(const CoreEventSender* sender) { g_sender = sender != nullptr ? sender : &kServerSender; }
+void SetCoreEventSenderForTest(const CoreEventSender* sender) {
+  g_sender = sender != nullptr ? sender : &kServerSender;
+}
 
 int32_t CoreEventCode(int32_t status, bool* longForm) {
   *longForm = false;

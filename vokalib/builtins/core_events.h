@@ -19,7 +19,7 @@ struct CoreEventSender {
   int32_t (*shortEvent)(int32_t code, int32_t value1, int32_t value2, int32_t* answer);
   int32_t (*longEvent)(int32_t code, char* texts[6], int32_t* answer);
 };
-void SetCoreEventSender(const CoreEventSender* sender);  // null: the server's
+void SetCoreEventSenderForTest(const CoreEventSender* sender);  // null: the server's
 
 // The event code a status report goes out as, and whether in the long
 // form; 0 when the report is no event.

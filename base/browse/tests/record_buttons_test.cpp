@@ -180,7 +180,7 @@ TEST_F(RecordButtons, AbortUpdateShowsTheStoredStructureAgain) {
   ASSERT_EQ(shown(true), before);
   std::ifstream file(VOKA_SOURCE_ROOT "/samples/ethanol.mol");
   std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  QELGlobalHandle ethanol = ReadSketchHandleFromText(text.c_str());
+  QELGlobalHandle ethanol = ReadSketchHandleFromTextForTest(text.c_str());
   ASSERT_NE(ethanol, 0u);
   WithForm([&](FormRecord* form) {
     form->current = index;

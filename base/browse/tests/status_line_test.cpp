@@ -49,14 +49,14 @@ TEST(StatusLine, PushesBeyondTenAreCountedAndKeepTheCurrent) {
   ResetStatusLineSessionForTest();
   StatusRecord records[12] = {};
   for (int i = 0; i < 12; ++i) PushStatusLine(&records[i]);
-  EXPECT_EQ(GetStatusLineDepth(), 12);
+  EXPECT_EQ(GetStatusLineDepthForTest(), 12);
   EXPECT_EQ(CurrentStatusLine(), &records[9]);
   PopStatusLine();
   PopStatusLine();
   EXPECT_EQ(CurrentStatusLine(), &records[9]);
   PopStatusLine();
   EXPECT_EQ(CurrentStatusLine(), &records[8]);
-  while (GetStatusLineDepth() > 0) PopStatusLine();
+  while (GetStatusLineDepthForTest() > 0) PopStatusLine();
   EXPECT_EQ(CurrentStatusLine(), nullptr);
 }
 
@@ -84,13 +84,13 @@ TEST(StatusLine, OneLineBelowTwoTextLinesAndForTheRestOfTheSession) {
   int32_t h = QELSysYSize(1);
   ASSERT_GT(h, 4);
   LayoutStatusLine(0, 0, 2 * h - 4);
-  EXPECT_EQ(IsStatusOneLine(), 0);
+  EXPECT_EQ(IsStatusOneLineForTest(), 0);
   // Two lines fill the strip less its one-pixel inset.
   EXPECT_EQ(record.area.bottom - record.area.top, 2 * h - 6);
   LayoutStatusLine(0, 0, 2 * h - 5);
-  EXPECT_EQ(IsStatusOneLine(), 1);
+  EXPECT_EQ(IsStatusOneLineForTest(), 1);
   LayoutStatusLine(0, 0, 4 * h);
-  EXPECT_EQ(IsStatusOneLine(), 1);
+  EXPECT_EQ(IsStatusOneLineForTest(), 1);
   // One line is one text line high, however tall the strip.
   EXPECT_EQ(record.area.bottom - record.area.top, h - 1);
   PopStatusLine();

@@ -90,7 +90,7 @@ Scene& TheScene() {
       o->box->display.textFormat = 1;
       o->box->structure.bondScale = 1;
       UnlockFormObj(o);
-      if (structure) SetBoxData(o, 0, ReadSketchHandleFromText(kCaffeine), 0);
+      if (structure) SetBoxData(o, 0, ReadSketchHandleFromTextForTest(kCaffeine), 0);
       else SetBoxData(o, 0, Text("Value " + std::to_string(i) + " with a few words that wrap"), 0);
     }
     FormObject scratch{};

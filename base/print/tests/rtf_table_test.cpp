@@ -217,7 +217,7 @@ TEST_F(RtfStructureCells, HitsOfTheQueryAreMarkedInTheColumnsColour) {
       "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
       "    1.0000    0.0000    0.0000 O   0  0  0  0  0  0  0  0  0  0  0  0\n"
       "  1  2  2  0\nM  END\n";
-  QELGlobalHandle query = ReadSketchHandleFromText(carbonyl);
+  QELGlobalHandle query = ReadSketchHandleFromTextForTest(carbonyl);
   ASSERT_NE(query, 0u);
   std::string plain = MolTableRtf(0);
   std::string marked = MolTableRtf(query);

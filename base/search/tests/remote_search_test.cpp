@@ -93,7 +93,7 @@ QELGlobalHandle UnmappedSampleReaction() {
   }
   std::string text;
   for (const std::string& line : lines) text += line + "\n";
-  return ReadSketchHandleFromText(text.c_str());
+  return ReadSketchHandleFromTextForTest(text.c_str());
 }
 
 class RemoteSearchTest : public FormSearchTest {
@@ -203,7 +203,7 @@ TEST_F(RemoteSearchTest, AutoMapMenuItemsAndOrientationOnARemoteDatabase) {
   EXPECT_EQ(SendCFSOrientation(&own), 1);
   PopFormWindow(record);
   *static_cast<int32_t*>(GetSettingPtr(kSetMaxAtomDisplace)) = 1;
-  SetLastSettingsDialogPage(1);
+  SetLastSettingsDialogPageForTest(1);
   VokaAgentAddStep([] {
     HWND dialog = 0;
     for (const VokaWindowInfo& w : VokaAgentListWindows(0))

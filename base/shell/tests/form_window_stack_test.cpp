@@ -47,7 +47,7 @@ struct Depths {
 
 Depths Now() {
   return {GetLockedFormCount(), GetPLFormStackDepthForTest(), GetPLFormStackOverflowForTest(),
-          GetRulerStackDepthForTest(),  GetStatusLineDepth(),  DSGetCurDBID()};
+          GetRulerStackDepthForTest(),  GetStatusLineDepthForTest(),  DSGetCurDBID()};
 }
 
 void PrintTo(const Depths& d, std::ostream* os) {

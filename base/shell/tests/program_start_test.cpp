@@ -66,7 +66,7 @@ TEST_F(BaseProgramTest, EightDatabasesOpenSixWindowsAndSayOnceThatNoMoreAreAllow
   EXPECT_EQ(GetLockedFormCount(), 0);
   EXPECT_EQ(GetPLFormStackDepthForTest(), 0);
   EXPECT_EQ(GetRulerStackDepthForTest(), 0);
-  EXPECT_EQ(GetStatusLineDepth(), 0);
+  EXPECT_EQ(GetStatusLineDepthForTest(), 0);
   EXPECT_EQ(DSPopDB(), 0) << "the database stack is empty";
 }
 

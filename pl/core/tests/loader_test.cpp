@@ -176,7 +176,7 @@ proc GOOD 3 1 result int 4
     EXPECT_EQ(PLGetLastError().id, c.error) << c.proc;
     EXPECT_TRUE(PLMessageBoxLog().empty()) << c.proc;
     EXPECT_EQ(PLProgramCount(), c.programs) << c.proc;
-    EXPECT_EQ(PLGetNestedLoad(), 0) << c.proc;
+    EXPECT_EQ(PLGetNestedLoadForTest(), 0) << c.proc;
   }
 }
 

@@ -138,7 +138,7 @@ TEST_F(MemoryTest, TemporariesLiveUntilTheQueueIsFlushed) {
   uint8_t* m = PLPeekAddress(a, sizeof text);  // first use queues it
   ASSERT_NE(m, nullptr);
   EXPECT_STREQ(reinterpret_cast<char*>(m), "temporary");
-  EXPECT_EQ(PLQueuedTempCount(), 1);
+  EXPECT_EQ(PLQueuedTempCountForTest(), 1);
   FlushTempBlocks();
   EXPECT_EQ(PLPeekAddress(a, 1), nullptr);
   PopPLProgramContext();

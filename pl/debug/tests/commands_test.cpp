@@ -196,7 +196,7 @@ TEST_F(CommandsTest, ShowAndSetOptionsWriteTheirState) {
   EXPECT_TRUE(PLDebugCallbackTrace() == false);
   EXPECT_TRUE(GetQueueInfoToDebugger());
   EXPECT_TRUE(PLDebugFatalErrorBreak());
-  EXPECT_TRUE(PLDebugExitBreak());
+  EXPECT_TRUE(PLDebugExitBreakForTest());
   SetPLDebugOption('q', false);
   SetPLDebugOption('f', false);
   SetPLDebugOption('x', false);

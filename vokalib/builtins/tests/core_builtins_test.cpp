@@ -25,7 +25,7 @@ namespace {
 class CoreBuiltinsTest : public AutomationTest {
  protected:
   void SetUp() override {
-    vokalib_builtins::InstallCoreSpecificGroup();
+    vokalib_builtins::InstallCoreSpecificGroupForTest();
     AutomationTest::SetUp();
     ASSERT_TRUE(vokalib_builtins::InstallCoreBuiltins());
     char pattern[] = "/tmp/voka_core_XXXXXX";

@@ -48,9 +48,9 @@ class CoreEvents : public ::testing::Test {
     g_answers = true;
     g_answer = 1;
     g_reply = "";
-    SetCoreEventSender(&kFake);
+    SetCoreEventSenderForTest(&kFake);
   }
-  void TearDown() override { SetCoreEventSender(nullptr); }
+  void TearDown() override { SetCoreEventSenderForTest(nullptr); }
 };
 
 TEST_F(CoreEvents, EachReportTheClientsKnowGoesOutInItsForm) {

@@ -45,7 +45,7 @@ class SettingsDialogs : public BaseProgramTest {
     ASSERT_FALSE(Windows().empty());
     window_ = Windows()[0];
     SetCurFormWindow(window_);
-    SetLastSettingsDialogPage(0);
+    SetLastSettingsDialogPageForTest(0);
     SetLastFormDefaultsPageForTest(0);
     VokaTestAgentEnable(true);
   }

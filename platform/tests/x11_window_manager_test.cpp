@@ -430,21 +430,6 @@ TEST_F(XUnderManager, AltFThenXEndsTheProgram) {
   EXPECT_EQ(commands_.back(), kFileMenuExit);
 }
 
-// The WM_STATE a manager gave a client window (-1 when none).
-long ManagedState(Display* dpy, ::Window w) {
-  Atom wm_state = XInternAtom(dpy, "WM_STATE", False);
-  Atom type;
-  int format;
-  unsigned long n = 0, after = 0;
-  unsigned char* data = nullptr;
-  long state = -1;
-  if (XGetWindowProperty(dpy, w, wm_state, 0, 2, False, wm_state, &type, &format, &n, &after, &data) == Success &&
-      data != nullptr && format == 32 && n >= 1)
-    state = reinterpret_cast<long*>(data)[0];
-  if (data != nullptr) XFree(data);
-  return state;
-}
-
 // twm says nothing on the root about itself: a window that starts
 // minimised still gets its X window, shown by the manager as an icon, and
 // a restore from outside (a task bar maps the window; twm does so when its
@@ -456,7 +441,7 @@ TEST_F(XUnderManager, MinimisedStartIsAnIconThatTheManagerRestores) {
   ::Window xid = 0;
   ASSERT_TRUE(PumpUntil([&] {
     xid = VokaDisplayXWindow(top);
-    return xid != 0 && ManagedState(dpy_, xid) == IconicState;
+    return xid != 0 && xtest::ManagedState(dpy_, xid) == IconicState;
   })) << "X window " << xid;
   Log().clear();
   XMapWindow(dpy_, xid);
@@ -469,7 +454,7 @@ TEST_F(XUnderManager, MinimisedStartIsAnIconThatTheManagerRestores) {
   for (const Received& r : Log())
     if (r.hwnd == top && r.msg == WM_SIZE && r.wp == SIZE_RESTORED) restored = true;
   EXPECT_TRUE(restored);
-  EXPECT_EQ(ManagedState(dpy_, xid), NormalState);
+  EXPECT_EQ(xtest::ManagedState(dpy_, xid), NormalState);
 }
 
 // The user makes the window an icon in the manager (its title bar's
@@ -485,10 +470,10 @@ TEST_F(XUnderManager, IconMadeInTheManagerMinimisesTheWindow) {
   for (const Received& r : Log())
     if (r.hwnd == frame_ && r.msg == WM_SIZE && r.wp == SIZE_MINIMIZED) minimised = true;
   EXPECT_TRUE(minimised);
-  EXPECT_EQ(ManagedState(dpy_, xid_), IconicState);
+  EXPECT_EQ(xtest::ManagedState(dpy_, xid_), IconicState);
   XMapWindow(dpy_, xid_);
   XFlush(dpy_);
-  ASSERT_TRUE(PumpUntil([&] { return !IsIconic(frame_) && ManagedState(dpy_, xid_) == NormalState; }));
+  ASSERT_TRUE(PumpUntil([&] { return !IsIconic(frame_) && xtest::ManagedState(dpy_, xid_) == NormalState; }));
   EXPECT_TRUE(PumpUntil([&] { return PlatformAgreesWithX(); })) << Geometry();
 }
 
@@ -518,7 +503,7 @@ TEST_F(XUnderManager, AnotherProgramsFocusedWindowIsTheForegroundWindow) {
   XSync(dpy_, False);
   ASSERT_TRUE(PumpUntil([&] {
     XWindowAttributes a;
-    return ManagedState(dpy_, win) == NormalState && XGetWindowAttributes(dpy_, win, &a) && a.map_state == IsViewable;
+    return xtest::ManagedState(dpy_, win) == NormalState && XGetWindowAttributes(dpy_, win, &a) && a.map_state == IsViewable;
   }));
   XSetInputFocus(dpy_, win, RevertToParent, CurrentTime);
   XSync(dpy_, False);

@@ -357,4 +357,19 @@ inline void AskToClose(Display* dpy, ::Window xid) {
   XFlush(dpy);
 }
 
+// The WM_STATE a manager gave a client window (-1 when none).
+inline long ManagedState(Display* dpy, ::Window w) {
+  Atom wm_state = XInternAtom(dpy, "WM_STATE", False);
+  Atom type;
+  int format;
+  unsigned long n = 0, after = 0;
+  unsigned char* data = nullptr;
+  long state = -1;
+  if (XGetWindowProperty(dpy, w, wm_state, 0, 2, False, wm_state, &type, &format, &n, &after, &data) == Success &&
+      data != nullptr && format == 32 && n >= 1)
+    state = reinterpret_cast<long*>(data)[0];
+  if (data != nullptr) XFree(data);
+  return state;
+}
+
 }  // namespace xtest

@@ -3,6 +3,7 @@
 // the drawing and gives every byte written.
 #pragma once
 
+#include <array>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -15,10 +16,10 @@
 
 class DriverCapture {
  public:
-  DriverCapture(uint16_t device, int w, int h) : device_(device) {
+  DriverCapture(uint16_t device, int w, int h) {
     HMemInit();
     HbClearAll();
-    saved_ = HdGetDriver(device);
+    for (size_t i = 0; i < kDevices.size(); ++i) saved_[i] = HdGetDriver(kDevices[i]);
     HdInstallDrivers();
     EpsSetPrologPath("/nonexistent/eps.ini");
     file_ = std::tmpfile();
@@ -38,11 +39,14 @@ class DriverCapture {
   ~DriverCapture() {
     if (gc_) Finish();
     std::fclose(file_);
-    // The driver slots are the process's: later tests may expect them as found.
-    HdSetDriver(device_, saved_);
+    // The driver slots are the process's: later tests may expect them as
+    // found (installing the drivers filled all five).
+    for (size_t i = 0; i < kDevices.size(); ++i) HdSetDriver(kDevices[i], saved_[i]);
   }
   DriverCapture(const DriverCapture&) = delete;
   DriverCapture& operator=(const DriverCapture&) = delete;
+
+  HdGC* gc() { return gc_; }
 
   std::string Finish() {
     HdEndDraw();
@@ -67,8 +71,8 @@ class DriverCapture {
   }
 
  private:
-  uint16_t device_;
-  const HdDriver* saved_ = nullptr;
+  static constexpr std::array<uint16_t, 5> kDevices{HD_EPS, HD_WMF, HD_WPG, HD_HPGL, HD_CGM};
+  std::array<const HdDriver*, 5> saved_{};
   FILE* file_ = nullptr;
   HdGC* gc_ = nullptr;
 };

@@ -12,61 +12,11 @@
 #include "converter/depiction/wmf_driver.h"
 #include "converter/store/file_buffer.h"
 #include "converter/store/mem_manager.h"
+#include "driver_capture.h"
 
 namespace {
 
-// A drawing of w x h device units on one device; one logical unit is one
-// device unit, so tests give device coordinates directly.
-class DriverFile {
- public:
-  DriverFile(uint16_t device, int w, int h) {
-    HMemInit();
-    HbClearAll();
-    for (size_t i = 0; i < kDevices.size(); ++i) saved_[i] = HdGetDriver(kDevices[i]);
-    HdInstallDrivers();
-    EpsSetPrologPath("/nonexistent/eps.ini");
-    file_ = std::tmpfile();
-    gc_ = HdAllocGC();
-    HdSetCurrentGC(gc_);
-    gc_->device = device;
-    gc_->coord_width = 1;
-    gc_->device_flags = HdDeviceFlagsOf(device);
-    gc_->flip_y = device == HD_WMF ? 1 : 0;
-    HdDeviceResolution();
-    gc_->log_x2 = gc_->dev_x2 = static_cast<int16_t>(w);
-    gc_->log_y2 = gc_->dev_y2 = static_cast<int16_t>(h);
-    HdRecalcGC();
-    gc_->buffer = HbRegisterFileBuffer(file_, 0);
-    HdDrawInit();
-  }
-  ~DriverFile() {
-    if (gc_) Finish();
-    std::fclose(file_);
-    // The slots are the process's: tests of an empty slot come after.
-    for (size_t i = 0; i < kDevices.size(); ++i) HdSetDriver(kDevices[i], saved_[i]);
-  }
-  HdGC* gc() { return gc_; }
-  // Ends the drawing and gives every byte written.
-  std::string Finish() {
-    HdEndDraw();
-    HbUnregister(gc_->buffer);
-    HdSetCurrentGC(nullptr);
-    HdFreeGC(gc_);
-    gc_ = nullptr;
-    std::rewind(file_);
-    std::string s;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, file_)) > 0) s.append(buf, n);
-    return s;
-  }
-
- private:
-  static constexpr std::array<uint16_t, 5> kDevices{HD_EPS, HD_WMF, HD_WPG, HD_HPGL, HD_CGM};
-  std::array<const HdDriver*, 5> saved_{};
-  FILE* file_;
-  HdGC* gc_;
-};
+using DriverFile = DriverCapture;
 
 std::string Bytes(std::initializer_list<int> v) {
   std::string s;

@@ -14,21 +14,6 @@
 
 namespace {
 
-// The WM_STATE the manager gave a client window (-1 when none).
-long ManagedState(Display* dpy, ::Window w) {
-  Atom wm_state = XInternAtom(dpy, "WM_STATE", False);
-  Atom type;
-  int format;
-  unsigned long n = 0, after = 0;
-  unsigned char* data = nullptr;
-  long state = -1;
-  if (XGetWindowProperty(dpy, w, wm_state, 0, 2, False, wm_state, &type, &format, &n, &after, &data) == Success &&
-      data != nullptr && format == 32 && n >= 1)
-    state = reinterpret_cast<long*>(data)[0];
-  if (data != nullptr) XFree(data);
-  return state;
-}
-
 class TrovalOnX : public TrovalTest {
  protected:
   void SetUp() override {
@@ -80,7 +65,7 @@ TEST_F(TrovalOnX, StartsAsAnIconThatTheManagerRestores) {
     main = VokaAgentFindWindow("QZMain", nullptr);
     WhenTrue([&] {
       xid = VokaDisplayXWindow(main);
-      return xid != 0 && ManagedState(dpy_, xid) == IconicState;
+      return xid != 0 && xtest::ManagedState(dpy_, xid) == IconicState;
     }, [&](bool ok) {
       icon = ok;
       if (!ok) return (void)PostMessageA(main, WM_CLOSE, 0, 0);
@@ -92,7 +77,7 @@ TEST_F(TrovalOnX, StartsAsAnIconThatTheManagerRestores) {
         return !IsIconic(main) && XGetWindowAttributes(dpy_, xid, &a) && a.map_state == IsViewable;
       }, [&](bool back) {
         restored = back;
-        state_after = ManagedState(dpy_, xid);
+        state_after = xtest::ManagedState(dpy_, xid);
         PostMessageA(main, WM_CLOSE, 0, 0);
       }, deadline);
     }, deadline);

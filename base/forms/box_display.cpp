@@ -152,7 +152,10 @@ void PrepareDataForDisplay(const RECT* rect, FieldDisplay* display, QELGlobalHan
   VirtualMappingForSketch mapping;
   bool plain = set == 1 || !DSValidNonRootField(display->field);
   if (!plain && hilite && DSStructType(display->fieldType) && query && !NoStructureExists(query)) {
-    FitSketchToQuery(display->field, entry->data, query);
+    if (QELGlobalHandle fitted = FitSketchToQuery(display->field, entry->data, query)) {
+      entry->data = fitted;
+      ReadySketch(fitted);
+    }
   }
   entry->displayCopy = CopySketchHandle(entry->data);
   if (entry->displayCopy) {

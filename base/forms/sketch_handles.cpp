@@ -6,7 +6,15 @@
 #include "sketch/clipboard/clipboard_text.h"
 #include "sketch/file/tagged_sketch_file.h"
 #include "sketch/model/sketch.h"
+#include "vokalib/ds/ds_host.h"
 #include "vokalib/ds/ds_query.h"
+#include "vokalib/ds/ds_session.h"
+
+namespace {
+// The data-dictionary flag under which a remote host's answer to a plain
+// fit replaces the data shown.
+constexpr int32_t kHostFitAnswerFlag = 0x1000000;
+}  // namespace
 
 QELGlobalHandle CopySketchHandle(QELGlobalHandle handle) {
   Sketch* sketch = LockSketch(handle);
@@ -34,12 +42,37 @@ void ReleaseQuerySketchHandle(QELGlobalHandle handle) {
   UnlockSketch(s);
 }
 
-void FitSketchToQuery(int32_t field, QELGlobalHandle data, QELGlobalHandle query) {
+QELGlobalHandle FitSketchToQuery(int32_t field, QELGlobalHandle data, QELGlobalHandle query) {
   Sketch* d = data ? LockSketch(data) : nullptr;
   Sketch* q = query ? LockSketch(query) : nullptr;
-  if (d && q) DSQueryFit(field, d, q);
+  Sketch* fitted = nullptr;
+  bool hostAnswer = false;
+  if (d && q) {
+    bool remote = DSRemote() != 0;
+    if (remote && DS3DQueryStruct(q)) {
+      fitted = HS3DQueryFit(DSRemoteID(), field, q, d);
+      hostAnswer = true;
+    } else if (remote && IsSketchRxn(q)) {
+      fitted = HSRxnQueryFit(DSRemoteID(), field, q, d);
+      hostAnswer = true;
+    } else {
+      fitted = DSQueryFit(field, d, q);
+      hostAnswer = remote && DSGetDDflag(kHostFitAnswerFlag) != 0;
+    }
+  }
   if (q) UnlockSketch(q);
-  if (d) UnlockSketch(d);
+  if (fitted && fitted != d && fitted != q && !hostAnswer) {
+    DisposeSketch(fitted);  // an answer not taken is not kept either
+    fitted = nullptr;
+  }
+  if (!hostAnswer || !fitted || fitted == q) {
+    if (d) UnlockSketch(d);
+    return 0;
+  }
+  if (fitted == d) return UnlockSketch(d);
+  UnlockSketch(d);
+  DeleteSketchHandle(data);
+  return UnlockSketch(fitted);
 }
 
 QELGlobalHandle UnpackSketchHandle(const void* bytes, int32_t length) {

@@ -13,8 +13,13 @@ void DeleteSketchHandle(QELGlobalHandle sketch);
 // released again.
 void RegisterQuerySketchHandle(QELGlobalHandle sketch, int32_t field);
 void ReleaseQuerySketchHandle(QELGlobalHandle sketch);
-// Marks the data's hits of the query (a local fit works in place).
-void FitSketchToQuery(int32_t field, QELGlobalHandle data, QELGlobalHandle query);
+// Marks the data's hits of the query. A local fit works in place and
+// answers 0. On a remote database the host fits a 3-D query and a reaction
+// query itself, and its answer to a plain fit counts when the data
+// dictionary says so: the sketch it answered is returned and takes the
+// data's place (the data is deleted unless it is that sketch). 0 also when
+// the host found no fit: the data then stays as it is.
+QELGlobalHandle FitSketchToQuery(int32_t field, QELGlobalHandle data, QELGlobalHandle query);
 // A sketch handle from packed bytes; 0 when they do not unpack.
 QELGlobalHandle UnpackSketchHandle(const void* bytes, int32_t length);
 // The colour in which query hits are marked in the structures drawn next.

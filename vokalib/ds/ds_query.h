@@ -13,6 +13,7 @@ int32_t DSSubsetRxn(Sketch* query, int32_t field);  // 1 ran
 int32_t DSFindCurrent(Sketch* query, int32_t field, int32_t exact, int32_t isomers, int32_t tautomers, int32_t parent);  // 1 found
 int32_t DSFindCurrentPlus(Sketch* query, int32_t field, const char* switches);  // 1 found
 int32_t DSQueryStruct(Sketch* query, int32_t remote);  // non-zero when the query has query features
+int32_t DS3DQueryStruct(Sketch* query);  // 1 when the query holds 3-D query objects
 int32_t DSSimilaritySearch(Sketch* query, int32_t field, int32_t kind, int32_t structureValue, int32_t centreValue);  // 1 found
 int32_t DSFormulaSearch(int32_t field, const char* formula, char* queryText, int32_t exact);  // 1 ok; queryText 256 bytes
 int32_t DSMakeQueryName(int32_t fieldType, Sketch* query, char* name);  // registers a query structure; name 16 bytes

@@ -2,6 +2,7 @@
 // DSSubStructureSearch and DSSubsetRxn.
 #include "vokalib/search/structure_searches.h"
 
+#include "sketch/chem/perception/query_features.h"
 #include "sketch/chem/perception/structure_match.h"
 #include "vokalib/ds/ds_query.h"
 #include "vokalib/ds/session_state.h"
@@ -128,3 +129,5 @@ int32_t DSSubsetRxn(Sketch* query, int32_t field) {
 }
 
 int32_t DSQueryStruct(Sketch* query, int32_t) { return QueryFeatureCount(query); }
+
+int32_t DS3DQueryStruct(Sketch* query) { return query && Check3DQueryFeatures(query, 0, 1) > 0 ? 1 : 0; }

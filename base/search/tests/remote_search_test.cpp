@@ -10,6 +10,7 @@
 #include "base/search/tests/remote_search_database.h"
 #include "base/search/search_commands.h"
 #include "base/search/tests/form_search_fixture.h"
+#include "base/search/tests/hilite_probe.h"
 #include "base/settings/cfs_settings.h"
 #include "base/settings/settings_dialogs.h"
 #include "base/settings/settings_ids.h"
@@ -128,6 +129,58 @@ class RemoteSearchTest : public FormSearchTest {
     QELGlobalHandle data = GetFormObjData(record->form, 1, 0);
     PopFormWindow(record);
     return data ? LockSketch(data) : nullptr;
+  }
+};
+
+// A chain C-C-C-N-C-O; with threeD a centroid of its first three atoms
+// follows, which makes it a 3-D query.
+QELGlobalHandle Chain(bool threeD) {
+  std::string text =
+      "chain\n  -VOKA-  0101261200\n\n"
+      "  6  5  0  0  0  0  0  0  0  0999 V2000\n"
+      "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+      "    1.4000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+      "    2.1000    1.2000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+      "    3.5000    1.2000    0.0000 N   0  0  0  0  0  0  0  0  0  0  0  0\n"
+      "    4.2000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+      "    5.6000    0.0000    0.0000 O   0  0  0  0  0  0  0  0  0  0  0  0\n"
+      "  1  2  1  0  0  0  0\n  2  3  1  0  0  0  0\n  3  4  1  0  0  0  0\n"
+      "  4  5  1  0  0  0  0\n  5  6  1  0  0  0  0\n";
+  if (threeD) text += "M  $3D  1\nM  $3D -7  0 ring\nM  $3D  3\nM  $3D  1  2  3\n";
+  return ReadSketchHandleFromTextForTest((text + "M  END\n").c_str());
+}
+
+// One atom of the element, as a query.
+QELGlobalHandle OneAtom(const char* element) {
+  std::string text = std::string("atom\n  -VOKA-  0101261200\n\n") +
+                     "  1  0  0  0  0  0  0  0  0  0999 V2000\n"
+                     "    0.0000    0.0000    0.0000 " + element +
+                     "   0  0  0  0  0  0  0  0  0  0  0  0\nM  END\n";
+  return ReadSketchHandleFromTextForTest(text.c_str());
+}
+
+constexpr uint32_t kHitColour = RGB(1, 2, 250);
+
+// What a structure box shows when a record's data enters it with the query
+// in its query data and the query highlight on.
+struct Shown {
+  bool sameData = false;  // the box kept the data handle it was given
+  int marked = 0;         // hit-marked items of the data the box holds
+  int shownMarked = 0;    // and of the copy it draws
+};
+
+class HiliteTest : public RemoteSearchTest {
+ protected:
+  Shown ShowWithQuery(QELWindowRecord* window, int32_t index, int32_t field, QELGlobalHandle query,
+                      QELGlobalHandle data) {
+    PutQueryIntoBox(window, index, field, query);
+    QELGlobalHandle held = 0, drawn = 0;
+    ShowInBoxWithHilite(FormOf(window), index, data, kHitColour, &held, &drawn);
+    Shown shown;
+    shown.sameData = held == data;
+    shown.marked = HitMarkedItems(held, kHitColour);
+    shown.shownMarked = HitMarkedItems(drawn, kHitColour);
+    return shown;
   }
 };
 
@@ -270,6 +323,47 @@ TEST_F(RemoteSearchTest, ALocalDatabaseIsToldNothingAndMapsNothing) {
   EXPECT_EQ(SendCFSSettings(1), 0);
   EXPECT_EQ(AutoMapReaction(record->form, kNciMolField, 1), 0);
   PopFormWindow(record);
+}
+
+// The query highlight of a structure box on a remote database: the host
+// fits a 3-D query (this host answers the data unfitted, as a sketch of its
+// own that takes the data's place) and a reaction query; a plain query is
+// fitted here and marks its hits in the data the box keeps.
+TEST_F(HiliteTest, ARemoteDatabaseFitsThreeDAndReactionQueriesOnTheHost) {
+  VOKA_NEED_POSTGRES(server);
+  QELWindowRecord* window = StartOnRemote(*server);
+  ASSERT_NE(window, nullptr) << Messages();
+  struct Row {
+    const char* what;
+    int32_t box, field;
+    QELGlobalHandle query, data;
+    bool sameData, marked;
+  };
+  const Row rows[] = {
+      {"3-D query", kMolBox, kMolField, Chain(true), Chain(false), false, false},
+      {"reaction query", kRxnBox, kRxnField, SampleReaction(), SampleReaction(), true, true},
+      {"plain query, a hit", kMolBox, kMolField, OneAtom("N"), Chain(false), true, true},
+      {"plain query, no hit", kMolBox, kMolField, OneAtom("S"), Chain(false), true, false},
+  };
+  for (const Row& row : rows) {
+    ASSERT_NE(row.query, 0u) << row.what;
+    ASSERT_NE(row.data, 0u) << row.what;
+    Shown shown = ShowWithQuery(window, row.box, row.field, row.query, row.data);
+    EXPECT_EQ(shown.sameData, row.sameData) << row.what;
+    EXPECT_EQ(shown.marked > 0, row.marked) << row.what;
+    EXPECT_EQ(shown.shownMarked > 0, row.marked) << row.what;
+  }
+}
+
+// On a local database every query, a 3-D one too, is fitted here, in the
+// data the box keeps.
+TEST_F(HiliteTest, ALocalDatabaseFitsEveryQueryInPlace) {
+  QELWindowRecord* window = StartOnNci();
+  ASSERT_NE(window, nullptr);
+  QELGlobalHandle data = Chain(false);
+  Shown shown = ShowWithQuery(window, kNciMolBox, kNciMolField, Chain(true), data);
+  EXPECT_TRUE(shown.sameData);
+  EXPECT_GT(shown.marked, 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "search_test_support.h"
 
 #include "sketch/chem/perception/structure_match.h"
+#include "sketch/clipboard/clipboard_text.h"
 #include "sketch/chem/perception/tests/nci_structures.h"
 #include "sketch/chem/records/bond.h"
 #include "sketch/model/sketch.h"
@@ -197,6 +198,38 @@ TEST_F(ExplicitHydrogenRecords, AMoleculeDrawnWithoutHydrogensFindsItsImportedSe
     EXPECT_EQ(DSGetCursorTot(1), 2);
     DisposeSketch(query);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Only 3-D query objects make a 3-D query: atom and bond query features do
+// not, and neither does a structure without features.
+TEST(ThreeDQuery, OnlyThreeDObjectsMakeOne) {
+  const std::string head =
+      "q\n  -VOKA-  0101261200\n\n  3  2  0  0  0  0  0  0  0  0999 V2000\n"
+      "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+      "    1.4000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+      "    2.1000    1.2000    0.0000 N   0  0  0  0  0  0  0  0  0  0  0  0\n";
+  struct Row {
+    const char* what;
+    std::string tail;
+    int32_t threeD;
+  };
+  const Row rows[] = {
+      {"plain", "  1  2  1  0  0  0  0\n  2  3  1  0  0  0  0\n", 0},
+      {"any bond", "  1  2  8  0  0  0  0\n  2  3  1  0  0  0  0\n", 0},
+      {"centroid", "  1  2  1  0  0  0  0\n  2  3  1  0  0  0  0\n"
+                   "M  $3D  1\nM  $3D -7  0 ring\nM  $3D  3\nM  $3D  1  2  3\n", 1},
+  };
+  for (const Row& row : rows) {
+    Sketch* s = ReadConnectionTableText(head + row.tail + "M  END\n");
+    ASSERT_NE(s, nullptr) << row.what;
+    EXPECT_EQ(DS3DQueryStruct(s), row.threeD) << row.what;
+    DisposeSketch(s);
+  }
+  EXPECT_EQ(DS3DQueryStruct(nullptr), 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // List Logic: the dialog keeps the hit list it opened with and puts it back
-// when the user cancels after applying, on local and remote databases
-// alike.
+// when the user cancels after applying. A remote database's host keeps that
+// list while the dialog is open; the dialog's own copy serves a local
+// database and a host that could not keep it.
 #include "base/search/list_logic.h"
 
 #include "base/database/auto_temp_lists.h"
@@ -64,6 +65,8 @@ struct LogicRun {
   QELGlobalHandle form = 0;
   int32_t mode = 0;
   QELGlobalHandle saved = 0;
+  // The host of a remote database keeps the hit list from before.
+  int32_t hostList = 0;
   int32_t domainWasSet = 0;
   int32_t applied = 0;
   int32_t op = kLogicAnd;
@@ -149,9 +152,39 @@ void Apply(QELWindowRecord* d) {
   FillLogicLists(d);
 }
 
+// A host's refusal that the dialog's own copy of the list makes good is no
+// failure: it is not left pending for the next operation to report.
+void ForgetHostRefusal() {
+  char text[261] = "";
+  int32_t major = 0, minor = 0;
+  DSGetErrorText(text, sizeof text, &major, &minor);
+}
+
+// A host that cannot keep the list (a read-only connection) leaves Cancel
+// the dialog's own copy.
+void KeepListOnHost() {
+  QELGlobalHandle kept = DSGetHostTempList();
+  if (!kept) {
+    ForgetHostRefusal();
+    return;
+  }
+  qelGlobalFree(kept);
+  g_logic.hostList = 1;
+}
+
+void DropHostList() {
+  if (g_logic.hostList) DSDeleteHostTempList();
+  g_logic.hostList = 0;
+}
+
 void RestoreSavedList() {
   if (DSRemote() && !g_logic.domainWasSet) DSClearDomain();
-  if (DSRemote()) DSSetHostTempList();
+  if (g_logic.hostList && DSSetHostTempList()) {
+    RefreshCursorRecord(g_logic.form, 1, 0);
+    return;
+  }
+  // A host whose session ended has lost the list.
+  if (g_logic.hostList) ForgetHostRefusal();
   if (g_logic.saved) DSSetCurrentList(g_logic.saved);
   RefreshCursorRecord(g_logic.form, 1, 0);
 }
@@ -168,6 +201,7 @@ int32_t ListLogicDlgProc(QELEvent* e) {
     g_logic.op = kLogicAnd;
     QELRadioButton(d, kAndRadio, kNotRadio, kAndRadio);
     g_logic.domainWasSet = DSDomainIsSet();
+    if (DSRemote() && DSHaveList()) KeepListOnHost();
     g_logic.applied = 0;
     return 1;
   }
@@ -191,12 +225,14 @@ int32_t ListLogicDlgProc(QELEvent* e) {
       Apply(d);
       return 1;
     case kCloseButton:
+      DropHostList();
       QELEndDialog(d, 1);
       return 1;
     case IDCANCEL:
       // The applied word stays: the form shows a record of the list that
       // Cancel took back and must be shown again on the restored one.
       if (g_logic.applied) RestoreSavedList();
+      DropHostList();
       QELEndDialog(d, 0);
       return 1;
     default:
@@ -272,7 +308,8 @@ int32_t RunListLogicDialog(QELWindowRecord* window, QELGlobalHandle form, int32_
   int32_t answer = QELDialogBox(window, kLogicDialog, ListLogicDlgProc);
   int32_t applied = g_logic.applied;
   if (g_logic.saved) qelGlobalFree(g_logic.saved);
-  if (DSRemote()) DSDeleteHostTempList();
+  // A dialog closed by other means than its buttons leaves no list either.
+  DropHostList();
   g_logic = LogicRun{};
   return answer == 1 || applied ? 1 : 0;
 }

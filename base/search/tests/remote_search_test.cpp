@@ -5,6 +5,7 @@
 // its orientation of hits to the server.
 #include "base/forms/current_object.h"
 #include "base/forms/sketch_handles.h"
+#include "base/search/list_commands.h"
 #include "base/search/search_dialogs.h"
 #include "base/search/search_structures.h"
 #include "base/search/tests/remote_search_database.h"
@@ -22,8 +23,11 @@
 #include "platform/test_agent.h"
 #include "sketch/model/sketch.h"
 #include "sketch/reactions/reaction_export.h"
+#include "vokalib/ds/ds_lists.h"
+#include "vokalib/ds/ds_records.h"
 #include "vokalib/ds/ds_remote.h"
 #include "vokalib/ds/ds_session.h"
+#include "vokalib/query/q_language.h"
 #include "vokalib/ds/status_codes.h"
 #include "vokalib/store/postgres/testing/throwaway_server.h"
 
@@ -311,6 +315,110 @@ TEST_F(RemoteSearchTest, CurrentMolTakesTheFlexmatchParametersTheUserChose) {
   EXPECT_EQ(opened, (std::vector<int>{101, 104, 107, 108, 109, 110, 111, 112, 113, 114}));
   EXPECT_EQ(shownBack, "/HYD/MAS/MET/RAD/SAL/STE/VAL/TAU/ION");
   EXPECT_STREQ(FlexmatchSwitches(), "/HYD/MAS/MET/RAD/SAL/STE/VAL/TAU/ION");
+  VokaAgentReset();
+}
+
+// Records with ID 1 to count, written on the window's database.
+void AddRecords(QELWindowRecord* window, int32_t count) {
+  FormWindowRecord* record = PushFormWindow(window);
+  ASSERT_NE(record, nullptr);
+  for (int32_t id = 1; id <= count; ++id) {
+    ASSERT_EQ(DSSetCursorContext(0), 1);
+    ASSERT_EQ(DSNewEntry(), 1);
+    ASSERT_EQ(DSPutField(1, &id, sizeof id), 1);
+    ASSERT_EQ(DSFlushPendingUpdates(nullptr), 1);
+  }
+  PopFormWindow(record);
+}
+
+int32_t RemoteHits() {
+  DSSetCursorContext(0);
+  return DSGetCursorTot(1);
+}
+
+void SearchRemote(const char* text) {
+  QParsed* parsed = QParse(text, 0);
+  ASSERT_NE(parsed, nullptr);
+  ASSERT_EQ(QSearch(parsed), 1);
+  QFree(parsed);
+}
+
+// What the data source says when asked for the list kept on the host; the
+// error it records is taken.
+std::string HostListAnswer() {
+  if (DSSetHostTempList()) return "a list";
+  char text[261] = "";
+  int32_t major = 0, minor = 0;
+  DSGetErrorText(text, sizeof text, &major, &minor);
+  return text;
+}
+
+void ListMenu(int32_t item) {
+  SendMessageA(QELGetFrameHandle(), WM_COMMAND, static_cast<WPARAM>(kListMenuGroup * 256 + item), 0);
+}
+
+// List > Logic... on a remote database keeps the hit list from before on
+// the host while the dialog is open: Cancel after Apply takes it back from
+// there without an error, and Close leaves no list on the host.
+TEST_F(RemoteSearchTest, ListLogicKeepsTheHitListOnTheHostWhileOpen) {
+  VOKA_NEED_POSTGRES(server);
+  QELWindowRecord* window = StartOnRemote(*server);
+  ASSERT_NE(window, nullptr) << Messages();
+  AddRecords(window, 6);
+  FormWindowRecord* record = PushFormWindow(window);
+  ASSERT_NE(record, nullptr);
+  SetMode(window, 2);
+
+  // "Entire Database" NOT "Current", then Cancel: the two hits come back.
+  SearchRemote("ID < 3");
+  ASSERT_EQ(RemoteHits(), 2);
+  int32_t applied = 0, cancelled = 0;
+  bool cancelEnabled = false;
+  std::string held;
+  // The form's redisplay forgets a pending error: it is read as Cancel
+  // returns.
+  char error[261] = "";
+  VokaAgentWhenWindow("#32770", "List Logic", [&](HWND d) {
+    cancelEnabled = IsWindowEnabled(GetDlgItem(d, IDCANCEL));
+    held = HostListAnswer();
+    SendMessageA(d, WM_COMMAND, 23, 0);
+    SendMessageA(GetDlgItem(d, 25), LB_SETCURSEL, 1, 0);
+    SendMessageA(d, WM_COMMAND, 24, 0);
+    applied = RemoteHits();
+    SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+    DSPeekErrorText(error, sizeof error);
+    cancelled = RemoteHits();
+  });
+  ListMenu(9);
+  EXPECT_TRUE(cancelEnabled);
+  EXPECT_EQ(held, "a list");
+  EXPECT_EQ(applied, 4);
+  EXPECT_STREQ(error, "");
+  EXPECT_EQ(cancelled, 2);
+  EXPECT_EQ(RemoteHits(), 2);
+  EXPECT_EQ(HostListAnswer(), "No list is kept on the host.");
+
+  // Apply, then Close: the new list stays and the host keeps none.
+  held.clear();
+  VokaAgentWhenWindow("#32770", "List Logic", [&](HWND d) {
+    held = HostListAnswer();
+    SendMessageA(d, WM_COMMAND, 23, 0);
+    SendMessageA(GetDlgItem(d, 25), LB_SETCURSEL, 1, 0);
+    SendMessageA(d, WM_COMMAND, 24, 0);
+    SendMessageA(d, WM_COMMAND, 1, 0);
+  });
+  ListMenu(9);
+  EXPECT_EQ(held, "a list");
+  EXPECT_EQ(RemoteHits(), 4);
+  EXPECT_EQ(DSPeekError(), 0);
+  EXPECT_EQ(HostListAnswer(), "No list is kept on the host.");
+
+  // Cancel without an operation changes nothing and drops the host's list.
+  VokaAgentWhenWindow("#32770", "List Logic", [](HWND d) { SendMessageA(d, WM_COMMAND, IDCANCEL, 0); });
+  ListMenu(9);
+  EXPECT_EQ(RemoteHits(), 4);
+  EXPECT_EQ(HostListAnswer(), "No list is kept on the host.");
+  PopFormWindow(record);
   VokaAgentReset();
 }
 

@@ -32,6 +32,9 @@ class ClipboardOnX : public ::testing::Test {
     buf.push_back(0);
     ASSERT_NE(mkdtemp(buf.data()), nullptr);
     dir_ = buf.data();
+    // The conversion works in the folder of its files; the next tests of
+    // this process must not find themselves in a removed one.
+    old_ = fs::current_path();
     setenv("VOKA_HOME", (dir_ + "/home").c_str(), 1);
     VokaHomeReset();
     fs::copy_file(fs::path(FYLGAR32_PATH).parent_path() / "fyfont1.mfm", dir_ + "/fyfont1.mfm");
@@ -53,6 +56,7 @@ class ClipboardOnX : public ::testing::Test {
     dpy_ = nullptr;
     FyConfigResetForTest();
     std::error_code ec;
+    fs::current_path(old_, ec);
     fs::remove_all(dir_, ec);
   }
 
@@ -84,6 +88,7 @@ class ClipboardOnX : public ::testing::Test {
   }
 
   std::string dir_;
+  fs::path old_;
   xtest::XServer server_;
   bool started_x_ = false;
   Display* dpy_ = nullptr;

@@ -201,14 +201,14 @@ int FyNextFile(std::string* path) {
   return 0;
 }
 
-int FyConvertBatch(const char* mask, int quiet) {
+int FyConvertBatch(const char* mask, int quiet, bool memory_metafile) {
   ConversionState& st = FyState();
   st.input_format = static_cast<uint16_t>(FyConfigGetInt("INPUT") & 0x7FFF);
   st.output_format = static_cast<uint16_t>(FyConfigGetInt("OUTPUT") & 0x7FFF);
   // The memory metafile is made for the clipboard and DDE partners; a
   // batch writes files, so it writes the metafile's disk form (the same
   // extension) rather than leaving nothing anywhere.
-  bool metafile_on_disk = st.output_format == FY_WMF;
+  bool metafile_on_disk = st.output_format == FY_WMF && !memory_metafile;
   if (metafile_on_disk) st.output_format = FY_WMFILE;
   char ext[256];
   FyFormatExtension(st.output_format, ext, sizeof ext);

@@ -4,7 +4,9 @@
 
 #include <string>
 
-int FyConvertBatch(const char* mask, int quiet);
+// A DDE partner that asks for the memory metafile gets the picture
+// (memory_metafile true); any other batch writes the metafile's disk form.
+int FyConvertBatch(const char* mask, int quiet, bool memory_metafile = false);
 // What the last batch did, record by record.
 struct FyBatchSummary {
   int tried = 0;

@@ -411,7 +411,7 @@ int FyDdeExecute(const std::vector<FyDdeCommand>& list) {
     }
   }
   if (!file.empty() && mode != kClipboard) {
-    FyConvertBatch(file.c_str(), 1);
+    FyConvertBatch(file.c_str(), 1, true);
     Status("", "");
   }
   if (mode == kClipboard && go) ClipboardConversion(&file);

@@ -44,6 +44,37 @@ class ContainerAfterRegistration : public ScratchHome {
   }
 };
 
+// One member of a type description: its name, how it is invoked, what it
+// returns and its parameters' types.
+struct Member {
+  std::string name;
+  WORD invkind = 0;
+  VARTYPE returnVt = VT_EMPTY;
+  std::vector<VARTYPE> params;
+};
+
+void ReadMembers(ITypeInfo* info, std::map<MEMBERID, Member>* members) {
+  TYPEATTR* attr = nullptr;
+  ASSERT_EQ(info->GetTypeAttr(&attr), S_OK);
+  for (WORD i = 0; i < attr->cFuncs; ++i) {
+    FUNCDESC* desc = nullptr;
+    ASSERT_EQ(info->GetFuncDesc(i, &desc), S_OK);
+    Member m;
+    BSTR name = nullptr;
+    EXPECT_EQ(info->GetDocumentation(desc->memid, &name), S_OK);
+    char text[64] = {};
+    VokaBstrToAnsi(name, text, sizeof text);
+    SysFreeString(name);
+    m.name = text;
+    m.invkind = static_cast<WORD>(desc->invkind);
+    m.returnVt = desc->elemdescFunc.tdesc.vt;
+    for (SHORT p = 0; p < desc->cParams; ++p) m.params.push_back(desc->lprgelemdescParam[p].tdesc.vt);
+    (*members)[desc->memid] = m;
+    info->ReleaseFuncDesc(desc);
+  }
+  info->ReleaseTypeAttr(attr);
+}
+
 TEST_F(ContainerAfterRegistration, ClassesRegisteredByAnotherProcessFillTheForm) {
   ASSERT_EQ(RunObjreg("/cleanup /server=curdir /qeldb=curdir /qelbox=curdir"), 0);
   // The core's class and its type library name the library's file, which
@@ -128,30 +159,9 @@ TEST_F(ContainerAfterRegistration, ThePlacedBoxDescribesItsWholeDispatchInterfac
   char iid[40];
   StringFromGUID2A(attr->guid, iid, sizeof iid);
   EXPECT_STREQ(iid, "{38753DA0-EADC-101B-A669-444553540000}");
-  struct Member {
-    std::string name;
-    WORD invkind;
-    VARTYPE returnVt;
-    std::vector<VARTYPE> params;
-  };
-  std::map<MEMBERID, Member> members;
-  for (WORD i = 0; i < attr->cFuncs; ++i) {
-    FUNCDESC* desc = nullptr;
-    ASSERT_EQ(info->GetFuncDesc(i, &desc), S_OK);
-    Member m;
-    BSTR name = nullptr;
-    EXPECT_EQ(info->GetDocumentation(desc->memid, &name), S_OK);
-    char text[64] = {};
-    VokaBstrToAnsi(name, text, sizeof text);
-    SysFreeString(name);
-    m.name = text;
-    m.invkind = static_cast<WORD>(desc->invkind);
-    m.returnVt = desc->elemdescFunc.tdesc.vt;
-    for (SHORT p = 0; p < desc->cParams; ++p) m.params.push_back(desc->lprgelemdescParam[p].tdesc.vt);
-    members[desc->memid] = m;
-    info->ReleaseFuncDesc(desc);
-  }
   info->ReleaseTypeAttr(attr);
+  std::map<MEMBERID, Member> members;
+  ReadMembers(info, &members);
   info->Release();
   // Properties 1 to 54 and the four stock ones, ten methods and the stock
   // Refresh.
@@ -222,30 +232,9 @@ TEST_F(ContainerAfterRegistration, ThePlacedDatabaseControlDescribesItsWholeDisp
   StringFromGUID2A(attr->guid, iid, sizeof iid);
   EXPECT_STREQ(iid, "{41C2CFE1-2D9D-101C-A17D-444553540000}");
   EXPECT_EQ(attr->typekind, TKIND_DISPATCH);
-  struct Member {
-    std::string name;
-    WORD invkind;
-    VARTYPE returnVt;
-    std::vector<VARTYPE> params;
-  };
-  std::map<MEMBERID, Member> members;
-  for (WORD i = 0; i < attr->cFuncs; ++i) {
-    FUNCDESC* desc = nullptr;
-    ASSERT_EQ(info->GetFuncDesc(i, &desc), S_OK);
-    Member m;
-    BSTR name = nullptr;
-    EXPECT_EQ(info->GetDocumentation(desc->memid, &name), S_OK);
-    char text[64] = {};
-    VokaBstrToAnsi(name, text, sizeof text);
-    SysFreeString(name);
-    m.name = text;
-    m.invkind = static_cast<WORD>(desc->invkind);
-    m.returnVt = desc->elemdescFunc.tdesc.vt;
-    for (SHORT p = 0; p < desc->cParams; ++p) m.params.push_back(desc->lprgelemdescParam[p].tdesc.vt);
-    members[desc->memid] = m;
-    info->ReleaseFuncDesc(desc);
-  }
   info->ReleaseTypeAttr(attr);
+  std::map<MEMBERID, Member> members;
+  ReadMembers(info, &members);
   info->Release();
   const WORD rw = INVOKE_PROPERTYGET | INVOKE_PROPERTYPUT, get = INVOKE_PROPERTYGET, func = INVOKE_FUNC;
   const VARTYPE byRef = VT_BSTR | VT_BYREF;
@@ -325,21 +314,9 @@ TEST_F(ContainerAfterRegistration, TheRegisteredDatabaseLibraryDescribesEveryEve
   TYPEATTR* attr = nullptr;
   ASSERT_EQ(info->GetTypeAttr(&attr), S_OK);
   EXPECT_NE(attr->wTypeFlags & TYPEFLAG_FSOURCE, 0);
-  std::map<MEMBERID, std::pair<std::string, std::vector<VARTYPE>>> found;
-  for (WORD i = 0; i < attr->cFuncs; ++i) {
-    FUNCDESC* desc = nullptr;
-    ASSERT_EQ(info->GetFuncDesc(i, &desc), S_OK);
-    BSTR name = nullptr;
-    EXPECT_EQ(info->GetDocumentation(desc->memid, &name), S_OK);
-    char text[64] = {};
-    VokaBstrToAnsi(name, text, sizeof text);
-    SysFreeString(name);
-    auto& entry = found[desc->memid];
-    entry.first = text;
-    for (SHORT p = 0; p < desc->cParams; ++p) entry.second.push_back(desc->lprgelemdescParam[p].tdesc.vt);
-    info->ReleaseFuncDesc(desc);
-  }
   info->ReleaseTypeAttr(attr);
+  std::map<MEMBERID, Member> found;
+  ReadMembers(info, &found);
   info->Release();
   const VARTYPE byRef = VT_BSTR | VT_BYREF;
   const struct {
@@ -364,8 +341,8 @@ TEST_F(ContainerAfterRegistration, TheRegisteredDatabaseLibraryDescribesEveryEve
   };
   EXPECT_EQ(found.size(), sizeof kCases / sizeof kCases[0]);
   for (const auto& c : kCases) {
-    EXPECT_EQ(found[c.id].first, c.name) << c.id;
-    EXPECT_EQ(found[c.id].second, c.params) << c.name;
+    EXPECT_EQ(found[c.id].name, c.name) << c.id;
+    EXPECT_EQ(found[c.id].params, c.params) << c.name;
   }
 }
 

@@ -79,4 +79,17 @@ HRESULT UnregisterControlModule(const VokaControlClassDesc& control) {
   return FAILED(VokaUnregisterClass(control.clsid, control.progId)) ? SELFREG_E_CLASS : S_OK;
 }
 
+HRESULT RegisteredDispatchTypeInfo(const GUID& libid, WORD major, WORD minor, const GUID& iid, UINT index,
+                                   LCID lcid, ITypeInfo** out) {
+  if (out == nullptr) return E_POINTER;
+  *out = nullptr;
+  if (index != 0) return DISP_E_BADINDEX;
+  ITypeLib* lib = nullptr;
+  HRESULT hr = LoadRegTypeLib(libid, major, minor, lcid, &lib);
+  if (FAILED(hr)) return hr;
+  hr = lib->GetTypeInfoOfGuid(iid, out);
+  lib->Release();
+  return hr;
+}
+
 }  // namespace voka_controls

@@ -73,4 +73,11 @@ HRESULT RegisterControlModule(const char* module, const VokaControlClassDesc& co
 // Removes the library (any version) and the class; the same codes.
 HRESULT UnregisterControlModule(const VokaControlClassDesc& control);
 
+// A control's GetTypeInfo: the dispatch interface `iid` as the registered
+// library (libid, major.minor) holds it, so that a browser sees what
+// registration published. DISP_E_BADINDEX for any index but 0; the load
+// error, and a null pointer, while the library is not registered.
+HRESULT RegisteredDispatchTypeInfo(const GUID& libid, WORD major, WORD minor, const GUID& iid, UINT index,
+                                   LCID lcid, ITypeInfo** out);
+
 }  // namespace voka_controls

@@ -1,4 +1,5 @@
 // The box's dispatch interface: every property and method by dispatch id.
+#include "controls/common/control_module.h"
 #include "controls/qelbox/box_control.h"
 
 #include "controls/qelbox/box_form_link.h"
@@ -122,18 +123,9 @@ HRESULT CVOKACtrl::GetTypeInfoCount(UINT* count) {
   return S_OK;
 }
 
-// The dispatch interface's description as the registered library holds it,
-// so that a browser sees what registration published.
 HRESULT CVOKACtrl::GetTypeInfo(UINT index, LCID lcid, ITypeInfo** out) {
-  if (out == nullptr) return E_POINTER;
-  *out = nullptr;
-  if (index != 0) return DISP_E_BADINDEX;
-  ITypeLib* lib = nullptr;
-  HRESULT hr = LoadRegTypeLib(qelbox::kBoxTypeLibId, qelbox::kVersionMajor, qelbox::kVersionMinor, lcid, &lib);
-  if (FAILED(hr)) return hr;
-  hr = lib->GetTypeInfoOfGuid(qelbox::kBoxDispatchIid, out);
-  lib->Release();
-  return hr;
+  return voka_controls::RegisteredDispatchTypeInfo(qelbox::kBoxTypeLibId, qelbox::kVersionMajor, qelbox::kVersionMinor, qelbox::kBoxDispatchIid, index,
+                                                   lcid, out);
 }
 
 HRESULT CVOKACtrl::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) {

@@ -1,5 +1,6 @@
 // The database control's dispatch interface: its properties and methods by
 // DISPID.
+#include "controls/common/control_module.h"
 #include "controls/qeldb/db_control.h"
 
 #include "controls/common/link_calls.h"
@@ -62,18 +63,9 @@ HRESULT CDbctl32Ctrl::GetTypeInfoCount(UINT* count) {
   return S_OK;
 }
 
-// The dispatch interface's description as the registered library holds it,
-// so that a browser sees what registration published.
 HRESULT CDbctl32Ctrl::GetTypeInfo(UINT index, LCID lcid, ITypeInfo** out) {
-  if (out == nullptr) return E_POINTER;
-  *out = nullptr;
-  if (index != 0) return DISP_E_BADINDEX;
-  ITypeLib* lib = nullptr;
-  HRESULT hr = LoadRegTypeLib(qeldb::kDbTypeLibId, qeldb::kVersionMajor, qeldb::kVersionMinor, lcid, &lib);
-  if (FAILED(hr)) return hr;
-  hr = lib->GetTypeInfoOfGuid(qeldb::kDbDispatchIid, out);
-  lib->Release();
-  return hr;
+  return voka_controls::RegisteredDispatchTypeInfo(qeldb::kDbTypeLibId, qeldb::kVersionMajor, qeldb::kVersionMinor, qeldb::kDbDispatchIid, index,
+                                                   lcid, out);
 }
 
 HRESULT CDbctl32Ctrl::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) {

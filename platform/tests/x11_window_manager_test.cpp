@@ -351,6 +351,62 @@ TEST_F(XUnderManager, ModelessOwnedWindowStaysOverItsOwnerAndTakesTheFirstClick)
   DestroyWindow(dialog);
 }
 
+// While a modal box holds its owner disabled, the user may still click
+// the owner's title bar: the manager raises the owner's frame and gives
+// it the focus. The box comes back over its owner and keeps the focus,
+// so the user sees what the program waits for.
+TEST_F(XUnderManager, AModalBoxComesBackOverItsOwnerWhenTheManagerRaisesTheOwner) {
+  MakeFrame();
+  HWND box = CreateWindowExA(0, "TestWindow", "Question", WS_POPUP | WS_CAPTION | WS_SYSMENU, 200, 120, 220, 140,
+                             frame_, 0, 0, nullptr);
+  ASSERT_NE(box, 0u);
+  Handlers()[box] = [](HWND h, UINT m, WPARAM w, LPARAM, LRESULT* r) {
+    if (m != WM_ERASEBKGND) return false;
+    RECT rc;
+    GetClientRect(h, &rc);
+    HBRUSH red = CreateSolidBrush(RGB(200, 0, 0));
+    FillRect(static_cast<HDC>(w), &rc, red);
+    DeleteObject(red);
+    *r = 1;
+    return true;
+  };
+  ShowWindow(box, SW_SHOW);
+  ::Window bxid = Shown(box);
+  ASSERT_NE(bxid, 0u);
+  EnableWindow(frame_, FALSE);
+  SetActiveWindow(box);
+  auto boxShows = [&] {
+    int x = 0, y = 0;
+    ::Window c;
+    XTranslateCoordinates(dpy_, bxid, DefaultRootWindow(dpy_), 0, 0, &x, &y, &c);
+    return ScreenPixel(x + 20, y + 20) == 0xC80000;
+  };
+  ASSERT_TRUE(PumpUntil(boxShows, 3000)) << "the box is behind its owner from the start";
+  // What the manager does for a click on the owner's title bar.
+  ::Window top = xid_, root = 0, parent = 0, *children = nullptr;
+  unsigned n = 0;
+  while (XQueryTree(dpy_, top, &root, &parent, &children, &n) && parent != root) {
+    if (children != nullptr) XFree(children);
+    children = nullptr;
+    top = parent;
+  }
+  if (children != nullptr) XFree(children);
+  XRaiseWindow(dpy_, top);
+  XSetInputFocus(dpy_, xid_, RevertToParent, CurrentTime);
+  XSync(dpy_, False);
+  EXPECT_TRUE(PumpUntil(boxShows, 3000)) << "the raised owner hides its modal box";
+  KeepScreen("x11_managed_modal_box_over_raised_owner");
+  EXPECT_TRUE(PumpUntil([&] {
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(dpy_, &focus, &revert);
+    return focus == bxid;
+  })) << "the box lost the focus to its disabled owner";
+  EXPECT_EQ(GetActiveWindow(), box);
+  EnableWindow(frame_, TRUE);
+  DestroyWindow(box);
+}
+
 // The mouse wheel (X buttons 4 and 5) scrolls the window under the
 // pointer, three lines a step, whichever window has the focus; a window
 // without scroll bars hands the wheel to its parent.

@@ -197,6 +197,8 @@ void FocusCame(XFocusChangeEvent* ev) {
   if (w == nullptr || X().windows[h].override_redirect) return;
   if (w->style & WS_DISABLED) {
     X().active = 0;  // a modal window holds the activation: give it back
+    // The manager may have raised the window over those it owns.
+    X().restack = true;
     return;
   }
   X().active = h;

@@ -207,6 +207,16 @@ void FollowShowState(Window* w, XShown& s) {
   }
 }
 
+// Whether window i of the order (top first) has an owner, or an owner's
+// owner, further down the order.
+bool OwnerStacksBelow(const std::vector<HWND>& order, size_t i) {
+  for (HWND owner = GetWindow(order[i], GW_OWNER); owner != 0; owner = GetWindow(owner, GW_OWNER)) {
+    auto at = std::find(order.begin(), order.end(), owner);
+    if (at != order.end() && static_cast<size_t>(at - order.begin()) > i) return true;
+  }
+  return false;
+}
+
 void FollowStacking(const std::vector<HWND>& tops) {
   X11& x = X();
   std::vector<HWND> order;
@@ -234,10 +244,16 @@ void FollowStacking(const std::vector<HWND>& tops) {
     // owns, which stay above it), so that a dialog stays over the window
     // it belongs to however the manager raised that one. Windows below
     // the active one stay where the manager and the user put them.
+    // A window below the active one that the program keeps above its
+    // owner is raised too: the manager may have raised the owner over it
+    // (a click on the title bar of a frame disabled under a dialog and
+    // that dialog's own box).
     auto active = std::find(order.begin(), order.end(), GetActiveWindow());
     size_t last = active == order.end() ? 0 : static_cast<size_t>(active - order.begin());
-    for (size_t i = last + 1; i-- > 0;)
-      if (!popup[i]) XRaiseWindow(x.dpy, xids[i]);
+    std::vector<bool> raise(order.size(), false);
+    for (size_t i = 0; i < order.size(); ++i) raise[i] = i <= last || OwnerStacksBelow(order, i);
+    for (size_t i = order.size(); i-- > 0;)
+      if (raise[i] && !popup[i]) XRaiseWindow(x.dpy, xids[i]);
   }
   // The manager raises its frames when it comes to the requests, perhaps
   // after a menu or a list the platform dropped was raised: those are

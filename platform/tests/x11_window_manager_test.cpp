@@ -351,38 +351,47 @@ TEST_F(XUnderManager, ModelessOwnedWindowStaysOverItsOwnerAndTakesTheFirstClick)
   DestroyWindow(dialog);
 }
 
-// While a modal box holds its owner disabled, the user may still click
-// the owner's title bar: the manager raises the owner's frame and gives
-// it the focus. The box comes back over its owner and keeps the focus,
-// so the user sees what the program waits for.
-TEST_F(XUnderManager, AModalBoxComesBackOverItsOwnerWhenTheManagerRaisesTheOwner) {
+// A dialog of the frame (disabled while its own modal box is up) and the
+// box: the user clicks the frame's title bar, and the manager raises the
+// frame and gives it the focus. Both come back over the frame, the box
+// over the dialog, and the box keeps the focus.
+TEST_F(XUnderManager, OwnedWindowsComeBackOverTheirOwnerWhenTheManagerRaisesIt) {
   MakeFrame();
-  HWND box = CreateWindowExA(0, "TestWindow", "Question", WS_POPUP | WS_CAPTION | WS_SYSMENU, 200, 120, 220, 140,
-                             frame_, 0, 0, nullptr);
-  ASSERT_NE(box, 0u);
-  Handlers()[box] = [](HWND h, UINT m, WPARAM w, LPARAM, LRESULT* r) {
-    if (m != WM_ERASEBKGND) return false;
-    RECT rc;
-    GetClientRect(h, &rc);
-    HBRUSH red = CreateSolidBrush(RGB(200, 0, 0));
-    FillRect(static_cast<HDC>(w), &rc, red);
-    DeleteObject(red);
-    *r = 1;
-    return true;
+  auto makeOwned = [this](HWND owner, const char* title, COLORREF colour, int x, int y, int w, int h) {
+    HWND made = CreateWindowExA(0, "TestWindow", title, WS_POPUP | WS_CAPTION | WS_SYSMENU, x, y, w, h, owner, 0, 0,
+                                nullptr);
+    Handlers()[made] = [colour](HWND hwnd, UINT m, WPARAM wp, LPARAM, LRESULT* r) {
+      if (m != WM_ERASEBKGND) return false;
+      RECT rc;
+      GetClientRect(hwnd, &rc);
+      HBRUSH brush = CreateSolidBrush(colour);
+      FillRect(static_cast<HDC>(wp), &rc, brush);
+      DeleteObject(brush);
+      *r = 1;
+      return true;
+    };
+    ShowWindow(made, SW_SHOW);
+    return made;
   };
-  ShowWindow(box, SW_SHOW);
-  ::Window bxid = Shown(box);
+  HWND dialog = makeOwned(frame_, "Manager", RGB(0, 0, 200), 150, 100, 300, 200);
+  HWND box = makeOwned(dialog, "Question", RGB(200, 0, 0), 170, 120, 120, 80);
+  ASSERT_NE(dialog, 0u);
+  ASSERT_NE(box, 0u);
+  ::Window dxid = Shown(dialog), bxid = Shown(box);
+  ASSERT_NE(dxid, 0u);
   ASSERT_NE(bxid, 0u);
   EnableWindow(frame_, FALSE);
+  EnableWindow(dialog, FALSE);
   SetActiveWindow(box);
-  auto boxShows = [&] {
+  auto shows = [&](::Window xid, int dx, int dy, uint32_t colour) {
     int x = 0, y = 0;
     ::Window c;
-    XTranslateCoordinates(dpy_, bxid, DefaultRootWindow(dpy_), 0, 0, &x, &y, &c);
-    return ScreenPixel(x + 20, y + 20) == 0xC80000;
+    XTranslateCoordinates(dpy_, xid, DefaultRootWindow(dpy_), 0, 0, &x, &y, &c);
+    return ScreenPixel(x + dx, y + dy) == colour;
   };
-  ASSERT_TRUE(PumpUntil(boxShows, 3000)) << "the box is behind its owner from the start";
-  // What the manager does for a click on the owner's title bar.
+  auto bothShow = [&] { return shows(bxid, 20, 20, 0xC80000) && shows(dxid, 250, 150, 0x0000C8); };
+  ASSERT_TRUE(PumpUntil(bothShow, 3000)) << "the owned windows are behind the frame from the start";
+  // What the manager does for a click on the frame's title bar.
   ::Window top = xid_, root = 0, parent = 0, *children = nullptr;
   unsigned n = 0;
   while (XQueryTree(dpy_, top, &root, &parent, &children, &n) && parent != root) {
@@ -394,17 +403,19 @@ TEST_F(XUnderManager, AModalBoxComesBackOverItsOwnerWhenTheManagerRaisesTheOwner
   XRaiseWindow(dpy_, top);
   XSetInputFocus(dpy_, xid_, RevertToParent, CurrentTime);
   XSync(dpy_, False);
-  EXPECT_TRUE(PumpUntil(boxShows, 3000)) << "the raised owner hides its modal box";
-  KeepScreen("x11_managed_modal_box_over_raised_owner");
+  EXPECT_TRUE(PumpUntil(bothShow, 3000)) << "the raised frame hides what it owns";
+  KeepScreen("x11_managed_owned_windows_over_raised_owner");
   EXPECT_TRUE(PumpUntil([&] {
     ::Window focus = 0;
     int revert = 0;
     XGetInputFocus(dpy_, &focus, &revert);
     return focus == bxid;
-  })) << "the box lost the focus to its disabled owner";
+  })) << "the box lost the focus to a disabled owner";
   EXPECT_EQ(GetActiveWindow(), box);
+  EnableWindow(dialog, TRUE);
   EnableWindow(frame_, TRUE);
   DestroyWindow(box);
+  DestroyWindow(dialog);
 }
 
 // The mouse wheel (X buttons 4 and 5) scrolls the window under the

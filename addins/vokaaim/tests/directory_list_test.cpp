@@ -1,10 +1,13 @@
 // The add-in directory list in VOKAAIM.INI: keys, values, the count beside
 // them and the enumeration shared with the manager's other lists.
 #include "addins/vokaaim/directory_list.h"
+#include "addins/vokaaim/enumeration_buffer.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/profile.h"
 #include "platform/tests/scratch_home.h"
@@ -86,6 +89,30 @@ TEST_F(DirectoryList, EnumerationSplitsKeysAndEndsWhenAnotherListStarts) {
   ASSERT_TRUE(base.First(&e));  // another enumeration starts
   EXPECT_EQ(e.directory, "/c/");
   EXPECT_FALSE(draw.Next(&e));
+}
+
+// The keys are read into the library's one enumeration buffer of 2048
+// bytes: entries whose keys lie beyond it are not listed, and none comes
+// back cut short.
+TEST_F(DirectoryList, OnlyTheKeysThatFitTheEnumerationBufferAreListed) {
+  AddInDirectoryList list("VOKAAIM.INI", true, "/pl/", &enumeration_);
+  std::vector<std::string> added;
+  for (int i = 0; i < 40; ++i) {
+    char dir[80];
+    snprintf(dir, sizeof dir, "/addins/directory-number-%02d-with-a-long-name/", i);
+    added.push_back(dir);
+    ASSERT_EQ(list.Add({dir, "", "", ""}, "", "", false, false), kDirectoryAdded);
+  }
+  // Each key is the directory and six colons plus its terminating NUL.
+  const size_t keySize = added[0].size() + 6 + 1;
+  const size_t fitting = (kEnumerationBufferSize - 1) / keySize;
+  ASSERT_LT(fitting, added.size());
+  std::vector<std::string> listed;
+  AddInDirectoryEntry e;
+  for (bool more = list.First(&e); more; more = list.Next(&e)) listed.push_back(e.directory);
+  ASSERT_EQ(listed.size(), fitting);
+  for (size_t i = 0; i < listed.size(); ++i) EXPECT_EQ(listed[i], added[i]);
+  EXPECT_EQ(list.Count(), 41);
 }
 
 }  // namespace

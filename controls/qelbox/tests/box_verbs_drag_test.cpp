@@ -2,6 +2,9 @@
 // source's answers, and a drag of one box's text onto another through the
 // system's drag loop, driven by the test agent's mouse.
 #include "controls/qelbox/box_control.h"
+#include "controls/common/vokadispatch.h"
+
+#include "platform/debug_output.h"
 
 #include "platform/clipboard.h"
 #include "platform/drag_drop.h"
@@ -201,6 +204,41 @@ TEST_F(BoxVerbs, ATextDraggedOntoAnotherBoxBecomesItsValue) {
   EXPECT_EQ(RevokeDragDrop(to), DRAGDROP_E_NOTREGISTERED);
   other->DestroyControlWindow();
   other->Release();
+}
+
+// A press with EnableDrag starts a drag only once the pointer leaves the
+// square from two pixels left and above the press to just short of two
+// right and below; inside it, the press stays a click.
+TEST_F(BoxVerbs, ADragStartsOnlyOutsideTheStartSquare) {
+  struct Case {
+    int dx, dy;
+    bool drags;
+  };
+  const Case cases[] = {{1, 1, false}, {-2, -2, false}, {0, 1, false}, {2, 0, true}, {0, -3, true}, {-3, 1, true}};
+  Verb(-1, RECT{10, 10, 200, 60});
+  box_->state().enableDrag = true;
+  HWND from = box_->window();
+  voka_controls::SetClientTrace(1);
+  int x = 20;
+  for (const Case& c : cases) {
+    x += 25;  // each press elsewhere, so no two make a double click
+    VokaDebugCaptureStart();
+    VokaTestAgentEnable(true);
+    VokaAgentAddStep([from, x] { VokaAgentMouseDown(from, x, 20, VOKA_BUTTON_LEFT); });
+    VokaAgentAddStep([from, x, c] { VokaAgentMouseMove(from, x + c.dx, 20 + c.dy); });
+    VokaAgentAddStep([from, x, c] { VokaAgentMouseUp(from, x + c.dx, 20 + c.dy, VOKA_BUTTON_LEFT); });
+    MSG m;
+    while (VokaAgentPendingSteps() > 0 && GetMessageA(&m, 0, 0, 0) > 0) {
+      TranslateMessage(&m);
+      DispatchMessageA(&m);
+    }
+    Pump();
+    VokaTestAgentEnable(false);
+    const std::string trace = VokaDebugCaptureStop();
+    EXPECT_NE(trace.find("ButtonDown Event"), std::string::npos) << c.dx << "," << c.dy;
+    EXPECT_EQ(trace.find("StartDragDrop") != std::string::npos, c.drags) << c.dx << "," << c.dy;
+  }
+  voka_controls::SetClientTrace(0);
 }
 
 }  // namespace

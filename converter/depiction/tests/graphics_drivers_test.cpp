@@ -66,6 +66,31 @@ TEST(EpsDriver, ZeroLengthLineIsATenthOfAPoint) {
   EXPECT_NE(s.find("10.0 10.0 moveto\r\n10.1 10.0 lineto\r\n"), std::string::npos);
 }
 
+// A line within a tenth of a point of vertical (or horizontal) and longer
+// than 12 points is drawn exactly vertical (horizontal) through the mean.
+TEST(EpsDriver, NearlyAxisParallelLongLinesAreStraightened) {
+  struct Case {
+    int x, y;
+    const char* want;
+  } cases[] = {
+      {105, 300, "10.2 10.0 moveto\r\n10.2 30.0 lineto\r\n"},
+      {109, 221, "10.4 10.0 moveto\r\n10.4 22.1 lineto\r\n"},
+      {95, 300, "9.7 10.0 moveto\r\n9.7 30.0 lineto\r\n"},
+      {110, 300, "11.0 30.0 lineto\r\n"},  // 10 across: left as drawn
+      {105, 220, "10.5 22.0 lineto\r\n"},  // 120 long: left as drawn
+      {300, 105, "10.0 10.2 moveto\r\n30.0 10.2 lineto\r\n"},
+      {300, 110, "30.0 11.0 lineto\r\n"},
+  };
+  for (const Case& c : cases) {
+    DriverFile f(HD_EPS, 900, 360);
+    HdMoveTo(100, 100);
+    HdLineTo(c.x, c.y);
+    std::string s = f.Finish();
+    EXPECT_NE(s.find(std::string("10.0 10.0 moveto\r\n") + c.want), std::string::npos) << c.x << "," << c.y << "\n"
+                                                                                       << s;
+  }
+}
+
 TEST(EpsDriver, MinusAndPunctuationAreOctalEscapes) {
   DriverFile f(HD_EPS, 900, 360);
   HdChar(100, 100, '-');

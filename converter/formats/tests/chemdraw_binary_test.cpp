@@ -218,6 +218,9 @@ TEST_F(ChemDrawBinaryTest, WrittenSingleCarbonReadsBackAndWritingMovesTheSlot) {
   std::string bytes = Read(path);
   EXPECT_EQ(bytes.substr(0, 6), std::string("DMHC\0\0", 6));
   EXPECT_EQ(FyGuessFileFormat(path.c_str()), FY_CDP);
+  // The atom at the origin is written one bond length (440 image units)
+  // in from each edge: y 440, x 440, a word 0 and its object number 0.
+  EXPECT_NE(bytes.find(std::string("\x01\xB8\x01\xB8\0\0\0\0", 8), 48), std::string::npos);
   QvxMemFree(1);
   ASSERT_EQ(ReadCDP(bytes), 1);
   EXPECT_EQ(QvxAtomCount(1), 1);

@@ -154,6 +154,40 @@ TEST_F(MolfileTest, MoleculesOfNoAtomsAreRead) {
   EXPECT_EQ(records, 3u);
 }
 
+// The property block: without "V" in column 35 the counts line's number
+// of property lines ends the record once that many "M  " lines were read;
+// "S  SKP" skips lines; a "G  " line joins its text to a bond, and one that
+// names no bond leaves the next line an ordinary property line.
+TEST_F(MolfileTest, PropertyLinesFollowTheirCountSkipsAndGroups) {
+  struct Case {
+    const char* counts_tail;  // columns 31-39 of the counts line
+    const char* props;
+    int charge, mass, groups;
+    const char* group_label;
+  } cases[] = {
+      {"  1      ", "M  ISO  1   2  13\nM  CHG  1   1   1\nM  END\n", 0, 13, 0, ""},
+      {"  2      ", "M  ISO  1   2  13\nM  CHG  1   1   1\nM  END\n", 1, 13, 0, ""},
+      {"  1      ", "X  note\nM  ISO  1   2  13\nM  CHG  1   1   1\nM  END\n", 0, 13, 0, ""},
+      {"999 V2000", "S  SKP  1\nM  CHG  1   1   1\nM  ISO  1   2  13\nM  END\n", 0, 13, 0, ""},
+      {"999 V2000", "G    1  3\nM  ISO  1   2  13\nM  END\n", 0, 13, 0, ""},
+      {"999 V2000", "G    3  2\nOH\nM  ISO  1   2  13\nM  END\n", 0, 13, 1, "OH"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.props);
+    std::string mol = std::string("m\n  test\n\n  3  2  0  0  0  0  0  0  0  0") + c.counts_tail + "\n" +
+                      AtomLine(0, 0, "N") + AtomLine(1.5, 0, "C") + AtomLine(2.25, 1.3, "O") + BondLine(1, 2, 1) +
+                      BondLine(2, 3, 1) + c.props;
+    ASSERT_EQ(Read(mol), 1);
+    EXPECT_EQ(QvxGetCharge(QvxAtom(1, 1)), c.charge);
+    EXPECT_EQ(QvxAtom(1, 2)->mass, c.mass);
+    ASSERT_EQ(QvxGroupCount(1), c.groups);
+    if (c.groups > 0) {
+      EXPECT_STREQ(QvxGroup(1, 1)->label, c.group_label);
+      EXPECT_EQ(QvxAtom(1, QvxGroup(1, 1)->atom)->atom_code, 0x8000 | 8);
+    }
+  }
+}
+
 TEST_F(MolfileTest, CutOffInputEnds) {
   std::string mol = Ethanol();
   for (size_t n = 0; n < mol.size(); n += 7) {

@@ -104,6 +104,22 @@ TEST_F(SlnTest, AttributeBlockGivesNameAndCoordinates) {
   EXPECT_EQ(QvxAtom(1, 3)->y, 12500);
 }
 
+// Atom keys count each atom and then its hydrogens (1, 5, 8 for
+// CH3CH2OH), and the coordinate tuples are matched by key: the tuples of
+// the counted hydrogens go to no atom.
+TEST_F(SlnTest, CoordinatesAreMatchedByTheKeysThatCountHydrogens) {
+  const char* text = "CH3CH2OH<coord2d=(0,0),(9,9),(9,9),(9,9),(1.5,0),(9,9),(9,9),(2.25,1.25),(9,9)>";
+  ASSERT_EQ(QvxReadSLN(text, 1), 1);
+  ASSERT_EQ(QvxAtomCount(1), 3);
+  const int keys[] = {1, 5, 8};
+  const int xs[] = {0, 15000, 22500};
+  for (int a = 1; a <= 3; ++a) {
+    EXPECT_EQ(QvxAtom(1, a)->atom_key, keys[a - 1]) << a;
+    EXPECT_EQ(QvxAtom(1, a)->x, xs[a - 1]) << a;
+  }
+  EXPECT_EQ(QvxAtom(1, 3)->y, 12500);
+}
+
 TEST_F(SlnTest, WriterGivesEachCountedHydrogenItsTuple) {
   ASSERT_EQ(QvxReadSLN("CH3CH2OH<coord2d=(0,0),(0,0),(0,0),(0,0),(1.5,0),(1.5,0),(1.5,0),(2.25,1.25),(2.25,1.25)>", 1), 1);
   std::string text = WriteBack();

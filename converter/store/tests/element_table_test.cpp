@@ -35,6 +35,10 @@ TEST(ElementTable, ColumnsAndMassNumbers) {
       {0x801A, 7, 0, 126, 56},  {0x8003, 1, -1, 134, 7},  {0x8068, 1, 1, 37, 2},
       {0x807B, 0, 0, 160, 0},   {0x80C9, 0, 0, 160, 0},   {0x8023, 1, 1, 114, 80},
       {0x8009, 1, 1, 71, 19},   {0x8050, 0, 0, 160, 201}, {0x8099, -1, 0, 0, 0},
+      // One row of each later stretch of the table.
+      {0x801F, 3, -3, 120, 70}, {0x8026, 2, -2, 215, 88}, {0x8027, 0, 0, 185, 89},
+      {0x8037, 1, -1, 262, 133}, {0x8039, 0, 0, 185, 139}, {0x8051, 3, -3, 170, 204},
+      {0x8069, 1, 1, 37, 3},    {0x806C, 0, 0, 160, 0},   {0x80CC, 0, 0, 160, 0},
   };
   for (const Case& c : cases) {
     AtomRec a{};
@@ -83,6 +87,13 @@ TEST(ElementTable, PcmodelTypes) {
   EXPECT_EQ(QvxPcmTypeToElement(5), 0x8001);
   EXPECT_EQ(QvxPcmTypeToElement(33), 0x8052);
   EXPECT_EQ(QvxPcmTypeToElement(55), 0x8007);
+  // Types whose element is neither carbon nor the one before them.
+  const struct {
+    int16_t type;
+    uint16_t code;
+  } others[] = {{20, 0x80C9}, {21, 0x8001}, {26, 0x8005}, {31, 0x8020}, {34, 0x8022},
+                {39, 0x8022}, {43, 0x8005}, {44, 0x80C9}, {47, 0x800F}, {54, 0x8035}};
+  for (const auto& o : others) EXPECT_EQ(QvxPcmTypeToElement(o.type), o.code) << o.type;
 }
 
 }  // namespace

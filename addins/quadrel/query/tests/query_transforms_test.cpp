@@ -200,6 +200,44 @@ TEST_F(QueryTransforms, RemotelyDefinitionsAreNumberedOneTwoThreeWithTheirLabels
   EXPECT_EQ(quadrel::GetRGroupDependency(three), 2);
 }
 
+// The sketch modes the host is asked for: checks and edits in the
+// structure form 1102, label work 1003, and the renumbering of labels in
+// 1101 with 1003 again after it.
+std::vector<int32_t> g_modes;
+void RecordingHost(XILArgs* record, int32_t number) {
+  if (number == 2064) g_modes.push_back(*static_cast<int32_t*>(record->args[1]));
+  XILCallbackFunction(record, number);
+}
+
+TEST_F(QueryTransforms, EachStepAsksTheHostForItsSketchMode) {
+  int32_t mol = NewMol();
+  auto ring = Ring(mol);
+  RAtom(mol, {3}, ring[0]);
+  int32_t query = InSketch(mol);
+  Define(query, 3);
+  quadrel::SetPendingHostCallback(RecordingHost);
+  struct Step {
+    const char* name;
+    int32_t (*run)(int32_t);
+    std::vector<int32_t> modes;
+  } steps[] = {
+      {"HasRgroupAtoms", quadrel::HasRgroupAtoms, {1102}},
+      {"HasMultivalentRgroup", [](int32_t q) { return quadrel::HasMultivalentRgroup(q, false); }, {1003}},
+      {"AddSubstitutionCounts", quadrel::AddSubstitutionCounts, {1102}},
+      {"ReplaceTerminalRgroupsWithA", quadrel::ReplaceTerminalRgroupsWithA, {1102}},
+      {"ReplaceUndefinedRgroupsWithA", quadrel::ReplaceUndefinedRgroupsWithA, {1003}},
+      {"RemoveUndefinedRgroups", quadrel::RemoveUndefinedRgroups, {1003, 1101, 1003}},
+      {"AddExplicitHydrogens", quadrel::AddExplicitHydrogens, {1102}},
+      {"RemoveRgroupsForLocalSearch", quadrel::RemoveRgroupsForLocalSearch, {1003}},
+  };
+  for (const Step& step : steps) {
+    g_modes.clear();
+    step.run(query);
+    EXPECT_EQ(g_modes, step.modes) << step.name;
+  }
+  quadrel::SetPendingHostCallback(XILCallbackFunction);
+}
+
 TEST_F(QueryTransforms, RemotelyAnAtomLosesOnlyItsUndefinedLabel) {
   int32_t mol = NewMol();
   auto ring = Ring(mol);

@@ -146,7 +146,7 @@ long AddInPrograms::GetRunningAddInCount() const { return Initialised() ? GetCou
 
 std::string AddInPrograms::First(const std::string& section, int kind) {
   char keys[kEnumerationBufferSize] = {};
-  GetPrivateProfileString(section.c_str(), nullptr, "", keys, sizeof keys, profile_.c_str());
+  ReadSectionKeys(section.c_str(), profile_.c_str(), keys);
   enumeration_->Start(kind, keys);
   return Cut(enumeration_->Next(kind));
 }
@@ -181,7 +181,7 @@ std::string AddInPrograms::GetNextAddInSet() {
 std::string AddInPrograms::FindAddInByName(const std::string& name) const {
   if (!Initialised()) return std::string();
   char keys[kEnumerationBufferSize] = {};
-  GetPrivateProfileString(Section("NmInfo").c_str(), nullptr, "", keys, sizeof keys, profile_.c_str());
+  ReadSectionKeys(Section("NmInfo").c_str(), profile_.c_str(), keys);
   for (const char* k = keys; *k != '\0'; k += std::string(k).size() + 1) {
     std::string value = Get(Section("NmInfo"), k);
     if (!value.empty() && strcasecmp(value.c_str(), name.c_str()) == 0) return Cut(k);

@@ -105,14 +105,7 @@ bool AddInDirectoryList::Take(const std::string& key, AddInDirectoryEntry* entry
 
 bool AddInDirectoryList::First(AddInDirectoryEntry* entry) {
   char keys[kEnumerationBufferSize] = {};
-  DWORD n = GetPrivateProfileString(Section(), nullptr, "", keys, sizeof keys, profile_.c_str());
-  // Keys beyond the buffer are not seen; the one the buffer cut short
-  // would name a directory nobody added, so it goes too.
-  if (n == sizeof keys - 2 && keys[n - 1] != '\0') {
-    DWORD start = n - 1;
-    while (start > 0 && keys[start - 1] != '\0') --start;
-    keys[start] = '\0';
-  }
+  ReadSectionKeys(Section(), profile_.c_str(), keys);
   int kind = drawHost_ ? kEnumDrawDirectories : kEnumBaseDirectories;
   enumeration_->Start(kind, keys);
   return Take(enumeration_->Next(kind), entry);

@@ -28,4 +28,9 @@ struct EnumerationBuffer {
   std::string Next(int expectedKind);
 };
 
+// Reads the keys of a profile section as a first call of a list does, into
+// a buffer of kEnumerationBufferSize bytes: keys beyond it are not seen, and
+// the one it cut short is dropped rather than taken for a key nobody wrote.
+void ReadSectionKeys(const char* section, const char* profile, char (&keys)[kEnumerationBufferSize]);
+
 }  // namespace vokaaim

@@ -70,7 +70,7 @@ int32_t AddInHelpLists::First(const std::string& owner, int32_t kind, HelpItem* 
   std::string section = ListSection(owner, kind);
   if (section.empty()) return kHelpNotDone;
   char keys[kEnumerationBufferSize] = {};
-  GetPrivateProfileString(section.c_str(), nullptr, "", keys, sizeof keys, kHelpProfile);
+  ReadSectionKeys(section.c_str(), kHelpProfile, keys);
   enumeration_->Start(kEnumHelpItems, keys);
   section_ = section;
   if (enumeration_->keys.empty()) return kHelpNotDone;

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/tests/scratch_home.h"
@@ -76,6 +78,31 @@ TEST_F(AddInProgramsTest, RegistrationWritesTheListsAndCounters) {
   EXPECT_FALSE(m.RegisterAddInProgram("LONGTITLE", "N2", "q", false, false, false, 1, std::string(64, 't')));
   EXPECT_FALSE(m.IsAddInInstalled("LONGNAME"));
   EXPECT_TRUE(m.RegisterAddInProgram("LONGNAME", std::string(63, 'n'), "q", false, false, false, 1, std::string(63, 't')));
+}
+
+// The lists are read through one buffer of 2048 bytes: the add-ins whose
+// ids fit are listed whole, and the id the buffer cut short is not listed
+// as an add-in nobody installed.
+TEST_F(AddInProgramsTest, TheListsShowOnlyTheIdsThatFitTheEnumerationBuffer) {
+  AddInPrograms m("VOKAAIM.INI", &enumeration_);
+  ASSERT_EQ(m.InitAddInManager(0), 0);
+  std::vector<std::string> ids;
+  for (int i = 0; i < 90; ++i) {
+    char id[32];
+    snprintf(id, sizeof id, "ADDIN-NUMBER-%03d-PADDING", i);
+    ASSERT_EQ(strlen(id), 24u);
+    ids.push_back(id);
+    ASSERT_TRUE(m.RegisterAddInProgram(id, std::string("Title ") + id, "prog", false, false, false, 1, ""));
+  }
+  const size_t fitting = (kEnumerationBufferSize - 1) / (ids[0].size() + 1);
+  ASSERT_LT(fitting, ids.size());
+  std::vector<std::string> listed;
+  for (std::string id = m.GetFirstAddIn(); !id.empty(); id = m.GetNextAddIn()) listed.push_back(id);
+  ASSERT_EQ(listed.size(), fitting);
+  for (size_t i = 0; i < listed.size(); ++i) EXPECT_EQ(listed[i], ids[i]);
+  // A name is found only among the ids that fit.
+  EXPECT_EQ(m.FindAddInByName("Title " + ids[fitting - 1]), ids[fitting - 1]);
+  EXPECT_EQ(m.FindAddInByName("Title " + ids[fitting]), "");
 }
 
 TEST_F(AddInProgramsTest, RunningMarksKeepTheCounterInStep) {

@@ -89,6 +89,6 @@ void SetPLBufferLineMode(int32_t plObjectId, int on) {
 }
 
 void SetMemoryLineMode(int on) { g_memoryMode = on ? 1 : 0; }
-int IsPLBufferLineMode() { return g_plMode; }
-int IsMemoryLineMode() { return g_memoryMode; }
+int IsPLBufferLineModeForTest() { return g_plMode; }
+int IsMemoryLineModeForTest() { return g_memoryMode; }
 int LastTextLineWasCut() { return g_lastCut; }

@@ -28,8 +28,8 @@ int ReadTextLine(FILE* file, char* buffer, int32_t size);
 void SetPLBufferLineMode(int32_t plObjectId, int on);
 // On: lines go to and come from the current pack buffer.
 void SetMemoryLineMode(int on);
-int IsPLBufferLineMode();
-int IsMemoryLineMode();
+int IsPLBufferLineModeForTest();
+int IsMemoryLineModeForTest();
 // Whether the last ReadTextLine lost more than blanks at the end of a line
 // too long for its buffer (a packed line too long is skipped whole).
 int LastTextLineWasCut();

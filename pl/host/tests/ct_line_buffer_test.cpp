@@ -39,7 +39,7 @@ TEST_F(CTLineBufferTest, LinesWrittenReadBackAndAFullBufferFailsTheWrite) {
   ASSERT_NE(bytes, nullptr);
   int32_t f = Open(id, "w");
   SetPLBufferLineMode(f, 1);
-  ASSERT_EQ(IsPLBufferLineMode(), 1);
+  ASSERT_EQ(IsPLBufferLineModeForTest(), 1);
   EXPECT_EQ(WriteTextLine(nullptr, "mol"), 1);
   EXPECT_EQ(WriteTextLine(nullptr, "M  END"), 1);
   EXPECT_EQ(WriteTextLine(nullptr, "too long for it"), 0);

@@ -446,7 +446,7 @@ void OrientBracket(Sketch* s, int32_t bond, int32_t atom, SkRect* r) {
   if (r && BracketInnerAtom(s, bond, *r) != atom) ReverseBracket(r);
 }
 
-double GetBracketLayoutScale() { return g_layoutScale; }
+double GetBracketLayoutScaleForTest() { return g_layoutScale; }
 
 int32_t GetBracketLength() {
   const SkDrawSettings* d = GetDrawSettings();

@@ -37,7 +37,7 @@ void ReverseBracket(SkRect* bracket);
 // Reverses the bracket when the atom is not on its inside.
 void OrientBracket(Sketch* sketch, int32_t bond, int32_t atom, SkRect* bracket);
 int32_t GetBracketLength();
-double GetBracketLayoutScale();
+double GetBracketLayoutScaleForTest();
 // Stores the bracket when a coordinate moved by more than 5 units; 1 then.
 int SetBracketIfMoved(Sketch* sketch, int32_t sgroup, int32_t i, const SkRect& bracket);
 

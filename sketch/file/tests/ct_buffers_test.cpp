@@ -61,7 +61,7 @@ TEST(CTBuffers, AMoleculeIsWrittenAsPackedMolfileLines) {
   const uint8_t* bytes = static_cast<const uint8_t*>(QELGlobalLock(h));
   EXPECT_EQ(bytes[0], 0);  // the empty name line: a length byte alone
   QELGlobalUnlock(h);
-  EXPECT_EQ(IsMemoryLineMode(), 0);
+  EXPECT_EQ(IsMemoryLineModeForTest(), 0);
   qelGlobalFree(h);
 }
 

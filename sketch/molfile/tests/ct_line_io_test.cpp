@@ -118,7 +118,7 @@ TEST_F(PLBufferMedium, AWriteThatDoesNotFitFailsAndLaterWritesToo) {
   EXPECT_EQ(buffer_.bytes.substr(0, 4), "abc\n");
   SetPLBufferLineMode(1, 0);
   EXPECT_TRUE(buffer_.released);
-  EXPECT_EQ(IsPLBufferLineMode(), 0);
+  EXPECT_EQ(IsPLBufferLineModeForTest(), 0);
 }
 
 TEST_F(PLBufferMedium, AFileGivenWinsOverTheModes) {

@@ -112,7 +112,7 @@ TEST(BracketLayout, TheScaleOptionScalesByTheAverageBondLength) {
   SetDefaultBracketsOfMarked(s, 0);
   int32_t plain = GetBracketLength();
   LayoutBrackets(s, 0, 0, kLayoutSize | kLayoutScale);
-  EXPECT_DOUBLE_EQ(GetBracketLayoutScale(), 1.0);  // set back after the pass
+  EXPECT_DOUBLE_EQ(GetBracketLayoutScaleForTest(), 1.0);  // set back after the pass
   int32_t want = static_cast<int32_t>(GetAverageBondLength(s, 0) / 198.4248 * plain);
   ASSERT_NE(want, plain);
   for (int32_t i = 0; i < 2; ++i) EXPECT_NEAR(Length(BracketOf(s, g, i)), want, 2);

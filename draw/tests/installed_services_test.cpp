@@ -143,8 +143,8 @@ TEST_F(InstalledServices, EveryServiceIsTheProgramsOwn) {
   VokaAgentReset();
 
   // The settings block is written and read back by the program.
-  ASSERT_NE(GetSketchFileSettingsServices().writeBlock, nullptr);
-  ASSERT_NE(GetSketchFileSettingsServices().readBlock, nullptr);
+  ASSERT_NE(GetSketchFileSettingsServicesForTest().writeBlock, nullptr);
+  ASSERT_NE(GetSketchFileSettingsServicesForTest().readBlock, nullptr);
   record->chem.numberSize = 11;
   ASSERT_EQ(LockSkPackTables(0), 1);
   PackBufferInit();
@@ -249,7 +249,7 @@ TEST_F(InstalledServices, TheShellAndPLTablesAreTheProgramsOwn) {
 
   // The PL drawing target: the reaction checks measure in the active
   // document window.
-  ASSERT_NE(GetPLDrawTargetOps(), nullptr);
+  ASSERT_NE(GetPLDrawTargetOpsForTest(), nullptr);
   int depth = pl::PLWindowContextDepthForTest();
   PushPLDrawTarget();
   EXPECT_EQ(pl::PLWindowContextDepthForTest(), depth + 1);

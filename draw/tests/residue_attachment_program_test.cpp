@@ -173,10 +173,10 @@ TEST_P(ResidueAttachmentProgram, TheDialogAsksForTheAtomAndOkAttachesTheBond) {
       RECT box;
       GetWindowRect(GetDlgItem(dialog, 1355), &box);
       MapWindowPoints(HWND{}, dialog, reinterpret_cast<LPPOINT>(&box), 2);
-      for (int y = box.top + 2; y < box.bottom - 2 && GetAttachmentHoverAtom() < 0; y += 2)
+      for (int y = box.top + 2; y < box.bottom - 2 && GetAttachmentHoverAtomForTest() < 0; y += 2)
         for (int x = box.left + 2; x < box.right - 2; x += 2) {
           SendMessageA(dialog, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
-          if (GetAttachmentHoverAtom() >= 0) {
+          if (GetAttachmentHoverAtomForTest() >= 0) {
             SendMessageA(dialog, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
             SendMessageA(dialog, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
             break;
@@ -284,7 +284,7 @@ TEST_F(ResidueAttachmentRefusal, AnAtomOutsideTheFragmentWithTheCrossingBondsIsR
       for (int x = box.left + 2; x < box.right - 2; x += 2) {
         SendMessageA(dialog, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
         int inGroup = 0;
-        int32_t atom = GetAttachmentHoverAtom(&inGroup);
+        int32_t atom = GetAttachmentHoverAtomForTest(&inGroup);
         if (atom >= 0 && wanted(atom, inGroup)) return POINT{x, y};
       }
     return POINT{-1, -1};
@@ -367,7 +367,7 @@ TEST_F(ResidueAttachmentRefusal, AResidueWithoutBondsEditedInItsWindowTakesTheBo
       for (int x = box.left + 2; x < box.right - 2; x += 2) {
         SendMessageA(dialog, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
         int g = 0;
-        if (GetAttachmentHoverAtom(&g) >= 0) {
+        if (GetAttachmentHoverAtomForTest(&g) >= 0) {
           inGroup = g;
           SendMessageA(dialog, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
           SendMessageA(dialog, WM_LBUTTONUP, 0, MAKELPARAM(x, y));

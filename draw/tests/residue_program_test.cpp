@@ -1024,7 +1024,7 @@ TEST_F(ResidueProgram, TheTypedCodesPreviewSurvivesARepaint) {
   }
   for (char c : std::string("Al")) SendMessageA(w->window, WM_CHAR, static_cast<WPARAM>(c), 0);
   Pump();
-  ASSERT_STREQ(GetSequenceTypingView().code, "Al");
+  ASSERT_STREQ(GetSequenceTypingViewForTest().code, "Al");
   auto dark = [&]() {
     WindowPixels seen = ReadWindowPixels(w->window);
     int n = 0;

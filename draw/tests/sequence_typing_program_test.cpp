@@ -213,7 +213,7 @@ TEST_F(SequenceTypingProgram, ADoubleClickInTheResidueListAddsTheResidue) {
   constexpr int32_t kResidueListItem = 7936 + 6;
   TypeAtAClick("AC");
   Menu(kResidueListItem);
-  QELWindowRecord* list = GetResidueListRecord();
+  QELWindowRecord* list = GetResidueListRecordForTest();
   ASSERT_NE(list, nullptr) << "the list opens beside the typing";
   WithSketchWindow(window_, [](SketchWindowData* d) { d->sketch->flags &= ~kSketchModified; });
   Pump();
@@ -320,12 +320,12 @@ TEST_F(SequenceTypingProgram, TheCaretIsOneLineHighAndEscEndsTheTyping) {
   Tool(kSequenceTool);
   Click(At(-250, -120));
   ASSERT_TRUE(IsTypingSequence());
-  int32_t at100 = GetSequenceCaretView().height;
+  int32_t at100 = GetSequenceCaretViewForTest().height;
   EXPECT_GE(at100, 6);
   EXPECT_LE(at100, 40);
   Key(VK_ESCAPE);
   EXPECT_FALSE(IsTypingSequence());
-  EXPECT_EQ(GetSequenceCaretView().window, nullptr);
+  EXPECT_EQ(GetSequenceCaretViewForTest().window, nullptr);
   int32_t tool = -1;
   WithSketchWindow(window_, [&](SketchWindowData* d) { tool = d->toolId; });
   EXPECT_EQ(tool, kSequenceTool);
@@ -333,7 +333,7 @@ TEST_F(SequenceTypingProgram, TheCaretIsOneLineHighAndEscEndsTheTyping) {
   Menu(kZoom200);
   Click(At(-250, -120));
   ASSERT_TRUE(IsTypingSequence());
-  EXPECT_NEAR(GetSequenceCaretView().height, 2 * at100, 3) << "the caret grows with the zoom";
+  EXPECT_NEAR(GetSequenceCaretViewForTest().height, 2 * at100, 3) << "the caret grows with the zoom";
   Key(VK_ESCAPE);
   EXPECT_FALSE(IsTypingSequence());
 }

@@ -431,8 +431,10 @@ int32_t PlaceExtObject(Sketch* sketch, QELGlobalHandle object, const RECT* devic
   DeselectAll(sketch);
   RECT r = *deviceRect;
   QELLocalToVirtualRect(&r);
-  double factor = GetZoomFactor(zoomIndex);
-  int32_t w = static_cast<int32_t>((r.right - r.left) * factor), h = static_cast<int32_t>((r.bottom - r.top) * factor);
+  // The size alone is scaled: the picture is placed at the paste point.
+  RECT size{0, 0, r.right - r.left, r.bottom - r.top};
+  ScaleRectByZoom(&size, zoomIndex);
+  int32_t w = size.right, h = size.bottom;
   SkPoint centre{0, 0};
   GetPastePoint(&centre);
   C().pastePoint = {0, 0};

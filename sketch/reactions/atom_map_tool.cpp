@@ -342,7 +342,7 @@ void RestartAtomMapTool(Sketch* s) {
   if (!BeginAtomMapTool(s, tool)) SelectTool(GetSketchWindow(), GetPaletteButtonTool(kPaletteButtonDefault), kPaletteButtonDefault);
 }
 
-int32_t GetMapToolPendingAtom(Sketch** level) {
+int32_t GetMapToolPendingAtomForTest(Sketch** level) {
   if (level) *level = g_state ? g_state->pendingSketch : nullptr;
   return g_state ? g_state->pendingAtom : -1;
 }

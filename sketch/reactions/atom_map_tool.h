@@ -42,4 +42,4 @@ void FreeMapToolUndoState();
 
 // The pending first atom of the running tool (-1 when none) and its
 // sketch; -1 when the tool is not running.
-int32_t GetMapToolPendingAtom(Sketch** level);
+int32_t GetMapToolPendingAtomForTest(Sketch** level);

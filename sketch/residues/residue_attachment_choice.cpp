@@ -353,7 +353,7 @@ int32_t ChooseResidueAttachmentAtom(Sketch* s, int32_t r, SkPoint, SkPoint, int3
   return chosen;
 }
 
-int32_t GetAttachmentHoverAtom(int* inGroup) {
+int32_t GetAttachmentHoverAtomForTest(int* inGroup) {
   if (inGroup) *inGroup = g_choice.highlighted >= 0 && g_choice.highlightedLevel != g_choice.copy;
   return g_choice.highlighted;
 }

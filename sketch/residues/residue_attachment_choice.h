@@ -21,7 +21,7 @@ int32_t ChooseResidueAttachmentAtom(Sketch* sketch, int32_t residueAtom, SkPoint
                                     int32_t* existing, int fromResidue);
 // While Click on Attachment Atom runs: the atom of the copy that carries
 // the hover mark, -1 none; *inGroup: it lies inside a molecule group.
-int32_t GetAttachmentHoverAtom(int* inGroup = nullptr);
+int32_t GetAttachmentHoverAtomForTest(int* inGroup = nullptr);
 // Adds a stub 300 units from the inner atom in the direction from point 1
 // to point 2, bonded to it, as a new crossing-bond entry of the residue
 // S-group; 1 when added.

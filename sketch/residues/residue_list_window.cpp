@@ -95,4 +95,4 @@ int IsResidueListOpen() { return g_list ? 1 : 0; }
 
 QELWindowRecord* GetResidueListOwner() { return g_owner; }
 
-QELWindowRecord* GetResidueListRecord() { return g_list; }
+QELWindowRecord* GetResidueListRecordForTest() { return g_list; }

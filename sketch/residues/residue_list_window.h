@@ -18,4 +18,4 @@ int IsResidueListOpen();
 // The sketch window the list was opened for.
 QELWindowRecord* GetResidueListOwner();
 // The list's own record (tests).
-QELWindowRecord* GetResidueListRecord();
+QELWindowRecord* GetResidueListRecordForTest();

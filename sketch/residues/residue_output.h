@@ -10,5 +10,7 @@
 void ExpandResiduesForOutput(Sketch* sketch);
 // Skipped while suppressed.
 void ContractUnexpandedSuperatoms(Sketch* sketch);
-// Set by the molfile reader while it reads a stream.
+// Keeps the superatoms of a read structure expanded while on. The
+// readers of this suite always contract (they read with wrapping on), so
+// only a caller that wants the expanded form sets it.
 void SetSuppressRecontraction(int on);

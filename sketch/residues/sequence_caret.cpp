@@ -141,7 +141,7 @@ void DrawSequenceCaretLine() {
   XorLine();
 }
 
-SequenceCaretView GetSequenceCaretView() {
+SequenceCaretView GetSequenceCaretViewForTest() {
   return {g_caret.window, g_caret.system, g_caret.counter > 0 ? 1 : 0, g_caret.lineDrawn, g_caret.point,
           g_caret.height};
 }

@@ -32,4 +32,4 @@ struct SequenceCaretView {
   SkPoint point;
   int32_t height;  // pixels
 };
-SequenceCaretView GetSequenceCaretView();
+SequenceCaretView GetSequenceCaretViewForTest();

@@ -666,7 +666,7 @@ void SetSequenceTypingFont(int32_t font) {
   if (g_typing.window) g_typing.builder.font = font;
 }
 
-SequenceTypingView GetSequenceTypingView() {
+SequenceTypingView GetSequenceTypingViewForTest() {
   const SequenceBuilder& b = g_typing.builder;
   return {b.container,  b.insertion,   b.first,         b.last,           g_typing.code, g_typing.editPosition,
           b.typingStart, b.typingEnd, b.nextPoint, b.columnAdvance, b.lineAdvance};

@@ -75,4 +75,4 @@ struct SequenceTypingView {
   int32_t columnAdvance;
   int32_t lineAdvance;
 };
-SequenceTypingView GetSequenceTypingView();
+SequenceTypingView GetSequenceTypingViewForTest();

@@ -29,7 +29,9 @@ Sketch* HostQueryFit(int32_t fieldNumber, Sketch* query, Sketch* target) {
 }
 
 void SetPLDrawTargetOps(const PLDrawTargetOps* ops) { g_drawTarget = ops != nullptr ? *ops : PLDrawTargetOps{}; }
-const PLDrawTargetOps* GetPLDrawTargetOps() { return g_drawTarget.push != nullptr ? &g_drawTarget : nullptr; }
+const PLDrawTargetOps* GetPLDrawTargetOpsForTest() {
+  return g_drawTarget.push != nullptr ? &g_drawTarget : nullptr;
+}
 
 void PushPLDrawTarget() {
   if (g_drawTarget.push != nullptr) g_drawTarget.push();

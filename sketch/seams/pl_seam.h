@@ -51,6 +51,8 @@ struct PLDrawTargetOps {
 };
 // Installs the operations (copied); null removes them.
 void SetPLDrawTargetOps(const PLDrawTargetOps* ops);
-const PLDrawTargetOps* GetPLDrawTargetOps();
+// The installed operations, null when none (tests check what the program
+// installed).
+const PLDrawTargetOps* GetPLDrawTargetOpsForTest();
 void PushPLDrawTarget();
 void PopPLDrawTarget();

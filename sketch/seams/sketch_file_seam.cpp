@@ -10,7 +10,7 @@ void SetSketchFileSettingsServices(const SketchFileSettingsServices* services) {
   g_settingsServices = services != nullptr ? *services : SketchFileSettingsServices{};
 }
 
-const SketchFileSettingsServices& GetSketchFileSettingsServices() { return g_settingsServices; }
+const SketchFileSettingsServices& GetSketchFileSettingsServicesForTest() { return g_settingsServices; }
 
 int WriteSettingsBlock() { return g_settingsServices.writeBlock != nullptr ? g_settingsServices.writeBlock() : 0; }
 

@@ -26,6 +26,7 @@ struct SketchFileSettingsServices {
 };
 // Installs the routines (copied); null removes them.
 void SetSketchFileSettingsServices(const SketchFileSettingsServices* services);
-const SketchFileSettingsServices& GetSketchFileSettingsServices();
+// The installed routines (tests check what the program installed).
+const SketchFileSettingsServices& GetSketchFileSettingsServicesForTest();
 int WriteSettingsBlock();
 int ReadSettingsBlock();

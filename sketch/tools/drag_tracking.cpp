@@ -19,8 +19,8 @@ int g_freeLength = 0;
 int g_handleShown = 0;
 SkPoint g_handlePoint = {0, 0};
 
-constexpr double kTwoPi = 6.283185308;
-constexpr double kStep = kTwoPi / 24.0;  // 15 degrees
+// The constrained drawing snaps directions to multiples of this angle.
+constexpr double kStepDegrees = 15.0;
 
 uint32_t KeysOfMouseBits(uint32_t bits) {
   return ((bits & MK_SHIFT) ? kDragShift : 0) | ((bits & MK_CONTROL) ? kDragCtrl : 0);
@@ -84,12 +84,7 @@ void ConstrainPointFromAnchor(SkRealPoint a, SkRealPoint* p, double length, int 
     if (showHandle) ShowDragHandle(nullptr);
     return;
   }
-  double angle = std::atan2(p->y - a.y, p->x - a.x);
-  // The remainder of the angle within a step decides the rounding.
-  double steps = std::floor(angle / kStep);
-  double rest = angle - steps * kStep;
-  if (rest > kStep / 2) steps += 1;
-  angle = steps * kStep;
+  double angle = SnapDirectionAngle(p->x - a.x, p->y - a.y, kStepDegrees);
   SkPoint q{static_cast<int32_t>(a.x + length * std::cos(angle)), static_cast<int32_t>(a.y + length * std::sin(angle))};
   if (g_freeLength || DrawBondsUsing() != 0) {
     SkPoint pi{static_cast<int32_t>(p->x), static_cast<int32_t>(p->y)};

@@ -38,7 +38,7 @@ int32_t PLWindowToID(const QELWindowRecord* window) {
   return 0;
 }
 
-void SetPLWindowSlot(int32_t id, QELWindowRecord* window) {
+void SetPLWindowSlotForTest(int32_t id, QELWindowRecord* window) {
   if (id >= kPLFirstWindowID && id < kPLFirstWindowID + kPLWindowSlots)
     g_windows[id - kPLFirstWindowID] = window;
 }

@@ -22,7 +22,7 @@ QELWindowRecord* PLIDToWindow(int32_t id);
 int32_t PLWindowToID(const QELWindowRecord* window);
 // Places a window under a given id, or empties the slot with null (tests
 // that need a window at a fixed id).
-void SetPLWindowSlot(int32_t id, QELWindowRecord* window);
+void SetPLWindowSlotForTest(int32_t id, QELWindowRecord* window);
 
 // The two rotation draw options that PL programs set together, kept beside
 // the windows they apply to: colour bonds by their atoms, and draw only the

@@ -194,13 +194,13 @@ TEST_P(Invariants, RandomEditsKeepEveryReference) {
       }
       case 13: {
         TestSketchWindow window(root.s);
-        SetPLWindowSlot(31012, window.record());
+        SetPLWindowSlotForTest(31012, window.record());
         SaveUndoSnapshot();
         AddChain(root, 2, r.Below(1000), 0);
         RestoreUndoSnapshot();
         if (r.Below(2)) RestoreUndoSnapshot();
         FreeUndoSnapshot();
-        SetPLWindowSlot(31012, nullptr);
+        SetPLWindowSlotForTest(31012, nullptr);
         root.s = window.TakeSketch();
         break;
       }

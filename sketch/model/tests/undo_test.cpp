@@ -26,7 +26,7 @@ class Undo : public ::testing::Test {
   QELWindowRecord* window = win.record();
   void TearDown() override {
     FreeUndoSnapshot();
-    for (int32_t id = kPLFirstWindowID; id < kPLFirstWindowID + 10; ++id) SetPLWindowSlot(id, nullptr);
+    for (int32_t id = kPLFirstWindowID; id < kPLFirstWindowID + 10; ++id) SetPLWindowSlotForTest(id, nullptr);
   }
   Sketch* Current() { return GetWindowSketch(window); }
   // The edit: one more atom.
@@ -37,7 +37,7 @@ class Undo : public ::testing::Test {
 };
 
 TEST_F(Undo, TwoUndosRestoreTheEditedState) {
-  SetPLWindowSlot(31010, window);
+  SetPLWindowSlotForTest(31010, window);
   Edit();
   ASSERT_EQ(Current()->itemCount, 4);
   ASSERT_EQ(HasUndoSnapshot(), 1);
@@ -51,7 +51,7 @@ TEST_F(Undo, TwoUndosRestoreTheEditedState) {
 // Undo first ends what the tool left pending: the Align dialog's pick on
 // the canvas is over.
 TEST_F(Undo, UndoEndsTheToolsPendingPick) {
-  SetPLWindowSlot(31010, window);
+  SetPLWindowSlotForTest(31010, window);
   Edit();
   SetModalTool(1130);
   RestoreUndoSnapshot();
@@ -60,31 +60,31 @@ TEST_F(Undo, UndoEndsTheToolsPendingPick) {
 }
 
 TEST_F(Undo, OnlyTheFirstSixWindowIdsCount) {
-  SetPLWindowSlot(31016, window);
+  SetPLWindowSlotForTest(31016, window);
   Edit();
   RestoreUndoSnapshot();
   EXPECT_EQ(Current()->itemCount, 4);
-  SetPLWindowSlot(31015, window);
+  SetPLWindowSlotForTest(31015, window);
   RestoreUndoSnapshot();
   EXPECT_EQ(Current()->itemCount, 3);
 }
 
 TEST_F(Undo, NothingWithoutASnapshotOrAfterTheWindowClosed) {
-  SetPLWindowSlot(31010, window);
+  SetPLWindowSlotForTest(31010, window);
   RestoreUndoSnapshot();
   EXPECT_EQ(Current()->itemCount, 3);
   Edit();
-  SetPLWindowSlot(31010, nullptr);
+  SetPLWindowSlotForTest(31010, nullptr);
   RestoreUndoSnapshot();
   EXPECT_EQ(Current()->itemCount, 4);
 }
 
 TEST_F(Undo, UndoGoesBackToTheEditedWindow) {
-  SetPLWindowSlot(31010, window);
+  SetPLWindowSlotForTest(31010, window);
   Sketch* b = NewSketch(0);
   Edit();
   TestSketchWindow other(b);
-  SetPLWindowSlot(31011, other.record());
+  SetPLWindowSlotForTest(31011, other.record());
   ASSERT_EQ(GetSketchWindow(), other.record());
   RestoreUndoSnapshot();
   EXPECT_EQ(GetSketchWindow(), window);
@@ -93,7 +93,7 @@ TEST_F(Undo, UndoGoesBackToTheEditedWindow) {
 }
 
 TEST_F(Undo, CancelledDragGoesBack) {
-  SetPLWindowSlot(31010, window);
+  SetPLWindowSlotForTest(31010, window);
   SaveUndoSnapshot();
   Sketch* s = Current();
   for (int32_t i = 0; i < s->itemCount; ++i) s->items[i].flags &= ~kItemSelected;
@@ -115,7 +115,7 @@ class UndoInPlaceText : public FrameworkTest {
   }
   void TearDown() override {
     FreeUndoSnapshot();
-    for (int32_t id = kPLFirstWindowID; id < kPLFirstWindowID + 10; ++id) SetPLWindowSlot(id, nullptr);
+    for (int32_t id = kPLFirstWindowID; id < kPLFirstWindowID + 10; ++id) SetPLWindowSlotForTest(id, nullptr);
     FrameworkTest::TearDown();
   }
 };
@@ -130,7 +130,7 @@ TEST_F(UndoInPlaceText, ATextBeingEditedInPlaceTakesTheUndo) {
     SaveUndoSnapshot();
     AddAtomObj(Current(), {999, 999});
   };
-  SetPLWindowSlot(31010, window);
+  SetPLWindowSlotForTest(31010, window);
   Edit();
   RECT box{100, 100, 2000, 400};
   ASSERT_NE(CreateInPlaceTextEdit(window, &box, 0, 0x11, 0), HWND(0));

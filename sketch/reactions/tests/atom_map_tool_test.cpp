@@ -40,7 +40,7 @@ class AtomMapTool : public ::testing::Test {
     // Click tolerances follow the handle unit: atoms win over their bonds
     // within two units of them.
     ResetHandleUnitForTest();
-    SetPLWindowSlot(kPLFirstWindowID, win.record());
+    SetPLWindowSlotForTest(kPLFirstWindowID, win.record());
     win.data()->toolId = kToolAtomMap;
     ASSERT_EQ(BeginAtomMapTool(Current(), kToolAtomMap), 1);
   }
@@ -48,7 +48,7 @@ class AtomMapTool : public ::testing::Test {
     EndAtomMapTool(Current());
     FreeUndoSnapshot();
     win.data()->toolId = 1012;
-    SetPLWindowSlot(kPLFirstWindowID, nullptr);
+    SetPLWindowSlotForTest(kPLFirstWindowID, nullptr);
   }
   Sketch* Current() { return GetWindowSketch(win.record()); }
   // The map number of the atom drawn at the point.
@@ -81,18 +81,18 @@ TEST_F(AtomMapTool, UndoingWhileAnAtomIsPendingRestoresThePendingAtom) {
   // Pressed and released on A's first atom: it waits for its partner.
   Drag({0, 0}, {0, 0});
   Sketch* level = nullptr;
-  int32_t pending = GetMapToolPendingAtom(&level);
+  int32_t pending = GetMapToolPendingAtomForTest(&level);
   ASSERT_GE(pending, 0);
   // The partner is clicked: the pair is mapped and nothing waits.
   mouse.PressAndDrag({1700, 0}, {{1700, 0}});
   AtomMapToolClick(Current(), kToolAtomMap);
   EXPECT_EQ(MapAt(0), 1);
   EXPECT_EQ(MapAt(1700), 1);
-  EXPECT_LT(GetMapToolPendingAtom(nullptr), 0);
+  EXPECT_LT(GetMapToolPendingAtomForTest(nullptr), 0);
   RestoreUndoSnapshot();
   EXPECT_EQ(MapAt(0), 0);
   Sketch* restoredLevel = nullptr;
-  EXPECT_EQ(GetMapToolPendingAtom(&restoredLevel), pending);
+  EXPECT_EQ(GetMapToolPendingAtomForTest(&restoredLevel), pending);
   ASSERT_NE(restoredLevel, nullptr);
   EXPECT_EQ(GetRootSketch(restoredLevel), Current());
   // The pending atom still pairs.

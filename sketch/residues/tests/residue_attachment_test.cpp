@@ -169,10 +169,10 @@ TEST_F(ResidueAttachmentDrawn, ThePreviewShowsTheResidueAndMarksTheAtomUnderTheP
     int cx = (box.left + box.right) / 2 + (2 * p.x - view.left - view.right) / 2;
     int cy = (box.top + box.bottom) / 2 + (2 * p.y - view.top - view.bottom) / 2;
     SendMessageA(dialog, WM_MOUSEMOVE, 0, MAKELPARAM(cx, cy));
-    hovered = GetAttachmentHoverAtom();
+    hovered = GetAttachmentHoverAtomForTest();
     marked = pixels();
     SendMessageA(dialog, WM_MOUSEMOVE, 0, MAKELPARAM(box.left + 3, box.bottom - 3));
-    afterLeaving = GetAttachmentHoverAtom();
+    afterLeaving = GetAttachmentHoverAtomForTest();
     left = pixels();
     VokaAgentCommand(dialog, IDCANCEL);
   });

@@ -85,7 +85,7 @@ class SequenceMenu : public FrameworkTest {
   }
   bool Checked(int32_t item) { return QELIsMenuItemChecked(kMenu + item) != 0; }
   HWND ListBox() {
-    QELWindowRecord* r = GetResidueListRecord();
+    QELWindowRecord* r = GetResidueListRecordForTest();
     return r ? GetDlgItem(r->window, kResidueListBox) : HWND{};
   }
   int32_t ListCount() { return static_cast<int32_t>(SendMessageA(ListBox(), LB_GETCOUNT, 0, 0)); }
@@ -188,7 +188,7 @@ TEST_F(SequenceMenu, ResidueListInsertsTheChosenResidueAndCancelClearsTheFlag) {
   ASSERT_TRUE(IsResidueListOpen());
   Sketch* s = window_->data()->sketch;
   StartSequenceTyping(s, {1000, 1000});
-  HWND dialog = GetResidueListRecord()->window;
+  HWND dialog = GetResidueListRecordForTest()->window;
   SendMessageA(ListBox(), LB_SETCURSEL, 7, 0);  // Glycine
   SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kResidueListBox, LBN_DBLCLK), static_cast<LPARAM>(ListBox()));
   SendMessageA(dialog, WM_COMMAND, IDOK, 0);  // Enter inserts the same again

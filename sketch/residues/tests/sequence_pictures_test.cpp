@@ -76,7 +76,7 @@ class SequencePictures : public FrameworkTest {
   static std::vector<int32_t> Type(Sketch* s, const char* codes, SkPoint at, Sketch** container) {
     StartSequenceTyping(s, at);
     for (const char* p = codes; *p; ++p) TypeSequenceChar(s, static_cast<unsigned char>(*p));
-    SequenceTypingView v = GetSequenceTypingView();
+    SequenceTypingView v = GetSequenceTypingViewForTest();
     *container = v.container;
     std::vector<int32_t> ids;
     for (int32_t r = GetObjIndexFromID(v.container, v.first), k = 0; r >= 0 && k < 100;

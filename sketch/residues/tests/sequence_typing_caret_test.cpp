@@ -44,7 +44,7 @@ class TypingCaret : public FrameworkTest {
   void Type(const char* text) {
     for (const char* p = text; *p; ++p) TypeSequenceChar(S(), static_cast<unsigned char>(*p));
   }
-  SkPoint Caret() { return GetSequenceCaretView().point; }
+  SkPoint Caret() { return GetSequenceCaretViewForTest().point; }
   POINT SystemCaret() {
     POINT p{-1, -1};
     GetCaretPos(&p);
@@ -58,7 +58,7 @@ class TypingCaret : public FrameworkTest {
 
 TEST_F(TypingCaret, TheCaretFollowsTheResiduesAndTheTypedCode) {
   StartSequenceTyping(S(), {1000, 1000});
-  SequenceCaretView v = GetSequenceCaretView();
+  SequenceCaretView v = GetSequenceCaretViewForTest();
   EXPECT_EQ(v.window, window_->record());
   EXPECT_EQ(v.system, 1);
   EXPECT_EQ(v.shown, 1);
@@ -75,7 +75,7 @@ TEST_F(TypingCaret, TheCaretFollowsTheResiduesAndTheTypedCode) {
   EXPECT_GT(Caret().y, after.y);
   // A delimited code being typed: the caret stands at the edit position.
   EndSequenceTyping();
-  EXPECT_EQ(GetSequenceCaretView().window, nullptr);
+  EXPECT_EQ(GetSequenceCaretViewForTest().window, nullptr);
   Use(0);
   StartSequenceTyping(S(), {1000, 3000});
   Type("Gly");
@@ -89,23 +89,23 @@ TEST_F(TypingCaret, TheCaretFollowsTheResiduesAndTheTypedCode) {
   // The code goes: the caret is back before the next point.
   SequenceTypingKey(S(), VK_END, 0);
   for (int i = 0; i < 3; ++i) SequenceTypingKey(S(), VK_BACK, 0);
-  EXPECT_STREQ(GetSequenceTypingView().code, "");
-  EXPECT_LT(Caret().x, GetSequenceTypingView().nextPoint.x);
+  EXPECT_STREQ(GetSequenceTypingViewForTest().code, "");
+  EXPECT_LT(Caret().x, GetSequenceTypingViewForTest().nextPoint.x);
 }
 
 TEST_F(TypingCaret, AnInactiveWindowShowsTheDrawnCaretAndAnotherWindowEndsTyping) {
   StartSequenceTyping(S(), {1000, 1000});
   Type("A");
   SetSequenceTypingFocus(S(), 0);
-  SequenceCaretView v = GetSequenceCaretView();
+  SequenceCaretView v = GetSequenceCaretViewForTest();
   EXPECT_EQ(v.system, 0);
   EXPECT_EQ(v.lineDrawn, 1);
   EXPECT_TRUE(IsTypingSequence());
   // The repaint wiped the line; it is drawn again.
   RedrawSequenceTyping();
-  EXPECT_EQ(GetSequenceCaretView().lineDrawn, 1);
+  EXPECT_EQ(GetSequenceCaretViewForTest().lineDrawn, 1);
   SetSequenceTypingFocus(S(), 1);
-  v = GetSequenceCaretView();
+  v = GetSequenceCaretViewForTest();
   EXPECT_EQ(v.system, 1);
   EXPECT_EQ(v.lineDrawn, 0);
   EXPECT_TRUE(IsTypingSequence());
@@ -113,7 +113,7 @@ TEST_F(TypingCaret, AnInactiveWindowShowsTheDrawnCaretAndAnotherWindowEndsTyping
   TestSketchWindow other(NewSketch(4));
   SetSequenceTypingFocus(other.data()->sketch, 1);
   EXPECT_FALSE(IsTypingSequence());
-  EXPECT_EQ(GetSequenceCaretView().window, nullptr);
+  EXPECT_EQ(GetSequenceCaretViewForTest().window, nullptr);
 }
 
 TEST_F(TypingCaret, ActivatingShowsTheResidueListOnlyForTheSequenceTool) {

@@ -56,7 +56,7 @@ class TypingDrag : public FrameworkTest {
   std::vector<int32_t> TypeSequence(const char* codes, SkPoint at) {
     StartSequenceTyping(S(), at);
     for (const char* p = codes; *p; ++p) TypeSequenceChar(S(), static_cast<unsigned char>(*p));
-    SequenceTypingView v = GetSequenceTypingView();
+    SequenceTypingView v = GetSequenceTypingViewForTest();
     Sketch* c = v.container;
     std::vector<int32_t> ids;
     for (int32_t r = GetObjIndexFromID(c, v.first), k = 0; r >= 0 && k < 50; r = NextSequenceResidue(c, r), ++k)
@@ -135,7 +135,7 @@ TEST_F(TypingDrag, TheDragSelectsTheRunBetweenTheItemsItMet) {
     SCOPED_TRACE(c.what);
     Press(c.path);
     EXPECT_EQ(Selected(), c.run);
-    SequenceTypingView v = GetSequenceTypingView();
+    SequenceTypingView v = GetSequenceTypingViewForTest();
     ASSERT_EQ(HasTypingSelection(), 1);
     EXPECT_EQ(v.selectionStart, IndexOf(c.run.front()));
     EXPECT_EQ(v.selectionEnd, IndexOf(c.run.back()));
@@ -167,7 +167,7 @@ TEST_F(TypingDrag, WithoutAnEndInTheSameSequenceTheDragIsAClick) {
     Press(c.path);
     EXPECT_EQ(HasTypingSelection(), 0);
     EXPECT_TRUE(Selected().empty());
-    SequenceTypingView v = GetSequenceTypingView();
+    SequenceTypingView v = GetSequenceTypingViewForTest();
     EXPECT_EQ(v.selectionStart, -1);
     EXPECT_EQ(v.insertion, ids_[static_cast<size_t>(c.at)]);
   }
@@ -183,12 +183,12 @@ TEST_F(TypingDrag, CopyAndCutActOnTheDraggedRun) {
   EXPECT_EQ(Selected(), (std::vector<int32_t>{1, 2, 3}));
   SequenceTypingEditCommand(S(), kTypingCut);
   EXPECT_EQ(Clipboard(), "CDE\r\n");
-  SequenceTypingView v = GetSequenceTypingView();
+  SequenceTypingView v = GetSequenceTypingViewForTest();
   EXPECT_EQ(SequenceCodes(v.container, GetObjIndexFromID(v.container, v.first)), "[H]A,G[OH]");
   EXPECT_EQ(HasTypingSelection(), 0);
   // Typing goes on where the run was.
   TypeSequenceChar(S(), 'K');
-  v = GetSequenceTypingView();
+  v = GetSequenceTypingViewForTest();
   EXPECT_EQ(SequenceCodes(v.container, GetObjIndexFromID(v.container, v.first)), "[H]A,K,G[OH]");
 }
 
@@ -198,10 +198,10 @@ TEST_F(TypingDrag, ClearDeletesTheRunOnly) {
   ids_ = TypeSequence("ACDEG", {1000, 1000});
   Press({BondMid(0), Grip(1)});
   SequenceTypingEditCommand(S(), kTypingClear);
-  SequenceTypingView v = GetSequenceTypingView();
+  SequenceTypingView v = GetSequenceTypingViewForTest();
   EXPECT_EQ(SequenceCodes(v.container, GetObjIndexFromID(v.container, v.first)), "[H]A,D,E,G[OH]");
   SequenceTypingEditCommand(S(), kTypingClear);
-  v = GetSequenceTypingView();
+  v = GetSequenceTypingViewForTest();
   EXPECT_EQ(SequenceCodes(v.container, GetObjIndexFromID(v.container, v.first)), "[H]A,E,G[OH]");
 }
 
@@ -212,7 +212,7 @@ TEST_F(TypingDrag, TheToolDispatchTakesTheDragAtAZoom) {
   Sketch* s = canvas.sketch();
   StartSequenceTyping(s, {450, 450});
   for (const char* p = "ACDEG"; *p; ++p) TypeSequenceChar(s, static_cast<unsigned char>(*p));
-  SequenceTypingView v = GetSequenceTypingView();
+  SequenceTypingView v = GetSequenceTypingViewForTest();
   Sketch* c = v.container;
   std::vector<int32_t> ids;
   for (int32_t r = GetObjIndexFromID(c, v.first), k = 0; r >= 0 && k < 10; r = NextSequenceResidue(c, r), ++k)
@@ -230,7 +230,7 @@ TEST_F(TypingDrag, TheToolDispatchTakesTheDragAtAZoom) {
   mouse.PressAndDrag(SkGetAtomPoint(c, ids[3]), {SkGetAtomPoint(c, ids[2]), SkGetAtomPoint(c, ids[1])});
   DoToolAction(s, kSequenceTool, kSequenceTool, 0, 0, 0, 0);
   ASSERT_EQ(HasTypingSelection(), 1);
-  v = GetSequenceTypingView();
+  v = GetSequenceTypingViewForTest();
   EXPECT_EQ(v.selectionStart, ids[1]);
   EXPECT_EQ(v.selectionEnd, ids[3]);
   for (size_t k = 0; k < ids.size(); ++k)

@@ -50,7 +50,7 @@ struct SequenceTyping : ::testing::Test {
   }
   // The typed sequence from its first residue, leaving groups in brackets.
   std::string Codes() {
-    SequenceTypingView v = GetSequenceTypingView();
+    SequenceTypingView v = GetSequenceTypingViewForTest();
     if (!v.container) return "<none>";
     int32_t first = GetObjIndexFromID(v.container, v.first);
     if (first < 0) return "<no first>";
@@ -96,13 +96,13 @@ TEST_F(SequenceTyping, ABlankCommitsADelimitedCodeOnePlaceFurther) {
 
 TEST_F(SequenceTyping, ABlankLeavesAPlaceThatBackspaceTakesBack) {
   Type("A");
-  SkPoint tight = GetSequenceTypingView().nextPoint;
+  SkPoint tight = GetSequenceTypingViewForTest().nextPoint;
   Type(" ");
-  EXPECT_EQ(GetSequenceTypingView().columnAdvance, 1);
-  EXPECT_GT(GetSequenceTypingView().nextPoint.x, tight.x);
+  EXPECT_EQ(GetSequenceTypingViewForTest().columnAdvance, 1);
+  EXPECT_GT(GetSequenceTypingViewForTest().nextPoint.x, tight.x);
   Key(VK_BACK);
-  EXPECT_EQ(GetSequenceTypingView().columnAdvance, 0);
-  EXPECT_EQ(GetSequenceTypingView().nextPoint.x, tight.x);
+  EXPECT_EQ(GetSequenceTypingViewForTest().columnAdvance, 0);
+  EXPECT_EQ(GetSequenceTypingViewForTest().nextPoint.x, tight.x);
   EXPECT_EQ(Codes(), "[H]A[OH]");
 }
 
@@ -110,18 +110,18 @@ TEST_F(SequenceTyping, BackspaceAfterTheLastRemovesItAndCapsTheNewLast) {
   Type("ACD");
   Key(VK_BACK);
   EXPECT_EQ(Codes(), "[H]A,C[OH]");
-  EXPECT_EQ(GetSequenceTypingView().insertion, 30000);
+  EXPECT_EQ(GetSequenceTypingViewForTest().insertion, 30000);
 }
 
 TEST_F(SequenceTyping, MovesStopAtTheEndsAndBackspaceAtTheFirstDeletesIt) {
   Type("ACD");
   Key(VK_RIGHT);
-  EXPECT_EQ(GetSequenceTypingView().insertion, 30000);
+  EXPECT_EQ(GetSequenceTypingViewForTest().insertion, 30000);
   Key(VK_HOME, 1);
-  SequenceTypingView v = GetSequenceTypingView();
+  SequenceTypingView v = GetSequenceTypingViewForTest();
   EXPECT_EQ(v.insertion, v.first);
   Key(VK_LEFT);
-  EXPECT_EQ(GetSequenceTypingView().insertion, v.first);
+  EXPECT_EQ(GetSequenceTypingViewForTest().insertion, v.first);
   Key(VK_BACK);
   EXPECT_EQ(Codes(), "[H]C,D[OH]");
   // Typing goes on in front of the new first residue.
@@ -137,7 +137,7 @@ TEST_F(SequenceTyping, DeletingTheOnlyResidueRemovesTheContainer) {
   ASSERT_EQ(root->itemCount, 1);
   Key(VK_BACK);
   EXPECT_EQ(root->itemCount, 0);
-  EXPECT_EQ(GetSequenceTypingView().container, nullptr);
+  EXPECT_EQ(GetSequenceTypingViewForTest().container, nullptr);
   // A key with nothing typed and no sequence takes its ordinary way.
   EXPECT_EQ(SequenceTypingKey(root, VK_LEFT, 0), 0);
 }
@@ -156,11 +156,11 @@ TEST_F(SequenceTyping, ALongDelimitedCodeStaysInsideTheBuffer) {
   Use(0);
   AnswerMessages(1);
   Type("abcdefghijklmnopqrstuvwxyz1234");
-  EXPECT_EQ(std::string(GetSequenceTypingView().code), "abcdefghijklmnopqrstuvw");
+  EXPECT_EQ(std::string(GetSequenceTypingViewForTest().code), "abcdefghijklmnopqrstuvw");
   Type("-");
   ASSERT_EQ(AgentMessages().size(), 1u);
   EXPECT_EQ(AgentMessages()[0], "Residue abcdefghijklmnopqrs is not found.");
-  EXPECT_EQ(std::string(GetSequenceTypingView().code), "");
+  EXPECT_EQ(std::string(GetSequenceTypingViewForTest().code), "");
 }
 
 TEST_F(SequenceTyping, CopyAndClearWorkOnTheTypingSelectionOnce) {
@@ -181,7 +181,7 @@ TEST_F(SequenceTyping, CopyAndClearWorkOnTheTypingSelectionOnce) {
 TEST_F(SequenceTyping, ATypedSequenceWrittenToAFileReadsBackTheSame) {
   Type("ACDEGK");
   std::string path = dir + "typed.seq";
-  SequenceTypingView v = GetSequenceTypingView();
+  SequenceTypingView v = GetSequenceTypingViewForTest();
   ASSERT_EQ(WriteSequenceOfResidue(path.c_str(), v.container, GetObjIndexFromID(v.container, v.first)), 1);
   int32_t id = 0;
   Sketch* back = ReadSequenceFileToSketch(path.c_str(), &id);

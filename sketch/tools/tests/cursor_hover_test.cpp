@@ -211,9 +211,9 @@ TEST_F(CursorHover, AnUndoThatSwapsTheSketchTakesItsMarkAlong) {
   Sketch* marked = sketch();
   Move({32, 150}, 1000);
   ASSERT_EQ(IsHoverShownIn(window.record()), 1);
-  SetPLWindowSlot(kPLFirstWindowID, window.record());
+  SetPLWindowSlotForTest(kPLFirstWindowID, window.record());
   RestoreUndoSnapshot();
-  SetPLWindowSlot(kPLFirstWindowID, nullptr);
+  SetPLWindowSlotForTest(kPLFirstWindowID, nullptr);
   ASSERT_NE(sketch(), marked);
   EXPECT_EQ(IsHoverShownIn(window.record()), 0);
   Sketch* level = nullptr;

@@ -66,7 +66,9 @@ TEST_F(Constraint, StandardLengthSnapsDirectionAndLength) {
   struct Row {
     SkPoint in;
     double degrees;
-  } rows[] = {{{1000, 10}, 0}, {{1000, 300}, 15}, {{0, -1000}, -90}, {{-1000, -280}, -165}};
+  } rows[] = {{{1000, 10}, 0},      {{1000, 300}, 15},  {{0, -1000}, -90}, {{-1000, -280}, -165},
+              // Either side of half a step (7.5 degrees), both signs.
+              {{1000, 131}, 0},     {{1000, 133}, 15},  {{1000, -131}, 0}, {{1000, -133}, -15}};
   for (const Row& r : rows) {
     SkPoint p = r.in;
     ConstrainPointAtLength({0, 0}, &p, len);

@@ -183,9 +183,9 @@ TEST_F(Rotate3D, TheDragIsOneUndoStepAndAPressAloneNone) {
   Drag({{450, 300}, {660, 300}, {750, 300}, {600, 210}});
   ASSERT_NE(At(1).z, 240);
   // Undo acts on windows the program knows by a window id.
-  SetPLWindowSlot(kPLFirstWindowID, window.record());
+  SetPLWindowSlotForTest(kPLFirstWindowID, window.record());
   RestoreUndoSnapshot();
-  SetPLWindowSlot(kPLFirstWindowID, nullptr);
+  SetPLWindowSlotForTest(kPLFirstWindowID, nullptr);
   mol_ = nullptr;
   for (int32_t i = 0; i < sketch()->itemCount; ++i)
     if (Sketch* c = GetObjChildSketch(sketch(), i)) mol_ = c;

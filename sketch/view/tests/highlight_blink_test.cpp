@@ -14,8 +14,8 @@ namespace {
 class Blink : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetPLWindowSlot(kPLFirstWindowID, a_.record());
-    SetPLWindowSlot(kPLFirstWindowID + 1, b_.record());
+    SetPLWindowSlotForTest(kPLFirstWindowID, a_.record());
+    SetPLWindowSlotForTest(kPLFirstWindowID + 1, b_.record());
   }
   void TearDown() override {
     for (QELWindowRecord* w : {a_.record(), b_.record()}) {
@@ -23,8 +23,8 @@ class Blink : public ::testing::Test {
       EndBlink();
       PopSketchWindow();
     }
-    SetPLWindowSlot(kPLFirstWindowID, nullptr);
-    SetPLWindowSlot(kPLFirstWindowID + 1, nullptr);
+    SetPLWindowSlotForTest(kPLFirstWindowID, nullptr);
+    SetPLWindowSlotForTest(kPLFirstWindowID + 1, nullptr);
   }
   // Marks the window's first item with the blink bit and starts blinking.
   int StartIn(TestSketchWindow& w) {

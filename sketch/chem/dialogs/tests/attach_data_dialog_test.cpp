@@ -66,7 +66,7 @@ class AttachData : public ::testing::Test {
     for (int32_t i = 0; i < s->itemCount; ++i) s->items[i].flags &= ~kItemSelected;
     window_ = std::make_unique<TestSketchWindow>(s);
     window_->data()->toolId = kDataTool;
-    SetPLWindowSlot(kPLFirstWindowID, window_->record());
+    SetPLWindowSlotForTest(kPLFirstWindowID, window_->record());
     SetFieldListText(Block(Field("mp", "REAL", "deg C") + Field("bp", "REAL", "deg C") + Field("name", "TEXT")));
     SetAttachOpenedByMenu(0);
   }
@@ -75,7 +75,7 @@ class AttachData : public ::testing::Test {
     EndBlink();
     FreeUndoSnapshot();
     FreeWindowFieldTable(&window_->data()->fieldTable);
-    SetPLWindowSlot(kPLFirstWindowID, nullptr);
+    SetPLWindowSlotForTest(kPLFirstWindowID, nullptr);
     window_.reset();
     SetDataDefaults(nullptr);
     // The dialog keeps the last field for the session; the next test opens

@@ -72,7 +72,7 @@ class BracketTool : public ::testing::Test {
     c_ = AddChain(s, 4);
     for (int32_t i = 0; i < s->itemCount; ++i) s->items[i].flags &= ~kItemSelected;
     window_ = std::make_unique<TestSketchWindow>(s);
-    SetPLWindowSlot(31010, window_->record());
+    SetPLWindowSlotForTest(31010, window_->record());
   }
   void TearDown() override {
     if (GetBracketDialogState()) {
@@ -80,7 +80,7 @@ class BracketTool : public ::testing::Test {
       CloseBracketDialog(0);
     }
     FreeUndoSnapshot();
-    SetPLWindowSlot(31010, nullptr);
+    SetPLWindowSlotForTest(31010, nullptr);
     window_.reset();
     SetFakeDrawSettings(nullptr);
     SetDefaultBracketAttributes(nullptr);

@@ -1,6 +1,8 @@
 // The default atom and bond records and the set-up of new atoms.
 #include "sketch/tools/default_atom.h"
 
+#include "sketch/chem/dialogs/atom_page.h"
+#include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/atom_template.h"
 #include "sketch/chem/records/bond_record.h"
 #include "sketch/model/change_tracking.h"
@@ -43,12 +45,19 @@ void SettleDefaultAtom() {
   }
   SkAtom fresh;
   InitAtomTemplate(&fresh);
-  // An atom list or R-group element needs the list of the atom pages'
-  // working record, which those pages hand over when they set it; without
-  // it the default stays carbon.
+  // An atom list or R-group choice lives in the atom pages' working
+  // record: the default takes that record's element and its own copy of
+  // the list. Without a working record it stays carbon.
   int32_t element = g_atom.element;
-  if (element != -1 && element != kElemList && element != kElemNotList && element != kElemRGroup)
+  if (element == kElemList || element == kElemNotList || element == kElemRGroup) {
+    const SkAtom* page = GetAtomPageRecord();
+    if (page->element > 0) {
+      fresh.element = page->element;
+      SkCopyAtomList(page, &fresh);
+    }
+  } else if (element != -1) {
     fresh.element = element;
+  }
   // The copy frees what the old record owned.
   SkCopyAtomRecord(&fresh, &g_atom);
 }

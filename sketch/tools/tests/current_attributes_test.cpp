@@ -1,6 +1,9 @@
 // Current drawing attributes, applying them to objects, and the default
 // atom that new atoms start from.
 #include "sketch/chem/records/atom.h"
+#include "sketch/chem/records/atom_template.h"
+#include "sketch/chem/records/atom_access.h"
+#include "sketch/chem/dialogs/atom_page.h"
 #include "sketch/chem/records/bond.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/tests/sketch_fixtures.h"
@@ -106,6 +109,35 @@ TEST(DefaultAtom, KeepsOnlyItsElementAndNewAtomsStartAsCarbon) {
   int32_t a = AddAtomObj(s, {0, 0});
   EXPECT_EQ(SkRec<SkAtom>(s, a)->element, kElemCarbon);
   GetDefaultAtom()->element = kElemCarbon;
+}
+
+// OK on the atom pages with an atom list copies the working record onto
+// the default atom; the list outlives the next settling, so the next atom
+// the atom tool makes is that list, not carbon.
+TEST(DefaultAtom, AnAtomListChosenOnTheAtomPagesStaysTheDefault) {
+  SketchHolder s(NewSketch(8));
+  int32_t chosen = AddAtomObj(s, {0, 0});
+  ASSERT_EQ(SkNewAtomList(s, chosen), 1);
+  ASSERT_EQ(SkAddAtomListElement(s, chosen, 7), 1);
+  ASSERT_EQ(SkAddAtomListElement(s, chosen, 8), 1);
+  SkRec<SkAtom>(s, chosen)->element = kElemList;
+  SkAtom* page = GetAtomPageRecord();
+  SkCopyAtomRecord(SkRec<SkAtom>(s, chosen), page);
+  page->attrMask = kAttrElement;
+  SkCopyAtomAttrs(GetDefaultAtom(), page);
+  const SkAtom* d = GetDefaultAtom();
+  EXPECT_EQ(d->element, kElemList);
+  ASSERT_NE(d->list, HGLOBAL(0));
+  int32_t made = AddAtomObj(s, {300, 0});
+  ApplyDefaultAtomToAtom(s, made);
+  EXPECT_EQ(SkRec<SkAtom>(s, made)->element, kElemList);
+  ASSERT_EQ(SkGetAtomListCount(s, made), 2);
+  EXPECT_EQ(SkGetAtomListElement(s, made, 1), 7);
+  EXPECT_EQ(SkGetAtomListElement(s, made, 2), 8);
+  SkFreeAtomList(page);
+  page->element = 0;
+  GetDefaultAtom()->element = kElemCarbon;
+  EXPECT_EQ(GetDefaultAtom()->element, kElemCarbon);
 }
 
 TEST(DefaultAtom, NewAtomsAreNumberedAfterTheHighestOfTheTree) {

@@ -47,9 +47,6 @@ class CQuadrelApp : public CQuadrelHost {
   int32_t quiet = 0;
   int32_t genericAtomType = 0;
 
-  // Runs an intrinsic by its index (public for the entry and for tests).
-  void RunIntrinsic(uint16_t index, XILArgs* args) { DispatchIntrinsic(index, args); }
-
  protected:
   void OnFirstIntrinsicCall() override;
   void BeforeIntrinsic() override;

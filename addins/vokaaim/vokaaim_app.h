@@ -69,9 +69,6 @@ class CVokaaimApp : public CXILAddInApp {
   // The install engine with this application's host, strings and boxes.
   InstallEngine Installer();
 
-  // Runs an intrinsic by its index (public for the entry and for tests).
-  void RunIntrinsic(uint16_t index, XILArgs* args) { DispatchIntrinsic(index, args); }
-
   EnumerationBuffer enumeration;
   // The add-in lists of VOKAAIM.INI; the host kind is set before each use.
   AddInPrograms programs{"VOKAAIM.INI", &enumeration};

@@ -72,7 +72,7 @@ int* ServerMethodSlot(size_t index) { return index < kRowCount ? &g_slots[index]
 
 using namespace voka_controls;
 
-int32_t CVOKADispatch::CallServerMethod(const char* name, VARIANT* result, const VARIANT* args, int count) {
+int32_t CVOKADispatch::CallServerMethodForTest(const char* name, VARIANT* result, const VARIANT* args, int count) {
   if (result != nullptr) VariantInit(result);
   const ServerMethodRow* row = FindServerMethod(name);
   if (row == nullptr) {

@@ -1,7 +1,7 @@
 // The core's methods by name, as the client knows them: for each its
 // number, result code and argument codes as the core's type library types
 // it, or untyped when the core does not carry it. Written from
-// server_method_table.inc; calls by name go through CallServerMethod.
+// server_method_table.inc; calls by name go through CallServerMethodForTest.
 #pragma once
 
 #include <cstddef>

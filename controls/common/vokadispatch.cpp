@@ -39,7 +39,7 @@ std::vector<int*>& Slots() {
 }  // namespace
 
 void SetClientTrace(int32_t flag) { State().trace = flag; }
-int32_t ClientTrace() { return State().trace; }
+int32_t ClientTraceForTest() { return State().trace; }
 void SetClientTracePrefix(const char* prefix) { State().prefix = prefix != nullptr ? prefix : ""; }
 const char* ClientTracePrefix() { return State().prefix.c_str(); }
 

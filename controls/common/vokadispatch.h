@@ -48,7 +48,7 @@ constexpr LCID kSystemDefaultLcid = 0x0800;
 // Debug property) and the prefix of trace lines that name the module
 // ("BOX", "DBCTL32").
 void SetClientTrace(int32_t flag);
-int32_t ClientTrace();
+int32_t ClientTraceForTest();
 void SetClientTracePrefix(const char* prefix);
 const char* ClientTracePrefix();
 // Writes a trace line while the trace flag is set.
@@ -224,8 +224,9 @@ class CVOKADispatch {
   // types (else nothing is sent: DISP_E_BADPARAMCOUNT or a conversion's
   // error in GetLastResult); an untyped one gets them as given. 1 when the
   // server's Invoke succeeded; the result VARIANT (the caller clears it)
-  // stays empty otherwise.
-  int32_t CallServerMethod(const char* name, VARIANT* result, const VARIANT* args, int count);
+  // stays empty otherwise. The controls call the typed wrappers; tests
+  // reach every method of the table through this.
+  int32_t CallServerMethodForTest(const char* name, VARIANT* result, const VARIANT* args, int count);
 
   // The wrappers no control calls, written by tools/make_server_wrappers.py.
 #include "controls/common/server_wrappers_generated.h"

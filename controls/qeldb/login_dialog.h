@@ -67,7 +67,7 @@ class CLoginDlg {
   IDispatch* GetIDispatch() { return &automation_; }
   HWND window() const { return window_; }
   bool expanded() const { return expanded_; }
-  const std::string& pendingNewDatabase() const { return pendingNew_; }
+  const std::string& pendingNewDatabaseForTest() const { return pendingNew_; }
 
   // The dialog procedure's work.
   void OnInitDialog(HWND w);

@@ -29,8 +29,6 @@ uint8_t* FyPasteClipPtr(UINT format, uint16_t* length);
 uint16_t FyClipHas();
 int FyClipToFile(uint16_t code, const char* path);
 HGLOBAL FyCopyGlobal(HGLOBAL block);
-HGLOBAL FyMetafileToBlock(HMETAFILE metafile);
-HMETAFILE FyBlockToMetafile(HGLOBAL block);
 
 int FyFileToClip(const char* path, uint16_t code, int empty_first);
 int FyClipEmbed(HGLOBAL block);

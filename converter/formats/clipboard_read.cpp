@@ -282,21 +282,3 @@ HGLOBAL FyCopyGlobal(HGLOBAL block) {
   GlobalUnlock(block);
   return copy;
 }
-
-HGLOBAL FyMetafileToBlock(HMETAFILE metafile) {
-  UINT n = metafile ? GetMetaFileBitsEx(metafile, 0, nullptr) : 0;
-  if (!n) return 0;
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, n);
-  if (!block) return 0;
-  GetMetaFileBitsEx(metafile, n, GlobalLock(block));
-  GlobalUnlock(block);
-  return block;
-}
-
-HMETAFILE FyBlockToMetafile(HGLOBAL block) {
-  if (!block) return 0;
-  SIZE_T n = GlobalSize(block);
-  HMETAFILE mf = SetMetaFileBitsEx(static_cast<UINT>(n), static_cast<const BYTE*>(GlobalLock(block)));
-  GlobalUnlock(block);
-  return mf;
-}

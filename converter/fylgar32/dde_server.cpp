@@ -461,7 +461,7 @@ int FyWriteFileFromMemory(const char* path, const void* data, uint32_t length) {
   return ok ? 1 : 0;
 }
 
-void FyDdeResetServer() {
+void FyDdeResetServerForTest() {
   FreeReport();
   g = Server{};
 }

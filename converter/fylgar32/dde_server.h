@@ -35,4 +35,4 @@ int FyDdeReport(int kind, const char* text);
 int FyDdeKeepOptions(int restore);
 int FyWriteFileFromMemory(const char* path, const void* data, uint32_t length);
 // Tests: back to the state of a fresh program.
-void FyDdeResetServer();
+void FyDdeResetServerForTest();

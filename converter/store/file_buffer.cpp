@@ -257,7 +257,6 @@ uint32_t HbLength(FileBuffer* b) {
   return b->is_file ? static_cast<uint32_t>(b->length) : b->data_size;
 }
 uint32_t HbStamp(FileBuffer* b) { return b->stamp; }
-int HbWriteFailed(FileBuffer* b) { return b && b->write_failed ? 1 : 0; }
 
 int HbBeginFast(FileBuffer* b) {
   if (g_fast) return 0;

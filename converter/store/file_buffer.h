@@ -45,7 +45,6 @@ int HbSeek(FileBuffer* b, int whence, int32_t offset);
 uint32_t HbTell(FileBuffer* b);
 uint32_t HbLength(FileBuffer* b);
 uint32_t HbStamp(FileBuffer* b);
-int HbWriteFailed(FileBuffer* b);
 int HbBeginFast(FileBuffer* b);
 int HbFastGetByte();
 uint32_t HbFastTell();

@@ -38,8 +38,6 @@ void CopyCut(char* dst, const char* src, int size) {
 }
 }  // namespace
 
-const char* FyMessageText() { return g_message; }
-
 void FyErrorBox(const char* format, ...) {
   va_list args;
   va_start(args, format);

@@ -37,5 +37,3 @@ const char* FyStatusText();
 // The program supplies the repaint; without one nothing happens.
 void FySetRepaintStatus(void (*repaint)());
 void FyRepaintStatus();
-// The last text shown in any box (the shared message text).
-const char* FyMessageText();

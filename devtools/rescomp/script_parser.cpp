@@ -151,14 +151,6 @@ void ScriptParser::ExpectBegin(const char* statement) {
   cur_.Next();
 }
 
-void ScriptParser::ExpectEnd(const char* statement) {
-  if (!AtEnd()) {
-    Fail(cur_.Peek(),
-         std::string("expected END of ") + statement + ", found " + Describe(cur_.Peek()));
-  }
-  cur_.Next();
-}
-
 void ScriptParser::SkipMemoryOptions() {
   static const char* kOptions[] = {"DISCARDABLE", "MOVEABLE",   "FIXED",  "PURE",     "IMPURE",
                                    "PRELOAD",     "LOADONCALL", "SHARED", "NONSHARED"};

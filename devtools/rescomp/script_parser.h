@@ -36,7 +36,6 @@ class ScriptParser {
   bool AtBegin() const;
   bool AtEnd() const;
   void ExpectBegin(const char* statement);
-  void ExpectEnd(const char* statement);
   void SkipMemoryOptions();
   // LANGUAGE, CHARACTERISTICS and VERSION; true when one was read.
   bool OptionalStatement();

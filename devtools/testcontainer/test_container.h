@@ -43,7 +43,7 @@ class PlacedControl {
   ~PlacedControl();
   const std::string& Name() const { return name_; }
   IDispatch* Dispatch() const { return dispatch_; }
-  bool HasEvents() const { return eventsCookie_ != 0; }
+  bool HasEventsForTest() const { return eventsCookie_ != 0; }
 
   // By name, through the control's GetIDsOfNames. Arguments in declaration
   // order; they stay the caller's.

@@ -101,7 +101,7 @@ TEST_F(ServerMethods, ATypedCallConvertsItsValuesAndRefusesWrongShapesBeforeSend
   args[1] = Long(1);
   args[2] = Long(2);
   args[3] = Long(3);
-  ASSERT_EQ(client_.CallServerMethod("setatomcoords", nullptr, args, 4), 1);
+  ASSERT_EQ(client_.CallServerMethodForTest("setatomcoords", nullptr, args, 4), 1);
   const testcore::Call& set = server().calls.back();
   ASSERT_EQ(set.args.size(), 4u);
   EXPECT_EQ(set.args[3].vt, VT_I4);
@@ -111,11 +111,11 @@ TEST_F(ServerMethods, ATypedCallConvertsItsValuesAndRefusesWrongShapesBeforeSend
   size_t before = server().calls.size();
   // A wrong count, a value that does not convert and a reference of the
   // wrong type send nothing.
-  EXPECT_EQ(client_.CallServerMethod("SetAtomCoords", nullptr, args, 3), 0);
+  EXPECT_EQ(client_.CallServerMethodForTest("SetAtomCoords", nullptr, args, 3), 0);
   EXPECT_EQ(client_.GetLastResult(), DISP_E_BADPARAMCOUNT);
   SysFreeString(args[0].bstrVal);
   args[0].bstrVal = VokaSysAllocStringA("seven");
-  EXPECT_EQ(client_.CallServerMethod("SetAtomCoords", nullptr, args, 4), 0);
+  EXPECT_EQ(client_.CallServerMethodForTest("SetAtomCoords", nullptr, args, 4), 0);
   EXPECT_EQ(client_.GetLastResult(), DISP_E_TYPEMISMATCH);
   VariantClear(&args[0]);
   LONG wrong = 0;
@@ -130,16 +130,16 @@ TEST_F(ServerMethods, ATypedCallConvertsItsValuesAndRefusesWrongShapesBeforeSend
   refs[1].plVal = &wrong;
   refs[2].pdblVal = &y;
   refs[3].pdblVal = &z;
-  EXPECT_EQ(client_.CallServerMethod("GetAtomCoords", nullptr, refs, 4), 0);
+  EXPECT_EQ(client_.CallServerMethodForTest("GetAtomCoords", nullptr, refs, 4), 0);
   EXPECT_EQ(client_.GetLastResult(), DISP_E_TYPEMISMATCH);
   EXPECT_EQ(server().calls.size(), before);
   // With the right references the answer comes back through them.
   double x = 0;
   refs[1].vt = VT_R8 | VT_BYREF;
   refs[1].pdblVal = &x;
-  ASSERT_EQ(client_.CallServerMethod("GetAtomCoords", nullptr, refs, 4), 1);
+  ASSERT_EQ(client_.CallServerMethodForTest("GetAtomCoords", nullptr, refs, 4), 1);
   EXPECT_EQ(x, 1.5);
-  EXPECT_EQ(client_.CallServerMethod("NoSuchMethod", nullptr, nullptr, 0), 0);
+  EXPECT_EQ(client_.CallServerMethodForTest("NoSuchMethod", nullptr, nullptr, 0), 0);
   EXPECT_EQ(client_.GetLastResult(), DISP_E_UNKNOWNNAME);
 }
 
@@ -163,13 +163,13 @@ TEST_F(ServerMethods, AnUntypedMethodGoesOutAsGivenAndResultsComeInTheirType) {
   args[0].bstrVal = VokaSysAllocStringA("2");
   args[1] = Long(80);
   VARIANT result;
-  ASSERT_EQ(client_.CallServerMethod("GetFieldTextBlankType", &result, args, 2), 1);
+  ASSERT_EQ(client_.CallServerMethodForTest("GetFieldTextBlankType", &result, args, 2), 1);
   EXPECT_EQ(testcore::Text(result), "benzene");
   VariantClear(&result);
   EXPECT_EQ(server().calls.back().args[1].vt, VT_BSTR);  // not converted
   VariantClear(&args[0]);
   VARIANT sketch = Long(3);
-  ASSERT_EQ(client_.CallServerMethod("GetTotalAtoms", &result, &sketch, 1), 1);
+  ASSERT_EQ(client_.CallServerMethodForTest("GetTotalAtoms", &result, &sketch, 1), 1);
   EXPECT_EQ(result.vt, VT_I4);
   EXPECT_EQ(result.lVal, 12);
 }
@@ -184,7 +184,7 @@ TEST_F(ServerMethods, AGeneratedWrapperSharesItsCacheSlotWithCallsByName) {
   int lookups = server().lookups;
   EXPECT_EQ(client_.GetAtomRealMass(4), 10.0);
   VARIANT mol = Long(2), result;
-  ASSERT_EQ(client_.CallServerMethod("GetAtomRealMass", &result, &mol, 1), 1);
+  ASSERT_EQ(client_.CallServerMethodForTest("GetAtomRealMass", &result, &mol, 1), 1);
   EXPECT_EQ(result.dblVal, 5.0);
   EXPECT_EQ(server().lookups, lookups + 1);  // looked up once
 }

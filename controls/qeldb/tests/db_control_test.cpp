@@ -447,7 +447,7 @@ TEST_F(DbControl, WritesThatReachFurtherThanTheirValue) {
   } kDebug[] = {{4, 1}, {3, 0}, {0x7, 1}, {0x8, 0}};
   for (const auto& c : kDebug) {
     ASSERT_EQ(Put(control_, 14, Long(c.value)), S_OK);
-    EXPECT_EQ(voka_controls::ClientTrace(), c.trace) << c.value;
+    EXPECT_EQ(voka_controls::ClientTraceForTest(), c.trace) << c.value;
     ASSERT_FALSE(server_->calls.empty());
     EXPECT_EQ(server_->calls.back().id, 11903);
     EXPECT_EQ(server_->calls.back().args[0].lVal, c.value);

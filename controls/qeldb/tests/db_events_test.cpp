@@ -342,10 +342,10 @@ TEST_F(Login, TypedDatabaseNamesAskTheCoreAndCreateRafStaysPendingUntilAnEntryIs
     SendMessageA(d, WM_COMMAND, MAKEWPARAM(5, BN_CLICKED), 0);  // Create RAF..., answered below
     SetWindowTextA(list, "made2.db");
     SendMessageA(d, WM_COMMAND, MAKEWPARAM(1042, CBN_EDITCHANGE), static_cast<LPARAM>(list));
-    typedPending = dlg.pendingNewDatabase();
+    typedPending = dlg.pendingNewDatabaseForTest();
     SendMessageA(list, CB_SETCURSEL, 0, 0);
     SendMessageA(d, WM_COMMAND, MAKEWPARAM(1042, CBN_CLOSEUP), static_cast<LPARAM>(list));
-    chosenPending = dlg.pendingNewDatabase();
+    chosenPending = dlg.pendingNewDatabaseForTest();
     SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
   });
   // Create RAF's file, chosen while the step above waits.

@@ -20,13 +20,13 @@ class DdeOptionsTest : public FormatsTest {
   void SetUp() override {
     FormatsTest::SetUp();
     UsePrivateHome(dir_);
-    FyDdeResetServer();
+    FyDdeResetServerForTest();
     HwmfSetMappingMode(8);
   }
   void TearDown() override {
     if (HMETAFILE m = HwmfFreePicture()) DeleteMetaFile(m);
     HwmfSetMappingMode(8);
-    FyDdeResetServer();
+    FyDdeResetServerForTest();
     FormatsTest::TearDown();
   }
   static void Execute(const std::string& text) {

@@ -28,7 +28,7 @@ class ContainerHosting : public ScratchHome {
 TEST_F(ContainerHosting, TheSiteGivesNameModeAndIdentity) {
   PlacedControl* c = form_.Place(samplectl::kProgId, "Sample1");
   ASSERT_NE(c, nullptr);
-  EXPECT_TRUE(c->HasEvents());
+  EXPECT_TRUE(c->HasEventsForTest());
   EXPECT_EQ(c->GetText("SiteName"), "Sample1");
   EXPECT_EQ(c->GetText("SiteUserMode"), "True");
   EXPECT_EQ(c->GetText("SiteIdentity"), "1");

@@ -154,7 +154,7 @@ TEST_F(CoreModule, TheCoreServesTheCallsTheControlsMakeOfItsOtherGroups) {
   VariantInit(&font[2]);
   font[2].vt = VT_I4 | VT_BYREF;
   font[2].plVal = &style;
-  ASSERT_EQ(client.CallServerMethod("GetDefaultTextFont", nullptr, font, 3), 1);
+  ASSERT_EQ(client.CallServerMethodForTest("GetDefaultTextFont", nullptr, font, 3), 1);
   VokaBstrToAnsi(faceText, face, sizeof face);
   SysFreeString(faceText);
   EXPECT_STREQ(face, "Courier New");
@@ -169,7 +169,7 @@ TEST_F(CoreModule, TheCoreServesTheCallsTheControlsMakeOfItsOtherGroups) {
   mol[1].lVal = 100;
   mol[2].vt = VT_I4;
   mol[2].lVal = 0;
-  EXPECT_EQ(client.CallServerMethod("SetDefaultMolFont", nullptr, mol, 3), 1);
+  EXPECT_EQ(client.CallServerMethodForTest("SetDefaultMolFont", nullptr, mol, 3), 1);
   VariantClear(&mol[0]);
   std::string said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(said.find("Undefined Intrinsic"), std::string::npos) << said;

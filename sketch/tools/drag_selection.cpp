@@ -7,6 +7,7 @@
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/bond.h"
 #include "sketch/chem/records/bond_geometry.h"
+#include "sketch/chem/records/sgroup_access.h"
 #include "sketch/geometry/model_coords_confirm.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_links.h"
@@ -74,6 +75,10 @@ void MarkLevel(Sketch* s) {
     bool a2 = Live(s, b->atom2) && (s->items[b->atom2].flags & kMoving);
     if (a1 || a2) s->items[i].flags |= kMoving;
   }
+  // A superatom or link node whose member atoms or crossing bonds move
+  // goes along, so that its brackets stay with its atoms.
+  for (int32_t i = 0; i < s->itemCount; ++i)
+    if (Live(s, i) && s->items[i].type == kObjSgroup) FlagSgroupsReachedByEntries(s, i, kItemSelected | kMoving);
   for (int32_t i = 0; i < s->itemCount; ++i)
     if (Live(s, i) && !(s->items[i].flags & kMoving))
       if (Sketch* c = GetObjChildSketch(s, i)) MarkLevel(c);

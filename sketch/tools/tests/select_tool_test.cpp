@@ -4,11 +4,15 @@
 
 #include "platform/test_agent.h"
 #include "sketch/chem/records/atom_access.h"
+#include "sketch/chem/records/bond_record.h"
+#include "sketch/chem/records/sgroup.h"
+#include "sketch/chem/records/sgroup_access.h"
 #include "sketch/geometry/control_points.h"
 #include "sketch/geometry/point_array.h"
 #include "sketch/model/change_tracking.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_factory.h"
+#include "sketch/model/obj_links.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "sketch/clipboard/clipboard_commands.h"
 #include "sketch/tools/chem_drawing_tools.h"
@@ -226,6 +230,45 @@ TEST_F(SelectPress, AtomDroppedOnAtomFuses) {
       for (int32_t k = 0; k < c->itemCount; ++k) atoms += c->items[k].type == kObjAtom && !(c->items[k].flags & kItemDeleted);
   EXPECT_EQ(atoms, 3);
   ExpectNoDragFlags(sketch());
+}
+
+// Dragging the atoms of a superatom or link node without selecting the
+// group itself takes the group's brackets along with its atoms.
+TEST_F(SelectPress, AGroupsBracketsGoWithItsDraggedAtoms) {
+  for (int32_t type : {kSgroupLinkNode, kSgroupSuperatom}) {
+    SCOPED_TRACE(type);
+    const int32_t y = type == kSgroupLinkNode ? 100 : 800;
+    Sketch* mol = Chain(100, y, 3);  // atoms at 100, 300 and 500
+    std::vector<int32_t> atoms;
+    for (int32_t i = 0; i < mol->itemCount; ++i)
+      if (mol->items[i].type == kObjAtom) atoms.push_back(i);
+    ASSERT_EQ(atoms.size(), 3u);
+    int32_t g = AddSgroupObj(mol);
+    SkSetSgroupType(mol, g, type);
+    SkAddSgroupMemberAtom(mol, g, atoms[1]);
+    SkAddSgroupEntry(mol, g, SkGetBondBetweenAtoms(mol, atoms[0], atoms[1]), atoms[1]);
+    SkAddSgroupBracket(mol, g, {220, y + 100, 220, y - 100});
+    SkAddSgroupBracket(mol, g, {380, y - 100, 380, y + 100});
+    DeselectAll(sketch());
+    for (int32_t a : atoms) SelectSketchObject(mol, a);
+    SkRect b0{}, b1{};
+    SkGetSgroupBracket(mol, g, 0, &b0);
+    SkGetSgroupBracket(mol, g, 1, &b1);
+    Click({300, y}, {{350, y + 30}, {400, y + 60}});
+    SkRect first{}, second{};
+    SkGetSgroupBracket(mol, g, 0, &first);
+    SkGetSgroupBracket(mol, g, 1, &second);
+    SkRealPoint at = SkGetAtomXY(mol, atoms[1]);
+    SkPoint moved{static_cast<int32_t>(std::lround(at.x)), static_cast<int32_t>(std::lround(at.y))};
+    ASSERT_NE(moved.x, 300);
+    for (auto [was, now] : {std::pair{b0, first}, std::pair{b1, second}}) {
+      EXPECT_EQ(now.left - was.left, moved.x - 300);
+      EXPECT_EQ(now.top - was.top, moved.y - y);
+      EXPECT_EQ(now.right - was.right, moved.x - 300);
+      EXPECT_EQ(now.bottom - was.bottom, moved.y - y);
+    }
+    ExpectNoDragFlags(sketch());
+  }
 }
 
 TEST_F(SelectPress, NudgeMovesOnePixelAndOtherKeysNothing) {

@@ -21,6 +21,7 @@
 #include "sketch/view/bond_rendering.h"
 #include "sketch/view/geometry_ops.h"
 #include "sketch/tools/cursors.h"
+#include "sketch/tools/hit_testing.h"
 #include "sketch/tools/snapping.h"
 #include "sketch/residues/residue_attach_edit.h"
 #include "sketch/residues/residue_record.h"
@@ -31,17 +32,8 @@
 #include "sketch/model/change_tracking.h"
 #include "sketch/residues/residue_attachment_choice.h"
 
-#include <cmath>
 
 namespace {
-
-double SegmentDistance(SkPoint p, SkPoint a, SkPoint b) {
-  double dx = b.x - a.x, dy = b.y - a.y;
-  double len2 = dx * dx + dy * dy;
-  double t = len2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0;
-  t = t < 0 ? 0 : t > 1 ? 1 : t;
-  return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
-}
 
 bool HighlightLastDrawn() {
   const SkDrawSettings* d = GetDrawSettings();
@@ -78,29 +70,6 @@ void ApplyBondToolToBond(Sketch* s, int32_t bond, int32_t d) {
   MarkObjChanged(s, bond);
 }
 
-int32_t FindBondInTree(Sketch* s, SkPoint p, Sketch** level) {
-  if (!s) return -1;
-  double tolerance = GetHandleUnit() * 2;
-  for (int32_t i = 0; i < s->itemCount; ++i) {
-    if (s->items[i].flags & kItemDeleted || !s->items[i].rec) continue;
-    if (s->items[i].type == kObjBond) {
-      auto* b = SkRec<SkBond>(s, i);
-      if (!SkValidItem(s, b->atom1) || !SkValidItem(s, b->atom2)) continue;
-      SkRealPoint a1 = SkGetAtomXY(s, b->atom1), a2 = SkGetAtomXY(s, b->atom2);
-      SkPoint q1 = {int32_t(std::lround(a1.x)), int32_t(std::lround(a1.y))};
-      SkPoint q2 = {int32_t(std::lround(a2.x)), int32_t(std::lround(a2.y))};
-      if (SegmentDistance(p, q1, q2) <= tolerance) {
-        if (level) *level = s;
-        return i;
-      }
-    } else if (s->items[i].type == kObjMolGroup) {
-      int32_t k = FindBondInTree(GetObjChildSketch(s, i), p, level);
-      if (k >= 0) return k;
-    }
-  }
-  return -1;
-}
-
 int ClickBondTool(Sketch* s, SkPoint p, int32_t descriptor) {
   if (!s) return 0;
   Sketch* level = nullptr;
@@ -109,7 +78,9 @@ int ClickBondTool(Sketch* s, SkPoint p, int32_t descriptor) {
     if (level->items[a].flags & kItemLocked) return 0;
     return SproutBond(s, p, descriptor, 1);
   }
-  int32_t b = FindBondInTree(s, p, &level);
+  // The bond the hover mark shows under the point: its drawn segment near
+  // the point, its atoms winning over it, an attachment stub never.
+  int32_t b = FindBondAtPoint(s, 0, p, &level);
   if (b >= 0) {
     if (level->items[b].flags & kItemLocked) return 0;
     level->items[b].flags |= kItemSelected;

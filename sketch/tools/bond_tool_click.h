@@ -11,8 +11,6 @@
 // single -> double -> triple (or back to single), other tools set their
 // kind or, when the bond already has it, flip it.
 void ApplyBondToolToBond(Sketch* sketch, int32_t bond, int32_t descriptor);
-// A bond at the point on this level or inside its mol groups; -1 when none.
-int32_t FindBondInTree(Sketch* sketch, SkPoint point, Sketch** level);
 int ClickBondTool(Sketch* sketch, SkPoint point, int32_t descriptor);
 // Sprouts a new bond from the atom at the point (or from a new atom there);
 // 1 when a bond was added.

@@ -14,6 +14,7 @@
 #include "core/menus/popup_control.h"
 #include "core/menus/popup_control_calls.h"
 #include "sketch/model/sketch.h"
+#include "sketch/model/obj_ops.h"
 #include "sketch/model/undo.h"
 #include "sketch/chem/dialogs/bracket_tool.h"
 #include "sketch/chem/records/bracket_edit.h"
@@ -74,6 +75,39 @@ void SendToPages(QELWindowRecord* d, uint32_t message, WPARAM wparam, LPARAM lpa
     QELEvent e{d, message, wparam, lparam};
     SendToPage(order[k], &e);
   }
+}
+
+int MarkMaterial(Sketch* s, int32_t i) {
+  s->items[i].flags |= kItemScratch800;
+  return 1;
+}
+
+int ReleaseMaterial(Sketch* s, int32_t i) {
+  s->items[i].flags &= ~(kItemSelected | kItemScratch800);
+  return 1;
+}
+
+// OK to every page. A creation command restyles only what it makes: the
+// objects selected when it was chosen are its material (Create Rgroup) or
+// none of its business, so those still selected once the creating page
+// has done its work leave the selection before the Font and Style pages
+// and the frame's attributes go to it. The creating page has already
+// erased their marks.
+void CommitPages(QELWindowRecord* d, Sketch* sketch) {
+  bool creating = g_run.variant != kEditObjectsGeneral && sketch;
+  if (creating) ForEachObjDeep(sketch, MarkMaterial, kItemSelected, 1);
+  bool released = !creating;
+  int32_t order[kEditObjectsPageCount];
+  int32_t n = OrderedPages(order);
+  for (int32_t k = 0; k < n; ++k) {
+    if (!released && (order[k] == kPageFont || order[k] == kPageStyle)) {
+      ForEachObjDeep(sketch, ReleaseMaterial, kItemScratch800, 1);
+      released = true;
+    }
+    QELEvent e{d, WM_COMMAND, IDOK, 0};
+    SendToPage(order[k], &e);
+  }
+  if (!released) ForEachObjDeep(sketch, ReleaseMaterial, kItemScratch800, 1);
 }
 
 int32_t CurrentPage(QELWindowRecord* d) { return QELGetCurrentTabPage(d); }
@@ -226,7 +260,7 @@ void Ok(QELWindowRecord* d, Sketch* sketch) {
   a.penWidth = static_cast<int32_t>(pen.thickness);
   a.penWidthUnit = pen.unit;
   a.mask = pen.thicknessSet ? (a.mask | kAttrMaskPenWidth) : (a.mask & ~kAttrMaskPenWidth);
-  SendToPages(d, WM_COMMAND, IDOK, 0);
+  CommitPages(d, sketch);
   EndRun(d);
   if (sketch) ApplyAttributesToSelection(sketch, &g_run.attrs);
 }

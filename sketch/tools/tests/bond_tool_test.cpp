@@ -132,6 +132,34 @@ TEST_F(BondTool, ClickOnABondCyclesItOrSetsTheToolsKind) {
   EXPECT_EQ(AtomRec(c, a)->orderSum, 1);
 }
 
+// A click acts on a bond when the bond's segment crosses the size-2 handle
+// square around the point (2H = 60 here), the test the hover mark and the
+// select tool use; on a slanted bond the square reaches further than a
+// circle of 2H would. Otherwise the click sprouts a new molecule there.
+TEST_F(BondTool, ClickActsOnTheBondWhoseSegmentCrossesTheHandleSquare) {
+  struct Case {
+    SkPoint end;
+    SkPoint click;
+    bool hits;
+  } cases[] = {
+      {{400, 0}, {200, 50}, true},     // 50 off a level bond
+      {{400, 0}, {200, 75}, false},    // 75 off it
+      {{400, 400}, {250, 150}, true},  // 71 off a slanted bond: the square's corner reaches it
+      {{400, 400}, {260, 130}, false}, // 92 off it
+  };
+  for (const Case& k : cases) {
+    SketchHolder s(NewSketch(4));
+    int32_t a = -1;
+    Sketch* c = NewMoleculeWithAtom(s, {0, 0}, &a);
+    int32_t b = AddAtomObj(c, k.end);
+    int32_t bond = AddBondObj(c, 1, a, b);
+    mouse.Drag({k.click});
+    DoBondTool(s, k.click, 1);
+    EXPECT_EQ(SkBondType(BondRec(c, bond)), k.hits ? 2 : 1) << k.click.x << "," << k.click.y;
+    EXPECT_EQ(Count(s, kObjMolGroup), k.hits ? 1 : 2) << k.click.x << "," << k.click.y;
+  }
+}
+
 TEST(BondToolApply, SameWedgeFlipsTheBondAndSameDoubleMovesItsSide) {
   SketchHolder s(NewSketch(4));
   auto atoms = AddChain(s, 2);

@@ -189,8 +189,11 @@ TEST_F(TransferCheck, OpenInspectorGetsTheShortQuestionAndTheFindings) {
   char title[128] = {};
   GetDlgItemTextA(st->dialog->window, kInspectorResultsTitle, title, sizeof title);
   EXPECT_STREQ(title, "Results (1 warning):");
-  for (int32_t i = 0; i < s->itemCount; ++i)
-    if (s->items[i].rec && !(s->items[i].flags & kItemDeleted)) EXPECT_TRUE(s->items[i].flags & kItemSelected) << i;
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (s->items[i].rec && !(s->items[i].flags & kItemDeleted)) {
+      EXPECT_TRUE(s->items[i].flags & kItemSelected) << i;
+    }
+  }
 }
 
 // Each warning bit asks only while its own switch is on; another switch

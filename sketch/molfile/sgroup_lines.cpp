@@ -13,6 +13,7 @@
 #include "sketch/chem/records/data_value_text.h"
 #include "sketch/chem/records/sgroup.h"
 #include "sketch/chem/records/sgroup_access.h"
+#include "sketch/model/obj_links.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/sketch.h"
 #include "sketch/molfile/ct_line_io.h"
@@ -27,6 +28,7 @@
 #include "sketch/chem/records/sgroup_create.h"
 #include "sketch/chem/records/sgroup_nesting.h"
 #include "sketch/molfile/v3000_sketch.h"
+#include "sketch/residues/residue_attachments.h"
 #include "sketch/residues/residue_contract.h"
 #include "sketch/residues/residue_output.h"
 #include "sketch/residues/sequence_typing.h"
@@ -37,6 +39,7 @@
 #include "sketch/view/object_bounds.h"
 #include "sketch/view/display_units.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -491,6 +494,10 @@ int32_t BuildSgroup(Sketch* s, StagedSgroup& r) {
       for (int32_t i = 0; p.leaving >= 0 && k < 0 && i < SkGetSgroupXBondCount(s, g); ++i)
         if (SkGetSgroupEntryAtom(s, g, i) == p.atom && SkGetSgroupEntryOuterAtom(s, g, i) == p.leaving) k = i;
       if (k < 0) k = SkFindSgroupEntry(s, g, p.atom);
+      // An open attachment point (no leaving atom) on a member atom that
+      // no crossing bond names becomes the member entry that carries it.
+      if (k < 0 && p.leaving < 0 && std::find(r.atoms.begin(), r.atoms.end(), p.atom) != r.atoms.end())
+        k = SkAddSgroupMemberAtom(s, g, p.atom);
       if (k < 0) continue;
       SkSetSgroupEntryAttachLabel(s, g, k, p.identifier);
       SkSetSgroupEntryAttachSide(s, g, k, p.side);
@@ -648,19 +655,18 @@ int PutNumberList(FILE* f, const char* name, int32_t number, const std::vector<i
 
 bool Live(Sketch* s, int32_t i) { return s->items[i].rec && !(s->items[i].flags & kItemDeleted); }
 
-// "M  SAP": the inner atoms of the crossing bonds with the outer atom (0
-// when it is no atom of the table), identifier and side, four to a line.
-// The outer atom tells apart the attachments of an atom that has several.
+// "M  SAP": every entry with an identifier or a side, used or open: its
+// inner atom with the outer atom (0 for an open one or one outside the
+// table), identifier and side, four to a line. The outer atom tells apart
+// the attachments of an atom that has several; an open attachment point
+// written with outer atom 0 is read back as one.
 int PutAttachPoints(FILE* f, Sketch* s, int32_t g, int32_t number, int32_t atomCount) {
   std::vector<std::string> entries;
-  auto* sg = SkRec<SkSgroup>(s, g);
-  for (int32_t k = 0, n = SkGetSgroupXBondCount(s, g); k < n; ++k) {
-    int32_t atom = SkGetSgroupEntryAtom(s, g, k);
-    if (atom < 0 || atom >= atomCount) continue;
-    int32_t outer = SkGetSgroupEntryOuterAtom(s, g, k);
-    const SkSgroupSlot& e = SkSgroupSlots(sg)[k];
-    char id = e.attachLabel > ' ' ? static_cast<char>(e.attachLabel) : ' ';
-    char side = e.attachSide < 0 ? 'l' : e.attachSide > 0 ? 'r' : 'x';
+  for (int32_t k = 0, n = SkGetSgroupEntryCount(s, g); k < n; ++k) {
+    int32_t atom = -1, outer = -1;
+    char id = ' ', side = 'x';
+    if (!GetResidueAttachInfo(s, g, k, &atom, &outer, &id, &side) || atom < 0 || atom >= atomCount) continue;
+    if (static_cast<unsigned char>(id) <= ' ') id = ' ';
     entries.push_back(FormatLine("%4d%4d %c%c", atom + 1, outer >= 0 && outer < atomCount ? outer + 1 : 0, id, side));
   }
   int ok = 1;

@@ -245,6 +245,44 @@ TEST_F(CallsTest, CallbackFunctionRoutesAndReportsUnknownNumbers) {
   EXPECT_EQ(PLGetLastError().text, "XIL Callback Error. Callback Intrinsic Number 11915.");
 }
 
+// The range table holds 49 ranges, built-in groups included: one more
+// library is refused with "table full", one already present still counts.
+TEST_F(CallsTest, TheFiftiethRangeIsRefusedAsATableFull) {
+  int first = 20000;
+  PLClearLastError();
+  while (first < 21000 && RegisterXIL(first, first + 9, {}, nullptr)) first += 10;
+  EXPECT_EQ(XILRangeCount(), 49);
+  EXPECT_EQ(PLGetLastError().text, "ERROR - XIL table full");
+  EXPECT_TRUE(RegisterXIL(first - 10, first - 1, {}, nullptr));
+  EXPECT_EQ(XILRangeCount(), 49);
+}
+
+int g_applicationNumber = 0;
+void ApplicationService(XILArgs*, int32_t n) { g_applicationNumber = n; }
+
+// The edges of the service numbers: -8 to -100 and 11915 to 11999 are no
+// services and are reported; below -100 the application's own routine
+// serves, without a report.
+TEST_F(CallsTest, ServiceNumbersOutsideTheTableAreReportedOrGoToTheApplication) {
+  PLSetApplicationHostServices(ApplicationService);
+  const struct {
+    int32_t n;
+    bool reported;
+    int32_t application;
+  } rows[] = {{-8, true, 0}, {-100, true, 0}, {11999, true, 0}, {-101, false, -101}, {-5000, false, -5000}};
+  for (const auto& row : rows) {
+    XILArgs record{};
+    int32_t result = 0;
+    record.result = &result;
+    PLClearLastError();
+    g_applicationNumber = 0;
+    XILCallbackFunction(&record, row.n);
+    EXPECT_EQ(PLGetLastError().id == 26908, row.reported) << row.n;
+    EXPECT_EQ(g_applicationNumber, row.application) << row.n;
+  }
+  PLSetApplicationHostServices(nullptr);
+}
+
 int VetoHook(int32_t, XILArgs*, int32_t* result) {
   *result = 0;
   return 0;

@@ -296,6 +296,31 @@ INSTANTIATE_TEST_SUITE_P(
                       SetCase{"BadOperation", 9, 1, 16, 0, -5}),
     [](const ::testing::TestParamInfo<SetCase>& info) { return std::string(info.param.name); });
 
+// What the changing operations leave in the buffer's bytes (members 3 and
+// 8 set at the start, the third byte outside every set).
+TEST_F(RtlTest, SetOperationsChangeOnlyTheSetsBytes) {
+  const struct {
+    const char* name;
+    int32_t op, member, setSize;
+    uint8_t b0, b1;
+  } rows[] = {{"toggle off", 1, 3, 16, 0x00, 0x01}, {"toggle on", 1, 4, 16, 0x18, 0x01},
+              {"add", 2, 9, 16, 0x08, 0x03},        {"remove", 3, 3, 16, 0x00, 0x01},
+              {"clear", 7, 0, 12, 0x00, 0x00},      {"fill", 8, 0, 12, 0xFF, 0xFF}};
+  for (const auto& r : rows) {
+    int32_t id = 0;
+    uint8_t* b = PLAllocatePLBuffer(4, &id);
+    b[0] = 0x08;
+    b[1] = 0x01;  // member 8
+    b[2] = 0x5A;
+    int32_t offset = 0, op = r.op, member = r.member, size = r.setSize, result = 0;
+    Run(69, {&id, &offset, &op, &member, &size}, &result);
+    EXPECT_EQ(result, 1) << r.name;
+    EXPECT_EQ(b[0], r.b0) << r.name;
+    EXPECT_EQ(b[1], r.b1) << r.name;
+    EXPECT_EQ(b[2], 0x5A) << r.name;
+  }
+}
+
 TEST_F(RtlTest, IntegerSetOperation) {
   int32_t value = 0, op = 2, member = 31, result = 0;
   Run(71, {&value, &op, &member}, &result);

@@ -111,6 +111,27 @@ TEST(PackPrimitives, StringReadersSkipOrCut) {
   UnpackBufferEnd();
 }
 
+// The text form reads a quoted text too long for the buffer the way the
+// binary form does for the skipping reader (nothing kept), while the
+// cutting reader keeps as many characters as the buffer's size; either way
+// the next value is read in step.
+TEST(PackPrimitives, TextStringReadersDropOrCutAndStayInStep) {
+  std::string out = PackedText([] {
+    PackString("abcd");
+    PackString("abcd");
+    PackByte(7);
+  });
+  EXPECT_EQ(out, "\"abcd\" \"abcd\" 7 ");
+  char buf[4];
+  UnpackStringOrSkip(buf, 3);
+  EXPECT_STREQ(buf, "");
+  UnpackStringTrunc(buf, 3);
+  EXPECT_STREQ(buf, "abc");
+  EXPECT_EQ(UnpackByte(), 7);
+  std::fclose(GetPackUnpackAsciiFilePtr());
+  PackAsciiFileInit(nullptr);
+}
+
 TEST(PackPrimitives, RawBytesInTextLines) {
   uint8_t data[25];
   for (int i = 0; i < 25; ++i) data[i] = static_cast<uint8_t>(i);

@@ -338,3 +338,33 @@ TEST(Transforms, AligningAHorizontalBondTurnsItHalfRound) {
 }
 
 }  // namespace
+
+// Which way a bond turns onto an axis: its first atom goes to the side it
+// already lies on, and a bond already on the axis turns half round.
+TEST(Transforms, AligningABondPutsItsFirstAtomOnTheSideItLiesOn) {
+  struct Case {
+    SkPoint first, second;
+    int axis;
+    double wantX, wantY;  // the first atom afterwards
+  };
+  const double h = 120 * std::sqrt(2.0);  // half the diagonal bond's length
+  const Case cases[] = {
+      {{0, 0}, {240, 240}, 0, 120 - h, 120},
+      {{0, 0}, {240, 240}, 1, 120, 120 - h},
+      {{240, 240}, {0, 0}, 0, 120 + h, 120},
+      {{240, 240}, {0, 0}, 1, 120, 120 + h},
+      {{0, 0}, {240, 0}, 1, 120, 120},
+      {{0, 0}, {0, 240}, 1, 0, 240},
+      {{0, 240}, {0, 0}, 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SketchHolder s(NewSketch(4));
+    int32_t a = AddAtomObj(s, c.first);
+    int32_t b = AddAtomObj(s, c.second);
+    int32_t bond = AddBondObj(s, 1, a, b);
+    AlignBondAxis(s, bond, c.axis);
+    SkRealPoint p = SkGetAtomXY(s, a);
+    EXPECT_NEAR(p.x, c.wantX, 1e-3) << c.first.x << "," << c.first.y << " axis " << c.axis;
+    EXPECT_NEAR(p.y, c.wantY, 1e-3) << c.first.x << "," << c.first.y << " axis " << c.axis;
+  }
+}

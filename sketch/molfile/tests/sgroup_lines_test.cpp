@@ -217,6 +217,30 @@ TEST(SgroupLines, SuperatomBondVectorsAreWrittenFromTheAtoms) {
   DisposeSketch(s);
 }
 
+// A superatom's attachment points are written as the reader takes them:
+// the used one with its outer atom, an open one (a lettered member atom,
+// no crossing bond) with outer atom 0, so an open end survives the file.
+TEST(SgroupLines, OpenAttachmentPointsAreWrittenBesideTheUsedOnes) {
+  KeepSuperatoms keep;
+  const std::string sap = "M  SAP   1  2   3   2 Al   4   0 Br";
+  Sketch* s = ReadText(Chain("M  STY  1   1 SUP\nM  SAL   1  2   3   4\nM  SMT   1 Res\n" + sap + "\n"));
+  ASSERT_NE(s, nullptr);
+  int32_t g = FindNextObjOfType(s, kObjSgroup, 0);
+  ASSERT_GE(g, 0);
+  // The open point is a member entry of the atom, behind the used one.
+  ASSERT_EQ(SkGetSgroupEntryCount(s, g), 2);
+  EXPECT_EQ(SkGetSgroupXBondCount(s, g), 1);
+  EXPECT_EQ(SkGetSgroupEntryAtom(s, g, 1), 3);
+  EXPECT_EQ(SkIsSgroupMemberEntry(s, g, 1), 1);
+  std::string text = WriteText(s);
+  EXPECT_EQ(LinesStarting(text, "M  SAP"), std::vector<std::string>{sap});
+  DisposeSketch(s);
+  Sketch* again = ReadText(text);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(LinesStarting(WriteText(again), "M  SAP"), std::vector<std::string>{sap});
+  DisposeSketch(again);
+}
+
 TEST(SgroupLines, LeavingAtomsTravelAsTheirOwnLine) {
   KeepSuperatoms keep;
   const std::string pxa = "M  PXA   2    1.0000    1.0000    0.0000 H   OH\n";

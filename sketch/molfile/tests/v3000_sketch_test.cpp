@@ -11,6 +11,7 @@
 #include "core/memory/global_handle.h"
 #include "core/memory/mem_convert.h"
 #include "sketch/model/obj_accessors.h"
+#include "sketch/model/grouping.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/sketch.h"
 #include "sketch/molfile/molfile_reader.h"
@@ -18,6 +19,7 @@
 #include "sketch/molfile/tests/v3000_sketch_compare.h"
 #include "sketch/molfile/v3000_ops.h"
 #include "sketch/molfile/v3000_sketch.h"
+#include "sketch/residues/residue_output.h"
 
 #include <gtest/gtest.h>
 
@@ -478,6 +480,32 @@ TEST(V3000Sketch, LongThreeDDataIsWrittenWhole) {
     joined += content.back() == '-' ? content.substr(0, content.size() - 1) : content + "\n";
   }
   EXPECT_NE(joined.find("DATA=" + data + "\n"), std::string::npos) << joined;
+  DisposeSketch(s);
+}
+
+}  // namespace
+
+namespace {
+
+// A superatom's open attachment point (SAP with leaving atom 0 on a member
+// atom no crossing bond names) is read as the member entry that carries it.
+TEST(V3000Sketch, AnOpenAttachmentPointBecomesAMemberEntry) {
+  SetSuppressRecontraction(1);
+  std::string body = Table("4 3 1 0 0",
+                           Atoms("M  V30 1 C 0 0 0 0\nM  V30 2 C 1 0 0 0\nM  V30 3 C 2 0 0 0\nM  V30 4 C 3 0 0 0\n") +
+                               "M  V30 BEGIN BOND\nM  V30 1 1 1 2\nM  V30 2 1 2 3\nM  V30 3 1 3 4\nM  V30 END BOND\n"
+                               "M  V30 BEGIN SGROUP\nM  V30 1 SUP 1 ATOMS=(2 3 4) XBONDS=(1 2) LABEL=Res -\n"
+                               "M  V30 SAP=(3 3 2 Al) SAP=(3 4 0 Br)\nM  V30 END SGROUP\n");
+  int32_t error = -1;
+  Sketch* s = ReadBody(body, &error);
+  SetSuppressRecontraction(0);
+  ASSERT_NE(s, nullptr) << error;
+  int32_t g = FindNextObjOfType(s, kObjSgroup, 0);
+  ASSERT_GE(g, 0);
+  ASSERT_EQ(SkGetSgroupEntryCount(s, g), 2);
+  EXPECT_EQ(SkGetSgroupXBondCount(s, g), 1);
+  EXPECT_EQ(SkGetSgroupEntryAtom(s, g, 1), 3);
+  EXPECT_EQ(SkIsSgroupMemberEntry(s, g, 1), 1);
   DisposeSketch(s);
 }
 

@@ -12,6 +12,7 @@
 #include "sketch/residues/residue_attachment_choice.h"
 #include "sketch/residues/residue_attachments.h"
 #include "sketch/residues/residue_record.h"
+#include "sketch/residues/sequence_edit.h"
 #include "sketch/residues/tests/residue_fixture.h"
 
 #include <gtest/gtest.h>
@@ -207,4 +208,21 @@ TEST_F(ResidueAttachment, AResidueOpenInAWindowIsRefused) {
   char text[256] = {};
   QELLoadString(2057, text, sizeof text);
   EXPECT_EQ(AgentMessages()[0], text);
+}
+
+// An open attachment made real gets its stub 300 units from the residue,
+// along the attachment's angle, joined to the residue by a single bond.
+TEST(MaterializedAttachment, TheStubStands300UnitsOutAlongTheAngle) {
+  Sketch* s = NewSketch(8);
+  int32_t r = AddFixtureResidue(s, {1000, 1000}, "Xx", 2, {{1, 'r', false}});
+  ASSERT_GE(r, 0);
+  int32_t bond = -1;
+  int32_t stub = MaterializeAttachment(s, r, 0, &bond);
+  ASSERT_GE(stub, 0);
+  ASSERT_GE(bond, 0);
+  SkPoint p = SkGetAtomPoint(s, stub);
+  EXPECT_NEAR(std::hypot(p.x - 1000.0, p.y - 1000.0), 300.0, 1.5);
+  EXPECT_EQ(GetResidueAttachCount(s, r), 1);
+  EXPECT_EQ(GetResidueAttachAtom(s, r, 0), stub);
+  DisposeSketch(s);
 }

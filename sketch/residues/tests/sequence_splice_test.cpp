@@ -12,11 +12,17 @@
 #include "sketch/residues/sequence_splice.h"
 #include "sketch/residues/sequence_steps.h"
 #include "sketch/residues/sequence_walks.h"
+#include "sketch/residues/tests/residue_fixture.h"
 #include "sketch/residues/tests/residue_library_fixture.h"
+#include "sketch/residues/residue_classes.h"
+#include "sketch/residues/sequence_edit.h"
+#include "sketch/chem/records/atom_access.h"
+#include "sketch/model/obj_factory.h"
 #include "sketch/tools/select_state.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -186,4 +192,27 @@ TEST_F(SequenceSplice, ClearingTheLastResidueCapsTheNewEndButARemovedCapStaysAwa
   ASSERT_EQ(ToggleSelection(c, cap), 1);
   EditCutCopyClear(root, kClipClear);
   EXPECT_EQ(Codes(c, GetObjIndexFromID(c, a)), "[H]A,C,D");
+}
+
+// A cap goes 198 units out on a sided attachment and 140 on one without a
+// side, towards the attachment's outer atom.
+TEST_F(SequenceSplice, ACapStandsItsDistanceByTheAttachmentsSide) {
+  const struct {
+    int32_t direction;
+    double distance;
+  } rows[] = {{0, 140}, {1, 198}};
+  for (const auto& row : rows) {
+    Sketch* s = NewSketch(8);
+    int32_t klass = RegisterSgroupClass("AA");
+    int32_t r = AddFixtureResidue(s, {1000, 1000}, "Xx", klass, {{row.direction, 'r', false}});
+    ASSERT_GE(r, 0);
+    int32_t bond = -1;
+    ASSERT_GE(MaterializeAttachment(s, r, 0, &bond), 0);
+    PlaceLeavingGroup(s, r, FindResidueAttachOfBond(s, r, bond));
+    int32_t cap = GetAttachedLeavingGroup(s, r, 0);
+    ASSERT_GE(cap, 0) << row.direction;
+    SkPoint p = SkGetAtomPoint(s, cap);
+    EXPECT_NEAR(std::hypot(p.x - 1000.0, p.y - 1000.0), row.distance, 1.5) << row.direction;
+    DisposeSketch(s);
+  }
 }

@@ -253,6 +253,14 @@ TEST_F(PointToRgroup, APlainAtomStaysWhenNothingIsChosen) {
 }
 
 
+TEST_F(PointToRgroup, ASixthNumberIsTakenWithoutTheFullListMessage) {
+  atom_.element = 6;
+  Answer({1, 2, 3, 4, 5, 6}, IDOK);
+  EXPECT_EQ(RunRGroupAtomDialog(nullptr, &atom_), kElemRGroup);
+  EXPECT_EQ(List(), (std::vector<int32_t>{1, 2, 3, 4, 5, 6}));
+  EXPECT_TRUE(AgentMessages().empty());
+}
+
 TEST_F(RGroupPages, RLogicAloneMakesAnItemFiftyPixelsInsideTheWindow) {
   OpenHost(kRLogicHost, SinglePageHost<kRLogicPageTemplate, RLogicAlone>);
   EXPECT_EQ(Text(1920), ">0");

@@ -152,6 +152,21 @@ TEST(CompactCoding, PyridineHasOneElementGroup) {
   for (size_t k = 1; k < out.size(); ++k) EXPECT_EQ(AtomRec(back, out[k])->element, 6);
 }
 
+// A ring closure is stored from its bond's first atom to its second and
+// read back the other way round: the bond comes back reversed.
+TEST(CompactCoding, ARingClosureComesBackFromItsSecondAtom) {
+  SketchHolder s(NewSketch(16));
+  BuildMolecule(s, {6, 6, 6, 6, 6, 6}, {{0, 1, 1}, {1, 2, 1}, {2, 3, 1}, {3, 4, 1}, {4, 5, 1}, {5, 0, 1}});
+  SketchHolder back(RoundTrip(s, 0));
+  ASSERT_NE(back.s, nullptr);
+  std::vector<int32_t> atoms = AtomItems(back), bonds = BondItems(back);
+  ASSERT_EQ(bonds.size(), 6u);
+  // Breadth first from atom 0, the bond from atom 3 to atom 4 closes the
+  // ring; it is the last bond made.
+  EXPECT_EQ(BondRec(back, bonds[5])->atom1, atoms[4]);
+  EXPECT_EQ(BondRec(back, bonds[5])->atom2, atoms[3]);
+}
+
 // The property record's place and values in the stream: the atom index, the
 // flags, then one field of five bits a value, valence lowest, charge + 16,
 // then isotope + 19 (a charge of -3 is stored as 13).

@@ -61,6 +61,35 @@ TEST_F(Inspector, UnlabelledAtomsOverlapWithin24Units) {
   }
 }
 
+// A shown label reaches as far as its box: an unlabelled atom beyond the
+// 24 units still overlaps it when its hit box meets the label's, and the
+// labelled atom of the pair carries the mark. Two labels keep the 24 rule.
+TEST_F(Inspector, ALabelOverlapsAnUnlabelledAtomWhereTheirBoxesMeet) {
+  struct Case {
+    int32_t dx;
+    bool secondLabelled;
+    int32_t expected;
+  } cases[] = {{60, false, 1}, {400, false, -1}, {60, true, -1}};
+  for (const Case& c : cases) {
+    SketchHolder t(NewSketch(8));
+    int32_t n = AddAtomObj(t, {0, 0});
+    AddBondObj(t, 1, n, AddAtomObj(t, {0, 300}));
+    SkRec<SkAtom>(t, n)->element = 7;
+    SkHeader(t, n)->bounds = {-70, -70, 70, 70};  // the label's box
+    int32_t b = AddAtomObj(t, {c.dx, 0});
+    AddBondObj(t, 1, b, AddAtomObj(t, {c.dx, -300}));
+    if (c.secondLabelled) {
+      SkRec<SkAtom>(t, b)->element = 8;
+      SkHeader(t, b)->bounds = {c.dx - 70, -70, c.dx + 70, 70};
+    }
+    EXPECT_EQ(CountOverlappedAtoms(t, 0, 1), c.expected) << c.dx << " " << c.secondLabelled;
+    if (c.expected == 1) {
+      EXPECT_EQ(SkHeader(t, n)->markWords[2] & 0x1u, 0x1u);
+      EXPECT_EQ(SkHeader(t, b)->markWords[2] & 0x1u, 0u);
+    }
+  }
+}
+
 TEST_F(Inspector, DrawingObjectsGiveTheirWarnings) {
   SketchHolder s(NewSketch(8));
   AddChain(s, 2);

@@ -10,6 +10,9 @@
 #include "sketch/chem/perception/search_clock.h"
 #include "sketch/chem/perception/structure_match.h"
 #include "sketch/chem/perception/tests/drawn_molecules.h"
+#include "sketch/residues/residue_commands.h"
+#include "sketch/chem/records/atom_access.h"
+#include "sketch/model/tests/sketch_fixtures.h"
 #include "sketch/model/grouping.h"
 #include "sketch/model/change_tracking.h"
 #include "sketch/model/obj_accessors.h"
@@ -109,6 +112,48 @@ TEST(DSQueryFit, PreparesTheQueryOnceAndReusesIt) {
   EXPECT_EQ(GetMatchData(q), md);
   EXPECT_EQ(WasLastSearchStopped(), 0);
   EXPECT_EQ(DSQueryFit(7, nullptr, q), nullptr);
+}
+
+// A contracted abbreviation is searched through its atoms and comes back
+// contracted, carrying the hit's mark when its atoms were hit.
+TEST(DSQueryFit, AnAbbreviationIsOpenedForTheSearchAndClosedMarked) {
+  auto residues = [](Sketch* s, int32_t* last) {
+    int32_t n = 0;
+    for (int32_t i = 0; i < s->itemCount; ++i)
+      if (s->items[i].rec && !(s->items[i].flags & kItemDeleted) && s->items[i].type == kObjAtom &&
+          SkRec<SkAtom>(s, i)->element == kElemResidue) {
+        ++n;
+        *last = i;
+      }
+    return n;
+  };
+  // Ethanol with its C-O end contracted to "Hy".
+  SketchHolder t(Ethanol(false));
+  t->items[1].flags |= kItemSelected;
+  t->items[2].flags |= kItemSelected;
+  t->items[4].flags |= kItemSelected;  // the C-O bond
+  ASSERT_GE(CreateResidue(t, "Hy", 0), 0);
+  int32_t abbreviation = -1;
+  ASSERT_EQ(residues(t, &abbreviation), 1);
+  SketchHolder q(drawn::Build({{"C", 0, 0}, {"O", 240, 0}}, {{0, 1}}));
+  uint32_t red = 0x0000FF;
+  uint32_t saved = GetSSSHitMarkColor(nullptr);
+  SetSSSHitMarkColor(&red);
+  SetSSSHitMarkCollection(3);
+  EXPECT_EQ(DSQueryFit(0, t, q), t.s);
+  SetSSSHitMarkColor(&saved);
+  SetSSSHitMarkCollection(0);
+  // Put back together, the molecule stands as one group holding the
+  // contracted abbreviation.
+  ASSERT_EQ(t->items[0].type, kObjMolGroup);
+  Sketch* m = GetObjChildSketch(t, 0);
+  ASSERT_NE(m, nullptr);
+  ASSERT_EQ(residues(m, &abbreviation), 1) << "contracted again";
+  EXPECT_EQ(SkHeader(m, abbreviation)->penColor, red);
+  EXPECT_EQ(SkHeader(m, abbreviation)->markBits & (1u << 3), 1u << 3);
+  char alias[32] = {};
+  SkGetAtomAlias(m, abbreviation, alias, sizeof alias);
+  EXPECT_STREQ(alias, "Hy");
 }
 
 // The search's clock jumps 16 seconds at every reading.

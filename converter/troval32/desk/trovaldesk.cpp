@@ -169,9 +169,9 @@ int main(int argc, char** argv) {
   for (HWND w : {editor, pad, viewer}) ShowWindow(w, SW_SHOW);
   SetForegroundWindow(editor);
 
-  // Without a display troval32 waits for the other programs of the
-  // desktop as long as it runs, as it does at an X display.
-  setenv("VOKA_IDLE_WAIT_MS", "-1", 1);
+  // troval32 starts as a user starts it: without a display its polling
+  // timer keeps it waiting for the other programs of the desktop.
+  unsetenv("VOKA_IDLE_WAIT_MS");
   pid_t pid = 0;
   char* child_argv[] = {const_cast<char*>(program.c_str()), nullptr};
   if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, child_argv, environ) != 0) {

@@ -375,6 +375,12 @@ bool Convert(FileBuffer* in, FILE* out) {
   return ok && flushed;
 }
 
+// A sketch stream without the record that closes it was cut.
+const char* SketchNotRead() {
+  return LastReadFailure() == ReadFailure::kCutShort ? "SKC file cut short: it ends before its sketch is closed."
+                                                     : "SKC not readable.";
+}
+
 ReadOutcome Sketch(FILE* in) {
   ConversionState& st = FyState();
   FileBuffer* b = HbRegisterFileBuffer(in, 1);
@@ -386,7 +392,8 @@ ReadOutcome Sketch(FILE* in) {
   }
   if (order == 1) {
     ReadOutcome r{kReadOne};
-    if (!QvxReadSketch(b, 1)) r = Failed("SKC not readable.");
+    ClearReadFailure();
+    if (!QvxReadSketch(b, 1)) r = Failed(SketchNotRead());
     HbUnregister(b);
     return r;
   }
@@ -452,7 +459,8 @@ ReadOutcome Sketch(FILE* in) {
   FILE* pc = ok ? FILE_open(swap, kFileRead | kFileBinary) : nullptr;
   if (pc) {
     FileBuffer* pb = HbRegisterFileBuffer(pc, 1);
-    if (pb && QvxSketchByteOrder(pb) == 1 && QvxReadSketch(pb, 1)) r = {kReadOne};
+    ClearReadFailure();
+    if (pb && QvxSketchByteOrder(pb) == 1) r = QvxReadSketch(pb, 1) ? ReadOutcome{kReadOne} : Failed(SketchNotRead());
     if (pb) HbUnregister(pb);
     std::fclose(pc);
   }
@@ -519,7 +527,7 @@ ReadOutcome ReadOne(FILE* in, uint16_t format) {
                            "QEL MOL file damaged: its counts line holds no counts."});
     case FY_TGF:
       return BufferFormat(in, QvxBufferIsTGF, QvxReadTGF, "File is not in TGF format.",
-                          "TGF not readable.");
+                          {"TGF not readable.", "TGF file cut short: it ends before its sketch is closed."});
     case FY_SKC:
     case FY_SKM:
     case FY_SKP:

@@ -8,6 +8,7 @@
 
 #include "converter/formats/molfile.h"
 #include "converter/formats/post_read.h"
+#include "converter/formats/read_failure.h"
 #include "converter/formats/sketch_file.h"
 #include "converter/formats/sketch_records.h"
 #include "converter/formats/text_columns.h"
@@ -496,6 +497,7 @@ bool Count(FileBuffer* buf, int* atoms, int* bonds, int* version) {
       break;
     }
   }
+  if (!closed) fyfmt::NoteReadFailure(fyfmt::ReadFailure::kCutShort);
   return closed;
 }
 }  // namespace

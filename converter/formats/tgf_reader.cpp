@@ -5,6 +5,7 @@
 #include <string>
 
 #include "converter/formats/post_read.h"
+#include "converter/formats/read_failure.h"
 #include "converter/formats/sketch_file.h"
 #include "converter/formats/text_columns.h"
 #include "converter/formats/tgf.h"
@@ -82,7 +83,8 @@ int32_t FileToStore(double v) { return fyfmt::StoreCoord(v / 180.0, 10000.0); }
 
 // Atoms and bonds of the whole text; false for nesting beyond the limit and
 // for a text that ends early: before the "$endsketch:" that closes its top
-// level, or before the number of objects its "$totobjs:" gives.
+// level (noted as cut short), or before the number of objects its
+// "$totobjs:" gives.
 bool Count(FileBuffer* b, int* atoms, int* bonds) {
   HbSeek(b, 0, 0);
   *atoms = *bonds = 0;
@@ -105,6 +107,7 @@ bool Count(FileBuffer* b, int* atoms, int* bonds) {
       if (--depth < 0) closed = true;
     }
   }
+  if (!closed) fyfmt::NoteReadFailure(fyfmt::ReadFailure::kCutShort);
   return closed && objects >= expected;
 }
 }  // namespace

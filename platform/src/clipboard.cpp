@@ -7,7 +7,10 @@
 //   NNNN-n<hex>    data of the registered format of that (hex) name
 // The process keeps the handles it gave or handed out, tagged with the
 // token they belong to; when the token in the store changes (another
-// process emptied the clipboard) they are freed.
+// process emptied the clipboard) they are freed. Another process may also
+// replace one format without emptying: each handle remembers which stored
+// file it came from or went to, and when the change counter moves, a
+// handle whose file was replaced or removed is freed and read anew.
 #include "display_backend.h"
 #include "platform/clipboard.h"
 
@@ -43,6 +46,7 @@ struct Entry {
   bool local_only = false;  // not in the shared store
   bool delayed = false;     // rendered on request
   int order = 0;
+  std::string stamp;        // the stored file it matches, empty when none
 };
 
 struct Clip {
@@ -50,6 +54,7 @@ struct Clip {
   HWND open_hwnd = 0;
   int lock_fd = -1;
   std::string token;
+  DWORD seq = 0;  // the change counter last seen
   std::vector<Entry> entries;
   HWND owner = 0;
   unsigned counter = 0;
@@ -179,6 +184,31 @@ void DropLocal(Clip& c) {
   c.entries.clear();
 }
 
+// Which stored file this is: a file written again (even at the same size
+// and place) is a new file, as the store replaces each by a rename.
+std::string FileStamp(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return "";
+  return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) + ":" +
+         std::to_string(st.st_ctim.tv_sec) + "." + std::to_string(st.st_ctim.tv_nsec) + ":" +
+         std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+}
+
+// Frees the handles of formats another process replaced (or removed)
+// while the contents stayed the same.
+void DropReplaced(Clip& c, const std::string& dir) {
+  std::vector<StoredFile> stored = ListStore(dir);
+  for (size_t i = c.entries.size(); i-- > 0;) {
+    Entry& e = c.entries[i];
+    std::string now;
+    for (const StoredFile& f : stored)
+      if (f.format == e.format) now = FileStamp(dir + "/" + f.name);
+    if (now == e.stamp) continue;
+    FreeEntry(e);
+    c.entries.erase(c.entries.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+}
+
 // Brings the process's view up to the store; returns the store folder.
 std::string Sync(Clip& c) {
   std::string dir = StoreDir();
@@ -188,7 +218,10 @@ std::string Sync(Clip& c) {
     DropLocal(c);
     c.token = s.token;
     c.owner = (s.pid == getpid()) ? s.owner : 0;
+  } else if (s.seq != c.seq) {
+    DropReplaced(c, dir);
   }
+  c.seq = s.seq;
   return dir;
 }
 
@@ -267,7 +300,7 @@ HGLOBAL PictureFromBytes(Clip& c, const std::string& bytes) {
   return BlockFrom(std::string(reinterpret_cast<const char*>(&mp), sizeof mp));
 }
 
-void Touch(const std::string& dir, HWND owner, const std::string& token) {
+void Touch(Clip& c, const std::string& dir, HWND owner, const std::string& token) {
   if (dir.empty()) return;
   State s = ReadState(dir);
   s.token = token;
@@ -275,6 +308,7 @@ void Touch(const std::string& dir, HWND owner, const std::string& token) {
   s.owner = owner;
   ++s.seq;
   WriteState(dir, s);
+  c.seq = s.seq;  // this process's own change: its handles are current
 }
 
 }  // namespace
@@ -322,7 +356,7 @@ BOOL EmptyClipboard(void) {
   for (const StoredFile& f : ListStore(dir)) unlink((dir + "/" + f.name).c_str());
   c.token = std::to_string(getpid()) + ":" + std::to_string(++c.counter) + ":" + std::to_string(GetTickCount64());
   c.owner = c.open_hwnd;
-  Touch(dir, c.owner, c.token);
+  Touch(c, dir, c.owner, c.token);
   DisplayClipboardEmptied();
   return TRUE;
 }
@@ -359,12 +393,14 @@ HANDLE SetClipboardData(UINT uFormat, HANDLE hMem) {
       bytes = BlockBytes(hMem);
     char order[8];
     snprintf(order, sizeof order, "%04d", e.order);
-    if (shareable && bytes.size() <= kMaxData &&
-        WritePrivateFileAtomically(dir + "/" + order + "-" + key, bytes))
+    std::string path = dir + "/" + order + "-" + key;
+    if (shareable && bytes.size() <= kMaxData && WritePrivateFileAtomically(path, bytes)) {
       e.local_only = false;
+      e.stamp = FileStamp(path);
+    }
   }
   c.entries.push_back(e);
-  Touch(dir, c.owner, c.token);
+  Touch(c, dir, c.owner, c.token);
   bool text_form = std::find(c.text_forms.begin(), c.text_forms.end(), uFormat) != c.text_forms.end();
   if (e.owned && (uFormat == CF_TEXT || (text_form && Find(c, CF_TEXT) == nullptr)))
     DisplayClipboardTextSet(BlockBytes(hMem));
@@ -396,6 +432,7 @@ HANDLE GetClipboardData(UINT uFormat) {
     e.handle = h;
     e.owned = true;
     e.order = f.order;
+    e.stamp = FileStamp(dir + "/" + f.name);
     c.entries.push_back(e);
     return h;
   }

@@ -141,7 +141,9 @@ bool MakeProgress(HWND hwnd, UINT min, UINT max) {
         JumpClockTo(due);
       } else {
         DisplayBeforeWait();
-        RegistryPoll(static_cast<int>(std::min<uint64_t>(due - now, INT_MAX)));
+        // Another process (or the display) may bring something before the
+        // timer is due: that is progress, and the timer is still waited for.
+        if (RegistryPoll(static_cast<int>(std::min<uint64_t>(due - now, INT_MAX)))) return true;
       }
     }
     // A timer outside the filter never satisfies this wait.

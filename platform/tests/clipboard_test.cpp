@@ -25,6 +25,13 @@ std::string Bytes(HGLOBAL h, size_t n) {
   return s;
 }
 
+// The text of a block, up to its end or its first null.
+std::string Text(HGLOBAL h) {
+  if (h == 0) return "<none>";
+  std::string s = Bytes(h, GlobalSize(h));
+  return s.substr(0, s.find('\0'));
+}
+
 const std::string kPeerText("hello from the peer", 20);
 const std::string kPeerSketch("\x01\x02\x00\x03", 4);
 
@@ -44,6 +51,15 @@ TEST(ClipboardHelper, Peer) {
     CloseClipboard();
   } else if (role == "clip-try-open") {
     code = OpenClipboard(0) ? 4 : 0;
+  } else if (role.rfind("clip-replace:", 0) == 0) {
+    // Reads the text, then puts other text in its place without emptying
+    // the clipboard (a converter replacing one format).
+    std::string text = role.substr(13);
+    if (!OpenClipboard(0)) exit(2);
+    HGLOBAL h = GetClipboardData(CF_TEXT);
+    code = h != 0 ? 0 : 3;
+    if (SetClipboardData(CF_TEXT, Block(text + '\0')) == 0) code = 5;
+    CloseClipboard();
   }
   exit(code);
 }
@@ -147,6 +163,35 @@ TEST_F(Clipboard, SharedWithAnotherProcessOfTheUser) {
   EXPECT_EQ(st.st_mode & 0777, 0700u);
   ASSERT_EQ(stat((dir + "/0000-f1").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// A format another process replaces without emptying the clipboard is read
+// anew by a process that put it there or read it before; the formats it
+// did not replace stay as they were.
+TEST_F(Clipboard, AFormatAnotherProcessReplacesIsReadAnew) {
+  UINT sketch_format = RegisterClipboardFormatA("QELText");
+  ASSERT_TRUE(OpenClipboard(0));
+  ASSERT_TRUE(EmptyClipboard());
+  SetClipboardData(CF_TEXT, Block(std::string("molfile\nlonger than the rest") + '\0'));
+  SetClipboardData(sketch_format, Block(kPeerSketch));
+  CloseClipboard();
+  // The process that copied.
+  ASSERT_EQ(proctest::Reap(proctest::Spawn("ClipboardHelper.Peer", "clip-replace:CCO", home_)), 0);
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+  ASSERT_TRUE(OpenClipboard(0));
+  EXPECT_EQ(Text(GetClipboardData(CF_TEXT)), "CCO");
+  EXPECT_EQ(Bytes(GetClipboardData(sketch_format), 4), kPeerSketch);
+  EXPECT_EQ(EnumClipboardFormats(0), static_cast<UINT>(CF_TEXT));
+  EXPECT_EQ(EnumClipboardFormats(CF_TEXT), sketch_format);
+  CloseClipboard();
+  // A process that has read it, twice over.
+  for (const std::string text : {"C1CC1", "c1ccccc1"}) {
+    ASSERT_EQ(proctest::Reap(proctest::Spawn("ClipboardHelper.Peer", "clip-replace:" + text, home_)), 0);
+    ASSERT_TRUE(OpenClipboard(0));
+    EXPECT_EQ(Text(GetClipboardData(CF_TEXT)), text);
+    EXPECT_EQ(Bytes(GetClipboardData(sketch_format), 4), kPeerSketch);
+    CloseClipboard();
+  }
 }
 
 }  // namespace

@@ -56,6 +56,33 @@ TEST(InstanceRegistryHelper, Peer) {
   exit(static_cast<int>(m.wParam));
 }
 
+// A headless peer with nothing to do but a timer far off: by the idle rule
+// it stays while the timer is pending. It answers kAdd, ends with 7 on
+// kStop, and with 9 if the timer ever fires.
+LRESULT CALLBACK TimedPeerProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == kAdd) return static_cast<LRESULT>(wp) + lp;
+  if (m == kStop) PostQuitMessage(7);
+  if (m == WM_TIMER) PostQuitMessage(9);
+  return DefWindowProcA(h, m, wp, lp);
+}
+
+TEST(InstanceRegistryHelper, TimedPeer) {
+  if (proctest::Role() != "timed peer") GTEST_SKIP() << "runs only as a peer process";
+  VokaSetIdleWait(0);
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = TimedPeerProc;
+  wc.lpszClassName = "TimedPeerWindow";
+  ASSERT_NE(RegisterClassA(&wc), 0);
+  HWND w = CreateWindowExA(0, "TimedPeerWindow", "Timed Helper", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, 0,
+                           0, 0, nullptr);
+  ASSERT_NE(w, 0u);
+  ASSERT_NE(SetTimer(w, 1, 60000, nullptr), 0u);
+  MSG m;
+  while (GetMessageA(&m, 0, 0, 0)) DispatchMessageA(&m);
+  DestroyWindow(w);
+  exit(static_cast<int>(m.wParam));
+}
+
 class InstanceRegistry : public HomeWindowTest {};
 
 TEST_F(InstanceRegistry, FindsARunningInstanceAndPostsToIt) {
@@ -100,6 +127,22 @@ TEST_F(InstanceRegistry, FindsARunningInstanceAndPostsToIt) {
     if (strncmp(e->d_name, "win-", 4) == 0 && strncmp(e->d_name, own.c_str(), own.size()) != 0) ++others;
   closedir(d);
   EXPECT_EQ(others, 0);
+}
+
+// Messages from another process that come while a timer is pending are
+// served, and the program waits on for its timer: it does not end as if
+// nothing could ever arrive.
+TEST_F(InstanceRegistry, PeerMessagesWhileATimerIsPendingKeepTheProgramRunning) {
+  pid_t pid = proctest::Spawn("InstanceRegistryHelper.TimedPeer", "timed peer", home_);
+  ASSERT_GT(pid, 0);
+  HWND peer = 0;
+  ASSERT_TRUE(proctest::WaitFor([&]() { return (peer = FindWindowA(nullptr, "Timed Helper")) != 0; }));
+  EXPECT_EQ(SendMessageA(peer, kAdd, 40, 2), 42);
+  EXPECT_TRUE(PostMessageA(peer, kNewInstance, 3, 4));
+  EXPECT_EQ(SendMessageA(peer, kAdd, 1, 2), 3);
+  EXPECT_EQ(SendMessageA(peer, kAdd, 5, 6), 11);
+  EXPECT_TRUE(PostMessageA(peer, kStop, 0, 0));
+  EXPECT_EQ(proctest::Reap(pid), 7);
 }
 
 TEST_F(InstanceRegistry, OwnWindowsArePublishedPrivately) {

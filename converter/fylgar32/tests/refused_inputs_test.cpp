@@ -112,6 +112,7 @@ TEST(RefusedInputs, CutDrawingFormatsAreSaidToBeCutNotTooLarge) {
     const char* ext;  // of the program's output
     const char* message;
     int keep_eighths;  // of the whole file: a cut inside the molecule's tables
+    int short_by = 0;  // bytes off the end besides (the closing record's)
   } cases[] = {
       {"TPL", "TPL", "TPL file cut short: it ends inside the molecule.", 6},
       {"CHP", "CHP", "ChemPrint file cut short: it ends inside the drawing.", 6},
@@ -124,6 +125,12 @@ TEST(RefusedInputs, CutDrawingFormatsAreSaidToBeCutNotTooLarge) {
       {"CDT", "CDT", "ChemDraw CT file cut short: it ends inside the molecule.", 7},
       {"SY2", "SY2", "Sybyl MOL2 file cut short: it ends inside the molecule.", 5},
       {"SY2", "SY2", "Sybyl MOL2 file cut short: it ends inside the molecule.", 7},
+      {"TGF", "TGF", "TGF file cut short: it ends before its sketch is closed.", 2},
+      {"TGF", "TGF", "TGF file cut short: it ends before its sketch is closed.", 7},
+      {"SKC", "SKC", "SKC file cut short: it ends before its sketch is closed.", 4},
+      // Every object whole, only the closing record lost: no bond may go
+      // missing unsaid.
+      {"SKC", "SKC", "SKC file cut short: it ends before its sketch is closed.", 8, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
@@ -136,7 +143,8 @@ TEST(RefusedInputs, CutDrawingFormatsAreSaidToBeCutNotTooLarge) {
     // Cut where the atoms, bonds or labels lie: the file is still its
     // format, but not whole.
     const std::string name = std::string("cut.") + c.ext;
-    p.Write(p.Data(name), whole.substr(0, whole.size() * static_cast<size_t>(c.keep_eighths) / 8));
+    p.Write(p.Data(name), whole.substr(0, whole.size() * static_cast<size_t>(c.keep_eighths) / 8 -
+                                             static_cast<size_t>(c.short_by)));
     BatchRun r = RunBatch(p, c.code, "MOL", p.Data(name));
     EXPECT_EQ(SanitizerReport(r.errors), "");
     EXPECT_EQ(r.status, 1);

@@ -83,33 +83,21 @@ bool WriteDefinitions(const std::string& path) {
   return static_cast<bool>(out);
 }
 
-// The clipboard's text as a program of its own pastes it: a process that
-// has put nothing there (the one that copied keeps its own copy of what it
-// put). `self` runs this program with "--paste FILE".
-std::string Paste(const std::string& self, const std::string& file) {
-  std::remove(file.c_str());
-  pid_t pid = 0;
-  char* args[] = {const_cast<char*>(self.c_str()), const_cast<char*>("--paste"), const_cast<char*>(file.c_str()),
-                  nullptr};
-  if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, args, environ) != 0) return std::string();
-  int status = 0;
-  waitpid(pid, &status, 0);
-  std::ifstream in(file, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 // Brings `front` forward, has troval32 look at once, and waits up to
-// fifteen seconds for the pasted text to satisfy `done`, looking now and
-// then as a user would (a program that holds the clipboard open all the
-// time keeps troval32 from it).
+// fifteen seconds for the text `front` pastes to satisfy `done`, looking
+// now and then as a user would (a program that holds the clipboard open
+// all the time keeps troval32 from it). The programs of this desktop are
+// windows of one process, the one that copied: what troval32 puts in the
+// place of the copied text must reach it too.
 template <typename F>
-std::string FrontAndWait(HWND front, HWND troval, const std::string& self, const std::string& file, F done) {
+std::string FrontAndWait(HWND front, HWND troval, F done) {
   SetForegroundWindow(front);
   if (troval) PostMessageA(troval, WM_USER, 0, 0);
   std::string text;
   for (int waited = 0; waited <= 15000; waited += 500) {
     Pump(500);
-    text = Paste(self, file);
+    text = ClipboardText(front);
     if (done(text)) break;
   }
   return text;
@@ -133,10 +121,6 @@ void Show(const char* step, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::string(argv[1]) == "--paste") {
-    std::ofstream(argv[2], std::ios::binary) << ClipboardText(0);
-    return 0;
-  }
   if (argc != 4) {
     std::fprintf(stderr, "usage: trovaldesk TROVAL32 FOLDER MOLFILE\n");
     return 2;
@@ -169,9 +153,9 @@ int main(int argc, char** argv) {
   for (HWND w : {editor, pad, viewer}) ShowWindow(w, SW_SHOW);
   SetForegroundWindow(editor);
 
-  // Without a display troval32 waits for the other programs of the
-  // desktop as long as it runs, as it does at an X display.
-  setenv("VOKA_IDLE_WAIT_MS", "-1", 1);
+  // troval32 starts as a user starts it: without a display its polling
+  // timer keeps it waiting for the other programs of the desktop.
+  unsetenv("VOKA_IDLE_WAIT_MS");
   pid_t pid = 0;
   char* child_argv[] = {const_cast<char*>(program.c_str()), nullptr};
   if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, child_argv, environ) != 0) {
@@ -190,20 +174,18 @@ int main(int argc, char** argv) {
   // owned by the editor in front.
   if (!PutText(editor, molfile)) status = 1;
   Pump(1500);  // troval32 sees the new clipboard content and marks it
-  const std::string self = fs::canonical("/proc/self/exe").string();
-  const std::string pasted = folder + "/pasted.txt";
   const std::string smiles =
-      FrontAndWait(pad, troval, self, pasted, [&](const std::string& t) { return !t.empty() && t != molfile; });
+      FrontAndWait(pad, troval, [&](const std::string& t) { return !t.empty() && t != molfile; });
   Show("SMILES Pad in front, its paste:", smiles);
   if (smiles == molfile || smiles.empty() || smiles.find('\n') != std::string::npos) status = 1;
 
   const std::string tgf =
-      FrontAndWait(viewer, troval, self, pasted, [&](const std::string& t) { return t.rfind("$", 0) == 0; });
+      FrontAndWait(viewer, troval, [&](const std::string& t) { return t.rfind("$", 0) == 0; });
   Show("Structure TGF Viewer in front, its paste:", tgf);
   if (tgf.rfind("$Version", 0) != 0) status = 1;
 
   // Back to the pad: the SMILES converted before, from the cache.
-  const std::string again = FrontAndWait(pad, troval, self, pasted, [&](const std::string& t) { return t == smiles; });
+  const std::string again = FrontAndWait(pad, troval, [&](const std::string& t) { return t == smiles; });
   Show("SMILES Pad in front again, its paste:", again);
   if (again != smiles) status = 1;
 

@@ -97,6 +97,15 @@ std::string FrontAndWait(HWND front, HWND troval, F done) {
   std::string text;
   for (int waited = 0; waited <= 15000; waited += 500) {
     Pump(500);
+    // A window manager may have given the focus elsewhere (a window mapped
+    // under the pointer): the user brings the program forward again.
+    if (HWND other = GetForegroundWindow(); other != front) {
+      char title[64] = {};
+      if (other) GetWindowTextA(other, title, sizeof title);
+      std::fprintf(stderr, "trovaldesk: \"%s\" was in front; brought forward again\n", title);
+      SetForegroundWindow(front);
+      if (troval) PostMessageA(troval, WM_USER, 0, 0);
+    }
     text = ClipboardText(front);
     if (done(text)) break;
   }

@@ -7,6 +7,7 @@
 #include "sketch/file/tagged_sketch_file.h"
 #include "sketch/model/sketch.h"
 #include "sketch/residues/residue_library_writer.h"
+#include "sketch/view/grid.h"
 
 #include <cmath>
 #include <cstdio>
@@ -16,54 +17,13 @@
 
 namespace {
 
-// A nucleotide of the schematic nucleic-acid libraries: a backbone with a
-// straight chain of element letters for its base.
-struct Residue {
-  const char* one;
-  const char* three;
-  const char* name;
-  const char* side;  // element symbols of the schematic side chain
-};
-
-int32_t Element(char c) {
-  switch (c) {
-    case 'H': return 1;
-    case 'C': return 6;
-    case 'N': return 7;
-    case 'O': return 8;
-    case 'P': return 15;
-    case 'S': return 16;
-    default: return 6;
-  }
-}
-
-// A backbone of atoms along x with the left and right inner atoms at its
-// ends and a side chain hanging from the atom at the residue's position.
-LibraryResidue Build(const char* name, const std::string& backbone, int32_t centre, const char* side) {
-  LibraryResidue r{name, {}, {}, {}};
-  int32_t n = static_cast<int32_t>(backbone.size());
-  for (int32_t k = 0; k < n; ++k) {
-    r.atoms.push_back({Element(backbone[static_cast<size_t>(k)]), (k - centre) * 150, 0});
-    if (k > 0) r.bonds.push_back({k - 1, k});
-  }
-  int32_t previous = centre;
-  std::string chain = side;
-  for (size_t k = 0; k < chain.size(); ++k) {
-    int32_t x = (k % 2) ? 100 : 0;
-    r.atoms.push_back({Element(chain[k]), x, 150 * static_cast<int32_t>(k + 1)});
-    int32_t index = static_cast<int32_t>(r.atoms.size()) - 1;
-    r.bonds.push_back({previous, index});
-    previous = index;
-  }
-  r.attachments.push_back({0, 'l', -1, M_PI});
-  r.attachments.push_back({n - 1, 'r', 1, 0});
-  return r;
-}
-
-// The amino acids are drawn as a chemist draws them, in units of the bond
-// length with y up: the backbone N-CA-C(=O) zigzags through the residue's
-// position (CA), the side chain stands above CA and rings are regular.
-constexpr double kBond = 150;
+// The residues are drawn as a chemist draws them, in units of the bond
+// length with y up, at the drawing program's standard bond length (a
+// shorter bond leaves little of a bond between two labelled atoms once
+// expanded). Amino acids: the backbone N-CA-C(=O) zigzags through the
+// residue's position (CA), the side chain stands above CA and rings are
+// regular.
+constexpr double kBond = kDefaultStdBondLength;
 constexpr double kPi = 3.14159265358979323846;
 
 struct Point {
@@ -78,19 +38,11 @@ Point Step(Point from, double degrees) {
 // A drawing being built: atoms by their element, bonds by atom names.
 class Drawing {
  public:
-  explicit Drawing(const char* name) : residue_{name, {}, {}, {}} {
-    Add("N", 7, {-std::cos(kPi / 6), -0.5});
-    Add("CA", 6, {0, 0});
-    Add("C", 6, {std::cos(kPi / 6), -0.5});
-    Add("O", 8, {std::cos(kPi / 6), -1.5});
-    Bond("N", "CA");
-    Bond("CA", "C");
-    Bond("C", "O", 2);
-    // The free amino acid is H-N...C(=O)-OH.
-    residue_.attachments.push_back({0, 'l', -1, kPi});
-    residue_.attachments.push_back({2, 'r', 1, 0});
-  }
+  explicit Drawing(const char* name) : residue_{name, {}, {}, {}} {}
 
+  void Attach(const std::string& atom, char letter, int32_t direction, double angle) {
+    residue_.attachments.push_back({static_cast<int32_t>(Index(atom)), letter, direction, angle});
+  }
   Point At(const std::string& atom) const { return points_[Index(atom)]; }
   void Add(const std::string& atom, int32_t element, Point p) {
     names_.push_back(atom);
@@ -105,6 +57,17 @@ class Drawing {
   }
   void Bond(const std::string& a, const std::string& b, int32_t order = 1) {
     residue_.bonds.push_back({static_cast<int32_t>(Index(a)), static_cast<int32_t>(Index(b)), order});
+  }
+  // An atom one bond out from a ring atom, pointing away from the ring's
+  // centre.
+  void Away(const std::string& atom, int32_t element, const std::string& from, const std::vector<std::string>& ring,
+            int32_t order = 1) {
+    Point c{0, 0};
+    for (const std::string& r : ring) {
+      c.x += At(r).x / static_cast<double>(ring.size());
+      c.y += At(r).y / static_cast<double>(ring.size());
+    }
+    Grow(atom, element, from, std::atan2(At(from).y - c.y, At(from).x - c.x) * 180 / kPi, order);
   }
   // A regular ring through the atom whose centre lies in the direction
   // given: the new atoms in order round the ring (anticlockwise), each
@@ -184,7 +147,21 @@ struct AminoAcid {
   void (*side)(Drawing&);
 };
 
-constexpr int32_t C = 6, N = 7, O = 8, S = 16;
+constexpr int32_t C = 6, N = 7, O = 8, P = 15, S = 16;
+
+// N-CA-C(=O) with CA at the residue's position; the free amino acid is
+// H-N...C(=O)-OH.
+void Backbone(Drawing& d) {
+  d.Add("N", N, {-std::cos(kPi / 6), -0.5});
+  d.Add("CA", C, {0, 0});
+  d.Add("C", C, {std::cos(kPi / 6), -0.5});
+  d.Add("O", O, {std::cos(kPi / 6), -1.5});
+  d.Bond("N", "CA");
+  d.Bond("CA", "C");
+  d.Bond("C", "O", 2);
+  d.Attach("N", 'l', -1, kPi);
+  d.Attach("C", 'r', 1, 0);
+}
 
 // CA-CB straight up, CB-CG up to the right: the start of most side chains.
 void Beta(Drawing& d) { d.Grow("CB", C, "CA", 90); }
@@ -326,9 +303,80 @@ bool WriteSet(const std::string& dir, const char* stem, const char* klass, const
   return ok;
 }
 
-std::vector<Entry> Nucleotides(const std::vector<Residue>& residues) {
+// A nucleotide: the sugar's 5'-O on the left and the phosphorus of its
+// 3'-phosphate on the right, so that H and OH complete the nucleoside
+// 3'-monophosphate and two residues join by a phosphodiester bond. The
+// furanose stands with its ring O up and the base above C1'.
+void Sugar(Drawing& d, bool ribose) {
+  const double radius = 1 / (2 * std::sin(kPi / 5));
+  const char* ring[] = {"O4'", "C4'", "C3'", "C2'", "C1'"};
+  for (int k = 0; k < 5; ++k) {
+    double a = (90 + 72 * k) * kPi / 180;
+    d.Add(ring[k], k ? C : O, {radius * std::cos(a), radius * std::sin(a)});
+    if (k) d.Bond(ring[k - 1], ring[k]);
+  }
+  d.Bond("C1'", "O4'");
+  d.Grow("C5'", C, "C4'", 120);
+  d.Grow("O5'", O, "C5'", 180);
+  d.Grow("O3'", O, "C3'", 210);
+  d.Grow("P", P, "O3'", 270);
+  d.Grow("OP1", O, "P", 180, 2);
+  d.Grow("OP2", O, "P", 270);
+  if (ribose) d.Away("O2'", O, "C2'", {"O4'", "C4'", "C3'", "C2'", "C1'"});
+  d.Attach("O5'", 'l', -1, kPi);
+  d.Attach("P", 'r', 1, 0);
+}
+
+void NoBase(Drawing&) {}
+// Purines join by N9, their five-membered ring standing on C1'.
+void Purine(Drawing& d, bool guanine) {
+  d.Grow("N9", N, "C1'", 60);
+  d.Ring("N9", 60, {{"C8", C}, {"=N7", N}, {"C5", C}, {"=C4", C}});
+  if (guanine) {
+    d.RingOnBond("C4", "C5", {{"C6", C}, {"N1", N}, {"C2", C}, {"=N3", N}});
+    d.Away("O6", O, "C6", {"C4", "C5", "C6", "N1", "C2", "N3"}, 2);
+    d.Away("N2", N, "C2", {"C4", "C5", "C6", "N1", "C2", "N3"});
+  } else {
+    d.RingOnBond("C4", "C5", {{"C6", C}, {"=N1", N}, {"C2", C}, {"=N3", N}});
+    d.Away("N6", N, "C6", {"C4", "C5", "C6", "N1", "C2", "N3"});
+  }
+}
+void Adenine(Drawing& d) { Purine(d, false); }
+void Guanine(Drawing& d) { Purine(d, true); }
+// Pyrimidines join by N1, the ring standing on C1'.
+void Pyrimidine(Drawing& d, bool cytosine, bool methyl) {
+  const std::vector<std::string> ring = {"N1", "C2", "N3", "C4", "C5", "C6"};
+  d.Grow("N1", N, "C1'", 60);
+  if (cytosine)
+    d.Ring("N1", 60, {{"C2", C}, {"N3", N}, {"=C4", C}, {"C5", C}, {"=C6", C}});
+  else
+    d.Ring("N1", 60, {{"C2", C}, {"N3", N}, {"C4", C}, {"C5", C}, {"=C6", C}});
+  d.Away("O2", O, "C2", ring, 2);
+  if (cytosine)
+    d.Away("N4", N, "C4", ring);
+  else
+    d.Away("O4", O, "C4", ring, 2);
+  if (methyl) d.Away("C7", C, "C5", ring);
+}
+void Cytosine(Drawing& d) { Pyrimidine(d, true, false); }
+void Thymine(Drawing& d) { Pyrimidine(d, false, true); }
+void Uracil(Drawing& d) { Pyrimidine(d, false, false); }
+
+struct Nucleotide {
+  const char* one;
+  const char* three;
+  const char* name;
+  void (*base)(Drawing&);
+};
+
+std::vector<Entry> Nucleotides(const std::vector<Nucleotide>& residues, bool ribose) {
   std::vector<Entry> out;
-  for (const Residue& r : residues) out.push_back({r.one, r.three, r.name, Build(r.three, "POCCCO", 2, r.side)});
+  for (const Nucleotide& r : residues) {
+    Drawing d(r.three);
+    Sugar(d, ribose);
+    r.base(d);
+    out.push_back({r.one, r.three, r.name, d.Residue()});
+  }
   return out;
 }
 
@@ -357,21 +405,23 @@ int main(int argc, char** argv) {
   std::vector<Entry> aminoEntries;
   for (const AminoAcid& a : amino) {
     Drawing d(a.three);
+    Backbone(d);
     a.side(d);
     aminoEntries.push_back({a.one, a.three, a.name, d.Residue()});
   }
-  const std::vector<Residue> dna = {
-      {"A", "dA", "Deoxyadenosine", "NCNCNC"}, {"C", "dC", "Deoxycytidine", "NCNCN"},
-      {"G", "dG", "Deoxyguanosine", "NCNCNCO"}, {"T", "dT", "Thymidine", "NCNCOC"},
-      {"?", "dN", "Unknown", ""},
+  const std::vector<Nucleotide> dna = {
+      {"A", "dA", "Deoxyadenosine", Adenine}, {"C", "dC", "Deoxycytidine", Cytosine},
+      {"G", "dG", "Deoxyguanosine", Guanine}, {"T", "dT", "Thymidine", Thymine},
+      {"?", "dN", "Unknown", NoBase},
   };
-  const std::vector<Residue> rna = {
-      {"A", "rA", "Adenosine", "NCNCNC"}, {"C", "rC", "Cytidine", "NCNCN"},
-      {"G", "rG", "Guanosine", "NCNCNCO"}, {"U", "rU", "Uridine", "NCNCO"},
-      {"?", "rN", "Unknown", ""},
+  const std::vector<Nucleotide> rna = {
+      {"A", "rA", "Adenosine", Adenine}, {"C", "rC", "Cytidine", Cytosine},
+      {"G", "rG", "Guanosine", Guanine}, {"U", "rU", "Uridine", Uracil},
+      {"?", "rN", "Unknown", NoBase},
   };
-  bool ok = WriteSet(dir, "aas", "AA", aminoEntries, true) && WriteSet(dir, "dna", "DNA", Nucleotides(dna), false) &&
-            WriteSet(dir, "rna", "RNA", Nucleotides(rna), false);
+  bool ok = WriteSet(dir, "aas", "AA", aminoEntries, true) &&
+            WriteSet(dir, "dna", "DNA", Nucleotides(dna, false), false) &&
+            WriteSet(dir, "rna", "RNA", Nucleotides(rna, true), false);
   if (!ok) std::fprintf(stderr, "could not write the residue libraries into %s\n", dir.c_str());
   return ok ? 0 : 1;
 }

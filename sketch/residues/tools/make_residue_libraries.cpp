@@ -87,7 +87,7 @@ class Drawing {
     Close(atom, previous);
   }
   // A regular ring on the bond from a to b, lying to its left: the new
-  // atoms in order from b round to a.
+  // atoms in order from b round to a, marked as for Ring.
   void RingOnBond(const std::string& a, const std::string& b,
                   const std::vector<std::pair<std::string, int32_t>>& others) {
     size_t n = others.size() + 2;
@@ -106,6 +106,8 @@ class Drawing {
     for (LibraryBond& bond : residue_.bonds)
       if ((bond.atom1 == x && bond.atom2 == y) || (bond.atom1 == y && bond.atom2 == x)) bond.order = order;
   }
+  // The next ring's closing bond is double.
+  void CloseDouble() { closeDouble_ = true; }
   const LibraryResidue& Residue() const { return residue_; }
 
  private:
@@ -128,10 +130,6 @@ class Drawing {
     closeDouble_ = false;
     Bond(last, first, doubled ? 2 : 1);
   }
-
- public:
-  // The next ring's closing bond is double.
-  void CloseDouble() { closeDouble_ = true; }
 
  private:
   LibraryResidue residue_;

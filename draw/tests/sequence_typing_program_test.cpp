@@ -5,6 +5,7 @@
 #include "core/files/directories.h"
 #include "core/memory/global_handle.h"
 #include "core/memory/mem_convert.h"
+#include "core/styledtext/edit_text.h"
 #include "core/textedit/clipboard_text.h"
 #include "draw/tests/canvas_program.h"
 #include "platform/test_agent.h"
@@ -336,6 +337,28 @@ TEST_F(SequenceTypingProgram, TheCaretIsOneLineHighAndEscEndsTheTyping) {
   EXPECT_NEAR(GetSequenceCaretViewForTest().height, 2 * at100, 3) << "the caret grows with the zoom";
   Key(VK_ESCAPE);
   EXPECT_FALSE(IsTypingSequence());
+}
+
+// A typed peptide is the free peptide to Calculate Mol Values: the shipped
+// residues with their H and OH caps make alanylglycine, not a schematic.
+TEST_F(SequenceTypingProgram, CalculateMolValuesOfATypedPeptide) {
+  constexpr int32_t kCalculate = 28673;
+  WritePrivateProfileString("DrawCalcMolVal", "PromptOrPaste", "Paste", "VOKA.INI");
+  TypeAtAClick("AG");
+  Key(VK_ESCAPE);
+  ASSERT_FALSE(IsTypingSequence());
+  Menu(kCalculate);
+  std::string pasted;
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    for (int32_t i = 0; i < d->sketch->itemCount; ++i) {
+      if (d->sketch->items[i].type != kObjText || d->sketch->items[i].rec == nullptr) continue;
+      char text[512] = {};
+      QELEditTextToStr(GetTextObjText(d->sketch, i), text, sizeof text);
+      pasted += text;
+    }
+  });
+  EXPECT_NE(pasted.find("C5H10N2O3"), std::string::npos) << pasted;
+  EXPECT_NE(pasted.find("146.15"), std::string::npos) << pasted;
 }
 
 }  // namespace

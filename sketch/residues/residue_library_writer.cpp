@@ -35,9 +35,11 @@ int32_t AddResidueAtomWithFragment(Sketch* s, SkPoint at, const char* code, int3
     DisposeSketch(f);
     return -1;
   }
-  for (auto [x, y] : r.bonds)
+  for (const LibraryBond& b : r.bonds) {
+    int32_t x = b.atom1, y = b.atom2;
     if (x >= 0 && y >= 0 && x < static_cast<int32_t>(atoms.size()) && y < static_cast<int32_t>(atoms.size()))
-      AddBondObj(f, 1, atoms[static_cast<size_t>(x)], atoms[static_cast<size_t>(y)]);
+      AddBondObj(f, b.order == 2 ? 2 : 1, atoms[static_cast<size_t>(x)], atoms[static_cast<size_t>(y)]);
+  }
   SkSetSgroupType(f, g, kSgroupSuperatom);
   for (const LibraryAttachment& a : r.attachments) {
     if (a.innerAtom < 0 || a.innerAtom >= static_cast<int32_t>(atoms.size())) continue;

@@ -14,6 +14,11 @@ struct LibraryAtom {
   int32_t dx, dy;   // offset from the residue atom's position
 };
 
+struct LibraryBond {
+  int32_t atom1, atom2;  // indexes into the atoms
+  int32_t order = 1;     // 1 single, 2 double
+};
+
 struct LibraryAttachment {
   int32_t innerAtom;  // index into the atoms
   char letter;
@@ -25,7 +30,7 @@ struct LibraryAttachment {
 struct LibraryResidue {
   const char* name;
   std::vector<LibraryAtom> atoms;
-  std::vector<std::pair<int32_t, int32_t>> bonds;
+  std::vector<LibraryBond> bonds;
   std::vector<LibraryAttachment> attachments;
 };
 

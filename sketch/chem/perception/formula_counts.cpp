@@ -34,12 +34,15 @@ int CountTree(Sketch* s, const TreeCount& t, uint32_t filter, int32_t multiplier
 
 // A residue atom counts as the atoms of its contracted fragment, without
 // the outside neighbours that the fragment keeps for its crossing bonds.
+// The fragment's residue S-group is its first live one (the one a
+// contraction marks, and the one a residue made from a library or read
+// from a file holds without a mark).
 int CountResidue(Sketch* s, int32_t atom, const TreeCount& t, int32_t k) {
   Sketch* child = SkLockAtomSubSketch(s, atom);
   if (!child) return 0;
   for (int32_t i = 0; i < child->itemCount; ++i) child->items[i].flags |= kItemSelected;
   for (int32_t i = 0; i < child->itemCount; ++i) {
-    if (!(child->items[i].flags & kItemScratch20) || !IsLiveSgroup(child, i)) continue;
+    if (!IsLiveSgroup(child, i)) continue;
     int32_t entries = SkGetSgroupXBondCount(child, i);
     for (int32_t e = 0; e < entries; ++e) {
       int32_t outer = SkGetSgroupEntryOuterAtom(child, i, e);

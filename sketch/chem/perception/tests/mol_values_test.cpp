@@ -234,22 +234,27 @@ TEST(MolValues, FragmentTextsAndRuns) {
 }
 
 // A residue atom counts as the atoms of its contracted fragment, without
-// the outside neighbour that the fragment keeps for its crossing bond.
+// the outside neighbour that the fragment keeps for its crossing bond:
+// whether a contraction in this session marked the fragment's S-group or
+// the residue came unmarked from a library or a file.
 TEST(MolValues, ResidueAtomCountsItsFragment) {
-  SketchHolder s(NewSketch(8));
-  std::vector<int32_t> a = BuildMolecule(s, {6, kElemResidue}, {{0, 1, 1}});
-  Sketch* child = NewSketch(8);
-  // O-C inside, the second carbon the outside neighbour.
-  std::vector<int32_t> c = BuildMolecule(child, {8, 6, 6}, {{0, 1, 1}, {1, 2, 1}});
-  int32_t g = AddSgroupObj(child);
-  SkSetSgroupType(child, g, kSgroupSuperatom);
-  int32_t crossing = SkGetBondBetweenAtoms(child, c[1], c[2]);
-  ASSERT_GE(SkAddSgroupEntry(child, g, crossing, c[1]), 0);
-  child->items[g].flags |= kItemScratch20;
-  AtomRec(s, a[1])->subSketch = UnlockSketch(child);
-  char formula[32];
-  CalcSketchComposition(s, formula, 31, nullptr, 0, 0);
-  EXPECT_STREQ(formula, "C2H6O");
+  for (bool marked : {true, false}) {
+    SCOPED_TRACE(marked ? "marked" : "unmarked");
+    SketchHolder s(NewSketch(8));
+    std::vector<int32_t> a = BuildMolecule(s, {6, kElemResidue}, {{0, 1, 1}});
+    Sketch* child = NewSketch(8);
+    // O-C inside, the second carbon the outside neighbour.
+    std::vector<int32_t> c = BuildMolecule(child, {8, 6, 6}, {{0, 1, 1}, {1, 2, 1}});
+    int32_t g = AddSgroupObj(child);
+    SkSetSgroupType(child, g, kSgroupSuperatom);
+    int32_t crossing = SkGetBondBetweenAtoms(child, c[1], c[2]);
+    ASSERT_GE(SkAddSgroupEntry(child, g, crossing, c[1]), 0);
+    if (marked) child->items[g].flags |= kItemScratch20;
+    AtomRec(s, a[1])->subSketch = UnlockSketch(child);
+    char formula[32];
+    CalcSketchComposition(s, formula, 31, nullptr, 0, 0);
+    EXPECT_STREQ(formula, "C2H6O");
+  }
 }
 
 TEST(MolValues, PrecisionIsClamped) {

@@ -73,7 +73,11 @@ bool OtherWindowBlinks() {
 }
 
 void StopBlinkEx(bool release) {
-  if (!g_timer) return;
+  if (!g_timer) {
+    // A bit taken for a highlight that never came to blink goes back too.
+    if (release) KillBlinkTimer();
+    return;
+  }
   SketchWindowData* d = LockSketchWindowData();
   if (!d) return;
   if (d->blinkOn) {

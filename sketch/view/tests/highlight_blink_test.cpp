@@ -2,12 +2,15 @@
 // and the blink bit for the other; the last one releases both.
 #include "core/files/tests/temp_home.h"
 #include "sketch/model/obj_factory.h"
+#include "sketch/model/obj_ops.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "sketch/seams/pl_seam.h"
 #include "sketch/view/highlight_blink.h"
 #include "sketch/view/tests/test_sketch_window.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -46,6 +49,26 @@ class Blink : public ::testing::Test {
     return s;
   }
 };
+
+// A command that took the blink bit for a highlight it then did not show
+// (nothing to blink) gives the bit back when it ends the blink.
+TEST_F(Blink, EndingABlinkThatNeverStartedGivesItsBitBack) {
+  auto freeBits = [] {
+    std::vector<uint32_t> bits;
+    while (uint32_t bit = AllocTempFlagBit()) bits.push_back(bit);
+    for (uint32_t bit : bits) FreeTempFlagBit(bit);
+    return bits.size();
+  };
+  PushSketchWindow(a_.record());
+  EndBlink();
+  size_t before = freeBits();
+  uint32_t taken = GetBlinkBit(a_.data()->sketch, 1);
+  ASSERT_NE(taken, 0u);
+  EXPECT_EQ(freeBits(), before - 1);
+  EndBlink();
+  PopSketchWindow();
+  EXPECT_EQ(freeBits(), before);
+}
 
 TEST_F(Blink, EndingOneWindowKeepsTheTimerAndBitForTheOther) {
   ASSERT_EQ(StartIn(a_), 1);

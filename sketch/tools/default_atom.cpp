@@ -58,8 +58,10 @@ void SettleDefaultAtom() {
   } else if (element != -1) {
     fresh.element = element;
   }
-  // The copy frees what the old record owned.
+  // The copy frees what the old record owned; the list copied into the
+  // template goes once the default has its own.
   SkCopyAtomRecord(&fresh, &g_atom);
+  SkFreeAtomList(&fresh);
 }
 
 void SettleDefaultBond() {

@@ -1,5 +1,6 @@
 // Current drawing attributes, applying them to objects, and the default
 // atom that new atoms start from.
+#include "platform/memory.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/atom_template.h"
 #include "sketch/chem/records/atom_access.h"
@@ -127,6 +128,11 @@ TEST(DefaultAtom, AnAtomListChosenOnTheAtomPagesStaysTheDefault) {
   SkCopyAtomAttrs(GetDefaultAtom(), page);
   const SkAtom* d = GetDefaultAtom();
   EXPECT_EQ(d->element, kElemList);
+  // Settling again and again holds one list, not one more each time.
+  size_t blocks = VokaMemoryBlockCount();
+  for (int i = 0; i < 3; ++i) GetDefaultAtom();
+  EXPECT_EQ(VokaMemoryBlockCount(), blocks);
+  d = GetDefaultAtom();
   ASSERT_NE(d->list, HGLOBAL(0));
   int32_t made = AddAtomObj(s, {300, 0});
   ApplyDefaultAtomToAtom(s, made);

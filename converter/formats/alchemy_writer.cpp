@@ -5,6 +5,7 @@
 #include "converter/formats/alchemy.h"
 #include "converter/formats/counted_hydrogens.h"
 #include "converter/formats/out_file.h"
+#include "converter/formats/written_aromaticity.h"
 #include "converter/perception/connections.h"
 #include "converter/store/element_table.h"
 #include "converter/store/mol_store.h"
@@ -35,6 +36,7 @@ int QvxWriteAlchemy(int16_t slot, const char* path) {
   // A file holding some hydrogen atoms is read as holding all of them:
   // those folded into counts come out as atoms too.
   fyfmt::CountedHydrogensAsAtoms(slot);
+  fyfmt::AromaticAsWritten aromatic(slot);
   QvxBuildNeighbours(slot);
   int na = QvxAtomCount(slot), nb = QvxBondCount(slot);
   out.Printf("%5d ATOMS, %5d BONDS,     0 CHARGES, Fy\n", na, nb);

@@ -6,6 +6,7 @@
 
 #include "converter/formats/biocad.h"
 #include "converter/formats/out_file.h"
+#include "converter/formats/written_aromaticity.h"
 #include "converter/perception/geometry.h"
 #include "converter/perception/hydrogens.h"
 #include "converter/store/element_table.h"
@@ -75,6 +76,7 @@ int QvxWriteBioCAD(int16_t slot, const char* path) {
   AddHydrogens(slot, !QvxGetKeepHydrogens());
   fyfmt::OutFile out;
   if (!out.Open(path, false)) return -1;
+  fyfmt::AromaticAsWritten aromatic(slot);
   QvxCentreAtOrigin(slot);
   char base[4096];
   FyBaseName(path, base, sizeof base);

@@ -6,6 +6,7 @@
 #include "converter/formats/counted_hydrogens.h"
 #include "converter/formats/hin.h"
 #include "converter/formats/out_file.h"
+#include "converter/formats/written_aromaticity.h"
 #include "converter/perception/hydrogens.h"
 #include "converter/store/element_table.h"
 #include "converter/store/mol_store.h"
@@ -45,6 +46,7 @@ int QvxWriteHIN(int16_t slot, const char* path) {
   fyfmt::CountedHydrogensAsAtoms(slot);
   int k = QvxNumberFragments(slot);
   if (k > 1) QvxSortByFragment(slot);
+  fyfmt::AromaticAsWritten aromatic(slot);
   int na = QvxAtomCount(slot);
   int next = 1;
   for (int i = 1;; ++i) {

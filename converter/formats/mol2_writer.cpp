@@ -5,6 +5,7 @@
 #include "converter/formats/counted_hydrogens.h"
 #include "converter/formats/mol2.h"
 #include "converter/formats/out_file.h"
+#include "converter/formats/written_aromaticity.h"
 #include "converter/perception/connections.h"
 #include "converter/store/element_table.h"
 #include "converter/store/mol_store.h"
@@ -40,6 +41,7 @@ int FoldedHydrogens(int16_t slot, int atom, bool any_hydrogen_atom) {
 int QvxWriteSybyl(int16_t slot, const char* path) {
   fyfmt::OutFile out;
   if (!out.Open(path, false)) return -1;
+  fyfmt::AromaticAsWritten aromatic(slot);
   QvxBuildNeighbours(slot);
   int na = QvxAtomCount(slot), nb = QvxBondCount(slot);
   const bool any_hydrogen_atom = fyfmt::HasHydrogenAtom(slot);

@@ -107,13 +107,23 @@ ReadOutcome BufferFormat(FILE* in, int (*test)(FileBuffer*), int (*read)(FileBuf
   return BufferFormat(in, test, read, not_format, ReadMessages{not_read});
 }
 
+// A SMILES message with the place the reader stopped at, its lines counted
+// from first_line: "SMILES syntax error: line 1, position 2, character '%'."
+std::string SmilesMessage(const char* message, int first_line) {
+  std::string where = QvxSmilesStopText(QvxSmilesLastStop(), first_line);
+  std::string text = message;
+  if (!where.empty() && !text.empty() && text.back() == '.') text.pop_back();
+  return where.empty() ? text : text + ": " + where + ".";
+}
+
 // Why a SMILES could not be read: more atoms than the perception takes, or
-// its syntax.
-ReadOutcome SmilesFailed(const char* text) {
+// its syntax, named by line, position and character.
+ReadOutcome SmilesFailed(const char* text, int first_line = 1) {
   static_assert(kMaxPerceivedAtoms == 1023, "the message names the limit");
+  const std::string syntax = SmilesMessage("SMILES syntax error.", first_line);
   if (QvxSmilesAtomCount(text) > kMaxPerceivedAtoms) return Failed(kSmilesTooLarge);
   if (LastReadFailure() == ReadFailure::kCutShort) return Failed(kSmilesCutShort);
-  return Failed("SMILES syntax error.");
+  return Failed(syntax.c_str());
 }
 
 // The whole of a line-notation file, or null with the reason as the
@@ -261,18 +271,19 @@ ReadOutcome SmilesLines(FILE* in) {
   std::string line;
   std::string first_failure;
   int n = 0;
+  int line_ends = 0, line_number = 1;
   bool too_long = false;
   // As in an SD file, a line that cannot be read or written is counted as
   // failed and the loop goes on: one bad line loses no other. A line too
   // long is refused rather than cut to a different molecule.
-  while (NextSmilesLine(in, &line, &too_long) > 0) {
+  while (NextSmilesLine(in, &line, &too_long, &line_ends, &line_number) > 0) {
     ++n;
     st.records_read = n;
     bool ok = !too_long && QvxReadSmiles(line.c_str(), 1);
     if (too_long) {
       st.status = kSmilesLineTooLong;
     } else if (!ok) {
-      SmilesFailed(line.c_str());
+      SmilesFailed(line.c_str(), line_number);
     } else {
       ok = WriteRecordOfMany(st, "SMI", n);
     }
@@ -487,17 +498,21 @@ ReadOutcome SlotImage(FILE* in) {
 
 }  // namespace
 
-int NextSmilesLine(FILE* in, std::string* line, bool* too_long) {
+int NextSmilesLine(FILE* in, std::string* line, bool* too_long, int* line_ends, int* line_number) {
   line->clear();
   *too_long = false;
   for (;;) {
     int c;
-    while ((c = std::fgetc(in)) != EOF && c != 26 && c < 32 && c != '\t') {}
+    while ((c = std::fgetc(in)) != EOF && c != 26 && c < 32 && c != '\t') {
+      if (c == '\n' && line_ends) ++*line_ends;
+    }
+    if (line_ends && line_number) *line_number = *line_ends + 1;
     while (c != EOF && c != 26 && (c >= 32 || c == '\t')) {
       if (line->size() + 1 >= kSmilesLineBytes) *too_long = true;
       if (!*too_long) line->push_back(static_cast<char>(c));
       c = std::fgetc(in);
     }
+    if (c == '\n' && line_ends) ++*line_ends;
     if (!line->empty()) return 1;
     if (c == EOF || c == 26) return 0;
   }
@@ -628,7 +643,8 @@ ReadOutcome ReadOne(FILE* in, uint16_t format) {
         FyState().status += " /I:SMM reads a SMILES file line by line.";
         return {kReadFailed};
       }
-      if (!QvxPointerIsSmiles(text.get())) return NotInFormat("File is not in SMILES format.");
+      if (!QvxPointerIsSmiles(text.get()))
+        return NotInFormat(SmilesMessage("File is not in SMILES format.", 1).c_str());
       if (!QvxReadSmiles(text.get(), 1)) return SmilesFailed(text.get());
       return {kReadOne};
     }

@@ -31,6 +31,9 @@ constexpr const char* kSmilesLineTooLong = "SMILES line of 1048576 characters or
 constexpr const char* kSmilesTooLarge = "SMILES molecule too large (more than 1023 atoms).";
 // A SMILES that ends inside a branch, after a bond or with a ring open.
 constexpr const char* kSmilesCutShort = "SMILES cut short: it ends with a branch, bond or ring left open.";
-int NextSmilesLine(FILE* in, std::string* line, bool* too_long);
+// With line_ends given, it counts the line ends read (the caller starts it
+// at 0) and *line_number is the line of the file the line returned stands on.
+int NextSmilesLine(FILE* in, std::string* line, bool* too_long, int* line_ends = nullptr,
+                   int* line_number = nullptr);
 
 }  // namespace fyfmt

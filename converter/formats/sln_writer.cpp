@@ -9,6 +9,7 @@
 #include "converter/formats/line_walk.h"
 #include "converter/formats/out_file.h"
 #include "converter/formats/sln.h"
+#include "converter/formats/written_aromaticity.h"
 #include "converter/store/element_table.h"
 #include "converter/store/mol_store.h"
 
@@ -158,8 +159,11 @@ class Writer {
 
 int QvxWriteSln(int16_t slot, const char* path) {
   std::string text;
-  // Nothing is written for a molecule that would come out different.
-  if (QvxHeader(slot) && Writer(slot).Text(&text) != 0) return -1;
+  {
+    fyfmt::AromaticAsWritten aromatic(slot);
+    // Nothing is written for a molecule that would come out different.
+    if (QvxHeader(slot) && Writer(slot).Text(&text) != 0) return -1;
+  }
   fyfmt::OutFile out;
   if (!out.Open(path, true)) return -1;
   out.Write(text.data(), text.size());

@@ -24,6 +24,20 @@ constexpr int16_t kSmilesRingToken = 2;
 // of the text.
 const char* QvxSmilesToken(const char* position, AtomRec* atom, int16_t* code);
 
+// Where the last QvxPointerIsSmiles or QvxReadSmiles stopped at what this
+// dialect does not take: the line of the text and the position in it (both
+// from 1), and the character there (0: the text ends there). Line 0 when
+// the last call stopped at nothing (it read, or failed for size).
+struct SmilesStop {
+  int line = 0;
+  int position = 0;
+  char character = 0;
+};
+SmilesStop QvxSmilesLastStop();
+// The stop in words for a message, its line counted from first_line:
+// "line 3, position 2, character '%'"; empty when there is no stop.
+std::string QvxSmilesStopText(const SmilesStop& stop, int first_line = 1);
+
 // 0 written, -1 failure. multi 0: the file holds the SMILES and a NUL byte;
 // otherwise one line (SMILES, name) is appended.
 int QvxWriteSmiles(int16_t slot, const char* path, int multi);

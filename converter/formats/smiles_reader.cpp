@@ -6,6 +6,7 @@
 // %14 (a bracket atom's or a bond symbol's). A higher % number, which the
 // closure bits cannot hold, is refused rather than left without its bond.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -39,6 +40,17 @@ constexpr uint8_t kAromaticBit = 0x10;
 // implied carbon, after a ring-closure token it is one more closure.
 enum Follow : char { kAfterOther = 0, kAfterBond, kAfterClose, kAfterRing };
 Follow follows = kAfterOther;
+
+// Where the tokenizer met what it does not take, for the message: the
+// character, or the end of the text inside a bracket atom.
+const char* error_at = nullptr;
+SmilesStop last_stop;
+
+int16_t Refuse(const char* at, int16_t* code) {
+  error_at = at;
+  *code = -1;
+  return -1;
+}
 
 uint16_t RingBit(long n) { return n >= 0 && n < kRingNumbers ? static_cast<uint16_t>(1u << n) : 0; }
 
@@ -78,7 +90,7 @@ const char* Bracket(const char* p, AtomRec* atom, int16_t* code) {
   }
   atom->mass = static_cast<uint8_t>(mass % 256);
   if (!*p) {
-    *code = -1;
+    Refuse(p, code);
     return nullptr;
   }
   char sym[3] = {*p++, 0, 0};
@@ -91,7 +103,7 @@ const char* Bracket(const char* p, AtomRec* atom, int16_t* code) {
   while (*p != ']') {
     char c = *p;
     if (!c) {
-      *code = -1;
+      Refuse(p, code);
       return nullptr;
     }
     ++p;
@@ -118,10 +130,10 @@ const char* Bracket(const char* p, AtomRec* atom, int16_t* code) {
   }
   ++p;
   if (*p == '%') {
-    ++p;
+    const char* percent = p++;
     long n = PercentNumber(&p);
     if (n < 0) {
-      *code = -1;
+      Refuse(percent, code);
       return nullptr;
     }
     atom->mark = static_cast<int16_t>(atom->mark | RingBit(n));
@@ -140,6 +152,7 @@ const char* QvxSmilesToken(const char* p, AtomRec* atom, int16_t* code) {
     return nullptr;
   }
   char c = *p;
+  error_at = nullptr;
   Follow before = follows;
   if (!IsDigit(c) && c != '%') follows = kAfterOther;
   atom->ring_flags = 0;
@@ -194,10 +207,10 @@ const char* QvxSmilesToken(const char* p, AtomRec* atom, int16_t* code) {
     // One closure number: a bond symbol before it belongs to it alone.
     follows = kAfterRing;
     if (c == '%') {
-      ++p;
+      const char* percent = p++;
       long n = PercentNumber(&p);
       if (n < 0) {
-        *code = -1;
+        Refuse(percent, code);
         return p;
       }
       atom->mark = static_cast<int16_t>(RingBit(n));
@@ -215,25 +228,64 @@ const char* QvxSmilesToken(const char* p, AtomRec* atom, int16_t* code) {
     *code = 1;
     return RingDigits(p, atom);
   }
-  *code = -1;
+  Refuse(p, code);
   return p + 1;
 }
 
+namespace {
+// Records where a text stopped being read, for the message.
+int StopAt(const char* text, const char* at) {
+  SmilesStop stop;
+  stop.line = 1;
+  const char* line_start = text;
+  for (const char* p = text; p < at && *p; ++p) {
+    if (*p == '\n') {
+      ++stop.line;
+      line_start = p + 1;
+    }
+  }
+  stop.position = static_cast<int>(at - line_start) + 1;
+  stop.character = *at;
+  last_stop = stop;
+  return 0;
+}
+}  // namespace
+
+SmilesStop QvxSmilesLastStop() { return last_stop; }
+
+std::string QvxSmilesStopText(const SmilesStop& stop, int first_line) {
+  if (stop.line <= 0) return std::string();
+  char what[32];
+  const unsigned char c = static_cast<unsigned char>(stop.character);
+  if (c == 0) {
+    std::snprintf(what, sizeof what, "the end of the text");
+  } else if (c == '\r' || c == '\n') {
+    std::snprintf(what, sizeof what, "the end of the line");
+  } else if (c < 32 || c >= 127) {
+    std::snprintf(what, sizeof what, "character 0x%02X", c);
+  } else {
+    std::snprintf(what, sizeof what, "character '%c'", c);
+  }
+  return "line " + std::to_string(stop.line + first_line - 1) + ", position " + std::to_string(stop.position) +
+         ", " + what;
+}
+
 int QvxPointerIsSmiles(const char* text) {
+  last_stop = SmilesStop{};
   if (!text) return 0;
   HmTrace("QvxPointerIsSmiles: %.15s", text);
   bool bracket = false;
   for (const char* p = text; static_cast<unsigned char>(*p) > ' '; ++p) {
     if (*p == '[') {
-      if (bracket) return 0;
+      if (bracket) return StopAt(text, p);
       bracket = true;
       const char* q = p + 1;
       while (static_cast<unsigned char>(*q) > ' ' && *q != ']') ++q;
-      if (*q != ']') return 0;
+      if (*q != ']') return StopAt(text, p);
     } else if (*p == ']') {
       bracket = false;
     } else if (!bracket && (*p == '@' || *p == 'H')) {
-      return 0;
+      return StopAt(text, p);
     }
   }
   AtomRec scratch{};
@@ -248,7 +300,7 @@ int QvxPointerIsSmiles(const char* text) {
       after_end = true;
       continue;
     }
-    if (code == -1 && !after_end) return 0;
+    if (code == -1 && !after_end) return StopAt(text, error_at ? error_at : text);
     if (after_end) ++lines;
     after_end = false;
     ++tokens;
@@ -479,6 +531,7 @@ int QvxSmilesAtomCount(const char* text) {
 
 int QvxReadSmiles(const char* text, int16_t slot) {
   fyfmt::ClearReadFailure();
+  last_stop = SmilesStop{};
   if (!text) return 0;
   AtomRec scratch{};
   int atoms = 0, bonds = 0;
@@ -540,7 +593,7 @@ int QvxReadSmiles(const char* text, int16_t slot) {
     int16_t code = 0;
     const char* start = p;
     p = QvxSmilesToken(p, &scratch, &code);
-    if (code == -1) return 0;
+    if (code == -1) return StopAt(text, error_at ? error_at : start);
     if (code == 0) break;
     switch (code) {
       case 1: {
@@ -567,7 +620,7 @@ int QvxReadSmiles(const char* text, int16_t slot) {
       }
       case kSmilesRingToken: {
         // A closure written after a bond symbol belongs to the atom before.
-        if (!previous) return 0;
+        if (!previous) return StopAt(text, start);
         const uint16_t closures = static_cast<uint16_t>(scratch.mark);
         for (int d = 0; d < kRingNumbers; ++d) {
           if (closures & RingBit(d)) closure(previous, d, pending, marks);
@@ -583,7 +636,7 @@ int QvxReadSmiles(const char* text, int16_t slot) {
       case '/': marks |= 2; break;
       case '\\': marks |= 1; break;
       case '(':
-        if (branches.size() >= kBranchDepth) return 0;
+        if (branches.size() >= kBranchDepth) return StopAt(text, start);
         branches.push_back(previous);
         break;
       case ')':
@@ -594,7 +647,7 @@ int QvxReadSmiles(const char* text, int16_t slot) {
         break;
       case '.':
         // A branch open across components is no molecule.
-        if (!branches.empty()) return 0;
+        if (!branches.empty()) return StopAt(text, start);
         previous = 0;
         pending = 0;
         marks = 0;

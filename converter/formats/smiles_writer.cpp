@@ -13,6 +13,7 @@
 #include "converter/formats/organic_valences.h"
 #include "converter/formats/out_file.h"
 #include "converter/formats/smiles.h"
+#include "converter/formats/written_aromaticity.h"
 #include "converter/perception/stereo.h"
 #include "converter/store/element_table.h"
 #include "converter/store/mol_store.h"
@@ -315,26 +316,12 @@ class Writer {
 void QvxSmilesSetXStart(int on) { x_start = on != 0; }
 
 namespace {
-// Per atom: whether a double bond (plain or aromatic) ends there.
-std::vector<char> AtomsWithDouble(int16_t slot) {
-  std::vector<char> has(static_cast<size_t>(QvxAtomCount(slot)) + 1, 0);
-  for (int i = 1; i <= QvxBondCount(slot); ++i) {
-    const BondRec* b = QvxBond(slot, i);
-    if (b->bond_type != kBondDouble && b->bond_type != kBondAromDouble) continue;
-    for (int end : {b->atom1, b->atom2}) {
-      if (end >= 1 && static_cast<size_t>(end) < has.size()) has[static_cast<size_t>(end)] = 1;
-    }
-  }
-  return has;
-}
-
 // Only b, c, n, o, p and s may be written aromatic. A molecule with
-// another element on an aromatic bond is written in its Kekule form: the
-// aromatic bond types keep the single or double bond they came from.
-std::vector<uint16_t> KekuleForOddAromatics(int16_t slot) {
+// another element on an aromatic bond (or, when odd is set on entry, any
+// molecule) is written in its Kekule form: the aromatic bond types keep the
+// single or double bond they came from.
+std::vector<uint16_t> KekuleForOddAromatics(int16_t slot, bool odd) {
   std::vector<uint16_t> saved;
-  std::vector<char> has_double;
-  bool odd = false;
   for (int i = 1; i <= QvxBondCount(slot) && !odd; ++i) {
     const BondRec* b = QvxBond(slot, i);
     if (!(b->bond_type & (kBondAromSingle | kBondAromDouble))) continue;
@@ -342,11 +329,6 @@ std::vector<uint16_t> KekuleForOddAromatics(int16_t slot) {
       const AtomRec* a = QvxAtom(slot, end);
       uint16_t c = a->atom_code;
       if (c != 0x8005 && c != kCodeC && c != kCodeN && c != kCodeO && c != 0x800F && c != kCodeS) odd = true;
-      // A neutral carbon without a double bond (the CH2 of a fluorene or
-      // indene read as part of an aromatic system) cannot be aromatic.
-      if (c != kCodeC || QvxGetCharge(a) != 0) continue;
-      if (has_double.empty()) has_double = AtomsWithDouble(slot);
-      if (static_cast<size_t>(end) >= has_double.size() || !has_double[static_cast<size_t>(end)]) odd = true;
     }
   }
   if (!odd) return saved;
@@ -371,7 +353,12 @@ int QvxWriteSmiles(int16_t slot, const char* path, int multi) {
 
 int QvxSmilesText(int16_t slot, int multi, std::string* out) {
   std::string text;
-  std::vector<uint16_t> saved = QvxHeader(slot) ? KekuleForOddAromatics(slot) : std::vector<uint16_t>();
+  // A ring closed by a saturated carbon (fluorene's CH2) cannot be written
+  // aromatic; the whole molecule then goes out in its Kekule form, since a
+  // single bond written between two aromatic atoms would be read aromatic.
+  fyfmt::AromaticAsWritten aromatic(slot);
+  std::vector<uint16_t> saved =
+      QvxHeader(slot) ? KekuleForOddAromatics(slot, aromatic.changed()) : std::vector<uint16_t>();
   // The marks the writer gives from the drawing are its own: the slot keeps
   // those it had.
   std::vector<uint16_t> marks;

@@ -84,7 +84,9 @@ int32_t FileToStore(double v) { return fyfmt::StoreCoord(v / 180.0, 10000.0); }
 // Atoms and bonds of the whole text; false for nesting beyond the limit and
 // for a text that ends early: before the "$endsketch:" that closes its top
 // level (noted as cut short), or before the number of objects its
-// "$totobjs:" gives.
+// "$totobjs:" gives. An sgroup ends the sweeps that create atoms and bonds,
+// not the text: the objects after it are counted too, as "$totobjs:"
+// counts them.
 bool Count(FileBuffer* b, int* atoms, int* bonds) {
   HbSeek(b, 0, 0);
   *atoms = *bonds = 0;
@@ -98,7 +100,6 @@ bool Count(FileBuffer* b, int* atoms, int* bonds) {
       std::string w = Word(b);
       if (w == "atom") ++*atoms;
       if (w == "bond") ++*bonds;
-      if (w == "sgroup") closed = true;  // the reading ends there
     } else if (t == "$totobjs:") {
       if (expected < 0) expected = Integer(b);
     } else if (t == "$begsketch:") {

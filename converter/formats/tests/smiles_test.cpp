@@ -437,19 +437,22 @@ TEST_F(SmilesTest, DriverReadsSingleAndMultiSmiles) {
   std::string name;
   EXPECT_EQ(FyConvertOneFile(Write("a.smi", "c1ccccc1O phenol\n").c_str(), &name), 1);
   EXPECT_EQ(FyConvertOneFile(Write("b.smi", "C[C").c_str(), &name), 0);
-  EXPECT_EQ(FyState().status, "File is not in SMILES format.");
+  EXPECT_EQ(FyState().status, "File is not in SMILES format: line 1, position 2, character '['.");
   // Branches deeper than the reader's stack pass the test but not the reader.
   std::string deep = "C";
   for (int i = 0; i < 101; ++i) deep += "(C";
   EXPECT_EQ(FyConvertOneFile(Write("c.smi", deep).c_str(), &name), 0);
-  EXPECT_EQ(FyState().status, "SMILES syntax error.");
+  // The 101st open branch stands at position 202.
+  EXPECT_EQ(FyState().status, "SMILES syntax error: line 1, position 202, character '('.");
   EXPECT_EQ(FyGuessFileFormat(File("a.smi").c_str()), FY_SMI);
   std::string in = Write("m.smi", "CCO ethanol\nCC\n" + deep + "\nCCC\n");
   EXPECT_EQ(FyGuessFileFormat(in.c_str()), FY_SMM);
   FyConfigSetInt("INPUT", FY_SMM);
   EXPECT_EQ(FyConvertOneFile(in.c_str(), &name), 0);
   // The bad third line fails alone: the fourth is converted after it.
-  EXPECT_EQ(FyState().status, "Multi-SMILES File converted 3 molecules; 1 failed (SMILES syntax error.)");
+  EXPECT_EQ(FyState().status,
+            "Multi-SMILES File converted 3 molecules; 1 failed (SMILES syntax error: line 3, position 202, character "
+            "'('.)");
   EXPECT_TRUE(Exists(File("ethanol.MOL")));
   EXPECT_TRUE(Exists(File("SMI0002.MOL")));
   EXPECT_FALSE(Exists(File("SMI0003.MOL")));

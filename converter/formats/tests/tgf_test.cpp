@@ -105,6 +105,36 @@ TEST_F(TgfTest, SgroupEndsTheSweeps) {
   EXPECT_EQ(QvxBondCount(1), 1);
 }
 
+// "$Totobjs:" counts every object of the file, those after an sgroup too:
+// the sgroup ends the sweeps, not the count. A file that holds fewer
+// objects than it announces, or that ends before its "$Endsketch:" after
+// the sgroup, is still refused.
+TEST_F(TgfTest, TotobjsCountsTheObjectsAfterAnSgroup) {
+  const std::string before =
+      "$Obj: atom\n$Atom_coords: 0 0\n$Obj: atom\n$Atom_coords: 180 0\n$Atom_type: 8\n"
+      "$Obj: bond\n$Bond_atoms: 0 1\n$Obj: sgroup\n";
+  const std::string after = "$Obj: atom\n$Atom_coords: 360 0\n$Obj: bond\n$Bond_atoms: 1 2\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    int read;
+  };
+  const Case cases[] = {
+      {"all objects counted", "$Version: 1\n$Totobjs: 6\n" + before + after + "$Endsketch:\n", 1},
+      {"only those before the sgroup", "$Version: 1\n$Totobjs: 4\n" + before + after + "$Endsketch:\n", 1},
+      {"more than the file holds", "$Version: 1\n$Totobjs: 7\n" + before + after + "$Endsketch:\n", 0},
+      {"cut after the sgroup", "$Version: 1\n$Totobjs: 6\n" + before + after, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(ReadText(c.text), c.read);
+    if (!c.read) continue;
+    EXPECT_EQ(QvxAtomCount(1), 2);
+    EXPECT_EQ(QvxBondCount(1), 1);
+    EXPECT_EQ(QvxAtom(1, 2)->atom_code, kCodeO);
+  }
+}
+
 TEST_F(TgfTest, QuotedAliasTextIsReadWhole) {
   std::string text =
       "$Version: 1\n$Obj: atom\n$Atom_type: 272\n$Atom_alias: \"Ph Me\"\n$Endsketch:\n";

@@ -62,4 +62,25 @@ TEST(RoundTrip, TgfKeepsPseudoAtomsAndNamesWhatItCannotCarry) {
   }
 }
 
+// A TGF of another program: "$Totobjs:" counts every object, and an sgroup
+// after the molecule (with objects of its own after it) ends what is read,
+// not the count. The file converts to the molecule before the sgroup.
+TEST(RoundTrip, ATgfWhoseObjectCountGoesOnPastAnSgroupIsRead) {
+  ProgramDir p;
+  p.Write(p.Data("sg.tgf"),
+          "$Version: 1\n$Totobjs: 7\n"
+          "\n$Obj: atom\n$Atom_coords: 180.00000 180.00000\n$Atom_type: 6\n"
+          "\n$Obj: atom\n$Atom_coords: 360.00000 180.00000\n$Atom_type: 6\n"
+          "\n$Obj: atom\n$Atom_coords: 450.00000 335.88457\n$Atom_type: 8\n"
+          "\n$Obj: bond\n$Bond_atoms: 0 1\n$Bond_type: single\n"
+          "\n$Obj: bond\n$Bond_atoms: 1 2\n$Bond_type: single\n"
+          "\n$Obj: sgroup\n"
+          "\n$Obj: text\n"
+          "$Endsketch:\n");
+  ASSERT_EQ(p.Run({"/I:TGF", "/O:MOL", "/F:" + p.Data("sg.tgf")}), 0) << ProgramDir::Read(p.Prog("fy.log"));
+  std::string molfile = ProgramDir::Read(p.Data("sg.MOL"));
+  EXPECT_EQ(MolfileCounts(molfile), std::make_pair(3, 2)) << molfile;
+  EXPECT_NE(molfile.find(" O   "), std::string::npos) << molfile;
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include "tools/objreg32/registration.h"
 
 #include <cstdio>
+#include <vector>
 #include <strings.h>
 
 #include "platform/com.h"
@@ -142,6 +143,8 @@ bool RegistrationRun::RegisterServerFile(const RegistrationTarget& target, const
   if (explicitPath && GetFileAttributes(path.c_str()) == INVALID_FILE_ATTRIBUTES) SetLastError(ERROR_MOD_NOT_FOUND);
   else module = LoadLibraryA(path.c_str());
   if (module == 0) {
+    // The control registered before stays: it is unregistered only once
+    // its replacement has loaded.
     long code = static_cast<long>(GetLastError());
     // A file that is there but names none of the suite's modules is no
     // module that can be loaded, which is not the same as one not found.
@@ -159,6 +162,10 @@ bool RegistrationRun::RegisterServerFile(const RegistrationTarget& target, const
     ++failures_;
     EnableLine(target.line, false);
     return false;
+  }
+  if (target.progId != nullptr) {
+    EnableLine(kLineControls, true);
+    UnregisterProgID(target.progId);
   }
   bool ok = true;
   auto proc = reinterpret_cast<RegisterProc>(reinterpret_cast<void*>(GetProcAddress(module, "DllRegisterServer")));
@@ -190,26 +197,33 @@ bool RegistrationRun::RegisterServerFile(const RegistrationTarget& target, const
 void RegistrationRun::ProcessCommandLine(const std::string& line) {
   systemDir_ = Folder(true);
   currentDir_ = Folder(false);
+  std::vector<CommandLineSwitch> switches;
   std::string rest = line;
-  for (CommandLineSwitch sw = TakeNextSwitch(rest); !sw.name.empty(); sw = TakeNextSwitch(rest)) {
+  for (CommandLineSwitch sw = TakeNextSwitch(rest); !sw.name.empty(); sw = TakeNextSwitch(rest)) switches.push_back(sw);
+  // A line with a switch this program does not know is a usage error, said
+  // with the usage: nothing of it is done, so that a mistyped setup line
+  // neither cleans up nor registers half of what it meant.
+  bool unknown = false;
+  for (const CommandLineSwitch& sw : switches) {
+    if (sw.name == "/?" || sw.name == "--help" || strcasecmp(sw.name.c_str(), "/cleanup") == 0 ||
+        strcasecmp(sw.name.c_str(), "/s") == 0 || FindRegistrationTarget(sw.name) != nullptr)
+      continue;
+    ReportSwitch(sw.name, true);
+    unknown = true;
+  }
+  if (unknown) return;
+  for (const CommandLineSwitch& sw : switches) {
     if (sw.name == "/?" || sw.name == "--help") {
       ReportSwitch(sw.name, false);
       continue;
     }
     const bool cleanup = strcasecmp(sw.name.c_str(), "/cleanup") == 0;
     const RegistrationTarget* target = FindRegistrationTarget(sw.name);
-    if (!cleanup && target == nullptr) {
-      if (strcasecmp(sw.name.c_str(), "/s") != 0) ReportSwitch(sw.name, true);
-      continue;
-    }
+    if (!cleanup && target == nullptr) continue;  // "/s"
     if (!RegistryUsable()) continue;
     if (cleanup) {
       Cleanup();
       continue;
-    }
-    if (target->progId != nullptr) {
-      EnableLine(kLineControls, true);
-      UnregisterProgID(target->progId);
     }
     RegisterServerFile(*target, sw.value);
   }

@@ -40,11 +40,13 @@ class RegistrationRun {
 
   // Acts on every switch of the line; the folders are read first. While
   // the registry file is damaged (it is left as it is) the switches that
-  // need it are skipped, said once; an unknown switch is reported with the
-  // usage and skipped; "/?" and "--help" show the usage.
+  // need it are skipped, said once; a line with an unknown switch is
+  // reported with the usage and nothing of it is done; "/?" and "--help"
+  // show the usage.
   void ProcessCommandLine(const std::string& line);
 
-  // Loads one target's library and registers it; false (with a message
+  // Loads one target's library and registers it, the target's ProgID
+  // unregistered first once the library has loaded; false (with a message
   // box, which a run without a display writes to standard error) when it
   // cannot be loaded or its registration fails; a registration that failed
   // because the registry file could not be written names that file.

@@ -185,8 +185,37 @@ TEST_F(RegistrationFailures, HelpAndUnknownSwitchesShowTheUsage) {
     EXPECT_EQ(Count(err_, "Usage: objreg32"), 1u) << err_;
     EXPECT_NE(err_.find(c.said), std::string::npos) << err_;
   }
-  // The registration after the unknown switch still happened.
-  EXPECT_NE(ReadText(ProgramRegistry()).find("QELBox.QelBoxCtrl.1"), std::string::npos);
+  // A line with a usage error is not acted on: the registration beside the
+  // unknown switch did not happen.
+  EXPECT_EQ(ReadText(ProgramRegistry()).find("QELBox.QelBoxCtrl.1"), std::string::npos);
+}
+
+// A usage error anywhere on the line registers and cleans up nothing, and
+// says every unknown switch; a registration that fails to load its library
+// leaves the control registered before as it was.
+TEST_F(RegistrationFailures, AUsageErrorOrALibraryThatDoesNotLoadLeavesTheRegistrationAsItWas) {
+  ASSERT_EQ(RunProgram("/s /server=curdir /qelbox=curdir"), 0) << err_;
+  const std::string working = ReadText(ProgramRegistry());
+  ASSERT_NE(working.find("QELBox.QelBoxCtrl.1"), std::string::npos);
+  const std::string text = Scratch("notes.txt");
+  WriteText(text, "not a library\n");
+
+  struct Case {
+    std::string args;
+    std::vector<std::string> said;
+  };
+  const Case cases[] = {
+      {"/s /bogus /qelbox=curdir", {"Unknown switch /bogus"}},
+      {"/s /cleanup /qelbox=curdir -x /other", {"Unknown switch -x", "Unknown switch /other"}},
+      {"/s /qelbox=/nonexistent/libqelbox.so", {"Unable to load /nonexistent/libqelbox.so (126,7e)"}},
+      {"/s /qelbox=" + text, {"Unable to load " + text + " (193,c1)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    EXPECT_EQ(RunProgram(c.args), 1);
+    for (const std::string& said : c.said) EXPECT_NE(err_.find(said), std::string::npos) << err_;
+    EXPECT_EQ(ReadText(ProgramRegistry()), working) << "the registry is as it was";
+  }
 }
 
 TEST_F(RegistrationFailures, ARegistryThatCannotBeWrittenIsNamedAndTheRunFails) {

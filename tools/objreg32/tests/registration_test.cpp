@@ -120,15 +120,15 @@ TEST_F(Registration, LibrariesOutsideTheSuiteFailWithTheLoadMessageAndExitCodeOn
   int boxes = VokaMessageBoxHeadlessCount();
   testing::internal::CaptureStderr();
   RegistrationRun run(0, true);
-  run.ProcessCommandLine("/s /system /qelquery=curdir /qelgrid=/opt/x/qelgrid.ocx /oltools /unknown /qelbox");
+  run.ProcessCommandLine("/s /system /qelquery=curdir /qelgrid=/opt/x/qelgrid.ocx /oltools /qelbox");
   std::string err = testing::internal::GetCapturedStderr();
-  // Four libraries and the unknown switch.
-  EXPECT_EQ(run.failures(), 5);
+  // Four libraries; an unknown switch would have stopped the whole line
+  // (RegistrationFailures).
+  EXPECT_EQ(run.failures(), 4);
   EXPECT_EQ(run.ExitCode(), 1);
-  EXPECT_EQ(VokaMessageBoxHeadlessCount() - boxes, 5);
+  EXPECT_EQ(VokaMessageBoxHeadlessCount() - boxes, 4);
   EXPECT_NE(err.find("Object Library Registration: Unable to load /opt/x/qelgrid.ocx (126,7e)"), std::string::npos)
       << err;
-  EXPECT_NE(err.find("Unknown switch /unknown"), std::string::npos) << err;
   EXPECT_NE(err.find("/mfc40.dll (126,7e)"), std::string::npos) << err;
   EXPECT_NE(err.find("/qelquery.ocx (126,7e)"), std::string::npos) << err;
   EXPECT_NE(err.find("/oltools.dll (126,7e)"), std::string::npos) << err;

@@ -141,8 +141,9 @@ int32_t CTableEngine::WriteTable(int32_t* abort) {
 
   AppendColumns();
 
-  // A sheet that could not be created was reported (8003) and has
-  // nothing to assemble or close.
+  // A sheet that could not be created was reported (8003) by the writer;
+  // the rows are skipped, but the writer is still asked to assemble and
+  // close it, so that a writer holding parts of it can let them go.
   const bool opened = writer_.OpenSheet() != 0;
   bool ok = opened;
   if (ok && QueryRowShown()) ok = WriteCoreStructure(&row, startColumn);
@@ -200,11 +201,11 @@ int32_t CTableEngine::WriteTable(int32_t* abort) {
     }
   }
 
-  bool assembled = opened && writer_.AssembleSheet() != 0;
+  bool assembled = writer_.AssembleSheet() != 0;
   int32_t footnoteRows = 0;
   bool footnotesOk = true;
   int32_t footnotes = SubstituentFootnoteCount();
-  if (assembled && footnotes > 0) {
+  if (opened && assembled && footnotes > 0) {
     if (definition_.writeFootnotes) {
       writer_.directWrite = true;
       int32_t start = columns ? definition_.ColumnCount() + (QueryRowShown() ? 1 : 0) : row;
@@ -248,7 +249,9 @@ int32_t CTableEngine::WriteTable(int32_t* abort) {
                                               appended + footnoteRows - 1);
       writer_.lastColumn = static_cast<uint16_t>(row - 1);
     }
-    if (writer_.CloseSheet() != 0) {
+    // A sheet that never opened has no rows to count, whatever closing
+    // it answers.
+    if (writer_.CloseSheet() != 0 && opened) {
       uint16_t count = static_cast<uint16_t>(row - definition_.startRow - 1);
       result = columns ? static_cast<uint16_t>(count - 1) : count;
     }

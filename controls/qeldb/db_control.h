@@ -77,6 +77,9 @@ class CDbctl32Ctrl final : public IDispatch, private voka_controls::ControlOwner
   // HostErrorCount()), the control sends it through its handler.
   int HostErrorCount() const;
   void ReportCoreFailure(int before);
+  // A method that refused before reaching the core: the reason as a status
+  // text (Progress with hit count -1), then HostError.
+  void TellWhyNothingRan(const char* why);
 
   struct State {
     std::string database;

@@ -32,6 +32,16 @@ void CDbctl32Ctrl::ReportCoreFailure(int before) {
   handler_->OnHostError();
 }
 
+void CDbctl32Ctrl::TellWhyNothingRan(const char* why) {
+  if (handler_ == nullptr) return;
+  const int before = HostErrorCount();
+  // The reason goes out as the core sends its own: a Progress event with
+  // no hit count, then HostError.
+  handler_->SetHandled(0);
+  handler_->OnProgress(-1, 1, why);
+  ReportCoreFailure(before);
+}
+
 bool CDbctl32Ctrl::EnsureDatabaseOpen() {
   LinkBeforeUse();
   if (state_.dbId >= 1) return true;
@@ -48,7 +58,13 @@ bool CDbctl32Ctrl::EnsureDatabaseOpen() {
 }
 
 bool CDbctl32Ctrl::Search() {
-  if (!EnsureDatabaseOpen() || state_.queryString.empty() || client_ == nullptr) return false;
+  if (!EnsureDatabaseOpen() || client_ == nullptr) return false;
+  if (state_.queryString.empty()) {
+    // Nothing is searched and the bound boxes keep what they show; the
+    // container hears why, as it hears why the core refused a query.
+    TellWhyNothingRan("The query string is empty: there is nothing to search for.");
+    return false;
+  }
   if (!client_->PushDb(state_.dbId)) return false;
   const int errors = HostErrorCount();
   HCURSOR previous = SetCursor(LoadCursorA(0, IDC_WAIT));

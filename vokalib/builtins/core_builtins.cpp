@@ -197,11 +197,25 @@ int32_t OpenTellingWhy(const std::function<int32_t()>& open, const char* path) {
   return id;
 }
 
+// A query the client asked for; one that does not parse or cannot run says
+// why to that client (its container hears the reason before HostError), as
+// a failed open does.
 bool RunSearch(const std::string& text) {
+  DSGetErrorText(nullptr, 0, nullptr, nullptr);  // what is told is about this search alone
   QParsed* parsed = QParse(text.c_str(), 0);
-  int32_t ok = QSearch(parsed);
+  int32_t ok = parsed != nullptr ? QSearch(parsed) : 0;
   QFree(parsed);
-  return ok == 1;
+  if (ok == 1) return true;
+  char why[256] = "";
+  QGetError(why, sizeof why);
+  std::string told;
+  if (parsed == nullptr) told = "The query is not valid: " + std::string(why[0] != '\0' ? why : "it cannot be read.");
+  else if (why[0] != '\0') told = "The query cannot be run: " + std::string(why);
+  else told = "The search could not be run.";
+  // Where the layer recorded its own reason (a database gone, a lock), that
+  // reason is told; else the query's.
+  TellClientWhyCallFailed(told.c_str());
+  return false;
 }
 
 }  // namespace

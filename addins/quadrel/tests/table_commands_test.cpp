@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -271,6 +272,40 @@ TEST_F(Tables, PlacedPicturesSizeTheirRowByTheRowFormat) {
     EXPECT_EQ(RowHeightTwips(FileBytes(xls), 0), c.expected * 2)
         << "row format " << c.rowFormat << ", picture " << c.pictureHeight;
   }
+}
+
+// A sheet that cannot be created skips the rows, but the engine still asks
+// its writer to assemble and close it; the table answers -1 and no file is
+// left.
+TEST_F(Tables, ASheetThatDoesNotOpenIsStillAssembledAndClosed) {
+  class Recording : public quadrel::CExcelSheetWriter {
+   public:
+    using CExcelSheetWriter::CExcelSheetWriter;
+    int32_t OpenSheet() override { return Note("open", CExcelSheetWriter::OpenSheet()); }
+    int32_t BeginRow(uint16_t row) override { return Note("row", CExcelSheetWriter::BeginRow(row)); }
+    int32_t AssembleSheet() override { return Note("assemble", CExcelSheetWriter::AssembleSheet()); }
+    int32_t CloseSheet() override { return Note("close", CExcelSheetWriter::CloseSheet()); }
+    std::string calls;
+
+   private:
+    int32_t Note(const char* what, int32_t result) {
+      calls += std::string(calls.empty() ? "" : " ") + what + "=" + std::to_string(result);
+      return result;
+    }
+  };
+  CFieldTree tree(app);
+  ASSERT_EQ(tree.BuildFieldTree(), 1);
+  CTableDefinition d(app);
+  d.AddColumn(0, quadrel::ColumnFromField(1, tree, app.ProfileName()));
+  const std::string xls = GetTempFileNameText() + "-no-such-folder/table.xls";
+  Recording writer(quadrel::MakeSheetLayout(d, tree, false), xls);
+  quadrel::CTableEngine engine(app, writer, tree, d, -2);
+  int32_t abort = 0;
+  EXPECT_EQ(engine.WriteTable(&abort), -1);
+  // Closing what never opened fails without a word of its own (the program
+  // sees 8003 alone: RgroupCasesInTheProgram).
+  EXPECT_EQ(writer.calls, "open=0 assemble=1 close=0");
+  EXPECT_FALSE(std::ifstream(xls).good());
 }
 
 TEST_F(Tables, UnknownRecordCountLeavesOutTheTotal) {

@@ -77,6 +77,7 @@ CExcelSheetWriter::~CExcelSheetWriter() {
 }
 
 void CExcelSheetWriter::Fail(int32_t messageId, bool close) {
+  failed_ = true;
   if (close && file_) std::fclose(file_);
   if (close) file_ = nullptr;
   // Only a file this writer made is deleted: a path it could not create may
@@ -456,6 +457,7 @@ int32_t CExcelSheetWriter::WritePictureRange(uint16_t firstRow_, uint16_t firstC
 
 int32_t CExcelSheetWriter::AssembleSheet() {
   if (!ColumnOrientation()) return 1;
+  if (failed_) return 0;
   SetStatusLineId(1, kMsgAssembling);
   std::vector<char> buffer(kCopyBuffer);
   file_ = std::fopen(hostPath_.c_str(), "wb+");
@@ -527,6 +529,11 @@ int32_t CExcelSheetWriter::AssembleSheet() {
 }
 
 int32_t CExcelSheetWriter::CloseSheet() {
+  if (failed_) {
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+    return 0;
+  }
   if (!PutBytes(file_, BiffRecordBytes(kBiffEof, std::string())) || std::fflush(file_) != 0) {
     Fail(kMsgDiskFull, true);
     return 0;

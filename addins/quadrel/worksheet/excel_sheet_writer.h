@@ -82,6 +82,9 @@ class CExcelSheetWriter : public CSheetWriter {
   bool heightLocked_ = false;
   long heightPosition_ = 0;
   bool outputCreated_ = false;
+  // A failure was reported (and the output deleted): assembling and closing
+  // what never opened, or broke, adds nothing and says nothing more.
+  bool failed_ = false;
 };
 
 }  // namespace quadrel

@@ -125,9 +125,42 @@ TEST_F(ContainerFailures, ADatabaseThatDoesNotOpenSaysWhyAndIsAHostError) {
   EXPECT_EQ(HostErrors(), 0u);
 }
 
+// A query that does not parse, and an empty query string, are no search:
+// Search answers False, the container hears why as a status text (the
+// Progress event with no hit count) and then HostError.
 TEST_F(ContainerFailures, AQueryThatDoesNotParseIsAHostError) {
   PlacedControl* db = PlaceDatabaseControl(database_);
   ASSERT_NE(db, nullptr);
+  auto reasons = [this] {
+    std::vector<std::string> said;
+    for (const EventRecord& e : form_->Events())
+      if (e.event == "Progress" && e.args.size() == 3 && e.args[0] == "-1") said.push_back(e.args[2]);
+    return said;
+  };
+  struct Case {
+    const char* query;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"ID = = (", "The query is not valid: "},
+      {"NOSUCHFIELD = 2", "The query cannot be run: There is no field NOSUCHFIELD"},
+      {"", "The query string is empty"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.query);
+    form_->ClearEvents();
+    EXPECT_FALSE(Search(db, c.query));
+    EXPECT_EQ(HostErrors(), 1u);
+    std::vector<std::string> said = reasons();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].rfind(c.reason, 0), 0u) << said[0];
+    EXPECT_GT(said[0].size(), std::strlen(c.reason)) << "the reason says what is wrong";
+    // The reason comes before HostError.
+    std::vector<std::string> order;
+    for (const EventRecord& e : form_->Events())
+      if (e.event == "Progress" || e.event == "HostError") order.push_back(e.event);
+    EXPECT_EQ(order, (std::vector<std::string>{"Progress", "HostError"}));
+  }
   form_->ClearEvents();
   EXPECT_FALSE(Search(db, "ID = = ("));
   EXPECT_EQ(HostErrors(), 1u);

@@ -6,6 +6,7 @@
 #include "core/files/directories.h"
 #include "core/files/file_names.h"
 #include "core/files/platform_info.h"
+#include "core/files/replacing_write.h"
 #include "core/files/text_files.h"
 #include "core/fonts/font_cache.h"
 #include "core/framework/input_and_timers.h"
@@ -119,20 +120,6 @@ void SetWindowNames(SketchWindowData* d, QELWindowRecord* window, const char* na
   if (d->title[0] != '\0') QELSetWindowTitle(window, d->title);
 }
 
-// Writes through a temporary file beside the target, which replaces the
-// target only once the writer succeeded: a failed save leaves the old
-// file whole.
-template <typename Writer>
-int WriteReplacing(const std::string& target, Writer write) {
-  std::string temporary = target + ".voka-save";
-  std::string hostTemporary = VokaHostPath(temporary.c_str());
-  std::remove(hostTemporary.c_str());
-  int ok = write(temporary.c_str());
-  if (ok && std::rename(hostTemporary.c_str(), VokaHostPath(target.c_str()).c_str()) != 0) ok = 0;
-  if (!ok) std::remove(hostTemporary.c_str());
-  return ok;
-}
-
 int WriteByType(const char* path, Sketch* sketch, int32_t type) {
   switch (type) {
     case kFileTypeSketch: {
@@ -244,7 +231,10 @@ Sketch* ReadFileOfType(const char* name, int32_t type) {
       if (sketch != nullptr) {
         if (SkMolFileHadMissingFeatures(2) || SkMolFileHadMissingFeatures(4) ||
             SkMolFileHadMissingFeatures(1)) {
-          QELErrorWindow(CurrentWindow(), kMsgUnsupportedFeatures, nullptr, nullptr);
+          // The sketch still opens; the message says where the file lost
+          // what it could not show.
+          std::string where = DescribeMissingFeatures(name);
+          QELErrorWindow(CurrentWindow(), kMsgUnsupportedFeatures, where.c_str(), nullptr);
         }
         ApplyPendingReactionLayout(sketch);
       }
@@ -297,21 +287,34 @@ void RegisterOle1FileDocument(QELWindowRecord* window) {
 
 QELWindowRecord* OpenFileInWindow(const char* name, int32_t type) {
   SketchWindowState& st = DrawWindowState();
-  if (st.firstWindow == nullptr) {
-    st.firstWindow = OpenSketchWindow(nullptr, nullptr);
+  // The file goes to the current window when it can take it: the window a
+  // File command came from, or the one the start-file loop made current.
+  QELWindowRecord* target = CurrentWindow();
+  if (target == nullptr) {
     if (st.firstWindow == nullptr) {
-      QELErrorWindow(CurrentWindow(), kMsgCannotRead, name, nullptr);
-      return nullptr;
+      st.firstWindow = OpenSketchWindow(nullptr, nullptr);
+      if (st.firstWindow == nullptr) {
+        QELErrorWindow(CurrentWindow(), kMsgCannotRead, name, nullptr);
+        return nullptr;
+      }
     }
+    target = st.firstWindow;
   }
-  QELWindowRecord* target = st.firstWindow;
+  // The settings block travels only with a native sketch file, and only
+  // while the caller asked for it (File > Open with "Use Settings").
+  bool withSettings = type == kFileTypeSketch && SettingsTravelWithFile() != 0;
   PushSketchWindow(target);
   // Reading measures as it goes (a reaction is laid out from its
   // components' bounds), and bounds are only measured while drawing.
   BeginSketchDrawing();
   Sketch* sketch = nullptr;
   if (name != nullptr && name[0] != '\0') {
+    // The block is taken below, once the window that shows the file is
+    // current: what the settings give a window is that window's.
+    int travel = SettingsTravelWithFile();
+    SetSettingsTravelWithFile(0);
     sketch = ReadFileOfType(name, type);
+    SetSettingsTravelWithFile(travel);
     if (sketch == nullptr) {
       // The window keeps what it showed: a failed read never leaves it
       // without a sketch.
@@ -339,8 +342,6 @@ QELWindowRecord* OpenFileInWindow(const char* name, int32_t type) {
                (d->sketch == nullptr || IsSketchEmpty(d->sketch));
   if (reuse) {
     sketch->ownerWindow = target;
-    UpdateChangedObjs(sketch);
-    sketch->flags &= ~kSketchModified;
     sketch->parentSlot = nullptr;
     Sketch* old = d->sketch;
     d->sketch = sketch;
@@ -348,7 +349,15 @@ QELWindowRecord* OpenFileInWindow(const char* name, int32_t type) {
     if (old != nullptr) DisposeSketch(old);
     if (fileName[0] != '\0') SetWindowNames(d, target, fileName, type);
     UnlockSketchWindowData();
+    if (withSettings) ReadSketchFileSettings(DocumentPath(fileName).c_str(), kDocumentDirCode);
     if (type == kFileTypeSketch) ApplyReadPageSetup();
+    // What the file's settings and page did to the drawing is the file as
+    // it was saved: the window opens without changes to save.
+    if (SketchWindowData* rd = LockSketchWindowData()) {
+      UpdateChangedObjs(rd->sketch);
+      rd->sketch->flags &= ~kSketchModified;
+      UnlockSketchWindowData();
+    }
     shown = target;
   } else {
     if (d != nullptr) UnlockSketchWindowData();
@@ -359,9 +368,7 @@ QELWindowRecord* OpenFileInWindow(const char* name, int32_t type) {
       DisposeSketch(sketch);
     } else {
       PushSketchWindow(shown);
-      if (type == kFileTypeSketch && GetUseSettingsFlag()) {
-        ReadSketchFileSettings(DocumentPath(fileName).c_str(), kDocumentDirCode);
-      }
+      if (withSettings) ReadSketchFileSettings(DocumentPath(fileName).c_str(), kDocumentDirCode);
       if (type == kFileTypeSketch) ApplyReadPageSetup();
       if (SketchWindowData* nd = LockSketchWindowData()) {
         SetWindowNames(nd, shown, fileName, type);
@@ -403,13 +410,18 @@ int SaveFileOfType(char* name, Sketch* sketch, int32_t type) {
   }
   QELWaitCursor();
   std::string target = DocumentPath(chosen);
-  int ok = WriteReplacing(target, [&](const char* path) { return WriteByType(path, sketch, type); });
+  ReplacingWrite written =
+      QELWriteReplacing(target, [&](const char* path) { return WriteByType(path, sketch, type); });
   QELResetCursor();
-  // A reaction refused for its size is no full disk: the user hears why.
+  if (written == ReplacingWrite::kWritten) return 1;
+  // A reaction refused for its size, or a file the user made read-only, is
+  // no full disk: the user hears why.
   bool structure = type == kFileTypeMolfile || type == kFileTypeRxnfile || type == kFileTypeAll;
-  bool refused = structure && ReactionWriteRefused();
-  if (!ok) QELErrorWindow(CurrentWindow(), refused ? kMsgReactionTooLarge : kMsgCannotWrite, chosen, nullptr);
-  return ok;
+  int32_t message = kMsgCannotWrite;
+  if (written == ReplacingWrite::kReadOnly) message = kMsgReadOnlyFile;
+  else if (structure && ReactionWriteRefused()) message = kMsgReactionTooLarge;
+  QELErrorWindow(CurrentWindow(), message, chosen, nullptr);
+  return 0;
 }
 
 int SaveDocument(int saveAs) {
@@ -582,6 +594,21 @@ void ReplaceWindowSketch(Sketch* sketch, const char* name) {
 
 namespace {
 
+// File > Open: a name typed with the extension of another kind the program
+// opens in a window (a molfile, an rxnfile, a TGF file) is read as that
+// kind, as the same name on the command line is; any other name is read
+// as a sketch file, with its settings while "Use Settings" is checked.
+QELWindowRecord* OpenChosenFile(const char* name) {
+  const char* dot = std::strrchr(name, '.');
+  const char* slash = std::strpbrk(dot != nullptr ? dot : "", "/\\");
+  int32_t type = dot != nullptr && slash == nullptr ? QELFileTypeOfExtension(dot) : kFileTypeSketch;
+  if (type != kFileTypeMolfile && type != kFileTypeRxnfile && type != kFileTypeTgf) type = kFileTypeSketch;
+  SetSettingsTravelWithFile(type == kFileTypeSketch ? GetUseSettingsFlag() : 0);
+  QELWindowRecord* shown = OpenFileInWindow(name, type);
+  SetSettingsTravelWithFile(0);
+  return shown;
+}
+
 // File > Import > Sequence. A file that cannot be opened is reported before
 // the sequence type is asked; Cancel on the type question reports nothing,
 // a file that then fails to read is reported.
@@ -633,7 +660,7 @@ int32_t DoFileMenu(int32_t item) {
       }
       if (!GetFileToOpen(CurrentWindow(), kFileTypeSketch, name, 0)) return 0;
       SetPastePoint(SkPoint{0, 0});
-      return OpenSketchFile(name) != nullptr;
+      return OpenChosenFile(name) != nullptr;
     case 3: {
       Sketch* read = AskAndReadFile(name, kFileTypeSketch, kTitleInsert);
       if (read == nullptr) return 0;

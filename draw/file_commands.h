@@ -14,6 +14,7 @@ constexpr int32_t kMsgSaveChanges = 1006;
 constexpr int32_t kMsgCannotRead = 1007;
 constexpr int32_t kMsgCannotWrite = 1008;
 constexpr int32_t kMsgReactionTooLarge = 1050;
+constexpr int32_t kMsgReadOnlyFile = 1035;
 constexpr int32_t kMsgRxnIntermediates = 1075;
 constexpr int32_t kMsgRQueryNoRoot = 1090;
 constexpr int32_t kMsgUnsupportedFeatures = 1097;

@@ -136,7 +136,13 @@ int InitDrawApp(const char*) {
   automation::InstallAutomationHostServices();
   InstallPLLineBuffer();
   pl::InstallPLDrawTarget();
-  if (InitDrawModules()) {
+  int modules = InitDrawModules();
+  // From here on the program shows its own windows: the first sketch
+  // window, the messages of its settings and start files, the dialogs of
+  // start-up and command-line programs. The splash makes way for them
+  // rather than stand beside or over them.
+  QELCloseSplash();
+  if (modules) {
     QELSetMenuMessageProc(DrawFrameEventProc);
     st.firstWindow = OpenSketchWindow(nullptr, nullptr);
   }
@@ -174,7 +180,10 @@ void OpenStartFiles() {
         }
       }
       if (st.firstWindow != nullptr) {
+        // The file goes into the window made for it.
+        bool pushed = PushSketchWindow(st.firstWindow) != 0;
         QELWindowRecord* shown = OpenFileInWindow(name, type);
+        if (pushed) PopSketchWindow();
         if (shown != nullptr) {
           PushSketchWindow(shown);
           if (SketchWindowData* d = LockSketchWindowData()) {

@@ -22,6 +22,8 @@ enum : int32_t {
   kReasonSketch = 1046,
   kReasonText = 1047,
   kReasonV3000 = 1039,
+  kReasonLineCut = 1036,
+  kReasonLine = 1037,
 };
 
 // Where a connection-table read stopped.
@@ -36,10 +38,9 @@ int32_t StageReason(int32_t stage) {
   }
 }
 
-// The line the reader stopped at, without its line end and cut short.
-std::string LastLine() {
-  int32_t stage = 0;
-  const char* line = GetMolfileReadState(&stage);
+// A line of a file as a message quotes it: without its line end and cut
+// short.
+std::string QuotedLine(const char* line) {
   std::string text = line != nullptr ? std::string(line, strnlen(line, kMolfileLineSize)) : "";
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
   if (text.size() > 40) text = text.substr(0, 40) + "...";
@@ -52,7 +53,26 @@ std::string LastLine() {
   return text;
 }
 
+// The line the reader stopped at.
+std::string LastLine() { return QuotedLine(GetMolfileReadState(nullptr)); }
+
+std::string Formatted(int32_t id, const char* a, const char* b, const char* c) {
+  char format[160] = {};
+  QELLoadString(id, format, sizeof format);
+  char text[512] = {};
+  std::snprintf(text, sizeof text, format, a, b, c);
+  return text;
+}
+
 }  // namespace
+
+std::string DescribeMissingFeatures(const char* name) {
+  const char* shown = name != nullptr ? name : "";
+  const MolfileMissingLine& at = GetMolfileMissingLine();
+  if (at.number <= 0) return shown;
+  std::string number = std::to_string(at.number);
+  return Formatted(at.cut ? kReasonLineCut : kReasonLine, shown, number.c_str(), QuotedLine(at.text).c_str());
+}
 
 std::string DescribeReadFailure(const char* name, int32_t type) {
   const char* shown = name != nullptr ? name : "";

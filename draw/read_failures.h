@@ -10,5 +10,8 @@
 
 // The name followed by the reason, as message 1007 shows it.
 std::string DescribeReadFailure(const char* name, int32_t type);
+// The name and the first line at which a molfile read met features it
+// could not carry, as message 1097 shows them.
+std::string DescribeMissingFeatures(const char* name);
 // Message 1007 for the file, owned by the window.
 void ReportUnreadableFile(QELWindowRecord* owner, const char* name, int32_t type);

@@ -10,6 +10,7 @@
 #include "core/fontdialog/font_dialog.h"
 #include "core/files/resource_strings.h"
 #include "core/framework/framework_messages.h"
+#include "draw/file_commands.h"
 #include "draw/sequence_settings.h"
 #include "sketch/residues/sequence_pages.h"
 #include "draw/settings_file.h"
@@ -161,16 +162,16 @@ void Save(QELWindowRecord* d, bool as) {
   DrawSettings* record = GetDrawProgramSettings();
   *kept = *record;
   StoreSettingsWorkingCopy(record);
-  if (g_saveAsPath[0] != '\0') {
-    WriteDrawSettingsFile(g_saveAsPath, kSettingsDirCode);
-  } else {
-    char def[32] = {};
-    QELLoadString(1086, def, sizeof def);
-    WriteDrawSettingsFile(def, 92);
-  }
+  char def[32] = {};
+  QELLoadString(1086, def, sizeof def);
+  const char* target = g_saveAsPath[0] != '\0' ? g_saveAsPath : def;
+  bool readOnly = false;
+  int written = WriteDrawSettingsFile(target, g_saveAsPath[0] != '\0' ? kSettingsDirCode : 92, &readOnly);
   // The handles were not touched meanwhile, so a plain copy restores all.
   *record = *kept;
   delete kept;
+  // A file that kept its old settings is not passed over in silence.
+  if (!written) QELErrorWindow(d, readOnly ? kMsgReadOnlyFile : kMsgCannotWrite, target, nullptr);
 }
 
 void Read(QELWindowRecord* d) {

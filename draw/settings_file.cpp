@@ -1,5 +1,7 @@
 #include "draw/settings_file.h"
 
+#include "core/files/replacing_write.h"
+
 #include "core/dialogs/message_boxes.h"
 #include "core/files/binary_files.h"
 #include "core/files/directories.h"
@@ -781,24 +783,24 @@ int ReadSketchFileSettings(const char* name, int32_t dirCode) {
   });
 }
 
-int WriteDrawSettingsFile(const char* name, int32_t dirCode) {
+int WriteDrawSettingsFile(const char* name, int32_t dirCode, bool* readOnly) {
   std::string path = PathIn(name, dirCode, kExtConfig);
-  std::string temporary = path + ".voka-save";
-  std::string hostTemporary = VokaHostPath(temporary.c_str());
-  FILE* file = VokaFileOpen(temporary.c_str(), "w");
-  if (file == nullptr) return 0;
-  int ok = 0;
-  if (LockSkPackTables(1)) {
-    PackAsciiFileInit(file);
-    ok = PackDrawSettings();
-    PackAsciiFileInit(nullptr);
-    UnlockSkPackTables();
-  }
-  if (std::ferror(file)) ok = 0;
-  if (std::fclose(file) != 0) ok = 0;
-  if (ok && std::rename(hostTemporary.c_str(), VokaHostPath(path.c_str()).c_str()) != 0) ok = 0;
-  if (!ok) std::remove(hostTemporary.c_str());
-  return ok;
+  ReplacingWrite written = QELWriteReplacing(path, [](const char* temporary) {
+    FILE* file = VokaFileOpen(temporary, "w");
+    if (file == nullptr) return 0;
+    int ok = 0;
+    if (LockSkPackTables(1)) {
+      PackAsciiFileInit(file);
+      ok = PackDrawSettings();
+      PackAsciiFileInit(nullptr);
+      UnlockSkPackTables();
+    }
+    if (std::ferror(file)) ok = 0;
+    if (std::fclose(file) != 0) ok = 0;
+    return ok;
+  });
+  if (readOnly != nullptr) *readOnly = written == ReplacingWrite::kReadOnly;
+  return written == ReplacingWrite::kWritten ? 1 : 0;
 }
 
 void SetDrawSettingsFileName(const char* name) { g_fileName = name != nullptr ? name : ""; }

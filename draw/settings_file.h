@@ -15,8 +15,8 @@ constexpr int32_t kTagEndsketchRecord = 20;
 // it could not be created, the tables could not be locked or a write
 // failed. A name without a directory lies in the directory of the code,
 // one without an extension gets ".cfg". The file is replaced only when
-// written whole.
-int WriteDrawSettingsFile(const char* name, int32_t dirCode);
+// written whole; a read-only file is not written (readOnly tells).
+int WriteDrawSettingsFile(const char* name, int32_t dirCode, bool* readOnly = nullptr);
 // 1 when the file could be opened. A file that opened but read badly
 // changes nothing; one that cannot be opened leaves the defaults.
 int ReadDrawSettingsFile(const char* name, int32_t dirCode);

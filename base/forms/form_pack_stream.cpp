@@ -9,6 +9,7 @@
 #include "base/forms/form_record.h"
 #include "core/files/directories.h"
 #include "core/files/file_names.h"
+#include "core/files/replacing_write.h"
 #include "core/files/text_files.h"
 #include "core/memory/small_alloc.h"
 #include "platform/platform.h"
@@ -169,23 +170,23 @@ QELGlobalHandle UnpackFormFromBuffer(const void* data, int32_t length) {
 int WriteFormFile(QELGlobalHandle form, const char* fileName) {
   if (!form || !fileName || !fileName[0]) return 0;
   std::string path = FormFilePath(fileName);
-  std::string temporary = path + ".voka-save";
-  FILE* file = VokaFileOpen(temporary.c_str(), "w");
-  if (!file) return 0;
-  int ok = 0;
-  if (LockFormPackTables(1)) {
-    ResetFormPack(true);
-    PackAsciiFileInit(file);
-    ok = PackFormRecords(form);
-    PackAsciiFileInit(nullptr);
-    UnlockFormPackTables();
-  }
-  if (std::ferror(file)) ok = 0;
-  if (std::fclose(file) != 0) ok = 0;
-  std::string hostTemporary = VokaHostPath(temporary.c_str());
-  if (ok && std::rename(hostTemporary.c_str(), VokaHostPath(path.c_str()).c_str()) != 0) ok = 0;
-  if (!ok) std::remove(hostTemporary.c_str());
-  return ok;
+  // Written whole beside the old file, which a read-only file never is.
+  ReplacingWrite written = QELWriteReplacing(path, [form](const char* temporary) {
+    FILE* file = VokaFileOpen(temporary, "w");
+    if (!file) return 0;
+    int ok = 0;
+    if (LockFormPackTables(1)) {
+      ResetFormPack(true);
+      PackAsciiFileInit(file);
+      ok = PackFormRecords(form);
+      PackAsciiFileInit(nullptr);
+      UnlockFormPackTables();
+    }
+    if (std::ferror(file)) ok = 0;
+    if (std::fclose(file) != 0) ok = 0;
+    return ok;
+  });
+  return written == ReplacingWrite::kWritten ? 1 : 0;
 }
 
 QELGlobalHandle ReadFormFile(const char* fileName) {

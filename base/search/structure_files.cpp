@@ -3,6 +3,7 @@
 
 #include "core/files/directories.h"
 #include "core/files/file_names.h"
+#include "core/files/replacing_write.h"
 #include "platform/files.h"
 #include "sketch/model/sketch.h"
 #include "sketch/molfile/molfile_io_state.h"
@@ -21,16 +22,11 @@ constexpr int32_t kDocumentDir = 91;
 
 // Writes through a temporary file beside the target, which replaces the
 // target only once the writer succeeded: an export that is refused or
-// fails part way (a full disk) leaves the old file whole.
+// fails part way (a full disk) leaves the old file whole, and a read-only
+// file is not written at all.
 template <typename Writer>
 int32_t WriteReplacing(const std::string& target, Writer write) {
-  std::string temporary = target + ".voka-save";
-  std::string hostTemporary = VokaHostPath(temporary.c_str());
-  std::remove(hostTemporary.c_str());
-  int32_t written = write(temporary.c_str());
-  if (written && std::rename(hostTemporary.c_str(), VokaHostPath(target.c_str()).c_str()) != 0) written = 0;
-  if (!written) std::remove(hostTemporary.c_str());
-  return written;
+  return QELWriteReplacing(target, write) == ReplacingWrite::kWritten ? 1 : 0;
 }
 
 }  // namespace

@@ -30,8 +30,12 @@ BOOL CALLBACK Visit(HWND hwnd, LPARAM lparam) {
 }  // namespace
 
 int QELIsApplicationRunning(const char* application_name) {
+  // The drawing program's names carry "DRAW" after a first letter
+  // ("VOKADRAW.EXE"); any other name, one that begins with it included,
+  // means the database program.
   const char* prefix = "VOKA/Base";
-  if (application_name != nullptr && strcasestr(application_name, "DRAW") != nullptr) {
+  if (application_name != nullptr && application_name[0] != '\0' &&
+      strcasestr(application_name + 1, "DRAW") != nullptr) {
     prefix = "VOKA/Draw";
   }
   Search search{prefix, 0};

@@ -159,19 +159,19 @@ TEST_F(FileCommands, TheSettingsTravelWithASketchFileOnlyWhileTheBoxIsOn) {
     EXPECT_NE(s, nullptr) << name;
     if (s != nullptr) DisposeSketch(s);
   }
-  // Opened with the box on, the file's settings become the program's;
-  // with it off they stay as they are.
+  // Opened with the settings travelling (File > Open with the box on),
+  // the file's settings become the program's; else they stay as they are.
   settings->chem.numberSize = 6;
   OpenFileInWindow(Doc("without.skc").c_str(), 30);
   EXPECT_EQ(settings->chem.numberSize, 6);
-  SetUseSettingsFlag(1);
+  SetSettingsTravelWithFile(1);
   OpenFileInWindow(Doc("with.skc").c_str(), 30);
   EXPECT_EQ(settings->chem.numberSize, 14);
   // A sketch file without settings keeps them.
   settings->chem.numberSize = 9;
   OpenFileInWindow(Doc("without.skc").c_str(), 30);
   EXPECT_EQ(settings->chem.numberSize, 9);
-  SetUseSettingsFlag(0);
+  SetSettingsTravelWithFile(0);
   // The sketch reader itself takes the block while the settings travel
   // with the file and a sketch window is active.
   SetSettingsTravelWithFile(1);

@@ -1,11 +1,14 @@
 // The drawing program as its user starts it: files named on the command
 // line, each in a window of its own.
+#include "devtools/plasm/plasm.h"
+#include "core/framework/startup.h"
 #include "draw/file_commands.h"
 #include "draw/program_entry.h"
 #include "draw/sketch_windows.h"
 #include "draw/tests/draw_program.h"
 
 #include "sketch/model/sketch.h"
+#include "platform/test_agent.h"
 #include "sketch/view/window_stack.h"
 
 #include <filesystem>
@@ -90,6 +93,48 @@ TEST_F(DrawProgramTest, StartedForDdeTheFirstWindowIsATransferWindow) {
   EXPECT_EQ(d->transferWindow, 0);
   UnlockSketchWindowData();
   PopSketchWindow();
+}
+
+// The top-level windows a person sees while a box is up, by title; the
+// splash has none.
+std::vector<std::string> ShownTopLevelWindows() {
+  std::vector<std::string> shown;
+  for (const VokaWindowInfo& w : VokaAgentListWindows(0)) {
+    if (IsWindowVisible(w.hwnd)) shown.push_back(w.text);
+  }
+  return shown;
+}
+
+// A program named on the command line shows its message, and a start file
+// that is not there is reported, with the program's own windows about:
+// the splash has made way, standing neither over the one nor beside the
+// other.
+TEST_F(DrawProgramTest, StartUpMessagesAndCommandLineProgramsShowWithoutTheSplash) {
+  const char* program =
+      "stack 256\nproc MAIN 0 0\n  reserve 4\n  xres ShowMessageBox\n  pushs \"Hello from the command line\"\n"
+      "  pushi 0\n  xcall ShowMessageBox\n  storei 0 1\n  ret 0\n";
+  std::string path = Doc("hello.epl"), error;
+  ASSERT_TRUE(plasm::AssembleToFile(program, path, &error)) << error;
+  VokaTestAgentEnable(true);
+  std::vector<std::string> besideProgram, besideError;
+  VokaAgentWhenWindow("#32770", QELGetAppName(), [&](HWND box) {
+    besideProgram = ShownTopLevelWindows();
+    SendMessageA(box, WM_COMMAND, IDOK, 0);
+  });
+  VokaAgentWhenWindow("#32770", BoxTitle().c_str(), [&](HWND box) {
+    besideError = ShownTopLevelWindows();
+    SendMessageA(box, WM_COMMAND, IDOK, 0);
+  });
+  ASSERT_EQ(Start(path + " " + Doc("nothere.skc")), 1);
+  Pump();
+  VokaAgentReset();
+  VokaTestAgentEnable(false);
+  ASSERT_FALSE(besideProgram.empty()) << "the program's message was shown";
+  ASSERT_FALSE(besideError.empty()) << "the missing file was reported";
+  for (const std::vector<std::string>* shown : {&besideProgram, &besideError}) {
+    for (const std::string& title : *shown) EXPECT_FALSE(title.empty()) << "an untitled window is shown";
+  }
+  EXPECT_EQ(Windows().size(), 1u) << "the program opened no window of its own";
 }
 
 }  // namespace

@@ -499,6 +499,30 @@ TEST_F(SettingsDialog, SaveWritesTheWorkingValuesAndReadThenCancelKeepsTheFile) 
   EXPECT_EQ(VokaAgentFailures(), 0);
 }
 
+// A settings file the user made read-only keeps its bytes: Save As onto it
+// says so instead of replacing it in silence.
+TEST_F(SettingsDialog, SaveAsOntoAReadOnlySettingsFileSaysSoAndWritesNothing) {
+  std::string path = Doc("locked.cfg");
+  std::ofstream(path) << "kept\n";
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+  size_t before = Messages().size();
+  Run([this, path](QELWindowRecord*) {
+    Type(1025, "9");
+    VokaAgentWhenWindow(nullptr, "Save As File Name:", [path](HWND save) {
+      SetDlgItemTextA(save, edt1, path.c_str());
+      SendMessageA(save, WM_COMMAND, IDOK, 0);
+    });
+    Press(kSettingsSaveAs);
+    Press(IDCANCEL);
+  });
+  std::string said = Messages().substr(before);
+  EXPECT_NE(said.find("locked.cfg: the file is read-only. Nothing was written."), std::string::npos) << said;
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), "kept\n");
+}
+
 // A file read in the dialog fills the record, but what new drawing takes
 // waits until the settings are applied.
 TEST_F(SettingsDialog, ReadThenCancelChangesNothingNewDrawingTakesUntilApplySettings) {

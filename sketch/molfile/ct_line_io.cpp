@@ -13,6 +13,7 @@ int g_plMode = 0;
 int g_memoryMode = 0;
 // The last line read was longer than the room the caller gave.
 int g_lastCut = 0;
+int32_t g_linesRead = 0;
 
 int ReadFileLine(FILE* f, char* buffer, int32_t size) {
   int c = std::getc(f);
@@ -75,6 +76,7 @@ int ReadTextLine(FILE* file, char* buffer, int32_t size) {
   else if (g_plMode) ok = ReadPLLine(GetPLLineBufferOps(), buffer, size);
   else if (g_memoryMode) ok = ReadCTLine(buffer, size, &g_lastCut);
   if (!ok) buffer[0] = 0;
+  else ++g_linesRead;
   return ok;
 }
 
@@ -92,3 +94,5 @@ void SetMemoryLineMode(int on) { g_memoryMode = on ? 1 : 0; }
 int IsPLBufferLineModeForTest() { return g_plMode; }
 int IsMemoryLineModeForTest() { return g_memoryMode; }
 int LastTextLineWasCut() { return g_lastCut; }
+void SetTextLinesRead(int32_t count) { g_linesRead = count; }
+int32_t TextLinesRead() { return g_linesRead; }

@@ -33,3 +33,7 @@ int IsMemoryLineModeForTest();
 // Whether the last ReadTextLine lost more than blanks at the end of a line
 // too long for its buffer (a packed line too long is skipped whole).
 int LastTextLineWasCut();
+// Lines ReadTextLine has read since the count was last set: the number of
+// the line a reader stands at, for the messages that name it.
+void SetTextLinesRead(int32_t count);
+int32_t TextLinesRead();

@@ -48,5 +48,22 @@ void SetMolfileV3000Error(int32_t error);
 int32_t GetMolfileV3000Error();
 
 int SkMolFileHadMissingFeatures(uint32_t mask);
+// Clears the features and the line that showed the first of them.
 void ClearMolfileMissingFeatures();
-void AddMolfileMissingFeatures(uint32_t bits);
+// How the line that showed missing features is known.
+enum MolfileMissingAt : int {
+  kMissingAtLine = 0,      // the line just read (the line buffer)
+  kMissingLineCut = 1,     // the line just read, too long for the reader
+  kMissingLineUnknown = 2, // read by a reader that keeps no line
+};
+// Adds features the reader could not carry; the first line that showed
+// any is kept for the message that reports them.
+void AddMolfileMissingFeatures(uint32_t bits, int at = kMissingAtLine);
+
+// The first line at which the last read met features it could not carry.
+struct MolfileMissingLine {
+  int32_t number;  // counted from the data's first line; 0 when unknown or none
+  int cut;         // 1 when the line was too long for the reader
+  char text[kMolfileLineSize + 1];
+};
+const MolfileMissingLine& GetMolfileMissingLine();

@@ -88,7 +88,7 @@ bool NextLine(FILE* f, Line* line) {
   // lost part of the structure, which the caller reports as features the
   // reader could not carry.
   if (LastTextLineWasCut() && GetMolfileStage() != kStageHeader)
-    AddMolfileMissingFeatures(kMissingPropertyLine);
+    AddMolfileMissingFeatures(kMissingPropertyLine, kMissingLineCut);
   return true;
 }
 
@@ -159,7 +159,8 @@ struct Reader {
         uint32_t missing = 0;
         int32_t error = 0;
         *v3000 = ReadSketchV3000(file, &missing, &error);
-        AddMolfileMissingFeatures(missing);
+        // The V3000 body's lines are its engine's: the line is not known.
+        AddMolfileMissingFeatures(missing, kMissingLineUnknown);
         if (*v3000) SetMolfileStage(kStageDone);
         else SetMolfileV3000Error(error != 0 ? error : -1);
         return *v3000 != nullptr;
@@ -706,6 +707,8 @@ Sketch* WrapReadSketch(Sketch* s) {
 Sketch* ReadMolfileStream(FILE* file, int wrap) {
   Line line;
   SetMolfileStage(kStageHeader);
+  // Lines are counted from the molfile's first.
+  SetTextLinesRead(0);
   if (!NextLine(file, &line)) {
     SetMolfileName("");
     SetMolfileComment("");
@@ -726,6 +729,7 @@ Sketch* ReadMolfileStream(FILE* file, int wrap) {
 
 Sketch* ReadCtfileAfterLine(FILE* file, const char* line1) {
   SetMolfileName(line1);
+  SetTextLinesRead(1);
   if (ContainsNoCase(line1 ? line1 : "", "$QEL")) return ReadRGfileBody(file);
   g_firstLineRead = 1;
   Sketch* s = ReadMolfileRecord(file, 0);

@@ -134,6 +134,7 @@ Sketch* ReadRxnfileStream(FILE* f, int wrap) {
 Sketch* ReadRxnFileByName(const char* name) {
   FILE* f = name ? QELOpenAsciiFile(name, "r", kExtAny, kDirDocument) : nullptr;
   if (!f) return nullptr;
+  SetTextLinesRead(0);
   Sketch* s = ReadRxnfileStream(f, 1);
   if (s) SketchTreeObjOp(s, kOpAndFlags, 0, static_cast<intptr_t>(~kItemSelected & 0xFFFFFFFFu), 1);
   QELCloseAsciiFile(f);

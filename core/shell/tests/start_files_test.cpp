@@ -169,7 +169,9 @@ TEST(PartnerPrograms, TheRegisteredCommandRunsOnlyWhenItNamesASuiteProgram) {
   EXPECT_EQ(words, marker + " /dde") << "the program's words, and no shell between";
 }
 
-TEST(PartnerPrograms, DrawAnywhereInTheNameLooksForTheDrawingProgram) {
+// "DRAW" after the first letter names the drawing program; a name that
+// begins with it, or holds none, names the database program.
+TEST(PartnerPrograms, DrawAfterTheFirstLetterLooksForTheDrawingProgram) {
   TempHome home;
   WNDCLASSA c{};
   c.lpfnWndProc = DefWindowProcA;
@@ -182,8 +184,8 @@ TEST(PartnerPrograms, DrawAnywhereInTheNameLooksForTheDrawingProgram) {
   struct Case {
     const char* name;
     HWND expected;
-  } cases[] = {{"VOKADRAW.EXE", draw}, {"DRAW", draw}, {"drawing", draw}, {"vokabase", base},
-               {"", base}};
+  } cases[] = {{"VOKADRAW.EXE", draw}, {"vokadraw", draw}, {"xdraw", draw}, {"DRAW", base},
+               {"drawing", base},      {"D", base},        {"vokabase", base}, {"", base}};
   for (const Case& k : cases) {
     EXPECT_EQ(QELIsApplicationRunning(k.name), 1) << k.name;
     EXPECT_EQ(QELGetRunningAppWindow(), k.expected) << k.name;

@@ -261,27 +261,37 @@ std::string OneAtom(const char* atomTail, const char* properties, const char* co
 }
 
 // A data line longer than the reader takes loses its end; the reader says
-// so through the missing-features mask, which the open command reports. A
-// long title, or a line that is long only by its trailing blanks, loses
-// nothing worth a word.
-TEST(MolfileReader, ALongDataLineThatLosesItsEndIsReported) {
+// so through the missing-features mask, which the open command reports
+// with the line. A long title, or a line that is long only by its
+// trailing blanks, loses nothing worth a word. A line the reader does not
+// know is named the same way, the first of several.
+TEST(MolfileReader, ALongDataLineThatLosesItsEndIsReportedWithItsLine) {
   const std::string tail = "C   0  0  0  0  0  0  0  0  0  0  0  0";
   const struct Case {
     const char* name;
     std::string text;
     bool reported;
+    int32_t line;
+    int cut;
+    const char* starts;
   } cases[] = {
-      {"plain", OneAtom(tail.c_str(), ""), false},
-      {"long title", std::string(150, 'T') + OneAtom(tail.c_str(), "").substr(3), false},
-      {"trailing blanks", OneAtom((tail + std::string(80, ' ')).c_str(), ""), false},
-      {"long atom line", OneAtom((tail + std::string(60, ' ') + "extra").c_str(), ""), true},
-      {"long property line", OneAtom(tail.c_str(), ("M  CHG  1   1   1" + std::string(100, ' ') + "9\n").c_str()), true},
+      {"plain", OneAtom(tail.c_str(), ""), false, 0, 0, ""},
+      {"long title", std::string(150, 'T') + OneAtom(tail.c_str(), "").substr(3), false, 0, 0, ""},
+      {"trailing blanks", OneAtom((tail + std::string(80, ' ')).c_str(), ""), false, 0, 0, ""},
+      {"long atom line", OneAtom((tail + std::string(60, ' ') + "extra").c_str(), ""), true, 5, 1, "    0.0000"},
+      {"long property line", OneAtom(tail.c_str(), ("M  CHG  1   1   1" + std::string(100, ' ') + "9\n").c_str()),
+       true, 6, 1, "M  CHG"},
+      {"unknown lines", OneAtom(tail.c_str(), "M  ZZZ  1\nM  YYY  2\n"), true, 6, 0, "M  ZZZ  1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SketchGuard g{ReadText(c.text)};
     ASSERT_NE(g.s, nullptr);
     EXPECT_EQ(SkMolFileHadMissingFeatures(kMissingPropertyLine) != 0, c.reported);
+    const MolfileMissingLine& at = GetMolfileMissingLine();
+    EXPECT_EQ(at.number, c.line);
+    EXPECT_EQ(at.cut, c.cut);
+    EXPECT_EQ(std::string(at.text).rfind(c.starts, 0), 0u) << at.text;
   }
 }
 

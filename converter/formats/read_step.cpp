@@ -613,7 +613,8 @@ ReadOutcome ReadOne(FILE* in, uint16_t format) {
                            "ChemPrint file damaged: a count of its atoms or bonds cannot be read."});
     case FY_SCF:
       return BufferFormat(in, QvxBufferIsSCF, QvxReadSCF, "File is not in SoftShell SCF format.",
-                          {"SCF file too large.", "SCF file cut short: its last statement has no closing \";\"."});
+                          {"SCF file too large.", "SCF file cut short: its last statement has no closing \";\".",
+                           "SCF file damaged: an atom or bond statement of its molecule cannot be read."});
     case FY_TPL:
       return BufferFormat(in, QvxBufferIsBioCAD, QvxReadBioCAD, "File is not in BioCAD TPL format.",
                           {"TPL file too large.", "TPL file cut short: it ends inside the molecule.",

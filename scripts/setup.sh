@@ -20,6 +20,8 @@ packages=(
   python3-rdkit      # reference values in tests that compare with another toolkit
   python3-xlrd       # reads the worksheets of the structure-activity table back in tests
   openbabel          # an independent reader and writer of MOL2 and SMILES in format tests
+  rdkit-data         # the NCI structures (Data/NCI) the converter's conformance check converts
+  chemical-structures-data  # a second set of structures nobody here wrote, for the same check
   poppler-utils      # pdfinfo, to check the pages of printed PDF files in tests
   libx11-dev         # the X display back end (real windows with VOKA_DISPLAY=x11)
   libxtst-dev        # XTEST, with which the display tests type and click on X

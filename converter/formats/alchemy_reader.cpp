@@ -38,6 +38,16 @@ std::string WordAt(const std::string& line, size_t offset) {
   return w;
 }
 
+// The columns of the coordinates (from offset 11 to 38) hold numbers and
+// blanks only: the fields may run together ("-150.5000-150.2500"), but a
+// changed byte in one would otherwise read as the digits before it.
+bool CoordinateColumns(const std::string& line) {
+  for (size_t i = 11; i < 38 && i < line.size(); ++i) {
+    if (!std::strchr("0123456789.-+ ", line[i])) return false;
+  }
+  return line.size() > 11;
+}
+
 bool ReadLine(FileBuffer* b, std::string* out) {
   char line[kLineChars + 1];
   if (HbReadLine(b, line, kLineChars) <= 0) return false;
@@ -58,6 +68,8 @@ uint16_t ElementOfType(std::string type, int* charge) {
   static const char* const kReplace[][2] = {
       {"CAR", "C"},   {"CCAT", "C"}, {"COOH", "CO"}, {"CROH", "CR"}, {"CRTH", "CR"},
       {"NAM", "N"},   {"NAR", "N"},  {"NPL", "N"},   {"OCO", "O"},   {"RUOH", "RU"},
+      // The writer types a furan's or an oxazole's ring O so.
+      {"OAR", "O"},
       {"SO", "S"},    {"TIOH", "TI"}, {"TITH", "TI"}, {"ZROH", "ZR"},
   };
   for (auto& r : kReplace) {
@@ -100,6 +112,14 @@ int QvxReadAlchemy(FileBuffer* b, int16_t slot) {
     *a = AtomRec{};
     int type_charge = 0;
     a->atom_code = ElementOfType(WordAt(line, 6), &type_charge);
+    // A type that names no element, or a coordinate that is no number, is
+    // a damaged line, not an atom of no element or in another place.
+    // Alchemy's dummy atom and lone pair are types of no element.
+    const std::string type = Upper(WordAt(line, 6));
+    const bool no_element = type == "DU" || type == "LP";
+    if ((!a->atom_code && !no_element) || !CoordinateColumns(line)) {
+      return fyfmt::FailDamaged();
+    }
     int charge = static_cast<int>(fyfmt::LeadingReal(At(line, 41)));
     QvxSetCharge(a, charge ? charge : type_charge);
     a->partial_charge = static_cast<float>(fyfmt::LeadingReal(At(line, 52)));
@@ -119,6 +139,9 @@ int QvxReadAlchemy(FileBuffer* b, int16_t slot) {
     r->atom1 = static_cast<uint16_t>(a1);
     r->atom2 = static_cast<uint16_t>(a2);
     std::string type = Upper(WordAt(line, 19));
+    if (type != "SINGLE" && type != "DOUBLE" && type != "TRIPLE" && type != "AROMATIC" && type != "AMIDE") {
+      return fyfmt::FailDamaged();
+    }
     r->bond_type = kBondSingle;
     if (type == "DOUBLE") r->bond_type = kBondDouble;
     if (type == "TRIPLE") r->bond_type = kBondTriple;

@@ -2,6 +2,8 @@
 // every molecule, so an atom's key is its serial plus the atoms read up to
 // the previous "endmol". A bond is made once, when the second of its two
 // atoms is read.
+#include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -48,12 +50,62 @@ std::string Lower(std::string s) {
   return s;
 }
 
-// Lines up to the first empty one, without comments.
-bool NextLine(FileBuffer* b, char* line) {
+// Lines up to the first empty one, without comments; *number counts
+// every line read.
+bool NextLine(FileBuffer* b, char* line, int* number = nullptr) {
   for (;;) {
     if (HbReadLine(b, line, kLineChars) <= 0) return false;
+    if (number) ++*number;
     if (line[0] != ';') return true;
   }
+}
+
+bool WholeInt(const std::string& t) {
+  size_t i = t[0] == '-' || t[0] == '+' ? 1 : 0;
+  if (i >= t.size()) return false;
+  for (; i < t.size(); ++i) {
+    if (t[i] < '0' || t[i] > '9') return false;
+  }
+  return true;
+}
+
+bool WholeReal(const std::string& t) {
+  size_t i = t[0] == '-' || t[0] == '+' ? 1 : 0;
+  int digits = 0, points = 0, exponent = 0;
+  for (; i < t.size(); ++i) {
+    char c = t[i];
+    if (c >= '0' && c <= '9') {
+      ++digits;
+    } else if (c == '.' && !exponent) {
+      ++points;
+    } else if ((c == 'e' || c == 'E') && digits && !exponent && i + 1 < t.size()) {
+      exponent = 1;
+      if (t[i + 1] == '-' || t[i + 1] == '+') ++i;
+    } else {
+      return false;
+    }
+  }
+  return digits > 0 && points <= 1;
+}
+
+// An atom line as HIN gives it: "atom", serial, name, element, type,
+// flags, charge, x, y, z, the count of partners, then serial and bond
+// letter of each. A changed byte that shifts the fields (a blank in a
+// name or a number) or leaves a field that is no number is damage: read
+// on, it gives a blank element and coordinates out of other fields.
+bool IsAtomLine(const std::vector<std::string>& t) {
+  if (t.size() < 11 || !WholeInt(t[1]) || !QvxSymbolCode(t[3].c_str())) return false;
+  for (size_t i = 6; i <= 9; ++i) {
+    if (!WholeReal(t[i])) return false;
+  }
+  if (!WholeInt(t[10])) return false;
+  long partners = fyfmt::LeadingInt(t[10].c_str());
+  if (partners < 0 || t.size() != static_cast<size_t>(11 + 2 * partners)) return false;
+  for (long i = 0; i < partners; ++i) {
+    const std::string& letter = t[12 + 2 * i];
+    if (!WholeInt(t[11 + 2 * i]) || letter.size() != 1 || !std::strchr("sdtaSDTA", letter[0])) return false;
+  }
+  return true;
 }
 
 uint16_t BondType(const std::string& letter) {
@@ -69,7 +121,20 @@ struct Reader {
   int16_t slot = 0;
   std::vector<long> keys{0};  // by atom number
   std::set<std::pair<int, int>> bonded;
+  // Each partner listing of the molecule being read: (own key, partner
+  // key) -> bond letter. Both atoms of a bond list it, with one letter.
+  std::map<std::pair<long, long>, char> listed;
   long offset = 0;
+
+  // Every bond of the molecule listed by both its atoms alike, to atoms
+  // the molecule has.
+  bool ListingsAgree() const {
+    for (const auto& [pair, letter] : listed) {
+      auto back = listed.find({pair.second, pair.first});
+      if (back == listed.end() || (back->second | 0x20) != (letter | 0x20)) return false;
+    }
+    return true;
+  }
 
   int FindKey(long key) const {
     for (size_t i = 1; i < keys.size(); ++i) {
@@ -100,6 +165,7 @@ struct Reader {
     long partners = fyfmt::LeadingInt(token(10));
     int own = FindKey(keys.back());
     for (long i = 0; i < partners && 12 + 2 * i < static_cast<long>(t.size()); ++i) {
+      listed[{keys.back(), fyfmt::LeadingInt(t[11 + 2 * i].c_str()) + offset}] = t[12 + 2 * i][0];
       int p = FindKey(fyfmt::LeadingInt(t[11 + 2 * i].c_str()) + offset);
       if (!own || !p || own == p) continue;
       if (!bonded.insert({std::min(own, p), std::max(own, p)}).second) continue;
@@ -199,16 +265,25 @@ int QvxReadHIN(FileBuffer* b, int16_t slot) {
   // A molecule opened by "mol" and never closed by "endmol" is a file cut
   // short: refused, not read as the atoms it got to.
   bool open = false;
-  while (NextLine(b, line)) {
+  int number = 0;
+  while (NextLine(b, line, &number)) {
     std::vector<std::string> t = BlankTokens(line);
     if (t.empty()) continue;
     std::string first = Lower(t[0]);
     if (first == "mol") open = true;
     if (first == "endmol") {
+      if (!r.ListingsAgree()) return fyfmt::FailDamaged();
+      r.listed.clear();
       r.offset = QvxAtomCount(slot);
       open = false;
     }
-    if (first == "atom" && !r.Atom(t)) return 0;
+    if (first == "atom") {
+      if (!IsAtomLine(t)) {
+        fyfmt::NoteDamagedLine(number);
+        return 0;
+      }
+      if (!r.Atom(t)) return 0;
+    }
   }
   if (open) {
     fyfmt::NoteReadFailure(fyfmt::ReadFailure::kCutShort);

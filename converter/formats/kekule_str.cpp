@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <set>
+#include <iterator>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -91,6 +92,49 @@ int ListedBonds(const Line& l) {
   return static_cast<size_t>(m) <= pairs ? m : -1;
 }
 
+bool WholeInt(const std::string& t) {
+  size_t i = !t.empty() && (t[0] == '-' || t[0] == '+') ? 1 : 0;
+  if (i >= t.size()) return false;
+  for (; i < t.size(); ++i) {
+    if (t[i] < '0' || t[i] > '9') return false;
+  }
+  return true;
+}
+
+bool KnownCode(int code) {
+  static const int kCodes[] = {1, 2, 3, 9, 14, 15, 51, 52, 53, 54, 55, 56, 57, 58, 80, 81, 82};
+  return std::find(std::begin(kCodes), std::end(kCodes), code) != std::end(kCodes);
+}
+
+// Atom line `index` (from 0) as the format has it: the index, a symbol of
+// letters, five numbers, the bond count and that many (atom, code) pairs,
+// nothing more. A changed byte that leaves a number none, joins two lines
+// or shifts the fields would otherwise read as another atom or bond.
+bool WellFormed(const Line& l, long index) {
+  if (!WholeInt(l.Field(1)) || l.Int(1) != index) return false;
+  // An element's symbol, or "m" and the number of an alias placeholder.
+  const std::string sym = l.Field(2);
+  if (sym.empty()) return false;
+  const bool placeholder = sym[0] == 'm' && sym.size() > 1 && WholeInt(sym.substr(1));
+  for (char c : sym) {
+    if (!placeholder && !((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+  }
+  for (size_t k = 3; k <= 7; ++k) {
+    if (!WholeInt(l.Field(k))) return false;
+  }
+  // A line of an atom without bonds may end before its bond count.
+  if (l.f.size() == 7) return true;
+  if (!WholeInt(l.Field(8))) return false;
+  const int m = l.Int(8);
+  if (m < 0 || l.f.size() != 8 + 2 * static_cast<size_t>(m)) return false;
+  for (int k = 0; k < m; ++k) {
+    if (!WholeInt(l.Field(9 + 2 * k)) || !WholeInt(l.Field(10 + 2 * k)) || !KnownCode(l.Int(10 + 2 * k))) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 int QvxBufferIsKekule(FileBuffer* b) {
@@ -114,7 +158,9 @@ int QvxReadKekule(FileBuffer* b, int16_t slot) {
     // A count that the line does not bear out is not a Kekule file: the
     // last line of a file that ends there was cut.
     int m = ListedBonds(l);
-    if (m < 0) return atoms == last + 1 && HbTell(b) >= HbLength(b) ? fyfmt::FailCutShort() : fyfmt::FailDamaged();
+    if (m < 0 || !WellFormed(l, atoms - 1)) {
+      return atoms == last + 1 && HbTell(b) >= HbLength(b) ? fyfmt::FailCutShort() : fyfmt::FailDamaged();
+    }
     bonds += m;
   }
   // Fewer atom lines than the header counts: the file ends early.
@@ -140,7 +186,8 @@ int QvxReadKekule(FileBuffer* b, int16_t slot) {
   }
   // Bonds once every atom is there: a listed index must name one of them.
   ReadHeader(b, &last);
-  std::set<std::pair<long, long>> made;
+  // A bond listed on both its atoms has one code.
+  std::map<std::pair<long, long>, int> made;
   for (long i = 1; i <= atoms; ++i) {
     if (!ReadLine(b, &l)) return 0;
     int m = ListedBonds(l);
@@ -149,7 +196,11 @@ int QvxReadKekule(FileBuffer* b, int16_t slot) {
       int other = l.Int(9 + 2 * k) + 1;
       if (other < 1 || other > atoms || other == i) return fyfmt::FailDamaged();
       // A bond listed on both of its atoms is made once.
-      if (!made.insert({std::min<long>(i, other), std::max<long>(i, other)}).second) continue;
+      auto listed = made.insert({{std::min<long>(i, other), std::max<long>(i, other)}, l.Int(10 + 2 * k)});
+      if (!listed.second) {
+        if (listed.first->second != l.Int(10 + 2 * k)) return fyfmt::FailDamaged();
+        continue;
+      }
       if (h->bond_count >= QvxSlot(slot)->bond_capacity) return 0;
       BondCode c = Decode(l.Int(10 + 2 * k));
       BondRec* r = QvxBond(slot, ++h->bond_count);

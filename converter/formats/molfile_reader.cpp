@@ -1,4 +1,5 @@
 // Molfile and SD file tests, the fixed-column reader and the SD record walk.
+#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -44,6 +45,81 @@ bool ReadLine(FileBuffer* b, std::string* line) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Columns a..b hold one integer and nothing else, blanks around it; a
+// blank field only where `blank_ok`. The tolerant column readers take the
+// digits before any stray character, so a changed byte would read as
+// another number: the fixed tables are checked field by field.
+bool CleanInt(const std::string& line, size_t a, size_t b, bool blank_ok) {
+  size_t col = a;
+  while (col <= b && Column(line, col) == ' ') ++col;
+  if (col > b) return blank_ok;
+  if (Column(line, col) == '-' || Column(line, col) == '+') ++col;
+  bool digits = false;
+  while (col <= b && IsDigit(Column(line, col))) {
+    ++col;
+    digits = true;
+  }
+  while (col <= b && Column(line, col) == ' ') ++col;
+  return digits && col > b;
+}
+
+bool CleanReal(const std::string& line, size_t a, size_t b) {
+  size_t col = a;
+  while (col <= b && Column(line, col) == ' ') ++col;
+  if (col <= b && (Column(line, col) == '-' || Column(line, col) == '+')) ++col;
+  int digits = 0, points = 0;
+  for (; col <= b && Column(line, col) != ' '; ++col) {
+    char c = Column(line, col);
+    if (IsDigit(c)) ++digits;
+    else if (c == '.') ++points;
+    else return false;
+  }
+  while (col <= b && Column(line, col) == ' ') ++col;
+  return digits > 0 && points <= 1 && col > b;
+}
+
+bool BlankFrom(const std::string& line, size_t col) {
+  for (size_t i = col; i <= line.size(); ++i) {
+    if (Column(line, i) != ' ' && Column(line, i) != '\t' && Column(line, i) != '\r') return false;
+  }
+  return true;
+}
+
+// Fields of three columns from `col` to the line's end, each a number or
+// blank (some programs write more of them than the format has).
+bool NumberFieldsFrom(const std::string& line, size_t col) {
+  for (; col <= line.size(); col += 3) {
+    if (!CleanInt(line, col, col + 2, true)) return false;
+  }
+  return true;
+}
+
+// An atom line: three coordinates, a symbol, then number fields of
+// three columns; nothing past the last of them. Two lines joined by a
+// changed line end, or a symbol blanked, is no atom.
+bool IsAtomLine(const std::string& line) {
+  if (!CleanReal(line, 1, 10) || !CleanReal(line, 11, 20) || !CleanReal(line, 21, 30)) return false;
+  if (Column(line, 31) != ' ') return false;
+  bool ended = false;
+  for (size_t col = 32; col <= 34; ++col) {
+    char c = Column(line, col);
+    if (c == ' ') {
+      ended = true;
+    } else if (ended || !(std::isalnum(static_cast<unsigned char>(c)) || c == '*' || c == '#')) {
+      return false;
+    }
+  }
+  if (!CleanInt(line, 35, 36, true)) return false;
+  return NumberFieldsFrom(line, 37);
+}
+
+// A bond line: two atom numbers and a bond type, then number fields of
+// three columns.
+bool IsBondLine(const std::string& line) {
+  if (!CleanInt(line, 1, 3, false) || !CleanInt(line, 4, 6, false) || !CleanInt(line, 7, 9, false)) return false;
+  return NumberFieldsFrom(line, 10);
+}
+
 // Steps shared by both tests: the plain-text check and the atom lines.
 // `sd` asks for both counts digits and refuses extended tables.
 int CheckCtab(FileBuffer* b, bool sd, bool* extended) {
@@ -70,9 +146,18 @@ int CheckCtab(FileBuffer* b, bool sd, bool* extended) {
     // A molecule of no atoms (other programs write them for empty records)
     // goes straight from its counts to its properties, or its end.
     if (n == 0) return StartsWith(line, "M  ") ? 1 : 0;
-    if (Column(line, 6) != '.' || Column(line, 16) != '.') return 0;
     if (number > n + 3) return 1;
+    if (Column(line, 6) != '.' || Column(line, 16) != '.') {
+      // A good counts line and atoms before it: a molfile with a broken
+      // atom line (two joined by a changed line end), which the reader
+      // names, not some other text.
+      if (number > 5) fyfmt::NoteReadFailure(fyfmt::ReadFailure::kDamaged);
+      return 0;
+    }
   }
+  // The text ended inside the atom lines that a good counts line
+  // announced: a molfile cut short, not some other text.
+  if (n > 0) fyfmt::NoteReadFailure(fyfmt::ReadFailure::kCutShort);
   return 0;
 }
 
@@ -119,15 +204,28 @@ uint16_t MapBondStereo(int s) {
 }
 
 // "M  CHG", "M  RAD", "M  ISO": up to eight (atom, value) entries.
+// False, applying nothing, when the line is not so: a count that is no
+// number from 1 to 8, an entry that is not two numbers, an atom the
+// record does not have, or more after the last entry.
 template <typename F>
-void ForEachEntry(const std::string& line, int atoms, F apply) {
+bool ForEachEntry(const std::string& line, int atoms, F apply) {
+  if (!CleanInt(line, 7, 9, false)) return false;
   int n = ColumnInt(line, 7, 9);
-  if (n > 8) n = 8;
+  if (n < 1 || n > 8) return false;
   for (int k = 0; k < n; ++k) {
-    int atom = ColumnInt(line, 11 + 8 * k, 13 + 8 * k);
-    int value = ColumnInt(line, 15 + 8 * k, 17 + 8 * k);
-    if (atom >= 1 && atom <= atoms) apply(atom, value);
+    size_t at = 11 + 8 * static_cast<size_t>(k);
+    if (Column(line, at - 1) != ' ' || !CleanInt(line, at, at + 2, false) || Column(line, at + 3) != ' ' ||
+        !CleanInt(line, at + 4, at + 6, false)) {
+      return false;
+    }
+    int atom = ColumnInt(line, at, at + 2);
+    if (atom < 1 || atom > atoms) return false;
   }
+  if (!BlankFrom(line, 11 + 8 * static_cast<size_t>(n))) return false;
+  for (int k = 0; k < n; ++k) {
+    apply(ColumnInt(line, 11 + 8 * k, 13 + 8 * k), ColumnInt(line, 15 + 8 * k, 17 + 8 * k));
+  }
+  return true;
 }
 }  // namespace
 
@@ -147,13 +245,27 @@ int QvxBufferIsSDfile(FileBuffer* buffer) {
   int r = CheckCtab(buffer, true, &extended);
   if (r) {
     r = 0;
+    bool end = false, data = false;
     std::string line;
     while (ReadLine(buffer, &line)) {
       if (StartsWith(line, "$$$$")) {
         r = 1;
         break;
       }
+      data = data || (end && StartsWith(line, ">"));
+      end = end || StartsWith(line, "M  END");
     }
+    // A molfile whole to its "M  END" is a molfile; without that line, or
+    // with the data items only an SD record has, and no "$$$$", the first
+    // record of an SD file was cut.
+    if (!r && (!end || data)) fyfmt::NoteReadFailure(fyfmt::ReadFailure::kCutShort);
+  } else if (fyfmt::LastReadFailure() == fyfmt::ReadFailure::kDamaged) {
+    // A broken atom line in the first record of a file of records: the
+    // record loop names it and goes on with the others.
+    std::string line;
+    bool end = false;
+    while (!end && ReadLine(buffer, &line)) end = StartsWith(line, "$$$$");
+    if (!end) fyfmt::ClearReadFailure();
   }
   g_record_start = 0;
   return r;
@@ -234,6 +346,7 @@ int QvxReadMolfile(FileBuffer* buffer, int16_t slot) {
   int alias_atom = 0, skip = 0;
   auto after_bonds = [&]() { return s > 0 ? kTexts : kProps; };
   bool after_end = false;
+  int damaged_line = 0;
   while (ReadLine(buffer, &line)) {
     ++number;
     if (number == 1) {
@@ -250,6 +363,10 @@ int QvxReadMolfile(FileBuffer* buffer, int16_t slot) {
       continue;
     }
     if (state == kAtoms) {
+      if (!IsAtomLine(line)) {
+        damaged_line = number;
+        break;
+      }
       AtomRec rec;
       std::memset(&rec, 0, sizeof rec);
       uint16_t code = SymbolCode(line, 32, rec.label);
@@ -267,14 +384,21 @@ int QvxReadMolfile(FileBuffer* buffer, int16_t slot) {
     }
     if (state == kBonds) {
       int a1 = ColumnInt(line, 1, 3), a2 = ColumnInt(line, 4, 6);
-      // A bond that names an atom the record does not have joins nothing.
-      if (a1 >= 1 && a1 <= h->atom_count && a2 >= 1 && a2 <= h->atom_count && a1 != a2) {
+      int type = ColumnInt(line, 7, 9);
+      // A bond that names an atom the record does not have, or a type no
+      // table gives, is a damaged line, not a bond to leave out.
+      if (!IsBondLine(line) || a1 < 1 || a1 > h->atom_count || a2 < 1 || a2 > h->atom_count || a1 == a2 ||
+          type < 1 || type > 8) {
+        damaged_line = number;
+        break;
+      }
+      {
         h->bond_count = static_cast<uint16_t>(h->bond_count + 1);
         BondRec* bond = QvxBond(slot, h->bond_count);
         std::memset(bond, 0, sizeof *bond);
         bond->atom1 = static_cast<uint16_t>(a1);
         bond->atom2 = static_cast<uint16_t>(a2);
-        bond->bond_type = MapBondType(ColumnInt(line, 7, 9));
+        bond->bond_type = MapBondType(type);
         int stereo = ColumnInt(line, 10, 12);
         bond->bond_stereo = MapBondStereo(stereo);
         if (bond->bond_type == kBondDouble && stereo == 3) QvxSetBondEither(bond, true);
@@ -332,17 +456,43 @@ int QvxReadMolfile(FileBuffer* buffer, int16_t slot) {
       props += 2;
     } else {
       int atoms = h->atom_count;
+      bool read = true;
       if (StartsWith(line, "M  CHG")) {
-        ForEachEntry(line, atoms, [&](int n, int v) { QvxSetCharge(QvxAtom(slot, n), v); });
+        read = ForEachEntry(line, atoms, [&](int n, int v) { QvxSetCharge(QvxAtom(slot, n), v); });
       } else if (StartsWith(line, "M  RAD")) {
-        ForEachEntry(line, atoms, [&](int n, int v) { QvxSetRadical(QvxAtom(slot, n), v); });
+        read = ForEachEntry(line, atoms, [&](int n, int v) { QvxSetRadical(QvxAtom(slot, n), v); });
       } else if (StartsWith(line, "M  ISO")) {
-        ForEachEntry(line, atoms,
-                     [&](int n, int v) { QvxAtom(slot, n)->mass = static_cast<uint8_t>(v); });
+        read = ForEachEntry(line, atoms,
+                            [&](int n, int v) { QvxAtom(slot, n)->mass = static_cast<uint8_t>(v); });
+      }
+      if (!read) {
+        damaged_line = number;
+        break;
       }
       props += 1;
       if (StartsWith(line, "M  ") && props >= p) break;
     }
+  }
+  // A blank symbol is an atom that a group ("G") or alias ("A") block
+  // names; without one it is a symbol a changed byte blanked.
+  if (!damaged_line && state != kHeader && state != kAtoms && state != kBonds) {
+    for (int i = 1; i <= h->atom_count; ++i) {
+      const AtomRec* atom = QvxAtom(slot, i);
+      if (atom->atom_code == 0 && !atom->label[0] && !atom->group && !(atom->atom_flags & kAtomAlias)) {
+        fyfmt::NoteDamagedLine(4 + i);
+        return 0;
+      }
+    }
+  }
+  if (damaged_line) {
+    // A broken line with nothing after it is where the file was cut. The
+    // walk to the next record starts again from this record's start.
+    if (!ReadLine(buffer, &line)) {
+      fyfmt::NoteReadFailure(fyfmt::ReadFailure::kCutShort);
+    } else {
+      fyfmt::NoteDamagedLine(damaged_line);
+    }
+    return 0;
   }
   g_stop = ReadStop{true, g_record_start, static_cast<int32_t>(HbTell(buffer)), after_end};
   // A record whose atom or bond block ends early is a broken record, not a

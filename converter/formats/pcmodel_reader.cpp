@@ -3,6 +3,7 @@
 // lists it back.
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "converter/formats/pcmodel.h"
@@ -57,6 +58,68 @@ int TypeCharge(int type) {
     case 48: return -1;
     default: return 0;
   }
+}
+
+bool WholeInt(const std::string& t) {
+  size_t i = !t.empty() && (t[0] == '-' || t[0] == '+') ? 1 : 0;
+  if (i >= t.size()) return false;
+  for (; i < t.size(); ++i) {
+    if (t[i] < '0' || t[i] > '9') return false;
+  }
+  return true;
+}
+
+// A number, in the exponent form too ("5.28102e-06", as Open Babel writes
+// small partial charges).
+bool WholeReal(const std::string& t) {
+  size_t i = !t.empty() && (t[0] == '-' || t[0] == '+') ? 1 : 0;
+  int digits = 0, points = 0;
+  bool exponent = false;
+  for (; i < t.size(); ++i) {
+    const char c = t[i];
+    if (c >= '0' && c <= '9') {
+      ++digits;
+    } else if (c == '.' && !exponent) {
+      ++points;
+    } else if ((c == 'e' || c == 'E') && digits && !exponent && i + 1 < t.size()) {
+      exponent = true;
+      if (t[i + 1] == '-' || t[i + 1] == '+') ++i;
+      if (i + 1 >= t.size()) return false;
+    } else {
+      return false;
+    }
+  }
+  return digits > 0 && points <= 1;
+}
+
+bool Letters(const std::string& t) {
+  if (t.empty()) return false;
+  for (char c : t) {
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+  }
+  return true;
+}
+
+// An "AT" line as PCMODEL gives it: number, type (or an element symbol),
+// three coordinates, then "B" and partner-order pairs, then keyword and
+// value items ("C q"). A changed byte that leaves a field no number would
+// otherwise read as the digits before it.
+bool WellFormed(const Line& l) {
+  if (!WholeInt(l.Field(2))) return false;
+  if (!WholeInt(l.Field(3)) && !(Letters(l.Field(3)) && l.Field(3).size() <= 2)) return false;
+  for (int k = 4; k <= 6; ++k) {
+    if (!WholeReal(l.Field(k))) return false;
+  }
+  int k = 7;
+  if (l.Field(7) == "B") {
+    for (k = 8; l.Digit(k); k += 2) {
+      if (!WholeInt(l.Field(k)) || !WholeInt(l.Field(k + 1))) return false;
+    }
+  }
+  for (; k <= l.n; ++k) {
+    if (!Letters(l.Field(k)) && !WholeReal(l.Field(k))) return false;
+  }
+  return true;
 }
 
 bool Bonded(int16_t slot, int a, int b) {
@@ -127,16 +190,38 @@ int QvxReadPCModel(FileBuffer* b, int16_t slot) {
   Line l;
   long atoms = 0, t = 2, announced = -1;
   // A file that ends before its closing "}" was cut short.
-  bool closed = false;
+  bool closed = false, broken = false, broken_last = false;
+  // A bond listed by both its atoms is listed with one order.
+  std::vector<std::vector<std::pair<long, long>>> partners;
   while (ReadLine(b, &l)) {
+    broken_last = false;
     if (l.Field(1) == "NA") announced = fyfmt::LeadingInt(l.Field(2).c_str());
     if (l.text[0] == '}') closed = true;
     if (!l.IsAtom()) continue;
     ++atoms;
+    if (!WellFormed(l)) broken = broken_last = true;
     for (int k = 8; k <= 14; k += 2) t += l.Digit(k) ? 2 : 0;
+    partners.emplace_back();
+    if (l.Field(7) == "B") {
+      for (int k = 8; l.Digit(k); k += 2) {
+        partners.back().emplace_back(fyfmt::LeadingInt(l.Field(k).c_str()), fyfmt::LeadingInt(l.Field(k + 1).c_str()));
+      }
+    }
   }
-  if (!closed && (atoms < announced || atoms == 0)) return fyfmt::FailCutShort();
-  if (atoms == 0) return fyfmt::FailDamaged();
+  // A broken line that ends the data is where the file was cut.
+  if (!closed && (atoms < announced || atoms == 0 || broken_last)) return fyfmt::FailCutShort();
+  if (atoms == 0 || broken) return fyfmt::FailDamaged();
+  // An atom line lost to a joined line end, or an order changed, leaves
+  // the count or the two listings of a bond disagreeing.
+  if (announced >= 0 && atoms != announced) return fyfmt::FailDamaged();
+  for (size_t a = 0; a < partners.size(); ++a) {
+    for (auto [p, order] : partners[a]) {
+      if (p < 1 || p > atoms || p == static_cast<long>(a) + 1) return fyfmt::FailDamaged();
+      for (auto [q, other] : partners[p - 1]) {
+        if (q == static_cast<long>(a) + 1 && other != order) return fyfmt::FailDamaged();
+      }
+    }
+  }
   if (atoms > QvxMaxAtoms(1)) return 0;
   long bonds = t / 2 > QvxMaxBonds(1) ? QvxMaxBonds(1) : t / 2;
   if (!QvxMem(slot, 1, atoms, bonds)) return 0;

@@ -34,7 +34,20 @@ struct AtomLine {
   int32_t number = 0;
   double xyz[3] = {0, 0, 0};
   int coordinates = 0;
+  // False where a coordinate is no whole number or the line runs on past
+  // the 80 columns of a record (two lines joined by a changed line end).
+  bool clean = true;
 };
+
+bool WholeReal(const char* text, int length) {
+  int i = text[0] == '-' || text[0] == '+' ? 1 : 0, digits = 0, points = 0;
+  for (; i < length; ++i) {
+    if (text[i] >= '0' && text[i] <= '9') ++digits;
+    else if (text[i] == '.') ++points;
+    else return false;
+  }
+  return digits > 0 && points <= 1;
+}
 
 bool ReadLine(FileBuffer* b, char* line) {
   if (HbReadLine(b, line, kLineChars) < 0) return false;
@@ -67,6 +80,10 @@ bool ParseAtom(const char* line, AtomLine* out) {
   for (int c = 0; c < 3 && k < n; ++c, ++k) {
     out->xyz[c] = fyfmt::LeadingReal(std::string(f[k].begin, f[k].length).c_str());
     out->coordinates = c + 1;
+    if (!WholeReal(f[k].begin, f[k].length)) out->clean = false;
+  }
+  for (size_t col = 80, length = std::strlen(line); col < length; ++col) {
+    if (static_cast<unsigned char>(line[col]) > ' ') out->clean = false;
   }
   return true;
 }
@@ -288,7 +305,7 @@ int QvxReadPDB(FileBuffer* b, int16_t slot) {
     short_last = false;
     AtomLine a;
     if (!ParseAtom(line, &a)) continue;
-    if (a.coordinates < 3) short_line = short_last = true;
+    if (a.coordinates < 3 || !a.clean) short_line = short_last = true;
     ++atoms;
     if (a.number != previous) ++residues;
     previous = a.number;

@@ -3,9 +3,18 @@
 namespace fyfmt {
 namespace {
 ReadFailure g_failure = ReadFailure::kTooLarge;
+int g_damaged_line = 0;
 }  // namespace
 
-void ClearReadFailure() { g_failure = ReadFailure::kTooLarge; }
+void ClearReadFailure() {
+  g_failure = ReadFailure::kTooLarge;
+  g_damaged_line = 0;
+}
+void NoteDamagedLine(int line) {
+  g_failure = ReadFailure::kDamaged;
+  g_damaged_line = line;
+}
+int DamagedLine() { return g_failure == ReadFailure::kDamaged ? g_damaged_line : 0; }
 void NoteReadFailure(ReadFailure why) { g_failure = why; }
 ReadFailure LastReadFailure() { return g_failure; }
 int FailCutShort() {

@@ -17,6 +17,10 @@ enum class ReadFailure {
 void ClearReadFailure();
 void NoteReadFailure(ReadFailure why);
 ReadFailure LastReadFailure();
+// The line (from 1, of the record or file) a damaged read stopped at, or
+// 0 when the reader did not say; cleared with the failure.
+void NoteDamagedLine(int line);
+int DamagedLine();
 // Note the failure and give a reader's 0.
 int FailCutShort();
 int FailDamaged();

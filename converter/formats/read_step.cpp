@@ -64,6 +64,8 @@ struct ReadMessages {
   const char* too_large;
   const char* cut_short = nullptr;
   const char* damaged = nullptr;
+  // With the line's number (a %d), where the reader names it.
+  const char* damaged_line = nullptr;
 };
 
 // A molecule beyond the perception's limits is told so with the limit.
@@ -76,7 +78,13 @@ std::string WhyNotRead(const ReadMessages& m) {
   };
   switch (LastReadFailure()) {
     case ReadFailure::kCutShort: return m.cut_short ? m.cut_short : m.too_large;
-    case ReadFailure::kDamaged: return m.damaged ? m.damaged : m.too_large;
+    case ReadFailure::kDamaged:
+      if (m.damaged_line && DamagedLine() > 0) {
+        char text[256];
+        std::snprintf(text, sizeof text, m.damaged_line, DamagedLine());
+        return text;
+      }
+      return m.damaged ? m.damaged : m.too_large;
     case ReadFailure::kTooManyAtoms: return beyond("more than 1023 atoms");
     case ReadFailure::kTooManyRings: return beyond("more than 99 rings");
     default: return m.too_large;
@@ -94,7 +102,15 @@ ReadOutcome BufferFormat(FILE* in, int (*test)(FileBuffer*), int (*read)(FileBuf
     // A test that met the end of the data inside the tables it checks
     // found a cut file of this format.
     const bool cut = LastReadFailure() == ReadFailure::kCutShort && not_read.cut_short;
-    r = cut ? Failed(not_read.cut_short) : NotInFormat(not_format);
+    // One that found the start of its tables and then a broken line found
+    // a damaged file of this format: the reader says which line.
+    const bool damaged = LastReadFailure() == ReadFailure::kDamaged && not_read.damaged_line;
+    if (damaged) {
+      ClearReadFailure();
+      r = read(b, 1) ? ReadOutcome{kReadOne} : Failed(WhyNotRead(not_read).c_str());
+    } else {
+      r = cut ? Failed(not_read.cut_short) : NotInFormat(not_format);
+    }
   } else if (!read(b, 1)) {
     r = Failed(WhyNotRead(not_read).c_str());
   }
@@ -102,10 +118,6 @@ ReadOutcome BufferFormat(FILE* in, int (*test)(FileBuffer*), int (*read)(FileBuf
   return r;
 }
 
-ReadOutcome BufferFormat(FILE* in, int (*test)(FileBuffer*), int (*read)(FileBuffer*, int16_t),
-                         const char* not_format, const char* not_read) {
-  return BufferFormat(in, test, read, not_format, ReadMessages{not_read});
-}
 
 // A SMILES message with the place the reader stopped at, its lines counted
 // from first_line: "SMILES syntax error: line 1, position 2, character '%'."
@@ -308,8 +320,14 @@ ReadOutcome SDRecords(FILE* in) {
   ConversionState& st = FyState();
   FileBuffer* b = HbRegisterFileBuffer(in, 1);
   if (!b) return NotInFormat("File is not in QEL SDFile format.");
-  if (!QvxBufferIsSDfile(b)) {
+  ClearReadFailure();
+  // A first record with a broken atom line is read, so that the loop
+  // names its line and goes on with the others.
+  if (!QvxBufferIsSDfile(b) && LastReadFailure() != ReadFailure::kDamaged) {
     HbUnregister(b);
+    if (LastReadFailure() == ReadFailure::kCutShort) {
+      return Failed("QEL SDfile record cut short: the file ends inside its first molecule.");
+    }
     return NotInFormat("File is not in QEL SDFile format.");
   }
   QvxSDRewind();
@@ -325,7 +343,8 @@ ReadOutcome SDRecords(FILE* in) {
     if (!ok) {
       st.status = WhyNotRead({"QEL SDfile molecule too large.",
                               "QEL SDfile record cut short: it ends inside the molecule.",
-                              "QEL SDfile record damaged: its counts line holds no counts."});
+                              "QEL SDfile record damaged: its counts line holds no counts.",
+                              "QEL SDfile record damaged: its line %d is no line of the molecule's tables."});
     } else {
       ok = WriteRecordOfMany(st, "SD", n);
       if (ok) {
@@ -342,6 +361,17 @@ ReadOutcome SDRecords(FILE* in) {
   }
   QvxSDRewind();
   HbUnregister(b);
+  // Every record of an SD file ends with "$$$$": a file whose last one
+  // does not may have lost the rest of that record's data, and records
+  // after it, to a cut that left its molecule whole.
+  std::string last;
+  EachLine(in, [&](const std::string& line) {
+    if (!Blank(line)) last = line;
+    return true;
+  });
+  if (last.compare(0, 4, "$$$$") != 0) {
+    FyLogNote("        SD #%d ends without its $$$$ line: the file may have been cut after it.", n);
+  }
   char summary[256];
   int failed = st.records_read - st.records_written;
   if (failed == 0) {
@@ -539,7 +569,8 @@ ReadOutcome ReadOne(FILE* in, uint16_t format) {
     case FY_MOL:
       return BufferFormat(in, QvxBufferIsMolfile, QvxReadMolfile, "File is not in QEL MOL format.",
                           {"QEL MOL file too large.", "QEL MOL file cut short: it ends inside the molecule.",
-                           "QEL MOL file damaged: its counts line holds no counts."});
+                           "QEL MOL file damaged: its counts line holds no counts.",
+                           "QEL MOL file damaged: its line %d is no line of the molecule's tables."});
     case FY_TGF:
       return BufferFormat(in, QvxBufferIsTGF, QvxReadTGF, "File is not in TGF format.",
                           {"TGF not readable.", "TGF file cut short: it ends before its sketch is closed."});
@@ -555,7 +586,9 @@ ReadOutcome ReadOne(FILE* in, uint16_t format) {
       return SlotImage(in);
     case FY_HIN: {
       ReadOutcome r = BufferFormat(in, QvxBufferIsHIN, QvxReadHIN, "File is not in HIN format.",
-                                   {"HIN file too large.", "HIN file cut short: a molecule has no endmol line."});
+                                   {"HIN file too large.", "HIN file cut short: a molecule has no endmol line.",
+                                    "HIN file damaged: a line of its molecule cannot be read.",
+                                    "HIN file damaged: its line %d cannot be read."});
       // The molecules of a HIN file (a salt's ions, a solute and its
       // solvent) make one structure: the log says so where there are more.
       int molecules = 0;
@@ -595,7 +628,8 @@ ReadOutcome ReadOne(FILE* in, uint16_t format) {
                            "ChemPrint file damaged: a count of its atoms or bonds cannot be read."});
     case FY_SCF:
       return BufferFormat(in, QvxBufferIsSCF, QvxReadSCF, "File is not in SoftShell SCF format.",
-                          {"SCF file too large.", "SCF file cut short: its last statement has no closing \";\"."});
+                          {"SCF file too large.", "SCF file cut short: its last statement has no closing \";\".",
+                           "SCF file damaged: an atom or bond statement of its molecule cannot be read."});
     case FY_TPL:
       return BufferFormat(in, QvxBufferIsBioCAD, QvxReadBioCAD, "File is not in BioCAD TPL format.",
                           {"TPL file too large.", "TPL file cut short: it ends inside the molecule.",
@@ -612,7 +646,7 @@ ReadOutcome ReadOne(FILE* in, uint16_t format) {
       ReadOutcome r = BufferFormat(in, QvxBufferIsPDB, QvxReadPDB,
                                    "File is not in Brookhaven PDB format.",
                                    {"PDB file too large.", "PDB file cut short: it ends inside an ATOM line.",
-                                    "PDB file damaged: an ATOM line lacks one of its coordinates."});
+                                    "PDB file damaged: an ATOM line lacks one of its coordinates, or holds more than one line."});
       if (r.result == kReadFailed) {
         // Say why, where the file shows it: a user is not told that a PDB
         // file is none.
@@ -626,6 +660,14 @@ ReadOutcome ReadOne(FILE* in, uint16_t format) {
         int atoms = 0;
         std::string residues = QvxPDBHeteroAtoms(b, &atoms);
         HbUnregister(b);
+        // A PDB file ends with its END record: without it, the file may
+        // have been cut after a residue, which leaves a smaller peptide.
+        bool end = false;
+        EachLine(in, [&](const std::string& line) {
+          end = end || line.compare(0, 3, "END") == 0;
+          return true;
+        });
+        if (!end) FyLogNote("        No END record: the file may have been cut after its last ATOM line.");
         FyState().hetero_left_out = atoms;
         if (atoms) {
           FyLogNote("        HETATM atom%s left out (only ATOM records are read): %d, of %s", atoms > 1 ? "s" : "",
@@ -636,7 +678,8 @@ ReadOutcome ReadOne(FILE* in, uint16_t format) {
     }
     case FY_XRA:
       return BufferFormat(in, QvxBufferIsXRay, QvxReadXRay, "File is not in X-Ray format.",
-                          "X_Ray data not readable.");
+                          {"X_Ray data not readable.", nullptr,
+                           "X-Ray file damaged: a coordinate of one of its atoms is no number."});
     case FY_SMI: {
       std::unique_ptr<char[]> text(WholeText(in, "SMILES"));
       if (!text) {
@@ -652,7 +695,7 @@ ReadOutcome ReadOne(FILE* in, uint16_t format) {
       return SmilesLines(in);
     case FY_ROS:
       return TextFormat(in, QvxPointerIsRosdal, QvxReadRosdal, "ROSDAL", "File is not in ROSDAL format.",
-                        "ROSDAL syntax error.", "ROSDAL cut short: it ends with an attribute list left open.");
+                        "ROSDAL syntax error.", "ROSDAL cut short: it ends with an attribute list or its frame left open.");
     case FY_SLN:
       return TextFormat(in, QvxPointerIsSLN, QvxReadSLN, "SLN", "File is not in SLN format.", "SLN syntax error.");
     default:

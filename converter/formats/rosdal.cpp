@@ -200,8 +200,31 @@ class Reader {
 
 }  // namespace
 
-int QvxPointerIsRosdal(const char* text) {
-  if (!text) return 0;
+namespace {
+constexpr char kFrameOpen[] = "<BSD@<STR@ROSDAL=()";
+constexpr char kFrameClose[] = "@>STR@>BSD";
+
+// The notation inside the frame the writer puts round it, or the text as
+// it stands when it has none; *cut when the frame was opened and the
+// text ends before it is closed.
+std::string Unframed(const char* text, bool* cut) {
+  *cut = false;
+  std::string t = text;
+  if (t.compare(0, sizeof kFrameOpen - 1, kFrameOpen) != 0) return t;
+  size_t close = t.find(kFrameClose);
+  if (close == std::string::npos) {
+    *cut = true;
+    return t.substr(sizeof kFrameOpen - 1);
+  }
+  return t.substr(sizeof kFrameOpen - 1, close - (sizeof kFrameOpen - 1));
+}
+}  // namespace
+
+int QvxPointerIsRosdal(const char* framed) {
+  if (!framed) return 0;
+  bool cut;
+  const std::string body = Unframed(framed, &cut);
+  const char* text = body.c_str();
   int tokens = 0;
   for (const char* p = text;;) {
     Token t;
@@ -219,9 +242,15 @@ int QvxBufferIsRosdal(FileBuffer* b) {
   return QvxPointerIsRosdal(text.data());
 }
 
-int QvxReadRosdal(const char* text, int16_t slot) {
-  if (!text) return 0;
+int QvxReadRosdal(const char* framed, int16_t slot) {
+  if (!framed) return 0;
   fyfmt::ClearReadFailure();
+  // The frame this program's writer puts round the notation is read too,
+  // so that what it writes reads back.
+  bool cut;
+  const std::string body = Unframed(framed, &cut);
+  if (cut) return fyfmt::FailCutShort();
+  const char* text = body.c_str();
   Reader r(slot);
   int atoms, bonds;
   if (!r.Count(text, &atoms, &bonds)) return 0;

@@ -71,6 +71,40 @@ int32_t Store(double v) {
   return static_cast<int32_t>(s);
 }
 
+// Field n is one whole number (a sign, digits, at most one point): a
+// changed byte inside it would otherwise read as the digits before it.
+bool NumberField(const char* line, int n, bool integer) {
+  const char* p = FieldStart(line, n);
+  if (!p) return false;
+  if (*p == '-' || *p == '+') ++p;
+  int digits = 0, points = 0;
+  for (; *p && !Separator(*p); ++p) {
+    if (*p >= '0' && *p <= '9') ++digits;
+    else if (*p == '.' && !integer) ++points;
+    else return false;
+  }
+  return digits > 0 && points <= 1;
+}
+
+// An atom or bond statement whose numbers are numbers, on a line of its
+// own: two statements joined by a changed line end, or a number with a
+// changed byte, are damage.
+bool WellFormed(const char* line, bool atom) {
+  const char* end = std::strchr(line, ';');
+  if (!end || std::strchr(end + 1, ';')) return false;
+  for (const char* p = end + 1; *p; ++p) {
+    if (static_cast<unsigned char>(*p) > ' ') return false;
+  }
+  if (atom) {
+    // After the place only a quoted label may follow: a number there is
+    // the place split by a changed byte.
+    const char* label = FieldStart(line, 5);
+    if (label && *label != '"') return false;
+    return NumberField(line, 2, true) && NumberField(line, 3, false) && NumberField(line, 4, false);
+  }
+  return NumberField(line, 2, true) && NumberField(line, 3, true);
+}
+
 int16_t Key(int compound, int n) { return static_cast<int16_t>((compound * 1024) | n); }
 
 int FindKey(int16_t slot, int16_t key) { return QvxFindAtomMark(slot, key); }
@@ -189,6 +223,7 @@ int QvxBufferIsSCF(FileBuffer* b) {
 }
 
 int QvxReadSCF(FileBuffer* b, int16_t slot) {
+  fyfmt::ClearReadFailure();
   char line[kLineChars + 1];
   long atoms = 0, bonds = 0;
   bool closed = true;
@@ -213,6 +248,7 @@ int QvxReadSCF(FileBuffer* b, int16_t slot) {
     if (Begins(k, "compound")) {
       ++compound;
     } else if (Begins(k, "atom")) {
+      if (!WellFormed(line, true)) return fyfmt::FailDamaged();
       if (h->atom_count >= atoms) break;
       AtomRec* a = QvxAtom(slot, ++h->atom_count);
       *a = AtomRec{};
@@ -222,9 +258,12 @@ int QvxReadSCF(FileBuffer* b, int16_t slot) {
       if (FieldStart(line, 5)) SetLabel(a, Text(line, 5));
       if (!a->atom_code) a->atom_code = kCodeC;
     } else if (Begins(k, "bond")) {
+      if (!WellFormed(line, false)) return fyfmt::FailDamaged();
       int i = FindKey(slot, Key(compound, Int(line, 2)));
       int j = FindKey(slot, Key(compound, Int(line, 3)));
-      if (!i || !j) continue;
+      // A bond to an atom the compound does not have (its statement lost
+      // to a changed byte) is damage, not a bond to leave out.
+      if (!i || !j) return fyfmt::FailDamaged();
       if (FieldStart(line, 12) && Int(line, 12) > 0) {
         QvxAtom(slot, i)->atom_code = kPlaceholder;
         QvxAtom(slot, j)->atom_code = kPlaceholder;

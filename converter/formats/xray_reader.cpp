@@ -8,6 +8,7 @@
 #include "converter/formats/aromatic_kekule.h"
 #include "converter/formats/post_read.h"
 #include "converter/formats/text_columns.h"
+#include "converter/formats/read_failure.h"
 #include "converter/formats/xray.h"
 #include "converter/perception/connections.h"
 #include "converter/perception/hydrogens.h"
@@ -71,6 +72,29 @@ int Rule(int d, const int* limits, const int* types, int n) {
 
 }  // namespace
 
+namespace {
+// A coordinate: a number, with its standard deviation in brackets after
+// it ("0.1234(5)"). A changed byte inside it would otherwise read as the
+// number before it, which puts the atom elsewhere.
+bool CoordinateText(const std::string& t) {
+  size_t i = t[0] == '-' || t[0] == '+' ? 1 : 0;
+  int digits = 0, points = 0;
+  for (; i < t.size() && t[i] != '('; ++i) {
+    if (t[i] >= '0' && t[i] <= '9') ++digits;
+    else if (t[i] == '.') ++points;
+    else return false;
+  }
+  if (digits == 0 || points > 1) return false;
+  if (i == t.size()) return true;
+  size_t close = t.find(')', i);
+  if (close != t.size() - 1 || close == i + 1) return false;
+  for (size_t k = i + 1; k < close; ++k) {
+    if (t[k] < '0' || t[k] > '9') return false;
+  }
+  return true;
+}
+}  // namespace
+
 int QvxXRayAtomLine(FileBuffer* b, double* x, double* y, double* z, char* symbol) {
   char line[kLineChars + 1];
   if (HbReadLine(b, line, kLineChars) < 0) return 0;
@@ -92,6 +116,7 @@ int QvxXRayAtomLine(FileBuffer* b, double* x, double* y, double* z, char* symbol
       if (t.size() > 2) t.resize(2);
       std::memcpy(symbol, t.c_str(), t.size());
     } else if (numbers < 3) {
+      if (!CoordinateText(t)) return -1;
       *out[numbers++] = fyfmt::LeadingReal(t.c_str());
     }
   }
@@ -165,6 +190,7 @@ int QvxReadXRay(FileBuffer* b, int16_t slot) {
     double x = 0, y = 0, z = 0;
     char sym[3];
     int r = QvxXRayAtomLine(b, &x, &y, &z, sym);
+    if (r < 0) return fyfmt::FailDamaged();
     // A line short of a label and three coordinates ends the atom list.
     if (r != 31) break;
     // The reader's tables hold 599 atoms; a larger file is refused whole.

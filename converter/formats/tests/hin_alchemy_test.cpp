@@ -4,6 +4,7 @@
 #include "converter/formats/format_detect.h"
 #include "converter/formats/format_table.h"
 #include "converter/formats/hin.h"
+#include "converter/formats/read_failure.h"
 #include "converter/formats/smiles.h"
 #include "converter/perception/connections.h"
 #include "converter/store/element_table.h"
@@ -34,14 +35,24 @@ TEST_F(HinAlchemyTest, HinMoleculesShareTheSlotWithOffsetSerials) {
   EXPECT_FLOAT_EQ(QvxAtom(1, 2)->partial_charge, -0.7f);
   EXPECT_EQ(QvxGetCharge(QvxAtom(1, 2)), 0);
   EXPECT_EQ(QvxAtom(1, 2)->x, 14000);
-  // An empty line ends the data; upper-case ATOM lines count; "CL" is no element.
-  ASSERT_EQ(ReadHin("mol 1\nATOM 1 - CL ** - 1.0 0 0 0 0\nendmol 1\n\natom 2 - C ** - 0 0 0 0 0\n"), 1);
+  // An empty line ends the data; upper-case ATOM lines count.
+  ASSERT_EQ(ReadHin("mol 1\nATOM 1 - Cl ** - 1.0 0 0 0 0\nendmol 1\n\natom 2 - C ** - 0 0 0 0 0\n"), 1);
   EXPECT_EQ(QvxAtomCount(1), 1);
-  EXPECT_EQ(QvxAtom(1, 1)->atom_code, 0);
+  EXPECT_EQ(QvxAtom(1, 1)->atom_code, 0x8000 | 17);
   EXPECT_EQ(QvxGetCharge(QvxAtom(1, 1)), 1);
   EXPECT_EQ(ReadHin("\nmol 1\natom 1 - C ** - 0 0 0 0 0\n"), -1);
-  // Partners announced beyond the line, or unknown, make no bond.
-  ASSERT_EQ(ReadHin("mol 1\natom 1 - C ** - 0 0 0 0 9 2\natom 2 - C ** - 0 0 0 0 3 1 x 7 s 1 a\nendmol 1\n"), 1);
+  // An element that is none ("CL"), partners announced beyond the line, a
+  // bond letter that is none, a partner the molecule does not have or
+  // that does not list the atom back: damage, which is refused, not read
+  // as atoms of no element or bonds left out.
+  for (const char* damaged : {"mol 1\nATOM 1 - CL ** - 1.0 0 0 0 0\nendmol 1\n",
+                              "mol 1\natom 1 - C ** - 0 0 0 0 9 2\natom 2 - C ** - 0 0 0 0 1 1 s\nendmol 1\n",
+                              "mol 1\natom 1 - C ** - 0 0 0 0 1 2 x\natom 2 - C ** - 0 0 0 0 1 1 x\nendmol 1\n",
+                              "mol 1\natom 1 - C ** - 0 0 0 0 1 2 s\natom 2 - C ** - 0 0 0 0 2 1 s 7 s\nendmol 1\n",
+                              "mol 1\natom 1 - C ** - 0 0 0 0 1 2 s\natom 2 - C ** - 0 0 0 0 1 1 d\nendmol 1\n"}) {
+    EXPECT_EQ(ReadHin(damaged), 0) << damaged;
+    EXPECT_EQ(fyfmt::LastReadFailure(), fyfmt::ReadFailure::kDamaged) << damaged;
+  }
   // A molecule the data leaves without its "endmol" is a file cut short.
   EXPECT_EQ(ReadHin("mol 1\natom 1 - C ** - 0 0 0 0 1 2 s\natom 2 - O ** - 0 1 0 0 1 1 s\n"), 0);
   EXPECT_EQ(QvxBondCount(1), 1);
@@ -86,6 +97,31 @@ TEST_F(HinAlchemyTest, HinWriterLiftsTheNarrowEndOfAWedge) {
     // x, y, z after the charge: eight columns each.
     EXPECT_EQ(text.substr(c_line + 22 + 18, 8), c.z1_text) << c.stereo << "\n" << text;
     EXPECT_EQ(text.substr(o_line + 22 + 18, 8), c.z2_text) << c.stereo << "\n" << text;
+  }
+}
+
+// A changed byte in an atom's type, a coordinate or a bond type is a
+// damaged file, not an atom of no element, in another place, or a single
+// bond where the file had another.
+TEST_F(HinAlchemyTest, AlchemyDamagedFieldsAreRefused) {
+  const std::string head = "    2 ATOMS,     1 BONDS,     0 CHARGES\n";
+  const std::string c1 = "    1 C3       -1.0000   0.0000   0.0000\n";
+  const std::string o2 = "    2 O2        0.2500   1.2000   0.0000\n";
+  const std::string bond = "     1    1     2  DOUBLE\n";
+  ASSERT_EQ(ReadAlc(head + c1 + o2 + bond), 1);
+  // The ring O of a furan, as the writer types it, is an O.
+  ASSERT_EQ(ReadAlc(head + c1 + std::string("    2 Oar       0.2500   1.2000   0.0000\n") +
+                    "     1    1     2  SINGLE\n"),
+            1);
+  EXPECT_EQ(QvxAtom(1, 2)->atom_code, kCodeO);
+  auto changed = [](std::string text, const std::string& what, const std::string& by) {
+    return text.replace(text.find(what), what.size(), by);
+  };
+  for (const std::string& damaged :
+       {head + changed(c1, "C3", "C~") + o2 + bond, head + c1 + changed(o2, "1.2000", "1~2000") + bond,
+        head + c1 + changed(o2, "0.2500", "0,2500") + bond, head + c1 + o2 + changed(bond, "DOUBLE", "DOU~LE")}) {
+    EXPECT_EQ(ReadAlc(damaged), 0) << damaged;
+    EXPECT_EQ(fyfmt::LastReadFailure(), fyfmt::ReadFailure::kDamaged) << damaged;
   }
 }
 

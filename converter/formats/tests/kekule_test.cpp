@@ -1,4 +1,5 @@
 #include "converter/formats/kekule.h"
+#include "converter/formats/read_failure.h"
 
 #include <string>
 #include <utility>
@@ -65,6 +66,24 @@ TEST_F(KekuleTest, HeaderLinesWedgesAndBrokenFiles) {
   // A bond to an atom the file does not have.
   EXPECT_EQ(ReadText("KEK V0.1N  0   100\n  1 x\n  0 c   0   0  1  1    0  1   7 51\n"), 0);
   EXPECT_EQ(ReadText("KEK V0.1N  0   100\n"), 0);
+  // A changed byte: a number that is none, a symbol or code that is none,
+  // two atom lines joined, an index out of step, a bond listed on both
+  // its atoms with two codes. Damage, not another molecule.
+  const std::string head = "KEK V0.1N  2   100\n  1 x\n";
+  const std::string a0 = "  0 c   0   0  100  100    0  1   1 55\n";
+  const std::string a1 = "  1 N   1   0  200  100    0  1   2 52\n";
+  const std::string a2 = "  2 c   0   0  300  100  0\n";
+  auto changed = [](std::string text, const std::string& what, const std::string& by) {
+    return text.replace(text.find(what), what.size(), by);
+  };
+  for (const std::string& damaged :
+       {head + changed(a0, "100  100", "1~0  100") + a1 + a2, head + a0 + changed(a1, " N ", " ~ ") + a2,
+        head + a0 + changed(a1, "2 52", "2 59") + a2, head + changed(a0, "55\n", "55~") + a1 + a2 + a2,
+        head + a0 + changed(a1, "  1 N", "  4 N") + a2,
+        head + a0 + a1 + changed(a2, "  100  0\n", "  100    0  1   1 51\n")}) {
+    EXPECT_EQ(ReadText(damaged), 0) << damaged;
+    EXPECT_EQ(fyfmt::LastReadFailure(), fyfmt::ReadFailure::kDamaged) << damaged;
+  }
 }
 
 // Every bond code the reader knows, on a bond listed on atom 0 towards

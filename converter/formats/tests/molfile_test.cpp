@@ -1,4 +1,5 @@
 #include "converter/formats/molfile.h"
+#include "converter/formats/read_failure.h"
 
 #include "converter/formats/format_table.h"
 #include "converter/perception/alias_expansion.h"
@@ -57,11 +58,22 @@ TEST_F(MolfileTest, AtomsChargesAndBonds) {
 TEST_F(MolfileTest, ChargeAndIsotopeLines) {
   std::string mol = Molfile("m", {AtomLine(0, 0, "N"), AtomLine(1.5, 0, "C"), AtomLine(3, 0, "O")},
                             {BondLine(1, 2, 1), BondLine(2, 3, 1)},
-                            "M  CHG  2   1   1   3  -1\nM  ISO  1   2  13\nM  CHG  1   9   1\nM  END\n");
+                            "M  CHG  2   1   1   3  -1\nM  ISO  1   2  13\nM  END\n");
   ASSERT_EQ(Read(mol), 1);
   EXPECT_EQ(QvxGetCharge(QvxAtom(1, 1)), 1);
   EXPECT_EQ(QvxGetCharge(QvxAtom(1, 3)), -1);
   EXPECT_EQ(QvxAtom(1, 2)->mass, 13);
+  // A charge of an atom the record does not have, a count that is no
+  // number or does not match the entries: a damaged line (line 8), not a
+  // charge left out.
+  for (const char* line : {"M  CHG  1   9   1\n", "M  CHG  ~   1   1\n", "M  CHG  2   1   1\n",
+                           "M  CHG  1   1   1   3  -1\n"}) {
+    ASSERT_EQ(Read(Molfile("m", {AtomLine(0, 0, "N"), AtomLine(1.5, 0, "C"), AtomLine(3, 0, "O")},
+                           {BondLine(1, 2, 1), BondLine(2, 3, 1)}, std::string(line) + "M  END\n")),
+              0)
+        << line;
+    EXPECT_EQ(fyfmt::DamagedLine(), 10) << line;
+  }
 }
 
 TEST_F(MolfileTest, OneAtomRecordEndsAtMEnd) {
@@ -70,11 +82,13 @@ TEST_F(MolfileTest, OneAtomRecordEndsAtMEnd) {
   EXPECT_EQ(QvxBondCount(1), 0);
 }
 
-TEST_F(MolfileTest, BondToMissingAtomIsDropped) {
+// A bond to an atom the record does not have is damage (a changed byte),
+// refused with its line, not a bond left out of another molecule.
+TEST_F(MolfileTest, BondToMissingAtomIsADamagedLine) {
   ASSERT_EQ(Read(Molfile("m", {AtomLine(0, 0, "C"), AtomLine(1.5, 0, "C")},
                          {BondLine(1, 2, 1), BondLine(2, 7, 1)})),
-            1);
-  EXPECT_EQ(QvxBondCount(1), 1);
+            0);
+  EXPECT_EQ(fyfmt::DamagedLine(), 8);
 }
 
 TEST_F(MolfileTest, ExtendedTable) {

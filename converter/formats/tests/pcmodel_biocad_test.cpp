@@ -50,6 +50,19 @@ TEST_F(PcmodelBiocadTest, PcmodelBondsChargesAndTypes) {
   EXPECT_EQ(QvxBondCount(1), 6);
   EXPECT_EQ(ReadPcm("{PCM\nAT 1,1:0,0,0 B 9,1\n"), 0);
   EXPECT_EQ(ReadPcm("{PCM\nNA 0\n}\n"), 0);
+  // A changed byte: a coordinate or type that is no number, an atom line
+  // lost to a joined line end (fewer than NA), the two listings of a bond
+  // with other orders. Each is damage, not another molecule.
+  for (const char* damaged : {"{PCM x\nNA 2\nAT 1,2:0,0~5,0 B 2,1\nAT 2,7:1.2,0,0 B 1,1\n}\n",
+                              "{PCM x\nNA 2\nAT 1,2~:0,0,0 B 2,1\nAT 2,7:1.2,0,0 B 1,1\n}\n",
+                              "{PCM x\nNA 3\nAT 1,2:0,0,0 B 2,1\nAT 2,7:1.2,0,0 B 1,1\n}\n",
+                              "{PCM x\nNA 2\nAT 1,2:0,0,0 B 2,2\nAT 2,7:1.2,0,0 B 1,1\n}\n"}) {
+    EXPECT_EQ(ReadPcm(damaged), 0) << damaged;
+    EXPECT_EQ(fyfmt::LastReadFailure(), fyfmt::ReadFailure::kDamaged) << damaged;
+  }
+  // Cut inside its last atom line: cut short.
+  EXPECT_EQ(ReadPcm("{PCM x\nNA 2\nAT 1,2:0,0,0 B 2,1\nAT 2,7:1.2,0,0 B 1,"), 0);
+  EXPECT_EQ(fyfmt::LastReadFailure(), fyfmt::ReadFailure::kCutShort);
 }
 
 TEST_F(PcmodelBiocadTest, PcmodelWriterTypes) {

@@ -122,7 +122,7 @@ TEST_F(PdbTest, AtomLinesShortOfTheirCoordinatesAreRefused) {
       {34, false, "PDB file cut short: it ends inside an ATOM line."},  // inside x
       {43, false, "PDB file cut short: it ends inside an ATOM line."},  // inside y
       {47, false, "PDB file cut short: it ends inside an ATOM line."},  // in z's field, before its digits
-      {46, true, "PDB file damaged: an ATOM line lacks one of its coordinates."},
+      {46, true, "PDB file damaged: an ATOM line lacks one of its coordinates, or holds more than one line."},
   };
   FyConfigSetInt("INPUT", FY_PDB);
   FyConfigSetInt("OUTPUT", FY_MOL);

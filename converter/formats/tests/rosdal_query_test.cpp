@@ -4,6 +4,7 @@
 #include "converter/formats/format_detect.h"
 #include "converter/formats/format_table.h"
 #include "converter/formats/query_key.h"
+#include "converter/formats/read_failure.h"
 #include "converter/formats/rosdal.h"
 #include "converter/formats/smiles.h"
 #include "converter/store/element_table.h"
@@ -49,10 +50,16 @@ TEST_F(RosdalQueryTest, RosdalChainsRingsAndAttributes) {
   // A descending chain is built downwards.
   ASSERT_EQ(QvxReadRosdal("4=-1.", 1), 1);
   EXPECT_EQ(QvxBondCount(1), 3);
-  for (const char* bad : {"<BSD@<STR@ROSDAL=()1-2.", "1 -2.", "1-2(X1"}) {
+  for (const char* bad : {"1 -2.", "1-2(X1"}) {
     EXPECT_EQ(QvxPointerIsRosdal(bad), bad[0] == '1' && bad[1] == '-' ? 1 : 0) << bad;
   }
+  // The writer's frame is read, its notation as without it; a frame the
+  // text does not close is a text cut short.
+  EXPECT_EQ(QvxPointerIsRosdal("<BSD@<STR@ROSDAL=()1-2.@>STR@>BSD"), 1);
+  ASSERT_EQ(QvxReadRosdal("<BSD@<STR@ROSDAL=()1-2O.@>STR@>BSD", 1), 1);
+  EXPECT_EQ(QvxAtomCount(1), 2);
   EXPECT_EQ(QvxReadRosdal("<BSD@<STR@ROSDAL=()1-2.", 1), 0);
+  EXPECT_EQ(fyfmt::LastReadFailure(), fyfmt::ReadFailure::kCutShort);
 }
 
 TEST_F(RosdalQueryTest, RosdalWriterFrame) {
@@ -80,7 +87,7 @@ TEST_F(RosdalQueryTest, TextEndingInsideAnAttributeListIsCutShort) {
     EXPECT_EQ(QvxReadRosdal(cut, 1), 0) << cut;
     std::string out;
     EXPECT_EQ(FyConvertOneFile(Write("cut.ros", cut).c_str(), &out), 0) << cut;
-    EXPECT_EQ(FyState().status, "ROSDAL cut short: it ends with an attribute list left open.") << cut;
+    EXPECT_EQ(FyState().status, "ROSDAL cut short: it ends with an attribute list or its frame left open.") << cut;
   }
 }
 

@@ -1,3 +1,4 @@
+#include "converter/formats/read_failure.h"
 #include "converter/formats/scf.h"
 
 #include <algorithm>
@@ -152,6 +153,27 @@ TEST_F(ScfTest, WrittenStatementsCarryTheDrawingNumbers) {
       EXPECT_NE(text.find(c.atom), std::string::npos) << text;
     }
     EXPECT_NE(text.find(c.bond), std::string::npos) << text;
+  }
+}
+
+// A changed byte in a number of an atom or bond statement, two statements
+// joined by a changed line end, or a bond to an atom whose statement was
+// lost: damage, refused, not read as another molecule.
+TEST_F(ScfTest, DamagedStatementsAreRefused) {
+  const std::string atoms = "atom 0 10.00 10.00 ;\natom 1 20.00 10.00 ;\natom 2 30.00 10.00 ;\n";
+  const std::string bonds = "bond 0 1 NORMALBOND ;\nbond 1 2 NORMALBOND ;\n";
+  ASSERT_EQ(ReadText(std::string(kHead) + atoms + bonds), 1);
+  EXPECT_EQ(QvxBondCount(1), 2);
+  auto changed = [](std::string text, const std::string& what, const std::string& by) {
+    return text.replace(text.find(what), what.size(), by);
+  };
+  for (const std::string& damaged :
+       {kHead + changed(atoms, "20.00", "2~.00") + bonds, kHead + changed(atoms, "10.00 ;\natom 1", "10.00 ;~atom 1") + bonds,
+        kHead + atoms + changed(bonds, "bond 1 2", "bond 1 7"), kHead + changed(atoms, "atom 2", "a~om 2") + bonds,
+        kHead + changed(atoms, "20.00 10.00", "20,00 10.00") + bonds}) {
+    EXPECT_EQ(ReadText(damaged), 0) << damaged;
+    EXPECT_EQ(fyfmt::LastReadFailure(), fyfmt::ReadFailure::kDamaged) << damaged;
+    QvxMemFree(1);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "converter/formats/format_detect.h"
 #include "converter/formats/format_table.h"
+#include "converter/formats/read_failure.h"
 #include "converter/store/element_table.h"
 #include "test_env.h"
 
@@ -101,6 +102,21 @@ TEST_F(XRayTest, ObliqueCellTakesEachAngleForItsAxis) {
   EXPECT_NEAR(QvxAtom(1, 1)->x, 10915, 2);
   EXPECT_NEAR(QvxAtom(1, 1)->y, 29846, 2);
   EXPECT_NEAR(QvxAtom(1, 1)->z, 45529, 2);
+}
+
+// A coordinate with a changed byte is no number: the atom would stand
+// where the digits before the change put it, and take other bonds. Such a
+// file is refused as damaged; a standard deviation in brackets is a
+// number's own.
+TEST_F(XRayTest, ACoordinateThatIsNoNumberIsDamage) {
+  const std::string head = "acetic acid\n20 20 20 90 90 90\nC1 0.45228 0.49363 0.50175\nC2 0.52396 0.51397 0.50634\n"
+                           "O1 0.54613 0.56237 0.53598\nO2 0.56472 0.47201(3) 0.47308\n";
+  ASSERT_EQ(ReadText(head + "C3 0.1 0.1 0.1\n"), 1);
+  EXPECT_EQ(QvxAtomCount(1), 5);
+  for (const char* last : {"C3 0.1 0~1 0.1\n", "C3 0.1 0.1 ~\n", "C3 0.1 0.1 0.1e\n"}) {
+    EXPECT_EQ(ReadText(head + last), 0) << last;
+    EXPECT_EQ(fyfmt::LastReadFailure(), fyfmt::ReadFailure::kDamaged) << last;
+  }
 }
 
 TEST_F(XRayTest, SmallCellsGrowTheBondStoreAndLargeFilesAreRefused) {

@@ -335,6 +335,37 @@ TEST_F(TwoProcessRace, SavingAListUnderANameAnotherProgramJustUsedAsksFirst) {
   EXPECT_EQ(IntegrityOf(path), "ok");
 }
 
+// Save Query under one name in both programs, each with a query typed in
+// Query mode: B saves while A's Save Query dialog is up; A's OK then asks
+// whether to overwrite B's query, once.
+TEST_F(TwoProcessRace, SavingAQueryUnderANameAnotherProgramJustUsedAsksFirst) {
+  std::string path = Database("race.db");
+  StartBoth(path);
+  for (RaceProcess* p : {&a_, &b_}) {
+    p->Do("mode 1");
+    p->Do("box SOURCE");
+    p->Do(p == &a_ ? "type a*" : "type b*");
+    p->Do("key 9");  // the entry ends: the query holds it
+  }
+  a_.Do("answer Save Query pause");
+  std::string opened = a_.Do("menu 1808");
+  ASSERT_EQ(opened.rfind("paused", 0), 0u) << opened << Joined(a_.Said());
+  a_.Do("set 20 shared");
+  b_.Do("answer Save Query 20=shared;1");
+  b_.Do("menu 1808");
+  std::vector<std::string> bSaid = b_.Said();
+  EXPECT_EQ(bSaid.size(), 1u) << "the dialog only: " << Joined(bSaid);
+  a_.Do("answer 7");  // No: B's query stays
+  a_.Do("answer Save Query 2");
+  a_.Do("resume 1");
+  std::vector<std::string> said = a_.Said();
+  EXPECT_EQ(Count(said, "shared"), 1) << "asked once about B's query: " << Joined(said);
+  EXPECT_EQ(Count(said, "[behind]"), 0) << Joined(said);
+  EXPECT_EQ(a_.Quit(), 0);
+  EXPECT_EQ(b_.Quit(), 0);
+  EXPECT_EQ(IntegrityOf(path), "ok");
+}
+
 // Save Form of the same stored form in both programs: B takes a box off
 // the form and saves it; A, whose copy was loaded before, is asked before
 // it writes over the form another user saved since.
@@ -454,7 +485,7 @@ int32_t AnswerHost(int32_t code, int32_t, int32_t) {
 class TwoProcessRaceRemote : public TwoProcessRace {
  protected:
   // A remote database (Root, ID, SOURCE) on the test program's server
-  // with one record and the default form "Remote" of a box per field; the
+  // with two records ("first", "second") and the default form "Remote" of a box per field; the
   // local file that names it.
   std::string MakeRemote(const ThrowawayServer& server) {
     PostgresParams params = ThrowawayServerParams(server, "postgres");
@@ -494,6 +525,11 @@ class TwoProcessRaceRemote : public TwoProcessRace {
       int32_t one = 1;
       EXPECT_EQ(DSPutField(1, &one, 4), 1);
       EXPECT_EQ(DSPutField(2, "first", -1), 1);
+      EXPECT_EQ(DSFlushPendingUpdates(nullptr), 1);
+      EXPECT_EQ(DSNewEntry(), 1);
+      int32_t two = 2;
+      EXPECT_EQ(DSPutField(1, &two, 4), 1);
+      EXPECT_EQ(DSPutField(2, "second", -1), 1);
       EXPECT_EQ(DSFlushPendingUpdates(nullptr), 1);
       QELGlobalHandle form = NewEmptyForm(2);
       auto* record = static_cast<FormRecord*>(QELGlobalLock(form));
@@ -583,6 +619,34 @@ TEST_F(TwoProcessRaceRemote, TheLoserOfAFieldUpdateIsToldOnceAndShowsWhatIsStore
   EXPECT_TRUE(onExit.empty()) << Joined(onExit);
   EXPECT_EQ(b_.Quit(), 0);
   EXPECT_EQ(StoredRemote(path), stored);
+}
+
+// B deletes the host's record A is changing: A is told once and then
+// shows the record that now stands at its place.
+TEST_F(TwoProcessRaceRemote, AChangeToARecordAnotherProgramDeletedIsToldOnce) {
+  VOKA_NEED_POSTGRES(server);
+  std::string path = MakeRemote(*server);
+  ASSERT_FALSE(path.empty());
+  StartBothRemote(path);
+  a_.Do("box SOURCE");
+  a_.Do("type 111");
+  a_.Do("key 9");
+  a_.Said();
+  b_.Do("menu 781");  // Delete Record, confirmed
+  std::string next = b_.Do("show SOURCE");
+  ASSERT_EQ(next, "second");
+
+  a_.Do("menu " + std::to_string(kEndUpdate));
+  std::vector<std::string> said = a_.Said();
+  EXPECT_EQ(Count(said, kConflict), 1) << Joined(said);
+  EXPECT_EQ(Count(said, "[behind]"), 0) << Joined(said);
+  a_.Do("mode " + std::to_string(kBrowse));
+  EXPECT_EQ(a_.Do("show SOURCE"), next);
+  std::vector<std::string> onExit;
+  EXPECT_EQ(a_.Quit(&onExit), 0);
+  EXPECT_TRUE(onExit.empty()) << Joined(onExit);
+  EXPECT_EQ(b_.Quit(), 0);
+  EXPECT_EQ(StoredRemote(path), next);
 }
 
 }  // namespace

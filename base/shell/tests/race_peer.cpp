@@ -162,7 +162,7 @@ namespace {
 
 struct QueuedAnswer {
   std::string title;  // "" a message box
-  std::string spec;   // "ID" or "CTRL=TEXT;...;ID"
+  std::string how;   // "ID" or "CTRL=TEXT;...;ID"
 };
 
 class RacePeer : public FormWindowDriver {
@@ -237,10 +237,10 @@ class RacePeer : public FormWindowDriver {
     }
     int32_t id = message ? (GetDlgItem(box, IDOK) != 0 ? IDOK : IDYES) : IDCANCEL;
     if (queued != answers_.end()) {
-      std::string spec = queued->spec;
+      std::string how = queued->how;
       answers_.erase(queued);
-      if (spec == "pause") spec = Pause(box, said);
-      std::stringstream parts(spec);
+      if (how == "pause") how = Pause(box, said);
+      std::stringstream parts(how);
       for (std::string part; std::getline(parts, part, ';');) {
         size_t eq = part.find('=');
         if (eq == std::string::npos) {
@@ -258,17 +258,17 @@ class RacePeer : public FormWindowDriver {
   }
   // The step that opened the window is answered now ("paused" and what the
   // window says); lines are served while the window stays up, until
-  // "resume SPEC" answers it. The line that opened it gets its answer when
+  // "resume HOW" answers it. The line that opened it gets its answer when
   // it ends, as the answer to "resume".
   std::string Pause(HWND box, const std::string& said) {
     Reply(true, "paused " + said);
     owed_ = false;
     HWND outer = paused_;
     paused_ = box;
-    std::string line, spec = "2";
+    std::string line, how = "2";
     while (ReadLine(kPeerIn, &buffer_, &line, -1)) {
       if (line.rfind("resume ", 0) == 0) {
-        spec = line.substr(7);
+        how = line.substr(7);
         break;
       }
       std::string answer;
@@ -278,7 +278,7 @@ class RacePeer : public FormWindowDriver {
     owed_ = true;
     paused_ = outer;
     // A dialog the served lines ended takes no further answer.
-    return IsWindow(box) ? spec : "0";
+    return IsWindow(box) ? how : "0";
   }
   // The box stands above every other window of the program, owned by one.
   static bool InFront(HWND box) {
@@ -455,10 +455,10 @@ class RacePeer : public FormWindowDriver {
       return true;
     }
     if (verb == "answer") {
-      // The title is the text up to the last blank; the spec has none.
+      // The title is the text up to the last blank; the how has none.
       size_t blank = rest.rfind(' ');
       QueuedAnswer a;
-      a.spec = blank == std::string::npos ? rest : rest.substr(blank + 1);
+      a.how = blank == std::string::npos ? rest : rest.substr(blank + 1);
       a.title = blank == std::string::npos ? "" : rest.substr(0, blank);
       answers_.push_back(a);
       return true;

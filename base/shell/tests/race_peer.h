@@ -19,13 +19,13 @@
 //   cell FIELD ROW      a click in a cell of the table column of the field
 //   type TEXT           keys that type the text
 //   key VK              a key pressed and released
-//   answer [TITLE] SPEC the next window titled TITLE (message box when
+//   answer [TITLE] HOW the next window titled TITLE (message box when
 //                       no title, one whose text holds TEXT when "~TEXT")
 //                       is answered: "ID" presses a button,
 //                       "CTRL=TEXT;...;ID" fills edit controls first;
 //                       "pause" answers the line that opened it with
 //                       "paused TEXT" and serves lines while it stays up
-//   resume SPEC         answers the paused window ("0": nothing); the line
+//   resume HOW         answers the paused window ("0": nothing); the line
 //                       that opened it is answered when it ends
 //   press ID            WM_COMMAND ID to the paused window
 //   set ID TEXT         the text of a control of the paused window

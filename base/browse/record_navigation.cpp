@@ -96,7 +96,8 @@ void ReportOutOfRange(int32_t context, QELGlobalHandle path) {
 // move may go on, 1 when a trigger refused or handled it.
 int32_t Prologue(QELGlobalHandle handle, FormObject* object, int32_t set, int32_t changeValue, int32_t event,
                  int32_t value) {
-  FlushFormUpdates(GetCurFormWindow(), handle, 1);
+  // A record another user saved first stays in view, as it is stored.
+  if (FlushFormUpdates(GetCurFormWindow(), handle, 1) == kFlushLost) return 1;
   if (!ChangeRecordTriggerCall(changeValue)) return 1;
   int32_t row = 0;
   int32_t column = 0;

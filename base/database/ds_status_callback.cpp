@@ -58,8 +58,10 @@
 #include "vokalib/ds/ds_import.h"
 #include "vokalib/ds/ds_remote.h"
 #include "vokalib/ds/ds_session.h"
+#include "vokalib/ds/status_codes.h"
 #include "vokalib/query/q_language.h"
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -86,6 +88,8 @@ constexpr int32_t kNetworkConnectionDialog = 4543;
 constexpr int32_t kConnBlockBytes = 260;
 constexpr int32_t kLoadLogStrings = 5450;
 constexpr const char* kInterruptText = "Interrupt in progress...";
+constexpr int32_t kMsgWaitForOtherUser = 5051;
+constexpr int kLockWaitQuietMs = 1500;
 
 struct StatusState {
   QELWindowRecord* window = nullptr;
@@ -149,6 +153,20 @@ int32_t Poll() {
   StatusState& s = State();
   if (s.interrupt != 1 && QELUserInterrupt()) s.interrupt = 1;
   return s.interrupt ? 0 : 1;
+}
+
+// A wait for another user's lock: short waits pass unseen; one that goes
+// on (another program holding a new record open, or an import) asks the
+// user whether to wait on, so the window never hangs without a word.
+bool LockWaitGoesOn(QELWindowRecord* active, int32_t attempt) {
+  using Clock = std::chrono::steady_clock;
+  static Clock::time_point started;
+  if (attempt == 0) started = Clock::now();
+  if (!Poll()) return false;
+  if (Clock::now() - started < std::chrono::milliseconds(kLockWaitQuietMs)) return true;
+  bool wait = QELYesNo(active != nullptr ? active : GetCurFormWindow(), kMsgWaitForOtherUser, nullptr, nullptr) != 0;
+  started = Clock::now();
+  return wait;
 }
 
 void SetLine(int32_t line, const std::string& text) {
@@ -431,7 +449,9 @@ int32_t DSStatusCallback(int32_t code, int32_t value, int32_t third) {
       return QELYesNo(active, 5234, name, nullptr) ? 1 : 0;
     }
     case 29: return RunUpgradeDatabaseDialog(active, DSStatusText());
-    case 30: return Poll() ? 0 : 1;
+    case 30:
+      if (third == kStatusBusyLockWait) return LockWaitGoesOn(active, value) ? 0 : 1;
+      return Poll() ? 0 : 1;
     case 31:
       QELWaitCursor();
       OpenStatusWindow(kStatusDialog);

@@ -3,6 +3,7 @@
 // the current record in Update mode and shown; and the checks that decide
 // whether a field of the current record may be updated at all.
 #include "base/forms/box_display.h"
+#include "vokalib/ds/ds_session.h"
 
 #include "base/forms/field_values.h"
 #include "base/forms/form_record.h"
@@ -185,8 +186,15 @@ int32_t BeginBoxEntry(FormObject* object, int32_t set) {
 
 int EnsureParentUpdatable(FormRecord* form, int32_t set, int32_t field, int32_t ask) {
   int32_t parent = DSGetFieldParent(field);
-  if (DSParentUpdateOK(parent)) return 1;
-  if (ask && !QELYesNo(nullptr, kMsgParentNotOpen, nullptr, nullptr)) return 0;
+  bool local = !DSRemote();
+  if (DSParentUpdateOK(parent)) {
+    // A record of a local file opens for update as the user starts to
+    // change it, so that another user's save from then on is seen when
+    // this one's change is saved, not written over.
+    if (local) DSMarkParentForUpdate(parent);
+    return 1;
+  }
+  if (ask && !QELYesNo(CurrentFormWindow(), kMsgParentNotOpen, nullptr, nullptr)) return 0;
   // A parent without an entry yet cannot be marked; the entry made for it
   // later is, so the answer stands. A record another user changed since
   // the form showed it is shown again as it now stands, before the user

@@ -12,14 +12,39 @@
 #include "core/dialogs/message_boxes.h"
 #include "core/strings/string_copy.h"
 #include "vokalib/ds/ds_objects.h"
+#include "vokalib/ds/ds_session.h"
 
 namespace {
 
 constexpr int32_t kMsgFormReadOnly = 5629;
+constexpr int32_t kMsgFormChangedByOther = 5050;
 constexpr int32_t kObjectNameMax = 31;
 constexpr int32_t kDescriptionMax = 80;
 
+// A fingerprint of the stored form's bytes (FNV-1a), 0 when there is none.
+uint64_t StoredFormPrint(const char* name) {
+  if (name == nullptr || name[0] == '\0') return 0;
+  int32_t number = DSGetObjNumberFromName(kStoredFormType, name);
+  if (number < 0) return 0;
+  int32_t size = 0;
+  QELGlobalHandle bytes = DSGetObjHandle(number, &size);
+  if (bytes == 0) return 0;
+  uint64_t print = 1469598103934665603ull;
+  const auto* p = static_cast<const uint8_t*>(QELGlobalLock(bytes));
+  for (int32_t i = 0; p != nullptr && i < size; ++i) print = (print ^ p[i]) * 1099511628211ull;
+  QELGlobalUnlock(bytes);
+  qelGlobalFree(bytes);
+  return print | 1;
+}
+
 }  // namespace
+
+void NoteStoredForm(FormWindowRecord* record) {
+  if (record == nullptr) return;
+  bool pushed = record->databaseId >= 0 && DSPushDB(record->databaseId) != 0;
+  record->storedFormPrint = StoredFormPrint(record->formName);
+  if (pushed) DSPopDB();
+}
 
 int32_t SaveForm(QELWindowRecord* window, FormWindowRecord* record, int32_t command) {
   if (record == nullptr || record->form == 0) return 0;
@@ -33,6 +58,13 @@ int32_t SaveForm(QELWindowRecord* window, FormWindowRecord* record, int32_t comm
     lock = DSGetObjLock(number);
   }
   bool ask = command == kSaveFormAsCommand || name[0] == '\0';
+  // Another user saved the form since this window read or wrote it: their
+  // form is replaced only when the user says so.
+  if (!ask && number >= 0 && lock == 0 && record->storedFormPrint != 0 &&
+      StoredFormPrint(name) != record->storedFormPrint &&
+      QELYesNo(window, kMsgFormChangedByOther, name, nullptr) != 1) {
+    return 0;
+  }
   if (!ask && number >= 0 && lock != 0) {
     // A read-only stored form is never overwritten; the user may choose
     // another name.
@@ -52,6 +84,7 @@ int32_t SaveForm(QELWindowRecord* window, FormWindowRecord* record, int32_t comm
   if (!stored) return 0;
   if (number >= 0) DSSetObjLock(number, lock);
   QELstrncpy(record->formName, name, kFormNameMax);
+  record->storedFormPrint = StoredFormPrint(name);
   SetFormWindowTitle(window, record);
   return 1;
 }

@@ -1,5 +1,6 @@
 // Closing a form window: pending updates, the user's and the triggers'
 // say, then the window, its database and its form go together.
+#include "base/browse/record_display.h"
 #include "base/forms/form_record.h"
 #include "base/query/query_save.h"
 #include "base/link/form_topics.h"
@@ -24,11 +25,33 @@ constexpr int32_t kMsgSaveFormChanges = 5014;
 constexpr int32_t kMsgUntitled = 5053;
 constexpr int32_t kMsgUpdateDatabase = 5061;
 constexpr int32_t kMsgUpdateFailed = 5047;
+constexpr int32_t kMsgUpdateLost = 5049;
 constexpr uint32_t kUpdateFlag = 0x8000;
 
 }  // namespace
 
-int32_t FlushFormUpdates(QELWindowRecord*, QELGlobalHandle form, int32_t force) {
+// Another user saved the record after this one opened it: saving this
+// user's values over theirs would lose a committed change, and keeping
+// them would ask again at every step, so the update ends here: the record
+// is shown as it is stored and the user is told once, in front of the
+// window.
+void EndLostUpdate(QELWindowRecord* window, QELGlobalHandle form) {
+  if (DSPeekError()) {
+    char ignored[261];
+    int32_t major = 0, minor = 0;
+    DSGetErrorText(ignored, sizeof ignored, &major, &minor);
+  }
+  DSAbortUpdate();
+  DSSetDDflag(kUpdateFlag, 0);
+  if (auto* record = static_cast<FormRecord*>(QELGlobalLock(form))) {
+    if (record->path != 0) DSSetPath(record->path);
+    QELGlobalUnlock(form);
+  }
+  RedisplayFormRecord(form, 0, 0, 1);
+  QELErrorWindow(window != nullptr ? window : GetCurFormWindow(), kMsgUpdateLost, nullptr, nullptr);
+}
+
+int32_t FlushFormUpdates(QELWindowRecord* window, QELGlobalHandle form, int32_t force) {
   FinishTextEdit();
   if (!DSInUpdate()) return kFlushDone;
   QELWaitCursor();
@@ -37,6 +60,9 @@ int32_t FlushFormUpdates(QELWindowRecord*, QELGlobalHandle form, int32_t force) 
   if (DSFlushPendingUpdates(&number)) {
     DSSetDDflag(kUpdateFlag, 0);
     if (force || (!DSRemote() && DSGetSortToggle())) RedisplayFormRecord(form, 0, 0, 0);
+  } else if (number != 0) {
+    EndLostUpdate(window, form);
+    result = kFlushLost;
   } else {
     ReportDSFailure(nullptr, kMsgUpdateFailed);  // the layer says why: another user, a read-only file
     result = kFlushFailed;

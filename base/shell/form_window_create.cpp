@@ -84,6 +84,7 @@ QELWindowRecord* CreateFormWindow(QELWindowRecord*, int32_t databaseId, QELGloba
   record->embeddedPL = embeddedPL;
   SetFormMode(form, mode);
   QELstrncpy(record->formName, formName != nullptr ? formName : "", kFormNameMax);
+  NoteStoredForm(record);
   QELstrncpy(record->databaseName, databaseName != nullptr ? databaseName : "",
              kDatabaseNameMax);
   DeriveFormDDETopicName(record->ddeTopic, kFormTopicMax + 1, record->databaseName);

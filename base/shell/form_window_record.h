@@ -103,6 +103,9 @@ struct FormWindowRecord {
   int32_t embeddedPL;
   int32_t toolbarHeight;
   int32_t pendingAutoListFlags;  // cleared once an automatic list is kept
+  // The stored form's bytes as this window last read or wrote them (a
+  // fingerprint, 0 none): a save over a form another user saved since asks.
+  uint64_t storedFormPrint;
 };
 
 // The four toolbars every new form window starts with.

@@ -93,6 +93,7 @@ int32_t ShowFormInWindow(QELWindowRecord* window, FormWindowRecord* record, QELG
   SetCurForm(form);
   SetFormMode(form, record->mode);
   QELstrncpy(record->formName, formName != nullptr ? formName : "", kFormNameMax);
+  NoteStoredForm(record);
   PrepareFormForDataMode(form, record->mode);
   if (record->mode != kModeForms) FillFormData(form, IsQueryMode(record->mode) ? 1 : 0);
   SetFormWindowTitle(window, record);

@@ -15,6 +15,9 @@ constexpr int32_t kSaveFormAsCommand = 9;
 // Results of FlushFormUpdates.
 constexpr int32_t kFlushDone = 6;
 constexpr int32_t kFlushFailed = 7;
+// Another user wrote the record first: the user was told, the changes were
+// dropped and the record is shown as it is stored.
+constexpr int32_t kFlushLost = 8;
 // The stored-object type of forms.
 constexpr int32_t kStoredFormType = -3;
 
@@ -41,7 +44,12 @@ int32_t ConfirmFormClose(QELWindowRecord* window, FormWindowRecord* record);
 int32_t CloseFormWindow(QELWindowRecord* window);
 // 1 when the form was stored.
 int32_t SaveForm(QELWindowRecord* window, FormWindowRecord* record, int32_t command);
+// Notes the stored form of the window's form name as the window now knows it.
+void NoteStoredForm(FormWindowRecord* record);
 int32_t FlushFormUpdates(QELWindowRecord* window, QELGlobalHandle form, int32_t force);
+// Ends an update another user's save made stale: its changes are dropped,
+// the form shows the record as stored and the user is told once.
+void EndLostUpdate(QELWindowRecord* window, QELGlobalHandle form);
 // The mode, 1 (Query) when nothing is known.
 int32_t GetFormMode(QELGlobalHandle form);
 int32_t GetWindowFormMode(QELWindowRecord* window);

@@ -100,7 +100,6 @@ namespace {
 
 constexpr int32_t kMsgMaxWindows = 5070;
 constexpr int32_t kMsgUpdateDatabase = 5061;
-constexpr int32_t kMsgUpdateFailed = 5047;
 constexpr int32_t kMsgRecordNumber = 5066;
 constexpr int32_t kMsgInvalidRecord = 5243;
 constexpr int32_t kMsgCloseLinks = 5504;
@@ -810,8 +809,7 @@ void DatabaseMenuCommand(QELWindowRecord* window, int32_t item) {
         break;
       case 1545:
         QELWaitCursor();
-        if (DSEndUpdate(0) != 1) ReportDSFailure(window, kMsgUpdateFailed);
-        RedisplayFormRecord(record->form, set, 0, 0);
+        if (FlushFormUpdates(window, record->form, 0) != kFlushLost) RedisplayFormRecord(record->form, set, 0, 0);
         QELResetCursor();
         break;
       case 1546:

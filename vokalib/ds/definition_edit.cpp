@@ -26,6 +26,17 @@ bool NameFreeAmongSiblings(const Definition& definition, int32_t parent, const s
   return true;
 }
 
+bool SameDefinition(const Definition& a, const Definition& b) {
+  if (a.fields.size() != b.fields.size()) return false;
+  for (const FieldDef& field : a.fields) {
+    const FieldDef* other = b.Find(field.id);
+    if (!other || other->name != field.name || other->type != field.type || other->parent != field.parent ||
+        other->length != field.length)
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int32_t DSEditBeginBatch() {
@@ -41,6 +52,20 @@ int32_t DSEditBeginBatch() {
   }
   if (session->file->connection->Begin() != kStoreOk)
     return EngineError(session->file->connection.get(), 18, "The definition cannot be changed");
+  // With the write lock held, the definition this program read at its open
+  // must still be the file's: an edit made on an older one would take the
+  // ids of fields another program added since, or drop them.
+  Definition stored;
+  int32_t version = 0;
+  std::string why;
+  if (LoadSchema(session->file->connection.get(), &stored, &version, &why) != kSchemaOk ||
+      !SameDefinition(stored, session->file->definition)) {
+    session->file->connection->Rollback();
+    SetDSError(kDSErrConflict, 2,
+               "The database definition was changed by another user. Close the database and open it again "
+               "to change it.");
+    return 0;
+  }
   session->batch = std::make_unique<Definition>(session->file->definition);
   return 1;
 }

@@ -332,6 +332,17 @@ StoreResult BumpCounter(Session* session, int32_t group, int64_t entry) {
   return result == kStoreDone ? kStoreOk : result;
 }
 
+StoreResult BumpCounterFrom(Session* session, int32_t group, int64_t entry, int64_t expected) {
+  std::unique_ptr<StoreStatement> statement;
+  StoreResult result = session->file->connection->Prepare(
+      "UPDATE " + GroupTable(group) + " SET chg=chg+1 WHERE id=? AND chg=?", &statement);
+  if (result != kStoreOk) return result;
+  statement->BindInt(1, entry);
+  statement->BindInt(2, expected);
+  result = statement->Step();
+  return result == kStoreDone ? kStoreOk : result;
+}
+
 namespace {
 
 // The current entry's value of the field and the type it shows as; false
@@ -669,6 +680,9 @@ int32_t DSFlushPendingUpdates(int32_t* record) {
     int64_t now = ChangeCounter(session, group, entry.first.first);
     if (!def || now < 0 || mark == session->marked.end() || mark->second != now) {
       connection->Rollback();
+      // A record another user deleted leaves the hit list: its place shows
+      // the record after it, as the other user's list does.
+      if (now < 0 && group == 0) std::erase(session->hitList, entry.first.first);
       SetDSError(kDSErrConflict, 1, "The record was changed or deleted by another user; the changes are kept.");
       if (record) *record = static_cast<int32_t>(entry.first.first);
       return 0;
@@ -686,9 +700,21 @@ int32_t DSFlushPendingUpdates(int32_t* record) {
     }
   }
   for (const auto& entry : touched) {
-    if (BumpCounter(session, entry.first.first, entry.first.second) != kStoreOk) {
+    int32_t group = entry.first.first;
+    int64_t id = entry.first.second;
+    int64_t expected = session->marked[{group, id}];
+    if (BumpCounterFrom(session, group, id, expected) != kStoreOk) {
       EngineError(connection, 10, "The changes cannot be saved");
       connection->Rollback();
+      return 0;
+    }
+    // A server's other session may have saved the entry between the check
+    // above and this write: the counter moved on only by this bump when the
+    // entry is still the one that was marked.
+    if (ChangeCounter(session, group, id) != expected + 1) {
+      connection->Rollback();
+      SetDSError(kDSErrConflict, 1, "The record was changed or deleted by another user; the changes are kept.");
+      if (record) *record = static_cast<int32_t>(id);
       return 0;
     }
   }

@@ -22,6 +22,7 @@ constexpr int32_t kStatusHostPassword = 10;  // DSStatusText: the user name; ans
 constexpr int32_t kStatusAskPassword = 11;   // answer 1 after DSSetUserResponse
 constexpr int32_t kStatusDatabaseFull = 13;  // value: fill percentage, 100 = full
 constexpr int32_t kStatusBusy = 30;          // value: attempt; answer 1 = stop waiting
+constexpr int32_t kStatusBusyLockWait = 1;   // kStatusBusy's third value while a lock is waited for
 constexpr int32_t kStatusNewerDatabase = 50; // DSStatusText: the file; third value 1: it cannot be opened at all
 // Upgrading a file of an earlier version while it is opened.
 constexpr int32_t kStatusMayUpgrade = 48;     // answer 0: the program refuses the upgrade

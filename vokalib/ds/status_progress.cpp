@@ -14,7 +14,7 @@ bool ProgressGoesOn(int32_t done) {
 }
 
 int LayerBusyPoll(void*, int attempt) {
-  if (DSReportStatus(kStatusBusy, attempt, 0) == 1) return 0;
+  if (DSReportStatus(kStatusBusy, attempt, kStatusBusyLockWait) == 1) return 0;
   // A file's lock is asked for again at once; a short pause spares the
   // processor (a server's wait lasts its own step).
   std::this_thread::sleep_for(std::chrono::milliseconds(2));

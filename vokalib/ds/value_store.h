@@ -21,3 +21,6 @@ StoreResult WriteValue(Session* session, const FieldDef& def, int64_t entry, con
 // Inside a transaction: counts one change of entry of group, so other
 // programs holding it for update see the conflict.
 StoreResult BumpCounter(Session* session, int32_t group, int64_t entry);
+// Counts one more change of the entry only while its counter is still
+// `expected`; the caller reads the counter back to learn whether it did.
+StoreResult BumpCounterFrom(Session* session, int32_t group, int64_t entry, int64_t expected);

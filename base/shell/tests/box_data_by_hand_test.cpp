@@ -534,8 +534,9 @@ TEST_F(BoxDataByHand, CtrlUpAndDownStepTheStructureLabelSizeInDataModes) {
 
 // A text longer than its box shows the zoom box at the box's lower right
 // corner in Browse mode; a click there, zoomed and scrolled, opens the
-// zoom window titled with the field's name, whose bar scrolls the text a
-// line at a time; a mode change closes it.
+// zoom window titled with the field's name. The one-line text stays one
+// line there (the box's own wrapping is not the value's), and the bar
+// across scrolls it; a mode change closes the window.
 TEST_F(BoxDataByHand, AClickOnTheZoomBoxOfALongTextOpensItsZoomWindow) {
   int32_t box = -1;
   ASSERT_NO_FATAL_FAILURE(StoreALongSourceText(&box));
@@ -557,10 +558,13 @@ TEST_F(BoxDataByHand, AClickOnTheZoomBoxOfALongTextOpensItsZoomWindow) {
   char title[64] = "";
   GetWindowTextA(zoom->window, title, sizeof title);
   EXPECT_STREQ(title, "SOURCE");
-  int before = GetScrollPos(zoom->window, SB_VERT);
+  EXPECT_EQ(GetScrollPos(zoom->window, SB_VERT), 0);
   SendMessageA(zoom->window, WM_VSCROLL, SB_LINEDOWN, 0);
   Pump();
-  EXPECT_EQ(GetScrollPos(zoom->window, SB_VERT), before + 1) << "one line down";
+  EXPECT_EQ(GetScrollPos(zoom->window, SB_VERT), 0) << "one line: nothing below it";
+  SendMessageA(zoom->window, WM_HSCROLL, SB_LINERIGHT, 0);
+  Pump();
+  EXPECT_GT(GetScrollPos(zoom->window, SB_HORZ), 0) << "the line is wider than the window";
   // Moved off the mode buttons, then a mode change closes it.
   MoveWindow(zoom->window, 400, 300, 200, 150, TRUE);
   Pump();
@@ -625,7 +629,7 @@ TEST_F(BoxDataByHand, TheZoomWindowDrawsTheTextAtScreenSizeAndGivesItsFontsBack)
         }
       }
       ReleaseDC(zoom->window, dc);
-      ASSERT_GE(bands.size(), 3u) << "several lines, one under the other";
+      ASSERT_EQ(bands.size(), 1u) << "one line, as the value has";
       for (const auto& b : bands) EXPECT_LE(b.second - b.first, 24) << "a line's glyphs at screen size";
     }
     Mode(kModeForms);
@@ -908,3 +912,4 @@ TEST_F(BoxDataByHand, ABondBetweenTwoLabelsShowsInASmallBox) {
   EXPECT_GE(drawn[0][0], whole / 4) << "O-H is a stroke, not a dot: " << drawn[0][0] << " of " << whole;
   EXPECT_GE(drawn[1][0], whole / 4) << "S-S is a stroke, not a dot: " << drawn[1][0] << " of " << whole;
 }
+

@@ -54,13 +54,17 @@ const char* BareName(const char* path) {
   return bare;
 }
 
-void ReportOpenFailure() {
+// The layer's reason, with the file it is about: at start-up several
+// files may be opened, and the box must say which one failed.
+void ReportOpenFailure(const char* path) {
   char text[256] = {};
   int32_t major = 0;
   int32_t minor = 0;
   if (!DSPeekError()) return;
   if (DSGetErrorText(text, sizeof text, &major, &minor) && text[0] != '\0') {
-    QELErrorWindow(GetCurFormWindow(), kMsgDSErrorText, text, nullptr);
+    std::string said = text;
+    if (said.find(path) == std::string::npos) said = std::string(path) + ":\n" + said;
+    QELErrorWindow(GetCurFormWindow(), kMsgDSErrorText, said.c_str(), nullptr);
   } else if (major != 0) {
     char a[16];
     char b[16];
@@ -105,7 +109,7 @@ QELWindowRecord* OpenDatabase(char* name, int32_t checkEmbeddedPL) {
   CloseStatusDialog();
   QELResetCursor();
   if (id < 0) {
-    ReportOpenFailure();
+    ReportOpenFailure(path);
     return nullptr;
   }
 

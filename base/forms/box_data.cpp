@@ -282,7 +282,11 @@ void DrawBox(FormObject* object, int32_t set, int32_t mode) {
         const StructureDisplayOptions& o = box->structure;
         ApplyStructureDisplayOptions(o);
       }
-      DrawDataEntry(&box->display, &inner, &box->sets[set].rect, &box->sets[set].entry, 0);
+      // The data keeps clear of the label where the box has room for both.
+      RECT placed{}, frame{};
+      AlignRectInRect(&placed, box->display.dataAlign, &inner, &box->sets[set].rect);
+      GetBoxDataFrame(object, &placed, &frame);
+      DrawDataEntry(&box->display, &frame, &box->sets[set].rect, &box->sets[set].entry, 0);
       // Drawn on the rectangle a press is tested against.
       if ((object->flags & kObjOverflow) && set != 1) DrawZoomBox(&object->coords);
     } else {

@@ -3,6 +3,8 @@
 // the laid-out extent measured, and the overflow flag set when the data is
 // larger than the box. Table cells share the preparation and drawing.
 #include "base/forms/box_display.h"
+#include "core/framework/window_utils.h"
+#include "core/styledtext/edit_text.h"
 
 #include "base/forms/form_record.h"
 #include "base/forms/form_services.h"
@@ -231,17 +233,49 @@ void DrawDataEntry(FieldDisplay* display, const RECT* frame, const RECT* dataRec
   QELSetPenColor(&saved);
 }
 
+void GetBoxDataFrame(FormObject* object, const RECT* placed, RECT* frame) {
+  // The caller holds the box locked.
+  GetObjInnerRect(object, frame);
+  BoxRecord* box = object->box;
+  if (box == nullptr || box->label == 0 || QELEditTextIsEmpty(box->label)) return;
+  RECT labelArea = *frame;
+  int32_t inset = QELXVirtual(2);
+  QELInsetRect(&labelArea, inset, inset);
+  RECT label{};
+  uint32_t flags = QELEditTextGetFlags(box->label);
+  AlignTextInRect(box->label, box->labelAlign, &labelArea, 0, &label);
+  QELEditTextSetFlags(box->label, flags);
+  int32_t height = frame->bottom - frame->top;
+  // Only a label in the upper half has a band the data can keep below; a
+  // box too small for both keeps its whole inner rectangle. A structure
+  // gives up little of its height: shrunk further, its bonds between two
+  // labels would vanish under them.
+  if (label.bottom <= label.top || label.top - frame->top > height / 2) return;
+  bool structure = box->display.displayClass == kDisplayStructure;
+  int32_t left = frame->bottom - label.bottom;
+  if (structure ? left * 4 < height * 3 : left * 3 < height) return;
+  if (!structure) {
+    bool over = placed != nullptr && placed->left < label.right && label.left < placed->right &&
+                placed->top < label.bottom && label.top < placed->bottom;
+    if (!over) return;
+  }
+  frame->top = label.bottom;
+}
+
 int32_t GetBoxDataRects(FormObject* object, int32_t set, RECT* display, RECT* data) {
   if (!object || object->kind != kObjBox || set < 0 || set >= kDataSets || !LockFormObjRows(object, set)) return 0;
   BoxRecord* box = object->box;
   int32_t shown = box->sets[set].entry.data ? 1 : 0;
   if (shown) {
     // Where DrawBox places the data: the data rectangle aligned in the
-    // inner rectangle.
+    // box's data frame.
     RECT inner;
     GetObjInnerRect(object, &inner);
     *data = box->sets[set].rect;
     AlignRectInRect(display, box->display.dataAlign, &inner, data);
+    RECT frame;
+    GetBoxDataFrame(object, display, &frame);
+    AlignRectInRect(display, box->display.dataAlign, &frame, data);
   }
   UnlockFormObjRows(object, set);
   return shown;
@@ -283,6 +317,8 @@ int32_t SetBoxData(FormObject* object, int32_t set, QELGlobalHandle data, int32_
     if (box->display.displayClass == kDisplayStructure) {
       if (set == 1) RegisterQuerySketch(&box->display, data);
       ApplyStructureDisplayOptions(box->structure);
+      // A structure is fitted below the box's label.
+      GetBoxDataFrame(object, nullptr, &inner);
     }
     PrepareDataForDisplay(&inner, &box->display, box->floatBlock, box->structure.queryHilite, &entry,
                           box->sets[1].entry.data, box->structure.expandResidues, set);

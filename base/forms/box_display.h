@@ -24,6 +24,12 @@ constexpr const char kUnableToDisplaySketch[] = "Unable to display sketch!\n Pos
 
 // Removes every soft-break mark in place; how many were removed.
 int32_t StripMarkChars(char* text);
+// Where a box places its data: the inner rectangle, less the band of a
+// label at its top when the data would cover the label there (a structure
+// fills its frame, so it always keeps below such a label). placed is the
+// data rectangle as the inner rectangle would place it, or null for a
+// structure that is still to be fitted.
+void GetBoxDataFrame(FormObject* object, const RECT* placed, RECT* frame);
 // Every CR and LF becomes a blank, in place.
 void ReplaceLineBreaks(char* text);
 

@@ -36,12 +36,24 @@ int32_t RoundToPixels(int32_t v, int32_t px) {
   return r < 2 && v > 0 ? 1 : r;
 }
 
+// Whether the table's first column is bound to no field.
+bool IsPlaceholderColumn(FormObject* table) {
+  if (!LockFormObj(table)) return false;
+  bool none = table->table->columnCount > 0 && TableColumn(table->table, 0)->display.field == -1;
+  UnlockFormObj(table);
+  return none;
+}
+
 }  // namespace
 
 void ReplaceTableFromCopy(FormObject* table, FormObject* copy) {
   if (table == nullptr || copy == nullptr || table->kind != kObjTable) return;
   InvalidateFormObj(table, 1);
   int32_t before = GetTableColumnCount(table);
+  // A new table's one column bound to no field only holds the table's
+  // width: the columns the user chooses share that width, as they do in a
+  // table without columns, instead of lying beyond the table's edge.
+  if (before == 1 && IsPlaceholderColumn(table)) before = 0;
   RECT rows{};
   GetTableRowsRect(table, &rows);
   FormObject fresh{};

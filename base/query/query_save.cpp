@@ -62,19 +62,31 @@ static QELGlobalHandle FormQueryText(QELGlobalHandle formHandle) {
   return text;
 }
 
-void ReportDSFailure(QELWindowRecord* window, int32_t fallback) {
-  char text[261] = "";
-  int32_t major = 0, minor = 0;
-  if (DSPeekError() && DSGetErrorText(text, sizeof text, &major, &minor) && text[0]) {
-    QELErrorWindow(window, 5239, text, nullptr);
-  } else if (major != 0) {
+DSErrorSnapshot TakeDSErrorSnapshot(bool callFailed) {
+  DSErrorSnapshot said;
+  said.failed = callFailed;
+  if (DSPeekError()) {
+    said.failed = true;
+    DSGetErrorText(said.text, sizeof said.text, &said.major, &said.minor);
+  }
+  return said;
+}
+
+void ReportDSErrorSnapshot(QELWindowRecord* window, const DSErrorSnapshot& said, int32_t fallback) {
+  if (said.text[0]) {
+    QELErrorWindow(window, 5239, said.text, nullptr);
+  } else if (said.major != 0) {
     char first[13], second[13];
-    std::snprintf(first, sizeof first, "%d", major);
-    std::snprintf(second, sizeof second, "%d", minor);
+    std::snprintf(first, sizeof first, "%d", said.major);
+    std::snprintf(second, sizeof second, "%d", said.minor);
     QELErrorWindow(window, 5240, first, second);
   } else {
     QELErrorWindow(window, fallback, nullptr, nullptr);
   }
+}
+
+void ReportDSFailure(QELWindowRecord* window, int32_t fallback) {
+  ReportDSErrorSnapshot(window, TakeDSErrorSnapshot(true), fallback);
 }
 
 // 1 when stored; a failed pack or store is reported.

@@ -44,6 +44,19 @@ int32_t ApplyQueryRecord(QELGlobalHandle form, const QueryRecord* record, int32_
 // codes), or the fallback message when it gave neither.
 void ReportDSFailure(QELWindowRecord* window, int32_t fallback);
 
+// The layer's pending error taken (and cleared) now, to be shown after the
+// window has been brought up to date: failed when the call failed or the
+// layer left a word.
+struct DSErrorSnapshot {
+  bool failed = false;
+  char text[261] = "";
+  int32_t major = 0;
+  int32_t minor = 0;
+};
+DSErrorSnapshot TakeDSErrorSnapshot(bool callFailed);
+// Shows a snapshot as ReportDSFailure shows the pending error.
+void ReportDSErrorSnapshot(QELWindowRecord* window, const DSErrorSnapshot& said, int32_t fallback);
+
 // The record of an old-layout object's bytes; null when they end early or
 // memory runs out.
 QueryRecord* ReadOldQuery(const uint8_t* bytes, int32_t size);

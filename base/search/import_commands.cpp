@@ -67,6 +67,8 @@ enum : int32_t {
   kMsgCannotReadRxnfile = 5171,
   kMsgUnexpectedLayerError = 5240,
   kMsgLayerText = 5239,
+  // Takes the keyboard's pending Esc and clears the interrupt flag.
+  kStatusResetInterrupt = 25,
 };
 
 // The molfile reader shows nothing itself: the import reports a file it
@@ -109,8 +111,9 @@ void ImportTransferFile(QELWindowRecord* window, FormWindowRecord* record, int32
   if (RunImportOptionsDialog(window) != 1) return;
   QELWaitCursor();
   // An interrupt left over from an earlier operation (an Esc that stopped
-  // an export or a remote search) must not stop this import at its first
-  // record.
+  // an export or a remote search, or the last key typed into the window
+  // being an Esc) must not stop this import at its first record.
+  DSStatus(kStatusResetInterrupt, 0);
   TakeUserInterrupt();
   DSSetDateFormat(options->dateFormat);
   int32_t all = options->externalNamesOnly ? 0 : 1;
@@ -120,13 +123,13 @@ void ImportTransferFile(QELWindowRecord* window, FormWindowRecord* record, int32
   // readable, a database that refuses the records), where a stopped import
   // stands, or how many records it left out and which log names them.
   TakeUserInterrupt();
-  if (!loaded || DSPeekError()) {
-    QELResetCursor();
-    ReportDSFailure(window, kMsgUnexpectedLayerError);
-  }
+  // The window shows what the database now holds (its counter no longer
+  // the import's progress) before the layer's word is shown over it.
+  DSErrorSnapshot said = TakeDSErrorSnapshot(!loaded);
   RefreshCursorRecord(record->form, 1, 0);
   RedisplayFormRecord(record->form, 0, 0, 1);
   QELResetCursor();
+  if (said.failed) ReportDSErrorSnapshot(window, said, kMsgUnexpectedLayerError);
 }
 
 void ImportForm(QELWindowRecord* window, FormWindowRecord* record) {

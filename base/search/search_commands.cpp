@@ -42,6 +42,7 @@
 #include "core/textedit/in_place_edit.h"
 #include "vokalib/ds/ds_fields.h"
 #include "vokalib/ds/ds_lists.h"
+#include "vokalib/ds/ds_records.h"
 #include "vokalib/ds/ds_objects.h"
 #include "vokalib/ds/ds_query.h"
 #include "vokalib/ds/ds_session.h"
@@ -124,6 +125,12 @@ int32_t FormulaSearch(QELGlobalHandle form, int32_t field) {
   return found;
 }
 
+// The items that run a search and so make a new hit list.
+bool IsSearchItem(int32_t item) {
+  return item != kSearchAutoMap && item != kSearchViewLast && item != kSearchSaveQuery &&
+         item != kSearchRestoreQuery;
+}
+
 // A new domain starts with an empty status text (a search's last word
 // would otherwise stay beside it).
 void ClearStatusText(int32_t mode) {
@@ -180,8 +187,7 @@ void DoSearchCommand(QELWindowRecord* window, int32_t item) {
   int32_t field = GetCurObjField(form, dataSet);
   if (FlushFormUpdates(window, form, 1) == kFlushDone) {
     EnableCellFrame(1);
-    if (item != kSearchAutoMap && item != kSearchViewLast && item != kSearchSaveQuery &&
-        item != kSearchRestoreQuery) {
+    if (IsSearchItem(item)) {
       // An interrupt left over from an earlier operation would stop this
       // search at its first poll.
       DSStatus(kStatusSearchAborted, 0);
@@ -231,6 +237,12 @@ void DoSearchCommand(QELWindowRecord* window, int32_t item) {
         break;
       default:
         break;
+    }
+    // A search that met damaged records has said so and still listed the
+    // hits among the records it could read: the window shows them as it
+    // shows any search's hits.
+    if (!found && IsSearchItem(item) && DSGetDirtyListFlag() && DSGetCursorTot(0) > 0) {
+      found = RefreshCursorRecord(form, 1, 0) ? 1 : 0;
     }
     EnableCellFrame(1);
     UpdateSketchButtonState(record);

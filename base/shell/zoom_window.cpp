@@ -4,6 +4,7 @@
 // that closes it frees the copies.
 #include "base/shell/zoom_window.h"
 
+#include "base/forms/box_display.h"
 #include "base/forms/box_record.h"
 #include "base/forms/form_record.h"
 #include "base/forms/sketch_handles.h"
@@ -40,7 +41,9 @@ namespace {
 // A child of the frame like the form windows, so that it becomes the
 // active window whose menus and clicks the frame serves.
 constexpr uint32_t kStructureFlags = 12 | kQELMDIChild;
-constexpr uint32_t kTextFlags = 13 | kQELMDIChild;
+// A text is broken only where it breaks, so a line may be wider than the
+// window: the text window scrolls across as well as down.
+constexpr uint32_t kTextFlags = 13 | kQELHScroll | kQELMDIChild;
 constexpr int32_t kStructureDisplay = 3;
 constexpr int32_t kScrollStep = 720;  // one inch
 constexpr int32_t kTargetInset = 45;
@@ -291,6 +294,10 @@ void UpdateZoomScrollBars(QELWindowRecord* window) {
   ZoomState& z = Zoom();
   if (z.structure) return;
   SetZoomScrollBar(window, SB_VERT, z.visibleLines, z.lines, 0, z.lines - 1, z.vertical);
+  // Lines break only where the text breaks: a line wider than the window
+  // is read by scrolling across.
+  int32_t width = WorkWidth(window);
+  SetZoomScrollBar(window, SB_HORZ, width, z.widest, 0, std::max(0, z.widest - width), z.horizontal);
 }
 
 void GetZoomStructureRect(QELWindowRecord* window, RECT* rect) {
@@ -340,6 +347,12 @@ void OpenZoomWindow(FormObject* box, int32_t set) {
     z.display.fontSize = std::max(1, QELYLocal(z.display.fontSize));
     z.lineHeight = z.display.fontSize;
     z.text = CopyBoxSetData(box, set, 0);
+    // The box's text carries the soft breaks of its own width; the zoom
+    // window shows the value, broken only where the value breaks.
+    if (char* copy = z.text != 0 ? static_cast<char*>(QELGlobalLock(z.text)) : nullptr) {
+      StripMarkChars(copy);
+      QELGlobalUnlock(z.text);
+    }
   }
   QELGlobalUnlock(box->data);
   UnlockFormObj(box);

@@ -70,19 +70,22 @@ void QELInitDirectories() {
   // Documents start in the folder the program was started in (where the
   // user is, as a desktop starts a program in the documents' folder); the
   // program's own folder holds no documents here. The file dialogs keep
-  // the last folder used from then on.
+  // the last folder used from then on. The PL programs' folder starts
+  // there too: the files a program names without a folder are the user's
+  // work, and an installed program's folder is not theirs to write in.
   char current[kPathChars + 1] = "";
   GetCurrentDirectory(sizeof current, current);
   struct stat st;
   bool usable = current[0] != '\0' && stat(current, &st) == 0 && S_ISDIR(st.st_mode);
-  StoreDirectory(kQELDirDocument, usable ? current : program);
+  const char* work = usable ? current : program;
+  StoreDirectory(kQELDirDocument, work);
   GetWindowsDirectory(path, kPathChars);
   if (QELstrlen(path) > 3) QELAddBackslash(path);
   StoreDirectory(kQELDirWindows, path);
   QELstrcpy(path, program);
   QELstrcat(path, "template/");
   StoreDirectory(kQELDirTemplate, path);
-  StoreDirectory(kQELDirProgram2, program);
+  StoreDirectory(kQELDirProgram2, work);
   StoreDirectory(kQELDirHelp, program);
   GetTempPath(kPathChars, path);
   StoreDirectory(kQELDirTemp, path);

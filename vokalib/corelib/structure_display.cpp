@@ -15,6 +15,7 @@
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/sketch.h"
 #include "sketch/model/sketch_iter.h"
+#include "sketch/reactions/reaction_layout.h"
 #include "sketch/residues/residue_contract.h"
 #include "sketch/view/default_text_font.h"
 #include "sketch/view/display_units.h"
@@ -151,16 +152,23 @@ int ApplyAtomFont(Sketch* s, const DisplayState& state) {
   return changed;
 }
 
-// Calls f(level, item, font) for every live atom of the structure that has
-// a label font, with that font (the default font where it names none); f
-// answers true when it changed the atom.
+// The labels a box sizes with its structure: the atoms' and the chiral
+// flag's, which reads as one of them.
+bool IsStructureLabel(const Sketch* level, int32_t i) {
+  int32_t type = level->items[i].type;
+  return (type == kObjAtom || type == kObjChiral) && level->items[i].rec;
+}
+
+// Calls f(level, item, font) for every live atom and chiral flag of the
+// structure that has a label font, with that font (the default font where
+// it names none); f answers true when it changed the item.
 template <typename F>
 void ForEachAtomFont(Sketch* s, F f) {
   SkIterator* it = CreateSkIterator(s, 0, 0);
   if (!it) return;
   Sketch* level = nullptr;
   for (int32_t i = SkIterNextDeep(it, &level); i >= 0; i = SkIterNextDeep(it, &level)) {
-    if (level->items[i].type != kObjAtom || !level->items[i].rec || (level->items[i].flags & kItemDeleted)) continue;
+    if (!IsStructureLabel(level, i) || (level->items[i].flags & kItemDeleted)) continue;
     int32_t index = GetObjFontIndex(level, i);
     if (index < 0) continue;
     FontSpec font{};
@@ -227,8 +235,9 @@ std::vector<AtomLabelSizes> LabelSizes(Sketch* s) {
   if (!it) return sizes;
   Sketch* level = nullptr;
   for (int32_t i = SkIterNextDeep(it, &level); i >= 0; i = SkIterNextDeep(it, &level))
-    if (level->items[i].type == kObjAtom && level->items[i].rec)
-      sizes.push_back({SkRec<SkAtom>(level, i)->numSize, GetObjFontIndex(level, i)});
+    if (IsStructureLabel(level, i))
+      sizes.push_back({level->items[i].type == kObjAtom ? SkRec<SkAtom>(level, i)->numSize : 0,
+                       GetObjFontIndex(level, i)});
   FreeSkIterator(it);
   return sizes;
 }
@@ -241,8 +250,8 @@ void RestoreLabelSizes(Sketch* s, const std::vector<AtomLabelSizes>& sizes, bool
   Sketch* level = nullptr;
   size_t k = 0;
   for (int32_t i = SkIterNextDeep(it, &level); i >= 0 && k < sizes.size(); i = SkIterNextDeep(it, &level)) {
-    if (level->items[i].type != kObjAtom || !level->items[i].rec) continue;
-    if (numbers) SkRec<SkAtom>(level, i)->numSize = sizes[k].numSize;
+    if (!IsStructureLabel(level, i)) continue;
+    if (numbers && level->items[i].type == kObjAtom) SkRec<SkAtom>(level, i)->numSize = sizes[k].numSize;
     if (sizes[k].fontIndex >= 0) SetObjFontIndex(level, i, sizes[k].fontIndex);
     ++k;
     MarkObjChanged(level, i);
@@ -293,6 +302,11 @@ int ScaleSketch(QELGlobalHandle handle, const RECT* rect) {
     if (changed) RecalcChangedBounds(s);
   }
   if (state.bondScale == 1 || state.bondScale == 4) {
+    // A file's chiral flag stands where the reader put it, far from the
+    // molecule; fitted with it there, a small molecule shrinks to a corner.
+    // It is shown at the molecule's top right, as a drawing puts it.
+    PlaceChiralFlags(s, 0);
+    RecalcChangedBounds(s);
     int32_t b = state.border;
     SkRect area{rect->left + b, rect->top + b, rect->right - b, rect->bottom - b};
     // "Scaled" fills the box: a small structure in a large box grows.

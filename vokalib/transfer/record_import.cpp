@@ -22,6 +22,7 @@
 
 #include "core/locale/date_time.h"
 
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -60,6 +61,20 @@ struct IncomingValue {
 // kFull: the database or the disk is full; the record was left out whole.
 enum class Outcome { kLoaded, kSkipped, kStop, kFull };
 
+// How many records the file holds, read as the import reads them.
+int32_t CountTransferRecords(const char* path, bool rdfile) {
+  FILE* file = std::fopen(path, "rb");
+  if (!file) return 0;
+  std::unique_ptr<FILE, int (*)(FILE*)> closer(file, std::fclose);
+  TransferReader reader(file, rdfile);
+  std::string problem;
+  if (!reader.Start(&problem)) return 0;
+  TransferRecord record;
+  int32_t count = 0;
+  while (count < INT32_MAX && reader.Next(&record)) ++count;
+  return count;
+}
+
 bool IsValidAction(int32_t action) { return action == 1 || action == 2 || (action >= 4 && action <= 7); }
 
 class Importer {
@@ -84,6 +99,9 @@ class Importer {
                     PendingValue* out, bool* keep);
   bool ReadStructure(const std::string& text, bool reaction, const TransferRecord& record, int32_t line,
                      PendingValue* out);
+  // Whether a value that does not suit the field may be left out and the
+  // load go on: the user is asked at the field's first such value only.
+  bool AcceptMismatch(int32_t field);
   Outcome LoadRecord(const TransferRecord& record);
   Outcome Store(const TransferRecord& record, std::map<GroupPath, std::vector<IncomingValue>>& values);
   int64_t FindById(const IncomingValue& key);
@@ -110,6 +128,9 @@ class Importer {
   int32_t reactionField_ = -1;
   std::map<std::string, std::unique_ptr<Target>> targets_;  // null: no field
   std::set<std::string> unknownNames_;
+  // Fields whose mismatched values the user chose to leave out: the
+  // question offers no choice for the rest, so it is asked once per field.
+  std::set<int32_t> mismatchAccepted_;
   bool headerLineLogged_ = false;
   std::set<int64_t> loaded_;
   std::vector<int64_t> loadedOrder_;
@@ -210,6 +231,13 @@ const Target* Importer::TargetFor(const std::string& name) {
   return it->second.get();
 }
 
+bool Importer::AcceptMismatch(int32_t field) {
+  if (!DSGetStatusCallback() || mismatchAccepted_.count(field) != 0) return true;
+  if (DSReportStatus(kStatusTypeMismatch, field, 0) != 1) return false;
+  mismatchAccepted_.insert(field);
+  return true;
+}
+
 bool Importer::ConvertValue(const FieldDef& def, const std::string& text, const TransferRecord& record, int32_t line,
                             PendingValue* out, bool* keep) {
   *keep = false;
@@ -230,7 +258,7 @@ bool Importer::ConvertValue(const FieldDef& def, const std::string& text, const 
       break;
   }
   // With no one to ask, the value is left out and the load goes on.
-  if (DSGetStatusCallback() && DSReportStatus(kStatusTypeMismatch, def.id, 0) != 1) {
+  if (!AcceptMismatch(def.id)) {
     stopReason_ = "the user stopped at a value of " + def.name + " that does not suit the field";
     return false;
   }
@@ -296,7 +324,7 @@ Outcome Importer::LoadRecord(const TransferRecord& record) {
     incoming.value.type = target->def->type;
     bool structureField = IsStructureFieldType(target->def->type);
     if (item.structure != structureField) {
-      if (DSGetStatusCallback() && DSReportStatus(kStatusTypeMismatch, target->def->id, 0) != 1) {
+      if (!AcceptMismatch(target->def->id)) {
         stopReason_ = "the user stopped at data of " + target->def->name + " that does not suit the field";
         return Outcome::kStop;
       }
@@ -586,7 +614,13 @@ int32_t Importer::Run(const char* path) {
   int32_t inBatch = 0;
   bool stopped = false, failed = false, full = false;
   int32_t lastNumber = 0;
-  while (reader.Next(&record)) {
+  // The record numbers reported below count towards the file's records,
+  // not towards the records the database held before.
+  if (DSGetStatusCallback() && DSReportStatus(kStatusProgress, CountTransferRecords(path, rdfile_), 0) == 0) {
+    stopReason_ = "the user stopped it";
+    stopped = true;
+  }
+  while (!stopped && reader.Next(&record)) {
     lastNumber = record.number;
     if (DSGetStatusCallback() && DSReportStatus(kStatusRecordNumber, record.number, 0) == 0) {
       stopReason_ = "the user stopped it";

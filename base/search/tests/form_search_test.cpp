@@ -61,8 +61,8 @@ TEST_F(FormSearchTest, SSSThroughTheFormFindsWhatRDKitFinds) {
 // The structures of two leaf pages of the structure table garbled (as a
 // failing disk leaves them; the engine itself notices nothing): the form's
 // SSS is no success with a short list. The program hears the layer's text
-// (status 16) that the search could not read every structure, and shows
-// its search error.
+// (status 16) that the search could not read every structure, shows its
+// search error, and then the short list in Browse mode.
 std::vector<std::string> g_statusTexts;
 DSStatusProc g_programCallback = nullptr;
 int32_t HearStatusTexts(int32_t code, int32_t value, int32_t third) {
@@ -119,6 +119,13 @@ TEST_F(FormSearchTest, SSSOverDamagedStructuresIsNoSuccessWithAShortList) {
   ASSERT_EQ(g_statusTexts.size(), 1u);
   EXPECT_NE(g_statusTexts[0].find("could not read"), std::string::npos) << g_statusTexts[0];
   EXPECT_NE(g_statusTexts[0].find("the database is damaged"), std::string::npos) << g_statusTexts[0];
+  // After the warning the window shows those hits as after any search: in
+  // Browse mode, not left in Query mode over the new list.
+  FormWindowRecord after{};
+  ASSERT_TRUE(Read(window, &after));
+  EXPECT_EQ(after.mode, kModeBrowse);
+  EXPECT_GT(DSGetCursorTot(0), 0);
+  EXPECT_STREQ(after.statusLine.fields[kStatusIndex].text, "1");
   // Search by form runs the same structure term as a query: it fails with
   // the layer's word for the damage, not a bare "Search failed.".
   size_t before = shown.size();

@@ -435,6 +435,79 @@ TEST_F(ImportExportTest, AStaleInterruptDoesNotStopTheNextImport) {
   EXPECT_EQ(VokaAgentFailures(), 0);
 }
 
+// The last key typed into the window was an Esc (one that closed a menu,
+// say): the import that follows is not stopped by it.
+TEST_F(ImportExportTest, AnEscTypedBeforeTheImportDoesNotStopIt) {
+  QELWindowRecord* window = StartEmpty(NciFields());
+  ASSERT_NE(window, nullptr);
+  std::string in = FirstRecords(Doc("five.sdf"), 5);
+  SetMode(window, 3);
+  SendMessageA(window->window, WM_KEYDOWN, VK_ESCAPE, 0);
+  AnswerFile("Import", in);
+  VokaAgentWhenWindow("#32770", "Import SDFile", [](HWND d) { SendMessageA(d, WM_COMMAND, IDOK, 0); });
+  SendMessageA(QELGetFrameHandle(), WM_COMMAND, 20 * 256 + 4, 0);  // File > Import > SDFile...
+  Pump();
+  std::string said = Messages();
+  EXPECT_EQ(said.find("stopped"), std::string::npos) << said;
+  EXPECT_EQ(Records(), 5) << said;
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+// While an SD file loads, the record counter reads the record being loaded
+// of the file's records; the type mismatch of a field is asked at its
+// first value only (the question offers no choice for the rest); behind
+// the closing message the counter reads the records the import left.
+TEST_F(ImportExportTest, TheCounterFollowsTheFileAndAMismatchIsAskedOncePerField) {
+  QELWindowRecord* window = StartEmpty(NciFields());
+  ASSERT_NE(window, nullptr);
+  // Four records whose AMW values do not read as numbers in the first and third.
+  std::string in = Doc("four.sdf");
+  {
+    std::ifstream from(FirstRecords(Doc("four-plain.sdf"), 4));
+    std::ofstream out(in);
+    std::string line;
+    int32_t record = 1;
+    while (std::getline(from, line)) {
+      out << line << "\n";
+      if (line.rfind("$$$$", 0) == 0) ++record;
+      if (line.rfind(">", 0) == 0 && line.find("<AMW>") != std::string::npos && std::getline(from, line))
+        out << (record % 2 == 1 ? "n/a" : line) << "\n";
+    }
+  }
+  SetMode(window, 3);
+  auto counter = [this, window] {
+    FormWindowRecord record{};
+    if (!Read(window, &record)) return std::string("no window");
+    return std::string(record.statusLine.fields[kStatusIndex].text) + " of " +
+           record.statusLine.fields[kStatusTotal].text;
+  };
+  static std::vector<std::string> boxes;
+  static std::vector<std::string> counters;
+  boxes.clear();
+  counters.clear();
+  AnswerFile("Import", in);
+  VokaAgentWhenWindow("#32770", "Import SDFile", [](HWND d) { SendMessageA(d, WM_COMMAND, IDOK, 0); });
+  for (int box = 0; box < 2; ++box) {
+    VokaAgentWhenWindow("#32770", "VOKA/Base Message", [counter](HWND found) {
+      char text[300] = "";
+      GetDlgItemTextA(found, 0xFFFF, text, sizeof text);
+      boxes.push_back(text);
+      counters.push_back(counter());
+      SendMessageA(found, WM_COMMAND, std::string(text).find("Continue loading") != std::string::npos ? IDYES : IDOK,
+                   0);
+    });
+  }
+  SendMessageA(QELGetFrameHandle(), WM_COMMAND, 20 * 256 + 4, 0);  // File > Import > SDFile...
+  Pump();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_NE(boxes[0].find("Type mismatch on field AMW"), std::string::npos) << boxes[0];
+  EXPECT_EQ(counters[0], "1 of 4") << "the first record of the file's four";
+  EXPECT_NE(boxes[1].find("problems were met"), std::string::npos) << boxes[1];
+  EXPECT_EQ(counters[1], "1 of 4") << "the records the import left";
+  EXPECT_EQ(Records(), 4);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
 // Export > List on records that have no key value writes no empty file
 // without a word: the user hears that no record could be named.
 TEST_F(ImportExportTest, AListOfRecordsWithoutKeysIsRefusedAloud) {

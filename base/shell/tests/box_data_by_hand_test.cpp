@@ -16,6 +16,7 @@
 #include "base/link/dde_sketches.h"
 #include "base/link/form_topics.h"
 #include "base/plbuiltins/builtin_dispatch.h"
+#include "base/properties/box_parts.h"
 #include "base/shell/tests/empty_sketch_block.h"
 #include "base/shell/tests/form_window_driver.h"
 #include "base/shell/zoom_window.h"
@@ -534,8 +535,9 @@ TEST_F(BoxDataByHand, CtrlUpAndDownStepTheStructureLabelSizeInDataModes) {
 
 // A text longer than its box shows the zoom box at the box's lower right
 // corner in Browse mode; a click there, zoomed and scrolled, opens the
-// zoom window titled with the field's name, whose bar scrolls the text a
-// line at a time; a mode change closes it.
+// zoom window titled with the field's name. The one-line text stays one
+// line there (the box's own wrapping is not the value's), and the bar
+// across scrolls it; a mode change closes the window.
 TEST_F(BoxDataByHand, AClickOnTheZoomBoxOfALongTextOpensItsZoomWindow) {
   int32_t box = -1;
   ASSERT_NO_FATAL_FAILURE(StoreALongSourceText(&box));
@@ -557,10 +559,13 @@ TEST_F(BoxDataByHand, AClickOnTheZoomBoxOfALongTextOpensItsZoomWindow) {
   char title[64] = "";
   GetWindowTextA(zoom->window, title, sizeof title);
   EXPECT_STREQ(title, "SOURCE");
-  int before = GetScrollPos(zoom->window, SB_VERT);
+  EXPECT_EQ(GetScrollPos(zoom->window, SB_VERT), 0);
   SendMessageA(zoom->window, WM_VSCROLL, SB_LINEDOWN, 0);
   Pump();
-  EXPECT_EQ(GetScrollPos(zoom->window, SB_VERT), before + 1) << "one line down";
+  EXPECT_EQ(GetScrollPos(zoom->window, SB_VERT), 0) << "one line: nothing below it";
+  SendMessageA(zoom->window, WM_HSCROLL, SB_LINERIGHT, 0);
+  Pump();
+  EXPECT_GT(GetScrollPos(zoom->window, SB_HORZ), 0) << "the line is wider than the window";
   // Moved off the mode buttons, then a mode change closes it.
   MoveWindow(zoom->window, 400, 300, 200, 150, TRUE);
   Pump();
@@ -625,7 +630,7 @@ TEST_F(BoxDataByHand, TheZoomWindowDrawsTheTextAtScreenSizeAndGivesItsFontsBack)
         }
       }
       ReleaseDC(zoom->window, dc);
-      ASSERT_GE(bands.size(), 3u) << "several lines, one under the other";
+      ASSERT_EQ(bands.size(), 1u) << "one line, as the value has";
       for (const auto& b : bands) EXPECT_LE(b.second - b.first, 24) << "a line's glyphs at screen size";
     }
     Mode(kModeForms);
@@ -907,4 +912,185 @@ TEST_F(BoxDataByHand, ABondBetweenTwoLabelsShowsInASmallBox) {
   const double whole = drawn[0][2];
   EXPECT_GE(drawn[0][0], whole / 4) << "O-H is a stroke, not a dot: " << drawn[0][0] << " of " << whole;
   EXPECT_GE(drawn[1][0], whole / 4) << "S-S is a stroke, not a dot: " << drawn[1][0] << " of " << whole;
+}
+
+namespace {
+
+// Files another program wrote: (R)-butan-2-ol with its hydrogens drawn out
+// and its chiral flag, and a disulfide.
+constexpr const char* kOrdinaryBoxRecords[] = {
+    "butan-2-ol\n"
+    " OpenBabel12172607592D\n"
+    "\n"
+    " 15 14  0  0  1  0  0  0  0  0999 V2000\n"
+    "    1.7321   -1.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "    1.7321   -0.0000    0.0000 C   0  0  1  0  0  0  0  0  0  0  0  0\n"
+    "    2.5981    0.5000    0.0000 O   0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "    0.8660    0.5000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "    0.8054   -1.5350    0.0000 H   0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "    2.6587   -1.5350    0.0000 H   0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "    1.7321   -2.0700    0.0000 H   0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "    2.6587   -0.5350    0.0000 H   0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "    3.4381    0.0150    0.0000 H   0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "    0.8660    1.5700    0.0000 H   0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "   -0.0606    1.0350    0.0000 H   0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "   -0.9266    0.5350    0.0000 H   0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "    0.0000   -1.0700    0.0000 H   0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "   -0.9266   -0.5350    0.0000 H   0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "  1  2  1  0  0  0  0\n"
+    "  1  6  1  0  0  0  0\n"
+    "  1  7  1  0  0  0  0\n"
+    "  1  8  1  0  0  0  0\n"
+    "  2  3  1  0  0  0  0\n"
+    "  2  4  1  0  0  0  0\n"
+    "  2  9  1  1  0  0  0\n"
+    "  3 10  1  0  0  0  0\n"
+    "  4  5  1  0  0  0  0\n"
+    "  4 11  1  0  0  0  0\n"
+    "  4 12  1  0  0  0  0\n"
+    "  5 13  1  0  0  0  0\n"
+    "  5 14  1  0  0  0  0\n"
+    "  5 15  1  0  0  0  0\n"
+    "M  END\n"
+    "> <SOURCE>\n"
+    "butan-2-ol\n"
+    "\n"
+    "$$$$\n",
+    "disulfide\n"
+    " OpenBabel12172607592D\n"
+    "\n"
+    "  6  5  0  0  0  0  0  0  0  0999 V2000\n"
+    "    3.4641   -1.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "    3.4641   -0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "    2.5981    0.5000    0.0000 S   0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "    1.7321   -0.0000    0.0000 S   0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "    0.8660    0.5000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "   -0.0000   -0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "  1  2  1  0  0  0  0\n"
+    "  2  3  1  0  0  0  0\n"
+    "  3  4  1  0  0  0  0\n"
+    "  4  5  1  0  0  0  0\n"
+    "  5  6  1  0  0  0  0\n"
+    "M  END\n"
+    "> <SOURCE>\n"
+    "disulfide\n"
+    "\n"
+    "$$$$\n",
+};
+
+}  // namespace
+
+// In a structure box of ordinary size (287 x 258 pixels, sized by its
+// handles) a bond between two labels (O-H, S-S) is drawn as a stroke of
+// at least a third of an unlabelled bond; the "Chiral" label of the file
+// stands beside the molecule, no larger than its atom labels, so the
+// molecule still fills the box.
+TEST_F(BoxDataByHand, LabelledBondsAndTheChiralLabelInABoxOfOrdinarySize) {
+  std::string records;
+  for (const char* record : kOrdinaryBoxRecords) records += record;
+  ASSERT_TRUE(OpenStructures("ordinary", records));
+  int32_t box = BoxOf("MOL");
+  ASSERT_GE(box, 0);
+  Mode(0);
+  auto boxRect = [&] {
+    RECT r{};
+    WithForm([&](FormRecord* form) { r = DeviceRect(FormObjAt(form, box)->coords); });
+    return r;
+  };
+  RECT before = boxRect();
+  Click(POINT{(before.left + before.right) / 2, (before.top + before.bottom) / 2});
+  // The left handle: the right one may lie beyond the window's edge.
+  POINT left{before.left, (before.top + before.bottom) / 2};
+  Drag(left, POINT{before.right - 287, left.y});
+  before = boxRect();
+  POINT bottom{(before.left + before.right) / 2, before.bottom};
+  Drag(bottom, POINT{bottom.x, before.top + 258});
+  RECT frame = boxRect();
+  ASSERT_NEAR(frame.right - frame.left, 287, 4) << "the box was resized by its handles";
+  ASSERT_NEAR(frame.bottom - frame.top, 258, 4);
+  Mode(kModeBrowse);
+
+  for (const char* name : {"butan-2-ol", "disulfide"}) {
+    SCOPED_TRACE(name);
+    VokaDrawRecorderStart(window_->window);
+    InvalidateRect(window_->window, nullptr, TRUE);
+    UpdateWindow(window_->window);
+    Pump();
+    std::vector<VokaDrawRecord> log = VokaDrawRecorderTake();
+    VokaDrawRecorderStop();
+    KeepPicture(std::string("ordinary-box-") + name);
+    std::vector<double> bonds;
+    RECT span{frame.right, frame.bottom, frame.left, frame.top};
+    int labelHeight = 0, chiralHeight = 0;
+    LONG chiralLeft = -1;
+    for (const VokaDrawRecord& r : log) {
+      if (r.kind == VOKA_DRAW_TEXT && !r.device.empty() && r.device[0].x > frame.left && r.device[0].y > frame.top) {
+        if (r.text == "Chiral") {
+          chiralHeight = std::abs(r.font_height);
+          chiralLeft = r.device[0].x;
+        } else if (r.text == "H" || r.text == "O" || r.text == "S") {
+          labelHeight = std::max(labelHeight, std::abs(r.font_height));
+        }
+      }
+      if (r.kind != VOKA_DRAW_LINE || r.device.size() != 2) continue;
+      const POINT a = r.device[0], b = r.device[1];
+      if (a.x == b.x || a.y == b.y) continue;  // the frame; upright bonds are left out
+      if (std::min(a.x, b.x) < frame.left || std::max(a.x, b.x) > frame.right ||
+          std::min(a.y, b.y) < frame.top || std::max(a.y, b.y) > frame.bottom)
+        continue;
+      bonds.push_back(std::hypot(a.x - b.x, a.y - b.y));
+      span.left = std::min({span.left, a.x, b.x});
+      span.right = std::max({span.right, a.x, b.x});
+      span.top = std::min({span.top, a.y, b.y});
+      span.bottom = std::max({span.bottom, a.y, b.y});
+    }
+    ASSERT_GE(bonds.size(), 3u);
+    // The structure keeps below the box's label "MOL".
+    RECT label{};
+    WithForm([&](FormRecord* form) { GetBoxLabelRect(FormObjAt(form, box), &label); });
+    EXPECT_GE(span.top, DeviceRect(label).bottom - 1) << "the bonds stay below the label";
+    std::sort(bonds.begin(), bonds.end());
+    double whole = bonds.back();
+    EXPECT_GE(bonds.front(), whole / 3) << "the bond between two labels: " << bonds.front() << " of " << whole;
+    // The molecule fills the box across or down, labels and margins aside.
+    EXPECT_TRUE(span.right - span.left > (frame.right - frame.left) / 2 ||
+                span.bottom - span.top > (frame.bottom - frame.top) / 2)
+        << span.right - span.left << " x " << span.bottom - span.top;
+    if (std::string(name) == "butan-2-ol") {
+      ASSERT_GT(chiralHeight, 0) << "the chiral label is drawn";
+      EXPECT_LE(chiralHeight, labelHeight + 1) << "no larger than the atom labels";
+      EXPECT_GE(chiralLeft, span.left) << "beside the molecule, not far to its left";
+    }
+    Tool(4);  // next record
+  }
+}
+
+// A text too long for its box is drawn below the box's label, not over it.
+TEST_F(BoxDataByHand, ALongTextKeepsBelowItsBoxsLabel) {
+  int32_t box = -1;
+  ASSERT_NO_FATAL_FAILURE(StoreALongSourceText(&box));
+  RECT frame{}, label{};
+  WithForm([&](FormRecord* form) {
+    frame = DeviceRect(FormObjAt(form, box)->coords);
+    GetBoxLabelRect(FormObjAt(form, box), &label);
+  });
+  label = DeviceRect(label);
+  ASSERT_GT(label.bottom, label.top);
+  VokaDrawRecorderStart(window_->window);
+  InvalidateRect(window_->window, nullptr, TRUE);
+  UpdateWindow(window_->window);
+  Pump();
+  std::vector<VokaDrawRecord> log = VokaDrawRecorderTake();
+  VokaDrawRecorderStop();
+  KeepPicture("long-text-below-label");
+  int32_t lines = 0;
+  for (const VokaDrawRecord& r : log) {
+    if (r.kind != VOKA_DRAW_TEXT || r.device.empty() || r.text.find("of the note") == std::string::npos) continue;
+    const POINT at = r.device[0];
+    if (at.x < frame.left || at.x > frame.right || at.y < frame.top || at.y > frame.bottom) continue;
+    ++lines;
+    EXPECT_GE(at.y, label.bottom - 1) << "a line of the text drawn over the label: " << r.text;
+  }
+  EXPECT_GT(lines, 0) << "the text is drawn in its box";
 }

@@ -24,6 +24,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -392,7 +395,9 @@ TEST_F(FormMouseRun, TheObjectRectangleQueryAnswersInTheWindowsPixels) {
 // own row, the structures scaled into their cells.
 TEST_F(FormMouseRun, ABrowsedTableDrawsEachRecordInItsOwnRow) {
   int32_t source = -1, mol = -1;
-  RootTableAtCorner(200, 360, &source, &mol);
+  // Its three columns share the drawn width: a structure's column as wide
+  // as the table was drawn before.
+  RootTableAtCorner(600, 360, &source, &mol);
   ASSERT_GE(source, 0);
   ASSERT_GE(mol, 0);
   Mode(2);
@@ -1230,5 +1235,90 @@ INSTANTIATE_TEST_SUITE_P(Views, QueryRowsWalk,
                            return "Zoom" + std::to_string(v.zoom) + "Down" + std::to_string(v.down) + "Across" +
                                   std::to_string(v.across);
                          });
+
+}  // namespace
+
+namespace {
+
+// A table drawn with the tool has one column bound to no field. Replacing
+// it with MOL and adding SOURCE in Table Properties gives two columns that
+// share the drawn width: both lie within the table's frame, and the
+// printed page shows both headers.
+TEST_F(FormMouseRun, ColumnsChosenForANewTableShareItsWidthOnScreenAndInPrint) {
+  POINT at = Corner();
+  POINT a = FormPoint(at);
+  POINT b = FormPoint(POINT{at.x + 360, at.y + 120});
+  DrawWithTool(2, a, b);
+  Tool(0);
+  ASSERT_EQ(Objects(kObjTable), 1);
+  RECT drawn = Coords(kObjTable);
+  bool answered = false;
+  VokaAgentAddStep([&answered] {
+    HWND d = VokaAgentFindWindow(nullptr, "Table Properties");
+    ASSERT_NE(d, HWND(0));
+    HWND fields = GetDlgItem(d, 110);
+    auto next = [fields](HTREEITEM item, WPARAM how) {
+      return reinterpret_cast<HTREEITEM>(SendMessageA(fields, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(item)));
+    };
+    auto choose = [&](const char* name) {
+      // The root follows "(no field)"; its fields are its children.
+      HTREEITEM root = next(next(nullptr, TVGN_ROOT), TVGN_NEXT);
+      for (HTREEITEM item = next(root, TVGN_CHILD); item != nullptr; item = next(item, TVGN_NEXT)) {
+        char text[64] = "";
+        TVITEMA tv{};
+        tv.mask = TVIF_TEXT;
+        tv.hItem = item;
+        tv.pszText = text;
+        tv.cchTextMax = sizeof text;
+        SendMessageA(fields, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&tv));
+        if (std::string(text).find(name) != std::string::npos) {
+          SendMessageA(fields, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+          return true;
+        }
+      }
+      return false;
+    };
+    ASSERT_TRUE(choose("mol"));
+    SendMessageA(d, WM_COMMAND, 115, 0);  // Replace "(no field)"
+    ASSERT_TRUE(choose("source"));
+    SendMessageA(d, WM_COMMAND, 113, 0);  // Add
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+    answered = true;
+  });
+  DoubleClick(Device(POINT{(a.x + b.x) / 2, (a.y + b.y) / 2}));
+  ASSERT_TRUE(answered);
+  RECT after = Coords(kObjTable);
+  int32_t onePixel = UnitsPerThousandPixels() / 1000 + 1;
+  EXPECT_NEAR(after.right, drawn.right, 2 * onePixel) << "the table keeps the width it was drawn with";
+  WithForm([&](FormRecord* form) {
+    FormObject* table = FormObjAt(form, 0);
+    ASSERT_EQ(GetTableColumnCount(table), 2);
+    EXPECT_EQ(GetColumnField(table, 0), DSGetFieldNumber("MOL"));
+    EXPECT_EQ(GetColumnField(table, 1), DSGetFieldNumber("SOURCE"));
+    RECT inner{};
+    GetObjInnerRect(table, &inner);
+    int32_t w0 = GetColumnWidth(table, 0), w1 = GetColumnWidth(table, 1);
+    EXPECT_NEAR(w0, w1, 2 * onePixel) << "the columns share the width";
+    EXPECT_LE(ColumnEdgeX(table, 1) + w1, after.right + onePixel) << "the last column ends inside the frame";
+  });
+
+  // Printed in Browse mode, both columns are on the page.
+  Mode(kModeBrowse);
+  std::filesystem::remove_all(home_.path() + "/print");
+  VokaAgentWhenWindow(nullptr, "Print", [](HWND print) { SendMessageA(print, WM_COMMAND, IDOK, 0); });
+  ASSERT_TRUE(Menu(528));
+  std::string pdf;
+  if (std::filesystem::exists(home_.path() + "/print"))
+    for (const auto& entry : std::filesystem::directory_iterator(home_.path() + "/print"))
+      if (entry.path().extension() == ".pdf") pdf = entry.path().string();
+  ASSERT_FALSE(pdf.empty()) << "a page was printed";
+  std::string text = home_.path() + "/page.txt";
+  ASSERT_EQ(std::system(("pdftotext -layout '" + pdf + "' '" + text + "'").c_str()), 0);
+  std::ifstream in(text);
+  std::stringstream page;
+  page << in.rdbuf();
+  EXPECT_NE(page.str().find("MOL"), std::string::npos) << page.str();
+  EXPECT_NE(page.str().find("SOURCE"), std::string::npos) << page.str();
+}
 
 }  // namespace

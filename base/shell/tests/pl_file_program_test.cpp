@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -65,8 +66,13 @@ class PLFileMenu : public BaseProgramTest {
 };
 
 // The submenu sits after Export behind a separator; Execute runs the
-// program chosen in the Open dialog, and a second call adds nothing.
+// program chosen in the Open dialog, and a second call adds nothing. The
+// file the program names without a folder lands where the user started
+// the program, not in the program's own folder.
 TEST_F(PLFileMenu, ExecuteRunsTheProgramChosenInTheOpenDialog) {
+  std::string work = home_.path() + "/work";
+  std::filesystem::create_directories(work);
+  std::filesystem::current_path(work);
   ASSERT_EQ(Start(), 1);
   VokaTestAgentEnable(true);
   std::string error;
@@ -90,6 +96,10 @@ TEST_F(PLFileMenu, ExecuteRunsTheProgramChosenInTheOpenDialog) {
   ASSERT_EQ(GetMenuItemCount(pl), 2);
   EXPECT_EQ(TextAt(pl, 0), "&Execute PL Program");
   EXPECT_EQ(TextAt(pl, 1), "&Debug PL Program");
+  // A file of that name beside the program would hide where this run wrote.
+  char programDir[300] = {};
+  QELGetDirStr(programDir, 90);
+  std::filesystem::remove(std::string(programDir) + "chosen.txt");
   std::string program = Doc("writer.epl");
   VokaAgentWhenWindow(nullptr, "Open", [program](HWND open) {
     SetDlgItemTextA(open, edt1, program.c_str());
@@ -99,12 +109,11 @@ TEST_F(PLFileMenu, ExecuteRunsTheProgramChosenInTheOpenDialog) {
   SendMessageA(frame, WM_INITMENU, static_cast<WPARAM>(GetMenu(frame)), 0);
   SendMessageA(frame, WM_COMMAND, static_cast<WPARAM>(GetMenuItemID(pl, 0)), 0);
   Pump();
-  char dir[300] = {};
-  QELGetDirStr(dir, 94);
-  std::ifstream in(std::string(dir) + "chosen.txt", std::ios::binary);
+  std::ifstream in(work + "/chosen.txt", std::ios::binary);
   std::stringstream got;
   got << in.rdbuf();
-  EXPECT_EQ(got.str(), "3\n") << "the chosen program ran";
+  EXPECT_EQ(got.str(), "3\n") << "the chosen program ran and wrote where the user works";
+  EXPECT_FALSE(std::filesystem::exists(std::string(programDir) + "chosen.txt"));
 }
 
 }  // namespace

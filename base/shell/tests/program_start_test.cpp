@@ -39,6 +39,9 @@
 #include "vokalib/ds/ds_session.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 
 namespace {
@@ -109,6 +112,35 @@ TEST_F(BaseProgramTest, AMissingDatabaseIsReportedAndOpensNoWindow) {
   EXPECT_EQ(OpenDatabaseFile(Doc("absent.db").c_str(), 1), 0);
   EXPECT_TRUE(Windows().empty());
   EXPECT_NE(Messages().find("File not found:"), std::string::npos) << Messages();
+}
+
+// Damaged files named on the command line: the box for each says which
+// file it is about and why, and no window opens for it.
+TEST_F(BaseProgramTest, ADamagedDatabaseAtStartIsNamedInItsMessage) {
+  std::string good = Database("good.db");
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> damage;
+  };
+  const Case cases[] = {
+      {"head.db",
+       [](const std::string& path) {
+         std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+         file.write("garbage!garbage!", 16);
+       }},
+      {"cut.db", [](const std::string& path) { std::filesystem::resize_file(path, 1000); }},
+  };
+  std::string line;
+  for (const Case& c : cases) {
+    std::string path = Doc(c.name);
+    std::filesystem::copy_file(good, path);
+    c.damage(path);
+    line += path + " ";
+  }
+  ASSERT_EQ(Start(line), 1);
+  EXPECT_TRUE(Windows().empty());
+  std::string said = Messages();
+  for (const Case& c : cases) EXPECT_NE(said.find(Doc(c.name)), std::string::npos) << said;
 }
 
 }  // namespace

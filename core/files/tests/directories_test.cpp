@@ -36,13 +36,14 @@ TEST_F(CoreDirectories, InitialTable) {
   program_dir.erase(program_dir.rfind('/') + 1);
 
   EXPECT_EQ(Dir(kQELDirProgram), program_dir);
-  // Documents start where the program was started.
+  // Documents and the files PL programs name start where the program was
+  // started, not in its own (read-only when installed) folder.
   std::string current = CurrentDirectory();
   if (current.back() != '/') current += '/';
   EXPECT_EQ(Dir(kQELDirDocument), current);
   EXPECT_EQ(Dir(kQELDirWindows), VokaWindowsDir() + "/");
   EXPECT_EQ(Dir(kQELDirTemplate), program_dir + "template/");
-  EXPECT_EQ(Dir(kQELDirProgram2), program_dir);
+  EXPECT_EQ(Dir(kQELDirProgram2), current);
   EXPECT_EQ(Dir(kQELDirHelp), program_dir);
   EXPECT_EQ(Dir(kQELDirTemp), VokaTempDir() + "/");
   EXPECT_EQ(Dir(kQELDirSettings), program_dir + "settings/");

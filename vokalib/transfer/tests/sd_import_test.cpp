@@ -210,6 +210,65 @@ TEST_F(SdImport, TypeMismatchAsksWhetherToGoOn) {
   EXPECT_EQ(RecordCount(), 2);
 }
 
+// The window's record counter reads "n of total" while a file loads: the
+// file's record count comes before the first record number, and a stop
+// asked for there loads nothing.
+TEST_F(SdImport, TheFileTotalIsReportedBeforeTheFirstRecord) {
+  Create("total.db", {{"ID", 3, 0, 0, nullptr}});
+  std::string file = WriteFile("three.sdf", ChainMolfile(2) + ">  <ID>\n1\n\n$$$$\n" + ChainMolfile(3) +
+                                                ">  <ID>\n2\n\n$$$$\n" + ChainMolfile(2) + ">  <ID>\n3\n\n$$$$\n");
+  DSInit(10, Callback);
+  Answer() = [](int32_t, int32_t) { return 1; };
+  ASSERT_EQ(DSLoadSDFile(file.c_str(), 1, 1, 1), 1);
+  auto first = [](int32_t code) {
+    return std::find_if(Calls().begin(), Calls().end(), [code](const Call& c) { return c.code == code; });
+  };
+  ASSERT_NE(first(kStatusProgress), Calls().end());
+  EXPECT_EQ(first(kStatusProgress)->value, 3);
+  EXPECT_LT(first(kStatusProgress), first(kStatusRecordNumber));
+  EXPECT_EQ(CallsOf(kStatusRecordNumber), 3);
+
+  Calls().clear();
+  Create("stopped.db", {{"ID", 3, 0, 0, nullptr}});
+  Answer() = [](int32_t code, int32_t) { return code == kStatusProgress ? 0 : 1; };
+  EXPECT_EQ(DSLoadSDFile(file.c_str(), 1, 1, 1), 0);
+  EXPECT_EQ(RecordCount(), 0);
+  EXPECT_EQ(CallsOf(kStatusRecordNumber), 0);
+}
+
+// The question offers Yes and No only: it comes at each field's first
+// mismatched value of a load, and every value left out is still logged.
+TEST_F(SdImport, TypeMismatchIsAskedOncePerFieldAndLoad) {
+  Create("once.db", {{"ID", 3, 0, 0, nullptr}, {"RINGS", 3, 0, 0, nullptr}, {"MP", 4, 0, 0, nullptr}});
+  std::string records;
+  for (int i = 1; i <= 4; ++i) {
+    records += ChainMolfile(2) + ">  <ID>\n" + std::to_string(i) + "\n\n>  <RINGS>\nr" + std::to_string(i) +
+               "\n\n>  <MP>\n" + (i % 2 ? "120-122" : "95") + "\n\n$$$$\n";
+  }
+  std::string file = WriteFile("m.sdf", records);
+  DSInit(10, Callback);
+  Answer() = [](int32_t, int32_t) { return 1; };
+  ASSERT_EQ(DSLoadSDFile(file.c_str(), 1, 1, 1), 1);
+  EXPECT_EQ(CallsOf(kStatusTypeMismatch), 2);
+  std::set<int32_t> asked;
+  for (const Call& c : Calls())
+    if (c.code == kStatusTypeMismatch) asked.insert(c.value);
+  EXPECT_EQ(asked, (std::set<int32_t>{2, 3}));
+  ASSERT_EQ(RecordCount(), 4);
+  EXPECT_EQ(Value(2, 3), "95");
+  std::string log = FileBytes(file + ".log");
+  size_t rings = 0;
+  for (size_t at = log.find(": RINGS \""); at != std::string::npos; at = log.find(": RINGS \"", at + 1)) ++rings;
+  EXPECT_EQ(rings, 4u) << log;
+  EXPECT_NE(log.find("MP \"120-122\""), std::string::npos) << log;
+
+  // The next load asks again.
+  Calls().clear();
+  Create("again.db", {{"ID", 3, 0, 0, nullptr}, {"RINGS", 3, 0, 0, nullptr}, {"MP", 4, 0, 0, nullptr}});
+  ASSERT_EQ(DSLoadSDFile(file.c_str(), 1, 1, 1), 1);
+  EXPECT_EQ(CallsOf(kStatusTypeMismatch), 2);
+}
+
 struct DateCase {
   int32_t order;
   const char* text;

@@ -58,6 +58,10 @@ UINT MenuTrack(HMENU popup, UINT flags, int x, int y, HWND owner, HMENU bar, int
 // that bar is open.
 bool MenuTrackSwitchBar(HWND hwnd, int index);
 
+// The menu a tracking window shows and its items' places on the screen,
+// for the test agent's read-back; false for any other window.
+bool MenuTrackedItems(HWND win, HMENU* menu, std::vector<RECT>* items);
+
 // The mnemonic of an item text (the character after a single "&"), in
 // lower case; -1 when it has none.
 int MenuMnemonic(const std::string& text);

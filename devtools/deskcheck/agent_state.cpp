@@ -73,6 +73,8 @@ bool ParseAgentState(const std::string& text, AgentState* out) {
       out->active = static_cast<uint32_t>(UInt(f[1]));
       out->focus = static_cast<uint32_t>(UInt(f[2]));
       out->capture = static_cast<uint32_t>(UInt(f[3]));
+    } else if (kind == "trail") {
+      for (size_t i = 1; i < f.size(); ++i) out->trail.push_back(static_cast<uint32_t>(UInt(f[i])));
     } else if (kind == "win") {
       if (f.size() < 24) return false;
       WinRec w;

@@ -62,6 +62,8 @@ struct ComboList {
 struct AgentState {
   long serial = -1;
   uint32_t active = 0, focus = 0, capture = 0;
+  // Every window that took the focus since the state before, in order.
+  std::vector<uint32_t> trail;
   std::vector<WinRec> windows;  // top-level first in z-order, each followed by its descendants
   std::vector<MenuEntry> bar;   // menu bars of top-level windows
   std::vector<MenuEntry> menu;  // items of open popup menus

@@ -7,6 +7,7 @@
 #include "platform/tests/xvfb_server.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <fcntl.h>
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -111,7 +113,16 @@ bool Desk::Sync(AgentState* state, int limit_ms) {
                   1);
   XFlush(dpy_);
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
+  auto asked = std::chrono::steady_clock::now();
   for (;;) {
+    // A program that had not yet opened its display missed the ping: it
+    // is asked again now and then until it answers.
+    if (std::chrono::steady_clock::now() - asked > std::chrono::milliseconds(500)) {
+      XChangeProperty(dpy_, agent_, ping_, XA_CARDINAL, 32, PropModeReplace,
+                      reinterpret_cast<unsigned char*>(&serial), 1);
+      XFlush(dpy_);
+      asked = std::chrono::steady_clock::now();
+    }
     while (XPending(dpy_) > 0) {
       XEvent ev;
       XNextEvent(dpy_, &ev);
@@ -134,6 +145,12 @@ bool Desk::Sync(AgentState* state, int limit_ms) {
           data != nullptr)
         text.assign(reinterpret_cast<char*>(data), n);
       if (data != nullptr) XFree(data);
+      if (getenv("DESKCHECK_DEBUG") != nullptr)
+        fprintf(stderr, "sync %ld: %lld ms, %zu bytes\n", serial,
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                           std::chrono::steady_clock::now() - (deadline - std::chrono::milliseconds(limit_ms)))
+                                           .count()),
+                text.size());
       return ParseAgentState(text, state) && state->serial == serial;
     }
     if (!Alive()) return false;
@@ -143,7 +160,7 @@ bool Desk::Sync(AgentState* state, int limit_ms) {
     if (left <= 0) return false;
     // The process's end is seen within this slice; the answer at once.
     pollfd p = {ConnectionNumber(dpy_), POLLIN, 0};
-    poll(&p, 1, std::min(left, 200));
+    poll(&p, 1, std::min(left, 100));
   }
 }
 
@@ -264,6 +281,32 @@ int Desk::StackIndex(unsigned long xid) {
   }
   if (children != nullptr) XFree(children);
   return at;
+}
+
+bool Desk::FindInk(int left, int top, int right, int bottom, int* x, int* y) {
+  if (right <= left || bottom <= top) return false;
+  XImage* img = XGetImage(dpy_, DefaultRootWindow(dpy_), left, top, static_cast<unsigned>(right - left),
+                          static_cast<unsigned>(bottom - top), AllPlanes, ZPixmap);
+  if (img == nullptr) return false;
+  bool found = false;
+  for (int j = 0; j < bottom - top && !found; ++j) {
+    for (int i = 0; i < right - left && !found; ++i) {
+      unsigned long px = XGetPixel(img, i, j);
+      int r = static_cast<int>((px >> 16) & 0xFF), g = static_cast<int>((px >> 8) & 0xFF),
+          b = static_cast<int>(px & 0xFF);
+      if (r + g + b < 3 * 100) {
+        *x = left + i;
+        *y = top + j;
+        found = true;
+      }
+    }
+  }
+  XDestroyImage(img);
+  return found;
+}
+
+void Desk::Shot(const std::string& dir, const std::string& name) {
+  xtest::KeepScreen(dpy_, display_, dir, name, 1280, 1024);
 }
 
 void Desk::AskToClose(unsigned long xid) { xtest::AskToClose(dpy_, xid); }

@@ -6,12 +6,13 @@
 
 #include "devtools/deskcheck/agent_state.h"
 
-#include <X11/Xlib.h>
 #include <sys/types.h>
 
 #include <functional>
 #include <string>
 #include <vector>
+
+struct _XDisplay;
 
 namespace deskcheck {
 
@@ -50,15 +51,21 @@ class Desk {
     return WaitXFor([&] { return cond(); }, limit_ms);
   }
   bool WaitXFor(const std::function<bool()>& cond, int limit_ms);
+  // The first dark pixel on the screen within the box, row by row (what a
+  // user sees drawn there); false when the box is blank.
+  bool FindInk(int left, int top, int right, int bottom, int* x, int* y);
+  // A picture of the screen (dir/name.png), for a person looking into a
+  // failure.
+  void Shot(const std::string& dir, const std::string& name);
   // What a window manager's close box sends.
   void AskToClose(unsigned long xid);
 
-  Display* dpy() const { return dpy_; }
+  _XDisplay* dpy() const { return dpy_; }
   const std::string& display() const { return display_; }
   pid_t pid() const { return pid_; }
 
  private:
-  Display* dpy_ = nullptr;
+  _XDisplay* dpy_ = nullptr;
   unsigned long agent_ = 0;  // the window the program answers on
   unsigned long ping_ = 0, pong_ = 0, state_ = 0;  // atoms
   long serial_ = 0;

@@ -11,6 +11,7 @@
 #include "devtools/deskcheck/draw_program.h"
 #include "devtools/deskcheck/walk.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,11 +20,29 @@
 #include <filesystem>
 #include <string>
 
+namespace {
+
+// Ended from outside (a time-out of the test runner) or by a fault: the X
+// server, the window manager and the program go with the check (they are
+// in its process group), so nothing is left running.
+void EndAll(int sig) {
+  signal(sig, SIG_DFL);
+  signal(SIGTERM, SIG_IGN);
+  kill(0, SIGTERM);
+  signal(SIGTERM, SIG_DFL);
+  raise(sig);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  setpgid(0, 0);
+  for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGABRT, SIGSEGV}) signal(sig, EndAll);
   if (argc < 4) {
     fprintf(stderr, "usage: deskcheck vokadraw PROGRAM FIXTURE [WORKDIR]\n");
     return 2;
   }
+  setvbuf(stdout, nullptr, _IOLBF, 0);
   // The check measures texts headless, on the platform's fixed fonts.
   unsetenv("VOKA_DISPLAY");
   unsetenv("VOKA_TEST_AGENT");
@@ -56,7 +75,8 @@ int main(int argc, char** argv) {
   if (which == "vokadraw") {
     std::string fixture = work + "/" + std::filesystem::path(argv[3]).filename().string();
     std::filesystem::copy_file(argv[3], fixture, std::filesystem::copy_options::overwrite_existing);
-    session.argv = {argv[2], fixture};
+    // By its bare name, as a user in that folder types it.
+    session.argv = {std::filesystem::absolute(argv[2]).string(), std::filesystem::path(fixture).filename().string()};
     program = deskcheck::DrawProgram(fixture);
   } else {
     fprintf(stderr, "deskcheck: no program %s\n", which.c_str());

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <strings.h>
 
@@ -96,11 +97,12 @@ bool Session::OpenPath(const std::vector<std::string>& path, std::vector<MenuEnt
 }
 
 bool Session::CloseMenus() {
-  for (int i = 0; i < 4 && !OpenMenus(state).empty(); ++i) {
-    desk->Key(XK_Escape);
-    if (!Sync()) return false;
-  }
-  // The bar stays selected after the last menu closed by a key.
+  // Esc per open level, and one more: the bar stays selected after the
+  // last menu closed by a key.
+  size_t levels = OpenMenus(state).size();
+  for (size_t i = 0; i <= levels; ++i) desk->Key(XK_Escape);
+  if (!Sync()) return false;
+  if (OpenMenus(state).empty()) return true;
   desk->Key(XK_Escape);
   return Sync();
 }
@@ -115,6 +117,7 @@ struct Walker {
   int unknown_failures = 0;
   int known_failures = 0;
   std::set<std::string> known_seen;
+  WindowChecker checker;
 
   bool Start() {
     std::string why;
@@ -160,6 +163,10 @@ struct Walker {
 
   void Command(int state, const std::vector<std::string>& path) {
     std::string head = p.name + " [" + p.states[static_cast<size_t>(state)] + "] " + Join(path);
+    // DESKCHECK_ONLY=text: only the commands whose path starts so (for a
+    // person looking into one menu).
+    if (const char* only = getenv("DESKCHECK_ONLY"))
+      if (Join(path).rfind(only, 0) != 0) return;
     if (const char* why = SkipReason(p.name, Join(path))) {
       printf("%s: skipped (%s)\n", head.c_str(), why);
       return;
@@ -194,7 +201,6 @@ struct Walker {
       return;
     }
     WindowResult r;
-    WindowChecker checker(desk, tally);
     for (uint32_t h : NewWindows(before, s->state)) {
       if (!checker.CheckAndClose(&s->state, h, p.leave(state), &r)) {
         r.failures.push_back("the program stopped answering while its window was checked (" + desk->Stop() + ")");
@@ -207,7 +213,18 @@ struct Walker {
     Report(head, r.failures, extra);
   }
 
+  void Grayed(int state, const std::vector<std::string>& path) {
+    if (const char* only = getenv("DESKCHECK_ONLY"))
+      if (Join(path).rfind(only, 0) != 0) return;
+    ++tally->commands;
+    printf("%s [%s] %s: grayed\n", p.name.c_str(), p.states[static_cast<size_t>(state)].c_str(), Join(path).c_str());
+  }
+
   void Menu(int state, const std::vector<std::string>& path, int depth) {
+    if (const char* only = getenv("DESKCHECK_ONLY")) {
+      std::string here = Join(path), want = only;
+      if (here.rfind(want, 0) != 0 && want.rfind(here, 0) != 0) return;
+    }
     if (!Ready(state)) return;
     std::vector<MenuEntry> items;
     std::string missing;
@@ -222,6 +239,10 @@ struct Walker {
       next.push_back(PlainMenuText(e.text));
       if (e.sub && !e.Grayed() && depth < 3)
         Menu(state, next, depth + 1);
+      else if (e.Grayed() && !SkipReason(p.name, Join(next)))
+        // Grayed when the menu was read for this state: no need to open
+        // it again to find so.
+        Grayed(state, next);
       else if (e.sub)
         printf("%s [%s] %s: grayed\n", p.name.c_str(), p.states[static_cast<size_t>(state)].c_str(),
                Join(next).c_str());
@@ -234,9 +255,12 @@ struct Walker {
 }  // namespace
 
 int Walk(Desk* desk, Session* session, const Program& program, Tally* tally) {
-  Walker w{desk, session, program, tally};
+  Walker w{desk, session, program, tally, 0, 0, {}, WindowChecker(desk, tally)};
   auto started = std::chrono::steady_clock::now();
   for (size_t state = 0; state < program.states.size(); ++state) {
+    // DESKCHECK_STATE=n: that state only (for a person looking into one).
+    if (const char* only = getenv("DESKCHECK_STATE"))
+      if (static_cast<size_t>(atoi(only)) != state) continue;
     if (!w.Ready(static_cast<int>(state))) continue;
     std::vector<std::string> bar;
     for (const MenuEntry& e : session->state.bar)

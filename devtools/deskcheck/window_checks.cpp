@@ -1,17 +1,20 @@
 // Each check reads the program's windows from its idle read-back and the
 // stacking from the X server's own window tree, and acts only through the
 // X server's pointer and keys.
-#include "devtools/deskcheck/window_checks.h"
-
-#include "devtools/deskcheck/text_fit.h"
+// The platform's names before Xlib's macros.
 #include "platform/platform.h"
+
+#include "devtools/deskcheck/window_checks.h"
+#include "devtools/deskcheck/text_fit.h"
 
 #include <X11/keysym.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <set>
+#include <string>
 #include <strings.h>
 
 namespace deskcheck {
@@ -148,38 +151,36 @@ bool WindowChecker::CheckTab(AgentState* s, const WinRec& w_in, WindowResult* r)
   ++tally_->tab_checks;
   std::set<uint32_t> reached_groups_radio;
   std::set<uint32_t> reached;
-  auto note_focus = [&](const AgentState& st) {
-    for (uint32_t h = st.focus; h != 0;) {
+  auto note = [&](const AgentState& st, uint32_t focus) {
+    for (uint32_t h = focus; h != 0;) {
       reached.insert(h);
       const WinRec* f = st.Find(h);
       h = f != nullptr ? f->parent : 0;
     }
   };
-  note_focus(*s);
+  note(*s, s->focus);
   Over(desk_, w);
-  uint32_t last = s->focus;
-  int still = 0;
-  for (size_t i = 0; i < stops.size() + 1; ++i) {
-    desk_->Key(XK_Tab);
-    if (!desk_->Sync(s)) return false;
-    if (!Shown(*s, w.hwnd)) {
-      r->failures.push_back(Describe(w) + ": Tab closed the window");
-      return true;
-    }
-    if (s->TopOf(s->focus) != w.hwnd) {
+  // The Tabs go at once; the program tells every window the focus passed.
+  for (size_t i = 0; i < stops.size() + 1; ++i) desk_->Key(XK_Tab);
+  if (!desk_->Sync(s)) return false;
+  if (!Shown(*s, w.hwnd)) {
+    r->failures.push_back(Describe(w) + ": Tab closed the window");
+    return true;
+  }
+  for (uint32_t h : s->trail) {
+    if (s->TopOf(h) != w.hwnd && s->Find(h) != nullptr) {
       r->failures.push_back(Describe(w) + ": Tab took the focus out of the window");
       break;
     }
-    note_focus(*s);
-    if (s->focus == last) {
-      const WinRec* f = s->Find(s->focus);
-      if (f != nullptr && IsClass(*f, "Edit") && (f->style & ES_MULTILINE)) {
-        NotApplicable("Tab: a text field of several lines keeps Tab as a character");
-        return true;
-      }
-      if (++still >= 2) break;
+    note(*s, h);
+  }
+  note(*s, s->focus);
+  if (s->trail.empty()) {
+    const WinRec* f = s->Find(s->focus);
+    if (f != nullptr && IsClass(*f, "Edit") && (f->style & ES_MULTILINE)) {
+      NotApplicable("Tab: a text field of several lines keeps Tab as a character");
+      return true;
     }
-    last = s->focus;
   }
   for (const Stop& st : stops) {
     if (reached.count(st.rec.hwnd)) continue;
@@ -262,8 +263,9 @@ bool WindowChecker::Close(AgentState* s, uint32_t hwnd, Leave leave, WindowResul
     if (b.id == IDCANCEL) cancel = &b;
     if ((b.style & 0xF) == BS_DEFPUSHBUTTON && def == nullptr) def = &b;
   }
-  const WinRec* focused = s->Find(s->focus);
-  if (focused != nullptr && IsPushButton(*focused) && s->TopOf(focused->hwnd) == hwnd) def = focused;
+  // Enter presses the push button that has the focus, else the default.
+  for (const WinRec& b : buttons)
+    if (b.hwnd == s->focus) def = &b;
   bool ok_only = buttons.size() == 1 && buttons[0].id == IDOK;
   auto follow_up = [&](const AgentState& before) -> bool {
     // What the key opened is checked in turn.
@@ -281,7 +283,15 @@ bool WindowChecker::Close(AgentState* s, uint32_t hwnd, Leave leave, WindowResul
       desk_->Key(XK_Return);
       if (!desk_->Sync(s)) return false;
       bool answered = !Shown(*s, hwnd) || !NewWindows(before, *s).empty();
-      if (!answered) r->failures.push_back(Describe(w) + ": Enter did not press " + Quoted(def->text));
+      if (!answered) {
+        // The button itself may do nothing here (Open with no name
+        // typed): Enter is wrong only where a click on it does more.
+        WinRec button = *def;
+        desk_->Click(button.client.CenterX(), button.client.CenterY());
+        if (!desk_->Sync(s)) return false;
+        bool clicked = !Shown(*s, hwnd) || !NewWindows(before, *s).empty();
+        if (clicked) r->failures.push_back(Describe(w) + ": Enter did not press " + Quoted(button.text));
+      }
       if (!follow_up(before)) return false;
     } else {
       NotApplicable("Enter: no default button that ends or answers the window");
@@ -327,10 +337,19 @@ bool WindowChecker::CheckAndClose(AgentState* s, uint32_t hwnd, Leave leave, Win
   ++tally_->windows;
   r->opened.push_back((depth > 0 ? "then " : "") + Describe(w));
   CheckStacking(*s, w, r);
-  CheckTexts(*s, w, r);
-  if (!CheckTab(s, w, r)) return false;
+  // The same window with the same controls (the same dialog opened again
+  // from another command or state) has its texts, Tab order and spin
+  // fields surveyed once; its place, Esc and Enter every time.
+  std::string key = w.cls + "\x01" + w.text;
+  for (const WinRec* c : s->Descendants(hwnd))
+    if (c->visible) key += "\x01" + c->cls + ":" + std::to_string(c->id) + ":" + c->text;
+  bool first = surveyed_.insert(key).second;
+  if (first) {
+    CheckTexts(*s, w, r);
+    if (!CheckTab(s, w, r)) return false;
+  }
   if (!Shown(*s, hwnd)) return true;
-  if (leave == Leave::kEsc && !CheckSpins(s, hwnd, r)) return false;
+  if (first && leave == Leave::kEsc && !CheckSpins(s, hwnd, r)) return false;
   if (!Shown(*s, hwnd)) return true;
   return Close(s, hwnd, leave, r, depth);
 }

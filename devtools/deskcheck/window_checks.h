@@ -8,6 +8,7 @@
 #include "devtools/deskcheck/desk.h"
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,7 @@ class WindowChecker {
   void NotApplicable(const std::string& why) { ++tally_->not_applicable[why]; }
   Desk* desk_;
   Tally* tally_;
+  std::set<std::string> surveyed_;
 };
 
 std::string Describe(const WinRec& w);

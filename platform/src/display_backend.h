@@ -24,6 +24,9 @@ void DisplayBeforeWait();
 // as long as it takes): the windows are brought in step, and a checker
 // that asked through the test agent's read-back is answered.
 void DisplayIdle(int wait_ms);
+// A window took the focus: a checker reading the program's windows learns
+// every window the focus passed through since it last asked.
+void DisplayFocusSeen(HWND hwnd);
 // Shows what was just drawn outside the message waits (EndPaint,
 // ReleaseDC): the window's top-level window, or the screen image for a
 // screen DC. Only that is composed again, so a window drawn thousands of

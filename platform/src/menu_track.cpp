@@ -664,22 +664,11 @@ BOOL TrackPopupMenuEx(HMENU hMenu, UINT flags, int x, int y, HWND hWnd, LPTPMPAR
 
 namespace voka {
 
-bool MenuTrackedItems(HWND win, HMENU* menu, std::vector<RECT>* items) {
+bool MenuTrackedMenu(HWND win, HMENU* menu, HWND* owner) {
   Tracking* t = Of(win);
-  if (t == nullptr || t->win != win) return false;
-  Menu* m = MenuGet(t->menu);
-  if (m == nullptr) return false;
+  if (t == nullptr || t->win != win || MenuGet(t->menu) == nullptr) return false;
   *menu = t->menu;
-  items->clear();
-  RECT client;
-  GetClientRect(win, &client);
-  POINT o = {0, 0};
-  ClientToScreen(win, &o);
-  for (size_t i = 0; i < m->items.size(); ++i) {
-    int top = ItemTop(t, static_cast<int>(i));
-    int h = MenuItemSize(t->owner, t->menu, static_cast<int>(i), false).cy;
-    items->push_back({o.x + client.left, o.y + top, o.x + client.right, o.y + top + h});
-  }
+  *owner = t->owner;
   return true;
 }
 

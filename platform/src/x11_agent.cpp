@@ -21,6 +21,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,7 @@ struct AgentLink {
   Atom ping = 0, pong = 0, state = 0;
   long asked = -1;     // last ping read
   long answered = -1;  // last ping answered
+  std::vector<HWND> trail;  // windows that took the focus since the last answer
 };
 
 AgentLink& L() {
@@ -104,6 +107,21 @@ void MenuLine(const char* kind, HWND h, HMENU menu, size_t i, const RECT& r, std
           Num(it.state) + "\t" + Num(it.type) + "\t" + (it.sub != 0 ? "1" : "0") + "\t" + Escaped(it.text) + "\n";
 }
 
+// Measuring a bar item draws on the owner's fonts (owner-drawn items ask
+// the program): slow enough to matter at every answer, so each item's
+// size is kept while its text and kind stay the same.
+SIZE ItemSize(HWND h, HMENU menu, size_t i, bool bar) {
+  static std::map<std::tuple<HWND, HMENU, size_t, bool>, std::pair<std::string, SIZE>> sizes;
+  Menu* m = MenuGet(menu);
+  const MenuItem& it = m->items[i];
+  std::string key = it.text + "\x01" + std::to_string(it.type) + "\x01" + std::to_string(it.bitmap);
+  auto at = sizes.find({h, menu, i, bar});
+  if (at != sizes.end() && at->second.first == key) return at->second.second;
+  SIZE sz = MenuItemSize(h, menu, static_cast<int>(i), bar);
+  sizes[{h, menu, i, bar}] = {key, sz};
+  return sz;
+}
+
 void Describe(HWND h, std::string* out) {
   VokaWindowInfo info;
   if (!VokaAgentWindowInfo(h, &info)) return;
@@ -117,17 +135,35 @@ void Describe(HWND h, std::string* out) {
           (info.visible ? "1" : "0") + "\t" + (info.enabled ? "1" : "0") + "\t" + Rect(info.rect) + "\t" +
           Rect(info.client) + "\t" + Escaped(cls) + "\t" + FontOf(h) + "\t" + Escaped(info.text) + "\n";
   if (strcasecmp(cls.c_str(), "ComboBox") == 0) ComboItems(h, out);
-  if (info.parent == 0 && info.menu != 0) {
+  if (info.parent == 0 && info.menu != 0 && GetMenu(h) == info.menu) {
+    // The bar's items left to right above the client area, as
+    // GetMenuItemRect places them (each measured once).
     Menu* m = MenuGet(info.menu);
+    POINT o = {0, 0};
+    ClientToScreen(h, &o);
+    int height = GetSystemMetrics(SM_CYMENU);
+    int x = o.x;
     for (size_t i = 0; m != nullptr && i < m->items.size(); ++i) {
-      RECT r;
-      if (GetMenuItemRect(h, info.menu, static_cast<UINT>(i), &r)) MenuLine("bar", h, info.menu, i, r, out);
+      SIZE sz = ItemSize(h, info.menu, i, true);
+      MenuLine("bar", h, info.menu, i, RECT{x, o.y - height, x + sz.cx, o.y}, out);
+      x += sz.cx;
     }
   }
   HMENU tracked = 0;
-  std::vector<RECT> items;
-  if (MenuTrackedItems(h, &tracked, &items))
-    for (size_t i = 0; i < items.size(); ++i) MenuLine("menu", h, tracked, i, items[i], out);
+  HWND owner = 0;
+  if (MenuTrackedMenu(h, &tracked, &owner)) {
+    Menu* m = MenuGet(tracked);
+    RECT client;
+    GetClientRect(h, &client);
+    POINT o = {0, 0};
+    ClientToScreen(h, &o);
+    int top = o.y + 2;
+    for (size_t i = 0; i < m->items.size(); ++i) {
+      int height = ItemSize(owner, tracked, i, false).cy;
+      MenuLine("menu", h, tracked, i, RECT{o.x + client.left, top, o.x + client.right, top + height}, out);
+      top += height;
+    }
+  }
   for (const VokaWindowInfo& child : VokaAgentListWindows(h)) Describe(child.hwnd, out);
 }
 
@@ -169,12 +205,21 @@ bool XAgentEvent(XEvent* ev) {
   return true;
 }
 
+void XAgentFocusSeen(HWND hwnd) {
+  AgentLink& l = L();
+  if (l.watched != 0 && l.trail.size() < 4096) l.trail.push_back(hwnd);
+}
+
 void XAgentIdle() {
   AgentLink& l = L();
   if (l.watched == 0 || l.asked == l.answered || !XUp()) return;
   l.answered = l.asked;
   std::string out = "pong\t" + Num(l.asked) + "\n";
   out += "state\t" + Num(GetActiveWindow()) + "\t" + Num(GetFocus()) + "\t" + Num(GetCapture()) + "\n";
+  out += "trail";
+  for (HWND h : l.trail) out += "\t" + Num(h);
+  out += "\n";
+  l.trail.clear();
   for (HWND h : WinTopLevels()) Describe(h, &out);
   Put(l.state, XA_STRING, 8, reinterpret_cast<const unsigned char*>(out.data()), static_cast<int>(out.size()));
   long serial = l.asked;

@@ -247,6 +247,10 @@ void DisplayIdle(int wait_ms) {
   XFlush(X().dpy);
 }
 
+void DisplayFocusSeen(HWND hwnd) {
+  if (g_choice == Choice::X && XUp()) XAgentFocusSeen(hwnd);
+}
+
 bool DisplayHasQueuedEvents() {
   return g_choice == Choice::X && XUp() && XEventsQueued(X().dpy, QueuedAlready) > 0;
 }

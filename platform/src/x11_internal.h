@@ -119,6 +119,8 @@ void XAgentStart();
 bool XAgentEvent(XEvent* ev);
 // The program waits with nothing to do: a ping is answered now.
 void XAgentIdle();
+// A window took the focus (kept for the next answer).
+void XAgentFocusSeen(HWND hwnd);
 
 // ---- window_png.cpp
 void WinCompose(Window* w, cairo_t* cr, int x, int y);

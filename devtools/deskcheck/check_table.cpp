@@ -4,10 +4,10 @@ namespace deskcheck {
 
 const std::vector<SkipRow>& SkipTable() {
   static const std::vector<SkipRow> rows = {
+      // File > Print... is chosen: the platform's printer writes a PDF and
+      // waits on nothing.
       {"vokadraw", "File > Exit", "ends the program"},
-      {"vokadraw", "File > Print", "waits on a printer"},
       {"vokabase", "File > Exit", "ends the program"},
-      {"vokabase", "File > Print", "waits on a printer"},
   };
   return rows;
 }

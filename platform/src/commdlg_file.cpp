@@ -77,10 +77,48 @@ bool Exists(const std::string& p) {
   return fs::exists(VokaHostPath(p.c_str()), ec);
 }
 
+// The folder as its label can show it: a path too long for the label keeps
+// its first folder and as many of its last ones as fit, the middle given
+// as "..." ("/work/.../build/out"), so the user still sees where it is.
+std::string FittedFolder(HWND label, const std::string& dir) {
+  RECT rc = {0, 0, 0, 0};
+  if (label == 0 || !GetClientRect(label, &rc) || rc.right <= 0) return dir;
+  HDC dc = GetDC(label);
+  if (dc == 0) return dir;
+  HFONT font = static_cast<HFONT>(SendMessageA(label, WM_GETFONT, 0, 0));
+  HGDIOBJ old = font != 0 ? SelectObject(dc, font) : 0;
+  auto fits = [&](const std::string& t) {
+    SIZE sz = {0, 0};
+    GetTextExtentPoint32A(dc, t.c_str(), static_cast<int>(t.size()), &sz);
+    return sz.cx <= rc.right;
+  };
+  std::vector<std::string> parts;
+  for (size_t at = 0; at <= dir.size();) {
+    size_t next = dir.find_first_of("/\\", at);
+    if (next == std::string::npos) next = dir.size();
+    if (next > at) parts.push_back(dir.substr(at, next - at));
+    at = next + 1;
+  }
+  std::string out = dir;
+  if (!fits(out) && parts.size() > 1) {
+    std::string head = (dir.empty() || (dir[0] != '/' && dir[0] != '\\') ? "" : "/") + parts[0] + "/...";
+    out.clear();
+    for (size_t k = 1; k < parts.size() && out.empty(); ++k) {
+      std::string tail;
+      for (size_t i = k; i < parts.size(); ++i) tail += "/" + parts[i];
+      if (fits(head + tail)) out = head + tail;
+    }
+    if (out.empty()) out = ".../" + parts.back();
+  }
+  if (old != 0) SelectObject(dc, old);
+  ReleaseDC(label, dc);
+  return out;
+}
+
 void Refill(HWND dlg, FileDlg* fd) {
   SendDlgItemMessageA(dlg, lst1, LB_RESETCONTENT, 0, 0);
   SendDlgItemMessageA(dlg, lst2, LB_RESETCONTENT, 0, 0);
-  SetDlgItemTextA(dlg, stc1, fd->dir.c_str());
+  SetDlgItemTextA(dlg, stc1, FittedFolder(GetDlgItem(dlg, stc1), fd->dir).c_str());
   std::error_code ec;
   std::vector<std::string> files, dirs;
   std::string host = VokaHostPath(fd->dir.c_str());

@@ -79,13 +79,40 @@ bool RunMnemonic(HWND dlg, char ch) {
   return false;
 }
 
+// A child that holds controls of its own for the dialog's keys: a dialog
+// made as a control (the additions to a common dialog, a page of a sheet)
+// or a window marked as a parent of controls.
+bool NestsControls(HWND c) {
+  DWORD ex = static_cast<DWORD>(GetWindowLongA(c, GWL_EXSTYLE));
+  return (ex & WS_EX_CONTROLPARENT) || (DlgIsDialog(c) && (CtlStyle(c) & DS_CONTROL));
+}
+
+// The dialog's controls in tab order, those of nested dialogs in their
+// place, so that Tab reaches them as it does the dialog's own.
+void TabOrder(HWND dlg, std::vector<HWND>* out, int depth = 0) {
+  for (HWND c : Children(dlg)) {
+    if (depth < 8 && NestsControls(c) && Usable(c))
+      TabOrder(c, out, depth + 1);
+    else
+      out->push_back(c);
+  }
+}
+
+// The item of the order that holds ctl (ctl itself, or the control whose
+// inner window has the focus).
+HWND ItemHolding(const std::vector<HWND>& v, HWND ctl) {
+  while (ctl != 0 && IndexOf(v, ctl) < 0) ctl = GetParent(ctl);
+  return ctl;
+}
+
 }  // namespace
 
 HWND GetNextDlgTabItem(HWND hDlg, HWND hCtl, BOOL prev) {
-  std::vector<HWND> v = Children(hDlg);
+  std::vector<HWND> v;
+  TabOrder(hDlg, &v);
   if (v.empty()) return 0;
   int n = static_cast<int>(v.size());
-  int start = hCtl != 0 ? IndexOf(v, DirectChild(hDlg, hCtl)) : -1;
+  int start = hCtl != 0 ? IndexOf(v, ItemHolding(v, hCtl)) : -1;
   if (start < 0) start = prev ? 0 : n - 1;  // so the first step lands on an end
   for (int k = 1; k <= n; ++k) {
     int i = prev ? ((start - k) % n + n) % n : (start + k) % n;

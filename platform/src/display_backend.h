@@ -20,6 +20,13 @@ int DisplayFd();
 bool DisplayPump();
 // The program is about to wait: the X windows are brought in step now.
 void DisplayBeforeWait();
+// The program waits for input with nothing else due for wait_ms (-1: for
+// as long as it takes): the windows are brought in step, and a checker
+// that asked through the test agent's read-back is answered.
+void DisplayIdle(int wait_ms);
+// A window took the focus: a checker reading the program's windows learns
+// every window the focus passed through since it last asked.
+void DisplayFocusSeen(HWND hwnd);
 // Shows what was just drawn outside the message waits (EndPaint,
 // ReleaseDC): the window's top-level window, or the screen image for a
 // screen DC. Only that is composed again, so a window drawn thousands of

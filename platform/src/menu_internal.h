@@ -58,6 +58,12 @@ UINT MenuTrack(HMENU popup, UINT flags, int x, int y, HWND owner, HMENU bar, int
 // that bar is open.
 bool MenuTrackSwitchBar(HWND hwnd, int index);
 
+// The menu a tracking window shows and the window it was opened for (its
+// items are measured for that one), for the test agent's read-back; false
+// for any other window. The items lie one under the other from 2 pixels
+// below the top of the window's client area.
+bool MenuTrackedMenu(HWND win, HMENU* menu, HWND* owner);
+
 // The mnemonic of an item text (the character after a single "&"), in
 // lower case; -1 when it has none.
 int MenuMnemonic(const std::string& text);

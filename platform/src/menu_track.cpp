@@ -661,3 +661,15 @@ BOOL TrackPopupMenuEx(HMENU hMenu, UINT flags, int x, int y, HWND hWnd, LPTPMPAR
     PostMessageA(hWnd, WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
   return chosen != 0;
 }
+
+namespace voka {
+
+bool MenuTrackedMenu(HWND win, HMENU* menu, HWND* owner) {
+  Tracking* t = Of(win);
+  if (t == nullptr || t->win != win || MenuGet(t->menu) == nullptr) return false;
+  *menu = t->menu;
+  *owner = t->owner;
+  return true;
+}
+
+}  // namespace voka

@@ -140,7 +140,7 @@ bool MakeProgress(HWND hwnd, UINT min, UINT max) {
       if (VokaClockIsVirtual() || AgentActive()) {
         JumpClockTo(due);
       } else {
-        DisplayBeforeWait();
+        DisplayIdle(static_cast<int>(std::min<uint64_t>(due - now, INT_MAX)));
         // Another process (or the display) may bring something before the
         // timer is due: that is progress, and the timer is still waited for.
         if (RegistryPoll(static_cast<int>(std::min<uint64_t>(due - now, INT_MAX)))) return true;
@@ -155,7 +155,7 @@ bool MakeProgress(HWND hwnd, UINT min, UINT max) {
   // A person at the display can always bring input: wait for it, unless
   // the test harness drives the program.
   if (DisplayActive() && !AgentActive()) wait = -1;
-  if (wait != 0) DisplayBeforeWait();
+  if (wait != 0) DisplayIdle(wait);
   if (wait != 0 && RegistryPoll(wait)) return true;
   if (wait == -1) return true;
   return false;

@@ -117,6 +117,7 @@ HWND SetFocus(HWND hWnd) {
     if (WinGet(hWnd) == nullptr) return 0;
   }
   s.focus = hWnd;
+  DisplayFocusSeen(hWnd);
   if (WinGet(old) != nullptr) SendMessageA(old, WM_KILLFOCUS, static_cast<WPARAM>(hWnd), 0);
   if (s.focus == hWnd && WinGet(hWnd) != nullptr)
     SendMessageA(hWnd, WM_SETFOCUS, static_cast<WPARAM>(old), 0);

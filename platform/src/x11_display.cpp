@@ -144,6 +144,7 @@ bool Open() {
   // Focus changes of other programs, for the foreground window.
   XSelectInput(dpy, x.root, PropertyChangeMask);
   VokaSetScreenSize(DisplayWidth(dpy, x.screen), DisplayHeight(dpy, x.screen));
+  XAgentStart();
   // Dialogs and message boxes wait for a person now, on a real clock.
   return true;
 }
@@ -219,6 +220,7 @@ bool DisplayPump() {
     XEvent ev;
     XNextEvent(x.dpy, &ev);
     if (XHandleSelectionEvent(&ev)) continue;
+    if (XAgentEvent(&ev)) continue;
     if (XHandleEvent(&ev)) {
       queued = true;
       break;
@@ -234,6 +236,19 @@ void DisplayBeforeWait() {
   if (g_choice != Choice::X || !XUp()) return;
   SyncRound(true);
   XFlush(X().dpy);
+}
+
+void DisplayIdle(int wait_ms) {
+  if (g_choice != Choice::X || !XUp()) return;
+  SyncRound(true);
+  // A timer due at once (a repeat, a short delay the program set itself)
+  // is still the program's own work, not a wait for the user.
+  if (wait_ms < 0 || wait_ms >= 30) XAgentIdle();
+  XFlush(X().dpy);
+}
+
+void DisplayFocusSeen(HWND hwnd) {
+  if (g_choice == Choice::X && XUp()) XAgentFocusSeen(hwnd);
 }
 
 bool DisplayHasQueuedEvents() {

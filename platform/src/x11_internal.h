@@ -112,6 +112,16 @@ void XForgetForeign();
 // the root window, nowhere, or in a window that holds one of ours).
 bool XFocusWithAnotherProgram();
 
+// ---- x11_agent.cpp
+// Reads VOKA_TEST_AGENT=x11:<window>: a checker's window to answer on.
+void XAgentStart();
+// True when the event was the checker's (a ping noted).
+bool XAgentEvent(XEvent* ev);
+// The program waits with nothing to do: a ping is answered now.
+void XAgentIdle();
+// A window took the focus (kept for the next answer).
+void XAgentFocusSeen(HWND hwnd);
+
 // ---- window_png.cpp
 void WinCompose(Window* w, cairo_t* cr, int x, int y);
 

@@ -1,0 +1,89 @@
+// deskcheck: the desktop check. Starts an X server with a window manager,
+// runs the program on it and chooses every command of every menu as a
+// user does, checking each window a command opens.
+//
+//   deskcheck vokadraw PROGRAM FIXTURE [WORKDIR]
+//
+// One line per command; exit status 1 when a check failed (other than a
+// fault the check's table lists as known), 2 when the desktop could not be
+// set up.
+#include "devtools/deskcheck/desk.h"
+#include "devtools/deskcheck/draw_program.h"
+#include "devtools/deskcheck/walk.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+// Ended from outside (a time-out of the test runner) or by a fault: the X
+// server, the window manager and the program go with the check (they are
+// in its process group), so nothing is left running.
+void EndAll(int sig) {
+  signal(sig, SIG_DFL);
+  signal(SIGTERM, SIG_IGN);
+  kill(0, SIGTERM);
+  signal(SIGTERM, SIG_DFL);
+  raise(sig);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setpgid(0, 0);
+  for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGABRT, SIGSEGV}) signal(sig, EndAll);
+  if (argc < 4) {
+    fprintf(stderr, "usage: deskcheck vokadraw PROGRAM FIXTURE [WORKDIR]\n");
+    return 2;
+  }
+  setvbuf(stdout, nullptr, _IOLBF, 0);
+  // The check measures texts headless, on the platform's fixed fonts.
+  unsetenv("VOKA_DISPLAY");
+  unsetenv("VOKA_TEST_AGENT");
+  std::string which = argv[1];
+  std::string work;
+  if (argc > 4) {
+    work = argv[4];
+    std::filesystem::remove_all(work);
+    std::filesystem::create_directories(work);
+  } else {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "deskcheck-XXXXXX").string();
+    if (mkdtemp(tmpl.data()) == nullptr) return 2;
+    work = tmpl;
+  }
+  work = std::filesystem::absolute(work).string();
+  deskcheck::Desk desk;
+  std::string why;
+  if (!desk.Start(&why)) {
+    fprintf(stderr, "deskcheck: %s\n", why.c_str());
+    return 2;
+  }
+  deskcheck::Session session;
+  session.desk = &desk;
+  session.program = which;
+  session.folder = work;
+  session.home = work + "/home";
+  session.log = work + "/program.log";
+  std::filesystem::create_directories(session.home);
+  deskcheck::Program program;
+  if (which == "vokadraw") {
+    std::string fixture = work + "/" + std::filesystem::path(argv[3]).filename().string();
+    std::filesystem::copy_file(argv[3], fixture, std::filesystem::copy_options::overwrite_existing);
+    // By its bare name, as a user in that folder types it.
+    session.argv = {std::filesystem::absolute(argv[2]).string(), std::filesystem::path(fixture).filename().string()};
+    program = deskcheck::DrawProgram(fixture);
+  } else {
+    fprintf(stderr, "deskcheck: no program %s\n", which.c_str());
+    return 2;
+  }
+  deskcheck::Tally tally;
+  int failures = deskcheck::Walk(&desk, &session, program, &tally);
+  printf("deskcheck: the program's output is in %s\n", session.log.c_str());
+  return failures == 0 ? 0 : 1;
+}

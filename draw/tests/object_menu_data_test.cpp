@@ -778,3 +778,37 @@ TEST_F(ObjectMenuData, UndoDuringAnAttachmentOnlyEndsItsHighlight) {
 }
 
 }  // namespace
+
+namespace {
+
+// The hint in the empty field-name box is no text of the user's: a click
+// into it to type leaves an empty field, so what is typed is the name
+// alone, and Done takes it.
+TEST_F(ObjectMenuData, AClickIntoTheFieldNameHintTypesTheNameAlone) {
+  Menu(kSelectAll);
+  Menu(kAttachData);
+  HWND dialog = AttachDialog();
+  ASSERT_NE(dialog, HWND(0));
+  char text[80] = {};
+  GetDlgItemTextA(dialog, kAttachNameCombo, text, sizeof text);
+  ASSERT_STREQ(text, "Enter field name here") << "no field named yet: the hint shows";
+  HWND combo = GetDlgItem(dialog, kAttachNameCombo);
+  HWND field = GetWindow(combo, GW_CHILD);
+  ASSERT_NE(field, HWND(0));
+  RECT r{};
+  GetClientRect(field, &r);
+  // Into the middle of the hint's words.
+  ASSERT_TRUE(VokaAgentClick(field, r.right / 3, r.bottom / 2, VOKA_BUTTON_LEFT));
+  Pump();
+  for (const char* key : {"m", "p"}) {
+    VokaAgentTypeText(key);
+    Pump();
+  }
+  GetDlgItemTextA(dialog, kAttachNameCombo, text, sizeof text);
+  EXPECT_STREQ(text, "mp");
+  SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+  Pump();
+  EXPECT_EQ(AttachDialog(), HWND(0)) << "the typed name is a valid one";
+}
+
+}  // namespace

@@ -28,6 +28,7 @@
 #include "sketch/seams/shell_seam.h"
 #include "sketch/tools/align_objects.h"
 #include "sketch/tools/edit_objects_frame.h"
+#include "sketch/tools/grid_pick.h"
 #include "sketch/tools/group_selection.h"
 #include "sketch/tools/object_commands.h"
 #include "sketch/tools/select_state.h"
@@ -284,6 +285,9 @@ void DoOptionsMenuCommand(int32_t item) {
       break;
     case kOptSnapToObject:
       SetSnapToObject(FlipCheck(command, GetSnapToObject()));
+      break;
+    case kOptPickGrid:
+      StartGridPick();
       break;
     case kOptAtomMaps: {
       int on = GetWindowShowAtomMaps() ? 0 : 1;

@@ -29,6 +29,7 @@ enum OptionsMenuItem : int32_t {
   kOptRuler = 4,
   kOptSnapToRuler = 5,
   kOptSnapToObject = 6,
+  kOptPickGrid = 7,
   kOptAtomMaps = 8,
   kOptInvRetMarks = 9,
   kOptSettings = 12,

@@ -111,11 +111,21 @@ void FlipTree(Sketch* s, SkPoint c, int vertical) {
   }
 }
 
+bool IsEmptyContainer(Sketch* s, int32_t i) {
+  int32_t t = s->items[i].type;
+  bool container = t == kObjSubsketch || t == kObjMolGroup || t == kObjSchemeGroup || t == kObjRGroupGroup;
+  return container && GetObjChildSketch(s, i) == nullptr;
+}
+
 // The geometry rectangles of the selected items of the tree.
 bool SelectedGeometry(Sketch* s, SkRect* out, bool have) {
   for (int32_t i = 0; i < s->itemCount; ++i) {
     if (s->items[i].flags & kItemDeleted) continue;
     if (s->items[i].flags & kItemSelected) {
+      // A molecule read from a file with its chiral flag can stand beside
+      // its group item, not inside it: such a group has no drawing of its
+      // own, and its stale box would pull the centre off the molecule.
+      if (IsEmptyContainer(s, i)) continue;
       SkRect r;
       GetObjBoundingBox(s, i, &r);
       if (s->items[i].type == kObjArc) r = SkNormalRect(SkRec<SkGraphicRec>(s, i)->geom);

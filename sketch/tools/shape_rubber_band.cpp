@@ -4,10 +4,9 @@
 #include "core/drawing/drawing_layer.h"
 #include "sketch/chem/dialogs/bracket_tool.h"
 #include "sketch/tools/cursors.h"
-#include "sketch/tools/snapping.h"
-#include "sketch/tools/cursors.h"
 #include "sketch/tools/drag_tracking.h"
 #include "sketch/tools/snapping.h"
+#include "sketch/view/object_drawing.h"
 #include "sketch/view/page_zoom.h"
 #include "sketch/view/rulers.h"
 
@@ -16,6 +15,7 @@
 
 namespace {
 
+constexpr int32_t kBandBracketHook = 90;
 
 void Frame(const SkRect& r) {
   RECT q{r.left, r.top, r.right, r.bottom};
@@ -48,6 +48,10 @@ void DrawRubberShape(int32_t kind, const SkRect& r) {
       break;
     case kShapeEllipse:
       QELFrameOval(&q);
+      break;
+    case kShapeBracketRect:
+      // The band shows the brackets the tool will make, at their usual hook.
+      DrawBracketRect(r, kBandBracketHook);
       break;
     case kShapeCropFrame:
       QELPenStyle(1);

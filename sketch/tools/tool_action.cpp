@@ -9,6 +9,7 @@
 #include "sketch/model/sketch.h"
 #include "sketch/model/undo.h"
 #include "sketch/reactions/atom_map_tool.h"
+#include "sketch/tools/grid_pick.h"
 #include "sketch/reactions/reaction_components.h"
 #include "sketch/residues/sequence_shape_tool.h"
 #include "sketch/residues/sequence_typing.h"
@@ -252,6 +253,10 @@ int DoToolAction(Sketch* s, int32_t tool, int32_t mode, int doubleClick, int shi
   if (modal == kModalAlignPick) {
     AlignToLineToolClick(s);
     HideReactionLabels();
+    return 1;
+  }
+  if (modal == kModalGridPick) {
+    GridPickToolClick(s);
     return 1;
   }
   if (modal == kModal3DPick) {

@@ -210,6 +210,7 @@ void SetModalTool(int32_t tool) {
   if (old == kModal3DPick && tool != kModal3DPick) ReselectBasisEditObject();
   g_modalTool = tool;
   if (tool == kModalAlignPick) SetToolCursor(kCursorAlign);
+  if (tool == kModalGridPick) SetToolCursor(kCursorCrossHair);
   if (tool == 0) SetToolCursor(kCursorArrow);
 }
 

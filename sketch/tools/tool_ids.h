@@ -43,6 +43,8 @@ constexpr int32_t kEllipticalArc = 1131;
 // Modal tools: the Align dialog's pick, the 3D feature pick.
 constexpr int32_t kModalAlignPick = 1130;
 constexpr int32_t kModal3DPick = 1134;
+// The next press aligns the grid (Options > Pick Grid).
+constexpr int32_t kModalGridPick = 1135;
 // Arrow tools that draw curved arrows, a continuous line and an S-curve.
 constexpr int32_t kArcArrowFirst = 1318;
 constexpr int32_t kArcArrowLast = 1319;

@@ -34,10 +34,14 @@ namespace {
 
 constexpr uint32_t kTyped = 5;   // CBN_EDITCHANGE
 constexpr uint32_t kChosen = 9;  // CBN_SELENDOK
+constexpr uint32_t kFocused = 3;  // CBN_SETFOCUS
 constexpr COLORREF kMarkerDue = RGB(0, 0, 0);
 constexpr COLORREF kMarkerOther = RGB(192, 192, 192);
 
 AttachDataState* g_state = nullptr;
+// Set while the dialog is being filled: the focus it gives the name field
+// then is none the user gave it.
+bool g_filling = false;
 int32_t g_step = 1;
 int g_openedByMenu = 1;
 int g_modeAtSnapshot = 0;
@@ -118,6 +122,10 @@ void GrowDialog(QELWindowRecord* d, int32_t by) {
 }
 
 void FillAttachDataDialog(QELWindowRecord* d, SgroupAttributes* r, bool instructions) {
+  struct Filling {
+    Filling() { g_filling = true; }
+    ~Filling() { g_filling = false; }
+  } filling;
   DataAttributes& a = r->data;
   FillFieldNameList(d, kAttachNameCombo);
   if (instructions) {
@@ -210,6 +218,15 @@ void OnCommand(QELWindowRecord* d, uint32_t id, uint32_t code) {
         });
       break;
     case kAttachNameCombo:
+      if (code == kFocused) {
+        // The hint is no text of the user's: it goes when the user comes
+        // into the field to type, so that a click cannot put the caret
+        // inside it. While the dialog is being filled it stays on show.
+        char shown[kFieldTextMax + 1] = {};
+        QELComboBoxGetText(d, kAttachNameCombo, shown, sizeof shown);
+        if (!g_filling && std::strcmp(shown, kFieldNamePlaceholder) == 0) QELComboBoxSetText(d, kAttachNameCombo, "");
+        return;
+      }
       if (code == kTyped) {
         QELComboBoxGetText(d, kAttachNameCombo, a.fieldName, kFieldTextMax + 1);
         return;

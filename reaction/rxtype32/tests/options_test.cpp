@@ -22,9 +22,12 @@ TEST(Options, MaxSpheresIsClampedOnReading) {
   struct Case {
     const char* value;
     int32_t expected;
-  } cases[] = {{"12", 9}, {"10", 9}, {"9", 9}, {"-1", 2}, {"0", 0}, {"4", 4}, {"  7xyz", 7}, {"", 0}};
+    // The value starts in column 21; a digit in column 20 is not part of it.
+    const char* keyword = "MAX_SPHERES";
+  } cases[] = {{"12", 9}, {"10", 9}, {"9", 9}, {"-1", 2}, {"0", 0}, {"4", 4}, {"  7xyz", 7}, {"", 0},
+               {"4", 4, "MAX_SPHERES        8"}};
   for (const Case& c : cases) {
-    dir.write("opt", valueLine("MAX_SPHERES", c.value));
+    dir.write("opt", valueLine(c.keyword, c.value));
     readOptions("CLASSIFY_V2", dir.file("opt").c_str());
     EXPECT_EQ(options().maxSpheres, c.expected) << c.value;
   }

@@ -1,0 +1,407 @@
+#!/usr/bin/env python3
+"""The mutation check: changes one number or rule at a time in the given
+sources, rebuilds what the change touches in an existing build tree, runs
+the tests that cover it and writes every change no test noticed.
+
+  devtools/mutation/mutate.py --build build/mutation \\
+      --test sketch_tests --kinds named,table,compare,cmp,logic sketch/file
+
+Sources are files or folders (their *.cpp, *.c and *.h, tests/, fuzz/ and
+bench/ folders left out), relative to the source root (the folder above
+devtools/). Tests are either test binaries of the build tree, run in one
+process each (`--test NAME` or `--test NAME:GTEST_FILTER`), or CTest
+entries (`--ctest REGEX`). A change a test fails, crashes or times out on
+is killed; one that does not compile is counted apart; the rest survive
+and are written, one line each, to the survivors file.
+
+The file under change is copied aside first and a journal names it; the
+copy is put back after each change, on Ctrl-C, SIGTERM or SIGHUP, and at
+the next start if the journal is still there (after a kill -9 or a power
+cut). Results go to a results file as they come, so a stopped run picks
+up where it left off.
+"""
+
+import argparse
+import json
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from mutants import KINDS, find_mutants  # noqa: E402
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+SKIP_DIRS = {"tests", "fuzz", "bench", "testdata"}
+
+
+class Stopped(Exception):
+    pass
+
+
+def on_signal(signum, _frame):
+    raise Stopped(f"signal {signum}")
+
+
+class Journal:
+    """The one file under change, its copy aside, and the note naming them."""
+
+    def __init__(self, build):
+        self.dir = os.path.join(build, "mutation-journal")
+        self.note = os.path.join(self.dir, "journal.json")
+
+    def recover(self):
+        if not os.path.exists(self.note):
+            return
+        with open(self.note) as f:
+            entry = json.load(f)
+        shutil.copyfile(entry["copy"], entry["path"])
+        os.remove(self.note)
+        print(f"mutation: restored {entry['path']} left changed by an earlier run", flush=True)
+
+    def begin(self, path):
+        os.makedirs(self.dir, exist_ok=True)
+        copy = os.path.join(self.dir, "original")
+        shutil.copyfile(path, copy)
+        tmp = self.note + ".tmp"
+        with open(tmp, "w") as f:
+            json.dump({"path": path, "copy": copy}, f)
+            f.flush()
+            os.fsync(f.fileno())
+        os.replace(tmp, self.note)
+
+    def end(self):
+        if not os.path.exists(self.note):
+            return
+        with open(self.note) as f:
+            entry = json.load(f)
+        shutil.copyfile(entry["copy"], entry["path"])
+        os.remove(self.note)
+
+
+def run(cmd, timeout, cwd=None, env=None, quiet=True):
+    """Runs a command in a process group of its own; (returncode or
+    'timeout', seconds, output tail)."""
+    start = time.monotonic()
+    proc = subprocess.Popen(cmd, cwd=cwd, env=env, start_new_session=True,
+                            stdout=subprocess.PIPE if quiet else None,
+                            stderr=subprocess.STDOUT if quiet else None, text=True,
+                            errors="replace")
+    try:
+        out, _ = proc.communicate(timeout=timeout)
+        return proc.returncode, time.monotonic() - start, (out or "")[-4000:]
+    except subprocess.TimeoutExpired:
+        os.killpg(proc.pid, signal.SIGKILL)
+        proc.communicate()
+        return "timeout", time.monotonic() - start, ""
+    except BaseException:
+        try:
+            os.killpg(proc.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        proc.communicate()
+        raise
+
+
+def sources(paths):
+    out = []
+    for p in paths:
+        full = os.path.join(ROOT, p)
+        if os.path.isfile(full):
+            out.append(os.path.relpath(full, ROOT))
+            continue
+        if not os.path.isdir(full):
+            sys.exit(f"mutation: no such file or folder: {p}")
+        for dirpath, dirnames, filenames in os.walk(full):
+            dirnames[:] = sorted(d for d in dirnames if d not in SKIP_DIRS)
+            for name in sorted(filenames):
+                if name.endswith((".cpp", ".c", ".h")):
+                    out.append(os.path.relpath(os.path.join(dirpath, name), ROOT))
+    return out
+
+
+def find_binary(build, name):
+    for dirpath, dirnames, filenames in os.walk(build):
+        dirnames[:] = [d for d in dirnames if not d.startswith((".", "mutation-journal", "CMakeFiles"))]
+        if name in filenames:
+            path = os.path.join(dirpath, name)
+            if os.access(path, os.X_OK):
+                return path
+    return None
+
+
+class Tests:
+    def __init__(self, args):
+        self.build = args.build
+        self.jobs = args.jobs
+        self.ctest = args.ctest
+        self.binaries = []
+        for spec in args.test or []:
+            name, _, gfilter = spec.partition(":")
+            self.binaries.append((name, gfilter))
+        self.targets = args.targets or [name for name, _ in self.binaries]
+        if not self.targets:
+            sys.exit("mutation: name the tests (--test or --ctest with --targets)")
+        self.env = dict(os.environ)
+        self.env.setdefault("ASAN_OPTIONS", "detect_leaks=1:abort_on_error=1")
+        self.env.setdefault("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1")
+        self.env.setdefault("LSAN_OPTIONS", "print_suppressions=0")
+        for key in list(self.env):
+            if key.startswith("GTEST_"):
+                del self.env[key]
+        self.paths = {}
+        self.near = {}
+
+    def describe(self):
+        parts = [n + (":" + f if f else "") for n, f in self.binaries]
+        parts += ["ctest -R " + r for r in self.ctest or []]
+        return " ".join(parts)
+
+    def build_targets(self, timeout):
+        cmd = ["cmake", "--build", self.build, "-j", str(self.jobs)]
+        for t in self.targets:
+            cmd += ["--target", t]
+        env = dict(os.environ)
+        # Changed objects stay out of the shared compiler cache; the
+        # originals still come from it.
+        env["CCACHE_READONLY"] = "1"
+        env.setdefault("CCACHE_BASEDIR", ROOT)
+        env.setdefault("CCACHE_NOHASHDIR", "1")
+        rc, secs, out = run(cmd, timeout, env=env)
+        return rc == 0, secs, out
+
+    def suites_near(self, path):
+        """A gtest filter of the suites in the tests/ folder beside the
+        file (or, when it has none, beside its nearest parent folder)."""
+        d = os.path.dirname(os.path.join(ROOT, path))
+        while d.startswith(ROOT) and d != ROOT:
+            if d in self.near:
+                return self.near[d]
+            tests = os.path.join(d, "tests")
+            suites = set()
+            if os.path.isdir(tests):
+                for dirpath, _, names in os.walk(tests):
+                    for name in names:
+                        if not name.endswith(".cpp"):
+                            continue
+                        with open(os.path.join(dirpath, name), errors="replace") as f:
+                            text = f.read()
+                        for m in re.finditer(r"\b(TEST|TEST_F|TYPED_TEST|TEST_P)\(\s*(\w+)\s*,", text):
+                            suites.add(("*/" if m.group(1) == "TEST_P" else "") + m.group(2))
+            if suites:
+                self.near[d] = ":".join(s + ".*" for s in sorted(suites))
+                return self.near[d]
+            d = os.path.dirname(d)
+        return ""
+
+    def describe_for(self, path):
+        parts = []
+        for n, f in self.binaries:
+            if f == "@":
+                parts.append(f"{n}:(suites of {os.path.dirname(path)}/tests)")
+            else:
+                parts.append(n + (":" + f if f else ""))
+        parts += ["ctest -R " + r for r in self.ctest or []]
+        return " ".join(parts)
+
+    def run(self, timeout, path=None):
+        """True when every test passes; (passed, seconds, why)."""
+        start = time.monotonic()
+        for name, gfilter in self.binaries:
+            if gfilter == "@":
+                if not path:
+                    continue
+                gfilter = self.suites_near(path)
+                if not gfilter:
+                    return False, 0.0, "no tests near " + path
+            if name not in self.paths:
+                path = find_binary(self.build, name)
+                if not path:
+                    sys.exit(f"mutation: no test binary {name} in {self.build}")
+                self.paths[name] = path
+            path = self.paths[name]
+            env = dict(self.env)
+            env["VOKA_HOME"] = os.path.join(os.path.dirname(path), "home-" + name)
+            cmd = [path, "--gtest_brief=1"]
+            if gfilter:
+                cmd.append("--gtest_filter=" + gfilter)
+            left = timeout - (time.monotonic() - start)
+            rc, _, out = run(cmd, max(1, left), cwd=os.path.dirname(path), env=env)
+            if rc != 0:
+                return False, time.monotonic() - start, f"{name}: {rc}"
+        for regex in self.ctest or []:
+            left = timeout - (time.monotonic() - start)
+            cmd = ["ctest", "--test-dir", self.build, "-R", regex, "-j", str(self.jobs),
+                   "--timeout", str(int(max(1, left))), "--stop-on-failure", "-Q"]
+            rc, _, out = run(cmd, max(1, left) + 30, env=self.env)
+            if rc != 0:
+                return False, time.monotonic() - start, f"ctest {regex}: {rc}"
+        return True, time.monotonic() - start, ""
+
+
+def load_results(path):
+    done = {}
+    if path and os.path.exists(path):
+        with open(path) as f:
+            for line in f:
+                parts = line.rstrip("\n").split("\t")
+                if len(parts) >= 2:
+                    done[parts[0]] = parts[1]
+    return done
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("sources", nargs="+", help="files or folders, relative to the source root")
+    ap.add_argument("--build", required=False, help="an existing, configured build tree")
+    ap.add_argument("--test", action="append", help="BINARY or BINARY:GTEST_FILTER, run in one process")
+    ap.add_argument("--ctest", action="append", help="a CTest -R regular expression")
+    ap.add_argument("--targets", nargs="*", help="build targets (default: the --test binaries)")
+    ap.add_argument("--kinds", default="named,table,compare,cmp,logic",
+                    help="which changes, of: " + ",".join(KINDS))
+    ap.add_argument("--per-file", type=int, default=0,
+                    help="at most this many changes per file, spread evenly (0: all)")
+    ap.add_argument("--per-line", type=int, default=0,
+                    help="at most this many changes per source line (0: all)")
+    ap.add_argument("--lines", help="only these lines: FIRST-LAST")
+    ap.add_argument("--grep", help="only lines whose text holds this string")
+    ap.add_argument("--timeout", type=float, default=0,
+                    help="seconds for the tests of one change (default: four times the first run, at least 60)")
+    ap.add_argument("--build-timeout", type=float, default=900)
+    ap.add_argument("--jobs", type=int, default=3)
+    ap.add_argument("--out", default="", help="folder for results.tsv and survivors.txt (default: BUILD/mutation)")
+    ap.add_argument("--retry", help="only the changes listed in this survivors file")
+    ap.add_argument("--list", action="store_true", help="only list the changes")
+    ap.add_argument("--no-final-build", action="store_true")
+    args = ap.parse_args()
+    kinds = set(args.kinds.split(","))
+    if kinds - set(KINDS):
+        sys.exit("mutation: unknown kinds " + ",".join(sorted(kinds - set(KINDS))))
+
+    files = sources(args.sources)
+    retry = None
+    if args.retry:
+        retry = set()
+        with open(args.retry) as f:
+            for line in f:
+                if line.strip() and not line.startswith("#"):
+                    retry.add(line.split(" | ")[0].split("\t")[0].strip())
+    mutants = []
+    for path in files:
+        with open(os.path.join(ROOT, path), encoding="utf-8", errors="surrogateescape") as f:
+            text = f.read()
+        found = find_mutants(path, text, kinds)
+        if args.lines:
+            lo, _, hi = args.lines.partition("-")
+            found = [m for m in found if int(lo) <= m.line <= int(hi or lo)]
+        if args.grep:
+            lines = text.split("\n")
+            found = [m for m in found if args.grep in lines[m.line - 1]]
+        if args.per_line:
+            kept, per = [], {}
+            for m in found:
+                per[m.line] = per.get(m.line, 0) + 1
+                if per[m.line] <= args.per_line:
+                    kept.append(m)
+            found = kept
+        if args.per_file and len(found) > args.per_file:
+            step = len(found) / args.per_file
+            found = [found[int(i * step)] for i in range(args.per_file)]
+        if retry is not None:
+            found = [m for m in found if m.key() in retry]
+        mutants += found
+    if args.list:
+        for m in mutants:
+            print(f"{m.path}:{m.line}: {m.describe()}")
+        print(f"mutation: {len(mutants)} changes in {len(files)} files")
+        return 0
+    if not args.build:
+        sys.exit("mutation: --build names the build tree")
+
+    args.build = os.path.abspath(args.build)
+    out_dir = os.path.abspath(args.out or os.path.join(args.build, "mutation"))
+    os.makedirs(out_dir, exist_ok=True)
+    results_path = os.path.join(out_dir, "results.tsv")
+    survivors_path = os.path.join(out_dir, "survivors.txt")
+
+    journal = Journal(args.build)
+    for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+        signal.signal(sig, on_signal)
+    tests = Tests(args)
+    done = load_results(results_path)
+    counts = {"killed": 0, "survived": 0, "timeout": 0, "no-build": 0, "untested": 0}
+    try:
+        journal.recover()
+        ok, secs, log = tests.build_targets(args.build_timeout)
+        if not ok:
+            print(log)
+            sys.exit("mutation: the unchanged sources do not build")
+        passed, secs, why = tests.run(3600)
+        if not passed:
+            sys.exit(f"mutation: the tests fail without any change ({why})")
+        timeout = args.timeout or max(60.0, 4 * secs)
+        limits = {}  # per test selection: the limit, or None when it fails unchanged
+        print(f"mutation: {len(mutants)} changes", flush=True)
+        with open(results_path, "a") as results, open(survivors_path, "a") as survivors:
+            for i, m in enumerate(mutants, 1):
+                key = m.key()
+                if key in done:
+                    counts[done[key]] = counts.get(done[key], 0) + 1
+                    continue
+                selection = tests.describe_for(m.path) if any(f == "@" for _, f in tests.binaries) else ""
+                if selection and selection not in limits:
+                    # The tests near this file, first without any change.
+                    tests.build_targets(args.build_timeout)
+                    passed, secs, why = tests.run(3600, m.path)
+                    limits[selection] = (args.timeout or max(60.0, 4 * secs)) if passed else None
+                    print(f"mutation: {selection}: {'%.0f s' % secs if passed else 'fail unchanged: ' + why}",
+                          flush=True)
+                limit = limits[selection] if selection else timeout
+                if limit is None:
+                    counts["untested"] = counts.get("untested", 0) + 1
+                    continue
+                full = os.path.join(ROOT, m.path)
+                with open(full, encoding="utf-8", errors="surrogateescape") as f:
+                    text = f.read()
+                if text[m.start:m.end] != m.before:
+                    sys.exit(f"mutation: {m.path} changed under the run")
+                journal.begin(full)
+                try:
+                    with open(full, "w", encoding="utf-8", errors="surrogateescape") as f:
+                        f.write(text[:m.start] + m.after + text[m.end:])
+                    built, bsecs, _ = tests.build_targets(args.build_timeout)
+                    if not built:
+                        status, tsecs = "no-build", 0.0
+                    else:
+                        passed, tsecs, why = tests.run(limit, m.path)
+                        status = "survived" if passed else ("timeout" if "timeout" in why else "killed")
+                finally:
+                    journal.end()
+                counts[status] += 1
+                results.write(f"{key}\t{status}\t{bsecs:.0f}+{tsecs:.0f}\t{tests.describe_for(m.path)}\n")
+                results.flush()
+                if status == "survived":
+                    survivors.write(f"{key} | {m.path}:{m.line}: {m.describe()} | tests: {tests.describe_for(m.path)}\n")
+                    survivors.flush()
+                print(f"[{i}/{len(mutants)}] {status:8s} {m.path}:{m.line}: {m.describe()}", flush=True)
+    except Stopped as e:
+        journal.end()
+        print(f"mutation: stopped ({e}); the sources are as they were", flush=True)
+        return 130
+    finally:
+        journal.end()
+        if not args.no_final_build:
+            # The tree's objects of the last changed file are rebuilt from
+            # the restored source, so the tree is as good as before the run.
+            signal.signal(signal.SIGINT, signal.SIG_IGN)
+            tests.build_targets(args.build_timeout)
+    print("mutation: " + ", ".join(f"{k} {v}" for k, v in counts.items())
+          + f"; survivors in {survivors_path}", flush=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

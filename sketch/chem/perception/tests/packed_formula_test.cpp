@@ -133,6 +133,7 @@ TEST(PackedFormula, InexactFormulas) {
       {"all ten fixed and sodium", Make({{6, 1}, {1, 1}, {7, 1}, {8, 1}, {17, 1}, {35, 1}, {14, 1}, {15, 1},
                                          {53, 1}, {9, 1}, {11, 1}})},
       {"record count cut to 3", Make({{11, 4}})},
+      {"after hydrogen alone a fourth record would start at 53", Make({{1, 1}, {3, 1}, {11, 1}, {12, 1}, {19, 1}})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -223,7 +223,7 @@ def _table_spans(masked):
 
 
 def _in_spans(spans, offset):
-    return any(a < offset < b for a, b in spans)
+    return any(a <= offset < b for a, b in spans)
 
 
 def _named_lines(masked):

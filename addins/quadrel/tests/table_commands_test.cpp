@@ -67,7 +67,7 @@ class Tables : public ::testing::Test {
     host.databases[1].records = {
         {{1, "101"}, {2, "benzene"}, {3, "1.5|1.5"}},
         {{1, "102"}, {2, std::string(300, 'x')}, {3, "1|2.25"}},
-        {{1, "103"}, {3, "7|8"}},
+        {{1, "103"}, {3, "7|8.12345678901234"}},
     };
     app.SetModule(LoadLibrary("quadrel"));
     app.hostCallback = FakeHost::Callback;
@@ -122,6 +122,7 @@ TEST_F(Tables, QuietCommandWritesAWorksheetThatXlrdReads) {
   EXPECT_NE(cells.find("1 1 text 'benzene'"), std::string::npos) << cells;
   EXPECT_NE(cells.find("1 2 text '1.5'"), std::string::npos) << cells;
   EXPECT_NE(cells.find("2 2 text '1 - 2.25'"), std::string::npos) << cells;
+  EXPECT_NE(cells.find("3 2 text '7 - 8.12345678901234'"), std::string::npos) << cells;  // every digit kept
   EXPECT_NE(cells.find("2 1 text '" + std::string(251, 'x') + "...'"), std::string::npos);
   EXPECT_NE(cells.find("3 0 number 103"), std::string::npos) << cells;
   EXPECT_EQ(cells.find("3 1 text"), std::string::npos) << cells;

@@ -339,6 +339,20 @@ TEST_F(MainRoad, QueryModeBoxesBuildTheQueryText) {
   EXPECT_EQ(control_->state().queryString, "Structure sss mol1  and Core sss mol101  or (Name like  \"benz*\")");
   EXPECT_EQ(saved, (std::vector<std::string>{"mol1=1001", "mol101=1002"}));
 
+  // A structure in the next-record box too: each box's sketch goes to the
+  // core under a name of its own.
+  saved.clear();
+  Put(boxes_[2], 1, TextValue("Core"));
+  Put(boxes_[2], 26, TextValue("sss"));
+  Put(boxes_[2], 4, LongValue(3));
+  EXPECT_EQ(control_->BuildQuery(), 0);
+  EXPECT_EQ(control_->state().queryString,
+            "Structure sss mol1  and Core sss mol101  or (Core sss mol201 )");
+  EXPECT_EQ(saved, (std::vector<std::string>{"mol1=1001", "mol101=1002", "mol201=1003"}));
+  Put(boxes_[2], 1, TextValue("Name"));
+  Put(boxes_[2], 26, TextValue("like"));
+  Put(boxes_[2], 4, TextValue("benz*"));
+
   // Boxes without a value add nothing, and no joining word is left over.
   Put(boxes_[0], 1, TextValue("MP"));
   Put(boxes_[0], 26, TextValue("between"));

@@ -349,6 +349,15 @@ TEST_F(Depiction, FontSizeTextBoxAndArrowHeadLength) {
   ASSERT_NE(before_labels, nullptr);
   EXPECT_EQ(before_labels->y1, selects.front()->y1);
   EXPECT_EQ(before_labels->x1, selects.front()->x1);
+  // 72 points: 39,960 units high; this larger page gives a U 249 HP-GL
+  // units, so 995, where a factor one off would be two units away.
+  rec.calls.clear();
+  QvxHeader(1)->font_size = 72;
+  ASSERT_NE(QvxDraw(1, static_cast<int16_t>(HD_HPGL), Out().c_str()), 0);
+  selects = rec.All("select");
+  ASSERT_FALSE(selects.empty());
+  EXPECT_NEAR(selects.front()->y1, 72 * 555 * 249 / 10000.0, 0.5);
+  EXPECT_NEAR(selects.front()->x1, 72 * 555 * 0.75 * 249 / 10000.0, 0.5);
 
   rec.calls.clear();
   Atoms({{C, 0, 0}}, {});

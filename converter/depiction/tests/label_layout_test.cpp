@@ -88,6 +88,28 @@ TEST_F(Labels, AminoGroupIsLaidOutPerCharacterWithALoweredDigit) {
   EXPECT_LT(cells[0].x, cells[1].x);
 }
 
+// In a label laid out leftwards a lowered or raised character moves right
+// by a fifth of its width; rightwards it stays where the run puts it.
+TEST_F(Labels, LoweredDigitOfALeftwardLabelMovesRightByAFifth) {
+  struct Case {
+    const char* what;
+    int32_t nitrogenX, carbonX;
+    bool shifted;
+  } cases[] = {{"rightwards", 10000, 0, false}, {"leftwards", 0, 10000, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Mol({{N, c.nitrogenX, 0}, {C, c.carbonX, 0}}, {{1, 2, 1}});
+    const LabelCell* two = nullptr;
+    auto cells = Cells();
+    for (const LabelCell& cell : cells)
+      if (cell.code == '2') two = &cell;
+    ASSERT_NE(two, nullptr);
+    EXPECT_EQ(two->y, -kH / 2);
+    EXPECT_EQ(two->x - two->x1, c.shifted ? QvxCharWidth('2', kW) / 5 : 0);
+    QvxFreeAllText();
+  }
+}
+
 TEST_F(Labels, IsolatedHeteroatomHasItsBareSymbol) {
   Mol({{O, 0, 0}}, {});
   auto cells = Cells();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 
 #include "converter/store/mol_store.h"
 
@@ -47,6 +48,29 @@ TEST(ElementTable, ColumnsAndMassNumbers) {
     EXPECT_EQ(QvxElementSignedValence(&a), c.signed_valence) << std::hex << c.code;
     EXPECT_EQ(QvxElementRadius(&a), c.radius) << std::hex << c.code;
     EXPECT_EQ(QvxElementMassNumber(&a), c.mass_number) << std::hex << c.code;
+  }
+}
+
+// The mass number of every element with a standard atomic weight, so that
+// an isotope written as a difference from it means the same mass in every
+// program (0: not pinned: no stable isotope, or a weight of exactly .5).
+TEST(ElementTable, MassNumbersOfTheStandardAtomicWeights) {
+  const int kMassNumbers[] = {
+      1,   4,   7,   9,   11,  12,  14,  16,  19,  20,   // H - Ne
+      23,  24,  27,  28,  31,  32,  35,  40,  39,  40,   // Na - Ca
+      45,  48,  51,  52,  55,  56,  59,  59,  64,  65,   // Sc - Zn
+      70,  73,  75,  79,  80,  84,  85,  88,  89,  91,   // Ga - Zr
+      93,  96,  0,   101, 103, 106, 108, 112, 115, 119,  // Nb - Sn
+      122, 128, 127, 131, 133, 137, 139, 140, 141, 144,  // Sb - Nd
+      0,   150, 152, 157, 159, 0,   165, 167, 169, 173,  // Pm - Yb
+      175, 178, 181, 184, 186, 190, 192, 195, 197, 201,  // Lu - Hg
+      204, 207, 209,                                     // Tl - Bi
+  };
+  for (int z = 1; z <= static_cast<int>(std::size(kMassNumbers)); ++z) {
+    if (kMassNumbers[z - 1] == 0) continue;
+    AtomRec a{};
+    a.atom_code = static_cast<uint16_t>(0x8000 | z);
+    EXPECT_EQ(QvxElementMassNumber(&a), kMassNumbers[z - 1]) << "element " << z;
   }
 }
 

@@ -120,11 +120,13 @@ TEST_F(UserDialogTest, EmptyProgramNameTakesTheHighestSlot) {
   EXPECT_EQ(Run("", "DLG"), 1);
 }
 
+// Ten entries, the number of dialogs that nest; the eleventh dialog is
+// not opened.
 TEST_F(UserDialogTest, EleventhDialogIsNotOpened) {
   ASSERT_EQ(Load("d.epl", DialogProcAnswering("DLG", 0)), 1);
-  for (int i = 0; i < kMaxUserDialogs; ++i) ASSERT_NE(PushUserDialogEntry(), nullptr);
+  for (int i = 0; i < 10; ++i) ASSERT_NE(PushUserDialogEntry(), nullptr) << i;
   EXPECT_EQ(Run("", "DLG"), 0);
-  EXPECT_EQ(UserDialogDepthForTest(), kMaxUserDialogs);
+  EXPECT_EQ(UserDialogDepthForTest(), 10);
   EXPECT_EQ(PushUserDialogEntry(), nullptr);
 }
 

@@ -87,6 +87,28 @@ TEST(MappingCore, EsterHydrolysisAcidRecordMapsTheAcetoxyGroup) {
   EXPECT_EQ(r.flags[900 + 4], 1) << "the ester oxygen gains a hydrogen";
 }
 
+// An explicit hydrogen on the methyl: bond cleaning drops its rows, so
+// the work rows no longer line up with the caller's, and each caller row
+// finds its flag by its two atoms.
+TEST(MappingCore, FlagsOfACleanedBondListReachTheCallersRows) {
+  TestMolecule ester = ethylAcetate();
+  ester.hydrogens[0] = 2;
+  ester.elements.push_back(1);
+  ester.hydrogens.push_back(0);
+  ester.bonds.push_back({1, 7, 1});
+  for (const char* option : {"PELVAREN_CENTER", "QEL_CENTER"}) {
+    SCOPED_TRACE(option);
+    CentreOption centre(option);
+    TestReaction r(aceticAcid(), {ester, water()});
+    ASSERT_EQ(r.map(), 0);
+    EXPECT_EQ(rowFlag(r, 1, 4, 5), 1);
+    EXPECT_EQ(rowFlag(r, 1, 5, 4), 1);
+    EXPECT_EQ(rowFlag(r, 1, 1, 7), 0);
+    EXPECT_EQ(rowFlag(r, 1, 7, 1), 0);
+    EXPECT_EQ(flaggedRows(r, 1), std::string(option) == "QEL_CENTER" ? 4 : 2);
+  }
+}
+
 TEST(MappingCore, EsterHydrolysisAlcoholRecordMapsTheEthoxyGroup) {
   TestReaction r(ethanol(), {ethylAcetate(), water()});
   ASSERT_EQ(r.map(), 0);

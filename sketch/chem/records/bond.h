@@ -32,5 +32,7 @@ inline int32_t SkBondType(const SkBond* b) { return static_cast<int32_t>((b->typ
 inline int32_t SkBondStereo(const SkBond* b) { return static_cast<int32_t>((b->typeWord >> 17) & 7); }
 inline int32_t SkBondRxnCenter(const SkBond* b) { return static_cast<int32_t>((b->typeWord >> 27) & 0xF); }
 inline bool SkBondIsStub(const SkBond* b) { return (b->displayWord & kBondStubFlag) != 0; }
-// 1, 2 or 3 for single, double and triple bonds; 1 for every other type.
-inline int32_t BondTypeOrder(int32_t type) { return (type == 2 || type == 3) ? type : 1; }
+// 1, 2 or 3 for single, double and triple bonds, 0 for a bond not yet
+// typed (it adds nothing to its atoms' sums until it is); 1 for the query
+// types.
+inline int32_t BondTypeOrder(int32_t type) { return (type >= 0 && type <= 3) ? type : 1; }

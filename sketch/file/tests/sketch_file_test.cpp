@@ -299,6 +299,50 @@ Sketch* ReadBytes(const std::vector<uint8_t>& v) {
   return UnpackSketchFromBuffer(v.data(), static_cast<int32_t>(v.size()));
 }
 
+// The first atom of a sketch, also inside a molecule group.
+SkAtom* FirstAtom(Sketch* s) {
+  for (int32_t i = 0; s && i < s->itemCount; ++i) {
+    if (s->items[i].type == kObjAtom) return AtomRec(s, i);
+    if (s->items[i].type == kObjMolGroup)
+      if (SkAtom* a = FirstAtom(GetObjChildSketch(s, i))) return a;
+  }
+  return nullptr;
+}
+
+// Signed atom values travel as a byte with an offset: the bytes of a file
+// another program wrote read as the same values, and ours are written so.
+TEST(SketchFile, SignedAtomValuesTravelWithTheirOffsets) {
+  struct Case {
+    const char* what;
+    int8_t SkAtom::*field;
+    int8_t value;
+    uint8_t tag, byte;
+  } cases[] = {
+      {"charge -3", &SkAtom::chg, -3, 27, 13},
+      {"charge +1", &SkAtom::chg, 1, 27, 17},
+      {"mass difference -2", &SkAtom::msdif, -2, 29, 17},
+      {"ring bond count -1", &SkAtom::rbcount, -1, 31, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SketchHolder s(NewSketch(4));
+    auto atoms = AddChain(s, 2, 1000, 1000);
+    AtomRec(s, atoms[0])->*c.field = c.value;
+    auto bytes = Pack(s);
+    const uint8_t record[] = {c.tag, 3, 0, c.byte};
+    auto at = std::search(bytes.begin(), bytes.end(), std::begin(record), std::end(record));
+    ASSERT_NE(at, bytes.end());
+    SketchHolder read(ReadBytes(bytes));
+    ASSERT_NE(FirstAtom(read), nullptr);
+    EXPECT_EQ(FirstAtom(read)->*c.field, c.value);
+    // One more in the byte reads as one more.
+    at[3] = static_cast<uint8_t>(c.byte + 1);
+    SketchHolder next(ReadBytes(bytes));
+    ASSERT_NE(FirstAtom(next), nullptr);
+    EXPECT_EQ(FirstAtom(next)->*c.field, c.value + 1);
+  }
+}
+
 TEST(SketchFile, UnknownRecordsUpToOneHundredAndOne) {
   for (int count : {101, 102}) {
     SCOPED_TRACE(count);

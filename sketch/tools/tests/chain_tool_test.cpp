@@ -164,6 +164,7 @@ TEST_F(ChainTool, OnlyASteepFarCrossingOfTheAxisFlipsTheZigZag) {
       {"straight", {{300, 0}, {515, -5}, {525, 150}}, false},
       {"steep and far", {{300, 0}, {515, -5}, {520, -150}, {525, 150}}, true},
       {"within 71 units", {{300, 0}, {515, -5}, {520, -50}, {525, 50}}, false},
+      {"just beyond 71 units", {{300, 0}, {515, -5}, {520, -78}, {525, 78}}, true},
   };
   for (const Row& r : rows) {
     SkPoint start{60, 300};

@@ -211,6 +211,10 @@ TEST_F(HitTests, ArcsHitInABandOfFiftyAroundTheirEllipse) {
       {big, {60, 500}, 0},    // more than 50 inside
       {big, {-40, 500}, 1},   // within 50 outside
       {big, {-55, 500}, 0},
+      {big, {47, 500}, 1},    // the band's edges, a few units either side
+      {big, {53, 500}, 0},
+      {big, {-47, 500}, 1},
+      {big, {-53, 500}, 0},
       {small, {2020, 20}, 1}, // 40 across: anywhere inside its ellipse
       {small, {2001, 1}, 0},
   };

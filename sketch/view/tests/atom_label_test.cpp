@@ -4,6 +4,7 @@
 #include "core/fonts/font_cache.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/atom_access.h"
+#include "sketch/chem/perception/valence_check.h"
 #include "sketch/geometry/label_part_list.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/sketch.h"
@@ -287,6 +288,8 @@ TEST(AtomLabels, RadicalMarksAndQueryTextsCoverNoBond) {
     for (const SkRect& m : *marks)
       for (const LoggedLine& line : lines) EXPECT_FALSE(LineCrossesRect(line, m)) << "a mark on a bond";
     for (const LoggedLine& line : lines) bonds->push_back(std::hypot(double(line.b.x - line.a.x), double(line.b.y - line.a.y)));
+    // Four bonds exceed copper's valence: the warning's mark goes with the sketch.
+    ClearValenceWarning(canvas.sketch());
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

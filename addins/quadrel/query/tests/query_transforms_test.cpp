@@ -181,6 +181,8 @@ TEST_F(QueryTransforms, RemotelyDefinitionsAreNumberedOneTwoThreeWithTheirLabels
   RAtom(mol, {1}, ring[0]);
   RAtom(mol, {3}, ring[2]);
   RAtom(mol, {5}, ring[4]);
+  RAtom(mol, {7}, ring[5]);     // its only label is undefined: the atom goes
+  RAtom(mol, {1, 7}, ring[1]);  // the undefined one of two labels goes
   int32_t query = InSketch(mol);
   Define(query, 1);
   Define(query, 3);
@@ -194,7 +196,8 @@ TEST_F(QueryTransforms, RemotelyDefinitionsAreNumberedOneTwoThreeWithTheirLabels
   for (int32_t atom : RAtoms(query))
     for (int32_t n : Labels(atom)) labels.push_back(n);
   std::sort(labels.begin(), labels.end());
-  EXPECT_EQ(labels, (std::vector<int32_t>{1, 2, 3}));
+  EXPECT_EQ(labels, (std::vector<int32_t>{1, 1, 2, 3}));
+  EXPECT_EQ(RAtoms(query).size(), 4u);
   int32_t three = quadrel::GetRGroupIDFromRNumber(query, 3);
   EXPECT_EQ(quadrel::GetRGroupMemberTotal(three), 1);
   EXPECT_EQ(quadrel::GetRGroupDependency(three), 2);

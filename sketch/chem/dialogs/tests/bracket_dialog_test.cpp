@@ -26,6 +26,7 @@
 #include "sketch/tools/snapping.h"
 #include "sketch/seams/pl_seam.h"
 #include "sketch/seams/shell_seam.h"
+#include "sketch/view/highlight_blink.h"
 #include "sketch/view/tests/test_sketch_window.h"
 #include "sketch/view/window_data_access.h"
 
@@ -80,6 +81,9 @@ class BracketTool : public ::testing::Test {
       CloseBracketDialog(0);
     }
     FreeUndoSnapshot();
+    // A cancelled edit leaves its highlight's bit with the blink; the
+    // next test starts without it.
+    EndBlink();
     SetPLWindowSlotForTest(31010, nullptr);
     window_.reset();
     SetFakeDrawSettings(nullptr);

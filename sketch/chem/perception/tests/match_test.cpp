@@ -225,6 +225,8 @@ TEST(Matcher, BondAndAtomTests) {
        drawn::Benzene(), 0},
       {"single-or-aromatic bond to a chain bond", drawn::Build({{"C", 0, 0}, {"C", 240, 0}}, {{0, 1, 6}}),
        drawn::Build(pa, pb), 1},
+      {"single-or-double bond to a chain double bond", drawn::Build({{"C", 0, 0}, {"C", 240, 0}}, {{0, 1, 5}}),
+       drawn::Build({{"C", 0, 0}, {"C", 240, 0}}, {{0, 1, 2}}), 1},
       {"13C against 12C", drawn::Build({{"C", 0, 0, 0, 1}}, {}), drawn::Build({{"C", 0, 0}}, {}), 0},
       {"12C given as its nominal mass against plain carbon", drawn::Build({{"C", 0, 0, 0, -19}}, {}),
        drawn::Build({{"C", 0, 0}}, {}), 1},

@@ -91,6 +91,15 @@ TEST(PackedFormula, OtherElementsAsRecords) {
   EXPECT_EQ(Bits(four, 62, 1), 0u);
   EXPECT_EQ(Bits(four, 63, 1), 1u);
   EXPECT_EQ(UnpackFormula(four.data(), 99), nullptr);
+
+  // After carbon alone the records start at 19, 30, 41 and 52: the last
+  // start that still ends before the inexact bit, so all four are kept.
+  Counts fits = Make({{6, 1}, {3, 1}, {11, 1}, {12, 1}, {19, 1}});
+  std::array<uint8_t, 8> last = Pack(fits);
+  EXPECT_EQ(Bits(last, 52, 1), 1u);
+  EXPECT_EQ(Bits(last, 53, 8), 19u);
+  EXPECT_EQ(IsPackedFormulaInexact(last.data()), 0);
+  EXPECT_EQ(Unpack(last), fits);
 }
 
 // Each fixed element keeps its largest count exactly and cuts one more; with
@@ -124,6 +133,7 @@ TEST(PackedFormula, InexactFormulas) {
       {"all ten fixed and sodium", Make({{6, 1}, {1, 1}, {7, 1}, {8, 1}, {17, 1}, {35, 1}, {14, 1}, {15, 1},
                                          {53, 1}, {9, 1}, {11, 1}})},
       {"record count cut to 3", Make({{11, 4}})},
+      {"after hydrogen alone a fourth record would start at 53", Make({{1, 1}, {3, 1}, {11, 1}, {12, 1}, {19, 1}})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -16,7 +16,7 @@ namespace {
 TEST(BondRecord, TypesAddTheirOrderToBothAtoms) {
   struct Case {
     int32_t descriptor, order;
-  } cases[] = {{1, 1}, {2, 2}, {3, 3}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}, {0x11, 1}, {0x32, 2}};
+  } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}, {0x11, 1}, {0x32, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.descriptor);
     SketchHolder s(NewSketch(4));

@@ -573,7 +573,8 @@ ReadOutcome ReadOne(FILE* in, uint16_t format) {
                            "QEL MOL file damaged: its line %d is no line of the molecule's tables."});
     case FY_TGF:
       return BufferFormat(in, QvxBufferIsTGF, QvxReadTGF, "File is not in TGF format.",
-                          {"TGF not readable.", "TGF file cut short: it ends before its sketch is closed."});
+                          {"TGF not readable.", "TGF file cut short: it ends before its sketch is closed.",
+                           "TGF file damaged: a keyword, number or object of its sketch cannot be read."});
     case FY_SKC:
     case FY_SKM:
     case FY_SKP:

@@ -1,6 +1,7 @@
 // TGF reader: keyword and value tokens, objects and nesting as in the
 // sketch file.
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -45,14 +46,47 @@ Token NextToken(FileBuffer* b, std::string* text) {
   return kind;
 }
 
+// Set when a number the reader needs is missing or broken, so that a
+// damaged token fails the file instead of reading as 0 or a shorter number.
+bool g_broken_number = false;
+
+bool WholeNumber(const std::string& t) {
+  if (t.empty()) return false;
+  char* end = nullptr;
+  std::strtod(t.c_str(), &end);
+  return end && *end == '\0';
+}
+
 double Real(FileBuffer* b) {
   std::string t;
-  return NextToken(b, &t) == kValue ? fyfmt::LeadingReal(t.c_str()) : 0;
+  if (NextToken(b, &t) != kValue || !WholeNumber(t)) {
+    g_broken_number = true;
+    return 0;
+  }
+  return fyfmt::LeadingReal(t.c_str());
 }
 
 int Integer(FileBuffer* b) {
   std::string t;
-  return NextToken(b, &t) == kValue ? static_cast<int16_t>(fyfmt::LeadingInt(t.c_str())) : 0;
+  if (NextToken(b, &t) != kValue || !WholeNumber(t)) {
+    g_broken_number = true;
+    return 0;
+  }
+  return static_cast<int16_t>(fyfmt::LeadingInt(t.c_str()));
+}
+
+// A keyword is "$name:" with letters, digits and "_" in its name; one
+// without its colon or with another character, or a value that ends in a
+// colon, is a keyword a changed byte broke.
+bool BrokenKeyword(Token k, const std::string& t) {
+  if (k == kKeyword) {
+    if (t.size() < 3 || t.back() != ':') return true;
+    for (size_t i = 1; i + 1 < t.size(); ++i) {
+      if (!std::isalnum(static_cast<unsigned char>(t[i])) && t[i] != '_') return true;
+    }
+    return false;
+  }
+  return k == kValue && !t.empty() && t.back() == ':';
 }
 
 std::string Word(FileBuffer* b) {
@@ -109,6 +143,8 @@ bool Count(FileBuffer* b, int* atoms, int* bonds) {
     }
   }
   if (!closed) fyfmt::NoteReadFailure(fyfmt::ReadFailure::kCutShort);
+  // Fewer objects than "$totobjs:" counts: an object's keyword is broken.
+  if (closed && objects < expected) fyfmt::NoteReadFailure(fyfmt::ReadFailure::kDamaged);
   return closed && objects >= expected;
 }
 }  // namespace
@@ -128,6 +164,7 @@ int QvxReadTGF(FileBuffer* buffer, int16_t slot) {
   if (!QvxMem(slot, 1, atoms, bonds)) return 0;
   MolHeader* h = QvxHeader(slot);
   h->atom_count = h->bond_count = h->group_count = 0;
+  g_broken_number = false;
   for (int sweep = 0; sweep < 2; ++sweep) {
     HbSeek(buffer, 0, 0);
     int depth = 0;
@@ -137,6 +174,7 @@ int QvxReadTGF(FileBuffer* buffer, int16_t slot) {
     std::string t;
     bool done = false;
     for (Token k; !done && (k = NextToken(buffer, &t)) != kEnd;) {
+      if (BrokenKeyword(k, t)) return fyfmt::FailDamaged();
       if (k != kKeyword) continue;
       if (t == "$obj:") {
         ++object_count[depth];
@@ -232,6 +270,7 @@ int QvxReadTGF(FileBuffer* buffer, int16_t slot) {
       }
     }
   }
+  if (g_broken_number) return fyfmt::FailDamaged();
   fyfmt::SettleAliasAtoms(slot);
   fyfmt::SettleGroups(slot);
   if (fyfmt::TooLarge(slot)) return 0;

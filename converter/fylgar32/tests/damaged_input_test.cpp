@@ -151,4 +151,49 @@ TEST(DamagedInput, AHinFileWithOneByteChangedIsRefusedNotReadAsAnotherMolecule) 
   EXPECT_EQ(r.status, 0) << r.log;
 }
 
+// A TGF with one keyword, number or object broken is refused as damaged
+// with the file named, never read as another molecule; the TGF is what
+// fylgar32 itself writes of acetone.
+TEST(DamagedInput, ATgfWithABrokenTokenIsRefusedNotReadAsAnotherMolecule) {
+  std::string tgf;
+  {
+    ProgramDir p;
+    const std::string acetone = TwoRecords().substr(0, TwoRecords().find("M  END\n") + 7);
+    p.Write(p.Data("acetone.mol"), acetone);
+    BatchRun r = RunBatch(p, "MOL", "TGF", p.Data("acetone.mol"));
+    ASSERT_EQ(r.status, 0) << r.log;
+    tgf = ProgramDir::Read(p.Data("acetone.TGF"));
+  }
+  ASSERT_NE(tgf.find("$Atom_type:"), std::string::npos) << tgf;
+  const char* damaged = "TGF file damaged: a keyword, number or object of its sketch cannot be read.";
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  const Case cases[] = {
+      // Each of these read before as acetone with a carbon for its O, a
+      // lost atom, or an atom at 0,0.
+      {"keyword split by a blank", Changed(tgf, "$Atom_type:", "$Atom type:")},
+      {"keyword with a changed byte", Changed(tgf, "$Atom_type:", "$Atom~type:")},
+      {"keyword's dollar changed", Changed(tgf, "$Atom_type:", "~Atom_type:")},
+      {"number with a changed byte", Changed(tgf, "$Atom_coords: ", "$Atom_coords: ~")},
+      {"object keyword broken", Changed(tgf, "$Obj:", "$O,j:", 2)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgramDir p;
+    p.Write(p.Data("one.tgf"), c.text);
+    BatchRun r = RunBatch(p, "TGF", "MOL", p.Data("one.tgf"));
+    EXPECT_EQ(SanitizerReport(r.errors), "");
+    EXPECT_EQ(r.status, 1) << r.log;
+    EXPECT_NE(r.log.find("=>   (" + p.Data("one.tgf") + ") " + damaged), std::string::npos) << r.log;
+    EXPECT_FALSE(fs::exists(p.Data("one.MOL")));
+  }
+  ProgramDir p;
+  p.Write(p.Data("one.tgf"), tgf);
+  BatchRun r = RunBatch(p, "TGF", "MOL", p.Data("one.tgf"));
+  EXPECT_EQ(r.status, 0) << r.log;
+  EXPECT_TRUE(fs::exists(p.Data("one.MOL"))) << r.log;
+}
+
 }  // namespace

@@ -289,6 +289,9 @@ unsigned long VokaDisplayXWindow(HWND hWnd) {
   if (!DisplayActive()) return 0;
   DisplayPump();
   DisplayBeforeWait();
+  // A caller that goes on to ask X (or a window manager) about the window
+  // finds what the program asked already done.
+  if (XUp()) XSync(X().dpy, False);
   auto it = X().windows.find(hWnd);
   return it != X().windows.end() && it->second.mapped ? it->second.xid : 0;
 }

@@ -283,7 +283,10 @@ bool XHandleEvent(XEvent* ev) {
       HWND h = XHwndOf(ev->xmap.window);
       if (h == 0 || !X().has_wm) return false;
       XWindowLocate(h);
-      FollowManagerState(h, false);
+      // The event may be read long after it was sent (a busy program): a
+      // window the user has made an icon since is an icon, and must not be
+      // restored by a map that came before.
+      if (ManagerState(ev->xmap.window) != IconicState) FollowManagerState(h, false);
       return false;
     }
     case PropertyNotify: {

@@ -156,7 +156,9 @@ TEST_F(XWindows, MoveFromAnotherProgramIsFollowed) {
   // And the platform's own moves still reach X, in order.
   SetWindowPos(frame_, 0, 100, 90, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   SetWindowPos(frame_, 0, 120, 110, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-  PumpUntil([] { return false; }, 300);
+  // X has both moves, and the program has read what X said of them.
+  ProgramCaughtUp(frame_);
+  ProgramCaughtUp(frame_);
   RECT wr;
   GetWindowRect(frame_, &wr);
   EXPECT_EQ(wr.left, 120);

@@ -51,12 +51,23 @@ int Decimals(const SpinState* s) {
   return dot == std::string::npos ? 0 : static_cast<int>(s->format.size() - dot - 1);
 }
 
-std::string Format(const SpinState* s, double v) {
+// The decimals a number text shows behind its separator ('.' or ',').
+int DecimalsShown(const std::string& t) {
+  size_t sep = t.find_first_of(".,");
+  if (sep == std::string::npos || t.find_first_of("eE") != std::string::npos) return 0;
+  size_t end = sep + 1;
+  while (end < t.size() && t[end] >= '0' && t[end] <= '9') ++end;
+  return static_cast<int>(end - sep - 1);
+}
+
+// `at_least`: a stepped number keeps the decimals its field showed, so
+// that "3.25" under a one-decimal format steps to "3.75", not "3.8".
+std::string Format(const SpinState* s, double v, int at_least = 0) {
   char buf[64];
   if (Integer(s)) {
     snprintf(buf, sizeof buf, "%lld", static_cast<long long>(std::llround(v)));
   } else if (!s->format.empty()) {
-    snprintf(buf, sizeof buf, "%.*f", std::min(Decimals(s), 15), v);
+    snprintf(buf, sizeof buf, "%.*f", std::min(std::max(Decimals(s), at_least), 15), v);
   } else {
     snprintf(buf, sizeof buf, "%.10g", v);
   }
@@ -151,8 +162,9 @@ void Settle(HWND h, SpinState* s) {
 
 void Step(HWND h, SpinState* s, int dir) {
   double v;
-  if (s->kind == 'n' && Parse(ReadText(h, s), &v)) {
-    WriteText(h, s, Format(s, std::clamp(v + dir * s->inc, s->min, s->max)));
+  std::string now = ReadText(h, s);
+  if (s->kind == 'n' && Parse(now, &v)) {
+    WriteText(h, s, Format(s, std::clamp(v + dir * s->inc, s->min, s->max), DecimalsShown(now)));
     return;
   }
   UINT req = dir > 0 ? kSpinStepUp : kSpinStepDown;
@@ -273,7 +285,11 @@ LRESULT CALLBACK SpinProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (LOWORD(wp) == kEditId && GetParent(h) != 0)
         SendMessageA(GetParent(h), WM_COMMAND, MAKEWPARAM(CtlId(h), HIWORD(wp)), static_cast<LPARAM>(h));
       return 0;
-    case WM_LBUTTONDOWN: {
+    // The class takes double clicks (the field's text is selected by
+    // one), so a quick second click on an arrow comes as a double click:
+    // it steps as the first did.
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
       RECT rc;
       GetClientRect(h, &rc);
       if (GET_X_LPARAM(lp) < rc.right - ArrowWidth(h)) return 0;
@@ -311,9 +327,17 @@ LRESULT CALLBACK SpinProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       reinterpret_cast<char*>(lp)[n] = '\0';
       return static_cast<LRESULT>(n);
     }
-    case kSpinSetFormat:
+    case kSpinSetFormat: {
       s->format = lp != 0 ? reinterpret_cast<const char*>(lp) : "";
+      // The number shown follows the new format as a number set from
+      // outside does: zeros it no longer shows go (nothing is rounded),
+      // so the field shows as many decimals before a step as after it.
+      char now[128] = {};
+      if (s->edit != 0) GetWindowTextA(s->edit, now, sizeof now);
+      std::string shown = Displayed(s, now);
+      if (shown != now) SetWindowTextA(h, shown.c_str());
       return 1;
+    }
     case kSpinGetKind:
       return static_cast<unsigned char>(s->kind);
     case kSpinGetType:

@@ -1,15 +1,25 @@
 // The drawing program at an X desktop under a reparenting window manager
 // (twm), driven through XTEST and the program's own loop: a template page
 // chosen from the Templates menu shows over the frame and stays there when
-// the user clicks in the drawing. The waits are for the events that say
-// the manager and the program are done, never for a time.
+// the user clicks in the drawing; a structure copied with Ctrl+C while
+// "Copy Mol/Rxnfile to the Clipboard" is on reaches another X program as
+// text at once, in place of text copied before. The waits are for the
+// events that say the manager and the program are done, never for a time.
+#include "core/clipboard/data_formats.h"
 #include "core/framework/startup.h"
 #include "core/framework/window_ops.h"
+#include "core/memory/global_handle.h"
+#include "core/textedit/clipboard_text.h"
+#include "draw/draw_settings.h"
+#include "draw/file_commands.h"
 #include "draw/tests/draw_program.h"
+#include "platform/clipboard_promise.h"
 #include "platform/display.h"
 #include "platform/tests/xvfb_server.h"
+#include "sketch/clipboard/clipboard_commands.h"
 #include "sketch/tools/template_pages.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -63,6 +73,39 @@ class DesktopWindowsOnX : public DrawProgramTest {
       VokaDisplayWait(static_cast<int>(std::min<long long>(left.count(), 100)));
     }
   }
+  // The pointer goes into the window (twm gives the keyboard to the window
+  // under it) and the keys are typed there once X says it has the focus.
+  void PointInto(HWND window) {
+    RECT r;
+    GetWindowRect(window, &r);
+    XTestFakeMotionEvent(dpy_, 0, (r.left + r.right) / 2, (r.top + r.bottom) / 2, CurrentTime);
+    XFlush(dpy_);
+    ASSERT_TRUE(LoopUntil([&] { return KeyboardIsIn(xid_); }));
+  }
+  bool KeyboardIsIn(::Window xid) {
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(dpy_, &focus, &revert);
+    if (focus == PointerRoot) return true;
+    for (int depth = 0; focus != 0 && depth < 16; ++depth) {
+      if (focus == xid) return true;
+      ::Window root = 0, parent = 0, *children = nullptr;
+      unsigned n = 0;
+      if (!XQueryTree(dpy_, focus, &root, &parent, &children, &n)) return false;
+      if (children != nullptr) XFree(children);
+      if (focus == root) return false;
+      focus = parent;
+    }
+    return false;
+  }
+  void CtrlKey(KeySym key) {
+    KeyCode ctrl = XKeysymToKeycode(dpy_, XK_Control_L), k = XKeysymToKeycode(dpy_, key);
+    XTestFakeKeyEvent(dpy_, ctrl, True, CurrentTime);
+    XTestFakeKeyEvent(dpy_, k, True, CurrentTime);
+    XTestFakeKeyEvent(dpy_, k, False, CurrentTime);
+    XTestFakeKeyEvent(dpy_, ctrl, False, CurrentTime);
+    XFlush(dpy_);
+  }
   void Click(int x, int y) {
     XTestFakeMotionEvent(dpy_, 0, x, y, CurrentTime);
     XTestFakeButtonEvent(dpy_, 1, True, CurrentTime);
@@ -81,6 +124,34 @@ class DesktopWindowsOnX : public DrawProgramTest {
       }
     }
     return 0;
+  }
+
+  // What another X program gets when it asks for CLIPBOARD as the target:
+  // the text, or false when the owner refused. The program answers in its
+  // loop meanwhile.
+  bool AskClipboard(Atom target, std::string* text, Atom* type) {
+    ::Window win = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), 0, 0, 10, 10, 0, 0, 0);
+    Atom prop = XInternAtom(dpy_, "VOKA_TEST_PASTE", False);
+    XConvertSelection(dpy_, XInternAtom(dpy_, "CLIPBOARD", False), target, prop, win, CurrentTime);
+    XFlush(dpy_);
+    XEvent ev;
+    bool answered = LoopUntil([&] { return XCheckTypedWindowEvent(dpy_, win, SelectionNotify, &ev) != 0; });
+    bool ok = answered && ev.xselection.property == prop;
+    if (ok) {
+      int format = 0;
+      unsigned long n = 0, after = 0;
+      unsigned char* data = nullptr;
+      ok = XGetWindowProperty(dpy_, win, prop, 0, 1 << 20, True, AnyPropertyType, type, &format, &n, &after,
+                              &data) == Success;
+      if (data != nullptr) text->assign(reinterpret_cast<char*>(data), n);
+      if (data != nullptr) XFree(data);
+    }
+    XDestroyWindow(dpy_, win);
+    return ok;
+  }
+  ::Window ClipboardOwner() {
+    XSync(dpy_, False);
+    return XGetSelectionOwner(dpy_, XInternAtom(dpy_, "CLIPBOARD", False));
   }
 
   xtest::XServer server_;
@@ -124,6 +195,57 @@ TEST_F(DesktopWindowsOnX, ATemplatePageStaysOverTheFrameWhenTheDrawingIsClicked)
   EXPECT_GT(xtest::StackingPlace(dpy_, page_xid), xtest::StackingPlace(dpy_, xid_))
       << "the click in the drawing sent the page behind the frame";
   EXPECT_EQ(GetWindow(page->window, GW_OWNER), frame_);
+}
+
+// Ctrl+A, Ctrl+C on a molecule with "Copy Mol/Rxnfile to the Clipboard"
+// on: before the program is left, another X program finds the copy as a
+// molfile in each text target, not the text copied before it; a copy
+// without a text form (the setting off) leaves the old text offered to
+// nobody.
+TEST_F(DesktopWindowsOnX, ACopiedStructureReachesAnotherXProgramAsTextAtOnce) {
+  QELWindowRecord* w = OpenFileInWindow(Fixture("benzene.mol").c_str(), 33);
+  ASSERT_NE(w, nullptr);
+  QELMakeWindowActive(w);
+  GetDrawProgramSettings()->general.ctfileToClip = 1;
+  // Text copied first, as the text tool's editor copies it.
+  const char typed[] = "a typed note";
+  QELGlobalHandle block = qelGlobalAlloc(static_cast<int32_t>(sizeof typed));
+  ASSERT_NE(block, 0u);
+  std::memcpy(QELGlobalLock(block), typed, sizeof typed);
+  QELGlobalUnlock(block);
+  ASSERT_TRUE(QELCopyTextToClipboard(block));
+  qelGlobalFree(block);
+  Atom utf8 = XInternAtom(dpy_, "UTF8_STRING", False);
+  std::string text;
+  Atom type = None;
+  ASSERT_TRUE(AskClipboard(utf8, &text, &type));
+  ASSERT_EQ(text, typed);
+
+  PointInto(w->window);
+  CtrlKey(XK_a);
+  CtrlKey(XK_c);
+  ASSERT_TRUE(LoopUntil([&] { return ClipSketchPending() != 0; }));
+  EXPECT_NE(ClipboardOwner(), static_cast<::Window>(None)) << "nobody offers the copy";
+  for (Atom target : {utf8, static_cast<Atom>(XA_STRING), XInternAtom(dpy_, "TEXT", False)}) {
+    text.clear();
+    ASSERT_TRUE(AskClipboard(target, &text, &type)) << XGetAtomName(dpy_, target);
+    EXPECT_EQ(text.find(typed), std::string::npos) << "the old text is offered";
+    EXPECT_NE(text.find("M  END"), std::string::npos) << text.substr(0, 80);
+    EXPECT_NE(text.find("V2000"), std::string::npos) << text.substr(0, 80);
+  }
+  std::string targets;
+  ASSERT_TRUE(AskClipboard(XInternAtom(dpy_, "TARGETS", False), &targets, &type));
+  EXPECT_EQ(targets.size(), 4u) << "four atoms: TARGETS, UTF8_STRING, STRING and TEXT";
+  EXPECT_EQ(GetActiveWindow(), frame_) << "the program was left before the copy was taken";
+
+  // The same copy with the setting off has no text form: the molfile
+  // offered before is not offered any more.
+  GetDrawProgramSettings()->general.ctfileToClip = 0;
+  CtrlKey(XK_c);
+  ASSERT_TRUE(LoopUntil([&] { return ClipSketchPending() != 0; }));
+  text.clear();
+  EXPECT_FALSE(AskClipboard(utf8, &text, &type)) << text.substr(0, 80);
+  EXPECT_EQ(ClipboardOwner(), static_cast<::Window>(None));
 }
 
 }  // namespace

@@ -278,11 +278,11 @@ using namespace voka;
 bool VokaDisplayIsX11(void) { return DisplayActive(); }
 
 bool VokaDisplayWait(int timeout_ms) {
-  if (DisplayPump() || !QueueIsEmpty()) return true;
+  if (DisplayPump() || DisplayClipboardServe() || !QueueIsEmpty()) return true;
   DisplayBeforeWait();
   // The poll of the message waits includes the X connection.
   RegistryPoll(timeout_ms);
-  return DisplayPump() || !QueueIsEmpty();
+  return DisplayPump() || DisplayClipboardServe() || !QueueIsEmpty();
 }
 
 unsigned long VokaDisplayXWindow(HWND hWnd) {

@@ -244,7 +244,12 @@ void FollowManagerState(HWND h, bool iconic) {
   XShown& s = X().windows[h];
   if (s.iconic == iconic) return;
   s.iconic = iconic;
-  if ((IsIconic(h) != FALSE) != iconic) PostMessageA(h, WM_SYSCOMMAND, iconic ? SC_MINIMIZE : SC_RESTORE, 0);
+  if ((IsIconic(h) != FALSE) != iconic) {
+    PostMessageA(h, WM_SYSCOMMAND, iconic ? SC_MINIMIZE : SC_RESTORE, 0);
+    // Until the program has followed, its window's old state is no
+    // request to the manager.
+    s.following_manager = true;
+  }
 }
 
 }  // namespace

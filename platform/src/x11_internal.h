@@ -33,6 +33,9 @@ struct XShown {
   std::string title;
   HWND owner = 0;
   bool iconic = false;
+  // The manager made the window an icon or opened it, and the program has
+  // not followed yet (its command is queued).
+  bool following_manager = false;
   cairo_surface_t* target = nullptr;  // cairo's Xlib surface on xid
   std::vector<uint8_t> shown;         // last pixels put, to skip repeats
   bool exposed = true;

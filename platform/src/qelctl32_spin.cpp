@@ -327,17 +327,11 @@ LRESULT CALLBACK SpinProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       reinterpret_cast<char*>(lp)[n] = '\0';
       return static_cast<LRESULT>(n);
     }
-    case kSpinSetFormat: {
+    case kSpinSetFormat:
+      // The text shown stays as it is (a dialog switching units keeps the
+      // number the user sees); a step keeps the decimals it shows.
       s->format = lp != 0 ? reinterpret_cast<const char*>(lp) : "";
-      // The number shown follows the new format as a number set from
-      // outside does: zeros it no longer shows go (nothing is rounded),
-      // so the field shows as many decimals before a step as after it.
-      char now[128] = {};
-      if (s->edit != 0) GetWindowTextA(s->edit, now, sizeof now);
-      std::string shown = Displayed(s, now);
-      if (shown != now) SetWindowTextA(h, shown.c_str());
       return 1;
-    }
     case kSpinGetKind:
       return static_cast<unsigned char>(s->kind);
     case kSpinGetType:

@@ -106,7 +106,7 @@ TEST_F(QelCtl, SpinFieldAnswersItsRequests) {
   SendMessageA(real, kSpinSetMax, 0, reinterpret_cast<LPARAM>(&big));
   SendMessageA(real, kSpinSetFormat, 1, reinterpret_cast<LPARAM>("0.0"));
   Arrow(real, true);
-  EXPECT_EQ(Text(real), "10.0");
+  EXPECT_EQ(Text(real), "10.020");  // the decimals it showed are kept
   // After the dialog answered a step, the field settles what it holds.
   SetWindowTextA(real, "55");
   EXPECT_EQ(SendMessageA(real, kSpinSteppedUp, 0, 0), 1);
@@ -150,19 +150,15 @@ TEST_F(QelCtl, SpinFieldDropsTheZerosItsFormatDoesNotShow) {
     GetWindowTextA(GetWindow(spin, GW_CHILD), inner, sizeof inner);
     EXPECT_STREQ(inner, c.shown) << "the field shows " << inner;
   }
-  // A new format keeps the number the user sees (a dialog switching units)
-  // and shows it as the format does: zeros it does not show go, nothing is
-  // rounded, so a step shows as many decimals as the field showed before.
+  // A new format leaves the text shown as it is (a dialog switching units
+  // keeps the number the user sees); a step then keeps its decimals.
   HWND spin = Spin(top, "%nD|0.1;10.0;0.02|*0.00", id++);
   SetWindowTextA(spin, "3.000000");
   EXPECT_EQ(Text(spin), "3.00");
   SendMessageA(spin, kSpinSetFormat, 1, reinterpret_cast<LPARAM>("*0.0"));
-  EXPECT_EQ(Text(spin), "3.0");
-  SetWindowTextA(spin, "3.25");
-  SendMessageA(spin, kSpinSetFormat, 1, reinterpret_cast<LPARAM>("*0"));
-  EXPECT_EQ(Text(spin), "3.25");
-  SendMessageA(spin, kSpinSetFormat, 1, reinterpret_cast<LPARAM>("*0.000"));
-  EXPECT_EQ(Text(spin), "3.25");
+  EXPECT_EQ(Text(spin), "3.00");
+  Arrow(spin, true);
+  EXPECT_EQ(Text(spin), "3.02");
 }
 
 // A step shows the field's decimals: its format's, or more when the number

@@ -36,6 +36,7 @@ struct SpinState {
   HWND edit = 0;
   HFONT font = 0;
   int pressed = 0;  // 1 up, -1 down while the mouse holds an arrow
+  bool stepping = false;  // the field writes its stepped number itself
 };
 
 ControlStates<SpinState>& States() {
@@ -164,7 +165,11 @@ void Step(HWND h, SpinState* s, int dir) {
   double v;
   std::string now = ReadText(h, s);
   if (s->kind == 'n' && Parse(now, &v)) {
+    // The stepped number shows as formatted here: no zeros are dropped
+    // from it on the way through the dialog.
+    s->stepping = true;
     WriteText(h, s, Format(s, std::clamp(v + dir * s->inc, s->min, s->max), DecimalsShown(now)));
+    s->stepping = false;
     return;
   }
   UINT req = dir > 0 ? kSpinStepUp : kSpinStepDown;
@@ -253,7 +258,8 @@ LRESULT CALLBACK SpinProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       Layout(h, s);
       return 0;
     case WM_SETTEXT: {
-      std::string shown = Displayed(s, reinterpret_cast<const char*>(lp));
+      std::string shown = s->stepping && lp != 0 ? std::string(reinterpret_cast<const char*>(lp))
+                                                 : Displayed(s, reinterpret_cast<const char*>(lp));
       LPARAM text = lp != 0 ? reinterpret_cast<LPARAM>(shown.c_str()) : 0;
       DefWindowProcA(h, msg, wp, text);
       return s->edit != 0 ? SendMessageA(s->edit, WM_SETTEXT, wp, text) : TRUE;

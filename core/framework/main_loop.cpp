@@ -31,9 +31,7 @@ bool FocusedFieldTakes(const MSG& msg) {
   return (code & DLGC_WANTCHARS) != 0;
 }
 
-}  // namespace
-
-void QELLoopMessage(MSG* msg) {
+void Handle(MSG* msg) {
   QELStartupState& su = qelStartup();
   QELFrameworkState& st = qelFramework();
   if (st.mdi_client != 0 && TranslateMDISysAccel(st.mdi_client, msg)) return;
@@ -44,6 +42,17 @@ void QELLoopMessage(MSG* msg) {
   if (QELIsModelessDialogMessage(msg)) return;
   TranslateMessage(msg);
   DispatchMessageA(msg);
+}
+
+}  // namespace
+
+void QELLoopMessage(MSG* msg) {
+  Handle(msg);
+  // The message's work is over. An Esc pressed while it ran, or while
+  // nothing ran, and not taken by that work must not stop the next work
+  // the user starts (a PL program debugged seconds later, a search): an
+  // Esc stops only what runs when it is pressed.
+  qelFramework().esc_flag = 0;
 }
 
 int32_t QELMainLoop() {

@@ -158,7 +158,11 @@ QELWindowRecord* QELCreateWindow(const char* title, const RECT* rect, uint32_t f
   char text[256] = {};
   MakeTitle(title, text, sizeof text);
   if (flags & kQELMDIChild) return CreateChild(text, flags, callback);
-  return CreatePopup(text, rect, flags, callback, 0, false);
+  // A framework popup (a template page, the PL debugger, a zoom window)
+  // belongs to the frame: it stays above the frame whenever the frame is
+  // activated, a click in the drawing or a window manager's raise
+  // included, and goes with it when the frame is minimised.
+  return CreatePopup(text, rect, flags, callback, qelFramework().frame, false);
 }
 
 QELWindowRecord* qelCreateChildPopup(QELWindowRecord* parent, const RECT* rect, uint32_t flags,

@@ -56,6 +56,9 @@ class SketchToolsProgram : public BenzeneWindowTest {
     ASSERT_GE(at.x, 0);
     ASSERT_TRUE(VokaAgentClick(page->window, at.x, at.y, VOKA_BUTTON_LEFT));
     Pump();
+    // The page stays over the frame (it belongs to it): the user drags it
+    // aside to reach the palette it covers.
+    MoveOffTheDrawing(page->window);
   }
   void Tool(int32_t tool) {
     SendMessageA(window_->window, kSelectToolQuery, static_cast<WPARAM>(tool), -1);

@@ -13,6 +13,7 @@
 // handle whose file was replaced or removed is freed and read anew.
 #include "display_backend.h"
 #include "platform/clipboard.h"
+#include "platform/clipboard_promise.h"
 
 #include "platform/clock.h"
 #include "platform/memory.h"
@@ -498,4 +499,8 @@ void VokaClipboardOfferAsText(UINT format) {
   if (format != 0 && format != CF_TEXT &&
       std::find(c.text_forms.begin(), c.text_forms.end(), format) == c.text_forms.end())
     c.text_forms.push_back(format);
+}
+
+void VokaClipboardPromise(VokaClipboardRenderer render) {
+  if (render != nullptr) DisplayClipboardPromised(render);
 }

@@ -156,9 +156,12 @@ int MessageBoxA(HWND hWnd, LPCSTR text, LPCSTR caption, UINT type) {
   int nb = static_cast<int>(st.buttons.size());
   int buttons_w = nb * 50 + (nb - 1) * 6;
   int cx = std::max(text_x + text_w + 10, buttons_w + 20);
-  // The whole caption shows: its title, margins and close button, in the
-  // dialog units of the box's font (4 units to 6 pixels).
-  int caption_px = CaptionTitleWidth(title) + 8 + GetSystemMetrics(SM_CYCAPTION) + 4;
+  // The whole caption shows, also in the title bar a window manager draws
+  // at a desktop: its title (a manager's title font may run a quarter
+  // wider than ours), margins and three title-bar buttons (minimise,
+  // maximise and close, or a manager's own), in the dialog units of the
+  // box's font (4 units to 6 pixels).
+  int caption_px = CaptionTitleWidth(title) * 5 / 4 + 16 + 3 * (GetSystemMetrics(SM_CYCAPTION) + 2);
   cx = std::max(cx, std::min((caption_px * 4 + 5) / 6, 450));
   int cy = 10 + text_h + 10 + 14 + 8;
 

@@ -47,6 +47,13 @@ void DisplayClipboardEmptied();
 // selection since the last look, the suite's clipboard is emptied and
 // holds that program's text as CF_TEXT.
 void DisplayClipboardOpened();
+// A copy to be rendered later takes the X CLIPBOARD selection at once;
+// the requests of other X programs wait until it is rendered.
+void DisplayClipboardPromised(void (*render)());
+// The program is about to wait for input: a promised copy that another X
+// program asked for is rendered now and the requests answered. True when
+// it rendered (messages may have been queued).
+bool DisplayClipboardServe();
 // The clipboard is asked about while closed (which formats it holds):
 // text another X program copied since the last look is brought in first,
 // as an open would, so the answer covers it.

@@ -125,6 +125,9 @@ void JumpClockTo(uint64_t due) {
 // one. Returns false when nothing can ever arrive (the idle rule applies).
 bool MakeProgress(HWND hwnd, UINT min, UINT max) {
   if (DisplayPump()) return true;
+  // Another X program asked for a copy the program renders on request:
+  // the program waits for input, so its code may run now.
+  if (DisplayClipboardServe()) return true;
   // What the display did (a window exposed, moved or sized by the user or
   // a window manager) may have left an update region and no input: its
   // WM_PAINT is due now, not after the next event.

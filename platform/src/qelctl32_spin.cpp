@@ -36,6 +36,7 @@ struct SpinState {
   HWND edit = 0;
   HFONT font = 0;
   int pressed = 0;  // 1 up, -1 down while the mouse holds an arrow
+  bool stepping = false;  // the field writes its stepped number itself
 };
 
 ControlStates<SpinState>& States() {
@@ -51,12 +52,23 @@ int Decimals(const SpinState* s) {
   return dot == std::string::npos ? 0 : static_cast<int>(s->format.size() - dot - 1);
 }
 
-std::string Format(const SpinState* s, double v) {
+// The decimals a number text shows behind its separator ('.' or ',').
+int DecimalsShown(const std::string& t) {
+  size_t sep = t.find_first_of(".,");
+  if (sep == std::string::npos || t.find_first_of("eE") != std::string::npos) return 0;
+  size_t end = sep + 1;
+  while (end < t.size() && t[end] >= '0' && t[end] <= '9') ++end;
+  return static_cast<int>(end - sep - 1);
+}
+
+// `at_least`: a stepped number keeps the decimals its field showed, so
+// that "3.25" under a one-decimal format steps to "3.75", not "3.8".
+std::string Format(const SpinState* s, double v, int at_least = 0) {
   char buf[64];
   if (Integer(s)) {
     snprintf(buf, sizeof buf, "%lld", static_cast<long long>(std::llround(v)));
   } else if (!s->format.empty()) {
-    snprintf(buf, sizeof buf, "%.*f", std::min(Decimals(s), 15), v);
+    snprintf(buf, sizeof buf, "%.*f", std::min(std::max(Decimals(s), at_least), 15), v);
   } else {
     snprintf(buf, sizeof buf, "%.10g", v);
   }
@@ -151,8 +163,13 @@ void Settle(HWND h, SpinState* s) {
 
 void Step(HWND h, SpinState* s, int dir) {
   double v;
-  if (s->kind == 'n' && Parse(ReadText(h, s), &v)) {
-    WriteText(h, s, Format(s, std::clamp(v + dir * s->inc, s->min, s->max)));
+  std::string now = ReadText(h, s);
+  if (s->kind == 'n' && Parse(now, &v)) {
+    // The stepped number shows as formatted here: no zeros are dropped
+    // from it on the way through the dialog.
+    s->stepping = true;
+    WriteText(h, s, Format(s, std::clamp(v + dir * s->inc, s->min, s->max), DecimalsShown(now)));
+    s->stepping = false;
     return;
   }
   UINT req = dir > 0 ? kSpinStepUp : kSpinStepDown;
@@ -241,7 +258,8 @@ LRESULT CALLBACK SpinProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       Layout(h, s);
       return 0;
     case WM_SETTEXT: {
-      std::string shown = Displayed(s, reinterpret_cast<const char*>(lp));
+      std::string shown = s->stepping && lp != 0 ? std::string(reinterpret_cast<const char*>(lp))
+                                                 : Displayed(s, reinterpret_cast<const char*>(lp));
       LPARAM text = lp != 0 ? reinterpret_cast<LPARAM>(shown.c_str()) : 0;
       DefWindowProcA(h, msg, wp, text);
       return s->edit != 0 ? SendMessageA(s->edit, WM_SETTEXT, wp, text) : TRUE;
@@ -273,7 +291,11 @@ LRESULT CALLBACK SpinProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (LOWORD(wp) == kEditId && GetParent(h) != 0)
         SendMessageA(GetParent(h), WM_COMMAND, MAKEWPARAM(CtlId(h), HIWORD(wp)), static_cast<LPARAM>(h));
       return 0;
-    case WM_LBUTTONDOWN: {
+    // The class takes double clicks (the field's text is selected by
+    // one), so a quick second click on an arrow comes as a double click:
+    // it steps as the first did.
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
       RECT rc;
       GetClientRect(h, &rc);
       if (GET_X_LPARAM(lp) < rc.right - ArrowWidth(h)) return 0;
@@ -312,6 +334,8 @@ LRESULT CALLBACK SpinProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return static_cast<LRESULT>(n);
     }
     case kSpinSetFormat:
+      // The text shown stays as it is (a dialog switching units keeps the
+      // number the user sees); a step keeps the decimals it shows.
       s->format = lp != 0 ? reinterpret_cast<const char*>(lp) : "";
       return 1;
     case kSpinGetKind:

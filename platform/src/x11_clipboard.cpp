@@ -1,7 +1,12 @@
 // Clipboard text on X. The process that last put CF_TEXT on the suite's
 // clipboard owns the X CLIPBOARD selection and answers TARGETS,
 // UTF8_STRING, STRING and TEXT with that text (or, without CF_TEXT, with
-// a text form the program offered as text: a structure's molfile). When
+// a text form the program offered as text: a structure's molfile). A copy
+// the program renders only later (the drawing program holds a copied
+// structure until its frame is left) takes the selection at once with a
+// promise: the first request of another program waits until the program
+// waits for input again, has the copy rendered then, and is answered
+// with its text. When
 // another X program owns the selection (or took it again: XFixes tells),
 // opening the clipboard or asking which formats it holds empties the
 // suite's store and puts that program's text there as CF_TEXT in the code
@@ -28,6 +33,8 @@ namespace {
 constexpr long kMaxSelectionLongs = 1 << 20;
 constexpr int kSelectionWaitMs = 2000;
 bool g_importing = false;
+// The promised copy is being put on the clipboard.
+bool g_rendering = false;
 
 // The suite's processes of one user share one clipboard store; the window
 // that owns the selection for one of them names that store, so that the
@@ -141,12 +148,25 @@ bool XHandleSelectionEvent(XEvent* ev) {
   if (OwnerChanged(ev)) return true;
   switch (ev->type) {
     case SelectionRequest:
-      Answer(&ev->xselectionrequest);
+      // Rendering runs the program's code: not here, in whatever wait or
+      // peek of long work the event is read, but when the program waits
+      // for input again.
+      if ((x.promise != nullptr || g_rendering) && ev->xselectionrequest.selection == x.clipboard)
+        x.deferred.push_back(ev->xselectionrequest);
+      else
+        Answer(&ev->xselectionrequest);
       return true;
     case SelectionClear:
-      if (ev->xselectionclear.selection == x.clipboard) {
+      // A clear read after the program took the selection again (it gave it
+      // up on emptying the clipboard and took it with the next text) tells
+      // of the old ownership only.
+      if (ev->xselectionclear.selection == x.clipboard && XGetSelectionOwner(x.dpy, x.clipboard) != x.helper) {
         x.own_selection = false;
         x.selection_utf8.clear();
+        x.promise = nullptr;
+        // Another program copied: what waited for our copy gets nothing.
+        for (XSelectionRequestEvent& r : x.deferred) Answer(&r);
+        x.deferred.clear();
       }
       return true;
     default:
@@ -156,9 +176,14 @@ bool XHandleSelectionEvent(XEvent* ev) {
 
 void XForgetClipboard() {
   X11& x = X();
+  x.promise = nullptr;
   if (XUp() && x.own_selection) XSetSelectionOwner(x.dpy, x.clipboard, None, CurrentTime);
   x.own_selection = false;
   x.selection_utf8.clear();
+  // Who still waits for a copy that will not come is refused.
+  if (XUp())
+    for (XSelectionRequestEvent& r : x.deferred) Answer(&r);
+  x.deferred.clear();
   if (XUp() && x.helper != 0) XDestroyWindow(x.dpy, x.helper);
   x.helper = 0;
 }
@@ -166,16 +191,25 @@ void XForgetClipboard() {
 void DisplayClipboardEmptied() {
   if (g_importing || !DisplayActive()) return;
   X11& x = X();
+  // The promised copy is being rendered: the selection stays ours for the
+  // requests that wait for it.
+  if (g_rendering) {
+    x.selection_utf8.clear();
+    return;
+  }
+  // A new clipboard replaces a promised copy.
+  x.promise = nullptr;
   if (x.own_selection) XSetSelectionOwner(x.dpy, x.clipboard, None, CurrentTime);
   x.own_selection = false;
   x.selection_utf8.clear();
   XFlush(x.dpy);
 }
 
-void DisplayClipboardTextSet(const std::string& text) {
-  if (g_importing || !DisplayActive()) return;
+namespace {
+
+// Takes the CLIPBOARD selection for the helper window, naming the store.
+void TakeSelection() {
   X11& x = X();
-  x.selection_utf8 = VokaToUtf8(text.substr(0, text.find('\0')));
   std::string store = StoreName();
   XChangeProperty(x.dpy, x.helper, XInternAtom(x.dpy, kStoreProperty, False), XA_STRING, 8, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(store.data()), static_cast<int>(store.size()));
@@ -183,6 +217,54 @@ void DisplayClipboardTextSet(const std::string& text) {
   x.own_selection = XGetSelectionOwner(x.dpy, x.clipboard) == x.helper;
   x.imported_owner = 0;
   XFlush(x.dpy);
+}
+
+}  // namespace
+
+void DisplayClipboardTextSet(const std::string& text) {
+  if (g_importing || !DisplayActive()) return;
+  X11& x = X();
+  x.selection_utf8 = VokaToUtf8(text.substr(0, text.find('\0')));
+  if (g_rendering) return;  // the selection is already ours
+  x.promise = nullptr;
+  TakeSelection();
+}
+
+void DisplayClipboardPromised(void (*render)()) {
+  if (g_importing || g_rendering || !DisplayActive()) return;
+  X11& x = X();
+  // What was offered before is not offered any more.
+  x.selection_utf8.clear();
+  x.promise = render;
+  TakeSelection();
+  if (!x.own_selection) x.promise = nullptr;
+}
+
+bool DisplayClipboardServe() {
+  if (g_rendering || !DisplayActive()) return false;
+  X11& x = X();
+  if (x.deferred.empty()) return false;
+  bool rendered = false;
+  if (void (*render)() = x.promise) {
+    x.promise = nullptr;
+    g_rendering = true;
+    render();
+    g_rendering = false;
+    rendered = true;
+  }
+  if (!XUp()) return rendered;
+  // A copy without a text form leaves nothing to offer: the requests are
+  // refused, and other programs find no owner, as after a copy that
+  // emptied the clipboard.
+  if (x.own_selection && x.selection_utf8.empty()) {
+    XSetSelectionOwner(x.dpy, x.clipboard, None, CurrentTime);
+    x.own_selection = false;
+  }
+  std::vector<XSelectionRequestEvent> waiting;
+  waiting.swap(x.deferred);
+  for (XSelectionRequestEvent& r : waiting) Answer(&r);
+  XFlush(x.dpy);
+  return rendered;
 }
 
 namespace {

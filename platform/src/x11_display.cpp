@@ -293,17 +293,20 @@ using namespace voka;
 bool VokaDisplayIsX11(void) { return DisplayActive(); }
 
 bool VokaDisplayWait(int timeout_ms) {
-  if (DisplayPump() || !QueueIsEmpty()) return true;
+  if (DisplayPump() || DisplayClipboardServe() || !QueueIsEmpty()) return true;
   DisplayBeforeWait();
   // The poll of the message waits includes the X connection.
   RegistryPoll(timeout_ms);
-  return DisplayPump() || !QueueIsEmpty();
+  return DisplayPump() || DisplayClipboardServe() || !QueueIsEmpty();
 }
 
 unsigned long VokaDisplayXWindow(HWND hWnd) {
   if (!DisplayActive()) return 0;
   DisplayPump();
   DisplayBeforeWait();
+  // A caller that goes on to ask X (or a window manager) about the window
+  // finds what the program asked already done.
+  if (XUp()) XSync(X().dpy, False);
   auto it = X().windows.find(hWnd);
   return it != X().windows.end() && it->second.mapped ? it->second.xid : 0;
 }

@@ -244,7 +244,12 @@ void FollowManagerState(HWND h, bool iconic) {
   XShown& s = X().windows[h];
   if (s.iconic == iconic) return;
   s.iconic = iconic;
-  if ((IsIconic(h) != FALSE) != iconic) PostMessageA(h, WM_SYSCOMMAND, iconic ? SC_MINIMIZE : SC_RESTORE, 0);
+  if ((IsIconic(h) != FALSE) != iconic) {
+    PostMessageA(h, WM_SYSCOMMAND, iconic ? SC_MINIMIZE : SC_RESTORE, 0);
+    // Until the program has followed, its window's old state is no
+    // request to the manager.
+    s.following_manager = true;
+  }
 }
 
 }  // namespace
@@ -283,7 +288,10 @@ bool XHandleEvent(XEvent* ev) {
       HWND h = XHwndOf(ev->xmap.window);
       if (h == 0 || !X().has_wm) return false;
       XWindowLocate(h);
-      FollowManagerState(h, false);
+      // The event may be read long after it was sent (a busy program): a
+      // window the user has made an icon since is an icon, and must not be
+      // restored by a map that came before.
+      if (ManagerState(ev->xmap.window) != IconicState) FollowManagerState(h, false);
       return false;
     }
     case PropertyNotify: {

@@ -33,6 +33,9 @@ struct XShown {
   std::string title;
   HWND owner = 0;
   bool iconic = false;
+  // The manager made the window an icon or opened it, and the program has
+  // not followed yet (its command is queued).
+  bool following_manager = false;
   cairo_surface_t* target = nullptr;  // cairo's Xlib surface on xid
   std::vector<uint8_t> shown;         // last pixels put, to skip repeats
   bool exposed = true;
@@ -64,6 +67,10 @@ struct X11 {
   XID helper = 0;                    // unmapped window that owns and asks for selections
   std::string selection_utf8;        // the text we offer while we own CLIPBOARD
   bool own_selection = false;
+  // A copy the program renders when first asked (VokaClipboardPromise),
+  // and the requests of other programs that wait for it.
+  void (*promise)() = nullptr;
+  std::vector<XSelectionRequestEvent> deferred;
   XID imported_owner = 0;            // foreign owner whose text the suite holds
   int fixes_event = -1;              // XFixes' first event code (-1: no XFixes)
   Atom wm_protocols = 0, wm_delete = 0, net_wm_name = 0, utf8 = 0, motif_hints = 0,

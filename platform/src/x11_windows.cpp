@@ -186,6 +186,13 @@ void FollowGeometry(Window* w, XShown& s) {
 void FollowShowState(Window* w, XShown& s) {
   X11& x = X();
   bool iconic = w->state == ShowState::Minimized;
+  // The program has not yet followed what the manager did: its window's
+  // state is the old one, and giving it to X would undo the user's change
+  // (a window restored from its icon made an icon again).
+  if (s.following_manager) {
+    if (iconic != s.iconic) return;
+    s.following_manager = false;
+  }
   RECT a = s.area;
   bool want = (w->style & WS_VISIBLE) && a.right > a.left && a.bottom > a.top;
   // Without a window manager nobody shows icons: a minimised window is

@@ -87,7 +87,8 @@ TEST_F(MessageBoxTest, ALongMessageHasRoomForTheRowsItWrapsTo) {
 }
 
 // A short message under a long caption: the box is wide enough for the
-// whole title beside its close button.
+// whole title beside its close button, also in a window manager's title
+// bar.
 TEST_F(MessageBoxTest, AShortMessageBoxShowsItsWholeTitle) {
   HWND owner = MakeTop("Owner");
   const std::string title = "VOKA/Base Message - Unable to open the database";
@@ -111,6 +112,9 @@ TEST_F(MessageBoxTest, AShortMessageBoxShowsItsWholeTitle) {
   });
   EXPECT_EQ(MessageBoxA(owner, "No.", title.c_str(), MB_OK), IDOK);
   EXPECT_GE(width, title_size.cx + GetSystemMetrics(SM_CYCAPTION) + 2 * GetSystemMetrics(SM_CXDLGFRAME));
+  // A window manager's title bar at a desktop holds three buttons beside
+  // a title in a font of its own, which may run wider than ours.
+  EXPECT_GE(width, title_size.cx * 5 / 4 + 3 * GetSystemMetrics(SM_CYCAPTION));
   EXPECT_EQ(VokaAgentFailures(), 0);
 }
 

@@ -106,7 +106,7 @@ TEST_F(QelCtl, SpinFieldAnswersItsRequests) {
   SendMessageA(real, kSpinSetMax, 0, reinterpret_cast<LPARAM>(&big));
   SendMessageA(real, kSpinSetFormat, 1, reinterpret_cast<LPARAM>("0.0"));
   Arrow(real, true);
-  EXPECT_EQ(Text(real), "10.0");
+  EXPECT_EQ(Text(real), "10.020");  // the decimals it showed are kept
   // After the dialog answered a step, the field settles what it holds.
   SetWindowTextA(real, "55");
   EXPECT_EQ(SendMessageA(real, kSpinSteppedUp, 0, 0), 1);
@@ -151,12 +151,75 @@ TEST_F(QelCtl, SpinFieldDropsTheZerosItsFormatDoesNotShow) {
     EXPECT_STREQ(inner, c.shown) << "the field shows " << inner;
   }
   // A new format leaves the text shown as it is (a dialog switching units
-  // keeps the number the user sees).
+  // keeps the number the user sees); a step then keeps its decimals.
   HWND spin = Spin(top, "%nD|0.1;10.0;0.02|*0.00", id++);
   SetWindowTextA(spin, "3.000000");
   EXPECT_EQ(Text(spin), "3.00");
   SendMessageA(spin, kSpinSetFormat, 1, reinterpret_cast<LPARAM>("*0.0"));
   EXPECT_EQ(Text(spin), "3.00");
+  Arrow(spin, true);
+  EXPECT_EQ(Text(spin), "3.02");
+}
+
+// A step shows the field's decimals: its format's, or more when the number
+// it held showed more (nothing it held is rounded away).
+TEST_F(QelCtl, ASteppedFieldKeepsItsDecimals) {
+  HWND top = MakeTop("Top");
+  struct Case {
+    const char* creation;
+    const char* held;
+    bool up;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"%nD|0.0;10.0;0.5|*0.00", "3.00", true, "3.50"},
+      {"%nD|0.0;10.0;0.5|*0.0", "3.25", true, "3.75"},
+      {"%nD|0.0;10.0;0.5|*0.0", "3,25", false, "2.75"},
+      {"%nD|0.0;10.0;1.0|*0.00", "3", true, "4.00"},
+      {"%nD|0.0;10.0;1.0|*0.00", "9.5", true, "10.00"},  // clamped
+      {"%nI|0;10;1|", "3", true, "4"},
+  };
+  int id = 10;
+  for (const Case& c : cases) {
+    HWND spin = Spin(top, c.creation, id++);
+    SetWindowTextA(spin, c.held);
+    Arrow(spin, c.up);
+    EXPECT_EQ(Text(spin), c.shown) << c.creation << " held " << c.held;
+  }
+}
+
+// Quick clicks on an arrow, 120 ms apart, as a user steps a field: each
+// click steps once, though every second one reaches the field as a double
+// click (its class takes them).
+TEST_F(QelCtl, QuickClicksOnAnArrowEachStepOnce) {
+  HWND top = MakeTop("Top");
+  HWND spin = Spin(top, "%nD|0.0;10.0;0.5|*0.00");
+  ASSERT_NE(spin, 0u);
+  SetWindowTextA(spin, "3.00");
+  // What reaches the field, seen through a window procedure laid over its
+  // own.
+  static std::vector<UINT> seen;
+  static WNDPROC field_proc = nullptr;
+  seen.clear();
+  field_proc = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(spin, GWLP_WNDPROC));
+  SetWindowLongPtrA(spin, GWLP_WNDPROC,
+                    reinterpret_cast<LONG_PTR>(+[](HWND h, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
+                      if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) seen.push_back(msg);
+                      return CallWindowProcA(field_proc, h, msg, wp, lp);
+                    }));
+  for (int click = 0; click < 4; ++click) {
+    if (click > 0) VokaAgentAdvanceClock(120);
+    ASSERT_TRUE(VokaAgentClick(spin, 75, 3, VOKA_BUTTON_LEFT));
+    Pump();
+  }
+  EXPECT_EQ(seen, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}));
+  EXPECT_EQ(Text(spin), "5.00");
+  for (int click = 0; click < 2; ++click) {
+    VokaAgentAdvanceClock(120);
+    ASSERT_TRUE(VokaAgentClick(spin, 75, 17, VOKA_BUTTON_LEFT));
+    Pump();
+  }
+  EXPECT_EQ(Text(spin), "4.00");
 }
 
 TEST_F(QelCtl, SpinFieldAsksItsDialogWhenEmpty) {

@@ -2,6 +2,7 @@
 // of another X program as the foreground window.
 #include "x11_test_support.h"
 
+#include "platform/clipboard_promise.h"
 #include "platform/voka_home.h"
 
 #include <X11/Xatom.h>
@@ -158,6 +159,72 @@ TEST_F(XClipboard, ATextFormReachesXProgramsAsTextInEachTarget) {
   PutFormat(top, RegisterClipboardFormatA("FyPrivate"), "x");
   XSync(dpy_, False);
   EXPECT_EQ(XGetSelectionOwner(dpy_, XInternAtom(dpy_, "CLIPBOARD", False)), None);
+}
+
+// What a copy the program renders on request puts on the clipboard, and
+// how often it was asked to.
+struct Promised {
+  static HWND owner;
+  static UINT format;
+  static const char* text;
+  static int renders;
+  static void Render() {
+    ++renders;
+    PutFormat(owner, format, text);
+  }
+};
+HWND Promised::owner = 0;
+UINT Promised::format = 0;
+const char* Promised::text = "";
+int Promised::renders = 0;
+
+// A copy the program renders only later (the drawing program holds a
+// copied structure until its frame is left) is offered to X programs at
+// once, in place of the text copied before; the first request has it
+// rendered, once, and every text target answers with its text form. A
+// promised copy without a text form refuses them and leaves no owner.
+TEST_F(XClipboard, APromisedCopyIsOfferedAtOnceAndRenderedWhenAsked) {
+  HWND top = MakeTop("Copier");
+  UINT molfile = RegisterClipboardFormatA("FyMolfile");
+  VokaClipboardOfferAsText(molfile);
+  Atom clipboard = XInternAtom(dpy_, "CLIPBOARD", False);
+  Atom utf8 = XInternAtom(dpy_, "UTF8_STRING", False);
+  PutFormat(top, CF_TEXT, "typed text");
+  Promised::owner = top;
+  Promised::format = molfile;
+  Promised::text = "\n  copy\n\nM  END\n";
+  Promised::renders = 0;
+  VokaClipboardPromise(Promised::Render);
+  XSync(dpy_, False);
+  EXPECT_NE(XGetSelectionOwner(dpy_, clipboard), None);
+  EXPECT_EQ(Promised::renders, 0);
+  for (Atom target : {utf8, XA_STRING, XInternAtom(dpy_, "TEXT", False)}) {
+    std::string got;
+    Atom type = None;
+    ASSERT_TRUE(AskSelection(dpy_, target, &got, &type)) << XGetAtomName(dpy_, target);
+    EXPECT_EQ(got, Promised::text);
+  }
+  EXPECT_EQ(Promised::renders, 1);
+
+  // A later copy replaces the offer, also one with nothing to offer as text.
+  Promised::format = RegisterClipboardFormatA("FyPrivate");
+  VokaClipboardPromise(Promised::Render);
+  std::string got;
+  Atom type = None;
+  EXPECT_FALSE(AskSelection(dpy_, utf8, &got, &type)) << got;
+  EXPECT_EQ(Promised::renders, 2);
+  XSync(dpy_, False);
+  EXPECT_EQ(XGetSelectionOwner(dpy_, clipboard), None);
+
+  // The program renders the copy itself first (its frame was left): the
+  // promise is kept by that, not rendered again.
+  Promised::format = molfile;
+  Promised::text = "M  END\n";
+  VokaClipboardPromise(Promised::Render);
+  Promised::Render();
+  ASSERT_TRUE(AskSelection(dpy_, utf8, &got, &type));
+  EXPECT_EQ(got, "M  END\n");
+  EXPECT_EQ(Promised::renders, 3);
 }
 
 TEST_F(XClipboard, XProgramTextReadsAsCodePageTextAndEmptiesTheSuiteClipboard) {

@@ -49,7 +49,7 @@ TEST_F(XPictures, ScreenshotEqualsTheHeadlessPicture) {
   ASSERT_NE(bar, 0u);
   ::Window xid = Shown(dlg);
   ASSERT_NE(xid, 0u);
-  PumpUntil([] { return false; }, 200);  // anything still to paint
+  ProgramCaughtUp(dlg);  // anything still to paint is on X
   std::string path = std::string(getenv("VOKA_HOME") ? getenv("VOKA_HOME") : "/tmp") + "/x11_dialog.png";
   ASSERT_TRUE(VokaWriteWindowPng(dlg, path.c_str()));
   cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
@@ -89,7 +89,7 @@ TEST_F(XPictures, ScreenshotEqualsTheHeadlessPicture) {
 TEST_F(XPictures, ScreenDrawingShowsOverWindowsUntilUndone) {
   HWND dlg = ShowDialog();
   ASSERT_NE(Shown(dlg), 0u);
-  PumpUntil([] { return false; }, 200);
+  ProgramCaughtUp(dlg);
   POINT probe = {50, 40};
   ClientToScreen(dlg, &probe);
   RECT r = {0, 0, 60, 40};

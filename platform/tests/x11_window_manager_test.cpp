@@ -204,7 +204,7 @@ TEST_F(XUnderManager, MenuDropsUnderItsBarAfterTheManagerMovesAndResizes) {
   ASSERT_TRUE(PumpUntil([&] { return XSize().cx == 560 && PlatformAgreesWithX(); })) << Geometry();
   // The grown part shows the window's green, not X's white.
   POINT x = XOrigin();
-  EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(x.x + 540, x.y + 380) == 0x00A000; }, 3000))
+  EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(x.x + 540, x.y + 380) == 0x00A000; }))
       << std::hex << ScreenPixel(x.x + 540, x.y + 380);
 
   // The person clicks File where X shows it, waits for the menu and
@@ -226,7 +226,7 @@ TEST_F(XUnderManager, MenuDropsUnderItsBarAfterTheManagerMovesAndResizes) {
     XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
     XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
     XFlush(dpy);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < deadline && !shown) {
       if (FindDroppedWindow(dpy, &menu, 20)) shown = true;
       else poll(nullptr, 0, 20);
@@ -293,22 +293,23 @@ TEST_F(XUnderManager, ModelessOwnedWindowStaysOverItsOwnerAndTakesTheFirstClick)
     XTranslateCoordinates(dpy_, dxid, DefaultRootWindow(dpy_), 0, 0, &x, &y, &c);
     return ScreenPixel(x + 20, y + 20) == 0xC80000;
   };
-  EXPECT_TRUE(PumpUntil(dialogShows, 3000)) << "the dialog is behind its frame";
+  EXPECT_TRUE(PumpUntil(dialogShows)) << "the dialog is behind its frame";
   KeepScreen("x11_managed_modeless_over_frame");
   // The user clicks in the drawing, where the dialog does not cover it.
   POINT x = XOrigin();
   int bar = GetSystemMetrics(SM_CYMENU);
   Click(x.x + 30, x.y + bar + 200);
   ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == frame_; }));
-  PumpUntil([] { return false; }, 300);
-  EXPECT_TRUE(PumpUntil(dialogShows, 3000)) << "a click in the frame sent the dialog behind it";
+  // The program and the manager have both handled the click.
+  ASSERT_TRUE(xtest::SettledWithManager(dpy_, frame_));
+  EXPECT_TRUE(dialogShows()) << "a click in the frame sent the dialog behind it";
   EXPECT_EQ(WindowFromPoint(POINT{260, 160}), dialog);
   // One click on Done presses it.
   int dx = 0, dy = 0;
   ::Window c;
   XTranslateCoordinates(dpy_, dxid, DefaultRootWindow(dpy_), 0, 0, &dx, &dy, &c);
   Click(dx + 160, dy + 103);
-  EXPECT_TRUE(PumpUntil([&] { return !pressed.empty(); }, 3000)) << "the first click was swallowed";
+  EXPECT_TRUE(PumpUntil([&] { return !pressed.empty(); })) << "the first click was swallowed";
   EXPECT_EQ(pressed, std::vector<int>{1});
   // A menu dropped from the frame shows over both, though the manager
   // raises the frame and the dialog on its own time.
@@ -328,7 +329,7 @@ TEST_F(XUnderManager, ModelessOwnedWindowStaysOverItsOwnerAndTakesTheFirstClick)
     XFlush(dpy);
     RECT menu = {0, 0, 0, 0};
     bool dropped = false;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < deadline && !on_top) {
       if (FindDroppedWindow(dpy, &menu, 20)) {
         dropped = true;
@@ -345,7 +346,7 @@ TEST_F(XUnderManager, ModelessOwnedWindowStaysOverItsOwnerAndTakesTheFirstClick)
     }
     XCloseDisplay(dpy);
   });
-  PumpUntil([&] { return !commands_.empty(); }, 12000);
+  PumpUntil([&] { return !commands_.empty(); });
   person.join();
   EXPECT_TRUE(on_top) << "the dropped menu is behind a window";
   DestroyWindow(dialog);
@@ -390,7 +391,7 @@ TEST_F(XUnderManager, OwnedWindowsComeBackOverTheirOwnerWhenTheManagerRaisesIt) 
     return ScreenPixel(x + dx, y + dy) == colour;
   };
   auto bothShow = [&] { return shows(bxid, 20, 20, 0xC80000) && shows(dxid, 250, 150, 0x0000C8); };
-  ASSERT_TRUE(PumpUntil(bothShow, 3000)) << "the owned windows are behind the frame from the start";
+  ASSERT_TRUE(PumpUntil(bothShow)) << "the owned windows are behind the frame from the start";
   // What the manager does for a click on the frame's title bar.
   ::Window top = xid_, root = 0, parent = 0, *children = nullptr;
   unsigned n = 0;
@@ -403,7 +404,7 @@ TEST_F(XUnderManager, OwnedWindowsComeBackOverTheirOwnerWhenTheManagerRaisesIt) 
   XRaiseWindow(dpy_, top);
   XSetInputFocus(dpy_, xid_, RevertToParent, CurrentTime);
   XSync(dpy_, False);
-  EXPECT_TRUE(PumpUntil(bothShow, 3000)) << "the raised frame hides what it owns";
+  EXPECT_TRUE(PumpUntil(bothShow)) << "the raised frame hides what it owns";
   KeepScreen("x11_managed_owned_windows_over_raised_owner");
   EXPECT_TRUE(PumpUntil([&] {
     ::Window focus = 0;
@@ -449,13 +450,13 @@ TEST_F(XUnderManager, WheelScrollsTheWindowUnderThePointer) {
   POINT over = {100, 100};  // in the list, outside the pane
   MapWindowPoints(list, frame_, &over, 1);
   Click(x.x + over.x, x.y + bar + over.y, 5);
-  EXPECT_TRUE(PumpUntil([&] { return GetScrollPos(list, SB_VERT) == 3; }, 3000)) << GetScrollPos(list, SB_VERT);
+  EXPECT_TRUE(PumpUntil([&] { return GetScrollPos(list, SB_VERT) == 3; })) << GetScrollPos(list, SB_VERT);
   Click(x.x + over.x, x.y + bar + over.y, 5);
-  EXPECT_TRUE(PumpUntil([&] { return GetScrollPos(list, SB_VERT) == 6; }, 3000)) << GetScrollPos(list, SB_VERT);
+  EXPECT_TRUE(PumpUntil([&] { return GetScrollPos(list, SB_VERT) == 6; })) << GetScrollPos(list, SB_VERT);
   POINT in_pane = {20, 20};
   MapWindowPoints(pane, frame_, &in_pane, 1);
   Click(x.x + in_pane.x, x.y + bar + in_pane.y, 4);
-  EXPECT_TRUE(PumpUntil([&] { return GetScrollPos(list, SB_VERT) == 3; }, 3000)) << GetScrollPos(list, SB_VERT);
+  EXPECT_TRUE(PumpUntil([&] { return GetScrollPos(list, SB_VERT) == 3; })) << GetScrollPos(list, SB_VERT);
   EXPECT_EQ(GetFocus(), child_);
 }
 
@@ -465,7 +466,13 @@ TEST_F(XUnderManager, AltFThenXEndsTheProgram) {
   POINT x = XOrigin();
   XTestFakeMotionEvent(dpy_, 0, x.x + 200, x.y + 150, CurrentTime);
   XFlush(dpy_);
-  PumpUntil([] { return false; }, 300);
+  // The keys go out once X says the frame has the keyboard.
+  ASSERT_TRUE(PumpUntil([&] {
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(dpy_, &focus, &revert);
+    return focus == xid_ || focus == PointerRoot;
+  }));
   Key(XK_Alt_L, true);
   Key(XK_f, true);
   Key(XK_f, false);
@@ -478,7 +485,7 @@ TEST_F(XUnderManager, AltFThenXEndsTheProgram) {
   std::atomic<bool> ended{false};
   std::string display = server_.Name();
   std::thread watchdog([&ended, display, x] {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!ended && std::chrono::steady_clock::now() < deadline) poll(nullptr, 0, 20);
     if (ended) return;
     Display* dpy = XOpenDisplay(display.c_str());
@@ -506,13 +513,12 @@ TEST_F(XUnderManager, MinimisedStartIsAnIconThatTheManagerRestores) {
   ShowWindow(top, SW_SHOWMINIMIZED);
   ASSERT_TRUE(IsIconic(top));
   ::Window xid = 0;
-  ASSERT_TRUE(PumpUntil([&] {
-    xid = VokaDisplayXWindow(top);
-    return xid != 0 && xtest::ManagedState(dpy_, xid) == IconicState;
-  })) << "X window " << xid;
+  ASSERT_TRUE(PumpUntil([&] { return (xid = VokaDisplayXWindow(top)) != 0; }));
+  ASSERT_TRUE(xtest::WaitForManagedState(dpy_, xid, IconicState)) << "X window " << xid;
   Log().clear();
   XMapWindow(dpy_, xid);
   XFlush(dpy_);
+  ASSERT_TRUE(xtest::WaitForManagedState(dpy_, xid, NormalState));
   ASSERT_TRUE(PumpUntil([&] {
     XWindowAttributes a;
     return !IsIconic(top) && XGetWindowAttributes(dpy_, xid, &a) && a.map_state == IsViewable;
@@ -527,21 +533,50 @@ TEST_F(XUnderManager, MinimisedStartIsAnIconThatTheManagerRestores) {
 // The user makes the window an icon in the manager (its title bar's
 // button, or a task bar asking it): the program's window is minimised too,
 // and opening the icon restores it.
+// The waits are for the manager's WM_STATE and then for the program's
+// answer to it: a program that reads the manager's events late (a busy
+// machine) still ends minimised, its late-read map of the window before
+// the icon not taken for a restore.
 TEST_F(XUnderManager, IconMadeInTheManagerMinimisesTheWindow) {
   MakeFrame();
   Log().clear();
   XIconifyWindow(dpy_, xid_, DefaultScreen(dpy_));
   XFlush(dpy_);
+  ASSERT_TRUE(xtest::WaitForManagedState(dpy_, xid_, IconicState));
   ASSERT_TRUE(PumpUntil([&] { return IsIconic(frame_) != FALSE; }));
   bool minimised = false;
   for (const Received& r : Log())
     if (r.hwnd == frame_ && r.msg == WM_SIZE && r.wp == SIZE_MINIMIZED) minimised = true;
   EXPECT_TRUE(minimised);
+  // Both are done with it: the window stays an icon.
+  ASSERT_TRUE(xtest::SettledWithManager(dpy_, frame_));
   EXPECT_EQ(xtest::ManagedState(dpy_, xid_), IconicState);
+  EXPECT_TRUE(IsIconic(frame_));
   XMapWindow(dpy_, xid_);
   XFlush(dpy_);
-  ASSERT_TRUE(PumpUntil([&] { return !IsIconic(frame_) && xtest::ManagedState(dpy_, xid_) == NormalState; }));
+  ASSERT_TRUE(xtest::WaitForManagedState(dpy_, xid_, NormalState));
+  ASSERT_TRUE(PumpUntil([&] { return !IsIconic(frame_); }));
   EXPECT_TRUE(PumpUntil([&] { return PlatformAgreesWithX(); })) << Geometry();
+}
+
+// A program busy while the user makes its window an icon reads the
+// manager's events late, the map of the window before the icon among
+// them: the window ends minimised, not restored by that old map.
+TEST_F(XUnderManager, AnIconMadeWhileTheProgramIsBusyStaysAnIcon) {
+  HWND top = MakeTop("Busy", WS_OVERLAPPEDWINDOW);
+  ShowWindow(top, SW_SHOW);
+  // One round puts the window on X; then the program reads nothing while
+  // the manager shows it and the user makes it an icon.
+  ::Window xid = VokaDisplayXWindow(top);
+  ASSERT_NE(xid, 0u);
+  ASSERT_TRUE(xtest::WaitForManagedState(dpy_, xid, NormalState));
+  XIconifyWindow(dpy_, xid, DefaultScreen(dpy_));
+  XFlush(dpy_);
+  ASSERT_TRUE(xtest::WaitForManagedState(dpy_, xid, IconicState));
+  ASSERT_TRUE(PumpUntil([&] { return IsIconic(top) != FALSE; }));
+  ASSERT_TRUE(xtest::SettledWithManager(dpy_, top));
+  EXPECT_TRUE(IsIconic(top));
+  EXPECT_EQ(xtest::ManagedState(dpy_, xid), IconicState);
 }
 
 // A window shown and activated at once, before the manager has put it on

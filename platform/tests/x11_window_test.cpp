@@ -126,6 +126,10 @@ TEST_F(XWindows, DoubleClickReadLateIsStillADoubleClick) {
     if (m == WM_LBUTTONDBLCLK) double_time = GetMessageTime();
     return false;
   };
+  // The two clicks are a double click however long a loaded machine takes
+  // between them (the test is about the time the program reads them).
+  UINT saved = GetDoubleClickTime();
+  SetDoubleClickTime(60000);
   Click(p.x, p.y);
   ASSERT_TRUE(PumpUntil([&] { return seen(WM_LBUTTONUP, 1); }));
   VokaClockAdvance(2 * GetDoubleClickTime());  // busy before reading on
@@ -134,6 +138,7 @@ TEST_F(XWindows, DoubleClickReadLateIsStillADoubleClick) {
   EXPECT_TRUE(seen(WM_LBUTTONDBLCLK, 1));
   // The message's time is the event's, not the reading's.
   EXPECT_LT(static_cast<DWORD>(double_time), GetTickCount() - GetDoubleClickTime());
+  SetDoubleClickTime(saved);
   Handlers().erase(child_);
 }
 
@@ -156,7 +161,9 @@ TEST_F(XWindows, MoveFromAnotherProgramIsFollowed) {
   // And the platform's own moves still reach X, in order.
   SetWindowPos(frame_, 0, 100, 90, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   SetWindowPos(frame_, 0, 120, 110, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-  PumpUntil([] { return false; }, 300);
+  // X has both moves, and the program has read what X said of them.
+  ProgramCaughtUp(frame_);
+  ProgramCaughtUp(frame_);
   RECT wr;
   GetWindowRect(frame_, &wr);
   EXPECT_EQ(wr.left, 120);

@@ -170,9 +170,11 @@ class WindowManager {
   std::string rc_;
 };
 
-// Dispatches the program's messages and waits for X input until cond holds
-// or limit_ms passed.
-inline bool PumpUntil(const std::function<bool()>& cond, int limit_ms = 10000) {
+// Dispatches the program's messages and waits for X input until cond holds.
+// A wait for something that will happen passes no limit: the default only
+// ends a test that would otherwise hang, and is no measure of how long the
+// program, the server or a window manager may take under load.
+inline bool PumpUntil(const std::function<bool()>& cond, int limit_ms = 120000) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
   for (;;) {
     MSG m;
@@ -189,6 +191,95 @@ inline bool PumpUntil(const std::function<bool()>& cond, int limit_ms = 10000) {
     if (left.count() <= 0) return false;
     VokaDisplayWait(static_cast<int>(std::min<long long>(left.count(), 100)));
   }
+}
+
+// Waits for an event of the test's own connection that `match` accepts
+// (it is taken from the queue); events of other kinds stay queued. The
+// wait is for the event: the limit only ends a test that would otherwise
+// hang, and is no measure of how long the event may take.
+inline bool WaitForXEvent(Display* dpy, const std::function<bool(const XEvent&)>& match,
+                          int hang_limit_ms = 120000) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(hang_limit_ms);
+  struct Context {
+    const std::function<bool(const XEvent&)>* match;
+  } context{&match};
+  auto predicate = [](Display*, XEvent* ev, XPointer arg) -> Bool {
+    return (*reinterpret_cast<Context*>(arg)->match)(*ev) ? True : False;
+  };
+  for (;;) {
+    XEvent ev;
+    if (XCheckIfEvent(dpy, &ev, predicate, reinterpret_cast<XPointer>(&context))) return true;
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd p = {ConnectionNumber(dpy), POLLIN, 0};
+    poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 1000)));
+    XEventsQueued(dpy, QueuedAfterReading);
+  }
+}
+
+// Waits until a reparenting window manager has handled everything that
+// reached it before this call (requests the program's windows made of it,
+// a click on its frames): it handles its events in order, so once it has
+// framed a probe window mapped now, it has handled those before.
+inline bool ManagerCaughtUp(Display* dpy) {
+  int w = DisplayWidth(dpy, DefaultScreen(dpy)), h = DisplayHeight(dpy, DefaultScreen(dpy));
+  ::Window probe = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), w - 12, h - 12, 4, 4, 0, 0, 0);
+  XSelectInput(dpy, probe, StructureNotifyMask);
+  XMapWindow(dpy, probe);
+  XFlush(dpy);
+  bool framed = WaitForXEvent(dpy, [probe](const XEvent& ev) {
+    return ev.type == ReparentNotify && ev.xreparent.window == probe;
+  });
+  XDestroyWindow(dpy, probe);
+  XSync(dpy, False);
+  return framed;
+}
+
+// Dispatches what the program has queued now and brings its X windows in
+// step (the X server has then handled what the program asked of it).
+inline void ProgramCaughtUp(HWND any_shown) {
+  MSG m;
+  while (PeekMessageA(&m, 0, 0, 0, PM_REMOVE)) {
+    if (m.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(m.wParam));
+      break;
+    }
+    TranslateMessage(&m);
+    DispatchMessageA(&m);
+  }
+  VokaDisplayXWindow(any_shown);
+}
+
+// Until the program and the window manager have both handled what the
+// other did: the program's requests, the manager's answer, the program's
+// answer to that. A fixed number of rounds, each waiting on its events.
+inline bool SettledWithManager(Display* dpy, HWND any_shown) {
+  for (int round = 0; round < 3; ++round) {
+    ProgramCaughtUp(any_shown);
+    if (!ManagerCaughtUp(dpy)) return false;
+  }
+  ProgramCaughtUp(any_shown);
+  return true;
+}
+
+// The stacking place among the screen's top-level windows (higher is
+// further up) of the one that holds `w` (a manager's frame around it).
+inline int StackingPlace(Display* dpy, ::Window w) {
+  ::Window root = 0, parent = 0, *children = nullptr;
+  unsigned n = 0;
+  for (int depth = 0; depth < 32; ++depth) {
+    if (!XQueryTree(dpy, w, &root, &parent, &children, &n)) return -1;
+    if (children != nullptr) XFree(children);
+    children = nullptr;
+    if (parent == root) break;
+    w = parent;
+  }
+  int place = -1;
+  if (XQueryTree(dpy, root, &root, &parent, &children, &n))
+    for (unsigned i = 0; i < n; ++i)
+      if (children[i] == w) place = static_cast<int>(i);
+  if (children != nullptr) XFree(children);
+  return place;
 }
 
 // Starts the test's own X server and switches the platform's display to
@@ -355,6 +446,25 @@ inline void AskToClose(Display* dpy, ::Window xid) {
   ev.xclient.data.l[1] = CurrentTime;
   XSendEvent(dpy, xid, False, NoEventMask, &ev);
   XFlush(dpy);
+}
+
+long ManagedState(Display* dpy, ::Window w);
+
+// Waits until the manager has given the client window that WM_STATE: for
+// the property's change (PropertyNotify) on the test's own connection.
+inline bool WaitForManagedState(Display* dpy, ::Window w, long state) {
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(dpy, w, &a)) return false;
+  XSelectInput(dpy, w, a.your_event_mask | PropertyChangeMask);
+  XSync(dpy, False);
+  Atom wm_state = XInternAtom(dpy, "WM_STATE", False);
+  while (ManagedState(dpy, w) != state) {
+    if (!WaitForXEvent(dpy, [w, wm_state](const XEvent& ev) {
+          return ev.type == PropertyNotify && ev.xproperty.window == w && ev.xproperty.atom == wm_state;
+        }))
+      return false;
+  }
+  return true;
 }
 
 // The WM_STATE a manager gave a client window (-1 when none).

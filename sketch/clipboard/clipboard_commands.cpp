@@ -2,6 +2,7 @@
 #include "core/ole/ole1_client.h"
 
 #include "core/clipboard/custom_data.h"
+#include "platform/clipboard_promise.h"
 #include "core/clipboard/data_formats.h"
 #include "core/dialogs/message_boxes.h"
 #include "core/drawing/drawing_layer.h"
@@ -231,6 +232,9 @@ void CutCopyClearSketch(Sketch* sketch, int32_t item) {
   C().systemCurrent = 0;
   C().pending = 1;
   C().pastePoint = {0, 0};
+  // Other programs of an X desktop are offered the copy at once, rendered
+  // when one of them asks, in place of what was copied before.
+  VokaClipboardPromise(FlushClipSketch);
 }
 
 void EditCutCopyClear(Sketch* sketch, int32_t item) {

@@ -48,7 +48,8 @@ class StatusWindowOnX : public FrameworkOnX {
 // until the limit it goes on polling, and gives up only then.
 template <typename Cond>
 bool WorkUntil(Cond cond) {
-  auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  // Until the condition holds; the limit only ends a test that would hang.
+  auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   while (std::chrono::steady_clock::now() < limit) {
     EXPECT_EQ(QELUserInterrupt(), 0);
     if (cond()) return true;
@@ -58,7 +59,8 @@ bool WorkUntil(Cond cond) {
 
 TEST_F(StatusWindowOnX, LinesSetDuringLongWorkAreShown) {
   ASSERT_EQ(Start("VOKA/Draw"), kQELInitOk);
-  xtest::PumpUntil([] { return false; }, 300);
+  ASSERT_NE(xtest::WaitShown(dpy_, QELGetFrameHandle()), 0u);
+  xtest::ProgramCaughtUp(QELGetFrameHandle());
   TestDialogResource status(kStatus, "Database Status",
                             {{"STATIC", "", kLine, SS_LEFT, 8, 8, 140, 12},
                              {"BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 55, 30, 50, 14}});
@@ -84,7 +86,7 @@ TEST_F(StatusWindowOnX, LinesSetDuringLongWorkAreShown) {
   std::set<unsigned long> before = ColoursShown(line, line_rect);
   QELSetDlgItemText2(record, kLine, "");
   EXPECT_TRUE(WorkUntil([&] { return ColoursShown(line, line_rect).size() == 1; }));
-  xtest::PumpUntil([] { return false; }, 200);
+  xtest::ProgramCaughtUp(record->window);
   EXPECT_EQ(ColoursShown(line, line_rect).size(), 1u);
   EXPECT_GT(before.size(), 1u);
   QELEndModelessDialog(record);

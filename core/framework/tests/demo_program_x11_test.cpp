@@ -108,14 +108,16 @@ TEST_F(DemoProgramOnX, SplashShowsItsPictureBeforeTheLoopRuns) {
     XDestroyImage(img);
     return pixel == 0x2040A0;
   };
+  // Until X shows it; the limit only ends a test that would hang.
   bool shown = false;
-  for (int round = 0; round < 100 && !shown; ++round) {
-    shown = field_shown();
-    if (!shown) VokaDisplayWait(50);
-  }
+  auto hang = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (!(shown = field_shown()) && std::chrono::steady_clock::now() < hang) VokaDisplayWait(50);
   EXPECT_TRUE(shown);
-  // The loop runs; X has given the frame the focus by then.
-  xtest::PumpUntil([] { return false; }, 300);
+  // The loop runs, the frame is active and X has been asked to give it
+  // the focus.
+  HWND frame = QELGetFrameHandle();
+  ASSERT_TRUE(xtest::PumpUntil([&] { return GetActiveWindow() == frame && VokaDisplayXWindow(frame) != 0; }));
+  xtest::ProgramCaughtUp(frame);
   EXPECT_TRUE(field_shown());
   EXPECT_EQ(GetTopWindow(0), splash);
 }
@@ -182,10 +184,10 @@ TEST_F(DemoProgramOnManagedX, TileLaysFourChildrenSideBySide) {
   for (const char* title : {"One", "Two", "Three", "Four"}) kids.push_back(NewChild(AgreeingCallback, title));
   HWND frame = QELGetFrameHandle();
   ASSERT_NE(xtest::WaitShown(dpy_, frame), 0u);
-  xtest::PumpUntil([] { return false; }, 500);
+  ASSERT_TRUE(xtest::SettledWithManager(dpy_, frame));
   // Window > Tile, as the menu sends it.
   SendMessageA(frame, WM_COMMAND, 0xFF00, 0);
-  xtest::PumpUntil([] { return false; }, 500);
+  ASSERT_TRUE(xtest::SettledWithManager(dpy_, frame));
   RECT area;
   GetClientRect(qelFramework().mdi_client, &area);
   std::vector<RECT> placed;

@@ -116,6 +116,71 @@ TEST_F(WaitsTest, EscInTheQueueInterruptsAndOtherKeysDoNot) {
   EXPECT_EQ(QELInterruptPending(), 0);
 }
 
+// The long work a message starts (a command, here a private message to
+// the window) asks whether the user interrupted it; its answers.
+std::vector<int>& WorkSawInterrupt() {
+  static std::vector<int> seen;
+  return seen;
+}
+
+constexpr UINT kStartWork = WM_USER + 40;
+
+bool& WorkYields() {
+  static bool yields = true;
+  return yields;
+}
+
+int32_t WorkingCallback(QELEvent* event) {
+  if (event->message == kStartWork) {
+    // Keys typed while the work runs reach their windows through the
+    // work's own yield before it asks, or wait in the queue.
+    MSG msg;
+    while (WorkYields() && PeekMessageA(&msg, 0, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    WorkSawInterrupt().push_back(QELUserInterrupt());
+    return 0;
+  }
+  return RecordingCallback(event);
+}
+
+// An Esc stops only the work that runs when it is pressed: one pressed
+// over an idle window, and handled there by the program's loop, leaves no
+// mark for work started afterwards; one pressed while the work runs stops
+// it, whether it was still queued or already handled by the window.
+TEST_F(WaitsTest, AnEscPressedWhileNothingRunsStopsNoLaterWork) {
+  QELWindowRecord* child = NewChild(WorkingCallback);
+  ASSERT_NE(child, nullptr);
+  PumpMessages();
+  WorkSawInterrupt().clear();
+  HWND w = child->window;
+  // Idle: the Esc goes through the loop on its own; the work comes later.
+  PostMessageA(w, WM_KEYDOWN, VK_ESCAPE, 0);
+  PostMessageA(w, kStartWork, 0, 0);
+  PostQuitMessage(0);
+  EXPECT_EQ(QELMainLoop(), 0);
+  // The work runs and the Esc comes while it runs (the window handles it
+  // inside the work's own pumping).
+  struct WhileRunning {
+    static int32_t Callback(QELEvent* event) {
+      if (event->message == kStartWork) PostMessageA(event->record->window, WM_KEYDOWN, VK_ESCAPE, 0);
+      return WorkingCallback(event);
+    }
+  };
+  child->callback = WhileRunning::Callback;
+  PostMessageA(w, kStartWork, 0, 0);
+  PostQuitMessage(0);
+  EXPECT_EQ(QELMainLoop(), 0);
+  // An Esc queued behind the work's start is taken by the work's own look
+  // at the queue.
+  child->callback = WorkingCallback;
+  WorkYields() = false;
+  PostMessageA(w, kStartWork, 0, 0);
+  PostMessageA(w, WM_KEYDOWN, VK_ESCAPE, 0);
+  PostQuitMessage(0);
+  EXPECT_EQ(QELMainLoop(), 0);
+  WorkYields() = true;
+  EXPECT_EQ(WorkSawInterrupt(), (std::vector<int>{0, 1, 1}));
+}
+
 // Control held down while Esc was typed asks for no interrupt; Control is
 // followed through the keys queued before the Esc. The keys stay queued
 // whatever the answer.

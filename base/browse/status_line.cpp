@@ -26,6 +26,7 @@
 #include "vokalib/ds/ds_records.h"
 #include "vokalib/ds/ds_session.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -201,6 +202,19 @@ void LayoutStatusLine(int32_t left, int32_t top, int32_t bottom) {
   StoreText(r->fields[kStatusTotal], "0");
   StoreText(r->fields[kStatusDomain], LoadText(kStrAll, "All").c_str());
   StoreText(r->fields[kStatusContext], "              <ROOT>");
+}
+
+int32_t StatusLineRightEdge() {
+  StatusRecord* r = CurrentStatusLine();
+  if (r == nullptr) return 0;
+  SystemFontScope font;
+  PixelScope pixels;
+  int32_t right = 0;
+  for (int32_t i = 0; i < kStatusFields; ++i) right = std::max(right, r->fields[i].rect.right);
+  // The total may read "Unknown", which can be wider than its template.
+  const StatusField& total = r->fields[kStatusTotal];
+  right = std::max(right, total.rect.left + QELStringWidth(LoadText(kStrUnknown, "Unknown").c_str()));
+  return right + 1;
 }
 
 void DrawStatusLine(int32_t draw) {

@@ -44,6 +44,10 @@ StatusRecord* CurrentStatusLine();
 
 void LoadStatusTemplates();
 void LayoutStatusLine(int32_t left, int32_t top, int32_t bottom);
+// The pixel right of the last field as laid out, the total counted as
+// wide as "Unknown" when that is wider: the width a form window needs to
+// show its status line whole.
+int32_t StatusLineRightEdge();
 void DrawStatusLine(int32_t draw);
 void SetStatusField(int32_t field, const char* text);
 void ShowStatusCount(int32_t field, int32_t number);

@@ -22,6 +22,7 @@
 #include "base/search/import_export.h"
 #include "base/search/sort_dialog.h"
 #include "base/database/field_choice.h"
+#include "base/browse/status_line.h"
 #include "base/shell/form_window_hooks.h"
 #include "base/shell/form_window_stack.h"
 #include "base/shell/form_windows.h"
@@ -50,6 +51,7 @@
 #include "core/strings/string_copy.h"
 #include "vokalib/ds/ds_session.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -62,6 +64,33 @@ constexpr QELCommandId kSnapToRulerItem = 1029;
 
 // The record of the window being created, for its set-up message.
 QELGlobalHandle g_creating = 0;
+
+// The default size can leave a window narrower than its record status
+// line, which then cuts the record counter ("1 of Unkno") at the window's
+// edge: the window is widened to show the line whole, as far as the frame
+// has room, moving left first when it would reach past the frame.
+void WidenToShowStatusLine(QELWindowRecord* window, int32_t needed) {
+  RECT client{};
+  GetClientRect(window->window, &client);
+  int32_t missing = needed - (client.right - client.left);
+  if (needed <= 0 || missing <= 0) return;
+  RECT size{};
+  GetWindowRect(window->window, &size);
+  if (HWND parent = GetParent(window->window)) MapWindowPoints(0, parent, reinterpret_cast<POINT*>(&size), 2);
+  RECT work{};
+  QELWorkSize(QELMasterWindow(), &work);
+  size.right += missing;
+  if (work.right > work.left && size.right > work.right) {
+    int32_t over = size.right - work.right;
+    int32_t shift = std::min<int32_t>(over, size.left - work.left);
+    if (shift > 0) {
+      size.left -= shift;
+      size.right -= shift;
+    }
+    size.right = std::min<int32_t>(size.right, work.right);
+  }
+  QELSetWindowSize2(window, &size, 1);
+}
 
 }  // namespace
 
@@ -98,7 +127,9 @@ QELWindowRecord* CreateFormWindow(QELWindowRecord*, int32_t databaseId, QELGloba
   if (window != nullptr && GetFormWindowRecordHandle(window) == handle) {
     if (FormWindowRecord* made = PushFormWindow(window)) {
       RegisterToolTips(window, made);
+      int32_t needed = StatusLineRightEdge();
       PopFormWindow(made);
+      WidenToShowStatusLine(window, needed);
     } else {
       PopFormWindow(nullptr);
     }

@@ -353,7 +353,10 @@ TEST_F(Definitions, OccupiedKeyIsReplaced) {
 // A new column takes the defaults the Preferences dialog keeps: each key
 // written where that dialog writes it reaches the columns made from fields.
 TEST_F(Definitions, NewColumnsTakeThePreferencesDialogsDefaults) {
-  const char* profile = app.ProfileName();
+  // A profile of the test's own: the add-in's shared profile is read by the
+  // table tests, which may run beside this one.
+  files.push_back(GetTempFileNameText());
+  const char* profile = files.back().c_str();
   const struct {
     const char* key;
     const char* value;

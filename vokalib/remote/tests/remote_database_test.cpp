@@ -67,7 +67,7 @@ int32_t Callback(int32_t code, int32_t value, int32_t) {
   if (code == kStatusOpeningHview || code == kStatusConnected || code == kStatusHostPassword)
     g_heard.texts.push_back(DSStatusText());
   if (code == kStatusOpeningHview) return g_heard.answerTo2;
-  if (code == kStatusRecordNumber) return 1;  // an import goes on
+  if (code == kStatusRecordNumber || code == kStatusProgress) return 1;  // an import goes on
   if (code != kStatusHostPassword || g_heard.cancelPassword) return 0;
   DSSetUserResponse(g_heard.password.c_str());
   return 1;

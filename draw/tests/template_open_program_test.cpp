@@ -14,7 +14,9 @@
 #include "sketch/tools/template_windows.h"
 #include "sketch/view/window_stack.h"
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -133,6 +135,79 @@ TEST_F(TemplateOpenProgram, SetTemplateDirectoryCancelledKeepsTheDirectory) {
   QELGetDirStr(after, kTemplateDirectoryCode);
   EXPECT_TRUE(shown);
   EXPECT_STREQ(after, before);
+}
+
+}  // namespace
+
+namespace {
+
+// The Templates popup of the frame's menu bar as it is when the user opens
+// it: the texts of its items, separators as "".
+std::vector<std::string> OpenedTemplatesMenu() {
+  HWND frame = QELGetFrameHandle();
+  HMENU bar = GetMenu(frame);
+  SendMessageA(frame, WM_INITMENU, static_cast<WPARAM>(bar), 0);
+  std::vector<std::string> out;
+  for (int i = 0; i < GetMenuItemCount(bar); ++i) {
+    char title[64] = {};
+    GetMenuStringA(bar, static_cast<UINT>(i), title, sizeof title, MF_BYPOSITION);
+    if (std::strcmp(title, "Te&mplates") != 0) continue;
+    HMENU popup = GetSubMenu(bar, i);
+    SendMessageA(frame, WM_INITMENUPOPUP, static_cast<WPARAM>(popup), i);
+    for (int k = 0; k < GetMenuItemCount(popup); ++k) {
+      char text[64] = {};
+      GetMenuStringA(popup, static_cast<UINT>(k), text, sizeof text, MF_BYPOSITION);
+      out.push_back(text);
+    }
+  }
+  return out;
+}
+
+// A first start on a new account (no "tpl.cfg" anywhere): the Templates
+// menu lists the shipped pages after its fixed items, every time it is
+// opened, and a page chosen from it by the keyboard opens its drawing
+// from the template folder beside the program.
+TEST_F(TemplateOpenProgram, AFirstStartListsTheShippedPagesAndOneOpensFromTheMenu) {
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<std::string> menu = OpenedTemplatesMenu();
+    ASSERT_EQ(menu.size(), 4u + 23u);
+    EXPECT_EQ(menu[2], "");  // the separator before Open...
+    EXPECT_EQ(menu[3], "Open...");
+    EXPECT_EQ(menu[4], "Alpha-D-Sugars");
+    EXPECT_EQ(menu[6], "Aromatics");
+    EXPECT_EQ(menu[15], "Down L-Amino Acids");
+    EXPECT_EQ(menu.back(), "Up L-Amino Acids");
+  }
+  // Alt, M opens Templates at its first item; Aromatics lies five items
+  // down (the separator is passed over); Enter chooses it.
+  auto press = [](UINT vk) {
+    VokaAgentAddStep([vk] {
+      VokaAgentKey(vk, true);
+      VokaAgentKey(vk, false);
+    });
+  };
+  press(VK_MENU);
+  VokaAgentAddStep([] { VokaAgentTypeText("m"); });
+  for (int k = 0; k < 5; ++k) press(VK_DOWN);
+  press(VK_RETURN);
+  MSG m;
+  while (VokaAgentPendingSteps() > 0 && GetMessageA(&m, 0, 0, 0)) {
+    TranslateMessage(&m);
+    DispatchMessageA(&m);
+  }
+  Pump();
+  ASSERT_EQ(GetTemplateWindowCount(), 1);
+  char title[64] = {};
+  GetWindowTextA(GetTemplateWindowForTest(0)->window, title, sizeof title);
+  EXPECT_STREQ(title, "Aromatics");
+  int32_t atoms = 0;
+  WithSketchWindow(GetTemplateWindowForTest(0), [&](SketchWindowData* d) {
+    for (int32_t g = 0; g < d->sketch->itemCount; ++g)
+      if (Sketch* c = GetObjChildSketch(d->sketch, g))
+        for (int32_t i = 0; i < c->itemCount; ++i) atoms += c->items[i].type == kObjAtom ? 1 : 0;
+  });
+  EXPECT_GT(atoms, 20) << "the page's drawing was not read";
 }
 
 }  // namespace

@@ -274,6 +274,9 @@ std::vector<uint8_t> BuildTemplateConfig() {
 }
 
 void ReadTemplateConfig() {
+  // Where this start found the file decides where it is written, not what
+  // an earlier start in the process found.
+  g_writeDir = kQELDirWindows;
   int32_t file = QELOpenBinaryFile(kTemplateConfigName, 0, 0, kQELDirWindows);
   if (file < 0) {
     file = QELOpenBinaryFile(kTemplateConfigName, 0, 0, kQELDirProgram);

@@ -73,10 +73,12 @@ int MarkCode(int stereo) {
 }  // namespace
 
 int QvxWriteBioCAD(int16_t slot, const char* path) {
+  // The Kekule form first: the hydrogen of a ring N-H is counted from its
+  // single bonds, where an aromatic pair of bonds leaves it none.
+  fyfmt::AromaticAsWritten aromatic(slot);
   AddHydrogens(slot, !QvxGetKeepHydrogens());
   fyfmt::OutFile out;
   if (!out.Open(path, false)) return -1;
-  fyfmt::AromaticAsWritten aromatic(slot);
   QvxCentreAtOrigin(slot);
   char base[4096];
   FyBaseName(path, base, sizeof base);

@@ -46,6 +46,30 @@ long Field(const std::string& line, int n, long keep) {
   return fyfmt::LeadingInt(std::string(f[n - 1].begin, static_cast<size_t>(f[n - 1].length)).c_str());
 }
 
+// Whether every field of a line of numbers is a whole number (a sign and
+// digits), and how many fields it has. A changed byte in a number ("~"),
+// or a line joined to the next, leaves a field that is none.
+bool Numbers(const std::string& line, int* count = nullptr) {
+  fyfmt::TextField f[kMaxFields];
+  int n = fyfmt::SplitFields(line.c_str(), f, kMaxFields);
+  for (int k = 0; k < n; ++k) {
+    int i = f[k].begin[0] == '-' || f[k].begin[0] == '+' ? 1 : 0;
+    if (i >= f[k].length) return false;
+    for (; i < f[k].length; ++i) {
+      if (f[k].begin[i] < '0' || f[k].begin[i] > '9') return false;
+    }
+  }
+  if (count) *count = n;
+  return n > 0;
+}
+
+// A count line holds its one number: a count line of several is a line
+// that a joined line end moved into its place.
+bool Count(const std::string& line) {
+  int n = 0;
+  return Numbers(line, &n) && n == 1;
+}
+
 // Positions the reader just past the version line; 0 (v2), 1 (v3), -1 none.
 int FindVersion(Lines* l) {
   l->at = 0;
@@ -58,13 +82,21 @@ int FindVersion(Lines* l) {
 }
 
 // Skips one atom block, keeping the label count across lines that lack it.
-bool SkipAtom(Lines* l, int label_field, long* labels) {
+// Its atom line and its counts must be numbers (*damaged otherwise).
+bool SkipAtom(Lines* l, int label_field, long* labels, bool* damaged) {
   std::string s;
   if (!l->Next(&s)) return false;
+  if (!Numbers(s)) *damaged = true;
   *labels = Field(s, label_field, *labels);
   if (*labels <= 0) return true;
   if (!l->Skip(1) || !l->Next(&s)) return false;
-  return l->Skip(2 * Field(s, 1, 0));
+  if (!Count(s)) *damaged = true;
+  for (long n = Field(s, 1, 0); n > 0 && !*damaged; --n) {
+    if (!l->Next(&s)) return false;
+    if (!Count(s)) *damaged = true;
+    if (!l->Skip(1)) return false;
+  }
+  return true;
 }
 
 // One text line as character/style pairs (text objects) or plain characters
@@ -162,16 +194,26 @@ int ChpRead(FileBuffer* b, int16_t slot) {
   std::string s;
   if (!l.Next(&s)) return fyfmt::FailCutShort();
   long atoms = Field(s, 1, 0);
-  if (atoms <= 0) return fyfmt::FailDamaged();
+  if (atoms <= 0 || !Count(s)) return fyfmt::FailDamaged();
   if (static_cast<size_t>(atoms) > l.text.size()) return fyfmt::FailCutShort();
   long labels = 0;
+  bool damaged = false;
   for (long i = 0; i < atoms; ++i) {
-    if (!SkipAtom(&l, label_field, &labels)) return fyfmt::FailCutShort();
+    if (!SkipAtom(&l, label_field, &labels, &damaged)) return fyfmt::FailCutShort();
+    if (damaged) return fyfmt::FailDamaged();
   }
   if (!l.Next(&s)) return fyfmt::FailCutShort();
   long bonds = Field(s, 1, 0);
-  if (bonds < 0) return fyfmt::FailDamaged();
-  if (!l.Skip(bonds)) return fyfmt::FailCutShort();
+  if (bonds < 0 || !Count(s)) return fyfmt::FailDamaged();
+  // Bond lines are numbers, each line as many as the first: a changed byte
+  // that splits or joins a field, or a line end joined, changes the count.
+  int bond_fields = 0;
+  for (long i = 0; i < bonds; ++i) {
+    if (!l.Next(&s)) return fyfmt::FailCutShort();
+    int n = 0;
+    if (!Numbers(s, &n) || n < 3 || (i > 0 && n != bond_fields)) return fyfmt::FailDamaged();
+    bond_fields = n;
+  }
   MolHeader* h = fyfmt::OpenCountedSlot(slot, atoms, bonds);
   if (!h) return 0;
   FindVersion(&l);
@@ -196,6 +238,12 @@ int ChpRead(FileBuffer* b, int16_t slot) {
       std::string text;
       uint8_t style = 0;
       Unescape(s, false, &style, &text);
+      // A label is a symbol or formula: an empty one, or one with a blank
+      // or a control character, is a changed byte or a joined line.
+      if (text.empty()) return fyfmt::FailDamaged();
+      for (char c : text) {
+        if (static_cast<unsigned char>(c) <= ' ') return fyfmt::FailDamaged();
+      }
       ApplyLabel(a, text);
     }
   }

@@ -24,7 +24,9 @@ int QvxPCModelAtomType(const AtomRec* a) {
       if (a->n_triple > 0) t = 4;
       return t;
     }
-    case kCodeN: return a->n_triple > 0 ? 10 : a->n_double > 0 ? 9 : 8;
+    // An aromatic nitrogen (pyridine's, pyrrole's) is an sp2 nitrogen to
+    // MMX, as a carbon of the ring is its aromatic type: 8 is an amine.
+    case kCodeN: return a->n_triple > 0 ? 10 : a->n_double > 0 || a->n_aromatic > 0 ? 9 : 8;
     case kCodeO: return a->n_double > 0 ? 7 : 6;
     case 0x8009: return 11;
     case 0x800E: return 19;

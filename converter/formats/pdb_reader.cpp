@@ -2,11 +2,13 @@
 // residue dictionary knows its name in its residue, and the dictionary
 // gives its element and the bonds inside the residue.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "converter/formats/conversion_driver.h"
 #include "converter/formats/pdb.h"
 #include "converter/formats/post_read.h"
 #include "converter/formats/read_failure.h"
@@ -104,8 +106,10 @@ class Builder {
     chain_ = a.chain;
     previous_ = a.number;
     std::memcpy(residue_, a.residue, 4);
+    bool known = false;
     for (const fyfmt::ResidueAtom* e = fyfmt::ResidueAtoms(); std::strcmp(e->residue, "end"); ++e) {
       if (std::strcmp(e->residue, a.residue) || std::strcmp(e->name, a.name)) continue;
+      known = true;
       MolHeader* h = QvxHeader(slot_);
       if (h->atom_count >= QvxSlot(slot_)->atom_capacity && !QvxMemGrow(slot_, 16, 0)) return false;
       h = QvxHeader(slot_);
@@ -129,7 +133,27 @@ class Builder {
         last_c_ = 0;
       }
     }
+    if (!known) LeftOut(a);
     return true;
+  }
+
+  // The residues of the atom records the dictionary does not know, which
+  // make no atom ("GLX A 7 (2 atoms)", at most twelve, then "..."), and
+  // how many atoms they held. Hydrogens, which the dictionary leaves out
+  // and the reader would fold away, are not counted.
+  std::string LeftOutText(int* atoms) const {
+    *atoms = 0;
+    std::string text;
+    for (size_t i = 0; i < left_out_.size(); ++i) {
+      *atoms += left_out_[i].second;
+      if (i == 12) text += ", ...";
+      if (i >= 12) continue;
+      char one[48];
+      std::snprintf(one, sizeof one, "%s%s (%d atom%s)", i ? ", " : "", left_out_[i].first.c_str(),
+                    left_out_[i].second, left_out_[i].second > 1 ? "s" : "");
+      text += one;
+    }
+    return text;
   }
 
   // TER: the chain ends; its last C takes no bond to the next chain's N.
@@ -156,6 +180,18 @@ class Builder {
   }
 
  private:
+  void LeftOut(const AtomLine& a) {
+    const char* first = a.name;
+    while (*first >= '0' && *first <= '9') ++first;
+    if (*first == 'H' || *first == 'D') return;
+    char key[32];
+    std::snprintf(key, sizeof key, "%s %c %d", a.residue, a.chain, a.number);
+    if (left_out_.empty() || left_out_.back().first != key) left_out_.emplace_back(key, 0);
+    ++left_out_.back().second;
+  }
+
+  std::vector<std::pair<std::string, int>> left_out_;
+
   // Ring residues have more bonds than atoms: the bond store grows.
   bool AddBond(int a, int b, uint16_t type) {
     MolHeader* h = QvxHeader(slot_);
@@ -332,6 +368,8 @@ int QvxReadPDB(FileBuffer* b, int16_t slot) {
     if (!build.Line(a)) return 0;
   }
   if (!build.EndResidue()) return 0;
+  int left_out = 0;
+  const std::string left_out_residues = build.LeftOutText(&left_out);
   // Atom records of residues the dictionary does not know make no atom: an
   // empty molecule is no conversion.
   if (h->atom_count == 0) {
@@ -341,6 +379,12 @@ int QvxReadPDB(FileBuffer* b, int16_t slot) {
   // Beyond what the perception holds the molecule is refused, not
   // perceived in part.
   if (fyfmt::TooLarge(slot)) return 0;
+  // A residue or atom name the dictionary does not know (another residue,
+  // or a name a changed byte broke) leaves its atoms out: the log says so.
+  if (left_out) {
+    FyLogNote("        ATOM atom%s left out (not in the residue dictionary): %d, of %s", left_out > 1 ? "s" : "",
+              left_out, left_out_residues.c_str());
+  }
   Step("Remove hydrogen...");
   QvxRemoveHydrogens(slot);
   Step("Make links...");

@@ -298,10 +298,19 @@ ReadOutcome SmilesLines(FILE* in) {
       SmilesFailed(line.c_str(), line_number);
     } else {
       ok = WriteRecordOfMany(st, "SMI", n);
+      if (ok && st.output_format != FY_SD && st.output_format != FY_SMM) {
+        FyLogNote("        SMI #%d => %s", n, st.output_name.c_str());
+      }
     }
     if (!ok) {
       FyLogNote("        SMI #%d failed: %s", n, st.status.c_str());
       if (first_failure.empty()) first_failure = st.status;
+    }
+    // Every line a SMILES writer writes ends with its line end: a last
+    // line without one may have lost its end, and lines after it, to a cut
+    // that left a whole SMILES (the name of its record cut short).
+    if (std::feof(in)) {
+      FyLogNote("        SMI #%d ends without its line end: the file may have been cut inside it.", n);
     }
   }
   char summary[256];
@@ -626,7 +635,7 @@ ReadOutcome ReadOne(FILE* in, uint16_t format) {
     case FY_CHP:
       return BufferFormat(in, ChpIsChemPrint, ChpRead, "File is not in Chemprint 2.0 format.",
                           {"ChemPrint file too large.", "ChemPrint file cut short: it ends inside the drawing.",
-                           "ChemPrint file damaged: a count of its atoms or bonds cannot be read."});
+                           "ChemPrint file damaged: a count, atom, label or bond line of its drawing cannot be read."});
     case FY_SCF:
       return BufferFormat(in, QvxBufferIsSCF, QvxReadSCF, "File is not in SoftShell SCF format.",
                           {"SCF file too large.", "SCF file cut short: its last statement has no closing \";\".",

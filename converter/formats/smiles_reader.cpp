@@ -65,6 +65,7 @@ long PercentNumber(const char** p) {
 }
 
 bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
+bool IsLetter(char c) { return IsLower(c) || (c >= 'A' && c <= 'Z'); }
 
 void SetSymbol(AtomRec* atom, const char sym[3]) {
   uint16_t code = QvxElementCode(sym);
@@ -93,6 +94,12 @@ const char* Bracket(const char* p, AtomRec* atom, int16_t* code) {
     Refuse(p, code);
     return nullptr;
   }
+  // A symbol starts with a letter ("*" is any atom): anything else in its
+  // place is a changed byte, not an element.
+  if (!IsLetter(*p) && *p != '*') {
+    Refuse(p, code);
+    return nullptr;
+  }
   char sym[3] = {*p++, 0, 0};
   if (IsLower(sym[0])) {
     atom->ring_flags |= kAromaticBit;
@@ -102,7 +109,10 @@ const char* Bracket(const char* p, AtomRec* atom, int16_t* code) {
   SetSymbol(atom, sym);
   while (*p != ']') {
     char c = *p;
-    if (!c) {
+    // A blank or line end ends the SMILES, so a bracket open across one is
+    // a broken text; brackets, branches and the "~" and "," of no SMILES
+    // never stand inside a bracket atom.
+    if (static_cast<unsigned char>(c) <= ' ' || std::strchr("[()~,", c)) {
       Refuse(p, code);
       return nullptr;
     }

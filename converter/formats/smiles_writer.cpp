@@ -356,7 +356,8 @@ int QvxSmilesText(int16_t slot, int multi, std::string* out) {
   // A ring closed by a saturated carbon (fluorene's CH2) cannot be written
   // aromatic; the whole molecule then goes out in its Kekule form, since a
   // single bond written between two aromatic atoms would be read aromatic.
-  fyfmt::AromaticAsWritten aromatic(slot);
+  // A ring N-H is written "[nH]", which says where its hydrogen stands.
+  fyfmt::AromaticAsWritten aromatic(slot, fyfmt::RingHydrogens::kSaid);
   std::vector<uint16_t> saved =
       QvxHeader(slot) ? KekuleForOddAromatics(slot, aromatic.changed()) : std::vector<uint16_t>();
   // The marks the writer gives from the drawing are its own: the slot keeps

@@ -1,10 +1,14 @@
 // TGF reader: keyword and value tokens, objects and nesting as in the
 // sketch file.
 #include <cctype>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "converter/formats/conversion_driver.h"
 #include "converter/formats/post_read.h"
 #include "converter/formats/read_failure.h"
 #include "converter/formats/sketch_file.h"
@@ -95,6 +99,30 @@ std::string Word(FileBuffer* b) {
   return t;
 }
 
+// A value word (an object's type, a bond's type or stereo word) is letters,
+// digits and "_"; one with any other character is a word a changed byte or
+// a joined line broke, and reads as no word at all.
+bool PlainWord(const std::string& w) {
+  if (w.empty()) return false;
+  for (char c : w) {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+  }
+  return true;
+}
+
+// What the reader left out or read otherwise, for the conversion log.
+std::vector<std::string> g_notes;
+
+void Note(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Note(const char* format, ...) {
+  char text[256];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  g_notes.push_back(text);
+}
+
 // One quoted or plain value with its case kept (alias texts).
 std::string Text(FileBuffer* b) {
   std::string t;
@@ -165,6 +193,7 @@ int QvxReadTGF(FileBuffer* buffer, int16_t slot) {
   MolHeader* h = QvxHeader(slot);
   h->atom_count = h->bond_count = h->group_count = 0;
   g_broken_number = false;
+  g_notes.clear();
   for (int sweep = 0; sweep < 2; ++sweep) {
     HbSeek(buffer, 0, 0);
     int depth = 0;
@@ -180,6 +209,7 @@ int QvxReadTGF(FileBuffer* buffer, int16_t slot) {
         ++object_count[depth];
         std::string w = Word(buffer);
         atom = bond = 0;
+        if (!PlainWord(w)) return fyfmt::FailDamaged();
         if (w == "sgroup") {
           done = true;
         } else if (w == "atom" && sweep == 0 && h->atom_count < atoms) {
@@ -197,6 +227,9 @@ int QvxReadTGF(FileBuffer* buffer, int16_t slot) {
           std::memset(r, 0, sizeof *r);
           r->bond_type = kBondSingle;
           r->hidden = depth > 0 ? 1 : 0;
+        } else if (sweep == 0 && w != "atom" && w != "bond") {
+          Note("        TGF object of type \"%s\" not read (neither atom nor bond): object %d", w.c_str(),
+               object_count[depth] - 1 - base[depth]);
         }
       } else if (t == "$begsketch:") {
         if (depth >= kSketchMaxDepth) return 0;
@@ -223,6 +256,10 @@ int QvxReadTGF(FileBuffer* buffer, int16_t slot) {
             if (code == 106) a->atom_code = kCodeR;
             if (code == 107) a->atom_code = kCodeX;
           } else {
+            // A type beyond the element table: the atom is left out, and
+            // the log says so (its bonds are left out with it).
+            Note("        TGF atom left out: object %d has atom type %d, which names no element",
+                 object_count[depth] - 1 - base[depth], code);
             h->atom_count = static_cast<uint16_t>(h->atom_count - 1);
             atom = 0;
           }
@@ -249,6 +286,7 @@ int QvxReadTGF(FileBuffer* buffer, int16_t slot) {
           int a1 = QvxFindAtomMark(slot, static_cast<int16_t>(base[depth] + r1 + 1 + depth * 1024));
           int a2 = QvxFindAtomMark(slot, static_cast<int16_t>(base[depth] + r2 + 1 + depth * 1024));
           if (!a1 || !a2 || a1 == a2) {
+            Note("        TGF bond left out: it joins objects %d and %d, which are no two atoms of its sketch", r1, r2);
             h->bond_count = static_cast<uint16_t>(h->bond_count - 1);
             bond = 0;
           } else {
@@ -257,20 +295,25 @@ int QvxReadTGF(FileBuffer* buffer, int16_t slot) {
           }
         } else if (t == "$bond_type:") {
           std::string w = Word(buffer);
+          if (!PlainWord(w)) return fyfmt::FailDamaged();
           if (w == "single") r->bond_type = kBondSingle;
-          if (w == "double") r->bond_type = kBondDouble;
-          if (w == "triple") r->bond_type = kBondTriple;
-          if (w == "aromatic") r->bond_type = kBondAromSingle;
+          else if (w == "double") r->bond_type = kBondDouble;
+          else if (w == "triple") r->bond_type = kBondTriple;
+          else if (w == "aromatic") r->bond_type = kBondAromSingle;
+          else Note("        TGF bond type \"%s\" unknown, read as single: bond %d", w.c_str(), bond);
         } else if (t == "$bond_stereo_type:") {
           std::string w = Word(buffer);
+          if (!PlainWord(w)) return fyfmt::FailDamaged();
           if (w == "up") r->bond_stereo = 3;
-          if (w == "down") r->bond_stereo = 4;
-          if (w == "either") r->bond_stereo = 6;
+          else if (w == "down") r->bond_stereo = 4;
+          else if (w == "either") r->bond_stereo = 6;
+          else Note("        TGF bond stereo \"%s\" unknown, read as none: bond %d", w.c_str(), bond);
         }
       }
     }
   }
   if (g_broken_number) return fyfmt::FailDamaged();
+  for (const std::string& note : g_notes) FyLogNote("%s", note.c_str());
   fyfmt::SettleAliasAtoms(slot);
   fyfmt::SettleGroups(slot);
   if (fyfmt::TooLarge(slot)) return 0;

@@ -5,7 +5,8 @@ A few structures (NCI records from RDKit's data package, as fylgar32 writes
 them in each format; Open Babel's PDB where fylgar32 writes none; a small
 X-ray file kept beside this script) are cut at several points and have
 single bytes changed, at places a fixed seed picks. Each damaged file goes
-through fylgar32's command line (/I:<format> /O:MOL, one batch per format).
+through fylgar32's command line (/I:<format> /O:MOL), all of a format's
+damaged files and its undamaged samples in one batch.
 Then for each damaged file:
 
   ok        the run read it and wrote the molecule the undamaged file gives
@@ -205,16 +206,13 @@ def check_format(fy, work, fmt, ext, binary, known, verbose):
         return counts, ["%s: no sample could be written" % fmt]
     folder = os.path.join(work, "damaged-" + fmt)
     os.makedirs(folder)
-    # The undamaged molecules as fylgar32 reads them.
-    plain = os.path.join(folder, "plain")
-    os.makedirs(plain)
+    # The undamaged molecules as fylgar32 reads them, in the same batch as
+    # the damaged ones: S1.MOL beside S1D00.MOL, ...
     for s in samples:
-        shutil.copy(s, plain)
-    fy.convert(fmt, "MOL", os.path.join(plain, "*" + ext))
+        shutil.copy(s, folder)
     cases = {}
     for k, s in enumerate(samples):
         base = os.path.basename(s)[:-len(ext)]
-        want = glob.glob(os.path.join(plain, "*.MOL"))
         data = open(s, "rb").read()
         for n, (label, bytes_) in enumerate(damaged(data, 117 + 31 * k, binary)):
             name = "%sD%02d" % (base, n)
@@ -226,37 +224,24 @@ def check_format(fy, work, fmt, ext, binary, known, verbose):
     undamaged = {}
     for s in samples:
         base = os.path.basename(s)[:-len(ext)]
-        if fmt == "SD":
-            undamaged[base] = tuple(molfile_smiles(p)[0] for p in sorted(glob.glob(os.path.join(plain, "*.MOL"))))
-        else:
-            undamaged[base] = molfile_smiles(os.path.join(plain, base + ".MOL"))
+        undamaged[base] = molfile_smiles(os.path.join(folder, base + ".MOL"))
     any_failed = False
     for name, (base, label) in sorted(cases.items()):
         path = os.path.join(folder, name + ext)
         converted, line, notes = results.get(name + ext, (None, "(not in the log)", []))
-        if fmt == "SD":
-            outs = sorted(glob.glob(os.path.join(folder, "S*.MOL")))
-            got = None
-        else:
-            got = molfile_smiles(os.path.join(folder, name + ".MOL"))
+        got = molfile_smiles(os.path.join(folder, name + ".MOL"))
         verdict = None
         if converted is None:
             verdict = "FAULT"
         elif not converted:
             any_failed = True
             verdict = "refused" if NAMES_DAMAGE.search(line) else "FAULT"
-        elif fmt == "SD":
-            verdict = "ok"  # judged by record below
         elif got == undamaged[base]:
             verdict = "ok"
         elif notes:
             verdict = "ok"
         elif got is not None and got in oracle_smiles(path, fmt):
             verdict = "valid"
-        if fmt == "SD" and converted:
-            verdict = None
-        if verdict is None and fmt == "SD":
-            verdict = "ok"
         if verdict == "FAULT" or verdict is None:
             why = known.reason(fmt, label)
             if why:
@@ -273,69 +258,133 @@ def check_format(fy, work, fmt, ext, binary, known, verbose):
     return counts, faults
 
 
+def case_prefix(n):
+    """Two letters that name damaged file n's records: AA, AB, ... All of
+    a format's damaged files go through one batch, so their records need
+    names of their own; the names keep one length, so that the files are
+    one text with the same damage at the same place."""
+    return chr(ord("A") + n // 26 % 26) + chr(ord("A") + n % 26)
+
+
+def retitled_records(text, fmt, prefix):
+    """The sample with its records S1, S2, ... named prefix1, prefix2, ..."""
+    if fmt == "SD":
+        return re.sub(r"(?m)^S(\d)$", prefix + r"\1", text)
+    return re.sub(r"(?m) S(\d)$", " " + prefix + r"\1", text)
+
+
+def oracle_records(path, fmt):
+    """The records Open Babel reads of a damaged SD or multi-SMILES file,
+    as canonical SMILES in file order."""
+    Chem = rdkit()
+    done = subprocess.run([fylgar_run.OBABEL, "-i" + OBABEL_READS[fmt], path, "-osmi"],
+                          capture_output=True, timeout=120)
+    out = []
+    for line in done.stdout.decode("latin-1").splitlines():
+        if line.strip():
+            out.append(canonical(Chem.MolFromSmiles(line.split("\t")[0].strip())))
+    return out
+
+
 def records_check(fy, work, fmt, ext, known, verbose):
-    """SD and multi-SMILES files hold several records: each damaged file is
-    converted on its own, and every record it writes must be the undamaged
-    one of its name, with every record it does not write named in the log."""
+    """SD and multi-SMILES files hold several records. Every damaged file
+    goes through one batch, its records named apart (AA1, AA2, ... for the
+    first file); the log says what each file's records became. Every record
+    a file gives must be the undamaged one of its number, and every record
+    it does not give must be named in the log: failed, or the file ending
+    without its last record's end. A file that Open Babel reads to the same
+    records that were written holds no damage a reader can see (a line end
+    joined into a record's name, a blank splitting a name off)."""
     samples = make_samples(fy, work, fmt, ext)
     counts = {"ok": 0, "refused": 0, "valid": 0, "named": 0, "FAULT": 0}
     faults = []
-    plain = os.path.join(work, "plain-" + fmt)
-    os.makedirs(plain)
-    shutil.copy(samples[0], plain)
-    fy.convert(fmt, "MOL", os.path.join(plain, os.path.basename(samples[0])))
-    want = [molfile_smiles(os.path.join(plain, "S%d.MOL" % k))[0] for k in range(1, len(SAMPLE_RECORDS) + 1)]
-    data = open(samples[0], "rb").read()
+    text = open(samples[0], "rb").read().decode("latin-1")
     folder = os.path.join(work, "damaged-" + fmt)
     os.makedirs(folder)
-    forms = damaged(data, 117, False)
+    # The undamaged records go through the same batch, named S1, S2, ...
+    shutil.copy(samples[0], os.path.join(folder, "PLAIN" + ext))
     kind = "SD" if fmt == "SD" else "SMI"
-    for n, (label, bytes_) in enumerate(forms):
-        sub = os.path.join(folder, "D%02d" % n)
-        os.makedirs(sub)
-        path = os.path.join(sub, "D%02d%s" % (n, ext))
-        with open(path, "wb") as f:
+    labels = {}
+    n = 0
+    while True:
+        prefix = case_prefix(n)
+        data = retitled_records(text, fmt, prefix).encode("latin-1")
+        forms = damaged(data, 117, False)
+        if n >= len(forms):
+            break
+        label, bytes_ = forms[n]
+        name = "D%02d%s" % (n, ext)
+        with open(os.path.join(folder, name), "wb") as f:
             f.write(bytes_)
-        rc, log, err = fy.convert(fmt, "MOL", path)
-        written = {}
-        for out in glob.glob(os.path.join(sub, "*.MOL")):
-            written[os.path.basename(out)[:-4]] = molfile_smiles(out)[0]
-        failed = re.findall(kind + r" #(\d+) failed: (.*)", log)
-        whole = re.search(r"=>\s+\((.*?)\)\s*(.*)$", log, re.M)
-        ok = True
+        labels[name] = (prefix, label)
+        n += 1
+    rc, log, err = fy.convert(fmt, "MOL", os.path.join(folder, "*" + ext))
+    results = parse_log(log)
+    want = [molfile_smiles(os.path.join(folder, "S%d.MOL" % k))[0] for k in range(1, len(SAMPLE_RECORDS) + 1)]
+    any_failed = False
+    for name, (prefix, label) in sorted(labels.items()):
+        converted, line, notes = results.get(name, (None, "(not in the log)", []))
+        if converted is None:
+            counts["FAULT"] += 1
+            faults.append("%s %s (%s): not in the log" % (fmt, name, label))
+            continue
+        written = {}   # record number -> canonical SMILES
+        names = {}     # record number -> the name it was written under
+        failed = []
+        cut = False
+        for note in notes:
+            m = re.match(kind + r" #(\d+) => (\S+)", note)
+            if m:
+                k = int(m.group(1))
+                out = os.path.join(folder, m.group(2))
+                written[k] = molfile_smiles(out)[0] if os.path.exists(out) else None
+                names[k] = os.path.basename(m.group(2))
+                continue
+            m = re.match(kind + r" #(\d+) failed: (.*)", note)
+            if m:
+                failed.append((int(m.group(1)), m.group(2)))
+            if "ends without its" in note:
+                cut = True
+        whole = None if converted else line
+        any_failed = any_failed or not converted
         problems = []
-        for key, smiles in written.items():
-            m = re.match(r"S(\d)$", key)
-            if not m or int(m.group(1)) > len(want) or smiles != want[int(m.group(1)) - 1]:
-                problems.append("wrote %s as %s" % (key, smiles))
-        named_records = {int(k) for k, _ in failed}
-        for k, smiles in enumerate(want, 1):
-            if "S%d" % k not in written and k not in named_records and not (whole and k == 1):
-                # A cut file's later records are gone: the log must say the
-                # file ended inside one, or the run's last record failed.
-                if not failed and not whole and "ends without its $$$$ line" not in log:
-                    problems.append("record S%d left out without a word" % k)
+        last = max(written) if written else 0
+        for k, smiles in sorted(written.items()):
+            title = names[k][:-4]
+            number = int(title[-1]) if title[-1:].isdigit() else 0
+            # A cut file's last record may have lost part of its name.
+            if cut and k == last and not (title.startswith(prefix) and 1 <= number <= len(want)):
+                number = k
+            if not title.startswith(prefix) and number != k:
+                problems.append("wrote %s as %s" % (title, smiles))
+            elif not 1 <= number <= len(want) or smiles != want[number - 1]:
+                problems.append("wrote %s as %s" % (title, smiles))
+        given = {int(names[k][:-4][-1]) for k in written if names[k][:-4][-1:].isdigit()}
+        for k in range(1, len(want) + 1):
+            if k in given or failed or whole or cut:
+                continue
+            problems.append("record %s%d left out without a word" % (prefix, k))
         for _, why in failed:
             if not NAMES_DAMAGE.search(why):
                 problems.append("failure does not name the damage: " + why)
-        if whole and not NAMES_DAMAGE.search(whole.group(2)):
-            problems.append("failure does not name the damage: " + whole.group(2))
-        if (rc == 0) == bool(failed or whole):
-            problems.append("exit %d" % rc)
+        if whole and not NAMES_DAMAGE.search(whole):
+            problems.append("failure does not name the damage: " + whole)
+        verdict = "refused" if (failed or whole) else "ok"
+        if problems and not failed and not whole:
+            ours = [written[k] for k in sorted(written)]
+            if ours and ours == oracle_records(os.path.join(folder, name), fmt):
+                verdict, problems = "valid", []
         if problems:
-            why = known.reason(fmt, label)
-            if why:
-                counts["named"] += 1
+            if known.reason(fmt, label):
+                verdict = "named"
             else:
-                counts["FAULT"] += 1
-                faults.append("%s %s (%s): %s" % (fmt, os.path.basename(path), label, "; ".join(problems)))
-        elif failed or whole:
-            counts["refused"] += 1
-        else:
-            counts["ok"] += 1
-        if verbose and (problems or failed or whole):
-            print("  %s %s (%s): %s %s" % (fmt, os.path.basename(path), label, problems,
-                                          failed or (whole.group(2) if whole else "")))
+                verdict = "FAULT"
+                faults.append("%s %s (%s): %s" % (fmt, name, label, "; ".join(problems)))
+        counts[verdict] += 1
+        if verbose and verdict != "ok":
+            print("  %s %s %s (%s): %s %s" % (verdict, fmt, name, label, problems, failed or whole or ""))
+    if rc not in (0, 1) or (rc == 0) == any_failed:
+        faults.append("%s: the batch exited %d with %s failed files" % (fmt, rc, "some" if any_failed else "no"))
     return counts, faults
 
 

@@ -10,6 +10,7 @@
 #include "converter/formats/conversion_driver.h"
 #include "converter/formats/format_detect.h"
 #include "converter/formats/format_table.h"
+#include "converter/formats/read_failure.h"
 #include "converter/perception/alias_expansion.h"
 #include "converter/store/element_table.h"
 #include "converter/store/graphic_objects.h"
@@ -170,13 +171,52 @@ TEST_F(ChemPrintTest, CutShortOrEmptyFilesAreRefused) {
   EXPECT_EQ(ReadText(std::string(kHead) + "[V2]\n999999999\n0 0 0 0 0 0\n"), 0);
 }
 
+// One changed byte or one joined line end: refused as damaged, not read
+// as a carbon for the O, a bond between other atoms, or atoms without
+// their bond.
+TEST_F(ChemPrintTest, DamagedLinesAreRefused) {
+  const std::string whole = Fixture();
+  struct Case {
+    const char* what;
+    const char* from;
+    const char* to;
+  } cases[] = {
+      {"label blanked", "@GArial@HO\n", "@GArial@H \n"},
+      {"label joined to the bond count", "@GArial@HO\n1\n", "@GArial@HO~1\n"},
+      {"atom line joined to the label place", "0 0 0 1 \n-10", "0 0 0 1 ~-10"},
+      {"label count with a changed byte", "1\n10\n", "~\n10\n"},
+      {"label lines joined", "1\n10\n", "1~10\n"},
+      {"coordinate with a changed byte", "40 0 0", "4~ 0 0"},
+      {"bond atom with a changed byte", "0 1 1 0\n", "~ 1 1 0\n"},
+      {"bond fields joined", "0 1 1 0\n", "0~1 1 0\n"},
+      {"bond count with a changed byte", "1\n0 1 1 0", "~\n0 1 1 0"},
+  };
+  for (const Case& c : cases) {
+    std::string text = whole;
+    size_t at = text.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.what;
+    text.replace(at, std::strlen(c.from), c.to);
+    EXPECT_EQ(ReadText(text), 0) << c.what;
+    EXPECT_EQ(fyfmt::LastReadFailure(), fyfmt::ReadFailure::kDamaged) << c.what;
+  }
+  // A bond line that lost a field, beside one that has them all.
+  const std::string three_atoms = std::string(kHead) + "[V2]\n3\n0 0 0 0 0 0\n40 0 0 0 0 0\n80 0 0 0 0 0\n2\n";
+  EXPECT_EQ(ReadText(three_atoms + "0 1 1 0\n1 2 1 0\n0\n"), 1);
+  EXPECT_EQ(ReadText(three_atoms + "0 1 1 0\n  2 1 0\n0\n"), 0);
+  // Bond lines of three fields (no closing 0) are read, as long as all are so.
+  std::string three = whole;
+  three.replace(three.find("0 1 1 0\n"), 8, "0 1 1\n");
+  EXPECT_EQ(ReadText(three), 1);
+  EXPECT_EQ(QvxBondCount(1), 1);
+}
+
 TEST_F(ChemPrintTest, DriverReportsTheFormatsMessages) {
   FyConfigSetInt("OUTPUT", FY_MOL);
   struct Case {
     std::string bytes, message;
   } cases[] = {{"plain words\n", "File is not in Chemprint 2.0 format."},
                {std::string(kHead) + "[V2]\n0\n0\n0\n0\n0\n",
-                "ChemPrint file damaged: a count of its atoms or bonds cannot be read."}};
+                "ChemPrint file damaged: a count, atom, label or bond line of its drawing cannot be read."}};
   for (const Case& c : cases) {
     FyConfigSetInt("INPUT", FY_CHP);
     std::string out;

@@ -20,7 +20,7 @@ TEST_F(PcmodelTypesTest, EachNamedElementHasItsType) {
       {"B", 26},     {"[SiH4]", 19}, {"P", 25},      {"S", 15},      {"S=C", 17},    {"[GeH4]", 31},
       {"[SeH2]", 34}, {"Br", 13},    {"[SnH4]", 32}, {"I", 14},      {"[PbH4]", 33}, {"F", 11},
       {"Cl", 12},    {"N", 8},       {"N=C", 9},     {"N#C", 10},    {"O", 6},       {"O=C", 7},
-      {"[Fe]", 58},  {"[As]", 58},
+      {"[Fe]", 58},  {"[As]", 58},   {"n1ccccc1", 9}, {"[nH]1cccc1", 9},
   };
   for (const auto& c : cases) {
     ASSERT_EQ(QvxReadSmiles(c.smiles, 1), 1) << c.smiles;

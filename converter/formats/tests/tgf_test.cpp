@@ -1,16 +1,39 @@
 #include "converter/formats/tgf.h"
 
+#include <string>
+#include <vector>
+
+#include "converter/formats/conversion_driver.h"
 #include "converter/store/element_table.h"
 #include "test_env.h"
 
 namespace {
 
+std::vector<std::string> g_log;
+void KeepLogNote(const char* line) { g_log.push_back(line); }
+
 class TgfTest : public FormatsTest {
  protected:
+  void SetUp() override {
+    FormatsTest::SetUp();
+    g_log.clear();
+    FySetLogNote(KeepLogNote);
+  }
+  void TearDown() override {
+    FySetLogNote(nullptr);
+    FormatsTest::TearDown();
+  }
   int ReadText(const std::string& text) {
+    g_log.clear();
     MemBuffer b(text);
     if (!QvxBufferIsTGF(b.get())) return -1;
     return QvxReadTGF(b.get(), 1);
+  }
+  // The log's lines of the last read, one per line.
+  static std::string Log() {
+    std::string all;
+    for (const std::string& line : g_log) all += line + "\n";
+    return all;
   }
 };
 
@@ -41,6 +64,10 @@ TEST_F(TgfTest, AtomsBondsAndDroppedObjects) {
   EXPECT_EQ(QvxBond(1, 1)->bond_type & 0x1F, 2);
   EXPECT_EQ(QvxBond(1, 1)->bond_stereo, 3);
   EXPECT_EQ(QvxAtom(1, 2)->x - QvxAtom(1, 1)->x, 10000);
+  // The log names the atom left out and the bond that named it.
+  EXPECT_EQ(Log(),
+            "        TGF atom left out: object 2 has atom type 120, which names no element\n"
+            "        TGF bond left out: it joins objects 0 and 9, which are no two atoms of its sketch\n");
 }
 
 TEST_F(TgfTest, PseudoAtomsRAndXTravelAs106And107) {
@@ -74,7 +101,8 @@ TEST_F(TgfTest, BondWordsMassDifferenceAndObjectNumbers) {
                {"$Bond_type: aromatic\n", kBondAromSingle, 0},
                {"$BOND_TYPE: DOUBLE\n$Bond_stereo_type: down\n", kBondDouble, 4},
                {"$Bond_stereo_type: either\n", kBondSingle, 6},
-               {"$Bond_type: quadruple\n", kBondSingle, 0}};
+               {"$Bond_type: quadruple\n", kBondSingle, 0},
+               {"$Bond_stereo_type: sideways\n", kBondSingle, 0}};
   for (const Case& c : cases) {
     std::string text = std::string("$Version: 1\n$Obj: atom\n$Obj: atom\n$Atom_coords: 180 0\n") +
                        "$Obj: bond\n$Bond_atoms: 0 1\n" + c.words + "$Endsketch:\n";
@@ -83,6 +111,14 @@ TEST_F(TgfTest, BondWordsMassDifferenceAndObjectNumbers) {
     EXPECT_EQ(QvxBond(1, 1)->bond_type, c.type) << c.words;
     EXPECT_EQ(QvxBond(1, 1)->bond_stereo, c.stereo) << c.words;
   }
+  // A word the reader does not know is read as no type or stereo, and the
+  // log says so.
+  ASSERT_EQ(ReadText("$Version: 1\n$Obj: atom\n$Obj: atom\n$Obj: bond\n$Bond_atoms: 0 1\n"
+                     "$Bond_type: quadruple\n$Bond_stereo_type: sideways\n$Endsketch:\n"),
+            1);
+  EXPECT_EQ(Log(),
+            "        TGF bond type \"quadruple\" unknown, read as single: bond 1\n"
+            "        TGF bond stereo \"sideways\" unknown, read as none: bond 1\n");
   // Mass difference 20 on carbon: 12 + 20 - 19 = 13.
   ASSERT_EQ(ReadText("$Version: 1\n$Obj: atom\n$Atom_msdif: 20\n$Endsketch:\n"), 1);
   EXPECT_EQ(QvxAtom(1, 1)->mass, 13);
@@ -94,6 +130,23 @@ TEST_F(TgfTest, BondWordsMassDifferenceAndObjectNumbers) {
   const BondRec* b = QvxBond(1, 1);
   EXPECT_EQ(QvxAtom(1, b->atom1)->atom_code, kCodeC);
   EXPECT_EQ(QvxAtom(1, b->atom2)->atom_code, kCodeN);
+}
+
+// A word broken by a changed byte or a joined line ("b~nd", "at,m",
+// "bond~$Bond_atoms:") is damage, refused, not an object or bond of
+// another kind; an object of a type the reader does not read is named in
+// the log.
+TEST_F(TgfTest, BrokenWordsAreRefusedAndOtherObjectsNamed) {
+  const std::string atoms = "$Version: 1\n$Obj: atom\n$Obj: atom\n$Atom_coords: 180 0\n";
+  const char* broken[] = {"$Obj: b~nd\n$Bond_atoms: 0 1\n",       "$Obj: at,m\n",
+                          "$Obj: bond~$Bond_atoms: 0 1\n",         "$Obj: bond\n$Bond_atoms: 0 1\n$Bond_type: d~uble\n",
+                          "$Obj: bond\n$Bond_atoms: 0 1\n$Bond_stereo_type: u,p\n"};
+  for (const char* b : broken) {
+    EXPECT_EQ(ReadText(atoms + b + "$Endsketch:\n"), 0) << b;
+  }
+  ASSERT_EQ(ReadText(atoms + "$Obj: text\n$Obj: bond\n$Bond_atoms: 0 1\n$Endsketch:\n"), 1);
+  EXPECT_EQ(QvxBondCount(1), 1);
+  EXPECT_EQ(Log(), "        TGF object of type \"text\" not read (neither atom nor bond): object 2\n");
 }
 
 TEST_F(TgfTest, SgroupEndsTheSweeps) {

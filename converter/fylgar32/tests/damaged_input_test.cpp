@@ -178,6 +178,12 @@ TEST(DamagedInput, ATgfWithABrokenTokenIsRefusedNotReadAsAnotherMolecule) {
       {"keyword's dollar changed", Changed(tgf, "$Atom_type:", "~Atom_type:")},
       {"number with a changed byte", Changed(tgf, "$Atom_coords: ", "$Atom_coords: ~")},
       {"object keyword broken", Changed(tgf, "$Obj:", "$O,j:", 2)},
+      // These read before as acetone without a bond or an atom, or with a
+      // single bond for its C=O.
+      {"object type with a changed byte", Changed(tgf, "$Obj: bond", "$Obj: b~nd")},
+      {"object type joined to the next line", Changed(tgf, "$Obj: bond\n", "$Obj: bond~")},
+      {"atom object type with a changed byte", Changed(tgf, "$Obj: atom", "$Obj: at,m", 1)},
+      {"bond type with a changed byte", Changed(tgf, "$Bond_type: double", "$Bond_type: d~uble")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -194,6 +200,16 @@ TEST(DamagedInput, ATgfWithABrokenTokenIsRefusedNotReadAsAnotherMolecule) {
   BatchRun r = RunBatch(p, "TGF", "MOL", p.Data("one.tgf"));
   EXPECT_EQ(r.status, 0) << r.log;
   EXPECT_TRUE(fs::exists(p.Data("one.MOL"))) << r.log;
+  // An atom type beyond the element table leaves the atom and its bond out,
+  // as TGF readers do; the log names both.
+  p.Write(p.Data("one.tgf"), Changed(tgf, "$Atom_type: 8", "$Atom_type: 120"));
+  r = RunBatch(p, "TGF", "MOL", p.Data("one.tgf"));
+  EXPECT_EQ(r.status, 0) << r.log;
+  EXPECT_NE(r.log.find("TGF atom left out: object 2 has atom type 120, which names no element"), std::string::npos)
+      << r.log;
+  EXPECT_NE(r.log.find("TGF bond left out: it joins objects 1 and 2, which are no two atoms of its sketch"),
+            std::string::npos)
+      << r.log;
 }
 
 }  // namespace

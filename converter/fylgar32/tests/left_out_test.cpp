@@ -52,6 +52,25 @@ TEST(LeftOut, HetatmAtomsOfAPdbFileAreNamedAndCounted) {
   EXPECT_EQ(mol.substr(mol.find('\n', mol.find('\n', mol.find('\n') + 1) + 1) + 1, 6), " 10  9") << mol;
 }
 
+// An ATOM record whose residue the dictionary does not know (here one
+// whose name a changed byte broke) makes no atom: the log names it.
+TEST(LeftOut, AtomRecordsOfAResidueTheDictionaryLacksAreNamed) {
+  ProgramDir p;
+  std::string pdb = ProgramDir::Read(Fixture("gly-ala-ethanol.pdb"));
+  pdb.replace(pdb.find("CA  GLY A   1"), 13, "CA  G~Y A   1");
+  p.Write(p.Data("pep.pdb"), pdb);
+  BatchRun r = RunBatch(p, "PDB", "MOL", p.Data("pep.pdb"));
+  EXPECT_EQ(r.status, 0) << r.log;
+  EXPECT_NE(r.log.find("        ATOM atom left out (not in the residue dictionary): 1, of G~Y A 1 (1 atom)"),
+            std::string::npos)
+      << r.log;
+  // A whole file of known residues has nothing to say.
+  fs::copy_file(Fixture("gly-ala-ethanol.pdb"), p.Data("whole.pdb"));
+  r = RunBatch(p, "PDB", "MOL", p.Data("whole.pdb"));
+  EXPECT_EQ(r.status, 0) << r.log;
+  EXPECT_EQ(r.log.find("not in the residue dictionary"), std::string::npos) << r.log;
+}
+
 // PCMODEL has atom types for a few elements only: the others are written
 // with the type that reads back as carbon, and the log names each.
 TEST(LeftOut, AtomsThatPcmodelWritesAsCarbonAreNamed) {

@@ -94,6 +94,11 @@ TEST(SmilesGrammar, WhatTheDialectDoesNotTakeIsNamedByLinePositionAndCharacter) 
       {"C[C", "File is not in SMILES format: line 1, position 2, character '['."},
       {"CC(1CC)C", "File is not in SMILES format: line 1, position 4, character '1'."},
       {"[CH2]%99CCC[CH2]%99", "File is not in SMILES format: line 1, position 6, character '%'."},
+      // A bracket atom's symbol is a letter (or "*"); brackets, branches, "~"
+      // and "," never stand inside it: a changed byte, not another atom.
+      {"CC[~-]", "File is not in SMILES format: line 1, position 4, character '~'."},
+      {"CC[O~]", "File is not in SMILES format: line 1, position 5, character '~'."},
+      {"C[N+(C)C]", "File is not in SMILES format: line 1, position 5, character '('."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -120,6 +125,30 @@ TEST(SmilesGrammar, AMultiSmilesLineThatFailsIsNamedByItsLineInTheFile) {
   EXPECT_NE(r.log.find("SMI #4 failed: SMILES syntax error: line 5, position 2, character 'b'."), std::string::npos)
       << r.log;
   EXPECT_NE(ProgramDir::Read(p.Data("ethanol.SMI")).find("c1ccccc1 benzene"), std::string::npos);
+}
+
+// A bracket atom broken by a blank or a changed byte fails its line; it was
+// read before as another atom ("[N+ (=O)[O-]" as one N, "[O~]" as an O
+// radical). A last line without its line end may have been cut: the log
+// says so, and names each record's file.
+TEST(SmilesGrammar, ABrokenBracketFailsItsLineAndACutLastLineIsNamed) {
+  ProgramDir p;
+  p.Write(p.Data("many.smi"), "CCO ethanol\nC[N+ (=O)[O-] nitro\nCC[O~] oxide\nc1ccccc1 benz");
+  BatchRun r = RunBatch(p, "SMM", "MOL", p.Data("many.smi"));
+  EXPECT_EQ(SanitizerReport(r.errors), "");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.log.find("SMI #2 failed: SMILES syntax error: line 2, position 5, character ' '."), std::string::npos)
+      << r.log;
+  EXPECT_NE(r.log.find("SMI #3 failed: SMILES syntax error: line 3, position 5, character '~'."), std::string::npos)
+      << r.log;
+  EXPECT_NE(r.log.find("SMI #1 => ethanol.MOL"), std::string::npos) << r.log;
+  EXPECT_NE(r.log.find("SMI #4 => benz.MOL"), std::string::npos) << r.log;
+  EXPECT_NE(r.log.find("SMI #4 ends without its line end: the file may have been cut inside it."), std::string::npos)
+      << r.log;
+  p.Write(p.Data("whole.smi"), "CCO ethanol\nc1ccccc1 benz\n");
+  r = RunBatch(p, "SMM", "MOL", p.Data("whole.smi"));
+  EXPECT_EQ(r.status, 0) << r.log;
+  EXPECT_EQ(r.log.find("ends without its line end"), std::string::npos) << r.log;
 }
 
 }  // namespace

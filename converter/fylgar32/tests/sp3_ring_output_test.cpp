@@ -1,8 +1,10 @@
 // Rings closed by a saturated carbon (the CH2 of fluorene and indene, the
-// C(CH3)2 of an indoleninium dye) beside aromatic rings, through the
-// formats that name aromatic bonds: what fylgar32 writes reads back, in
-// fylgar32 and in Open Babel, as the structure it came from (RDKit's
-// canonical SMILES), not as an isomer with the five-membered ring aromatic.
+// C(CH3)2 of an indoleninium dye) beside aromatic rings, and rings whose
+// nitrogen holds a hydrogen (imidazoles, a pyrazole, purines, indole),
+// through the formats that name aromatic bonds: what fylgar32 writes reads
+// back, in fylgar32 and in Open Babel, as the structure it came from
+// (RDKit's canonical SMILES), not as an isomer with the five-membered ring
+// aromatic nor as another tautomer, and Open Babel can kekulize it.
 // Open Babel is no reader of this converter's HIN files (it takes atoms
 // without hydrogen lines for radicals); fylgar32 reads them back instead.
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "program_runner.h"
@@ -20,7 +23,14 @@ namespace fs = std::filesystem;
 
 const char* kPython = "/usr/bin/python3";
 const char* kObabel = "/usr/bin/obabel";
-const std::vector<std::string> kNames = {"fluorene", "indene", "nitrofl", "bromofl", "diphind", "indolen"};
+
+// An SD file of the test data and the names of its records.
+struct Fixture {
+  const char* file;
+  std::vector<std::string> names;
+};
+const Fixture kSp3Rings = {"sp3-ring-carbons.sdf", {"fluorene", "indene", "nitrofl", "bromofl", "diphind", "indolen"}};
+const Fixture kRingNH = {"ring-nh.sdf", {"histidin", "mimidaz4", "mimidaz5", "mpyrazol", "adenine", "guanine", "indole"}};
 
 int RunCommand(const std::string& cmd, std::string* report) {
   FILE* p = popen((cmd + " 2>&1").c_str(), "r");
@@ -35,15 +45,17 @@ struct Format {
   const char* code;    // the converter's key and extension
   const char* obabel;  // Open Babel's reader of it, or null
   bool one_file;       // the records go to one file named after the first
+  bool rdkit = false;  // RDKit reads it too (BioCAD TPL)
 };
 
-class Sp3RingOutput : public ::testing::TestWithParam<Format> {};
+class Sp3RingOutput : public ::testing::TestWithParam<std::tuple<Format, const Fixture*>> {};
 
 TEST_P(Sp3RingOutput, WrittenFilesReadBackAsTheSameStructures) {
   ASSERT_EQ(access(kPython, X_OK), 0) << "scripts/setup.sh installs python3 and python3-rdkit";
-  const Format& f = GetParam();
+  const Format& f = std::get<0>(GetParam());
+  const std::vector<std::string>& kNames = std::get<1>(GetParam())->names;
   ProgramDir p;
-  fs::copy_file(std::string(FYLGAR32_SCRIPT_DIR) + "/data/sp3-ring-carbons.sdf", p.Data("input.sdf"));
+  fs::copy_file(std::string(FYLGAR32_SCRIPT_DIR) + "/data/" + std::get<1>(GetParam())->file, p.Data("input.sdf"));
   ASSERT_EQ(p.Run({"/I:SD", std::string("/O:") + f.code, "/F:" + p.Data("input.sdf")}), 0)
       << ProgramDir::Read(p.Prog("fy.log"));
   std::vector<std::string> written;
@@ -69,6 +81,17 @@ TEST_P(Sp3RingOutput, WrittenFilesReadBackAsTheSameStructures) {
   ASSERT_NE(rc, 2) << report;
   EXPECT_EQ(rc, 0) << "read back by fylgar32:\n" << report << "\n" << ProgramDir::Read(written[0]);
 
+  // RDKit reads the same files to the same graphs.
+  if (f.rdkit) {
+    cmd = std::string(kPython) + " '" + FYLGAR32_CONVERTER_DIR + "/formats/tests/graph_compare.py' --charges '" +
+          p.Data("input.sdf") + "'";
+    for (const std::string& w : written) cmd += " '" + w + "'";
+    report.clear();
+    rc = RunCommand(cmd, &report);
+    ASSERT_NE(rc, 2) << report;
+    EXPECT_EQ(rc, 0) << "read by RDKit:\n" << report << "\n" << ProgramDir::Read(written[0]);
+  }
+
   // Open Babel reads the same files to the same graphs.
   if (f.obabel == nullptr) return;
   ASSERT_EQ(access(kObabel, X_OK), 0) << "scripts/setup.sh installs openbabel";
@@ -87,9 +110,13 @@ TEST_P(Sp3RingOutput, WrittenFilesReadBackAsTheSameStructures) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, Sp3RingOutput,
-                         ::testing::Values(Format{"SY2", "mol2", false}, Format{"HIN", nullptr, false},
-                                           Format{"ALC", nullptr, false}, Format{"TPL", nullptr, false},
-                                           Format{"SLN", nullptr, false}, Format{"SMI", "smi", true}),
-                         [](const ::testing::TestParamInfo<Format>& info) { return std::string(info.param.code); });
+                         ::testing::Combine(::testing::Values(Format{"SY2", "mol2", false}, Format{"HIN", nullptr, false},
+                                                              Format{"ALC", nullptr, false}, Format{"TPL", nullptr, false, true},
+                                                              Format{"SLN", nullptr, false}, Format{"SMI", "smi", true}),
+                                            ::testing::Values(&kSp3Rings, &kRingNH)),
+                         [](const ::testing::TestParamInfo<std::tuple<Format, const Fixture*>>& info) {
+                           return std::string(std::get<0>(info.param).code) +
+                                  (std::get<1>(info.param) == &kRingNH ? "_RingNH" : "");
+                         });
 
 }  // namespace

@@ -149,6 +149,16 @@ TEST_F(Depiction, TextObjectsOnOtherDevicesDrawRunByRun) {
   EXPECT_EQ(texts[0]->text, "a");
   EXPECT_EQ(texts[1]->text, "b");
   EXPECT_LT(texts[1]->y1, texts[0]->y1);  // subscript lowered
+  // The character box is 3h/4 wide and the pen moves by it: "b" starts one
+  // box right of "a".
+  const Recorded* box = nullptr;
+  for (const Recorded& r : rec.calls) {
+    if (&r == texts[0]) break;
+    if (r.op == "select") box = &r;
+  }
+  ASSERT_NE(box, nullptr);
+  EXPECT_NEAR(box->x1, box->y1 * 3 / 4, 1);
+  EXPECT_NEAR(texts[1]->x1 - texts[0]->x1, box->x1, 1);
   EXPECT_EQ(texts[2]->text, "c");
   EXPECT_EQ(texts[2]->x1, texts[0]->x1);  // a new line starts at the anchor
   EXPECT_LT(texts[2]->y1, texts[0]->y1);

@@ -130,6 +130,10 @@ TEST(AliasExpansion, LongLabelsAreBounded) {
   for (int i = 0; i < 100; ++i) label += "CH2";
   EXPECT_LE(Expand(label.c_str()), kAliasTokens);
   EXPECT_LE(QvxAtomCount(1), 2 + kAliasTokens);
+  // The atom list holds 60 entries, the labelled atom first: a count of 61
+  // gives that atom and 59 more.
+  EXPECT_EQ(Expand("C61"), 60);
+  EXPECT_EQ(QvxAtomCount(1), 61);
 }
 
 }  // namespace

@@ -137,6 +137,15 @@ TEST(Rings, LargeMoleculesAreRefusedNotMisread) {
   QvxBuildConnections(1);
   Findring(1);
   EXPECT_EQ(QvxPerceptionTooLarge(1), 0);
+  // 1,023 atoms still fit the ten bits of a neighbour entry.
+  std::vector<TestBond> most;
+  for (int i = 1; i < 1023; ++i) most.push_back({i, i + 1, 1});
+  most.push_back({1023, 1018, 1});
+  BuildMol(1, std::vector<uint16_t>(1023, C), most);
+  EXPECT_NE(QvxBuildConnections(1), 0);
+  EXPECT_NE(Findring(1), 0);
+  EXPECT_EQ(QvxPerceptionTooLarge(1), 0);
+  EXPECT_NE(QvxAtom(1, 1023)->ring_flags, 0);
 }
 
 TEST(Rings, MoreThan99RingsAreRefused) {

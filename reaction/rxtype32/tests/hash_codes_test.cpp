@@ -1,5 +1,6 @@
 // Reaction-centre hash codes on records with hand-set centre flags.
 #include "reaction/rxtype32/hash_codes.h"
+#include "reaction/rxtype32/code_texts.h"
 #include "reaction/rxtype32/tests/record_builder.h"
 #include "reaction/rxtype32/work_areas.h"
 
@@ -66,6 +67,13 @@ TEST(HashCodes, CodeFromValue) {
   LevelCode zero;
   EXPECT_EQ(text(zero), "000000000000000");
   EXPECT_EQ(text(codeFromValue(1.0e9)).size(), 16u) << "a sixteenth digit from 10^9 on";
+  // The header promises 17 bytes per product: two such codes and their
+  // blank fill a caller's buffer for two products but for its final zero.
+  char c[3][2 * 17 + 1] = {};
+  CodeTexts two = CodeTexts::forProducts(2, nullptr, c[0], c[1], c[2]);
+  two.writeCode(0, codeFromValue(1.0e9), true);
+  two.writeCode(0, codeFromValue(2.0e9), false);
+  EXPECT_EQ(std::string(c[0]), text(codeFromValue(1.0e9)) + " " + text(codeFromValue(2.0e9)));
   EXPECT_EQ(text(codeFromValue(-1.0)), "000000000000000");
 }
 

@@ -15,6 +15,8 @@ namespace rxmap {
 namespace {
 
 constexpr int kRowFlags = 300;
+// Passes of the symmetry spreading's region growth.
+constexpr int kSpreadPasses = 300;
 
 uint8_t* workFlags(RxSide& side, int slot) { return side.flags + static_cast<size_t>(slot) * 900; }
 
@@ -374,8 +376,10 @@ void productOxygen(int16_t* maps, Marks& mk) {
 }
 
 // Bonds equivalent by symmetry to a centre bond, outside every centre
-// region, get the centre bond's flag. 0, or 99 when the regions do not
-// settle within 300 passes.
+// region, get the centre bond's flag. 0, or 99 when the spreading reaches
+// the end of its last allowed pass, settled or not. (A pass that changes
+// nothing ends it; every changing pass labels an atom or merges two labels,
+// so a molecule of n atoms settles within n passes.)
 int32_t spreadSymmetry(int32_t slot, Marks& mk) {
   RxSide& ed = eductSide();
   RxMolRecord& E = ed.mols[slot];
@@ -399,13 +403,8 @@ int32_t spreadSymmetry(int32_t slot, Marks& mk) {
   for (int a = 1; a <= E.natoms; ++a)
     if (pairIdx[static_cast<size_t>(a)] >= 0 && touched[static_cast<size_t>(a)]) label[static_cast<size_t>(a)] = ++next;
   int32_t code = 0;
-  bool changed = true;
-  for (int pass = 1; changed; ++pass) {
-    if (pass > 300) {
-      code = 99;
-      break;
-    }
-    changed = false;
+  for (int pass = 1;; ++pass) {
+    bool changed = false;
     for (int a = 1; a <= E.natoms; ++a) {
       if (label[static_cast<size_t>(a)] == 0 || E.bfirst[a] <= 0) continue;
       for (int r = E.bfirst[a]; r <= E.blast[a]; ++r) {
@@ -423,6 +422,11 @@ int32_t spreadSymmetry(int32_t slot, Marks& mk) {
         }
       }
     }
+    if (pass == kSpreadPasses) {
+      code = 99;
+      break;
+    }
+    if (!changed) break;
   }
   for (int g = 0; g < groups.groupCount; ++g)
     for (int i = 0; i < groups.groupSize[g]; ++i) {

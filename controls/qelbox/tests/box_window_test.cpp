@@ -127,6 +127,41 @@ TEST_F(BoxWindow, PaintsTheValueWithItsNavigationBarAndScrollBar) {
   }
 }
 
+// A one-line value stands at the left, in the middle or at the right of
+// the content area, as the Alignment property says.
+TEST_F(BoxWindow, AlignmentPlacesAShortValueLeftInTheMiddleOrRight) {
+  Put(23, "MMMM");
+  for (int32_t alignment : {0, 1, 2}) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_I4;
+    v.lVal = alignment;
+    DISPPARAMS put{&v, nullptr, 1, 0};
+    ASSERT_EQ(box_->Invoke(16, IID_NULL, 0, DISPATCH_PROPERTYPUT, &put, nullptr, nullptr, nullptr), S_OK);
+    Paint();
+    // Read after the paint: one line needs no scroll bar any more.
+    const RECT content = box_->ContentRect();
+    HDC dc = GetDC(box_->window());
+    int first = -1, last = -1;
+    for (int x = content.left; x < content.right; ++x)
+      for (int y = content.top; y < content.bottom; ++y) {
+        COLORREF p = GetPixel(dc, x, y);
+        if (p != CLR_INVALID && GetRValue(p) < 128 && GetGValue(p) < 128 && GetBValue(p) < 128) {
+          if (first < 0) first = x;
+          last = x;
+          break;
+        }
+      }
+    ReleaseDC(box_->window(), dc);
+    ASSERT_GE(first, 0) << alignment;
+    const int before = first - content.left, after = content.right - 1 - last;
+    if (alignment == 0) EXPECT_LT(before, 8);
+    if (alignment == 1) EXPECT_NEAR(before, after, 3);
+    if (alignment == 2) EXPECT_LT(after, 8);
+    EXPECT_GT(alignment == 2 ? before : after, 100) << alignment;
+  }
+}
+
 TEST_F(BoxWindow, AnUnhandledRightButtonShowsTheMenuAndItsCommandRuns) {
   bool menuShown = false;
   VokaAgentWhenWindow("#32768", nullptr, [&](HWND t) {

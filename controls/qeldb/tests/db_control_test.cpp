@@ -86,11 +86,11 @@ class DbControl : public ScratchHome {
     s.Method("IsDbLocal", 8075, [](DISPPARAMS*, VARIANT* r) { return Flag(r, true); });
     s.Method("GetFieldFromPathName", 9014, [](DISPPARAMS* p, VARIANT* r) {
       std::string name = testcore::Text(p->rgvarg[0]);
-      return Long(r, name == "ID" ? 1 : name == "Structure" ? 0 : name == "Name" ? 2 : -1);
+      return Long(r, name == "ID" ? 1 : name == "Structure" ? 0 : name == "Name" ? 2 : name == "Reaction" ? 3 : -1);
     });
     s.Method("GetFieldType", 9008, [](DISPPARAMS* p, VARIANT* r) {
       int32_t f = p->rgvarg[0].lVal;
-      return Long(r, f == 0 ? 9 : f == 1 ? 3 : 1);
+      return Long(r, f == 0 ? 9 : f == 1 ? 3 : f == 3 ? 10 : 1);
     });
     s.Method("ExecuteIDQuery", 9063, [](DISPPARAMS* p, VARIANT* r) {
       g_core->log.push_back("ExecuteIDQuery " + testcore::Text(p->rgvarg[0]));
@@ -192,6 +192,7 @@ TEST_F(DbControl, OtherFormsRunAsTextQueriesInPiecesOf256) {
       {"ID sss 5", "ExecuteQueryFromBuffer"},   // sss on the id field
       {"Structure sss mol1", "ExecuteMolSearch 12 0 0"},
       {"Structure = mol1", "ExecuteMolSearch 12 0 10"},
+      {"Reaction sss mol1", "ExecuteMolSearch 12 3 0"},  // a reaction field
       {"Structure sss nothing", "ExecuteQueryFromBuffer"},  // no such query structure
       {"Name = x", "ExecuteQueryFromBuffer"},
       {" ID = 5", "ExecuteQueryFromBuffer"},

@@ -63,11 +63,13 @@ void ServeDatabase(RecordingServer& s) {
                    : n == "Structure" ? 3
                    : n == "Core"      ? 4
                    : n == "MP"        ? 5
+                   : n == "Memo"      ? 6
+                   : n == "Formula"   ? 7
                                       : -1);
   });
   s.Method("GetFieldType", 9008, [](DISPPARAMS* p, VARIANT* r) {
     int32_t f = p->rgvarg[0].lVal;
-    return Long(r, f == 0 ? 8 : f == 1 ? 3 : f == 3 || f == 4 ? 9 : f == 5 ? 5 : 1);
+    return Long(r, f == 0 ? 8 : f == 1 ? 3 : f == 3 || f == 4 ? 9 : f == 5 ? 5 : f == 6 ? 2 : f == 7 ? 11 : 1);
   });
   s.Method("GetFieldParent", 9010, [](DISPPARAMS* p, VARIANT* r) { return Long(r, p->rgvarg[0].lVal == 0 ? -1 : 0); });
   s.Method("GetFieldLevel", 9009, [](DISPPARAMS* p, VARIANT* r) { return Long(r, p->rgvarg[0].lVal == 0 ? 0 : 1); });
@@ -368,24 +370,31 @@ TEST_F(MainRoad, QueryModeBoxesBuildTheQueryText) {
   EXPECT_EQ(control_->state().queryString, "(Name like  \"x\")");
 
   // A quote in a value cannot end the quoted text: it is doubled.
+  // Values of the text types (1, 2, 11) are quoted, others bare; a second
+  // value is bare for type 5 and quoted otherwise.
   struct Case {
     const char* field;
     const char* op;
     VARIANT value;
     const char* text;
+    VARIANT second;
   } cases[] = {
-      {"Name", "=", TextValue("a\"b"), "Name =  \"a\"\"b\""},
-      {"ID", "EXISTS", VARIANT{}, "ID EXISTS  "},
-      {"ID", "<", LongValue(300), "ID < 300"},
-      {"Structure", "sss", VARIANT{}, ""},  // no sketch: nothing
-      {"Structure", "exists", VARIANT{}, "Structure exists  "},
-      {"Name", "like within", TextValue("b"), "Name like  \"b\" within"},
+      {"Name", "=", TextValue("a\"b"), "Name =  \"a\"\"b\"", VARIANT{}},
+      {"ID", "EXISTS", VARIANT{}, "ID EXISTS  ", VARIANT{}},
+      {"ID", "<", LongValue(300), "ID < 300", VARIANT{}},
+      {"Structure", "sss", VARIANT{}, "", VARIANT{}},  // no sketch: nothing
+      {"Structure", "exists", VARIANT{}, "Structure exists  ", VARIANT{}},
+      {"Name", "like within", TextValue("b"), "Name like  \"b\" within", VARIANT{}},
+      {"Memo", "=", TextValue("c"), "Memo =  \"c\"", VARIANT{}},
+      {"Formula", "=", TextValue("C6H6"), "Formula =  \"C6H6\"", VARIANT{}},
+      {"MP", "<", LongValue(100), "MP < 100 200", LongValue(200)},
+      {"ID", "<", LongValue(1), "ID < 1 \"2\"", LongValue(2)},
   };
   Put(boxes_[2], 4, VARIANT{});
   for (Case& c : cases) {
     Put(boxes_[0], 1, TextValue(c.field));
     Put(boxes_[0], 26, TextValue(c.op));
-    Put(boxes_[0], 39, VARIANT{});
+    Put(boxes_[0], 39, c.second);
     Put(boxes_[0], 4, c.value);
     control_->BuildQuery();
     EXPECT_EQ(control_->state().queryString, c.text) << c.field << " " << c.op;

@@ -112,8 +112,9 @@ TEST_F(FilesTest, TypedVirtualFileRoundTrip) {
   EXPECT_EQ(PLIOResult(), 0);
   EndPLFileIO();
   uint32_t cap = 0;
-  EXPECT_NE(GetPLFileBufferPtr(f, &cap), nullptr);
+  ASSERT_NE(GetPLFileBufferPtr(f, &cap), nullptr);
   EXPECT_EQ(cap, 8u);
+  EXPECT_EQ(GetPLFileBufferPtr(f, &cap)[0], 0) << "the text was not written";
   // Without a place for the capacity the buffer is answered all the same.
   EXPECT_EQ(GetPLFileBufferPtr(f, nullptr), GetPLFileBufferPtr(f, &cap));
   EXPECT_EQ(GetPLFileBufferPtr(f + 1, nullptr), nullptr);

@@ -63,7 +63,7 @@ TEST(SymmetrySpreading, TheEquivalentBondOfAnUnmappedEndTakesTheCentreFlag) {
     ASSERT_EQ(r.map(), 0);
     // The acetyl that stays (5, 6, 7) is mapped; the other half is not.
     for (int a = 1; a <= 4; ++a) EXPECT_EQ(r.maps[300 + a], 0) << a;
-    for (int a = 5; a <= 7; ++a) EXPECT_NE(r.maps[300 + a], 0) << a;
+    for (int a = 5; a <= 7; ++a) EXPECT_EQ(r.maps[300 + a], a) << a;
     // The broken bond of the centre.
     EXPECT_EQ(rowFlag(r, 1, 4, 5), 1);
     EXPECT_EQ(rowFlag(r, 1, 5, 4), 1);
@@ -75,6 +75,33 @@ TEST(SymmetrySpreading, TheEquivalentBondOfAnUnmappedEndTakesTheCentreFlag) {
     // Only bonds are spread; the leaving acyl carbon's atom flag stays 0.
     EXPECT_EQ(r.flags[900 + 2], 0);
   }
+}
+
+// A chain of 62 carbons whose last bond is hydrogenated, mapped atom for
+// atom: the centre region starts at atoms 61 and 62 and grows by one atom
+// a pass down to atom 1 (an atom is passed over in the pass that labels its
+// higher neighbour), 60 passes that change something and one that settles.
+// The spreading ends with code 0 and only the centre's order flags. (No
+// molecule can need the limit of passes: every pass that changes something
+// labels an atom or merges two labels, so a molecule of n atoms settles
+// within n passes, and molecules have at most 70 atoms.)
+TEST(SymmetrySpreading, TheLongestRegionGrowthSettlesWithinTheLimit) {
+  constexpr int n = 62;
+  TestMolecule alkene = chain(n);
+  alkene.bonds.back().order = 2;
+  alkene.hydrogens.assign(n, 2);
+  alkene.hydrogens.front() = 3;
+  alkene.hydrogens[n - 2] = 1;
+  TestMolecule alkane = chain(n);
+  alkane.hydrogens.assign(n, 2);
+  alkane.hydrogens.front() = alkane.hydrogens.back() = 3;
+  CentreOption option("QEL_CENTER");
+  TestReaction r(alkane, {alkene});
+  ASSERT_EQ(r.map(), 0);
+  for (int a = 1; a <= n; ++a) EXPECT_EQ(r.maps[300 + a], a) << a;
+  EXPECT_EQ(rowFlag(r, 1, n - 1, n), 2);
+  EXPECT_EQ(rowFlag(r, 1, n, n - 1), 2);
+  for (int a = 1; a < n - 1; ++a) EXPECT_EQ(rowFlag(r, 1, a, a + 1), 0) << a;
 }
 
 }  // namespace

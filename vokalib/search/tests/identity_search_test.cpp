@@ -6,6 +6,9 @@
 #include "vokalib/ds/ds_types.h"
 #include "vokalib/query/q_language.h"
 
+#include <cstring>
+#include <string>
+
 namespace {
 
 // RDKit's formulas of the 200 records: record number -> element counts.
@@ -85,6 +88,15 @@ TEST_F(NciSearch, FormulaSearchExactAndSubformula) {
   ASSERT_EQ(DSFormulaSearch(kNciMol, "C7H5NO4", out, 1), 1) << ErrorText();
   EXPECT_STREQ(out, "*fmla_MOL = \"C7H5NO4\"");
   EXPECT_EQ(HitSet(), exact);
+  // The query text fills the caller's 256 bytes at most: 255 characters
+  // (the formula padded with blanks) and the terminator; one more is refused.
+  std::string padded = "C7H5NO4" + std::string(234, ' ');
+  ASSERT_EQ(DSFormulaSearch(kNciMol, padded.c_str(), out, 1), 1) << ErrorText();
+  EXPECT_EQ(std::strlen(out), 255u);
+  EXPECT_EQ(HitSet(), exact);
+  padded += ' ';
+  EXPECT_EQ(DSFormulaSearch(kNciMol, padded.c_str(), out, 1), 0);
+  EXPECT_NE(ErrorText().find("too long"), std::string::npos);
   ASSERT_EQ(DSFormulaSearch(kNciMol, "C7H5NO4", out, 0), 1);
   EXPECT_STREQ(out, "*fmla_MOL >= \"C7H5NO4\"");
   EXPECT_EQ(HitSet(), atLeast);

@@ -13,6 +13,7 @@
 #include "sketch/residues/sequence_typing.h"
 #include "sketch/view/window_stack.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,24 @@ class MolValuesPeptide : public CanvasProgramTest {
     Menu(kCalculate);
     VokaAgentReset();
     return formula;
+  }
+  // The device rectangle of the atoms of the sketch's first molecule.
+  RECT FirstMolecule() {
+    RECT r{1 << 30, 1 << 30, -(1 << 30), -(1 << 30)};
+    WithSketchWindow(window_, [&](SketchWindowData* d) {
+      for (int32_t g = 0; g < d->sketch->itemCount; ++g) {
+        Sketch* c = GetObjChildSketch(d->sketch, g);
+        if (c == nullptr) continue;
+        for (int32_t i = 0; i < c->itemCount; ++i) {
+          if (c->items[i].type != kObjAtom || !c->items[i].rec) continue;
+          SkPoint p = VirtualToDevicePoint(SkPoint{SkRec<SkAtom>(c, i)->xInt, SkRec<SkAtom>(c, i)->yInt});
+          r = RECT{std::min<LONG>(r.left, p.x), std::min<LONG>(r.top, p.y), std::max<LONG>(r.right, p.x),
+                   std::max<LONG>(r.bottom, p.y)};
+        }
+        break;
+      }
+    });
+    return r;
   }
   // The device rectangle of the residue atoms, and how many are selected.
   RECT Residues(int32_t* selected) {
@@ -118,6 +137,35 @@ TEST_F(MolValuesPeptide, OnlyTheSelectedPeptideCounts) {
   Residues(&selected);
   ASSERT_GE(selected, 2);
   EXPECT_EQ(Formula(), "C5H10N2O3");
+}
+
+// The peptide typed under the first reactant, where the reaction's layout
+// could take it for part of that reactant, and the typing ended by
+// choosing another tool: still only the peptide counts.
+TEST_F(MolValuesPeptide, APeptideUnderTheFirstReactantCountsAlone) {
+  WritePrivateProfileString("DrawCalcMolVal", "PromptOrPaste", "Prompt", "VOKA.INI");
+  window_ = OpenFileInWindow(Fixture("mapped.rxn").c_str(), 34);
+  ASSERT_NE(window_, nullptr);
+  QELMakeWindowActive(window_);
+  Pump();
+  RECT reactant = FirstMolecule();
+  ASSERT_LT(reactant.left, reactant.right);
+  Tool(kSequenceTool);
+  Click(POINT{reactant.left + 20, reactant.bottom + 80});
+  ASSERT_TRUE(IsTypingSequence());
+  for (const char* c : {"G", "K", "A", "S"}) {
+    VokaAgentTypeText(c);
+    Pump();
+  }
+  Tool(kSelectTool);
+  Pump();
+  int32_t selected = 0;
+  RECT peptide = Residues(&selected);
+  ASSERT_LT(peptide.left, peptide.right);
+  Drag(POINT{peptide.left - 12, peptide.top - 20}, POINT{peptide.right + 60, peptide.bottom + 20});
+  Residues(&selected);
+  ASSERT_GE(selected, 4);
+  EXPECT_EQ(Formula(), "C14H27N5O6");
 }
 
 }  // namespace

@@ -259,6 +259,38 @@ void MoveFlagDeep(Sketch* s, uint32_t from, uint32_t to, bool clearFrom) {
   }
 }
 
+// A selected molecule stands for all its items: they carry the selection
+// themselves, so that it is still known item by item when the regrouping
+// puts them into a group with other items.
+void SelectGroupMembers(Sketch* s, bool whole) {
+  for (int32_t i = 0; s != nullptr && i < s->itemCount; ++i) {
+    uint32_t& flags = s->items[i].flags;
+    if (whole) flags |= kItemSelected;
+    if (s->items[i].type == kObjMolGroup)
+      SelectGroupMembers(GetObjChildSketch(s, i), whole || (flags & kItemSelected) != 0);
+  }
+}
+
+// A molecule group passes whole only when all the atoms under it are
+// selected: the reaction's layout and the regrouping may have put selected
+// atoms into one group with unselected ones (a peptide joined to the
+// reactant it was drawn under). Whether all atoms of the level are.
+bool KeepWholeGroupsOnly(Sketch* s) {
+  bool all = true;
+  for (int32_t i = 0; s != nullptr && i < s->itemCount; ++i) {
+    if (!Live(s, i)) continue;
+    if (s->items[i].type == kObjAtom) {
+      all = all && (s->items[i].flags & kItemSelected) != 0;
+    } else if (s->items[i].type == kObjMolGroup) {
+      if (!KeepWholeGroupsOnly(GetObjChildSketch(s, i))) {
+        s->items[i].flags &= ~kItemSelected;
+        all = false;
+      }
+    }
+  }
+  return all;
+}
+
 void CopyOut(const std::string& from, char* to, int32_t size) {
   if (to) QELstrncpy(to, from.c_str(), size);
 }
@@ -325,6 +357,8 @@ void CalcSketchMolValues(Sketch* sketch, char* formula, int32_t size, char* weig
     if (t) t[0] = 0;
   WorkingCopy copy(sketch);
   if (!copy.s) return;
+  const bool selection = filter == kItemSelected;
+  if (selection) SelectGroupMembers(copy.s, false);
   int reaction = IsSketchRxn(copy.s);
   if (!reaction && (AnalyzeReaction(copy.s, 0, 0) & 0xF) == 0) {
     // The analysis linked the reaction: its chain is kept and its
@@ -332,10 +366,12 @@ void CalcSketchMolValues(Sketch* sketch, char* formula, int32_t size, char* weig
     reaction = 1;
     StoreReactionAttachments(copy.s, 0);
   }
-  const bool selection = filter == kItemSelected;
   if (selection) MoveFlagDeep(copy.s, kItemSelected, kItemScratch20, false);
   SetSketchStructureForm(copy.s, reaction ? kFormMolecule : kFormReaction);
-  if (selection) MoveFlagDeep(copy.s, kItemScratch20, kItemSelected, true);
+  if (selection) {
+    MoveFlagDeep(copy.s, kItemScratch20, kItemSelected, true);
+    KeepWholeGroupsOnly(copy.s);
+  }
   BuildMolValueStrings(copy.s, filter, formula, size, weight, mass, 1);
 }
 

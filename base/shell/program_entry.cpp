@@ -37,6 +37,7 @@
 #include "base/settings/apply_settings.h"
 #include "base/settings/settings_store.h"
 #include "base/shell/form_window_hooks.h"
+#include "base/shell/form_parts.h"
 #include "base/shell/form_window_stack.h"
 #include "base/shell/form_windows.h"
 #include "base/shell/menu_commands.h"
@@ -145,6 +146,7 @@ int InitBaseApp(const char*) {
   // built-ins of PL programs build residues from it.
   InitSequenceTypes();
   QELSetMenuMessageProc(BaseMenuMessageProc);
+  DescribeFormPartsToCheckers();
   QELDDERegisterExecuteCallback(BaseDDEExecuteCallback);
   DisableFormMenus();
   ComputeRulerThickness();

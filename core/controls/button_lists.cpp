@@ -7,6 +7,7 @@
 #include "core/files/resource_strings.h"
 #include "core/framework/window_ops.h"
 #include "core/strings/string_copy.h"
+#include "platform/test_agent.h"
 
 #include <cstring>
 #include <exception>
@@ -285,6 +286,26 @@ HWND QELGetWindowTooltip(const QELWindowRecord* record) {
 
 void QELSetWindowTooltip(QELWindowRecord* record, HWND tooltip) {
   if (record != nullptr) record->tooltip = tooltip;
+}
+
+void QELDescribeButtonsToCheckers() {
+  static bool added = false;
+  if (added) return;
+  added = true;
+  VokaAgentAddPartDescriber([](HWND hwnd, std::vector<VokaDrawnPart>* parts) {
+    QELWindowRecord* record = qelRecordOfWindow(hwnd);
+    uint32_t list = QELGetWindowsButtonList(record);
+    QELButtonListData* data = list != 0 ? qelButtonListOf(list) : nullptr;
+    if (data == nullptr) return;
+    for (const QELButton& b : data->buttons) {
+      // Kinds 1 to 11 are never pressed (frames, embedded windows).
+      if (b.kind >= 1 && b.kind <= 11) continue;
+      POINT a{b.rect.left, b.rect.top}, z{b.rect.right + 1, b.rect.bottom + 1};
+      ClientToScreen(hwnd, &a);
+      ClientToScreen(hwnd, &z);
+      parts->push_back(VokaDrawnPart{"button", b.id, RECT{a.x, a.y, z.x, z.y}, b.state, b.tooltip});
+    }
+  });
 }
 
 void QELSetSecondaryButtonInstModule(HMODULE module) { g_secondary_module = module; }

@@ -89,6 +89,10 @@ void QELSetWindowsButtonList(QELWindowRecord* record, uint32_t list);
 HWND QELGetWindowTooltip(const QELWindowRecord* record);
 void QELSetWindowTooltip(QELWindowRecord* record, HWND tooltip);
 
+// The buttons of every framework window, told to a checker that acts where
+// the user sees them (the test agent's drawn parts); once per process.
+void QELDescribeButtonsToCheckers();
+
 // Button bitmaps: from the secondary module first (0 = none), else from the
 // program.
 void QELSetSecondaryButtonInstModule(HMODULE module);

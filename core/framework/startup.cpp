@@ -5,6 +5,7 @@
 #include "core/framework/window_utils.h"
 
 #include "core/clipboard/data_formats.h"
+#include "core/controls/button_lists.h"
 #include "core/dde/dde_engine.h"
 #include "core/drawing/drawing_layer.h"
 #include "core/drawing/drawing_targets.h"
@@ -217,6 +218,7 @@ int32_t QELInitialize(HINSTANCE instance, HINSTANCE previous, char* command_line
     }
   }
   qelCtl3dRegister(instance);
+  QELDescribeButtonsToCheckers();
   CallControlLibraryStart();
   QELInitDeviceInfo(0);
   QELPopupInitDefs();

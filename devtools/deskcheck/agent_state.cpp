@@ -102,6 +102,15 @@ bool ParseAgentState(const std::string& text, AgentState* out) {
       ComboList& c = out->combos[static_cast<uint32_t>(UInt(f[1]))];
       c.dropped_width = static_cast<int>(Int(f[2]));
       c.owner_draw = f[3] == "1";
+    } else if (kind == "part" && f.size() >= 10) {
+      DrawnPart part;
+      part.hwnd = static_cast<uint32_t>(UInt(f[1]));
+      part.kind = Unescape(f[2]);
+      part.id = static_cast<int>(Int(f[3]));
+      part.rect = BoxAt(f, 4);
+      part.state = static_cast<int>(Int(f[8]));
+      part.text = Unescape(f[9]);
+      out->parts.push_back(part);
     } else if (kind == "bar" || kind == "menu") {
       MenuEntry e;
       if (!Menu(f, &e)) return false;
@@ -149,6 +158,13 @@ std::vector<MenuEntry> AgentState::MenuOf(uint32_t hwnd) const {
   std::vector<MenuEntry> out;
   for (const MenuEntry& e : menu)
     if (e.hwnd == hwnd) out.push_back(e);
+  return out;
+}
+
+std::vector<DrawnPart> AgentState::PartsOf(uint32_t hwnd, const std::string& kind) const {
+  std::vector<DrawnPart> out;
+  for (const DrawnPart& p : parts)
+    if ((hwnd == 0 || p.hwnd == hwnd) && p.kind == kind) out.push_back(p);
   return out;
 }
 

@@ -53,6 +53,17 @@ struct MenuEntry {
   bool Grayed() const { return (state & 0x3) != 0; }
 };
 
+// A part the program draws in a window itself (a tool-bar button, a box
+// of a form), as its describers tell it.
+struct DrawnPart {
+  uint32_t hwnd = 0;
+  std::string kind;
+  int id = 0;
+  Box rect;  // screen
+  int state = 0;
+  std::string text;
+};
+
 struct ComboList {
   std::vector<std::string> items;
   int dropped_width = 0;
@@ -68,6 +79,7 @@ struct AgentState {
   std::vector<MenuEntry> bar;   // menu bars of top-level windows
   std::vector<MenuEntry> menu;  // items of open popup menus
   std::map<uint32_t, ComboList> combos;
+  std::vector<DrawnPart> parts;
 
   const WinRec* Find(uint32_t hwnd) const;
   // Visible top-level windows, topmost first.
@@ -78,6 +90,8 @@ struct AgentState {
   uint32_t TopOf(uint32_t hwnd) const;
   // Items of the open popup shown by tracking window hwnd.
   std::vector<MenuEntry> MenuOf(uint32_t hwnd) const;
+  // The parts of that kind drawn in hwnd (0: in any window).
+  std::vector<DrawnPart> PartsOf(uint32_t hwnd, const std::string& kind) const;
 };
 
 // False on a malformed dump.

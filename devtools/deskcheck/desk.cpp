@@ -228,6 +228,15 @@ void Desk::DoubleClickGap(int x, int y, unsigned gap_ms) {
   XFlush(dpy_);
 }
 
+void Desk::Drag(int x0, int y0, int x1, int y1) {
+  XTestFakeMotionEvent(dpy_, -1, x0, y0, CurrentTime);
+  XTestFakeButtonEvent(dpy_, 1, True, CurrentTime);
+  for (int i = 1; i <= 8; ++i)
+    XTestFakeMotionEvent(dpy_, -1, x0 + (x1 - x0) * i / 8, y0 + (y1 - y0) * i / 8, CurrentTime);
+  XTestFakeButtonEvent(dpy_, 1, False, CurrentTime);
+  XFlush(dpy_);
+}
+
 void Desk::Key(unsigned long keysym, unsigned long modifier) {
   KeyCode mod = modifier != 0 ? XKeysymToKeycode(dpy_, modifier) : 0;
   KeyCode code = XKeysymToKeycode(dpy_, keysym);

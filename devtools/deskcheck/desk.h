@@ -37,6 +37,8 @@ class Desk {
   void MoveTo(int x, int y);
   void Click(int x, int y, unsigned button = 1, unsigned delay_ms = 0);
   void DoubleClickGap(int x, int y, unsigned gap_ms);  // two clicks gap_ms apart
+  // Pressed at one point, moved in steps and let go at the other.
+  void Drag(int x0, int y0, int x1, int y1);
   void Key(unsigned long keysym, unsigned long modifier = 0);
   void Type(const std::string& text);
 

@@ -3,10 +3,16 @@
 // user does, checking each window a command opens.
 //
 //   deskcheck vokadraw PROGRAM FIXTURE [WORKDIR]
+//   deskcheck vokabase PROGRAM DATABASE [WORKDIR [MODES|tables]]
+//
+// MODES: the database program's modes walked, e.g. "Forms,Query" (all
+// four when not given); "tables": the table-box check, which leaves the
+// database with a table box in its form in WORKDIR for the walks.
 //
 // One line per command; exit status 1 when a check failed (other than a
 // fault the check's table lists as known), 2 when the desktop could not be
 // set up.
+#include "devtools/deskcheck/base_program.h"
 #include "devtools/deskcheck/desk.h"
 #include "devtools/deskcheck/draw_program.h"
 #include "devtools/deskcheck/walk.h"
@@ -19,6 +25,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -39,7 +46,7 @@ int main(int argc, char** argv) {
   setpgid(0, 0);
   for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGABRT, SIGSEGV}) signal(sig, EndAll);
   if (argc < 4) {
-    fprintf(stderr, "usage: deskcheck vokadraw PROGRAM FIXTURE [WORKDIR]\n");
+    fprintf(stderr, "usage: deskcheck vokadraw PROGRAM FIXTURE [WORKDIR] | vokabase PROGRAM DATABASE [WORKDIR [MODES|tables]]\n");
     return 2;
   }
   setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -78,6 +85,23 @@ int main(int argc, char** argv) {
     // By its bare name, as a user in that folder types it.
     session.argv = {std::filesystem::absolute(argv[2]).string(), std::filesystem::path(fixture).filename().string()};
     program = deskcheck::DrawProgram(fixture);
+  } else if (which == "vokabase") {
+    std::string database = work + "/" + std::filesystem::path(argv[3]).filename().string();
+    std::filesystem::copy_file(argv[3], database, std::filesystem::copy_options::overwrite_existing);
+    session.argv = {std::filesystem::absolute(argv[2]).string(), std::filesystem::path(database).filename().string()};
+    std::string what = argc > 5 ? argv[5] : "Forms,Query,Browse,Update";
+    if (what == "tables") {
+      deskcheck::Tally tally;
+      int failures = deskcheck::CheckTableBoxes(&session, &tally);
+      desk.Stop();
+      printf("deskcheck: the program's output is in %s\n", session.log.c_str());
+      return failures == 0 ? 0 : 1;
+    }
+    std::vector<int> modes;
+    const char* names[] = {"Forms", "Query", "Browse", "Update"};
+    for (int m = 0; m < 4; ++m)
+      if (what.find(names[m]) != std::string::npos) modes.push_back(m);
+    program = deskcheck::BaseProgram(modes);
   } else {
     fprintf(stderr, "deskcheck: no program %s\n", which.c_str());
     return 2;

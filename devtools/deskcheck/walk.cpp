@@ -135,7 +135,7 @@ struct Walker {
   }
 
   bool Ready(int state) {
-    if (!desk->Alive() || s->Frame() == nullptr) {
+    if (!desk->Alive() || s->Frame() == nullptr || (p.usable && !p.usable(s->state))) {
       if (!Start()) return false;
     }
     return p.select(s, state);

@@ -44,6 +44,10 @@ struct Program {
   std::function<uint32_t(const AgentState&)> frame;
   // How windows opened in state i are left.
   std::function<Leave(int)> leave;
+  // Whether the program still shows what the walk works on (a database
+  // program with its form window); when not, it is started again. Unset:
+  // the frame is enough.
+  std::function<bool(const AgentState&)> usable;
 };
 
 // Menu text as the user reads it: without "&" and the accelerator part.

@@ -177,6 +177,25 @@ std::vector<VokaWindowInfo> VokaAgentListWindows(HWND parent) {
   return out;
 }
 
+namespace {
+
+std::vector<std::function<void(HWND, std::vector<VokaDrawnPart>*)>>& PartDescribers() {
+  static std::vector<std::function<void(HWND, std::vector<VokaDrawnPart>*)>> describers;
+  return describers;
+}
+
+}  // namespace
+
+void VokaAgentAddPartDescriber(std::function<void(HWND, std::vector<VokaDrawnPart>*)> describer) {
+  if (describer) PartDescribers().push_back(std::move(describer));
+}
+
+std::vector<VokaDrawnPart> VokaAgentDrawnParts(HWND hwnd) {
+  std::vector<VokaDrawnPart> parts;
+  for (const auto& describe : PartDescribers()) describe(hwnd, &parts);
+  return parts;
+}
+
 HWND VokaAgentFindWindow(const char* cls, const char* title) {
   return FindIn(WinTopLevels(), cls, title, false);
 }

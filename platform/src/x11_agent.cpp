@@ -149,6 +149,9 @@ void Describe(HWND h, std::string* out) {
       x += sz.cx;
     }
   }
+  for (const VokaDrawnPart& part : VokaAgentDrawnParts(h))
+    *out += "part\t" + Num(h) + "\t" + Escaped(part.kind) + "\t" + Num(part.id) + "\t" + Rect(part.rect) + "\t" +
+            Num(part.state) + "\t" + Escaped(part.text) + "\n";
   HMENU tracked = 0;
   HWND owner = 0;
   if (MenuTrackedMenu(h, &tracked, &owner)) {

@@ -83,6 +83,20 @@ bool VokaAgentWindowInfo(HWND hwnd, VokaWindowInfo* info);
 // The windows directly under parent (0: top-level windows), top of the
 // z-order first.
 std::vector<VokaWindowInfo> VokaAgentListWindows(HWND parent);
+// Parts a program draws inside a window itself (tool-bar buttons, the
+// boxes of a form), for a checker in another process that acts where the
+// user sees them. Describers are added once at start; each adds the parts
+// of the windows it knows (rectangles in screen coordinates).
+struct VokaDrawnPart {
+  std::string kind;  // "button", "box", "table", "column"...
+  int id = 0;
+  RECT rect = {0, 0, 0, 0};
+  int state = 0;
+  std::string text;
+};
+void VokaAgentAddPartDescriber(std::function<void(HWND, std::vector<VokaDrawnPart>*)> describer);
+// What the describers say of hwnd.
+std::vector<VokaDrawnPart> VokaAgentDrawnParts(HWND hwnd);
 // The first window, depth first from the top-level windows, with that
 // class and title (either may be null).
 HWND VokaAgentFindWindow(const char* cls, const char* title);

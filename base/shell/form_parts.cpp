@@ -1,0 +1,80 @@
+#include "base/shell/form_parts.h"
+
+#include "base/forms/box_record.h"
+#include "base/forms/form_record.h"
+#include "base/forms/table_rows.h"
+#include "base/shell/form_window_stack.h"
+#include "base/shell/form_windows.h"
+#include "core/drawing/drawing_layer.h"
+#include "core/memory/global_handle.h"
+#include "platform/test_agent.h"
+#include "vokalib/ds/ds_fields.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A form rectangle on the screen, through the window's zoom and scroll.
+RECT OnScreen(HWND hwnd, RECT form) {
+  POINT a{form.left, form.top}, b{form.right, form.bottom};
+  QELVirtualToLocalPoint(&a);
+  QELVirtualToLocalPoint(&b);
+  ClientToScreen(hwnd, &a);
+  ClientToScreen(hwnd, &b);
+  return RECT{a.x, a.y, b.x, b.y};
+}
+
+std::string FieldName(int32_t field) {
+  if (field <= 0) return "";
+  char name[64] = "";
+  DSGetFieldName(name, field);
+  return name;
+}
+
+void Describe(QELWindowRecord* window, std::vector<VokaDrawnPart>* parts) {
+  FormWindowRecord* record = PushFormWindow(window);
+  if (record == nullptr || record->form == 0) {
+    PopFormWindow(record);
+    return;
+  }
+  HWND hwnd = window->window;
+  auto* form = static_cast<FormRecord*>(QELGlobalLock(record->form));
+  for (int32_t i = 0; form != nullptr && i < form->count; ++i) {
+    FormObject* object = FormObjAt(form, i);
+    if (object->kind != kObjBox && object->kind != kObjTable) continue;
+    int selected = (object->flags & (0x1 | kObjTablePartSelected)) != 0 ? 1 : 0;
+    RECT r = OnScreen(hwnd, object->coords);
+    if (object->kind == kObjBox) {
+      parts->push_back(VokaDrawnPart{"box", i, r, selected, FieldName(GetBoxField(object))});
+      continue;
+    }
+    parts->push_back(VokaDrawnPart{"table", i, r, selected, ""});
+    if (!LockFormObj(object)) continue;
+    // Each column across the table's full height: where it starts and
+    // how wide it is laid out.
+    for (int32_t c = 0; c < GetTableColumnCount(object); ++c) {
+      int32_t left = ColumnEdgeX(object, c);
+      RECT column = OnScreen(hwnd, RECT{left, object->coords.top, left + GetColumnWidth(object, c),
+                                        object->coords.bottom});
+      parts->push_back(VokaDrawnPart{"column", i * 1000 + c, column, 0, FieldName(GetColumnField(object, c))});
+    }
+    UnlockFormObj(object);
+  }
+  if (form != nullptr) QELGlobalUnlock(record->form);
+  PopFormWindow(record);
+}
+
+}  // namespace
+
+void DescribeFormPartsToCheckers() {
+  static bool added = false;
+  if (added) return;
+  added = true;
+  VokaAgentAddPartDescriber([](HWND hwnd, std::vector<VokaDrawnPart>* parts) {
+    for (int32_t i = 0; GetFormWindowEntryDB(i) != -1; ++i) {
+      QELWindowRecord* window = GetFormWindowEntryWindow(i);
+      if (window != nullptr && window->window == hwnd) Describe(window, parts);
+    }
+  });
+}

@@ -1,0 +1,34 @@
+// The database program under the check: its states (each mode with
+// nothing, one box and several boxes selected) and the table-box check
+// (columns chosen in Table Properties lie within the table on the screen
+// and on the printed page).
+#pragma once
+
+#include "devtools/deskcheck/walk.h"
+
+#include <string>
+#include <vector>
+
+namespace deskcheck {
+
+// The database program on a database whose default form has structure,
+// text and number boxes and a table box. modes: the modes walked (0 Forms,
+// 1 Query, 2 Browse, 3 Update), each with its three selections.
+Program BaseProgram(const std::vector<int>& modes);
+
+// Draws a table box with the table tool in Forms mode, chooses its
+// columns in Table Properties as a user does (a field in place of
+// "(no field)", two more added, one removed), checks that every column
+// lies within the table on the screen and on the printed page, and saves
+// the form (File > Save Form), so the walks find a table box in it. One
+// line per check; the number of failures.
+// Puts the form window into mode (its mode button clicked; a question on
+// the way answered with Enter); false when it is not in that mode after.
+bool SetBaseMode(Session* s, int mode);
+
+// With DESKCHECK_DUMP set: the windows and drawn parts, on standard error.
+void DumpState(const AgentState& s);
+
+int CheckTableBoxes(Session* session, Tally* tally);
+
+}  // namespace deskcheck

@@ -452,7 +452,16 @@ int CheckTableBoxes(Session* s, Tally* tally) {
       s->Sync();
     }
   }
-  desk->Stop();
+  // File > Exit, so the database is closed as the program closes it.
+  if (s->OpenPath({"File"}, &items, &missing)) {
+    for (const MenuEntry& e : items)
+      if (PlainMenuText(e.text) == "Exit") desk->Click(e.rect.CenterX(), e.rect.CenterY());
+    for (int i = 0; i < 3 && s->Sync(); ++i) {
+      desk->Key(XK_Return);  // a question on the way
+    }
+  }
+  std::string ended = desk->Stop();
+  if (ended != "exit 0") c.Line("File > Exit", {"the program ended with " + ended});
   return c.failures;
 }
 

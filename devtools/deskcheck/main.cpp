@@ -88,6 +88,13 @@ int main(int argc, char** argv) {
   } else if (which == "vokabase") {
     std::string database = work + "/" + std::filesystem::path(argv[3]).filename().string();
     std::filesystem::copy_file(argv[3], database, std::filesystem::copy_options::overwrite_existing);
+    // A database left by a program that did not close it keeps its last
+    // writes beside it.
+    for (const char* side : {"-wal", "-shm"}) {
+      std::filesystem::remove(database + side);
+      if (std::filesystem::exists(std::string(argv[3]) + side))
+        std::filesystem::copy_file(std::string(argv[3]) + side, database + side);
+    }
     session.argv = {std::filesystem::absolute(argv[2]).string(), std::filesystem::path(database).filename().string()};
     std::string what = argc > 5 ? argv[5] : "Forms,Query,Browse,Update";
     if (what == "tables") {

@@ -258,9 +258,11 @@ bool WindowChecker::Close(AgentState* s, uint32_t hwnd, Leave leave, WindowResul
   for (const WinRec* c : s->Descendants(hwnd))
     if (c->visible && c->enabled && IsPushButton(*c)) buttons.push_back(*c);
   const WinRec* cancel = nullptr;
+  const WinRec* no = nullptr;
   const WinRec* def = nullptr;
   for (const WinRec& b : buttons) {
     if (b.id == IDCANCEL) cancel = &b;
+    if (b.id == IDNO) no = &b;
     if ((b.style & 0xF) == BS_DEFPUSHBUTTON && def == nullptr) def = &b;
   }
   // Enter presses the push button that has the focus, else the default.
@@ -315,10 +317,13 @@ bool WindowChecker::Close(AgentState* s, uint32_t hwnd, Leave leave, WindowResul
     NotApplicable("Esc and Enter: not a dialog (no OK or Cancel buttons)");
   }
   if (!Shown(*s, hwnd)) return true;
-  // Closed as a user would who gives up on the keys: Cancel, else the
-  // window manager's close box.
+  // Closed as a user would who gives up on the keys: Cancel, else No (a
+  // question of Yes and No alone has no close box and ignores Esc), else
+  // the window manager's close box.
   if (cancel != nullptr) {
     desk_->Click(cancel->client.CenterX(), cancel->client.CenterY());
+  } else if (no != nullptr) {
+    desk_->Click(no->client.CenterX(), no->client.CenterY());
   } else {
     const WinRec* now = s->Find(hwnd);
     desk_->AskToClose(now != nullptr ? now->xid : w.xid);

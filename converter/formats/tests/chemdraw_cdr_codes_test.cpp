@@ -96,6 +96,34 @@ TEST_F(CdrCodesTest, DisplayBytesReadAndWrittenBack) {
   }
 }
 
+// An arc symbol: its first point lies straight right of its centre (whole
+// degrees 0), and each code of a family turns the other end of the arc by
+// its own amount.
+TEST_F(CdrCodesTest, ArcSymbolCodesTurnTheirOtherEnd) {
+  struct {
+    int code, start, end, heads;
+  } cases[] = {
+      {6, 270, 0, 1},  {7, 180, 0, 1},  {8, 120, 0, 1},  {9, 90, 0, 1},
+      {12, 0, 90, 2},  {13, 0, 180, 2}, {14, 0, 240, 2}, {15, 0, 270, 2},
+      {35, 270, 0, 0}, {36, 180, 0, 0}, {37, 120, 0, 0}, {38, 90, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "code " << c.code);
+    Doc d;
+    d.B('V').B('Q').W(2).W(880).W(440).W(880).W(880).B(7).B(7).W(0).W(0).B(0).B(0);
+    d.W(1).W(0).W(1).B(1).B(0);
+    d.W(0).W(1);  // no extra pairs; one symbol: code, y1, x1, y2, x2, a word
+    d.B(c.code).W(880).W(1320).W(880).W(880).W(0);
+    d.W(0).W(0);  // no lists, no captions
+    ASSERT_EQ(ReadCDR(d.bytes), 1);
+    ASSERT_EQ(QvxGraphicCount(1), 1);
+    const uint8_t* arc = QvxGraphic(1, 1);
+    EXPECT_EQ(GobjGet16(arc, gobj::kStartAngle), c.start);
+    EXPECT_EQ(GobjGet16(arc, gobj::kEndAngle), c.end);
+    EXPECT_EQ(arc[gobj::kArcArrows], c.heads);
+  }
+}
+
 TEST_F(CdrCodesTest, CaptionFontNumbersAndFaceBits) {
   struct {
     int font, face;

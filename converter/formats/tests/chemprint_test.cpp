@@ -84,6 +84,14 @@ TEST_F(ChemPrintTest, WrittenBoundsAlwaysHoldTheOrigin) {
   ChpNoteWrittenPoint(10, -12);
   ChpWrittenBounds(box);
   EXPECT_EQ(box[0], 0); EXPECT_EQ(box[1], -12); EXPECT_EQ(box[2], 300); EXPECT_EQ(box[3], 5);
+  // Written atoms are store units / 32, truncated: a bond of 10,000 units
+  // centred on the origin spans -156 to 156.
+  ASSERT_EQ(ReadText(Fixture()), 1);
+  QvxAtom(1, 2)->x = QvxAtom(1, 1)->x + 10000;
+  WriteSlot(File("wide.chp"));
+  ChpWrittenBounds(box);
+  EXPECT_EQ(box[0], -156);
+  EXPECT_EQ(box[2], 156);
 }
 
 TEST_F(ChemPrintTest, FixtureReadsAtomsLabelsAndBond) {

@@ -93,6 +93,22 @@ TEST_F(GraphicObjects, TextRunsEscapesAndExtent) {
   EXPECT_EQ(style, 0x80);
   QvxTextObjectRun(3, &start, &style);
   EXPECT_EQ(start, 4);
+  // The run tables hold 20 entries: 19 runs and the end entry, later style
+  // changes join the last run.
+  QvxGraphicBegin(1, 64);
+  QvxGraphicPoints(0, 0, 0, 0);
+  QvxGraphicText(52);
+  uint8_t many[52] = {};
+  for (int i = 0; i < 25; ++i) {
+    many[2 * i] = static_cast<uint8_t>('a' + i);
+    many[2 * i + 1] = i % 2 ? 0x08 : 0;
+  }
+  QvxGraphicTextData(many, 52);
+  QvxGraphicEnd();
+  EXPECT_EQ(QvxTextObjectRuns(QvxGraphic(1, 2), QvxGraphicLength(1, 2)), 19);
+  QvxTextObjectRun(19, &start, &style);
+  EXPECT_EQ(start, 26);
+  EXPECT_EQ(QvxTextObjectRuns(o, len), 3);
   char esc[32];
   QvxTextObjectEscaped(o, len, esc, sizeof esc);
   EXPECT_STREQ(esc, "a\x02" "2\x01" "3");

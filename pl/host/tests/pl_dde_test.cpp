@@ -277,6 +277,16 @@ TEST_F(PLDDETest, ARequestIsAnsweredWithTheBufferTheServerTriggerSets) {
   Call(6010, {&values[0], &values[1], &values[2], &values[3]});
   EXPECT_EQ(values[0], 0);
   EXPECT_EQ(values[2], 0);
+  // The trigger sees the format of each kind the engine asks in: 1 a
+  // metafile (-3), 2 a connection table, 3 a sketch, 4 text (-1, above).
+  struct Kind {
+    int32_t kind, format;
+  } kinds[] = {{1, -3}, {2, kQELDataFormatCtab}, {3, kQELDataFormatSketch}};
+  for (const Kind& k : kinds) {
+    HGLOBAL r = PLDDEItemCallback(kQELDDEGiveData, 0, k.kind, 70, 71, &size);
+    if (r != 0) GlobalFree(r);
+    EXPECT_EQ(GetInt(v + 9), k.format) << k.kind;
+  }
 }
 
 TEST_F(PLDDETest, LinkDataAndAnEndReachTheClientTrigger) {

@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr int32_t kBasisEditTool = 1134;
-
 void Toggle(int32_t id, bool on) {
   if (on)
     QELEnableMenuItem(id);

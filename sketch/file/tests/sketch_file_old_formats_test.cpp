@@ -85,7 +85,7 @@ Sketch* Read(const std::vector<uint8_t>& v) {
 TEST(SketchFileOldFormats, OldArrowStyleNumbersBecomeHeads) {
   struct Case {
     int number, style, length, width;
-  } cases[] = {{1, 1, 57, 64}, {6, 3, 100, 70}, {9, 3, 151, 108}, {12, 0, 0, 0}};
+  } cases[] = {{1, 1, 57, 64}, {5, 5, 100, 70}, {6, 3, 100, 70}, {9, 3, 151, 108}, {12, 0, 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.number);
     Stream st;
@@ -102,12 +102,13 @@ TEST(SketchFileOldFormats, OldArrowStyleNumbersBecomeHeads) {
     EXPECT_EQ(lu, 1);
     EXPECT_EQ(wu, 1);
   }
-  // A current file stores the style as it is.
+  // A current file stores the style and the heads' ends as they are.
   Stream st;
-  st.Tag(1).Byte(4).Tag(2).Word(1).Tag(3).Byte(4).Tag(57).Byte(6);
+  st.Tag(1).Byte(4).Tag(2).Word(1).Tag(3).Byte(4).Tag(57).Byte(6).Tag(56).Byte(2);
   SketchHolder s(Read(st.End()));
   ASSERT_NE(s.s, nullptr);
   EXPECT_EQ(GetObjArrowStyle(s, 0), 6);
+  EXPECT_EQ(GetObjArrowDir(s, 0), 2);
 }
 
 TEST(SketchFileOldFormats, OldReactionArrowsAndRGroupAttachmentsGetTheDefaultHeads) {

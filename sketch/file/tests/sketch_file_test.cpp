@@ -25,6 +25,7 @@
 #include "sketch/view/default_text_font.h"
 #include "sketch/view/molecule_font_table.h"
 #include "sketch/model/item_texts.h"
+#include "sketch/file/item_ordering.h"
 #include "sketch/file/tagged_sketch_file.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "sketch/molfile/molfile_io_state.h"
@@ -259,6 +260,22 @@ TEST(SketchFile, RichSketchRoundTripsThroughEveryForm) {
   SketchHolder t(ReadSketchText(tgf.c_str()));
   ASSERT_NE(t.s, nullptr);
   ExpectSameItems(a, t);
+  // A bare name, as a PL program gives one, is kept in the document folder.
+  char before[kQELLongPath + 1] = "";
+  QELGetDirStr(before, kQELDirDocument);
+  std::string docs = home.Folder("docs") + "/";
+  ASSERT_EQ(QELSetDirStr(docs.c_str(), kQELDirDocument), 1);
+  int saved = SaveSketchFile(a, "bare.skc");
+  SketchHolder d(ReadDrawSketch("bare.skc"));
+  if (d.s) ExpectSameItems(a, d);
+  // Written last: the molfile writer groups the sketch it writes.
+  int savedMolfile = d.s ? SaveSketchAsMolfile(d, "bare.mol") : 0;
+  if (before[0] != '\0') QELSetDirStr(before, kQELDirDocument);
+  EXPECT_EQ(saved, 1);
+  EXPECT_EQ(savedMolfile, 1);
+  EXPECT_NE(d.s, nullptr);
+  EXPECT_TRUE(std::ifstream(docs + "bare.skc").good());
+  EXPECT_TRUE(std::ifstream(docs + "bare.mol").good());
 }
 
 TEST(SketchFile, TextFormLayout) {

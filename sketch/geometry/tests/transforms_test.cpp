@@ -92,6 +92,14 @@ TEST(Transforms, BoxedItemsMoveByTheOffsetOnce) {
     EXPECT_EQ(r.right, 450) << i;
     EXPECT_EQ(r.bottom, 290) << i;
   }
+  // A sub-sketch's members move with it.
+  Sketch* inner = NewSketch(4);
+  AddChain(inner, 2, 1000, 1000);
+  int32_t sub = AddContainerObj(s, inner, kObjSubsketch);
+  ASSERT_GE(sub, 0);
+  MoveObj(s, sub, 50, -30);
+  EXPECT_EQ(AtomRec(GetObjChildSketch(s, sub), 0)->xInt, 1050);
+  EXPECT_EQ(AtomRec(GetObjChildSketch(s, sub), 0)->yInt, 970);
 }
 
 TEST(Transforms, CroppedItemOnlyTranslates) {

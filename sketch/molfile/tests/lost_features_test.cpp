@@ -62,6 +62,13 @@ TEST(LostFeatures, EachSettingNamesItsBit) {
       {"double spacing", [](Sketch* s) { SkRec<SkBond>(s, kDouble)->spacing = 30; return kDouble; }, kLostBondSpacing},
       {"double side", [](Sketch* s) { SkRec<SkBond>(s, kDouble)->displayWord |= 1u << kBondShiftDblSide; return kDouble; }, kLostDoubleSide},
       {"hash spacing", [](Sketch* s) { SkRec<SkBond>(s, kHash)->hashSpacing = 45; return kHash; }, kLostHashSpacing},
+      {"arrow head", [](Sketch* s) {
+         // Beside a standard head whose word holds more than the style.
+         SkRect r{0, 0, 300, 40};
+         SkHeader(s, AddRxnArrowObj(s, -1, -1, &r))->arrowWord = 0x100u | 4u;
+         int32_t other = AddRxnArrowObj(s, -1, -1, &r);
+         SkHeader(s, other)->arrowWord = 3u;
+         return other; }, kLostArrowStyle},
   };
   for (const Case& c : cases) {
     Sketch* s = ReadText(kFile);

@@ -272,6 +272,8 @@ TEST(MolfileWriter, StereoParityOfAWedgedCentre) {
     ASSERT_NE(s.s, nullptr);
     std::string text = WriteText(s);
     parity[k] = std::stoi(AtomLine(text, 1).substr(39, 3));
+    // The wedge's line, every column of the bond block in its place.
+    EXPECT_EQ(AtomLine(text, 9), std::string("  1  5  1  ") + (k == 0 ? "1" : "6") + "  0  0  0");
     SketchHolder back(ReadText(text));
     ASSERT_NE(back.s, nullptr);
     EXPECT_EQ(std::stoi(AtomLine(WriteText(back), 1).substr(39, 3)), parity[k]) << text;

@@ -183,6 +183,13 @@ std::string RepeatingUnit(const std::string& connect) {
   return text + "\nM  V30 END SGROUP\nM  V30 END CTAB\nM  END\n";
 }
 
+// The same chain with the middle atom in a copolymer of the given subtype.
+std::string Copolymer(const std::string& subtype) {
+  std::string text = RepeatingUnit("");
+  text.replace(text.find(" SRU "), 5, " COP ");
+  return text.replace(text.find(" XBONDS="), 0, " SUBTYPE=" + subtype);
+}
+
 uint32_t ConnectivityOf(Sketch* s) {
   Found f = Survey(s);
   return f.types.count(3) ? SkRec<SkSgroup>(s, f.types[3])->stateWord & 3 : 99u;
@@ -209,6 +216,19 @@ TEST(V3000Sgroups, ConnectivityOutlivesWritingAndReadingBack) {
     ASSERT_NE(back, nullptr) << body;
     EXPECT_EQ(ConnectivityOf(back), c.held) << c.given << "\n" << body;
     DisposeSketch(back);
+  }
+}
+
+TEST(V3000Sgroups, ACopolymersSubtypeIsReadIntoItsType) {
+  const struct {
+    const char* subtype;
+    int32_t type;
+  } cases[] = {{"ALT", 7}, {"RAN", 8}, {"BLO", 9}};
+  for (const auto& c : cases) {
+    Sketch* s = ReadText(Copolymer(c.subtype));
+    ASSERT_NE(s, nullptr) << c.subtype;
+    EXPECT_EQ(Survey(s).types.count(c.type), 1u) << c.subtype;
+    DisposeSketch(s);
   }
 }
 

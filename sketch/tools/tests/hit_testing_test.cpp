@@ -12,6 +12,8 @@
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "sketch/tools/chem_drawing_tools.h"
 #include "sketch/tools/selection_handles.h"
+#include "sketch/tools/tests/canvas_fixture.h"
+#include "sketch/tools/tool_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -170,6 +172,20 @@ int32_t TwoBrackets(Sketch* s) {
   r[0] = 900; r[1] = 500; r[2] = 900; r[3] = 0;
   s->items[g].flags &= ~(kItemChanged | kItemSelected);
   return g;
+}
+
+// Under the rotate tool a press on a selected bracket group turns the
+// selection; it does not take up the bracket.
+class ToolHits : public CanvasTest {};
+
+TEST_F(ToolHits, ASelectedBracketGroupIsNotHitUnderTheRotateTool) {
+  Sketch* s = sketch();
+  int32_t g = TwoBrackets(s);
+  s->items[g].flags |= kItemSelected;
+  window.data()->toolId = tid::kSelect;
+  EXPECT_EQ(HitTestObject(s, g, {100, 250}), 1);
+  window.data()->toolId = tid::k2DRotate;
+  EXPECT_EQ(HitTestObject(s, g, {100, 250}), 0);
 }
 
 TEST_F(HitTests, AnSgroupOpenInAResidueWindowIsNotHitHere) {

@@ -74,6 +74,46 @@ bool UseTool(Session* s, const WinRec& sketch, int id) {
   return true;
 }
 
+// The template page opened (it stays over the frame it belongs to) is
+// dragged by its title bar below the frame, as a user moves it off the
+// menu bar and the drawing; the page stays open and in view.
+bool MovePageAside(Session* s, const AgentState& before) {
+  const WinRec* frame = s->Frame();
+  if (frame == nullptr) return false;
+  Box below = frame->rect;
+  const WinRec* page = nullptr;
+  for (const WinRec* w : s->state.Tops()) {
+    const WinRec* old = before.Find(w->hwnd);
+    if (w->hwnd != s->frame && w->owner == s->frame && (old == nullptr || !old->visible)) page = w;
+  }
+  if (page == nullptr) {
+    fprintf(stderr, "deskcheck: no template page came up\n");
+    return false;
+  }
+  uint32_t hwnd = page->hwnd;
+  int x = 0, y = 0;
+  if (!s->desk->TitleBarPoint(page->xid, &x, &y)) {
+    fprintf(stderr, "deskcheck: the template page has no title bar to drag\n");
+    return false;
+  }
+  int dy = below.bottom + 30 - y;
+  if (getenv("DESKCHECK_DEBUG") != nullptr)
+    fprintf(stderr, "page %d,%d-%d,%d client %d,%d-%d,%d: drag %d,%d by %d\n", page->rect.left, page->rect.top,
+            page->rect.right, page->rect.bottom, page->client.left, page->client.top, page->client.right,
+            page->client.bottom, x, y, dy);
+  s->desk->Drag(x, y, x, y + dy);
+  for (int i = 0; i < 50; ++i) {
+    if (!s->Sync()) return false;
+    const WinRec* now = s->state.Find(hwnd);
+    if (now == nullptr) return false;
+    if (now->client.top > below.bottom) return true;
+    s->desk->MoveTo(x, y + dy);
+  }
+  fprintf(stderr, "deskcheck: the template page did not move aside\n");
+  s->desk->Shot(s->folder, "page-not-moved");
+  return false;
+}
+
 }  // namespace
 
 Program DrawProgram(const std::string& fixture) {
@@ -114,10 +154,14 @@ Program DrawProgram(const std::string& fixture) {
     for (const MenuEntry& e : items) {
       if (getenv("DESKCHECK_DUMP") != nullptr) fprintf(stderr, "template item %s\n", e.text.c_str());
       if (e.Separator() || e.Grayed() || e.sub || e.text.empty() || e.text.find("...") != std::string::npos) continue;
+      AgentState before = s->state;
       s->desk->Click(e.rect.CenterX(), e.rect.CenterY());
-      return s->Sync();
+      if (!s->Sync()) return false;
+      return MovePageAside(s, before);
     }
-    return s->CloseMenus();
+    s->CloseMenus();
+    fprintf(stderr, "deskcheck: the Templates menu lists no page\n");
+    return false;
   };
   p.select = [title](Session* s, int state) {
     const WinRec* found = SketchWindow(s->state, title);

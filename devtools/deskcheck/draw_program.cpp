@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <strings.h>
 
 namespace deskcheck {
@@ -123,7 +124,11 @@ Program DrawProgram(const std::string& fixture) {
   p.frame = FrameOf;
   std::string title = fixture.substr(fixture.find_last_of('/') + 1);
   for (char& c : title) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
-  p.prepare = [title](Session* s) {
+  // The page opened and the window the drawing came up in (a reaction
+  // file is read into a new untitled window).
+  auto page = std::make_shared<std::string>();
+  auto drawing = std::make_shared<std::string>();
+  p.prepare = [title, page, drawing](Session* s) {
     // The start file is read once the program has come up: its drawing
     // shows on the paper.
     const WinRec* found = nullptr;
@@ -138,6 +143,7 @@ Program DrawProgram(const std::string& fixture) {
     }
     Dump(s->state);
     if (found == nullptr) return false;
+    *drawing = found->text;
     WinRec sketch = *found;
     Box paper = Paper(s->state, sketch);
     // A text, typed with the text tool low on the paper.
@@ -155,6 +161,7 @@ Program DrawProgram(const std::string& fixture) {
       if (getenv("DESKCHECK_DUMP") != nullptr) fprintf(stderr, "template item %s\n", e.text.c_str());
       if (e.Separator() || e.Grayed() || e.sub || e.text.empty() || e.text.find("...") != std::string::npos) continue;
       AgentState before = s->state;
+      *page = PlainMenuText(e.text);
       s->desk->Click(e.rect.CenterX(), e.rect.CenterY());
       if (!s->Sync()) return false;
       return MovePageAside(s, before);
@@ -186,6 +193,25 @@ Program DrawProgram(const std::string& fixture) {
     return ok;
   };
   p.leave = [](int state) { return state == 1 ? Leave::kEnter : Leave::kEsc; };
+  p.intact = [page, drawing](Session* s) {
+    // The drawing's window with something drawn in it, and the page.
+    const WinRec* sketch = SketchWindow(s->state, *drawing);
+    bool debug = getenv("DESKCHECK_DEBUG") != nullptr;
+    if (sketch == nullptr || strcasecmp(sketch->text.c_str(), drawing->c_str()) != 0) {
+      if (debug) fprintf(stderr, "not intact: no window %s\n", drawing->c_str());
+      return false;
+    }
+    Box b = Paper(s->state, *sketch);
+    int x, y;
+    if (!s->desk->FindInk(b.left, b.top, b.right, b.bottom, &x, &y)) {
+      if (debug) fprintf(stderr, "not intact: nothing drawn\n");
+      return false;
+    }
+    for (const WinRec* w : s->state.Tops())
+      if (w->owner == s->frame && w->text == *page) return true;
+    if (debug) fprintf(stderr, "not intact: no page %s\n", page->c_str());
+    return false;
+  };
   return p;
 }
 

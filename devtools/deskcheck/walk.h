@@ -44,6 +44,10 @@ struct Program {
   std::function<uint32_t(const AgentState&)> frame;
   // How windows opened in state i are left.
   std::function<Leave(int)> leave;
+  // After a command: false when it left the program without what the walk
+  // works on (the drawing closed or emptied); the program is then started
+  // again before the next command. Unset: always intact.
+  std::function<bool(Session*)> intact;
 };
 
 // Menu text as the user reads it: without "&" and the accelerator part.

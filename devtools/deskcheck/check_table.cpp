@@ -15,8 +15,9 @@ const std::vector<SkipRow>& SkipTable() {
 const std::vector<KnownRow>& KnownTable() {
   static const std::vector<KnownRow> rows = {
       // The modeless Attach Data dialog gives the activation back to the
-      // drawing it serves, so the keys a user types over it (Tab, Enter)
-      // reach the drawing instead of the dialog.
+      // drawing it serves after each of its commands, a field's focus
+      // notice included: the Tab that reaches its name field sends the
+      // focus to the drawing, and a later Enter reaches the drawing too.
       {"vokadraw", "\"Attach Data to Objects\": Tab took the focus out of the window",
        "not yet mended: the modeless dialog and the frame's keys"},
       {"vokadraw", "\"Attach Data to Objects\": Enter did not press", "not yet mended: the modeless dialog and the frame's keys"},

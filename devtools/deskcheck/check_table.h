@@ -24,6 +24,9 @@ const std::vector<KnownRow>& KnownTable();
 
 // The reason a command is not chosen, or null.
 const char* SkipReason(const std::string& program, const std::string& path);
+// Why an item of the menu at path comes and goes with what the commands
+// before it did (a window list), or null.
+const char* ComesAndGoes(const std::string& program, const std::string& path);
 // The known fault a failure line is, or null.
 const KnownRow* KnownFault(const std::string& program, const std::string& failure);
 

@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -39,7 +40,10 @@ Desk::~Desk() {
 bool Desk::Start(std::string* why) {
   if (!servers_->x.Start(why)) return false;
   display_ = servers_->x.Name();
-  if (!servers_->wm.Start(display_, why)) return false;
+  // A title bar dragged with the first button moves its window, as on
+  // any desktop (the user moves a window off what it covers); the window
+  // moves as it is dragged, so the manager never holds the whole server.
+  if (!servers_->wm.Start(display_, why, "OpaqueMove\nButton1 = : title : f.move\n")) return false;
   dpy_ = XOpenDisplay(display_.c_str());
   if (dpy_ == nullptr) {
     *why = "cannot connect to " + display_;
@@ -231,9 +235,11 @@ void Desk::DoubleClickGap(int x, int y, unsigned gap_ms) {
 void Desk::Drag(int x0, int y0, int x1, int y1) {
   XTestFakeMotionEvent(dpy_, -1, x0, y0, CurrentTime);
   XTestFakeButtonEvent(dpy_, 1, True, CurrentTime);
+  // The steps go at a hand's pace (the server holds each): a manager
+  // takes a press let go at once for a click on its title, not a move.
   for (int i = 1; i <= 8; ++i)
-    XTestFakeMotionEvent(dpy_, -1, x0 + (x1 - x0) * i / 8, y0 + (y1 - y0) * i / 8, CurrentTime);
-  XTestFakeButtonEvent(dpy_, 1, False, CurrentTime);
+    XTestFakeMotionEvent(dpy_, -1, x0 + (x1 - x0) * i / 8, y0 + (y1 - y0) * i / 8, 40);
+  XTestFakeButtonEvent(dpy_, 1, False, 40);
   XFlush(dpy_);
 }
 
@@ -276,6 +282,21 @@ namespace {
 bool Desk::Viewable(unsigned long xid) {
   XWindowAttributes a;
   return xid != 0 && XGetWindowAttributes(dpy_, xid, &a) && a.map_state == IsViewable;
+}
+
+bool Desk::TitleBarPoint(unsigned long xid, int* x, int* y) {
+  ::Window top = TopOnRoot(dpy_, xid);
+  if (top == 0 || top == xid) return false;
+  XWindowAttributes frame, own;
+  ::Window child;
+  int fx = 0, fy = 0, ox = 0, oy = 0;
+  if (!XGetWindowAttributes(dpy_, top, &frame) || !XGetWindowAttributes(dpy_, xid, &own)) return false;
+  XTranslateCoordinates(dpy_, top, DefaultRootWindow(dpy_), 0, 0, &fx, &fy, &child);
+  XTranslateCoordinates(dpy_, xid, DefaultRootWindow(dpy_), 0, 0, &ox, &oy, &child);
+  if (oy - fy < 6) return false;
+  *x = ox + std::min(60, own.width / 2);
+  *y = (fy + oy) / 2;
+  return true;
 }
 
 int Desk::StackIndex(unsigned long xid) {

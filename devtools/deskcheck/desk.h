@@ -37,7 +37,8 @@ class Desk {
   void MoveTo(int x, int y);
   void Click(int x, int y, unsigned button = 1, unsigned delay_ms = 0);
   void DoubleClickGap(int x, int y, unsigned gap_ms);  // two clicks gap_ms apart
-  // Pressed at one point, moved in steps and let go at the other.
+  // Button 1 pressed at (x0, y0), the pointer moved to (x1, y1) in steps
+  // and let go there (a window dragged by its title bar).
   void Drag(int x0, int y0, int x1, int y1);
   void Key(unsigned long keysym, unsigned long modifier = 0);
   void Type(const std::string& text);
@@ -46,6 +47,9 @@ class Desk {
   // manager's frame when it has one); -1 when it is not viewable.
   int StackIndex(unsigned long xid);
   bool Viewable(unsigned long xid);
+  // A point on the title bar its manager put over the X window; false
+  // when the window has no frame with a title.
+  bool TitleBarPoint(unsigned long xid, int* x, int* y);
   // Waits for X events (the manager mapping and stacking frames) until
   // cond holds; false when limit_ms passed first.
   template <class Cond>

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <strings.h>
 
 namespace deskcheck {
@@ -74,6 +75,46 @@ bool UseTool(Session* s, const WinRec& sketch, int id) {
   return true;
 }
 
+// The template page opened (it stays over the frame it belongs to) is
+// dragged by its title bar below the frame, as a user moves it off the
+// menu bar and the drawing; the page stays open and in view.
+bool MovePageAside(Session* s, const AgentState& before) {
+  const WinRec* frame = s->Frame();
+  if (frame == nullptr) return false;
+  Box below = frame->rect;
+  const WinRec* page = nullptr;
+  for (const WinRec* w : s->state.Tops()) {
+    const WinRec* old = before.Find(w->hwnd);
+    if (w->hwnd != s->frame && w->owner == s->frame && (old == nullptr || !old->visible)) page = w;
+  }
+  if (page == nullptr) {
+    fprintf(stderr, "deskcheck: no template page came up\n");
+    return false;
+  }
+  uint32_t hwnd = page->hwnd;
+  int x = 0, y = 0;
+  if (!s->desk->TitleBarPoint(page->xid, &x, &y)) {
+    fprintf(stderr, "deskcheck: the template page has no title bar to drag\n");
+    return false;
+  }
+  int dy = below.bottom + 30 - y;
+  if (getenv("DESKCHECK_DEBUG") != nullptr)
+    fprintf(stderr, "page %d,%d-%d,%d client %d,%d-%d,%d: drag %d,%d by %d\n", page->rect.left, page->rect.top,
+            page->rect.right, page->rect.bottom, page->client.left, page->client.top, page->client.right,
+            page->client.bottom, x, y, dy);
+  s->desk->Drag(x, y, x, y + dy);
+  for (int i = 0; i < 50; ++i) {
+    if (!s->Sync()) return false;
+    const WinRec* now = s->state.Find(hwnd);
+    if (now == nullptr) return false;
+    if (now->client.top > below.bottom) return true;
+    s->desk->MoveTo(x, y + dy);
+  }
+  fprintf(stderr, "deskcheck: the template page did not move aside\n");
+  s->desk->Shot(s->folder, "page-not-moved");
+  return false;
+}
+
 }  // namespace
 
 Program DrawProgram(const std::string& fixture) {
@@ -83,7 +124,11 @@ Program DrawProgram(const std::string& fixture) {
   p.frame = FrameOf;
   std::string title = fixture.substr(fixture.find_last_of('/') + 1);
   for (char& c : title) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
-  p.prepare = [title](Session* s) {
+  // The page opened and the window the drawing came up in (a reaction
+  // file is read into a new untitled window).
+  auto page = std::make_shared<std::string>();
+  auto drawing = std::make_shared<std::string>();
+  p.prepare = [title, page, drawing](Session* s) {
     // The start file is read once the program has come up: its drawing
     // shows on the paper.
     const WinRec* found = nullptr;
@@ -98,6 +143,7 @@ Program DrawProgram(const std::string& fixture) {
     }
     Dump(s->state);
     if (found == nullptr) return false;
+    *drawing = found->text;
     WinRec sketch = *found;
     Box paper = Paper(s->state, sketch);
     // A text, typed with the text tool low on the paper.
@@ -114,10 +160,15 @@ Program DrawProgram(const std::string& fixture) {
     for (const MenuEntry& e : items) {
       if (getenv("DESKCHECK_DUMP") != nullptr) fprintf(stderr, "template item %s\n", e.text.c_str());
       if (e.Separator() || e.Grayed() || e.sub || e.text.empty() || e.text.find("...") != std::string::npos) continue;
+      AgentState before = s->state;
+      *page = PlainMenuText(e.text);
       s->desk->Click(e.rect.CenterX(), e.rect.CenterY());
-      return s->Sync();
+      if (!s->Sync()) return false;
+      return MovePageAside(s, before);
     }
-    return s->CloseMenus();
+    s->CloseMenus();
+    fprintf(stderr, "deskcheck: the Templates menu lists no page\n");
+    return false;
   };
   p.select = [title](Session* s, int state) {
     const WinRec* found = SketchWindow(s->state, title);
@@ -142,6 +193,25 @@ Program DrawProgram(const std::string& fixture) {
     return ok;
   };
   p.leave = [](int state) { return state == 1 ? Leave::kEnter : Leave::kEsc; };
+  p.intact = [page, drawing](Session* s) {
+    // The drawing's window with something drawn in it, and the page.
+    const WinRec* sketch = SketchWindow(s->state, *drawing);
+    bool debug = getenv("DESKCHECK_DEBUG") != nullptr;
+    if (sketch == nullptr || strcasecmp(sketch->text.c_str(), drawing->c_str()) != 0) {
+      if (debug) fprintf(stderr, "not intact: no window %s\n", drawing->c_str());
+      return false;
+    }
+    Box b = Paper(s->state, *sketch);
+    int x, y;
+    if (!s->desk->FindInk(b.left, b.top, b.right, b.bottom, &x, &y)) {
+      if (debug) fprintf(stderr, "not intact: nothing drawn\n");
+      return false;
+    }
+    for (const WinRec* w : s->state.Tops())
+      if (w->owner == s->frame && w->text == *page) return true;
+    if (debug) fprintf(stderr, "not intact: no page %s\n", page->c_str());
+    return false;
+  };
   return p;
 }
 

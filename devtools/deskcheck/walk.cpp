@@ -34,6 +34,50 @@ std::string Join(const std::vector<std::string>& path) {
   return out;
 }
 
+// DESKCHECK_ONLY: menu paths separated by "|"; a command is walked when
+// its path starts with one of them (CTest runs the menus in parts).
+std::vector<std::string> OnlyPaths() {
+  std::vector<std::string> out;
+  const char* only = getenv("DESKCHECK_ONLY");
+  if (only == nullptr) return out;
+  std::string cur;
+  for (const char* c = only;; ++c) {
+    if (*c == '|' || *c == 0) {
+      if (!cur.empty()) out.push_back(cur);
+      cur.clear();
+      if (*c == 0) break;
+    } else {
+      cur += *c;
+    }
+  }
+  return out;
+}
+
+// The command at path is among those asked for; with inner, also a menu
+// on the way to one of them.
+bool Wanted(const std::string& path, bool inner) {
+  std::vector<std::string> only = OnlyPaths();
+  if (only.empty()) return true;
+  for (const std::string& want : only)
+    if (path.rfind(want, 0) == 0 || (inner && want.rfind(path, 0) == 0)) return true;
+  return false;
+}
+
+// DESKCHECK_STATE: the states walked, numbers separated by ","; all when
+// not set.
+bool StateWanted(size_t state) {
+  const char* only = getenv("DESKCHECK_STATE");
+  if (only == nullptr) return true;
+  for (const char* c = only; *c != 0;) {
+    char* end = nullptr;
+    long n = strtol(c, &end, 10);
+    if (end == c) break;
+    if (n >= 0 && static_cast<size_t>(n) == state) return true;
+    c = *end == ',' ? end + 1 : end;
+  }
+  return false;
+}
+
 const MenuEntry* Named(const std::vector<MenuEntry>& items, const std::string& text) {
   for (const MenuEntry& e : items)
     if (!e.Separator() && PlainMenuText(e.text) == text) return &e;
@@ -116,6 +160,7 @@ struct Walker {
   Tally* tally;
   int unknown_failures = 0;
   int known_failures = 0;
+  int restarts = 0;
   std::set<std::string> known_seen;
   WindowChecker checker;
 
@@ -132,6 +177,11 @@ struct Walker {
     printf("%s: FAIL: cannot start: %s\n", p.name.c_str(), why.c_str());
     ++unknown_failures;
     return false;
+  }
+
+  void Restart() {
+    desk->Stop();
+    ++restarts;
   }
 
   bool Ready(int state) {
@@ -163,10 +213,9 @@ struct Walker {
 
   void Command(int state, const std::vector<std::string>& path) {
     std::string head = p.name + " [" + p.states[static_cast<size_t>(state)] + "] " + Join(path);
-    // DESKCHECK_ONLY=text: only the commands whose path starts so (for a
-    // person looking into one menu).
-    if (const char* only = getenv("DESKCHECK_ONLY"))
-      if (Join(path).rfind(only, 0) != 0) return;
+    // DESKCHECK_ONLY: only the commands whose path starts so (a person
+    // looking into one menu, CTest's parts).
+    if (!Wanted(Join(path), false)) return;
     if (const char* why = SkipReason(p.name, Join(path))) {
       printf("%s: skipped (%s)\n", head.c_str(), why);
       return;
@@ -179,13 +228,18 @@ struct Walker {
     if (!s->OpenPath(parent, &items, &missing)) {
       if (desk->Alive()) s->CloseMenus();
       Report(head, {"the menu path is not there at this opening: " + missing}, "");
+      // A menu bar that no longer opens its menus holds up every command
+      // after it: they are walked in the program started anew.
+      Restart();
       return;
     }
     const MenuEntry* e = Named(items, path.back());
     if (e == nullptr || e->Grayed()) {
       s->CloseMenus();
       ++tally->commands;
-      if (e == nullptr)
+      if (e == nullptr && ComesAndGoes(p.name, Join(path)) != nullptr)
+        printf("%s: gone at this opening (%s)\n", head.c_str(), ComesAndGoes(p.name, Join(path)));
+      else if (e == nullptr)
         Report(head, {"the item is gone from the menu at this opening"}, "");
       else
         printf("%s: grayed\n", head.c_str());
@@ -208,29 +262,36 @@ struct Walker {
       }
     }
     if (desk->Alive() && !OpenMenus(s->state).empty()) s->CloseMenus();
+    // A command that closed or emptied what the walk works on: the next
+    // command finds it again in a program started anew.
+    if (desk->Alive() && p.intact && !p.intact(s)) Restart();
     std::string extra;
     for (const std::string& o : r.opened) extra += (extra.empty() ? " | " : "; ") + o;
     Report(head, r.failures, extra);
   }
 
   void Grayed(int state, const std::vector<std::string>& path) {
-    if (const char* only = getenv("DESKCHECK_ONLY"))
-      if (Join(path).rfind(only, 0) != 0) return;
+    if (!Wanted(Join(path), false)) return;
     ++tally->commands;
     printf("%s [%s] %s: grayed\n", p.name.c_str(), p.states[static_cast<size_t>(state)].c_str(), Join(path).c_str());
   }
 
   void Menu(int state, const std::vector<std::string>& path, int depth) {
-    if (const char* only = getenv("DESKCHECK_ONLY")) {
-      std::string here = Join(path), want = only;
-      if (here.rfind(want, 0) != 0 && want.rfind(here, 0) != 0) return;
-    }
+    if (!Wanted(Join(path), true)) return;
     if (!Ready(state)) return;
     std::vector<MenuEntry> items;
     std::string missing;
     if (!s->OpenPath(path, &items, &missing)) {
       if (desk->Alive()) s->CloseMenus();
-      return;
+      // Its commands cannot be read: a failure, not a menu left out.
+      Report(p.name + " [" + p.states[static_cast<size_t>(state)] + "] " + Join(path),
+             {"the menu does not open: " + missing}, "");
+      Restart();
+      // Read in the program started anew.
+      if (!Ready(state) || !s->OpenPath(path, &items, &missing)) {
+        if (desk->Alive()) s->CloseMenus();
+        return;
+      }
     }
     s->CloseMenus();
     for (const MenuEntry& e : items) {
@@ -255,12 +316,11 @@ struct Walker {
 }  // namespace
 
 int Walk(Desk* desk, Session* session, const Program& program, Tally* tally) {
-  Walker w{desk, session, program, tally, 0, 0, {}, WindowChecker(desk, tally)};
+  Walker w{desk, session, program, tally, 0, 0, 0, {}, WindowChecker(desk, tally)};
   auto started = std::chrono::steady_clock::now();
   for (size_t state = 0; state < program.states.size(); ++state) {
-    // DESKCHECK_STATE=n: that state only (for a person looking into one).
-    if (const char* only = getenv("DESKCHECK_STATE"))
-      if (static_cast<size_t>(atoi(only)) != state) continue;
+    // DESKCHECK_STATE=n,m: those states only.
+    if (!StateWanted(state)) continue;
     if (!w.Ready(static_cast<int>(state))) continue;
     std::vector<std::string> bar;
     for (const MenuEntry& e : session->state.bar)
@@ -271,9 +331,9 @@ int Walk(Desk* desk, Session* session, const Program& program, Tally* tally) {
   long secs = static_cast<long>(
       std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started).count());
   printf("%s: %d commands chosen, %d windows checked (%d texts, %d Tab walks, %d Esc/Enter presses, "
-         "%d spin fields), %d failures (%d known, mended elsewhere), %ld s\n",
+         "%d spin fields), %d failures (%d of them known, listed below), %d restarts, %ld s\n",
          program.name.c_str(), tally->commands, tally->windows, tally->texts, tally->tab_checks, tally->key_checks,
-         tally->spin_checks, tally->failures, w.known_failures, secs);
+         tally->spin_checks, tally->failures, w.known_failures, w.restarts, secs);
   printf("%s: checks that could not apply:\n", program.name.c_str());
   for (const auto& [why, n] : tally->not_applicable) printf("    %5d  %s\n", n, why.c_str());
   printf("%s: commands not chosen:\n", program.name.c_str());
@@ -281,7 +341,7 @@ int Walk(Desk* desk, Session* session, const Program& program, Tally* tally) {
     if (program.name == r.program) printf("    %s: %s\n", r.path, r.why);
   for (const KnownRow& r : KnownTable())
     if (program.name == r.program && w.known_seen.count(r.pattern))
-      printf("%s: known fault, mended by %s: %s\n", program.name.c_str(), r.owner, r.pattern);
+      printf("%s: known fault (%s): %s\n", program.name.c_str(), r.owner, r.pattern);
   return w.unknown_failures;
 }
 

@@ -48,6 +48,10 @@ struct Program {
   // program with its form window); when not, it is started again. Unset:
   // the frame is enough.
   std::function<bool(const AgentState&)> usable;
+  // After a command: false when it left the program without what the walk
+  // works on (the drawing closed or emptied); the program is then started
+  // again before the next command. Unset: always intact.
+  std::function<bool(Session*)> intact;
 };
 
 // Menu text as the user reads it: without "&" and the accelerator part.

@@ -200,12 +200,20 @@ bool WindowChecker::CheckSpins(AgentState* s, uint32_t hwnd, WindowResult* r) {
   for (const WinRec* c : s->Descendants(hwnd))
     if (c->visible && c->enabled && IsClass(*c, "HSpin")) spins.push_back(*c);
   for (const WinRec& spin : spins) {
+    // The field's text is the spin's own (its edit inside shows it).
     auto value = [&](const AgentState& st, double* v) {
+      const WinRec* now = st.Find(spin.hwnd);
+      if (now != nullptr && ParseNumber(now->text, v)) return true;
       for (const WinRec* e : st.Descendants(spin.hwnd))
         if (IsClass(*e, "Edit")) return ParseNumber(e->text, v);
-      return ParseNumber(spin.text, v);
+      return false;
     };
     double v0 = 0, v1 = 0, v3 = 0;
+    if (getenv("DESKCHECK_DEBUG") != nullptr) {
+      fprintf(stderr, "spin %d \"%s\":", spin.id, spin.text.c_str());
+      for (const WinRec* e : s->Descendants(spin.hwnd)) fprintf(stderr, " %s \"%s\"", e->cls.c_str(), e->text.c_str());
+      fprintf(stderr, "\n");
+    }
     if (!value(*s, &v0)) {
       NotApplicable("spin arrows: the field holds no number");
       continue;

@@ -79,7 +79,8 @@ bool Exists(const std::string& p) {
 
 // The folder as its label can show it: a path too long for the label keeps
 // its first folder and as many of its last ones as fit, the middle given
-// as "..." ("/work/.../build/out"), so the user still sees where it is.
+// as "..." ("/work/.../build/out"), so the user still sees where it is; a
+// last folder too long by itself keeps the end of its name ("...ngFolder").
 std::string FittedFolder(HWND label, const std::string& dir) {
   RECT rc = {0, 0, 0, 0};
   if (label == 0 || !GetClientRect(label, &rc) || rc.right <= 0) return dir;
@@ -108,7 +109,11 @@ std::string FittedFolder(HWND label, const std::string& dir) {
       for (size_t i = k; i < parts.size(); ++i) tail += "/" + parts[i];
       if (fits(head + tail)) out = head + tail;
     }
-    if (out.empty()) out = ".../" + parts.back();
+    if (out.empty()) {
+      const std::string& last = parts.back();
+      out = ".../" + last;
+      for (size_t cut = 1; !fits(out) && cut + 1 < last.size(); ++cut) out = "..." + last.substr(cut);
+    }
   }
   if (old != 0) SelectObject(dc, old);
   ReleaseDC(label, dc);

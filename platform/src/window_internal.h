@@ -80,6 +80,10 @@ struct Window {
   bool no_redraw = false;
 
   cairo_surface_t* surface = nullptr;  // whole window; made on first use
+  // When something last drew on the surface (WinMarkDrawn's count): the
+  // display leaves a window alone that nothing drew on or moved since it
+  // was last shown.
+  uint64_t drawn = 0;
 
   ShowState state = ShowState::Normal;
   RECT normal_rect = {0, 0, 0, 0};
@@ -139,6 +143,8 @@ HWND FocusActivate(HWND hwnd, bool set_focus, bool by_click);
 
 // ---- window_paint.cpp
 cairo_surface_t* WinSurface(Window* w);
+// Something draws on the window's surface now (a DC, its frame).
+void WinMarkDrawn(Window* w);
 void WinSurfaceResized(Window* w);
 void WinInvalidateTree(Window* w, bool erase);
 // The next window, in z-order traversal, with pending paint within the

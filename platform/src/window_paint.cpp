@@ -159,6 +159,8 @@ bool DcResolveTarget(const DcRecord* record, DcTarget* target) {
     case DcKind::Screen: {
       Window* w = WinGet(record->hwnd);
       if (w == nullptr) return false;
+      // Every drawing on a window goes through here.
+      WinMarkDrawn(w);
       cairo_surface_t* s = WinSurface(w);
       if (s == nullptr) return false;
       target->surface = s;
@@ -188,6 +190,11 @@ bool DcResolveTarget(const DcRecord* record, DcTarget* target) {
                             cairo_image_surface_get_height(target->surface) - target->origin_y};
   target->bounds = Intersect(target->bounds, surface_in_device);
   return true;
+}
+
+void WinMarkDrawn(Window* w) {
+  static uint64_t count = 0;
+  w->drawn = ++count;
 }
 
 cairo_surface_t* WinSurface(Window* w) {
@@ -278,6 +285,7 @@ void PaintNonClient(Window* w) {
   if (w->parent == 0) return;
   cairo_surface_t* s = WinSurface(w);
   if (s == nullptr) return;
+  WinMarkDrawn(w);
   cairo_t* cr = cairo_create(s);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   int W = w->Width(), H = w->Height();

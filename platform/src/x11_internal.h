@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -37,7 +38,12 @@ struct XShown {
   // not followed yet (its command is queued).
   bool following_manager = false;
   cairo_surface_t* target = nullptr;  // cairo's Xlib surface on xid
-  std::vector<uint8_t> shown;         // last pixels put, to skip repeats
+  std::shared_ptr<cairo_surface_t> picture;  // what X was last given
+  std::shared_ptr<cairo_surface_t> scratch;  // the next picture is composed here
+  bool has_picture = false;
+  // What the last picture was composed from: each window shown in it with
+  // its place, surface and last drawing. The same again needs no picture.
+  std::vector<int64_t> composed;
   bool exposed = true;
   bool cursor_set = false;
   // Serial of the last move or resize asked of X: configure events
@@ -64,6 +70,7 @@ struct X11 {
   cairo_surface_t* overlay_target = nullptr;
   RECT overlay_area = {0, 0, 0, 0};
   std::vector<uint8_t> screen_base;  // the screen image before drawing
+  uint64_t screen_drawn = 0;         // the desktop's last drawing compared with it
   XID helper = 0;                    // unmapped window that owns and asks for selections
   std::string selection_utf8;        // the text we offer while we own CLIPBOARD
   bool own_selection = false;

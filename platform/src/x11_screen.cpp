@@ -56,9 +56,13 @@ void XSyncScreenOverlay() {
   Window* desk = WinDesktop();
   cairo_surface_t* s = desk != nullptr ? WinSurface(desk) : nullptr;
   if (s == nullptr || cairo_image_surface_get_data(s) == nullptr) return;
-  cairo_surface_flush(s);
   size_t bytes = static_cast<size_t>(cairo_image_surface_get_stride(s)) *
                  static_cast<size_t>(cairo_image_surface_get_height(s));
+  // Comparing the whole screen costs milliseconds: only after something
+  // drew on it since the last comparison.
+  if (x.screen_base.size() == bytes && desk->drawn == x.screen_drawn) return;
+  x.screen_drawn = desk->drawn;
+  cairo_surface_flush(s);
   const uint8_t* data = cairo_image_surface_get_data(s);
   if (x.screen_base.size() != bytes) {
     // The screen as it is before anything draws on it (or after a change

@@ -128,6 +128,9 @@ XShown& Create(Window* w) {
 void Destroy(XShown& s) {
   if (s.target != nullptr) cairo_surface_destroy(s.target);
   s.target = nullptr;
+  s.picture.reset();
+  s.scratch.reset();
+  s.has_picture = false;
   if (XUp() && s.xid != 0) XDestroyWindow(X().dpy, s.xid);
   s.xid = 0;
 }
@@ -145,30 +148,79 @@ void FollowOwner(Window* w, XShown& s) {
 }
 
 // Shows the window's picture when it changed or X lost it.
+// What composing w would read: the windows shown, their places and order,
+// their surfaces and when they were last drawn on.
+void CompositionOf(Window* w, std::vector<int64_t>* out) {
+  out->push_back(static_cast<int64_t>(w->hwnd));
+  out->push_back(static_cast<int64_t>(reinterpret_cast<uintptr_t>(w->surface)));
+  out->push_back(static_cast<int64_t>(w->drawn));
+  out->push_back(w->nc_dirty ? 1 : 0);
+  for (LONG v : {w->rect.left, w->rect.top, w->rect.right, w->rect.bottom, w->client.left, w->client.top,
+                 w->client.right, w->client.bottom})
+    out->push_back(v);
+  out->push_back(-1);
+  for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) {
+    Window* c = WinGet(*it);
+    if (c != nullptr && (c->style & WS_VISIBLE)) CompositionOf(c, out);
+  }
+  out->push_back(-2);
+}
+
 void Repaint(Window* w, XShown& s) {
   int width = s.area.right - s.area.left;
   int height = s.area.bottom - s.area.top;
   if (width <= 0 || height <= 0 || !s.mapped || w->state == ShowState::Minimized) return;
-  cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-  cairo_t* cr = cairo_create(img);
+  // Composing a window is milliseconds of pixels each time the program
+  // waits: a window nothing drew on, moved, showed or hid since its last
+  // picture keeps it.
+  std::vector<int64_t> composition;
+  CompositionOf(w, &composition);
+  composition.push_back(width);
+  composition.push_back(height);
+  if (!s.exposed && composition == s.composed) return;
+  // Two pictures of the window's size are kept (the one X shows, and one
+  // to compose the next in): making them anew each time cost more than
+  // composing.
+  for (std::shared_ptr<cairo_surface_t>* p : {&s.picture, &s.scratch}) {
+    if (*p != nullptr &&
+        (cairo_image_surface_get_width(p->get()) != width || cairo_image_surface_get_height(p->get()) != height))
+      p->reset();
+    if (*p == nullptr)
+      p->reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height), cairo_surface_destroy);
+  }
+  cairo_t* cr = cairo_create(s.scratch.get());
+  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+  cairo_paint(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
   RECT in = Inner(w, w->Width(), w->Height());
   WinCompose(w, cr, -in.left, -in.top);
   cairo_destroy(cr);
-  cairo_surface_flush(img);
-  const uint8_t* data = cairo_image_surface_get_data(img);
-  size_t bytes = static_cast<size_t>(cairo_image_surface_get_stride(img)) * static_cast<size_t>(height);
-  bool same = s.shown.size() == bytes && memcmp(s.shown.data(), data, bytes) == 0;
-  if (!same || s.exposed) {
-    s.shown.assign(data, data + bytes);
-    cairo_t* out = cairo_create(s.target);
-    cairo_set_operator(out, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(out, img, 0, 0);
-    cairo_paint(out);
-    cairo_destroy(out);
-    cairo_surface_flush(s.target);
-    s.exposed = false;
-  }
-  cairo_surface_destroy(img);
+  cairo_surface_flush(s.scratch.get());
+  // What composing drew (a frame painted on the way) is part of this
+  // picture.
+  s.composed.clear();
+  CompositionOf(w, &s.composed);
+  s.composed.push_back(width);
+  s.composed.push_back(height);
+  size_t stride = static_cast<size_t>(cairo_image_surface_get_stride(s.scratch.get()));
+  bool same = s.has_picture && memcmp(cairo_image_surface_get_data(s.scratch.get()),
+                                      cairo_image_surface_get_data(s.picture.get()), stride * height) == 0;
+  std::swap(s.picture, s.scratch);
+  s.has_picture = true;
+  if (same && !s.exposed) return;
+  // Through a surface of its own over the same pixels: what cairo keeps
+  // of a picture it put on X goes with it.
+  cairo_surface_t* shown = cairo_image_surface_create_for_data(cairo_image_surface_get_data(s.picture.get()),
+                                                               CAIRO_FORMAT_RGB24, width, height,
+                                                               static_cast<int>(stride));
+  cairo_t* out = cairo_create(s.target);
+  cairo_set_operator(out, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_surface(out, shown, 0, 0);
+  cairo_paint(out);
+  cairo_destroy(out);
+  cairo_surface_destroy(shown);
+  cairo_surface_flush(s.target);
+  s.exposed = false;
 }
 
 void FollowGeometry(Window* w, XShown& s) {
@@ -302,7 +354,9 @@ void FollowActivation() {
 
 }  // namespace
 
-void XSyncWindows(const std::set<HWND>* drawn) {
+namespace {
+
+void SyncWindows(const std::set<HWND>* drawn) {
   X11& x = X();
   std::vector<HWND> tops = WinTopLevels();
   // X windows of windows that are gone.
@@ -337,6 +391,18 @@ void XSyncWindows(const std::set<HWND>* drawn) {
   }
   FollowStacking(tops);
   FollowActivation();
+}
+
+}  // namespace
+
+void XSyncWindows(const std::set<HWND>* drawn) {
+  // Composing may draw (a frame painted on the way) and drawing shows:
+  // the round under way shows that too, so it does not start another.
+  static bool running = false;
+  if (running) return;
+  running = true;
+  SyncWindows(drawn);
+  running = false;
 }
 
 void XForgetWindows() {

@@ -75,6 +75,36 @@ TEST_F(CommonDialogs, OpenAnsweredWithAFileName) {
   EXPECT_EQ(VokaAgentFailures(), 0);
 }
 
+// The folder label shows where the dialog looks, whole: a folder whose
+// own name is wider than the label keeps the end of that name.
+TEST_F(CommonDialogs, AFolderNameWiderThanItsLabelKeepsItsEnd) {
+  std::string deep = dir_ + "/AFolderWithAVeryLongNameIndeedThatNeverFitsTheLabel";
+  ASSERT_EQ(mkdir(deep.c_str(), 0755), 0);
+  OPENFILENAMEA o = Ofn(OFN_HIDEREADONLY | OFN_NOCHANGEDIR);
+  o.lpstrInitialDir = deep.c_str();
+  std::string shown;
+  SIZE need = {0, 0};
+  RECT has = {0, 0, 0, 0};
+  VokaAgentWhenWindow("#32770", "Open", [&](HWND dlg) {
+    char text[512] = {};
+    GetDlgItemTextA(dlg, stc1, text, sizeof text);
+    shown = text;
+    HWND label = GetDlgItem(dlg, stc1);
+    GetClientRect(label, &has);
+    HDC dc = GetDC(label);
+    HGDIOBJ old = SelectObject(dc, static_cast<HGDIOBJ>(SendMessageA(label, WM_GETFONT, 0, 0)));
+    GetTextExtentPoint32A(dc, text, static_cast<int>(strlen(text)), &need);
+    SelectObject(dc, old);
+    ReleaseDC(label, dc);
+    Press(dlg, IDCANCEL);
+  });
+  EXPECT_FALSE(GetOpenFileNameA(&o));
+  ASSERT_GE(shown.size(), 8u);
+  EXPECT_EQ(shown.substr(0, 3), "...");
+  EXPECT_EQ(shown.substr(shown.size() - 5), "Label");
+  EXPECT_LE(need.cx, has.right);
+}
+
 TEST_F(CommonDialogs, MissingFileIsRefusedUntilCancelled) {
   OPENFILENAMEA o = Ofn(OFN_FILEMUSTEXIST | OFN_NOCHANGEDIR);
   bool warned = false;

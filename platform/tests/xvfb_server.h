@@ -92,8 +92,10 @@ class XServer {
 class WindowManager {
  public:
   // False (with why) when twm is missing or took no window in time.
-  bool Start(const std::string& display, std::string* why) {
-    std::string rc = RcFile();
+  // extra_rc: more lines for the manager's settings (bindings a check
+  // needs, such as a title bar that moves its window when dragged).
+  bool Start(const std::string& display, std::string* why, const std::string& extra_rc = "") {
+    std::string rc = RcFile(extra_rc);
     pid_ = fork();
     if (pid_ < 0) return Fail(why, "cannot fork");
     if (pid_ == 0) {
@@ -147,7 +149,7 @@ class WindowManager {
   // Settings that keep the manager out of the tests' way: windows go
   // where they ask to be, nothing waits for a click to place them, and
   // the focus follows the pointer as twm's own default has it.
-  std::string RcFile() {
+  std::string RcFile(const std::string& extra) {
     char name[] = "/tmp/voka-twmrc-XXXXXX";
     int fd = mkstemp(name);
     if (fd < 0) return "/dev/null";
@@ -157,6 +159,7 @@ class WindowManager {
         "TitleFont \"fixed\"\nResizeFont \"fixed\"\nMenuFont \"fixed\"\nIconFont \"fixed\"\n"
         "IconManagerFont \"fixed\"\n";
     ssize_t written = write(fd, text, sizeof text - 1);
+    if (!extra.empty()) written = write(fd, extra.data(), extra.size());
     (void)written;
     close(fd);
     rc_ = name;

@@ -194,7 +194,17 @@ int EnsureParentUpdatable(FormRecord* form, int32_t set, int32_t field, int32_t 
     if (local) DSMarkParentForUpdate(parent);
     return 1;
   }
-  if (ask && !QELYesNo(CurrentFormWindow(), kMsgParentNotOpen, nullptr, nullptr)) return 0;
+  // Keys typed before the question came up still reach the form while it
+  // stands: they are not asked about again (one question, not one per
+  // key); they are not taken, as the answer is not known yet.
+  static bool asking = false;
+  if (ask && asking) return 0;
+  if (ask) {
+    asking = true;
+    bool reopen = QELYesNo(CurrentFormWindow(), kMsgParentNotOpen, nullptr, nullptr) != 0;
+    asking = false;
+    if (!reopen) return 0;
+  }
   // A parent without an entry yet cannot be marked; the entry made for it
   // later is, so the answer stands. A record another user changed since
   // the form showed it is shown again as it now stands, before the user

@@ -60,7 +60,10 @@ int32_t QELMessageDialog(QELWindowRecord* record, int32_t string_id, const char*
   QELLoadString(kMessageCaptionString, word, sizeof word);
   std::string caption = std::string(QELGetAppName()) + " " + word;
   if (caption.size() > 512) caption.resize(512);
+  // A message without a window of its own belongs to the window the user
+  // works in (else the program's frame), so that it stands in front of it.
   HWND owner = record != nullptr ? record->window : 0;
+  if (owner == 0) owner = GetActiveWindow() != 0 ? GetActiveWindow() : st.frame;
   int32_t button = MessageBoxA(owner, text.c_str(), caption.c_str(), style | MB_TASKMODAL);
   if (record != nullptr && record->window != 0) UpdateWindow(record->window);
   SetCursor(cursor);

@@ -639,7 +639,12 @@ int32_t DSParentUpdateOK(int32_t parent) {
   // changed. A record of a local file opens for update with its first
   // change; only one changed by another user since must be opened again.
   auto it = session->marked.find({group, entry});
-  if (session->file->remote) return it != session->marked.end() ? 1 : 0;
+  if (session->file->remote) {
+    // A record this program is adding is its own until the flush.
+    for (const auto& added : session->newEntries)
+      if (added == std::make_pair(group, entry)) return 1;
+    return it != session->marked.end() ? 1 : 0;
+  }
   if (it == session->marked.end()) return 1;
   return it->second == ChangeCounter(session, group, entry) ? 1 : 0;
 }

@@ -94,7 +94,8 @@ bool Entries(int32_t k) {
 
 int32_t LotsOfRecord(int32_t k) { return k == 1 ? 3 : k % 3; }
 
-std::string MakeBrowseDatabase(const std::string& folder, std::string* error) {
+std::string MakeBrowseDatabase(const std::string& folder, std::string* error,
+                               const std::function<bool(int32_t)>& define) {
   std::string path = folder + "/browse.db";
   std::string sdfile = FirstRecords(std::string(VOKA_SOURCE_ROOT) + "/testdata/molecules/nci-200.sdf",
                                     folder + "/nci-20.sdf", kBrowseRecords);
@@ -117,6 +118,11 @@ std::string MakeBrowseDatabase(const std::string& folder, std::string* error) {
   WSCreateAddField(h, "QTY", 3, 0, kFieldLots, -1);
   WSCreateAddField(h, "SPECTRA", 8, 0, 0, -1);
   WSCreateAddField(h, "PEAK", 4, 0, kFieldSpectra, -1);
+  if (define && !define(h)) {
+    WSCreateClose(h);
+    *error = "cannot define";
+    return std::string();
+  }
   if (!WSCreateClose(h)) {
     *error = "cannot write the definition";
     return std::string();

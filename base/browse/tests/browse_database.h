@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // Field ids.
@@ -37,5 +38,8 @@ enum BrowseObject : int32_t {
 };
 
 // Makes the database in `folder` (the data-source layer started); its
-// path; empty with *error set on failure.
-std::string MakeBrowseDatabase(const std::string& folder, std::string* error);
+// path; empty with *error set on failure. `define`, when given, is called
+// with the creation handle once the fields are added (a remote database
+// names its server there); false fails the making.
+std::string MakeBrowseDatabase(const std::string& folder, std::string* error,
+                               const std::function<bool(int32_t)>& define = nullptr);

@@ -17,6 +17,7 @@
 #include "sketch/tools/cursors.h"
 #include "sketch/tools/settings_file_save.h"
 #include "sketch/tools/settings_services.h"
+#include "sketch/chem/dialogs/attach_data_dialog.h"
 #include "sketch/tools/template_pages.h"
 #include "sketch/view/molecule_font_table.h"
 
@@ -37,6 +38,8 @@ int InitDrawModules() {
   if (!InitSequenceTypes()) return 0;
   InitDefaultBracketAttributes();
   InitDataDefaults();
+  // The Attach Data dialog keeps its last field for a run, not past it.
+  ResetAttachDataSession();
   InstallDrawSettingsServices();
   return 1;
 }

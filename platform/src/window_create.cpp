@@ -379,6 +379,9 @@ void VokaWindowsShutdown(void) {
     }
     t.desktop = 0;
   }
+  // A window system started again places its first window where a fresh
+  // one would, not one cascade step on from the last session's windows.
+  t.default_slot = 0;
   QueueReset();
   TimersReset();
   FocusReset();

@@ -402,9 +402,12 @@ int CommitDataTextEdit(Sketch* s, int keepSelected) {
   CloseEdit();
   if (group < 0) {
     // The blink stops but its bit stays on the targets for the attachment.
+    // The snapshot is taken while the targets still blink: taken after the
+    // blink stopped, it would count as the next edit after a blinking one
+    // and give the bit back, and the S-group would get no members.
     uint32_t bit = GetBlinkFlag();
-    StopWindowBlink();
     SaveUndoSnapshotKeepBlink();
+    StopWindowBlink();
     Sketch* out = nullptr;
     group = bit ? AttachDataSgroup(s, bit, rec.data.fieldName, rec.data.fieldType, "", text, g_edit.box,
                                    rec.data.tagPosition, &out, 0)

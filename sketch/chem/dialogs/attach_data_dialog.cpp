@@ -421,6 +421,11 @@ void StoreAttachRecord(const SgroupAttributes* r) {
   if (r) g_attach = *r;
 }
 
+void ResetAttachDataSession() {
+  g_attach = SgroupAttributes{};
+  g_firstOpen = true;
+}
+
 void GetAttachRecord(SgroupAttributes* r) {
   if (r) *r = g_attach;
 }

@@ -90,6 +90,9 @@ int RecordDialogFieldName();
 // 0 without a dialog.
 int ValidateDialogFieldName(int interactive);
 void StoreAttachRecord(const SgroupAttributes* record);
+// A new session of the dialog: the next opening starts from the data
+// defaults, as the first one of a program's run does.
+void ResetAttachDataSession();
 void GetAttachRecord(SgroupAttributes* record);
 SgroupAttributes* GetAttachDataAttributesForTest();
 // A copy of the value text of the data S-group taken up for editing, kept

@@ -7,6 +7,7 @@
 #include "core/textedit/in_place_edit.h"
 #include "sketch/chem/dialogs/tests/agent_messages.h"
 #include "sketch/chem/dialogs/attach_data_dialog.h"
+#include "sketch/chem/dialogs/data_page.h"
 #include "sketch/chem/records/atom_text_edit.h"
 #include "sketch/chem/records/data_sgroup_ops.h"
 #include "sketch/model/obj_accessors.h"
@@ -58,6 +59,10 @@ class TextTool : public FrameworkTest {
     if (IsAtomTextEditOpen()) FinishAtomTextEdit(S());
     EndTextEdit(S(), 0);
     CloseAttachDataDialog(0, 0);
+    // The field chosen in the dialog is the session's; the next test
+    // starts a session of its own.
+    ResetAttachDataSession();
+    SetDataDefaults(nullptr);
     EndBlink();
     FreeUndoSnapshot();
     SetFakeDrawSettings(nullptr);

@@ -130,6 +130,13 @@ TEST(DataValueText, OperatorsAreReplacedOrInserted) {
 }
 
 TEST(DataValueText, NewTextsAreNormalised) {
+  // The texts are made in a default style, as the program always has one
+  // (not in whatever style an earlier test left).
+  char face[40];
+  int32_t size = 0;
+  uint8_t style = 0;
+  QELEditTextGetDefaultStyle(face, &size, &style);
+  QELEditTextStyle("Arial", 100, 0);
   DataItem tagged("x=5");
   EXPECT_EQ(tagged.Text(), "x = 5");
   EXPECT_EQ(GetDataSgroupTag(tagged.s, tagged.d), 'x');
@@ -143,6 +150,7 @@ TEST(DataValueText, NewTextsAreNormalised) {
   EXPECT_EQ(SkSetDataSgroupValueText(plain.s, plain.d, NewDataValueText("q = 3", &box)), 1);
   EXPECT_EQ(GetDataSgroupTag(plain.s, plain.d), 'q');
   EXPECT_EQ(SkSetDataSgroupValueText(plain.s, plain.d, 0), 0);
+  QELEditTextStyle(face, size, style);
 }
 
 TEST(DataValueText, MolfileLikeAndContains) {

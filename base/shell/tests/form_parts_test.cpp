@@ -41,8 +41,11 @@ TEST_F(FormPartsTest, AClickWhereAModeButtonIsSaidToBeSwitchesTheMode) {
     ClickPart(*button);
     EXPECT_EQ(Record().mode, mode);
     // The button of the mode shows pressed.
-    for (const VokaDrawnPart& b : Parts("button"))
-      if (b.id >= 100 && b.id <= 103) EXPECT_EQ(b.state, b.id == 100 + mode ? 1 : 0) << b.id;
+    for (const VokaDrawnPart& b : Parts("button")) {
+      if (b.id >= 100 && b.id <= 103) {
+        EXPECT_EQ(b.state, b.id == 100 + mode ? 1 : 0) << b.id;
+      }
+    }
   }
 }
 

@@ -218,18 +218,20 @@ class Tests:
                 if not gfilter:
                     return False, 0.0, "no tests near " + path
             if name not in self.paths:
-                path = find_binary(self.build, name)
-                if not path:
+                found = find_binary(self.build, name)
+                if not found:
                     sys.exit(f"mutation: no test binary {name} in {self.build}")
-                self.paths[name] = path
-            path = self.paths[name]
+                self.paths[name] = found
+            # Kept apart from `path` (the changed source): a second "@"
+            # binary still finds the suites near that source.
+            binary = self.paths[name]
             env = dict(self.env)
-            env["VOKA_HOME"] = os.path.join(os.path.dirname(path), "home-" + name)
-            cmd = [path, "--gtest_brief=1"]
+            env["VOKA_HOME"] = os.path.join(os.path.dirname(binary), "home-" + name)
+            cmd = [binary, "--gtest_brief=1"]
             if gfilter:
                 cmd.append("--gtest_filter=" + gfilter)
             left = timeout - (time.monotonic() - start)
-            rc, _, out = run(cmd, max(1, left), cwd=os.path.dirname(path), env=env)
+            rc, _, out = run(cmd, max(1, left), cwd=os.path.dirname(binary), env=env)
             if rc != 0:
                 return False, time.monotonic() - start, f"{name}: {rc}"
         for regex in self.ctest or []:

@@ -167,6 +167,14 @@ bool WindowChecker::CheckTab(AgentState* s, const WinRec& w_in, WindowResult* r)
     r->failures.push_back(Describe(w) + ": Tab closed the window");
     return true;
   }
+  if (getenv("DESKCHECK_DEBUG") != nullptr) {
+    fprintf(stderr, "Tab trail:");
+    for (uint32_t h : s->trail) {
+      const WinRec* f = s->Find(h);
+      fprintf(stderr, " %u %s \"%s\"", h, f != nullptr ? f->cls.c_str() : "?", f != nullptr ? f->text.c_str() : "");
+    }
+    fprintf(stderr, "\n");
+  }
   for (uint32_t h : s->trail) {
     if (s->TopOf(h) != w.hwnd && s->Find(h) != nullptr) {
       r->failures.push_back(Describe(w) + ": Tab took the focus out of the window");

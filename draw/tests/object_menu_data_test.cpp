@@ -7,6 +7,7 @@
 #include "core/drawing/drawing_state.h"
 #include "core/fonts/font_cache.h"
 #include "core/dialogs/tests/tab_dialog_driver.h"
+#include "core/framework/startup.h"
 #include "core/framework/window_ops.h"
 #include "core/shell/start_files.h"
 #include "draw/file_commands.h"
@@ -809,6 +810,53 @@ TEST_F(ObjectMenuData, AClickIntoTheFieldNameHintTypesTheNameAlone) {
   SendMessageA(dialog, WM_COMMAND, IDOK, 0);
   Pump();
   EXPECT_EQ(AttachDialog(), HWND(0)) << "the typed name is a valid one";
+}
+
+// Tab and Enter typed into the open Attach Data dialog, through the
+// program's own loop as a user's keys go: Tab walks every control of the
+// dialog in turn and leaves the activation with the dialog (only a choice
+// made in it hands the drawing the activation back), and Enter presses
+// Done.
+TEST_F(ObjectMenuData, TabWalksTheAttachDataDialogAndEnterPressesDone) {
+  Menu(kSelectAll);
+  Menu(kAttachData);
+  HWND dialog = AttachDialog();
+  ASSERT_NE(dialog, HWND(0));
+  HWND field = GetWindow(GetDlgItem(dialog, kAttachNameCombo), GW_CHILD);
+  ASSERT_NE(field, HWND(0));
+  ASSERT_TRUE(VokaAgentClick(field, 4, 4, VOKA_BUTTON_LEFT));
+  Pump();
+  TypeFieldName("mp");
+  auto press = [](UINT vk) {
+    VokaAgentKey(vk, true);
+    VokaAgentKey(vk, false);
+    MSG msg;
+    for (int i = 0; i < 10000 && PeekMessageA(&msg, 0, 0, 0, PM_REMOVE); ++i) {
+      if (msg.message == WM_QUIT) break;
+      QELLoopMessage(&msg);
+      // The blink's timer comes round for ever: the keys are in by then.
+      if (msg.message == WM_TIMER) break;
+    }
+  };
+  // The dialog's control that holds the focus (a combo box's field counts
+  // as its combo box).
+  auto focused = [&]() -> int {
+    HWND f = GetFocus();
+    while (f != 0 && GetParent(f) != dialog) f = GetParent(f);
+    return f != 0 ? GetDlgCtrlID(f) : -1;
+  };
+  ASSERT_EQ(focused(), kAttachNameCombo);
+  std::vector<int> walked;
+  for (int i = 0; i < 6; ++i) {
+    press(VK_TAB);
+    walked.push_back(focused());
+    EXPECT_EQ(GetActiveWindow(), dialog) << "Tab " << i + 1 << " gave the activation away";
+  }
+  EXPECT_EQ(walked, (std::vector<int>{kAttachQueryList, kAttachInstructionsBox, IDOK, kAttachCancelButton, 98,
+                                      kAttachNameCombo}));
+  press(VK_RETURN);
+  Pump();
+  EXPECT_EQ(AttachDialog(), HWND(0)) << "Enter pressed Done with a valid name";
 }
 
 }  // namespace

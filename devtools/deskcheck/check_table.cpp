@@ -46,6 +46,11 @@ const char* ComesAndGoes(const std::string& program, const std::string& path) {
   if (program == "vokadraw" && path.rfind("Window > ", 0) == 0 && path.size() > 10 && path[9] >= '1' &&
       path[9] <= '9' && path[10] == ' ')
     return "the window list names the windows open now";
+  // Undo and Repeat items name the last command done, which the commands
+  // walked since the menu was read have changed.
+  std::string item = path.substr(path.rfind(" > ") == std::string::npos ? 0 : path.rfind(" > ") + 3);
+  for (const char* lead : {"Undo", "Can't Undo", "Repeat", "Can't Repeat"})
+    if (item.rfind(lead, 0) == 0) return "the item names the last command done";
   return nullptr;
 }
 

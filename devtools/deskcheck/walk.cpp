@@ -323,8 +323,16 @@ int Walk(Desk* desk, Session* session, const Program& program, Tally* tally) {
     if (!StateWanted(state)) continue;
     if (!w.Ready(static_cast<int>(state))) continue;
     std::vector<std::string> bar;
-    for (const MenuEntry& e : session->state.bar)
-      if (e.hwnd == session->frame && !e.text.empty()) bar.push_back(PlainMenuText(e.text));
+    for (const MenuEntry& e : session->state.bar) {
+      if (e.hwnd != session->frame || e.text.empty()) continue;
+      // A menu the state grays on the bar (the database program's Search
+      // and List while a form is designed) opens nothing when clicked.
+      if (e.Grayed())
+        printf("%s [%s] %s: grayed\n", program.name.c_str(), program.states[state].c_str(),
+               PlainMenuText(e.text).c_str());
+      else
+        bar.push_back(PlainMenuText(e.text));
+    }
     for (const std::string& menu : bar) w.Menu(static_cast<int>(state), {menu}, 1);
   }
   desk->Stop();

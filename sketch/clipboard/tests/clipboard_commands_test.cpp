@@ -24,6 +24,7 @@
 #include "sketch/tools/tool_ids.h"
 #include "sketch/residues/tests/residue_fixture.h"
 #include "sketch/residues/residue_classes.h"
+#include "sketch/residues/residue_map.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/obj_ids.h"
 
@@ -408,6 +409,9 @@ TEST_F(ClipboardCommands, TheAtomMapToolsKeepCutCopyAndClearAway) {
 }
 
 TEST_F(ClipboardCommands, ACopiedSequenceAlsoGoesOutAsText) {
+  // One-letter codes, as a first start has them: the text joins them
+  // without a delimiter, whatever map an earlier test left current.
+  SetCurrentResidueMap(GetCurrentResidueMapPath(), 1, '-');
   int32_t aa = RegisterSgroupClass("AA");
   Sketch* sketch = NewSketch(16);
   int32_t a = AddFixtureResidue(sketch, {480, 480}, "A", aa, {{1, 'r', true}});

@@ -188,7 +188,17 @@ struct Walker {
     if (!desk->Alive() || s->Frame() == nullptr || (p.usable && !p.usable(s->state))) {
       if (!Start()) return false;
     }
-    return p.select(s, state);
+    if (p.select(s, state)) return true;
+    // What an earlier command left (a box still up, a selection gone) can
+    // keep the state from being set up: once more in a program started
+    // anew, and when that fails too the commands it holds up are not
+    // walked, which is a failure, not a silence.
+    Restart();
+    if (Start() && p.select(s, state)) return true;
+    printf("%s [%s]: FAIL: the state could not be set up; the commands of this opening are not walked\n",
+           p.name.c_str(), p.states[static_cast<size_t>(state)].c_str());
+    ++unknown_failures;
+    return false;
   }
 
   void Report(const std::string& head, const std::vector<std::string>& failures, const std::string& extra) {

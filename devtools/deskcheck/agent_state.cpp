@@ -161,11 +161,10 @@ std::vector<MenuEntry> AgentState::MenuOf(uint32_t hwnd) const {
   return out;
 }
 
-std::vector<DrawnPart> AgentState::PartsOf(uint32_t hwnd, const std::string& kind) const {
-  std::vector<DrawnPart> out;
+const DrawnPart* AgentState::Part(uint32_t hwnd, const std::string& kind, int id) const {
   for (const DrawnPart& p : parts)
-    if ((hwnd == 0 || p.hwnd == hwnd) && p.kind == kind) out.push_back(p);
-  return out;
+    if (p.hwnd == hwnd && p.kind == kind && (id < 0 || p.id == id)) return &p;
+  return nullptr;
 }
 
 }  // namespace deskcheck

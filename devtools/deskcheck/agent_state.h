@@ -91,7 +91,8 @@ struct AgentState {
   // Items of the open popup shown by tracking window hwnd.
   std::vector<MenuEntry> MenuOf(uint32_t hwnd) const;
   // The parts of that kind drawn in hwnd (0: in any window).
-  std::vector<DrawnPart> PartsOf(uint32_t hwnd, const std::string& kind) const;
+  // The first part of that kind drawn in the window (id < 0: any id), or null.
+  const DrawnPart* Part(uint32_t hwnd, const std::string& kind, int id = -1) const;
 };
 
 // False on a malformed dump.

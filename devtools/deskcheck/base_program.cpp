@@ -40,11 +40,7 @@ const WinRec* FormWindow(const AgentState& s) {
   return nullptr;
 }
 
-const DrawnPart* Button(const AgentState& s, uint32_t form, int id) {
-  for (const DrawnPart& p : s.parts)
-    if (p.hwnd == form && p.kind == "button" && p.id == id) return &p;
-  return nullptr;
-}
+const DrawnPart* Button(const AgentState& s, uint32_t form, int id) { return s.Part(form, "button", id); }
 
 int CurrentMode(const AgentState& s, uint32_t form) {
   for (int m = 0; m < 4; ++m) {

@@ -37,11 +37,6 @@ const WinRec* FormOf(const AgentState& s) {
   return nullptr;
 }
 
-const DrawnPart* PartOf(const AgentState& s, uint32_t hwnd, const std::string& kind, int id) {
-  for (const DrawnPart& p : s.parts)
-    if (p.hwnd == hwnd && p.kind == kind && (id < 0 || p.id == id)) return &p;
-  return nullptr;
-}
 
 const WinRec* Child(const AgentState& s, uint32_t top, int id) {
   for (const WinRec* c : s.Descendants(top))
@@ -224,7 +219,7 @@ int CheckTableBoxes(Session* s, Tally* tally) {
     c.Line("Table tool", {"no blank form for a table in the window"});
     return c.failures;
   }
-  const DrawnPart* tool = PartOf(s->state, form.hwnd, "button", kTableTool);
+  const DrawnPart* tool = s->state.Part(form.hwnd, "button", kTableTool);
   if (tool == nullptr) {
     c.Line("Table tool", {"the table tool is not in the Forms palette"});
     return c.failures;
@@ -233,21 +228,21 @@ int CheckTableBoxes(Session* s, Tally* tally) {
   if (!s->Sync()) return c.failures + 1;
   desk->Drag(place.left, place.top, place.right, place.bottom);
   if (!s->Sync()) return c.failures + 1;
-  const DrawnPart* table = PartOf(s->state, form.hwnd, "table", -1);
+  const DrawnPart* table = s->state.Part(form.hwnd, "table", -1);
   if (table == nullptr) {
     c.Line("Table tool", {"a drag with the table tool drew no table"});
     return c.failures;
   }
   c.Line("Table tool", {});
-  const DrawnPart* select = PartOf(s->state, form.hwnd, "button", kSelectTool);
+  const DrawnPart* select = s->state.Part(form.hwnd, "button", kSelectTool);
   if (select != nullptr) desk->Click(select->rect.CenterX(), select->rect.CenterY());
   if (!s->Sync()) return c.failures + 1;
-  Box drawn = PartOf(s->state, form.hwnd, "table", -1)->rect;
+  Box drawn = s->state.Part(form.hwnd, "table", -1)->rect;
 
   // Table Properties, by a double click on the table; steps runs in it,
   // then OK is clicked.
   auto properties = [&](const std::string& what, const std::function<void(uint32_t)>& steps) {
-    const DrawnPart* now = PartOf(s->state, form.hwnd, "table", -1);
+    const DrawnPart* now = s->state.Part(form.hwnd, "table", -1);
     if (now == nullptr) return false;
     desk->DoubleClickGap(now->rect.CenterX(), now->rect.CenterY(), 40);
     if (!s->Sync()) return false;
@@ -293,7 +288,7 @@ int CheckTableBoxes(Session* s, Tally* tally) {
   auto screen = [&](const std::string& want, bool fresh) {
     std::vector<std::string> faults;
     form = *FormOf(s->state);
-    const DrawnPart* after = PartOf(s->state, form.hwnd, "table", -1);
+    const DrawnPart* after = s->state.Part(form.hwnd, "table", -1);
     if (after == nullptr) {
       c.Line("table on the screen: " + want, {"the table is gone"});
       return;

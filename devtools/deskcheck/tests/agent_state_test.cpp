@@ -23,9 +23,10 @@ TEST(AgentState, DrawnPartsAreReadWithTheirWindowAndPlace) {
   EXPECT_EQ(s.parts[0].rect.CenterX(), 91);
   EXPECT_EQ(s.parts[0].state, 1);
   EXPECT_EQ(s.parts[1].text, "Mol\tWt");
-  EXPECT_EQ(s.PartsOf(42, "column").size(), 1u);
-  EXPECT_TRUE(s.PartsOf(7, "column").empty());
-  EXPECT_EQ(s.PartsOf(0, "button").size(), 1u);
+  ASSERT_NE(s.Part(42, "column"), nullptr);
+  EXPECT_EQ(s.Part(42, "column")->id, 3001);
+  EXPECT_EQ(s.Part(7, "column"), nullptr);
+  EXPECT_EQ(s.Part(42, "button", 101), nullptr);
 }
 
 }  // namespace

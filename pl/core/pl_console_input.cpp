@@ -10,7 +10,9 @@
 namespace pl {
 namespace {
 
-constexpr int kLineSize = 257;
+// A console line is asked of the terminal with size 256: at most 255
+// characters, in a line of 257 bytes.
+constexpr int kReadSize = 256;
 
 struct ConsoleInput {
   std::string line;
@@ -27,8 +29,8 @@ ConsoleInput& In() {
 // Takes a new line from the debugger; false when none came.
 bool NextLine() {
   ConsoleInput& in = In();
-  char buffer[kLineSize] = "";
-  int n = PLDebugReadLine(buffer, kLineSize);
+  char buffer[kReadSize + 1] = "";
+  int n = PLDebugReadLine(buffer, kReadSize);
   in.line = n >= 0 ? buffer : "";
   in.pos = 0;
   in.usedUp = n < 0;

@@ -7,6 +7,7 @@
 #include "addins/quadrel/quadrel_app.h"
 #include "platform/files.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -98,8 +99,14 @@ class FakeHost {
   static int32_t I(XILArgs* r, int s) { return *static_cast<int32_t*>(r->args[s]); }
   static void RI(XILArgs* r, int32_t v) { *static_cast<int32_t*>(r->result) = v; }
   static void RB(XILArgs* r, bool v) { *static_cast<uint8_t*>(r->result) = v ? 1 : 0; }
-  static void RS(XILArgs* r, const std::string& v) {
-    std::strncpy(static_cast<char*>(r->result), v.c_str(), 255);
+  // A text result: at most 255 characters and a NUL, into the caller's
+  // buffer of at least 256.
+  static void RS(XILArgs* r, const std::string& v) { Copy(static_cast<char*>(r->result), v, 255); }
+  // A text the caller gives room for: at most `most` characters and a NUL.
+  static void Copy(char* out, const std::string& v, size_t most) {
+    size_t n = std::min(v.size(), most);
+    std::memcpy(out, v.data(), n);
+    out[n] = 0;
   }
 
   void Serve(XILArgs* r, int32_t number) {
@@ -176,8 +183,7 @@ class FakeHost {
       case 9032: RI(r, cursorIndex); return;
       case 9033: RI(r, static_cast<int32_t>(db->records.size())); return;
       case 9040: {
-        std::string v = Value(*db, I(r, 0));
-        std::strncpy(static_cast<char*>(r->args[2]), v.c_str(), 254);
+        Copy(static_cast<char*>(r->args[2]), Value(*db, I(r, 0)), static_cast<size_t>(I(r, 1)));
         RB(r, true);
         return;
       }

@@ -101,6 +101,35 @@ TEST_F(HostCalls, AHostWithoutDatabaseCallsLeavesThePresets) {
   EXPECT_EQ(app.GetUserDataCount(1), -1);
 }
 
+// A text the host hands over holds at most 255 characters: one of 255
+// comes back whole, a longer one cut there.
+TEST_F(HostCalls, HostTextsKeepTheirFirst255Characters) {
+  const std::string t255(255, 'a'), t256 = t255 + "b";
+  struct Case {
+    const char* what;
+    std::function<std::string()> read;
+    std::string expected;
+  };
+  auto fieldText = [&](const std::string& stored) {
+    host.databases[1].records = {{{5, stored}}};
+    std::string v;
+    app.GetFieldText(1, 5, &v);
+    return v;
+  };
+  const Case cases[] = {
+      {"field text of 255", [&] { return fieldText(t255); }, t255},
+      {"field text of 256", [&] { return fieldText(t256); }, t255},
+      // The add-in finds its database again by the name the host gives.
+      {"database name of 255",
+       [&] {
+         host.databases[1].name = t255;
+         return std::to_string(app.RefreshActiveDbId());
+       },
+       "1"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.read(), c.expected) << c.what;
+}
+
 TEST_F(HostCalls, NestedCallsKeepTheirOwnRecords) {
   // While the host serves GetFieldInteger it runs PL code that calls the
   // add-in, which makes a host call of its own.

@@ -187,7 +187,8 @@ TEST_F(Labels, ListsStopAtTheirSizes) {
   const LabelCell* c = QvxLabelCellsForTest();
   int count = 0;
   while (count < kLabelCells && c[count].code) ++count;
-  EXPECT_EQ(count, kLabelCells - 1);
+  // 600 cells, the last one the zero cell that ends the list.
+  EXPECT_EQ(count, 599);
   // Whole-string labels stop at the string list's size: 19 characters and
   // a terminator each, so 100 of them fill the 2000 bytes.
   Mol(atoms, {});

@@ -59,6 +59,14 @@ TEST_F(FormatTableTest, DestinationDirectoryEmptyIsStoredAsSemicolon) {
 
 TEST_F(FormatTableTest, FormatNameShowsExtensionOrNoFormat) {
   char name[128];
+  // A configuration file keeps the codes as numbers: the one a user has
+  // from an earlier run still names the formats it chose.
+  FyConfigResetForTest();
+  HConfigCloseAll();
+  Write("FY.CFG", "INPUT=4113\nOUTPUT=8209\n");
+  ASSERT_EQ(FyConfigOpen("FY.CFG"), 1);
+  EXPECT_EQ(FyFormatName("INPUT", name, sizeof name), 1);
+  EXPECT_STREQ(name, "MPG - Korv Scientific MPG (.MPG)");
   FyConfigSetInt("INPUT", FY_MOL);
   EXPECT_EQ(FyFormatName("INPUT", name, sizeof name), 1);
   EXPECT_STREQ(name, "MOL - QEL MOL file (.MOL)");

@@ -7,6 +7,7 @@
 #include "pl/core/pl_errors.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace pl {
@@ -132,15 +133,27 @@ TEST_F(MemoryTest, TemporariesFreedAgainAndAgainNeverExhaustTheAddressRange) {
 TEST_F(MemoryTest, TemporariesLiveUntilTheQueueIsFlushed) {
   ASSERT_EQ(Load("mem.epl", kNewProgram), 1);
   ASSERT_TRUE(PushPLProgramContext(0));
-  const uint8_t text[] = "temporary";
-  int32_t a = PLMakeTempBlock(text, sizeof text);
-  ASSERT_LT(a, -kDynamicBase);
-  uint8_t* m = PLPeekAddress(a, sizeof text);  // first use queues it
-  ASSERT_NE(m, nullptr);
-  EXPECT_STREQ(reinterpret_cast<char*>(m), "temporary");
-  EXPECT_EQ(PLQueuedTempCountForTest(), 1);
+  // A text in its own block, then one in each of the five small slots:
+  // each first use queues it, and the flush releases them all.
+  struct Case {
+    const char* what;
+    uint32_t size;
+  } cases[] = {{"own block", 400}, {"small slot 0", 10}, {"small slot 1", 10}, {"small slot 2", 10},
+               {"small slot 3", 10}, {"small slot 4", 10}};
+  std::vector<int32_t> made;
+  for (const Case& c : cases) {
+    std::vector<uint8_t> text(c.size, 0);
+    std::memcpy(text.data(), "temporary", 10);
+    int32_t a = PLMakeTempBlock(text.data(), c.size);
+    ASSERT_LT(a, -kDynamicBase) << c.what;
+    uint8_t* m = PLPeekAddress(a, c.size);  // first use queues it
+    ASSERT_NE(m, nullptr) << c.what;
+    EXPECT_STREQ(reinterpret_cast<char*>(m), "temporary") << c.what;
+    made.push_back(a);
+    EXPECT_EQ(PLQueuedTempCountForTest(), static_cast<int>(made.size())) << c.what;
+  }
   FlushTempBlocks();
-  EXPECT_EQ(PLPeekAddress(a, 1), nullptr);
+  for (size_t i = 0; i < made.size(); ++i) EXPECT_EQ(PLPeekAddress(made[i], 1), nullptr) << cases[i].what;
   PopPLProgramContext();
 }
 

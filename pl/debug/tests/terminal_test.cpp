@@ -277,5 +277,44 @@ proc MAIN 0 0
   EXPECT_NE(screen.find("End Program\n\r"), std::string::npos);
 }
 
+// A console line holds 255 characters: the line editor ends a line at its
+// 255th character, so what is typed beyond it (and the carriage return)
+// makes the next line. readln(s) takes the first 255, readln(t) the rest.
+TEST_F(TerminalTest, AConsoleLineHoldsTheFirst255CharactersTyped) {
+  WriteSource("r.pls", {"begin", "  readln(s);", "  readln(t)", "end."});
+  WriteProgram("r.epl", R"(
+stack 1024
+source "r.pls"
+proc MAIN 0 0
+  reserve 520
+  line 1 2 0
+  selcon
+  readstr 256
+  stores 256 0 1
+  readln
+  endio
+  line 1 3 0
+  selcon
+  readstr 256
+  stores 256 0 257
+  readln
+  endio
+  line 1 4 0
+  ret 0
+)");
+  for (size_t typed : {255u, 256u, 257u}) {
+    StartWith(":");
+    pty_.Screen();
+    std::string line;
+    for (size_t i = 0; i < typed; ++i) line += static_cast<char>('a' + i % 26);
+    pty_.Type("go\r" + line + "\r");
+    DebugNextPLLoad();
+    ASSERT_EQ(LoadPLProgram("r.epl"), 1) << typed;
+    const uint8_t* v = GetPLProgram(FindPLProgram("r.epl"))->stack.data() + 16;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(v + 1)), line.substr(0, 255)) << typed;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(v + 257)), line.substr(255)) << typed;
+  }
+}
+
 }  // namespace
 }  // namespace pl

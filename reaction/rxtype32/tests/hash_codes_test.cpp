@@ -223,6 +223,11 @@ TEST(HashCodes, SphereAndElementRulesDecideTheCode) {
   MoleculeDesc ketone{{6, 6, 8}, {{1, 2, 1}, {2, 3, 2}}};
   EXPECT_EQ(codeOf(ketone, {2, 3}, {{2, 3}}, 2, 0, 1, 1), "218452843713790");
   EXPECT_EQ(codeOf(ketone, {2, 3}, {{2, 3}}, 2, 0, 1, 2), "220073563577476");
+  // A record holds 299 atoms, the last one in the code like any other: the
+  // ketone as atoms 297 to 299, after 296 lone carbons.
+  MoleculeDesc last{std::vector<int>(296, 6), {{297, 298, 1}, {298, 299, 2}}};
+  last.elements.insert(last.elements.end(), {6, 6, 8});
+  EXPECT_EQ(codeOf(last, {298, 299}, {{298, 299}}, 2, 0, 1, 1), "218452843713790");
 }
 
 }  // namespace

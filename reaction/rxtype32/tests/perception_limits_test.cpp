@@ -91,6 +91,14 @@ TEST_F(PerceptionLimits, ElementsUpToArgonMayBeAromatic) {
   });
 }
 
+// A record holds 299 atoms, and a molecule that fills it is perceived:
+// benzene as atoms 294 to 299, after 293 lone carbons.
+TEST_F(PerceptionLimits, AMoleculeOf299AtomsIsPerceived) {
+  std::vector<Bond> benzene;
+  for (const Bond& b : ring({2, 1, 2, 1, 2, 1})) benzene.push_back({b.a + 293, b.b + 293, b.order});
+  check({{"benzene at the end of 299 atoms", std::vector<int>(299, 6), benzene, {}, {}, 12}});
+}
+
 // An atom that lies on no ring of 3 to 8 atoms leaves the search after its
 // own search. A second ring fused to benzene at the single bond 2-3 is
 // aromatic only through the extension pass, where atoms 2 and 3 give the

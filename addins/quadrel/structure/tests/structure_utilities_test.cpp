@@ -130,7 +130,8 @@ TEST_F(StructureUtilitiesTest, LongFormulaStopsAt255Characters) {
     for (int k = 0; k < 3; ++k) AddAtom(mol, t, t, k);
   std::string text;
   FormatFormula(InSketch(mol), &text, true);
-  EXPECT_EQ(text.size(), kStructureTextLimit);
+  // Every caller's buffer holds 255 characters and a NUL.
+  EXPECT_EQ(text.size(), 255u);
   EXPECT_EQ(text.substr(0, 3), "C3H");
   FormatComposition(InSketch(mol), &text);
   EXPECT_LE(text.size(), kStructureTextLimit);

@@ -29,6 +29,7 @@ struct TreeState {
   std::vector<ParentEntry> parents;
   bool hideReserved = false;
   char error[kErrorMax + 1] = "";
+  int32_t errorMajor = 0;
   bool batchBegun = false;
   // Vocabularies are stored once the batch is committed: the data source
   // takes them only for fields it already holds.
@@ -217,7 +218,9 @@ void SetError(const char* text) { CopyText(g_tree.error, sizeof g_tree.error, te
 bool DSFailed() {
   int32_t major = 0, minor = 0;
   char text[kErrorMax + 1] = "";
-  if (DSGetErrorText(text, static_cast<int32_t>(sizeof text), &major, &minor) && text[0]) {
+  bool given = DSGetErrorText(text, static_cast<int32_t>(sizeof text), &major, &minor) != 0;
+  g_tree.errorMajor = major;
+  if (given && text[0]) {
     SetError(text);
   } else {
     std::snprintf(g_tree.error, sizeof g_tree.error, "An undetermined DS error occurred. Codes Major: %d, Minor %d.",
@@ -290,6 +293,7 @@ DefinitionNode* DefinitionRoot() { return g_tree.root; }
 const std::vector<TreeLabel>& TreeLabels() { return g_tree.labels; }
 const std::vector<ParentEntry>& ParentEntries() { return g_tree.parents; }
 const char* DefinitionErrorText() { return g_tree.error; }
+bool DefinitionChangedElsewhere() { return g_tree.errorMajor == kDSErrConflict; }
 
 int32_t LoadDefinitionNode(DefinitionNode* node, int32_t fieldId) { return LoadNode(node, fieldId); }
 
@@ -534,6 +538,7 @@ int32_t UndoNode(DefinitionNode* node, int32_t item, int32_t parentIndex) {
 
 int32_t ApplyDefinitionChanges() {
   g_tree.error[0] = '\0';
+  g_tree.errorMajor = 0;
   g_tree.batchBegun = false;
   for (auto& kept : g_tree.vocabularies) FreeVocabulary(0, &kept.second);
   g_tree.vocabularies.clear();

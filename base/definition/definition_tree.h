@@ -126,3 +126,6 @@ DefinitionNode* NodeOfItem(int32_t item);
 // caller rolls it back).
 int32_t ApplyDefinitionChanges();
 const char* DefinitionErrorText();
+// Whether the last failure was another program's change to the definition
+// since the tree was read (the data source then holds the stored one).
+bool DefinitionChangedElsewhere();

@@ -84,6 +84,7 @@ struct EditState {
   bool parentChanged = false;
   int32_t errorIndex = kNoError;
   bool remote = false;
+  bool reread = false;  // the stored definition was read again while the dialog ran
   PopupLists* popups = nullptr;
 };
 EditState g_edit;
@@ -482,6 +483,24 @@ int32_t WarningDlgProc(QELEvent* e) {
   }
 }
 
+// Another program changed the definition since the tree was read, and the
+// data source now holds the stored one: the tree shows it, without the
+// changes that could not be saved on top of it, so the user sees what is
+// stored and makes them again.
+void ReadStoredDefinition(QELWindowRecord* d) {
+  ClearNodeCopy(&g_edit.node);
+  OpenDefinitionTree();
+  BuildTreeLabels();
+  g_edit.selected = g_edit.lastValid = 1;
+  g_edit.pending = 0;
+  g_edit.vocabularyPending = g_edit.parentChanged = false;
+  g_edit.errorIndex = kNoError;
+  g_edit.reread = true;
+  CopyNodeOfItem(1, &g_edit.node);
+  RebuildDefinitionTree(d);
+  ShowDefinitionNode(d);
+}
+
 void SaveCommand(QELWindowRecord* d) {
   if (!g_edit.remote) {
     if (!QELYesNo(d, kConfirmSave, nullptr, nullptr)) return;
@@ -495,6 +514,7 @@ void SaveCommand(QELWindowRecord* d) {
   if (!ApplyDefinitionChanges()) {
     QELErrorWindow(d, kSaveFailed, DefinitionErrorText(), nullptr);
     DSEditEndBatch(0);
+    if (DefinitionChangedElsewhere()) ReadStoredDefinition(d);
     return;
   }
   QELEndDialog(d, 1);
@@ -619,6 +639,9 @@ int32_t EditDatabaseDefinition(QELWindowRecord* window) {
   }
   g_edit = EditState{};
   g_edit.remote = DSRemote() != 0;
+  // The dialog starts from the stored definition, with what other programs
+  // changed since this one read it.
+  bool reread = DSRefreshDefinition() == 1;
   OpenDefinitionTree();
   BuildTreeLabels();
   int32_t result = 0;
@@ -631,10 +654,12 @@ int32_t EditDatabaseDefinition(QELWindowRecord* window) {
     result = QELDialogBox(window, g_edit.remote ? kRemoteDialog : kLocalDialog, EditDefinitionDlgProc);
     g_edit.popups = nullptr;
   }
+  reread = reread || g_edit.reread;
   CloseDefinitionTree();
   ClearNodeCopy(&g_edit.node);
   g_edit = EditState{};
-  // The data source took the new definition when the batch was committed;
-  // the caller puts the window's record back.
-  return result == 1 ? 1 : 0;
+  // The data source took the new definition when the batch was committed
+  // (or read the stored one again); the caller puts the window's record
+  // back.
+  return result == 1 || reread ? 1 : 0;
 }

@@ -52,21 +52,43 @@ int32_t DSEditBeginBatch() {
   }
   if (session->file->connection->Begin() != kStoreOk)
     return EngineError(session->file->connection.get(), 18, "The definition cannot be changed");
-  // With the write lock held, the definition this program read at its open
-  // must still be the file's: an edit made on an older one would take the
-  // ids of fields another program added since, or drop them.
+  // With the write lock held, the definition this program read must still
+  // be the stored one: an edit made on an older one would take the ids of
+  // fields another program added since, or drop them. The stored one is
+  // taken instead, so the program shows it and an edit made again starts
+  // from it.
   Definition stored;
   int32_t version = 0;
   std::string why;
-  if (LoadSchema(session->file->connection.get(), &stored, &version, &why) != kSchemaOk ||
-      !SameDefinition(stored, session->file->definition)) {
+  bool read = LoadSchema(session->file->connection.get(), &stored, &version, &why) == kSchemaOk;
+  if (!read || !SameDefinition(stored, session->file->definition)) {
     session->file->connection->Rollback();
-    SetDSError(kDSErrConflict, 2,
-               "The database definition was changed by another user. Close the database and open it again "
-               "to change it.");
+    if (!read) {
+      SetDSError(kDSErrFile, 2, "The database definition cannot be read: " + why + ".");
+      return 0;
+    }
+    session->file->definition = std::move(stored);
+    // The dialogs that show this text keep 80 characters.
+    SetDSError(kDSErrConflict, 2, "Another user changed the definition since it was read; nothing was saved.");
     return 0;
   }
   session->batch = std::make_unique<Definition>(session->file->definition);
+  return 1;
+}
+
+int32_t DSRefreshDefinition() {
+  Session* session = CurrentSession();
+  if (!session) return -1;
+  if (session->batch) return 0;  // a batch works on the definition it began with
+  Definition stored;
+  int32_t version = 0;
+  std::string why;
+  if (LoadSchema(session->file->connection.get(), &stored, &version, &why) != kSchemaOk) {
+    SetDSError(kDSErrFile, 2, "The database definition cannot be read: " + why + ".");
+    return -1;
+  }
+  if (SameDefinition(stored, session->file->definition)) return 0;
+  session->file->definition = std::move(stored);
   return 1;
 }
 

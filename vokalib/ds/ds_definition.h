@@ -4,7 +4,10 @@
 
 #include "vokalib/ds/ds_types.h"
 
-int32_t DSEditBeginBatch();  // opens a definition batch; 1 ok
+int32_t DSEditBeginBatch();  // opens a definition batch; 1 ok; 0 (conflict) when another program changed the definition since it was read, which is then read again
+// Reads the stored definition again: 1 when another program had changed
+// it (the program now holds the stored one), 0 unchanged, -1 on failure.
+int32_t DSRefreshDefinition();
 int32_t DSEditAddField(const char* name, const char* externalName, int32_t type, int32_t length, int32_t parent, int32_t calcType, int32_t calcSourceId);  // new id, -1 refused
 int32_t DSEditDeleteField(int32_t field);  // 1 ok; children and values go with it
 int32_t DSEditEndBatch(int32_t commit);  // 1 writes the batch in one transaction, 0 drops it; no batch: nothing

@@ -640,9 +640,17 @@ int32_t DSParentUpdateOK(int32_t parent) {
   // change; only one changed by another user since must be opened again.
   auto it = session->marked.find({group, entry});
   if (session->file->remote) {
-    // A record this program is adding is its own until the flush.
-    for (const auto& added : session->newEntries)
-      if (added == std::make_pair(group, entry)) return 1;
+    // A record this program is adding is its own until the flush, and so
+    // is everything under it: its entries, and a group of it that has no
+    // entry yet (its empty table, say).
+    const Definition& definition = session->file->definition;
+    for (int32_t up = group, guard = 0; up >= 0 && guard <= kDSMaxFields; ++guard) {
+      int64_t at = up == group ? entry : CurrentEntry(session, up);
+      for (const auto& added : session->newEntries)
+        if (added == std::make_pair(up, at)) return 1;
+      const FieldDef* def = up == 0 ? nullptr : definition.Find(up);
+      up = def ? definition.GroupOf(def->parent) : -1;
+    }
     return it != session->marked.end() ? 1 : 0;
   }
   if (it == session->marked.end()) return 1;

@@ -151,25 +151,78 @@ void CalcObjInvalidateCalc(QELGlobalHandle object, int32_t calcIndex) {
   QELGlobalUnlock(object);
 }
 
+// The block the program hands back is merged into the one stored now, not
+// written over it: another program may have added or invalidated
+// calculated fields since this one read the object. A record of the
+// program's that stands at the same place as a stored one (same field and
+// name) is that record, and passes on only its invalidation; any other is
+// one the program added, kept when the Hview has its field and holds no
+// live record for it yet (a batch rolled back leaves none to keep).
 int32_t CalcObjWrite(QELGlobalHandle object) {
   if (!object) return 0;
   std::vector<unsigned char> bytes = BytesOf(object);
   qelGlobalFree(object);
   StoreConnection* server = HviewServer();
   if (!server) return 0;
-  if (!ValidBlock(bytes)) {
+  std::vector<CalcRecord> ours;
+  if (!ParseCalcObject(bytes.data(), bytes.size(), &ours)) {
     SetDSError(kDSErrArgument, 4, "That is not a calculated-field object.");
     return 0;
   }
+  if (server->Begin() != kStoreOk) return EngineError(server, 44, "The calculated fields cannot be saved");
+  std::vector<unsigned char> stored;
+  std::unique_ptr<StoreStatement> lock;
+  bool ok = server->Prepare("SELECT data FROM objects WHERE type = 0 AND name = ? FOR UPDATE", &lock) == kStoreOk &&
+            lock->BindText(1, kCalcName, -1) == kStoreOk;
+  StoreResult step = ok ? lock->Step() : kStoreError;
+  if (step == kStoreRow) {
+    int32_t size = 0;
+    const unsigned char* data = static_cast<const unsigned char*>(lock->ColumnBlob(0, &size));
+    if (data) stored.assign(data, data + size);
+  }
+  lock.reset();
+  ok = ok && (step == kStoreRow || step == kStoreDone);
+  std::vector<CalcRecord> current;
+  if (ok && !stored.empty() && !ParseCalcObject(stored.data(), stored.size(), &current)) {
+    server->Rollback();
+    SetDSError(kDSErrFile, 43, "The calculated fields of the Hview are damaged.");
+    return 0;
+  }
+  if (stored.size() < static_cast<size_t>(kCalcHeadSize)) stored.assign(kCalcHeadSize, 0);
+  stored.resize(kCalcHeadSize + current.size() * kCalcRecordSize);
+  const Definition& definition = CurrentSession()->file->definition;
+  bool changed = false;
+  for (size_t k = 0; ok && k < ours.size(); ++k) {
+    const CalcRecord& record = ours[k];
+    unsigned char* mine = bytes.data() + kCalcHeadSize + k * kCalcRecordSize;
+    if (k < current.size() && current[k].field == record.field && current[k].name == record.name) {
+      if (record.type == 0 && current[k].type != 0) {
+        PutLE16(stored.data() + kCalcHeadSize + k * kCalcRecordSize + kTypeAt, 0);
+        current[k].type = 0;
+        changed = true;
+      }
+      continue;
+    }
+    bool live = false;
+    for (const CalcRecord& c : current) live = live || (c.field == record.field && c.type != 0);
+    if (record.type == 0 || live || !definition.Find(record.field) || current.size() >= kMaxCalcRecords) continue;
+    stored.insert(stored.end(), mine, mine + kCalcRecordSize);
+    current.push_back(record);
+    changed = true;
+  }
+  if (!ok || !changed) {
+    server->Rollback();
+    return ok ? 1 : EngineError(server, 44, "The calculated fields cannot be saved");
+  }
+  PutLE32(stored.data() + kCountAt, static_cast<uint32_t>(current.size()));
   std::unique_ptr<StoreStatement> remove, insert;
-  bool ok = server->Begin() == kStoreOk &&
-            server->Prepare("DELETE FROM objects WHERE type = 0 AND name = ?", &remove) == kStoreOk &&
-            remove->BindText(1, kCalcName, -1) == kStoreOk && remove->Step() == kStoreDone &&
-            server->Prepare("INSERT INTO objects(type, name, descr, flags, date, time, data) VALUES(0, ?, '', 0, 0, 0, ?)",
-                            &insert) == kStoreOk &&
-            insert->BindText(1, kCalcName, -1) == kStoreOk &&
-            insert->BindBlob(2, bytes.data(), static_cast<int32_t>(bytes.size())) == kStoreOk &&
-            insert->Step() == kStoreDone;
+  ok = server->Prepare("DELETE FROM objects WHERE type = 0 AND name = ?", &remove) == kStoreOk &&
+       remove->BindText(1, kCalcName, -1) == kStoreOk && remove->Step() == kStoreDone &&
+       server->Prepare("INSERT INTO objects(type, name, descr, flags, date, time, data) VALUES(0, ?, '', 0, 0, 0, ?)",
+                       &insert) == kStoreOk &&
+       insert->BindText(1, kCalcName, -1) == kStoreOk &&
+       insert->BindBlob(2, stored.data(), static_cast<int32_t>(stored.size())) == kStoreOk &&
+       insert->Step() == kStoreDone;
   remove.reset();
   insert.reset();
   if (ok && server->Commit() == kStoreOk) return 1;

@@ -12,6 +12,7 @@
 #include "base/shell/tests/form_window_driver.h"
 #include "core/menus/menu_table.h"
 #include "core/textedit/in_place_edit.h"
+#include "platform/controls.h"
 #include "platform/test_agent.h"
 #include "platform/tests/process_test_support.h"
 #include "vokalib/ds/ds_fields.h"
@@ -25,6 +26,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -203,10 +205,12 @@ class RacePeer : public FormWindowDriver {
     GetWindowTextA(w, title, sizeof title);
     return title[0] == '\0' || std::strcmp(title, "Database Status") == 0;
   }
+  // A paused window waits for the parent's lines, not for an answer.
+  bool IsPaused(HWND w) const { return std::find(pausedAll_.begin(), pausedAll_.end(), w) != pausedAll_.end(); }
   void Answer(HWND found) {
-    HWND box = IsStatusWindow(found) ? 0 : found;
+    HWND box = IsStatusWindow(found) || IsPaused(found) ? 0 : found;
     for (const VokaWindowInfo& w : VokaAgentListWindows(0))
-      if (box == 0 && w.visible && w.cls == "#32770" && !IsStatusWindow(w.hwnd)) box = w.hwnd;
+      if (box == 0 && w.visible && w.cls == "#32770" && !IsStatusWindow(w.hwnd) && !IsPaused(w.hwnd)) box = w.hwnd;
     if (box == 0) {
       VokaAgentAddStep([this] { Arm(); }, "answer windows");
       return;
@@ -265,6 +269,7 @@ class RacePeer : public FormWindowDriver {
     owed_ = false;
     HWND outer = paused_;
     paused_ = box;
+    pausedAll_.push_back(box);
     std::string line, how = "2";
     while (ReadLine(kPeerIn, &buffer_, &line, -1)) {
       if (line.rfind("resume ", 0) == 0) {
@@ -277,6 +282,7 @@ class RacePeer : public FormWindowDriver {
     }
     owed_ = true;
     paused_ = outer;
+    pausedAll_.pop_back();
     // A dialog the served lines ended takes no further answer.
     return IsWindow(box) ? how : "0";
   }
@@ -289,6 +295,26 @@ class RacePeer : public FormWindowDriver {
   }
 
   HWND paused_ = 0;
+  std::vector<HWND> pausedAll_;  // the paused window and those it stands on
+  // The items of a tree control a user sees, top to bottom, each "|"
+  // separated, the selected one marked "*".
+  static std::string TreeItems(HWND tree) {
+    std::string items;
+    HTREEITEM caret = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    HTREEITEM item = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+    for (int n = 0; item != nullptr && n < 1000; ++n) {
+      char text[128] = "";
+      TVITEMA get{};
+      get.mask = TVIF_TEXT;
+      get.hItem = item;
+      get.pszText = text;
+      get.cchTextMax = sizeof text;
+      SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&get));
+      items += (item == caret ? "*" : "") + std::string(text) + "|";
+      item = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXTVISIBLE, reinterpret_cast<LPARAM>(item)));
+    }
+    return items;
+  }
   // The box of a field, or -1.
   int32_t BoxOf(int32_t field) {
     int32_t found = -1;
@@ -450,8 +476,43 @@ class RacePeer : public FormWindowDriver {
       return true;
     }
     if (verb == "key") {
-      Key(static_cast<UINT>(std::atoi(rest.c_str())));
+      UINT vk = static_cast<UINT>(std::atoi(rest.c_str()));
+      if (paused_ != 0 && IsWindow(paused_)) {
+        // In a dialog the key goes where its focus is, as the user's does.
+        VokaAgentKey(vk, true);
+        VokaAgentKey(vk, false);
+        Pump();
+      } else {
+        Key(vk);
+      }
       PumpAll();
+      return true;
+    }
+    if (verb == "click" || verb == "text" || verb == "tree") {
+      // Controls of the paused window, as the user reaches and reads them.
+      HWND control = paused_ != 0 && IsWindow(paused_) ? GetDlgItem(paused_, std::atoi(rest.c_str())) : 0;
+      if (control == 0 || !IsWindowVisible(control)) {
+        *answer = "no control " + rest + " shown";
+        return false;
+      }
+      if (verb == "click") {
+        if (!IsWindowEnabled(control)) {
+          *answer = "grayed";
+          return false;
+        }
+        RECT r{};
+        GetClientRect(control, &r);
+        VokaAgentAdvanceClock(2000);
+        VokaAgentClick(control, (r.left + r.right) / 2, (r.top + r.bottom) / 2, VOKA_BUTTON_LEFT);
+        Pump();
+        PumpAll();
+      } else if (verb == "text") {
+        char text[256] = "";
+        GetWindowTextA(control, text, sizeof text);
+        *answer = text;
+      } else {
+        *answer = TreeItems(control);
+      }
       return true;
     }
     if (verb == "answer") {

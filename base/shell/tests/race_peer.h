@@ -18,7 +18,8 @@
 //   current FIELD       Tab until the field's box is the current object
 //   cell FIELD ROW      a click in a cell of the table column of the field
 //   type TEXT           keys that type the text
-//   key VK              a key pressed and released
+//   key VK              a key pressed and released (while a window is
+//                       paused, to its focus)
 //   answer [TITLE] HOW the next window titled TITLE (message box when
 //                       no title, one whose text holds TEXT when "~TEXT")
 //                       is answered: "ID" presses a button,
@@ -29,6 +30,11 @@
 //                       that opened it is answered when it ends
 //   press ID            WM_COMMAND ID to the paused window
 //   set ID TEXT         the text of a control of the paused window
+//   click ID            a click in the middle of a control of the paused
+//                       window ("grayed" when it is disabled)
+//   text ID             what a control of the paused window shows
+//   tree ID             the items a tree control of the paused window
+//                       shows, "|" after each, "*" before the selected one
 //   show FIELD          what the field's box shows (structures: "atoms bonds")
 //   row FIELD ROW       what a table cell of the field's column shows
 //   said                the boxes since the last "said": "n<TAB>text^front..."

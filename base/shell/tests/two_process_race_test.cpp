@@ -37,6 +37,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -343,9 +344,12 @@ class TwoProcessRace : public BaseProgramTest {
     EXPECT_EQ(c.Do("field BFIELD"), "known") << "B's field " << Joined(bSaid) << " / A said " << Joined(aSaid);
     std::string aField = c.Do("field AFIELD");
     if (aField != "known") {
-      EXPECT_EQ(Count(aSaid, "another user"), 1) << "A's field was dropped without a word: " << Joined(aSaid);
+      EXPECT_EQ(Count(aSaid, "Another user changed the definition"), 1)
+          << "A's field was dropped without a word: " << Joined(aSaid);
     }
     EXPECT_EQ(c.Quit(), 0);
+    // A shows the stored definition.
+    EXPECT_EQ(a_.Do("field BFIELD"), "known");
     // Both programs still read and write their records.
     a_.Do("mode " + std::to_string(kUpdate));
     a_.Do("box " + text_);
@@ -357,6 +361,100 @@ class TwoProcessRace : public BaseProgramTest {
     EXPECT_EQ(b_.Quit(), 0);
     EXPECT_EQ(Stored(text_, 1), shown);
     EXPECT_EQ(Integrity(), "ok");
+  }
+
+  // Steps the paused dialog's field tree to the field at `path` as a user
+  // does: a click into the tree, then Down and Up to each name, Right to
+  // open a group on the way.
+  void StepTree(RaceProcess* p, const std::vector<std::string>& path) {
+    p->Do("click 16");
+    for (size_t k = 0; k < path.size(); ++k) {
+      for (int tries = 0;; ++tries) {
+        std::string shown = p->Do("tree 16");
+        int caret = -1, target = -1, i = 0;
+        std::stringstream in(shown);
+        for (std::string item; std::getline(in, item, '|'); ++i) {
+          if (!item.empty() && item[0] == '*') caret = i;
+          // A label is the name after its mark and indentation.
+          size_t from = item.find_first_not_of("*|+-<> "), to = item.find_last_not_of("> ");
+          if (from != std::string::npos && to != std::string::npos && item.substr(from, to - from + 1) == path[k])
+            target = i;
+        }
+        ASSERT_GE(target, 0) << path[k] << " is not in the tree: " << shown;
+        ASSERT_LT(tries, 40) << "the keys do not reach " << path[k] << ": " << shown;
+        if (caret == target) break;
+        p->Do(caret < target ? "key 40" : "key 38");
+      }
+      if (k + 1 < path.size()) p->Do("key 39");
+    }
+  }
+
+  // Calculated Fields in both programs at once on a remote database: A's
+  // dialog is up when B adds a calculation on PEAK under a name typed over
+  // the proposed one and saves; A adds the proposed calculation on QTY and
+  // saves. A is told once, in front, that nothing was saved, and its tree
+  // then shows the stored definition, B's field in it; A adds its field
+  // again and saves. Both fields stand with their values, and both programs
+  // know them.
+  void CalculatedFieldRace() {
+    StartBoth();
+    a_.Do("mode " + std::to_string(kBrowse));
+    b_.Do("mode " + std::to_string(kBrowse));
+    a_.Do("answer Calculated Fields pause");
+    std::string opened = a_.Do("menu 1540");
+    ASSERT_EQ(opened.rfind("paused", 0), 0u) << opened << Joined(a_.Said());
+    b_.Do("answer Calculated Fields pause");
+    ASSERT_EQ(b_.Do("menu 1540").rfind("paused", 0), 0u);
+
+    ASSERT_NO_FATAL_FAILURE(StepTree(&b_, {"SPECTRA", "PEAK"}));
+    ASSERT_EQ(b_.Do("text 17"), "AVE_PEAK");
+    b_.Do("click 17");
+    b_.Do("key 35");  // End
+    for (int k = 0; k < 8; ++k) b_.Do("key 8");
+    b_.Do("type MEAN_PEAK");
+    b_.Do("click 24");  // Add
+    b_.Do("click 1");   // Save
+    b_.Do("resume 0");
+    std::vector<std::string> bSaid = b_.Said();
+    EXPECT_EQ(bSaid.size(), 1u) << "the dialog only: " << Joined(bSaid);
+
+    ASSERT_NO_FATAL_FAILURE(StepTree(&a_, {"LOTS", "QTY"}));
+    ASSERT_EQ(a_.Do("text 17"), "AVE_QTY");
+    a_.Do("click 24");
+    a_.Do("click 1");
+    std::vector<std::string> aSaid = a_.Said();
+    EXPECT_EQ(Count(aSaid, "Another user changed the definition"), 1) << Joined(aSaid);
+    EXPECT_EQ(Count(aSaid, "[behind]"), 0) << Joined(aSaid);
+    std::string tree = a_.Do("tree 16");
+    EXPECT_NE(tree.find("MEAN_PEAK"), std::string::npos) << tree;
+    EXPECT_EQ(tree.find("AVE_QTY"), std::string::npos) << tree;
+    ASSERT_NO_FATAL_FAILURE(StepTree(&a_, {"LOTS", "QTY"}));
+    a_.Do("click 24");
+    a_.Do("click 1");
+    a_.Do("resume 0");
+    aSaid = a_.Said();
+    EXPECT_TRUE(aSaid.empty()) << Joined(aSaid);
+
+    // B's dialog opened again shows A's field; both programs know both.
+    b_.Do("answer Calculated Fields pause");
+    ASSERT_EQ(b_.Do("menu 1540").rfind("paused", 0), 0u);
+    tree = b_.Do("tree 16");
+    EXPECT_NE(tree.find("AVE_QTY"), std::string::npos) << tree;
+    EXPECT_NE(tree.find("MEAN_PEAK"), std::string::npos) << tree;
+    b_.Do("resume 2");  // Cancel
+    for (RaceProcess* p : {&a_, &b_})
+      for (const char* field : {"AVE_QTY", "MEAN_PEAK"}) EXPECT_EQ(p->Do(std::string("field ") + field), "known") << p->Name() << " " << field;
+    QuitBoth();
+
+    // Each calculation has its value: nothing either program saved was
+    // written over.
+    double sum = 0;
+    for (int32_t lot = 1; lot <= LotsOfRecord(1); ++lot) sum += std::atof(Stored("QTY", 1, kFieldLots, lot).c_str());
+    std::string average = Stored("AVE_QTY", 1), peak = Stored("MEAN_PEAK", 1);
+    EXPECT_NEAR(std::atof(average.c_str()), sum / LotsOfRecord(1), 1e-6) << average;
+    EXPECT_FALSE(average.empty());
+    EXPECT_EQ(std::atof(peak.c_str()), std::atof(Stored("PEAK", 1, kFieldSpectra, 1).c_str())) << peak;
+    EXPECT_FALSE(peak.empty());
   }
 
   // Save List under one name in both programs: B saves while A's Save
@@ -439,9 +537,22 @@ class TwoProcessRace : public BaseProgramTest {
   void NewRecordRace() {
     StartBoth();
     std::string total = a_.Do("state");
+    // On the browsing fixture A starts from record 3, which has no lots:
+    // the new record's table is empty.
+    if (remote_) {
+      for (int k = 0; k < 4 && a_.Do("row LOT 0") != ""; ++k) a_.Do("button " + std::to_string(kNextButton));
+      ASSERT_EQ(a_.Do("row LOT 0"), "") << a_.Do("state");
+    }
     a_.Do("menu 780");  // New Record
     a_.Do("box " + text_);
     Type(&a_, "newA");
+    // Tab on into the next object (on the browsing fixture the record's
+    // empty table) and, in a table, a key typed: the record being added is
+    // the program's own with everything under it, nothing is asked.
+    a_.Do("key 9");
+    if (remote_) a_.Do("type 5");
+    std::vector<std::string> tabbed = a_.Said();
+    EXPECT_TRUE(tabbed.empty()) << Joined(tabbed);
     b_.Do("box " + text_);
     Type(&b_, "222");
     if (!remote_) {
@@ -464,6 +575,12 @@ class TwoProcessRace : public BaseProgramTest {
     EXPECT_EQ(b_.Do("show " + text_), stored);
     std::string added = a_.Do("show " + text_);
     EXPECT_NE(added.find("newA"), std::string::npos) << added;
+    if (remote_) {
+      // The new record's first lot, with the key typed, as stored.
+      std::string lot = a_.Do("row LOT 0");
+      EXPECT_EQ(lot.rfind('5', 0), 0u) << lot;
+      EXPECT_EQ(Stored("LOT", Total(total) + 1, kFieldLots, 1), lot);
+    }
     QuitBoth();
     int32_t now = -1;
     Fresh(text_, &now);
@@ -666,6 +783,11 @@ TEST_F(TwoProcessRaceRemote, SavingAFormAnotherProgramSavedSinceAsksFirst) {
   VOKA_NEED_POSTGRES(server);
   ASSERT_NO_FATAL_FAILURE(UseRemote(*server));
   FormRace();
+}
+TEST_F(TwoProcessRaceRemote, TwoCalculatedFieldEditsAtOnceKeepBothFields) {
+  VOKA_NEED_POSTGRES(server);
+  ASSERT_NO_FATAL_FAILURE(UseRemote(*server));
+  CalculatedFieldRace();
 }
 TEST_F(TwoProcessRaceRemote, ANewRecordAndAnUpdateAtOnceBothStand) {
   VOKA_NEED_POSTGRES(server);

@@ -2,9 +2,12 @@
 // synchronised through pipes (never by sleeping).
 #include "ds_fixture.h"
 
+#include "vokalib/ds/ds_fields.h"
+
 #include <sqlite3.h>
 
 #include <csignal>
+#include <cstring>
 #include <sys/wait.h>
 
 namespace {
@@ -163,6 +166,73 @@ TEST_F(TwoProcesses, AChangeSavedByAnotherProgramRefusesTheStaleOne) {
   ASSERT_GT(DSOpen(path.c_str()), 0);
   DSSetCursorContext(2);
   EXPECT_EQ(Text(DSGetFormattedField(3, nullptr, 0)), "from the child");
+}
+
+// Another program adds a field after this one read the definition: this
+// one's edit is refused as a conflict and it then holds the stored
+// definition, so the edit made again keeps both fields; a later change is
+// taken on request.
+TEST_F(TwoProcesses, ADefinitionEditOnAStaleDefinitionTakesTheStoredOne) {
+  std::string path = CreateSample();
+  DSEnd();
+  // The other programs start before this one opens the file, each adding
+  // its field when told to.
+  struct Other {
+    pid_t pid = -1;
+    int go[2] = {-1, -1};
+  } others[2];
+  const char* names[2] = {"THEIRS", "LATER"};
+  for (int k = 0; k < 2; ++k) {
+    Other& o = others[k];
+    ASSERT_EQ(pipe(o.go), 0);
+    o.pid = fork();
+    ASSERT_GE(o.pid, 0);
+    if (o.pid == 0) {
+      for (int j = 0; j <= k; ++j) close(others[j].go[1]);
+      char byte = 0;
+      if (read(o.go[0], &byte, 1) != 1) _exit(1);
+      DSInit(10, nullptr);
+      if (DSOpen(path.c_str()) <= 0) _exit(2);
+      if (DSEditBeginBatch() != 1 || DSEditAddField(names[k], "", 2, 0, 0, 0, -1) <= 0 || DSEditEndBatch(1) != 1)
+        _exit(3);
+      DSEnd();
+      _exit(0);
+    }
+    close(o.go[0]);
+  }
+  auto add = [&](int k) {
+    char byte = 1;
+    ASSERT_EQ(write(others[k].go[1], &byte, 1), 1);
+    int status = 0;
+    waitpid(others[k].pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    close(others[k].go[1]);
+  };
+  DSInit(10, nullptr);
+  ASSERT_GT(DSOpen(path.c_str()), 0);
+  ASSERT_NO_FATAL_FAILURE(add(0));
+  EXPECT_LT(DSGetFieldNumber("THEIRS"), 0);
+  EXPECT_EQ(DSEditBeginBatch(), 0);
+  char text[260];
+  int32_t major = 0, minor = 0;
+  DSGetErrorText(text, sizeof text, &major, &minor);
+  EXPECT_EQ(major, kDSErrConflict);
+  EXPECT_LE(std::strlen(text), 80u) << text;
+  EXPECT_GT(DSGetFieldNumber("THEIRS"), 0);
+  ASSERT_EQ(DSEditBeginBatch(), 1);
+  ASSERT_GT(DSEditAddField("MINE", "", 2, 0, 0, 0, -1), 0);
+  ASSERT_EQ(DSEditEndBatch(1), 1);
+
+  ASSERT_NO_FATAL_FAILURE(add(1));
+  EXPECT_LT(DSGetFieldNumber("LATER"), 0);
+  EXPECT_EQ(DSRefreshDefinition(), 1);
+  EXPECT_GT(DSGetFieldNumber("LATER"), 0);
+  EXPECT_EQ(DSRefreshDefinition(), 0);
+  DSEnd();
+  DSInit(10, nullptr);
+  ASSERT_GT(DSOpen(path.c_str()), 0);
+  for (const char* name : {"THEIRS", "MINE", "LATER"}) EXPECT_GT(DSGetFieldNumber(name), 0) << name;
 }
 
 }  // namespace

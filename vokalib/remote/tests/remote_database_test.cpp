@@ -683,6 +683,56 @@ TEST_F(RemoteDatabase, CalculatedFieldsAreTheHostsAggregatesOverTheGroupBelow) {
   EXPECT_EQ(Text(DSGetFormattedField(4, nullptr, 0)), "50");
 }
 
+// Two programs' definition dialogs each read the CALC object, then write it
+// back in turn: the second write keeps what the first added, a block read
+// before both and written unchanged loses nothing, and a record for a
+// field the Hview does not have (a batch rolled back) is not kept.
+TEST_F(RemoteDatabase, CalculatedFieldObjectsWrittenInTurnKeepEachOthersRecords) {
+  VOKA_NEED_POSTGRES(server);
+  UseServer(server);
+  Sql("DROP SCHEMA IF EXISTS calcturns CASCADE");
+  std::string path = Path("calcturns.db");
+  int32_t h = WSCreateOpen(path.c_str(), nullptr);
+  ASSERT_EQ(WSCreateAddField(h, "Root", 8, 0, -1, -1), 0);
+  ASSERT_EQ(WSCreateAddField(h, "ID", 3, 0, 0, -1), 1);
+  ASSERT_EQ(WSCreateAddField(h, "PREP", 8, 0, 0, -1), 2);
+  ASSERT_EQ(WSCreateAddField(h, "YIELD", 3, 0, 2, -1), 3);
+  ASSERT_EQ(WSCreateAddField(h, "MIN_YIELD", 17, 0, 0, 3), 4);
+  ASSERT_EQ(WSCreateAddField(h, "MAX_YIELD", 17, 0, 0, 3), 5);
+  ASSERT_EQ(WSCreateRemoteDB(h, "calcturns", block_), 1);
+  ASSERT_EQ(WSCreateClose(h), 1) << ErrorText();
+  ASSERT_GT(DSOpen(path.c_str()), 0) << ErrorText();
+
+  QELGlobalHandle stale = CalcObjRead("CALC", 0), first = CalcObjRead("CALC", 0), second = CalcObjRead("CALC", 0);
+  ASSERT_NE(stale, QELGlobalHandle{});
+  std::vector<unsigned char> min = CalcRecord304(1, 4, "MIN_YIELD", 3), max = CalcRecord304(2, 5, "MAX_YIELD", 3),
+                             gone = CalcRecord304(3, 99, "AVE_YIELD", 3);
+  ASSERT_EQ(CalcObjWrite(CalcObjAddCalc(first, min.data())), 1) << ErrorText();
+  second = CalcObjAddCalc(second, max.data());
+  ASSERT_EQ(CalcObjWrite(CalcObjAddCalc(second, gone.data())), 1) << ErrorText();
+  ASSERT_EQ(CalcObjWrite(stale), 1) << ErrorText();
+
+  QELGlobalHandle calc = CalcObjRead("CALC", 0);
+  const unsigned char* head = static_cast<const unsigned char*>(QELGlobalLock(calc));
+  EXPECT_EQ(head[56], 2);  // the count at byte 56
+  EXPECT_STREQ(reinterpret_cast<const char*>(head + 64 + 12), "MIN_YIELD");
+  EXPECT_STREQ(reinterpret_cast<const char*>(head + 64 + 308 + 12), "MAX_YIELD");
+  EXPECT_EQ(head[64 + 308], 2);
+  QELGlobalUnlock(calc);
+  // One program's invalidation reaches the object whatever the other added.
+  QELGlobalHandle older = CalcObjRead("CALC", 0);
+  CalcObjInvalidateCalc(older, 0);
+  ASSERT_EQ(CalcObjWrite(older), 1);
+  ASSERT_EQ(CalcObjWrite(calc), 1);
+  calc = CalcObjRead("CALC", 0);
+  head = static_cast<const unsigned char*>(QELGlobalLock(calc));
+  EXPECT_EQ(head[56], 2);
+  EXPECT_EQ(head[64], 0);
+  EXPECT_EQ(head[64 + 308], 2);
+  QELGlobalUnlock(calc);
+  qelGlobalFree(calc);
+}
+
 TEST_F(RemoteDatabase, ALocalDatabaseHasNoCalculatedFields) {
   std::string path = Path("local_calc.db");
   int32_t h = WSCreateOpen(path.c_str(), nullptr);

@@ -142,3 +142,46 @@ TEST_F(QueryCellsByHand, TheEditOfAQueryCellStaysInsideTheTableBox) {
 }
 
 }  // namespace
+
+// Search > Save Query as the user opens the menu in Query mode after
+// typing a query: Tab has opened the next entry by then (or the typed
+// entry is still open), and Save Query is enabled all the same; with an
+// empty entry open and no query it stays greyed. Each case starts from
+// Edit > Clear Data > Form, which empties the query of boxes and tables.
+TEST_F(QueryCellsByHand, SaveQueryIsEnabledOnceAQueryIsTyped) {
+  struct Case {
+    const char* name;
+    bool cell;  // typed into a query cell of the table, else the SMILES box
+    const char* typed;
+    bool tab;
+    bool enabled;
+  };
+  const Case cases[] = {
+      {"an empty entry open", false, "", false, false},
+      {"a box's query, then Tab", false, "c1ccccc1", true, true},
+      {"a box's query still open", false, "CCO", false, true},
+      {"a query cell, then Tab", true, "L1", true, true},
+  };
+  Mode(kModeQuery);
+  ShowTable();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(Menu(5377)) << "Edit > Clear Data > Form";
+    std::string left;
+    WithForm([&](FormRecord* form) { left = BoxTextOf(form, kBoxSmiles, kQuerySet); });
+    EXPECT_EQ(left, "") << "Clear Data > Form empties the boxes' query";
+    ASSERT_FALSE(MenuEnabled(1808)) << "an empty form has no query to save";
+    if (c.cell) {
+      ClickCell(0, 0);
+    } else {
+      RECT box = Coords(kObjBox, kBoxSmiles);
+      Click(Device((box.left + box.right) / 2, (box.top + box.bottom) / 2));
+    }
+    ASSERT_TRUE(QELEditTextActive());
+    Type(c.typed);
+    if (c.tab) Key(VK_TAB);
+    EXPECT_TRUE(QELEditTextActive()) << "an entry is open as the menu is pulled down";
+    for (int pull = 0; pull < 3; ++pull) EXPECT_EQ(MenuEnabled(1808), c.enabled) << "pull " << pull;
+    Key(VK_ESCAPE);
+  }
+}

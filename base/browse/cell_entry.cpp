@@ -255,11 +255,18 @@ int32_t BeginCellEdit(FormObject* table, int32_t set) {
   if (rect.right <= rect.left) GetStoredCellRect(table, set, row, column, &rect);
   RECT rows{};
   GetTableRowsRect(table, &rows);
-  if (rect.right >= rows.right) {
-    int32_t line = GetColumnPenWidth(table, column);
-    if (line < 1) line = 1;
-    rect.right = rows.right - (1 + line) / 2;
-  }
+  int32_t line = GetColumnPenWidth(table, column);
+  if (line < 1) line = 1;
+  // The edit stays inside the rows area: a cell reaching its right or
+  // bottom edge (the last row shown, in part) is cut there, and the edit
+  // grows with its text no further than that (its text scrolls instead).
+  // Half of a pixel and the line, in pixels.
+  int32_t inset = (1 + line) / 2;
+  RECT bounds = rows;
+  bounds.right = rows.right - QELXVirtual(inset);
+  bounds.bottom = rows.bottom - QELYVirtual(inset);
+  if (rect.right >= rows.right) rect.right = bounds.right;
+  if (rect.bottom > bounds.bottom) rect.bottom = bounds.bottom;
   RECT laid{0, 0, 0, 0};
   EditTextHandle edit = QELEditTextFromStr(stripped.data(), &laid, 17, 0);
   if (edit == 0) return -1;
@@ -270,6 +277,7 @@ int32_t BeginCellEdit(FormObject* table, int32_t set) {
   if (face[0] != '\0') QELEditTextRestyleFromHdl(edit, face, size, 0xFF, static_cast<uint8_t>(style));
   QELEditTextSetAlign(edit, AlignToEditTextFlags(static_cast<uint32_t>(display.dataAlign)));
   QELEditTextSetFlags(edit, 0x700);
+  QELEditTextLimitGrowth(GetCurFormWindow(), &bounds);
   if (CreateInPlaceTextEdit(GetCurFormWindow(), &rect, edit, 17, 0xD00) == 0) {
     QELEditTextDelete(edit);
     return -1;

@@ -710,13 +710,15 @@ void ClearDataCommand(QELWindowRecord* window, int32_t item) {
     FinishTextEdit();
     if (record->mode != kModeQuery) return;
     QELGlobalHandle form = record->form;
+    // The query data set is named: without one, operation 43 only redraws.
+    int32_t querySet = 1;
     switch (kClearDataMenu + item) {
       case 5377:
-        DoFormObjsByHandle(form, 43, 0, nullptr);
-        DoFormObjsByHandle(form, 47, 0, nullptr);
+        DoFormObjsByHandle(form, 43, 0, &querySet);
+        DoFormObjsByHandle(form, 47, 0, &querySet);
         break;
       case 5380:
-        DoFormObjsByHandle(form, 43, 0, nullptr);
+        DoFormObjsByHandle(form, 43, 0, &querySet);
         break;
       case 5379:
       case 5382:

@@ -110,6 +110,16 @@ int32_t FormObjectCount(QELGlobalHandle handle) {
   return n;
 }
 
+// Save Query: a last executed query to save, or a query in the form of a
+// writable database. Text still being typed into a query box or cell
+// counts, as the command takes it over before it saves.
+bool SaveQueryAllowed(FormWindowRecord* record) {
+  if (LastQueryExists(record->window)) return true;
+  if (!record->writable) return false;
+  if (FormHasQueryData(record->form)) return true;
+  return QELEditTextActive() && !QELEditTextIsEmpty(QELEditTextBuffer());
+}
+
 bool SortAttachedWithKeys() {
   QELGlobalHandle sort = SrtGetAttached();
   return sort != 0 && SrtKeyCnt(sort) > 0;
@@ -157,7 +167,7 @@ void QuerySearchItems(FormWindowRecord* record) {
   Toggle(1803, copyable && t == 10 && remote);
   Toggle(1805, copyable && t == 10 && remote);
   Toggle(1807, LastQueryExists(record->window) != 0);
-  Toggle(1808, LastQueryExists(record->window) || (FormHasQueryData(record->form) && record->writable));
+  Toggle(1808, SaveQueryAllowed(record));
   Toggle(1809, DSObjCnt(kStoredQueryType, 0) > 0);
   if (CurrentKind(record->form) == 0) QELDisableMenuItem(1792);
 }
@@ -341,6 +351,9 @@ void MenuItemStates(FormWindowRecord* record) {
     Toggle(1545, update);
     Toggle(1546, update);
     QELEnableMenuItem(1795);
+    // An entry is open wherever Tab took the user after a query was typed:
+    // Save Query follows the query all the same.
+    if (record->mode == kModeQuery) Toggle(1808, SaveQueryAllowed(record));
     if (record->mode == kModeForms) UpdateObjectMenuStates(record->form);
   } else {
     switch (record->mode) {

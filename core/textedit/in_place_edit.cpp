@@ -25,6 +25,9 @@ struct InPlaceEdit {
   RECT virt{};
   bool clip = false;
   RECT inner{};
+  // The screen rectangle growth stays within, when limited.
+  bool limited = false;
+  RECT limit{};
 };
 
 InPlaceEdit g_edit;
@@ -89,6 +92,7 @@ HWND CreateInPlaceTextEdit(QELWindowRecord* owner, const RECT* box, EditTextHand
                                   owner->window, HMENU(intptr_t(kQELInPlaceEditId)), 0, nullptr);
     if (g_edit.window == 0) {
       qelTextEditHandOver(0);
+      g_edit.limited = false;
       return 0;
     }
     SendMessage(g_edit.window, QELM_TEXTINIT, 0, LPARAM(align | flags));
@@ -99,6 +103,7 @@ HWND CreateInPlaceTextEdit(QELWindowRecord* owner, const RECT* box, EditTextHand
     if (c != nullptr && QELIsJapanese()) qelImeUseTextFont(c->fonts[0]);
   }
   if (g_edit.window != 0) SetFocus(g_edit.window);
+  else g_edit.limited = false;  // a limit set for an edit that did not open
   return g_edit.window;
 }
 
@@ -112,6 +117,25 @@ void EndInPlaceTextEdit() {
   qelTextEditHandOver(0);
   if (g_edit.focus_before != 0 && IsWindow(g_edit.focus_before)) SetFocus(g_edit.focus_before);
   g_edit = InPlaceEdit{};
+}
+
+void QELEditTextLimitGrowth(QELWindowRecord* owner, const RECT* bounds) {
+  g_edit.limited = false;
+  if (owner == nullptr || owner->window == 0 || bounds == nullptr) return;
+  RECT r = *bounds;
+  QELToMSRect(&r);
+  if (QELIsVirtualOn()) QELVirtualToLocalRect(&r);
+  POINT a{r.left, r.top}, b{r.right, r.bottom};
+  ClientToScreen(owner->window, &a);
+  ClientToScreen(owner->window, &b);
+  g_edit.limit = RECT{a.x, a.y, b.x, b.y};
+  g_edit.limited = true;
+}
+
+bool qelInPlaceEditGrowthLimit(HWND window, RECT* screen) {
+  if (window == 0 || window != g_edit.window || !g_edit.limited || screen == nullptr) return false;
+  *screen = g_edit.limit;
+  return true;
 }
 
 void qelInPlaceEditUpdateInnerBox() {

@@ -45,6 +45,16 @@ void QELEditTextApplyMapping();
 // Takes the edit window's box again as the clip of its drawing, after the
 // window grew.
 void qelInPlaceEditUpdateInnerBox();
+// Keeps the next edit window over owner (or the open one), as it grows
+// with its text, inside bounds: a program rectangle in the owner's
+// current units, as the box given to CreateInPlaceTextEdit and taken at
+// the owner's present mapping. Past them the text scrolls within the
+// window. Called before CreateInPlaceTextEdit, so that the text laid out
+// at its start keeps to them too; ends with the edit.
+void QELEditTextLimitGrowth(QELWindowRecord* owner, const RECT* bounds);
+// The screen rectangle the window may grow within; false when it is not
+// the in-place edit or its growth has no bounds of its own.
+bool qelInPlaceEditGrowthLimit(HWND window, RECT* screen);
 // The context of the edit window when it holds text, else null.
 EditTextContext* qelInPlaceEditContextOf(EditTextHandle text);
 // Selects [index, index + count) in the edit window and inserts string

@@ -213,6 +213,16 @@ void TextEditGrow(EditTextContext* c, int32_t changed) {
                   GetSystemMetrics(SM_CYFRAME);
   int32_t max_w = room.right - mine.left - GetSystemMetrics(SM_CXVSCROLL) -
                   GetSystemMetrics(SM_CXFRAME);
+  // An edit that belongs inside an object of its owner (a table's rows)
+  // grows no further than that object; its text scrolls from there on.
+  RECT limit{};
+  if (qelInPlaceEditGrowthLimit(window, &limit)) {
+    RECT client = ClientRect(window);
+    int32_t frame_h = (mine.bottom - mine.top) - client.bottom;
+    int32_t frame_w = (mine.right - mine.left) - client.right;
+    if (limit.bottom - mine.top - frame_h + 1 < max_h) max_h = limit.bottom - mine.top - frame_h + 1;
+    if (limit.right - mine.left - frame_w + 1 < max_w) max_w = limit.right - mine.left - frame_w + 1;
+  }
   bool grown = false;
   if (height != c->height && QELYLocal(height) < max_h) {
     c->height = height;

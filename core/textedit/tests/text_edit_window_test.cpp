@@ -186,6 +186,44 @@ TEST_F(EditWindow, AWindowWhoseHeightFollowsTheTextGrows) {
   EXPECT_GE(c->height, 1 + 32 + 1);
 }
 
+// An edit kept inside an object of its owner: a window whose height follows
+// its text stops at the limit, with its text scrolled to the caret, both
+// for lines typed and for a text that starts longer than the room.
+TEST_F(EditWindow, AWindowWithAGrowthLimitStopsThereAndScrolls) {
+  for (const char* text : {"a", "1\n2\n3\n4\n5\n6"}) {
+    SCOPED_TRACE(text);
+    EditTextHandle h = Make(text);
+    QELEditTextSetFlags(h, kEditTextNoBorder | kEditTextHeightFollows);
+    RECT box{10, 10, 109, 29};
+    RECT bounds{10, 10, 109, 60};  // room for three lines of 16
+    QELEditTextLimitGrowth(&record_, &bounds);
+    HWND w = CreateInPlaceTextEdit(&record_, &box, h, 0, 0);
+    ASSERT_NE(w, HWND(0));
+    EditTextContext* c = qelTextEditContext(w);
+    Key(VK_END);
+    for (int i = 0; i < 5; ++i) {
+      Key(VK_RETURN);
+      QELEditTextPokeChar('b');
+    }
+    RECT r{};
+    GetWindowRect(w, &r);
+    POINT origin{0, 0};
+    ClientToScreen(owner_, &origin);
+    EXPECT_LE(r.bottom - origin.y, bounds.bottom);
+    EXPECT_GT(r.bottom - origin.y, box.bottom) << "it grew up to the limit";
+    EXPECT_GT(c->first_visible, 0) << "the text scrolled to the caret";
+    EndInPlaceTextEdit();
+  }
+  // The limit ended with the edit: the next one grows freely.
+  EditTextContext* c = EditFlags("a", RECT{10, 10, 109, 29}, kEditTextNoBorder | kEditTextHeightFollows);
+  Key(VK_END);
+  for (int i = 0; i < 5; ++i) {
+    Key(VK_RETURN);
+    QELEditTextPokeChar('b');
+  }
+  EXPECT_GE(c->height, 1 + 6 * 16);
+}
+
 TEST_F(EditWindow, AnAutoSizeWindowGrowsInWidthAndIsNotWrapped) {
   EditTextContext* c =
       EditFlags("ab", RECT{0, 0, 29, 19}, kEditTextNoBorder | kEditTextAutoSize);

@@ -1,0 +1,187 @@
+// Query cells of a table box as the user meets them, on the browsing
+// fixture (a LOTS table of 25 query rows, more than its box shows): the
+// in-place edit of a cell stays inside the table box wherever the cell
+// lies, zoomed and scrolled; a query entered by typing enables Save Query
+// at once.
+#include "base/browse/tests/browse_database.h"
+#include "base/forms/table_record.h"
+#include "base/forms/table_rows.h"
+#include "base/forms/table_screen.h"
+#include "base/shell/tests/form_window_driver.h"
+#include "core/textedit/in_place_edit.h"
+#include "vokalib/ds/ds_session.h"
+
+#include <string>
+
+namespace {
+
+constexpr int32_t kQuerySet = 1;
+
+class QueryCellsByHand : public FormWindowDriver {
+ protected:
+  void SetUp() override {
+    FormWindowDriver::SetUp();
+    DSInit(10, nullptr);
+    std::string error;
+    std::string path = MakeBrowseDatabase(docs_, &error);
+    DSEnd();
+    ASSERT_FALSE(path.empty()) << error;
+    ASSERT_EQ(Start(path), 1);
+    ASSERT_FALSE(Windows().empty());
+    window_ = Windows()[0];
+    VokaTestAgentEnable(true);
+  }
+
+  RECT RowsRect() {
+    RECT rows{};
+    WithForm([&](FormRecord* form) { GetTableRowsRect(FormObjAt(form, kTableLots), &rows); });
+    return rows;
+  }
+  RECT CellRect(int32_t row, int32_t column) {
+    RECT cell{};
+    WithForm([&](FormRecord* form) { GetTableCellRect(FormObjAt(form, kTableLots), kQuerySet, row, column, &cell); });
+    return cell;
+  }
+  int32_t FirstRow() {
+    int32_t first = -1;
+    WithForm([&](FormRecord* form) { first = GetTableFirstRow(FormObjAt(form, kTableLots), kQuerySet); });
+    return first;
+  }
+  int32_t CurrentRow() {
+    int32_t row = -1;
+    WithForm([&](FormRecord* form) { row = GetTableCurRow(FormObjAt(form, kTableLots), kQuerySet); });
+    return row;
+  }
+  // The last query row whose top the rows area shows.
+  int32_t LastShownRow() {
+    RECT rows = RowsRect();
+    int32_t last = -1;
+    for (int32_t r = FirstRow(); r >= 0 && r < 25; ++r) {
+      if (CellRect(r, 0).top >= rows.bottom) break;
+      last = r;
+    }
+    return last;
+  }
+  // The edit window's outer edges in the form window's client pixels.
+  RECT EditRect() {
+    HWND edit = qelInPlaceEditWindow();
+    RECT r{};
+    if (edit == 0) return r;
+    GetWindowRect(edit, &r);
+    POINT origin{0, 0};
+    ClientToScreen(window_->window, &origin);
+    OffsetRect(&r, -origin.x, -origin.y);
+    return r;
+  }
+  // The form scrolled until the table's rows lie within the window.
+  void ShowTable() {
+    RECT client{};
+    GetClientRect(window_->window, &client);
+    for (int i = 0; i < 200 && DeviceRect(RowsRect()).bottom > client.bottom - 40; ++i) ScrollLines(false, 1);
+  }
+  // A click into a cell of the row, at the middle of its shown part.
+  void ClickCell(int32_t row, int32_t column) {
+    RECT cell = CellRect(row, column);
+    RECT rows = RowsRect();
+    int32_t bottom = cell.bottom < rows.bottom ? cell.bottom : rows.bottom;
+    Click(Device((cell.left + cell.right) / 2, (cell.top + bottom) / 2));
+  }
+  void Type(const std::string& text) {
+    for (char c : text) {
+      VokaAgentTypeText(std::string(1, c).c_str());
+      Pump();
+    }
+  }
+};
+
+// A long entry typed into a query cell of the last row the table shows:
+// the editor never reaches past the table box's rows, at 100 % and
+// zoomed, with the table's rows scrolled or not. The query rows keep what
+// the cases before typed, so later cases also open a cell that already
+// holds more lines than the table shows.
+TEST_F(QueryCellsByHand, TheEditOfAQueryCellStaysInsideTheTableBox) {
+  struct Case {
+    const char* name;
+    int32_t zoom;     // View > Zoom item, 0 none
+    int32_t scrolled;  // Down presses before the click
+  };
+  const Case cases[] = {{"at 100 %", 0, 0}, {"zoomed to 200 %", 6, 0}, {"rows scrolled", 0, 6},
+                        {"zoomed to 133 % and scrolled", 5, 6}};
+  const std::string text(40, 'w');
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Mode(kModeBrowse);
+    Mode(kModeQuery);
+    if (c.zoom != 0) {
+      ASSERT_TRUE(Zoom(c.zoom));
+    }
+    ShowTable();
+    ClickCell(0, 0);
+    for (int32_t i = 0; i < c.scrolled; ++i) Key(VK_DOWN);
+    Key(VK_ESCAPE);
+    int32_t row = LastShownRow();
+    ASSERT_GT(row, 0);
+    if (c.scrolled != 0) {
+      EXPECT_GT(FirstRow(), 0) << "the rows scrolled";
+    }
+    ClickCell(row, 0);
+    ASSERT_EQ(CurrentRow(), row);
+    Type("a " + text + " " + text);
+    ASSERT_TRUE(QELEditTextActive());
+    RECT edit = EditRect();
+    RECT rows = DeviceRect(RowsRect());
+    EXPECT_LE(edit.bottom, rows.bottom + 1) << "edit " << edit.top << ".." << edit.bottom << ", rows " << rows.top
+                                            << ".." << rows.bottom;
+    EXPECT_GE(edit.top, rows.top - 1);
+    EXPECT_LE(edit.right, rows.right + 1);
+    Key(VK_TAB);
+    if (c.zoom != 0) {
+      ASSERT_TRUE(Zoom(1));
+    }
+  }
+}
+
+}  // namespace
+
+// Search > Save Query as the user opens the menu in Query mode after
+// typing a query: Tab has opened the next entry by then (or the typed
+// entry is still open), and Save Query is enabled all the same; with an
+// empty entry open and no query it stays greyed. Each case starts from
+// Edit > Clear Data > Form, which empties the query of boxes and tables.
+TEST_F(QueryCellsByHand, SaveQueryIsEnabledOnceAQueryIsTyped) {
+  struct Case {
+    const char* name;
+    bool cell;  // typed into a query cell of the table, else the SMILES box
+    const char* typed;
+    bool tab;
+    bool enabled;
+  };
+  const Case cases[] = {
+      {"an empty entry open", false, "", false, false},
+      {"a box's query, then Tab", false, "c1ccccc1", true, true},
+      {"a box's query still open", false, "CCO", false, true},
+      {"a query cell, then Tab", true, "L1", true, true},
+  };
+  Mode(kModeQuery);
+  ShowTable();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(Menu(5377)) << "Edit > Clear Data > Form";
+    std::string left;
+    WithForm([&](FormRecord* form) { left = BoxTextOf(form, kBoxSmiles, kQuerySet); });
+    EXPECT_EQ(left, "") << "Clear Data > Form empties the boxes' query";
+    ASSERT_FALSE(MenuEnabled(1808)) << "an empty form has no query to save";
+    if (c.cell) {
+      ClickCell(0, 0);
+    } else {
+      RECT box = Coords(kObjBox, kBoxSmiles);
+      Click(Device((box.left + box.right) / 2, (box.top + box.bottom) / 2));
+    }
+    ASSERT_TRUE(QELEditTextActive());
+    Type(c.typed);
+    if (c.tab) Key(VK_TAB);
+    EXPECT_TRUE(QELEditTextActive()) << "an entry is open as the menu is pulled down";
+    for (int pull = 0; pull < 3; ++pull) EXPECT_EQ(MenuEnabled(1808), c.enabled) << "pull " << pull;
+    Key(VK_ESCAPE);
+  }
+}

@@ -5,6 +5,8 @@
 #include "controls/qelbox/box_ids.h"
 #include "platform/connection_points.h"
 #include "controls/qelbox/packed_ct.h"
+#include "platform/byte_order.h"
+#include "platform/ole_storage.h"
 
 #include <gtest/gtest.h>
 
@@ -379,6 +381,18 @@ TEST_F(Orientation, PackedBytesSetTheDataAndBadBytesLeaveTheBoxAsItWas) {
   EXPECT_EQ(box_->state().fieldType, 9);
   EXPECT_EQ(box_->dataHolderForTest().GetSketch(), 1077);  // the box's copy
   EXPECT_EQ(unpacked, std::vector<size_t>{64});
+  // The same sketch in a field as another program lays it out: 20 header
+  // bytes with the two name lengths at 8 and 10, the names, the OLE 1 stream.
+  std::vector<uint8_t> laidOut(20, 0);
+  laidOut[0] = 0x15;
+  laidOut[1] = 0x1C;
+  voka::PutLE16(laidOut.data() + 8, 3);
+  voka::PutLE16(laidOut.data() + 10, 2);
+  for (uint8_t c : {'A', 'b', '\0', 'S', '\0'}) laidOut.push_back(c);
+  const std::vector<uint8_t> stream = VokaOle1StreamFromNative("Other", sketch);
+  laidOut.insert(laidOut.end(), stream.begin(), stream.end());
+  EXPECT_EQ(put(laidOut), S_OK);
+  EXPECT_EQ(unpacked, (std::vector<size_t>{64, 64}));
   // Bytes whose lengths do not fit: nothing changes.
   std::vector<uint8_t> bad = packedct::MakeOleFieldForTest(sketch);
   bad.resize(bad.size() - 10);

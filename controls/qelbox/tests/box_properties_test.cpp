@@ -265,6 +265,7 @@ class Orientation : public ScratchHome {
       *p->rgvarg[0].pdblVal = 0;
       return S_OK;
     });
+    server_->Method("OLSetDefaultMolFont", 11909);
     box_ = new CVOKACtrl;
     box_->AddRef();
     box_->state().progId = "Voka.TestCore";
@@ -349,6 +350,21 @@ TEST_F(Orientation, ACoreOlderThanTwoPointOhNeverTurns) {
 }  // namespace
 
 namespace {
+
+// Connecting gives the core its default molecule font: Arial, 12 points
+// (in tenths), no style.
+TEST_F(Orientation, ConnectingSetsTheCoresDefaultMoleculeFont) {
+  int fonts = 0;
+  for (const testcore::Call& c : server_->calls) {
+    if (c.id != 11909) continue;
+    ++fonts;
+    ASSERT_EQ(c.args.size(), 3u);  // last argument first
+    EXPECT_EQ(testcore::Text(c.args[2]), "Arial");
+    EXPECT_EQ(c.args[1].lVal, 120);
+    EXPECT_EQ(c.args[0].lVal, 0);
+  }
+  EXPECT_EQ(fonts, 1);
+}
 
 TEST_F(Orientation, PackedBytesSetTheDataAndBadBytesLeaveTheBoxAsItWas) {
   std::vector<size_t> unpacked;

@@ -162,12 +162,12 @@ TEST_F(DbEvents, AScriptCanVetoTheStopEscapeAsksForAndEachEventStartsAtOne) {
 }
 
 // The core's short events reach the script under the control's event
-// numbers: HostError 1, FlushParent 2, Commit 3.
+// numbers: HostError 1, FlushParent 2, Commit 3, Busy 13, Interrupt 14.
 TEST_F(DbEvents, ShortEventsReachTheScriptUnderTheirNumbers) {
   const struct {
     int32_t code;
     const char* seen;
-  } rows[] = {{17, "1"}, {41, "2"}, {42, "3"}};
+  } rows[] = {{17, "1"}, {41, "2"}, {42, "3"}, {998, "13"}, {999, "14"}};
   for (const auto& row : rows) {
     ShortCall c(row.code, 0, 0);
     c.Send(sink_);

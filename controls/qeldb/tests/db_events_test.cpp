@@ -188,6 +188,8 @@ TEST_F(DbEvents, APromptWithoutEchoAsksWithStars) {
   });
   EXPECT_EQ(handler_->OnPrompt("Password for host:", &answer, 0), 1);
   EXPECT_EQ(stars, static_cast<WPARAM>('*'));
+  ASSERT_FALSE(script_->seen.empty());
+  EXPECT_EQ(script_->seen[0].substr(0, 21), "4 Password for host: ");  // the Prompt event
   EXPECT_EQ(testcore::Text(VARIANT{}), "");
   char text[32];
   VokaBstrToAnsi(answer, text, sizeof text);

@@ -5,6 +5,8 @@
 #include "controls/qelbox/box_ids.h"
 #include "platform/connection_points.h"
 #include "controls/qelbox/packed_ct.h"
+#include "platform/byte_order.h"
+#include "platform/ole_storage.h"
 
 #include <gtest/gtest.h>
 
@@ -263,6 +265,7 @@ class Orientation : public ScratchHome {
       *p->rgvarg[0].pdblVal = 0;
       return S_OK;
     });
+    server_->Method("OLSetDefaultMolFont", 11909);
     box_ = new CVOKACtrl;
     box_->AddRef();
     box_->state().progId = "Voka.TestCore";
@@ -348,6 +351,21 @@ TEST_F(Orientation, ACoreOlderThanTwoPointOhNeverTurns) {
 
 namespace {
 
+// Connecting gives the core its default molecule font: Arial, 12 points
+// (in tenths), no style.
+TEST_F(Orientation, ConnectingSetsTheCoresDefaultMoleculeFont) {
+  int fonts = 0;
+  for (const testcore::Call& c : server_->calls) {
+    if (c.id != 11909) continue;
+    ++fonts;
+    ASSERT_EQ(c.args.size(), 3u);  // last argument first
+    EXPECT_EQ(testcore::Text(c.args[2]), "Arial");
+    EXPECT_EQ(c.args[1].lVal, 120);
+    EXPECT_EQ(c.args[0].lVal, 0);
+  }
+  EXPECT_EQ(fonts, 1);
+}
+
 TEST_F(Orientation, PackedBytesSetTheDataAndBadBytesLeaveTheBoxAsItWas) {
   std::vector<size_t> unpacked;
   server_->Method("GetSketchFromSketchPtr", 11910, [&unpacked](DISPPARAMS* p, VARIANT* r) {
@@ -379,6 +397,18 @@ TEST_F(Orientation, PackedBytesSetTheDataAndBadBytesLeaveTheBoxAsItWas) {
   EXPECT_EQ(box_->state().fieldType, 9);
   EXPECT_EQ(box_->dataHolderForTest().GetSketch(), 1077);  // the box's copy
   EXPECT_EQ(unpacked, std::vector<size_t>{64});
+  // The same sketch in a field as another program lays it out: 20 header
+  // bytes with the two name lengths at 8 and 10, the names, the OLE 1 stream.
+  std::vector<uint8_t> laidOut(20, 0);
+  laidOut[0] = 0x15;
+  laidOut[1] = 0x1C;
+  voka::PutLE16(laidOut.data() + 8, 3);
+  voka::PutLE16(laidOut.data() + 10, 2);
+  for (uint8_t c : {'A', 'b', '\0', 'S', '\0'}) laidOut.push_back(c);
+  const std::vector<uint8_t> stream = VokaOle1StreamFromNative("Other", sketch);
+  laidOut.insert(laidOut.end(), stream.begin(), stream.end());
+  EXPECT_EQ(put(laidOut), S_OK);
+  EXPECT_EQ(unpacked, (std::vector<size_t>{64, 64}));
   // Bytes whose lengths do not fit: nothing changes.
   std::vector<uint8_t> bad = packedct::MakeOleFieldForTest(sketch);
   bad.resize(bad.size() - 10);

@@ -161,6 +161,21 @@ TEST_F(DbEvents, AScriptCanVetoTheStopEscapeAsksForAndEachEventStartsAtOne) {
   EXPECT_EQ(script_->seen.back(), "12 12");
 }
 
+// The core's short events reach the script under the control's event
+// numbers: HostError 1, FlushParent 2, Commit 3, Busy 13, Interrupt 14.
+TEST_F(DbEvents, ShortEventsReachTheScriptUnderTheirNumbers) {
+  const struct {
+    int32_t code;
+    const char* seen;
+  } rows[] = {{17, "1"}, {41, "2"}, {42, "3"}, {998, "13"}, {999, "14"}};
+  for (const auto& row : rows) {
+    ShortCall c(row.code, 0, 0);
+    c.Send(sink_);
+    ASSERT_FALSE(script_->seen.empty()) << row.code;
+    EXPECT_EQ(script_->seen.back(), row.seen) << row.code;
+  }
+}
+
 TEST_F(DbEvents, APromptWithoutEchoAsksWithStars) {
   BSTR answer = VokaSysAllocStringA("");
   WPARAM stars = 0;
@@ -173,6 +188,8 @@ TEST_F(DbEvents, APromptWithoutEchoAsksWithStars) {
   });
   EXPECT_EQ(handler_->OnPrompt("Password for host:", &answer, 0), 1);
   EXPECT_EQ(stars, static_cast<WPARAM>('*'));
+  ASSERT_FALSE(script_->seen.empty());
+  EXPECT_EQ(script_->seen[0].substr(0, 21), "4 Password for host: ");  // the Prompt event
   EXPECT_EQ(testcore::Text(VARIANT{}), "");
   char text[32];
   VokaBstrToAnsi(answer, text, sizeof text);

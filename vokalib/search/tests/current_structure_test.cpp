@@ -14,6 +14,7 @@
 #include "vokalib/ds/ds_lists.h"
 #include "vokalib/ds/ds_query.h"
 
+#include <cstdio>
 #include <fstream>
 #include <set>
 
@@ -230,6 +231,69 @@ TEST(ThreeDQuery, OnlyThreeDObjectsMakeOne) {
     DisposeSketch(s);
   }
   EXPECT_EQ(DS3DQueryStruct(nullptr), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// "MET" left out drops the bonds to metals on both sides, so a carbon
+// bonded to a metal finds the same two atoms stored apart, and a carbon
+// bonded to any other element does not. One row for every element the
+// rule names as no metal and for the metals beside them.
+class MetalBonds : public DsTest {};
+
+std::string TwoAtoms(const char* symbol, bool bonded) {
+  char line[128];
+  std::string text = "m\n  -VOKA-  0101261200\n\n";
+  text += bonded ? "  2  1  0  0  0  0  0  0  0  0999 V2000\n" : "  2  0  0  0  0  0  0  0  0  0999 V2000\n";
+  text += "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n";
+  std::snprintf(line, sizeof line, "    1.5000    0.0000    0.0000 %-3s 0  0  0  0  0  0  0  0  0  0  0  0\n", symbol);
+  text += line;
+  if (bonded) text += "  1  2  1  0  0  0  0\n";
+  return text + "M  END\n";
+}
+
+TEST_F(MetalBonds, OnlyBondsToMetalsAreDroppedWhenMetalBondsAreFree) {
+  struct Row {
+    int32_t element;
+    const char* symbol;
+    bool metal;
+  } const rows[] = {
+      {3, "Li", true},   {4, "Be", true},   {5, "B", false},   {6, "C", false},   {7, "N", false},
+      {8, "O", false},   {9, "F", false},   {10, "Ne", false}, {11, "Na", true},  {12, "Mg", true},
+      {13, "Al", true},  {14, "Si", false}, {15, "P", false},  {16, "S", false},  {17, "Cl", false},
+      {18, "Ar", false}, {19, "K", true},   {20, "Ca", true},  {31, "Ga", true},  {32, "Ge", false},
+      {33, "As", false}, {34, "Se", false}, {35, "Br", false}, {36, "Kr", false}, {37, "Rb", true},
+      {50, "Sn", true},  {51, "Sb", false}, {52, "Te", false}, {53, "I", false},  {54, "Xe", false},
+      {55, "Cs", true},  {84, "Po", true},  {85, "At", false}, {86, "Rn", false}, {87, "Fr", true},
+  };
+  std::string path = Path("metals.db");
+  int32_t h = WSCreateOpen(path.c_str(), nullptr);
+  ASSERT_GE(h, 0);
+  ASSERT_EQ(WSCreateAddField(h, "Root", 8, 0, -1, -1), 0);
+  ASSERT_EQ(WSCreateAddField(h, "ID", 3, 0, 0, -1), 1);
+  ASSERT_EQ(WSCreateAddField(h, "MOL", 9, 0, 0, -1), 2);
+  ASSERT_EQ(WSCreateClose(h), 1);
+  ASSERT_GE(DSOpen(path.c_str()), 0);
+  for (const Row& row : rows) {
+    Sketch* apart = ReadConnectionTableText(TwoAtoms(row.symbol, false));
+    ASSERT_NE(apart, nullptr) << row.symbol;
+    ASSERT_EQ(DSSetCursorContext(0), 1);
+    ASSERT_EQ(DSNewEntry(), 1);
+    ASSERT_EQ(DSPutField(1, &row.element, sizeof row.element), 1);
+    ASSERT_EQ(DSPutField(2, apart, -1), 1);
+    DisposeSketch(apart);
+  }
+  ASSERT_EQ(DSFlushPendingUpdates(nullptr), 1);
+  for (const Row& row : rows) {
+    SketchOwner query(ReadConnectionTableText(TwoAtoms(row.symbol, true)));
+    ASSERT_NE(query.s, nullptr) << row.symbol;
+    ASSERT_EQ(DSFindCurrentPlus(query.s, 2, "/FRA/BON/MAS/STE/SAL/RAD/CHA"), 1) << row.symbol << ErrorText();
+    std::set<int32_t> expected;
+    if (row.metal) expected.insert(row.element);
+    EXPECT_EQ(HitKeySet(), expected) << row.symbol;
+  }
 }
 
 }  // namespace

@@ -24,6 +24,15 @@ TEST_F(QuerySearch, AThousandConditionsRunAndDeeperNestingIsRefused) {
   EXPECT_NE(std::string(message).find("levels deep"), std::string::npos) << message;
   EXPECT_EQ(Search(tooDeep), (Ids{-2}));
   EXPECT_EQ(HitIds(), (Ids{2}));
+  // At the edge: a condition under 23 alternating levels nests 24 deep and
+  // runs; one level more is refused.
+  auto nested = [](int levels) {
+    std::string text = "ID = 4";
+    for (int k = 0; k < levels; ++k) text = (k % 2 ? "ID = 1 and (" : "ID = 4 or (") + text + ")";
+    return text;
+  };
+  EXPECT_EQ(QValid(nested(23).c_str(), 0), 1);
+  EXPECT_EQ(QValid(nested(24).c_str(), 0), 0);
 }
 
 TEST_F(QuerySearch, FilterShowsOnlyEntriesThatMetTheConditions) {

@@ -4,7 +4,7 @@
 //
 //   deskcheck vokadraw PROGRAM FIXTURE [WORKDIR]
 //   deskcheck vokabase PROGRAM DATABASE [WORKDIR [MODES|tables]]
-//   deskcheck race vokabase PROGRAM DATABASE WORKDIR [RACE|all]
+//   deskcheck race vokabase PROGRAM DATABASE WORKDIR [RACE|all [SDFILE]]
 //
 // MODES: the database program's modes walked, e.g. "Forms,Query" (all
 // four when not given); "tables": the table-box check, which leaves the
@@ -61,11 +61,12 @@ int main(int argc, char** argv) {
   std::string which = argv[1];
   if (which == "race") {
     if (argc < 6 || std::string(argv[2]) != "vokabase") {
-      fprintf(stderr, "usage: deskcheck race vokabase PROGRAM DATABASE WORKDIR [RACE|all]\n");
+      fprintf(stderr, "usage: deskcheck race vokabase PROGRAM DATABASE WORKDIR [RACE|all [SDFILE]]\n");
       return 2;
     }
     int failed = deskcheck::RunBaseRaces(argv[3], argv[4], std::filesystem::absolute(argv[5]).string(),
-                                         argc > 6 ? argv[6] : "all");
+                                         argc > 6 ? argv[6] : "all",
+                                         argc > 7 ? std::filesystem::absolute(argv[7]).string() : "");
     return failed < 0 ? 2 : failed == 0 ? 0 : 1;
   }
   std::string work;

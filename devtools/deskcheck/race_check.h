@@ -15,9 +15,9 @@ namespace deskcheck {
 extern const char* const kBaseRaces[];
 
 // Runs the race `which` (or every race) of program on a copy of database
-// in work. One line per race; the number of races that failed, or -1 when
-// a desktop could not be set up.
+// in work; the import race imports sdfile. One line per race; the number
+// of races that failed, or -1 when a desktop could not be set up.
 int RunBaseRaces(const std::string& program, const std::string& database, const std::string& work,
-                 const std::string& which);
+                 const std::string& which, const std::string& sdfile);
 
 }  // namespace deskcheck

@@ -232,9 +232,8 @@ class Race {
   }
 
   // The same with Save Query: each program searches by form for a record
-  // of its own (a number typed into the NSC box in Query mode) and saves
-  // that query. (Save Query stays grayed while a query typed into a box
-  // has not been run.)
+  // of its own (a number typed into the NSC box in Query mode), goes back
+  // to Query mode (the Search menu's place) and saves that query.
   void Query() {
     if (!StartBoth()) return;
     for (Racer* r : {&a_, &b_}) {
@@ -246,9 +245,12 @@ class Race {
       const WinRec* form = BaseFormWindow(r->s.state);
       Expect(form != nullptr && BaseFormMode(r->s.state, form->hwnd) == kBrowse,
              r->name + "'s search did not end in Browse: " + Joined(r->told));
+      Expect(r->told.empty(), r->name + "'s search said: " + Joined(r->told));
+      Expect(Shown(r, "NSC") == (r == &a_ ? "1" : "2"), r->name + "'s search shows NSC " + Shown(r, "NSC"));
       r->told.clear();
+      Mode(r, kQuery);
     }
-    SaveNamed(kBrowse, {"Search", "Save Query..."}, "Save Query");
+    SaveNamed(kQuery, {"Search", "Save Query..."}, "Save Query");
   }
 
   void SaveNamed(int mode, const std::vector<std::string>& menu, const std::string& title) {

@@ -2,6 +2,7 @@
 #include "base/browse/sketch_values.h"
 
 #include "sketch/file/tagged_sketch_file.h"
+#include "sketch/model/obj_ops.h"
 #include "sketch/model/sketch.h"
 #include "vokalib/ds/ds_fields.h"
 #include "vokalib/ds/ds_records.h"
@@ -27,6 +28,14 @@ QELGlobalHandle SketchHandleFromFile(const char* name) {
 
 void DisposeSketchValue(Sketch* sketch) {
   if (sketch != nullptr) DisposeSketch(sketch);
+}
+
+int32_t SketchHandleAtomCount(QELGlobalHandle handle) {
+  Sketch* sketch = handle != 0 ? LockSketch(handle) : nullptr;
+  if (sketch == nullptr) return -1;
+  int32_t atoms = CountAtomsInTree(sketch, 0, 1);
+  UnlockSketch(sketch);
+  return atoms;
 }
 
 Sketch* DuplicateSketchOfHandle(QELGlobalHandle handle) {

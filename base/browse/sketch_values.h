@@ -17,6 +17,8 @@ QELGlobalHandle SketchHandleFromBytes(const void* bytes, int32_t size);
 QELGlobalHandle SketchHandleFromFile(const char* name);
 // A new sketch copied from the handle's (the caller owns it); null for 0.
 Sketch* DuplicateSketchOfHandle(QELGlobalHandle handle);
+// The atoms of the handle's sketch, at every level; -1 for 0.
+int32_t SketchHandleAtomCount(QELGlobalHandle handle);
 // Deletes a sketch the caller owns (one the evaluator handed over).
 void DisposeSketchValue(Sketch* sketch);
 // 1 when a value (a sketch handle for display class 3, else text) suits

@@ -1,5 +1,6 @@
 #include "base/shell/form_parts.h"
 
+#include "base/browse/sketch_values.h"
 #include "base/forms/box_record.h"
 #include "base/forms/form_record.h"
 #include "base/forms/table_rows.h"
@@ -32,6 +33,25 @@ std::string FieldName(int32_t field) {
   return name;
 }
 
+// What a box shows of its record in a data mode (the value as it stands in
+// the box, not the entry being typed): a text as it is, a structure as its
+// atom count.
+std::string Shown(FormObject* object, int32_t mode) {
+  if (mode < 1 || mode > 3 || !LockFormObj(object)) return "";
+  std::string text;
+  const DataEntry& entry = object->box->sets[mode == 1 ? 1 : 0].entry;
+  if (entry.data != 0) {
+    if (object->box->display.displayClass == kDisplayStructure) {
+      text = std::to_string(SketchHandleAtomCount(entry.data)) + " atoms";
+    } else if (const char* value = static_cast<const char*>(QELGlobalLock(entry.data)); value != nullptr) {
+      text = value;
+      QELGlobalUnlock(entry.data);
+    }
+  }
+  UnlockFormObj(object);
+  return text;
+}
+
 void Describe(QELWindowRecord* window, std::vector<VokaDrawnPart>* parts) {
   FormWindowRecord* record = PushFormWindow(window);
   if (record == nullptr || record->form == 0) {
@@ -47,6 +67,9 @@ void Describe(QELWindowRecord* window, std::vector<VokaDrawnPart>* parts) {
     RECT r = OnScreen(hwnd, object->coords);
     if (object->kind == kObjBox) {
       parts->push_back(VokaDrawnPart{"box", i, r, selected, FieldName(GetBoxField(object))});
+      // Beside it, what the box shows, so that a checker can compare two
+      // programs' windows with what is stored.
+      if (record->mode != 0) parts->push_back(VokaDrawnPart{"shown", i, r, 0, Shown(object, record->mode)});
       continue;
     }
     parts->push_back(VokaDrawnPart{"table", i, r, selected, ""});

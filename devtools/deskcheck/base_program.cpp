@@ -104,6 +104,10 @@ bool IsDialogWindow(const WinRec& w) { return strcasecmp(w.cls.c_str(), "#32770"
 
 }  // namespace
 
+const WinRec* BaseFormWindow(const AgentState& s) { return FormWindow(s); }
+int BaseFormMode(const AgentState& s, uint32_t form) { return CurrentMode(s, form); }
+uint32_t BaseFrame(const AgentState& s) { return FrameOf(s); }
+
 void DumpState(const AgentState& s) {
   if (getenv("DESKCHECK_DUMP") == nullptr) return;
   for (const WinRec& w : s.windows)

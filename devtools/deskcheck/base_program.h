@@ -26,6 +26,13 @@ Program BaseProgram(const std::vector<int>& modes);
 // the way answered with Enter); false when it is not in that mode after.
 bool SetBaseMode(Session* s, int mode);
 
+// The form window (the window the mode buttons are drawn in), or null; and
+// the mode its buttons show (-1: none pressed).
+const WinRec* BaseFormWindow(const AgentState& s);
+int BaseFormMode(const AgentState& s, uint32_t form);
+// The frame: the top-level window with the menu bar, or 0.
+uint32_t BaseFrame(const AgentState& s);
+
 // With DESKCHECK_DUMP set: the windows and drawn parts, on standard error.
 void DumpState(const AgentState& s);
 

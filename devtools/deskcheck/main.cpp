@@ -4,10 +4,14 @@
 //
 //   deskcheck vokadraw PROGRAM FIXTURE [WORKDIR]
 //   deskcheck vokabase PROGRAM DATABASE [WORKDIR [MODES|tables]]
+//   deskcheck race vokabase PROGRAM DATABASE WORKDIR [RACE|all [SDFILE]]
 //
 // MODES: the database program's modes walked, e.g. "Forms,Query" (all
 // four when not given); "tables": the table-box check, which leaves the
 // database with a table box in its form in WORKDIR for the walks.
+//
+// race: two programs on one database, each at a desktop of its own, race
+// on a way the program writes (race_check.h); one line per race.
 //
 // One line per command; exit status 1 when a check failed (other than a
 // fault the check's table lists as known), 2 when the desktop could not be
@@ -15,6 +19,7 @@
 #include "devtools/deskcheck/base_program.h"
 #include "devtools/deskcheck/desk.h"
 #include "devtools/deskcheck/draw_program.h"
+#include "devtools/deskcheck/race_check.h"
 #include "devtools/deskcheck/walk.h"
 
 #include <signal.h>
@@ -54,6 +59,16 @@ int main(int argc, char** argv) {
   unsetenv("VOKA_DISPLAY");
   unsetenv("VOKA_TEST_AGENT");
   std::string which = argv[1];
+  if (which == "race") {
+    if (argc < 6 || std::string(argv[2]) != "vokabase") {
+      fprintf(stderr, "usage: deskcheck race vokabase PROGRAM DATABASE WORKDIR [RACE|all [SDFILE]]\n");
+      return 2;
+    }
+    int failed = deskcheck::RunBaseRaces(argv[3], argv[4], std::filesystem::absolute(argv[5]).string(),
+                                         argc > 6 ? argv[6] : "all",
+                                         argc > 7 ? std::filesystem::absolute(argv[7]).string() : "");
+    return failed < 0 ? 2 : failed == 0 ? 0 : 1;
+  }
   std::string work;
   if (argc > 4) {
     work = argv[4];

@@ -1,10 +1,15 @@
 // What the program tells a checker in another process of the parts it
 // draws itself: a click at the middle of a mode button it names switches
 // the mode, a click at the middle of a box it names makes that box the
-// current one, and a table's columns lie where the table lays them out.
+// current one, a table's columns lie where the table lays them out, and
+// each box says what it shows of the record.
 #include "base/forms/form_record.h"
 #include "base/shell/tests/form_window_driver.h"
 #include "platform/test_agent.h"
+#include "vokalib/ds/ds_fields.h"
+#include "vokalib/ds/ds_records.h"
+
+#include <cstdlib>
 
 #include <string>
 #include <vector>
@@ -18,6 +23,27 @@ class FormPartsTest : public FormWindowDriver {
     for (const VokaDrawnPart& p : VokaAgentDrawnParts(window_->window))
       if (p.kind == kind) out.push_back(p);
     return out;
+  }
+  // What the box of a field is said to show.
+  std::string Shown(const std::string& field) {
+    int id = -1;
+    for (const VokaDrawnPart& b : Parts("box"))
+      if (b.text == field) id = b.id;
+    for (const VokaDrawnPart& p : Parts("shown"))
+      if (p.id == id) return p.text;
+    return "(nothing said)";
+  }
+  // The field's value in the record the window is at, from the database.
+  std::string Stored(const char* field) {
+    FormWindowRecord* record = PushFormWindow(window_);
+    QELGlobalHandle value = DSGetFormattedField(DSGetFieldNumber(field), nullptr, 0);
+    std::string text = value != 0 ? static_cast<const char*>(QELGlobalLock(value)) : "(none)";
+    if (value != 0) {
+      QELGlobalUnlock(value);
+      qelGlobalFree(value);
+    }
+    PopFormWindow(record);
+    return text;
   }
   // A click at the middle of a part, in the window's client pixels.
   void ClickPart(const VokaDrawnPart& p) {
@@ -61,6 +87,24 @@ TEST_F(FormPartsTest, AClickWhereABoxIsSaidToBeSelectsThatBoxInFormsMode) {
   ASSERT_EQ(after.size(), 2u);
   EXPECT_EQ(after[0].state, 0);
   EXPECT_EQ(after[1].state, 1) << "the box clicked is selected";
+}
+
+TEST_F(FormPartsTest, EachBoxSaysWhatItShowsOfTheRecordInTheDataModes) {
+  ASSERT_NE(OpenSample(), nullptr);
+  Mode(2);
+  std::string first = Stored("SOURCE");
+  EXPECT_EQ(Shown("SOURCE"), first);
+  std::string mol = Shown("MOL");
+  ASSERT_GT(mol.size(), 6u);
+  EXPECT_EQ(mol.substr(mol.size() - 6), " atoms") << mol;
+  EXPECT_GT(std::atoi(mol.c_str()), 0) << mol;
+  ClickButton(154);  // the next record
+  EXPECT_EQ(Shown("SOURCE"), Stored("SOURCE"));
+  Mode(3);
+  EXPECT_EQ(Shown("SOURCE"), Stored("SOURCE"));
+  // The form itself shows no record.
+  Mode(0);
+  EXPECT_TRUE(Parts("shown").empty());
 }
 
 }  // namespace

@@ -1,0 +1,800 @@
+// Two database programs racing on one file at two desktops. Each program
+// runs on an X server and window manager of its own (two users at two
+// screens); they share only the database file and the folder it is in.
+// Each step is a user's input followed by the program's read-back once it
+// is idle, so the races run step by step without a clock: A types, B
+// types and ends, A ends.
+//
+// What a box shows comes from the program's drawn parts: beside each box
+// ("box", its field's name) a "shown" part holds the value the box shows.
+// What the file holds is read through SQLite by the check itself: fields'
+// columns are f<id> of table g0 (the record level), ids from `fields`.
+#include "devtools/deskcheck/race_check.h"
+
+#include "devtools/deskcheck/base_program.h"
+#include "devtools/deskcheck/desk.h"
+#include "devtools/deskcheck/walk.h"
+
+#include <X11/keysym.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <strings.h>
+#include <vector>
+
+namespace deskcheck {
+
+const char* const kBaseRaces[] = {"field", "newrecord", "deleted", "list", "query", "form", "import", "definition",
+                                  nullptr};
+
+namespace {
+
+constexpr const char* kConflict = "changed or deleted by another user";
+constexpr int kModeButtonFirst = 100;
+constexpr int kForms = 0, kQuery = 1, kBrowse = 2, kUpdate = 3;
+constexpr int kOk = 1, kCancel = 2;
+constexpr int kNameEdit = 20;  // Save List, Save Query: the name
+constexpr int kFieldName = 17, kAddField = 24;  // Edit Database Definition
+constexpr int kFileName = 1152;  // the open-file dialog's name
+constexpr int kPreviousButton = 152, kNextButton = 154;
+// The text field the races type into.
+constexpr const char* kText = "Smiles";
+
+bool IsDialogBox(const WinRec& w) { return strcasecmp(w.cls.c_str(), "#32770") == 0; }
+
+// A message box: a dialog of texts and push buttons only (no check box,
+// radio button or group).
+bool IsMessageBox(const AgentState& s, const WinRec& w) {
+  if (!IsDialogBox(w)) return false;
+  for (const WinRec* c : s.Descendants(w.hwnd)) {
+    if (strcasecmp(c->cls.c_str(), "Static") == 0) continue;
+    if (strcasecmp(c->cls.c_str(), "Button") != 0 || (c->style & 0xF) > 1) return false;
+  }
+  return true;
+}
+
+// What a dialog says: its title and every text in it.
+std::string Says(const AgentState& s, const WinRec& w) {
+  std::string all = w.text;
+  for (const WinRec* c : s.Descendants(w.hwnd))
+    if (c->visible && !c->text.empty()) all += " | " + c->text;
+  for (char& c : all)
+    if (c == '\n' || c == '\r') c = ' ';
+  return all;
+}
+
+struct Racer {
+  explicit Racer(const char* n) : name(n) {}
+  std::string name;
+  Desk desk;
+  Session s;
+  // Every message box the program showed, as it read; and faults seen on
+  // the way (a box behind its window).
+  std::vector<std::string> told;
+  std::vector<std::string> faults;
+};
+
+class Race {
+ public:
+  Race(const std::string& program, const std::string& database, const std::string& work, const std::string& sdfile)
+      : program_(program), database_(database), work_(work), sdfile_(sdfile) {}
+
+  // The desktops and the database copy.
+  bool SetUp(std::string* why) {
+    std::filesystem::remove_all(work_);
+    std::filesystem::create_directories(work_);
+    db_ = work_ + "/" + std::filesystem::path(database_).filename().string();
+    if (!sdfile_.empty()) {
+      // The database's own records under new ids (a record whose id the
+      // database holds is left out by design): the number in each
+      // record's header line ("NCI 1", the ID) and its NSC raised by 1000.
+      std::string copy = work_ + "/import.sdf";
+      std::ifstream in(sdfile_);
+      std::ofstream out(copy);
+      bool header = true, nsc = false;
+      for (std::string line; std::getline(in, line);) {
+        size_t digits = line.find_first_of("0123456789");
+        if ((header || nsc) && digits != std::string::npos)
+          line = line.substr(0, digits) + std::to_string(atol(line.c_str() + digits) + 1000);
+        nsc = line.find("<NSC>") != std::string::npos;
+        header = line.rfind("$$$$", 0) == 0;
+        out << line << "\n";
+      }
+      sdfile_ = copy;
+    }
+    std::filesystem::copy_file(database_, db_);
+    for (const char* side : {"-wal", "-shm"})
+      if (std::filesystem::exists(database_ + side)) std::filesystem::copy_file(database_ + side, db_ + side);
+    for (Racer* r : {&a_, &b_}) {
+      if (!r->desk.Start(why)) return false;
+      r->s.desk = &r->desk;
+      r->s.program = "vokabase";
+      r->s.folder = work_;
+      r->s.home = work_ + "/home-" + r->name;
+      r->s.log = work_ + "/" + r->name + ".log";
+      std::filesystem::create_directories(r->s.home);
+      r->s.argv = {std::filesystem::absolute(program_).string(), std::filesystem::path(db_).filename().string()};
+    }
+    return true;
+  }
+
+  // ---- the races
+
+  // A types into the text box without ending; B types into the same box
+  // and ends its update; A ends. A is told once, in front; then A and B
+  // show what B stored, in Update and in Browse, at the next record and
+  // back, and nothing more is said, not at exit either.
+  void Field() {
+    if (!StartBoth()) return;
+    std::string before = Shown(&a_, kText);
+    TypeInto(&a_, kText, "111");
+    TypeInto(&b_, kText, "222");
+    Choose(&b_, {"Database", "End Update"});
+    Expect(b_.told.empty(), "B was told: " + Joined(b_.told));
+    std::vector<std::string> stored = Column(kText, "%222%");
+    if (stored.size() != 1) return Fail("the file holds B's 222 in " + std::to_string(stored.size()) + " records");
+    Expect(Column(kText, "%111%").empty(), "A's 111 reached the file before A ended");
+    Expect(Shown(&b_, kText) == stored[0], "B shows \"" + Shown(&b_, kText) + "\", the file holds \"" + stored[0] + "\"");
+
+    Choose(&a_, {"Database", "End Update"});
+    ExpectToldOnce(&a_, kConflict);
+    ExpectShowing(&a_, kText, stored[0], "after A ended");
+    Mode(&a_, kBrowse);
+    ExpectShowing(&a_, kText, stored[0], "in Browse");
+    Button(&a_, kNextButton);
+    Button(&a_, kPreviousButton);
+    ExpectShowing(&a_, kText, stored[0], "at the next record and back");
+    Mode(&a_, kUpdate);
+    ExpectShowing(&a_, kText, stored[0], "in Update again");
+    Mode(&b_, kBrowse);
+    ExpectShowing(&b_, kText, stored[0], "B in Browse");
+    Expect(a_.told.empty(), "A was told again: " + Joined(a_.told));
+    ExitBoth();
+    Expect(Column(kText, "%222%") == stored, "B's value is not kept after both ended");
+    Expect(Column(kText, "%111%").empty(), "A's 111 reached the file");
+    (void)before;
+  }
+
+  // A adds a new record and types into it, not ending; B types into the
+  // first record and ends its update. Neither change is lost: both stand
+  // once both have ended, and the record count grew by one.
+  void NewRecord() {
+    if (!StartBoth()) return;
+    long records = Count();
+    Choose(&a_, {"Edit", "New Record"});
+    TypeInto(&a_, kText, "C1CCA");
+    TypeInto(&b_, kText, "222");
+    // On a file B has to wait for A's new record: it asks whether to
+    // wait, and the question stays up while A ends; B then answers Yes.
+    Choose(&b_, {"Database", "End Update"}, false);
+    Expect(MessageUp(&b_), "B was not asked to wait for A's new record");
+    Choose(&a_, {"Database", "End Update"});
+    Expect(a_.told.empty(), "A was told: " + Joined(a_.told));
+    Settle(&b_, "Yes");
+    std::vector<std::string> bs = Column(kText, "%222%"), as = Column(kText, "%C1CCA%");
+    Expect(bs.size() == 1, "the file holds B's update in " + std::to_string(bs.size()) + " records");
+    Expect(as.size() == 1, "the file holds A's new record in " + std::to_string(as.size()) + " records");
+    if (!bs.empty()) ExpectShowing(&b_, kText, bs[0], "B after ending");
+    if (!as.empty()) ExpectShowing(&a_, kText, as[0], "A after ending");
+    Expect(Count() == records + 1, "records " + std::to_string(records) + " became " + std::to_string(Count()));
+    Expect(b_.told.size() <= 1, "B was asked more than once: " + Joined(b_.told));
+    ExitBoth();
+    Expect(Column(kText, "%222%").size() == 1 && Column(kText, "%C1CCA%").size() == 1,
+           "a change was lost after both ended");
+  }
+
+  // A types into the first record; B deletes it. A ends its update: it
+  // is told once, in front, and shows the record now at its place, as B
+  // does; the deleted record does not come back.
+  void Deleted() {
+    if (!StartBoth()) return;
+    long records = Count();
+    std::string first = Shown(&a_, kText);
+    TypeInto(&a_, kText, "111");
+    a_.desk.Key(XK_Tab);  // the value taken: the record is open for update
+    Settle(&a_);
+    Choose(&b_, {"Edit", "Delete Record"});
+    // Deleting asks first; B answers Yes.
+    Settle(&b_, "Yes");
+    b_.told.clear();
+    Expect(Count() == records - 1, "B's delete did not reach the file");
+    std::string next = Shown(&b_, kText);
+    Expect(next != first, "B still shows the deleted record");
+    Choose(&a_, {"Database", "End Update"});
+    ExpectToldOnce(&a_, kConflict);
+    ExpectShowing(&a_, kText, next, "after A ended");
+    Mode(&a_, kBrowse);
+    ExpectShowing(&a_, kText, next, "in Browse");
+    Button(&a_, kNextButton);
+    Button(&a_, kPreviousButton);
+    ExpectShowing(&a_, kText, next, "at the next record and back");
+    Expect(a_.told.empty(), "A was told again: " + Joined(a_.told));
+    ExitBoth();
+    Expect(Count() == records - 1, "records: " + std::to_string(Count()) + ", expected " +
+                                        std::to_string(records - 1) + " (the deleted record came back?)");
+    Expect(Column(kText, "%111%").empty(), "A's 111 reached the file");
+  }
+
+  // Save List under one name: A's Save List dialog is up, the name typed,
+  // when B saves its list under that name; A's OK then asks once, in
+  // front, whether to replace B's list (No), and A's dialog is cancelled.
+  // The file holds one list of that name.
+  void List() {
+    if (!StartBoth()) return;
+    Mode(&a_, kBrowse);
+    Mode(&b_, kBrowse);
+    SaveNamed(kBrowse, {"List", "Save List..."}, "Save List");
+  }
+
+  // The same with Save Query: each program searches by form for a record
+  // of its own (a number typed into the NSC box in Query mode), goes back
+  // to Query mode (the Search menu's place) and saves that query.
+  void Query() {
+    if (!StartBoth()) return;
+    for (Racer* r : {&a_, &b_}) {
+      Mode(r, kQuery);
+      TypeInto(r, "NSC", r == &a_ ? "1" : "2");
+      r->s.desk->Key(XK_Tab);  // the entry ends: the query holds it
+      Settle(r);
+      Choose(r, {"Search", "By Form"});
+      const WinRec* form = BaseFormWindow(r->s.state);
+      Expect(form != nullptr && BaseFormMode(r->s.state, form->hwnd) == kBrowse,
+             r->name + "'s search did not end in Browse: " + Joined(r->told));
+      Expect(r->told.empty(), r->name + "'s search said: " + Joined(r->told));
+      Expect(Shown(r, "NSC") == (r == &a_ ? "1" : "2"), r->name + "'s search shows NSC " + Shown(r, "NSC"));
+      r->told.clear();
+      Mode(r, kQuery);
+    }
+    SaveNamed(kQuery, {"Search", "Save Query..."}, "Save Query");
+  }
+
+  void SaveNamed(int mode, const std::vector<std::string>& menu, const std::string& title) {
+    Choose(&a_, menu, false);
+    const WinRec* dialog = Dialog(&a_, title);
+    if (dialog == nullptr) return Fail("A shows no " + title + " dialog");
+    uint32_t aDialog = dialog->hwnd;
+    TypeInEdit(&a_, aDialog, kNameEdit, "shared");
+    Choose(&b_, menu, false);
+    dialog = Dialog(&b_, title);
+    if (dialog == nullptr) return Fail("B shows no " + title + " dialog");
+    uint32_t bDialog = dialog->hwnd;
+    TypeInEdit(&b_, bDialog, kNameEdit, "shared");
+    Press(&b_, bDialog, kOk);
+    Expect(b_.told.empty(), "B was told: " + Joined(b_.told));
+    Expect(Dialog(&b_, title) == nullptr, "B's " + title + " dialog stayed up");
+    std::vector<std::string> saved = Sql("SELECT count(*) FROM objects WHERE lower(name) = 'shared'");
+    Expect(saved.size() == 1 && saved[0] == "1", "the file holds " + (saved.empty() ? "?" : saved[0]) +
+                                                   " objects named shared after B saved");
+    std::vector<std::string> before = Sql("SELECT hex(data) FROM objects WHERE lower(name) = 'shared'");
+
+    Press(&a_, aDialog, kOk, "No");
+    ExpectToldOnce(&a_, "shared");
+    if (Dialog(&a_, title) != nullptr) Press(&a_, aDialog, kCancel);
+    Expect(Dialog(&a_, title) == nullptr, "A's " + title + " dialog stayed up");
+    Expect(BaseFormWindow(a_.s.state) != nullptr &&
+               BaseFormMode(a_.s.state, BaseFormWindow(a_.s.state)->hwnd) == mode,
+           "A left its mode");
+    Expect(a_.told.empty(), "A was told again: " + Joined(a_.told));
+    ExitBoth();
+    Expect(Sql("SELECT hex(data) FROM objects WHERE lower(name) = 'shared'") == before,
+           "B's " + title.substr(5) + " was not kept as B saved it");
+  }
+
+  // Save Form of the one stored form in both: B takes the ID box off the
+  // form and saves; A, whose copy was loaded before, is asked once, in
+  // front, before it writes over the form B saved (No). A program started
+  // afterwards shows B's form: no ID box.
+  void Form() {
+    if (!StartBoth()) return;
+    Mode(&a_, kForms);
+    Mode(&b_, kForms);
+    const DrawnPart* id = Reveal(&b_, "ID");
+    if (id == nullptr) return Fail("B shows no ID box");
+    b_.desk.Click(id->rect.CenterX(), id->rect.CenterY());
+    Settle(&b_);
+    b_.desk.Key(XK_Delete);
+    Settle(&b_);
+    Expect(FindBox(&b_, "ID") == nullptr, "the ID box is still on B's form after Del");
+    Choose(&b_, {"File", "Save Form"});
+    Expect(b_.told.empty(), "B was told: " + Joined(b_.told));
+    Choose(&a_, {"File", "Save Form"}, false);
+    Settle(&a_, "No");
+    ExpectToldOnce(&a_, "another user");
+    ExitBoth();
+    Racer c("C");
+    if (!Fresh(&c, &a_)) return;
+    Expect(FindBox(&c, "ID") == nullptr, "a program started afterwards shows A's form (with the ID box)");
+    Expect(FindBox(&c, kText) != nullptr, "a program started afterwards shows no form");
+    Exit(&c);
+    for (const std::string& f : c.faults) Fail("C: " + f);
+  }
+
+  // An SD file import meets B's open new record: A is asked once, in
+  // front, whether to wait; B ends its record; A answers Yes and loads
+  // every record. The file then holds B's record and every imported one.
+  void Import() {
+    if (!StartBoth()) return;
+    if (sdfile_.empty()) return Fail("no SD file to import");
+    long records = Count();
+    long loaded = CountRecords(sdfile_);
+    Choose(&b_, {"Edit", "New Record"});
+    TypeInto(&b_, kText, "CCBNEW");
+    Choose(&a_, {"File", "Import", "SDFile..."}, false);
+    if (!OpenFileDialog(&a_, sdfile_)) return;
+    // The file holds the database's own records again: in its options a
+    // record met again (by its ID or its structure) is added as a new
+    // record.
+    const WinRec* options = Dialog(&a_, "Import SDFile");
+    if (options == nullptr) return Fail("A shows no Import SDFile dialog");
+    uint32_t optionsHwnd = options->hwnd;
+    std::vector<Box> adds;
+    for (const WinRec* c : a_.s.state.Descendants(optionsHwnd))
+      if (c->visible && PlainMenuText(c->text) == "Add a new record including structure") adds.push_back(c->client);
+    Expect(adds.size() == 2, "the Import SDFile dialog has " + std::to_string(adds.size()) +
+                                 " choices to add a record met again");
+    for (const Box& b : adds) a_.desk.Click(b.left + 6, b.CenterY());
+    Press(&a_, optionsHwnd, kOk, "", false);
+    Expect(MessageUp(&a_), "A was not asked to wait for B's new record");
+    Choose(&b_, {"Database", "End Update"});
+    Expect(b_.told.empty(), "B was told: " + Joined(b_.told));
+    Settle(&a_, "Yes");
+    int asked = 0;
+    for (const std::string& t : a_.told) asked += t.find("Another user") != std::string::npos;
+    Expect(asked == 1, "A was asked " + std::to_string(asked) + " times to wait: " + Joined(a_.told));
+    // Besides the question, only the import's own account (the file's
+    // header lines, which no field takes, are listed in its log).
+    for (const std::string& t : a_.told)
+      if (t.find("Another user") == std::string::npos && t.find("import.sdf.log") == std::string::npos)
+        Fail("A was told: " + t);
+    Expect(Count() == records + loaded + 1, "records " + std::to_string(records) + " became " +
+                                                 std::to_string(Count()) + ", expected " +
+                                                 std::to_string(records + loaded + 1));
+    Expect(Column(kText, "%CCBNEW%").size() == 1, "B's new record is not in the file once");
+    ExitBoth();
+    Expect(Count() == records + loaded + 1, "records lost after both ended");
+  }
+
+  // Edit Definition in both at once: A's dialog is up when B adds a field
+  // and saves; A then adds another and saves. Both fields stand (or A is
+  // told once why its field was not added), and both programs go on
+  // writing records.
+  void Definition() {
+    if (!StartBoth()) return;
+    Mode(&a_, kBrowse);
+    Mode(&b_, kBrowse);
+    Choose(&a_, {"Database", "Edit Definition..."}, false);
+    const WinRec* dialog = Dialog(&a_, "Edit Database Definition");
+    if (dialog == nullptr) return Fail("A shows no Edit Database Definition dialog");
+    uint32_t aDialog = dialog->hwnd;
+    Choose(&b_, {"Database", "Edit Definition..."}, false);
+    dialog = Dialog(&b_, "Edit Database Definition");
+    if (dialog == nullptr) return Fail("B shows no Edit Database Definition dialog");
+    uint32_t bDialog = dialog->hwnd;
+    TypeInEdit(&b_, bDialog, kFieldName, "BFIELD");
+    Press(&b_, bDialog, kAddField);
+    Press(&b_, bDialog, kOk, "OK", false);
+    Settle(&b_, "OK");
+    Expect(Dialog(&b_, "Edit Database Definition") == nullptr, "B's dialog stayed up: " + Joined(b_.told));
+    b_.told.clear();
+    Expect(Sql("SELECT count(*) FROM fields WHERE name = 'BFIELD'") == std::vector<std::string>{"1"},
+           "B's field is not in the file");
+
+    TypeInEdit(&a_, aDialog, kFieldName, "AFIELD");
+    Press(&a_, aDialog, kAddField);
+    Press(&a_, aDialog, kOk, "OK", false);
+    Settle(&a_, "OK");
+    if (Dialog(&a_, "Edit Database Definition") != nullptr) Press(&a_, aDialog, kCancel);
+    std::vector<std::string> said = a_.told;
+    a_.told.clear();
+    Expect(Sql("SELECT count(*) FROM fields WHERE name = 'BFIELD'") == std::vector<std::string>{"1"},
+           "B's field was lost when A saved: " + Joined(said));
+    bool aField = Sql("SELECT count(*) FROM fields WHERE name = 'AFIELD'") == std::vector<std::string>{"1"};
+    int told = 0;
+    for (const std::string& t : said) told += t.find("another user") != std::string::npos;
+    if (!aField) Expect(told == 1, "A's field was dropped, A told " + std::to_string(told) + " times: " + Joined(said));
+    // Both go on writing records: A the first, B the second.
+    for (Racer* r : {&a_, &b_}) {
+      Mode(r, kUpdate);
+      if (r == &b_) Button(r, kNextButton);
+      TypeInto(r, kText, r == &a_ ? "AAA" : "BBB");
+      Choose(r, {"Database", "End Update"});
+      Expect(r->told.empty(), r->name + " was told: " + Joined(r->told));
+    }
+    ExitBoth();
+    Expect(Column(kText, "%AAA%").size() == 1, "A's update after the definition race is not in the file");
+    Expect(Column(kText, "%BBB%").size() == 1, "B's update after the definition race is not in the file");
+  }
+
+  // The race's line; true when it passed.
+  bool Report(const std::string& race) {
+    std::string integrity = Integrity();
+    if (integrity != "ok") faults_.push_back("PRAGMA integrity_check: " + integrity);
+    for (Racer* r : {&a_, &b_})
+      for (const std::string& f : r->faults) faults_.push_back(r->name + ": " + f);
+    printf("vokabase race %s: %s\n", race.c_str(), faults_.empty() ? "ok" : "FAIL");
+    for (const std::string& f : faults_) printf("    FAIL %s\n", f.c_str());
+    if (!faults_.empty()) {
+      printf("    the programs' output: %s, %s\n", a_.s.log.c_str(), b_.s.log.c_str());
+      for (Racer* r : {&a_, &b_})
+        if (r->s.desk->Alive()) r->s.desk->Shot(work_, "race-" + r->name);
+    }
+    fflush(stdout);
+    return faults_.empty();
+  }
+
+ private:
+  void Fail(const std::string& what) { faults_.push_back(what); }
+  void Expect(bool ok, const std::string& what) {
+    if (!ok) Fail(what);
+  }
+  static std::string Joined(const std::vector<std::string>& said) {
+    std::string all;
+    for (const std::string& s : said) all += "[" + s + "] ";
+    return all;
+  }
+
+  // The rows of a query on the file (first column, as text), through a
+  // connection of the check's own, opened for reading as another program
+  // would; a failure comes back as the only row, in parentheses.
+  std::vector<std::string> Sql(const std::string& query, const std::vector<std::string>& args = {}) {
+    std::vector<std::string> rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(db_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+      rows.push_back("(" + std::string(db != nullptr ? sqlite3_errmsg(db) : "cannot open") + ")");
+      sqlite3_close(db);
+      return rows;
+    }
+    sqlite3_busy_timeout(db, 10000);
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, query.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+      rows.push_back("(" + std::string(sqlite3_errmsg(db)) + ")");
+    } else {
+      for (size_t i = 0; i < args.size(); ++i)
+        sqlite3_bind_text(st, static_cast<int>(i + 1), args[i].c_str(), -1, SQLITE_TRANSIENT);
+      int rc;
+      while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(st, 0);
+        rows.push_back(text != nullptr ? reinterpret_cast<const char*>(text) : "");
+      }
+      if (rc != SQLITE_DONE) rows.push_back("(" + std::string(sqlite3_errmsg(db)) + ")");
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return rows;
+  }
+  std::string Integrity() {
+    std::vector<std::string> rows = Sql("PRAGMA integrity_check");
+    std::string all;
+    for (const std::string& r : rows) all += (all.empty() ? "" : "; ") + r;
+    return all;
+  }
+  // The field's values in the file that match a LIKE pattern.
+  std::vector<std::string> Column(const std::string& field, const std::string& like) {
+    std::vector<std::string> id = Sql("SELECT id FROM fields WHERE lower(name) = lower(?)", {field});
+    if (id.size() != 1) return {"(no field " + field + ")"};
+    std::string column = "f" + id[0];
+    return Sql("SELECT " + column + " FROM g0 WHERE " + column + " LIKE ?", {like});
+  }
+  long Count() {
+    std::vector<std::string> n = Sql("SELECT count(*) FROM g0");
+    return n.size() == 1 ? atol(n[0].c_str()) : -1;
+  }
+
+  // ---- the programs
+
+  bool Launch(Racer* r) {
+    std::string why;
+    if (!r->s.desk->Launch(r->s.argv, r->s.folder, r->s.home, r->s.log, &why)) {
+      Fail(r->name + " did not start: " + why);
+      return false;
+    }
+    return true;
+  }
+  // The program up with its form window.
+  bool Up(Racer* r) {
+    if (!r->s.Sync()) {
+      Fail(r->name + " did not come up");
+      return false;
+    }
+    for (int i = 0; i < 100 && BaseFormWindow(r->s.state) == nullptr; ++i)
+      if (!r->s.Sync()) break;
+    r->s.frame = BaseFrame(r->s.state);
+    if (BaseFormWindow(r->s.state) == nullptr || r->s.frame == 0) {
+      Fail(r->name + " shows no form window");
+      return false;
+    }
+    return true;
+  }
+  // A program started afterwards on the desktop of one that ended, to
+  // show what the file holds.
+  bool Fresh(Racer* r, Racer* on) {
+    r->s = on->s;
+    r->s.desk = &on->desk;
+    r->s.log = work_ + "/" + r->name + ".log";
+    std::string why;
+    if (!on->desk.Launch(r->s.argv, r->s.folder, r->s.home, r->s.log, &why)) {
+      Fail(r->name + " did not start: " + why);
+      return false;
+    }
+    return Up(r);
+  }
+
+  // Both programs started at once (as two users do), each then brought
+  // into Update mode.
+  bool StartBoth() {
+    for (Racer* r : {&a_, &b_})
+      if (!Launch(r)) return false;
+    for (Racer* r : {&a_, &b_}) {
+      if (!Up(r)) return false;
+      Mode(r, kUpdate);
+      if (BaseFormMode(r->s.state, BaseFormWindow(r->s.state)->hwnd) != kUpdate) {
+        Fail(r->name + " is not in Update mode");
+        return false;
+      }
+      if (FindBox(r, kText) == nullptr) {
+        Fail(r->name + " shows no " + std::string(kText) + " box");
+        return false;
+      }
+      r->told.clear();
+    }
+    return true;
+  }
+
+  // The program's read-back once it is idle; every message box it put up
+  // is read (in front or not), then answered by the button `button` (its
+  // first button when that is not there), until none is up.
+  bool Settle(Racer* r, const std::string& button = "OK") {
+    for (int round = 0; round < 8; ++round) {
+      if (!r->s.Sync()) {
+        r->faults.push_back("stopped answering");
+        return false;
+      }
+      const WinRec* box = nullptr;
+      for (const WinRec* w : r->s.state.Tops())
+        if (IsMessageBox(r->s.state, *w)) box = w;
+      if (box == nullptr) return true;
+      std::string says = Says(r->s.state, *box);
+      r->told.push_back(says);
+      std::vector<const WinRec*> tops = r->s.state.Tops();
+      const WinRec* frame = r->s.Frame();
+      if (tops.empty() || tops[0]->hwnd != box->hwnd ||
+          (frame != nullptr && r->s.desk->StackIndex(box->xid) < r->s.desk->StackIndex(frame->xid)))
+        r->faults.push_back("a message box behind its window: " + says);
+      const WinRec* press = nullptr;
+      for (const WinRec* c : r->s.state.Descendants(box->hwnd)) {
+        if (strcasecmp(c->cls.c_str(), "Button") != 0 || !c->visible) continue;
+        if (press == nullptr || PlainMenuText(c->text) == button) press = c;
+      }
+      if (press == nullptr) {
+        r->faults.push_back("a message box without a button: " + says);
+        return false;
+      }
+      r->s.desk->Click(press->client.CenterX(), press->client.CenterY());
+    }
+    r->faults.push_back("message boxes keep coming: " + Joined(r->told));
+    return false;
+  }
+
+  // Whether a message box is up (left up, to be answered later).
+  bool MessageUp(Racer* r) {
+    if (!r->s.Sync()) return false;
+    for (const WinRec* w : r->s.state.Tops())
+      if (IsMessageBox(r->s.state, *w)) return true;
+    return false;
+  }
+
+  void Mode(Racer* r, int mode) {
+    const WinRec* form = BaseFormWindow(r->s.state);
+    if (form == nullptr) return Fail(r->name + ": no form window");
+    const DrawnPart* b = r->s.state.Part(form->hwnd, "button", kModeButtonFirst + mode);
+    if (b == nullptr) return Fail(r->name + ": no mode button " + std::to_string(mode));
+    r->s.desk->Click(b->rect.CenterX(), b->rect.CenterY());
+    Settle(r);
+    form = BaseFormWindow(r->s.state);
+    if (form == nullptr || BaseFormMode(r->s.state, form->hwnd) != mode)
+      Fail(r->name + ": not in mode " + std::to_string(mode) + " after its button");
+  }
+
+  void Button(Racer* r, int id) {
+    const WinRec* form = BaseFormWindow(r->s.state);
+    const DrawnPart* b = form != nullptr ? r->s.state.Part(form->hwnd, "button", id) : nullptr;
+    if (b == nullptr) return Fail(r->name + ": no button " + std::to_string(id));
+    r->s.desk->Click(b->rect.CenterX(), b->rect.CenterY());
+    Settle(r);
+  }
+
+  const DrawnPart* FindBox(Racer* r, const std::string& field) {
+    const WinRec* form = BaseFormWindow(r->s.state);
+    if (form == nullptr) return nullptr;
+    for (const DrawnPart& p : r->s.state.parts)
+      if (p.hwnd == form->hwnd && p.kind == "box" && strcasecmp(p.text.c_str(), field.c_str()) == 0) return &p;
+    return nullptr;
+  }
+
+  // What the field's box shows now.
+  std::string Shown(Racer* r, const std::string& field) {
+    const DrawnPart* box = FindBox(r, field);
+    if (box == nullptr) return "(no box of " + field + ")";
+    const DrawnPart* shown = r->s.state.Part(box->hwnd, "shown", box->id);
+    return shown != nullptr ? shown->text : "(the box tells nothing)";
+  }
+
+  void ExpectShowing(Racer* r, const std::string& field, const std::string& value, const std::string& when) {
+    std::string shown = Shown(r, field);
+    Expect(shown == value, r->name + " " + when + " shows \"" + shown + "\", the file holds \"" + value + "\"");
+  }
+
+  void ExpectToldOnce(Racer* r, const std::string& what) {
+    int n = 0;
+    for (const std::string& t : r->told) n += t.find(what) != std::string::npos;
+    Expect(n == 1, r->name + " was told " + std::to_string(n) + " times (\"" + what + "\"): " + Joined(r->told));
+    r->told.clear();
+  }
+
+  // The field's box with its middle in view: the form scrolled with
+  // clicks in the vertical scroll bar's trough until it is; null when it
+  // cannot be brought into view.
+  const DrawnPart* Reveal(Racer* r, const std::string& field) {
+    for (int step = 0; step < 12; ++step) {
+      const DrawnPart* box = FindBox(r, field);
+      const WinRec* form = BaseFormWindow(r->s.state);
+      if (box == nullptr || form == nullptr) return nullptr;
+      Box area = form->client;
+      for (const DrawnPart& p : r->s.state.parts)
+        if (p.hwnd == form->hwnd && p.kind == "button" && p.id >= kModeButtonFirst && p.id < kModeButtonFirst + 4)
+          area.top = std::max(area.top, p.rect.bottom + 4);
+      int y = std::min(box->rect.CenterY(), box->rect.top + 20);
+      if (y > area.top && y < area.bottom - 4) return box;
+      int bar = form->client.right + (form->rect.right - form->client.right) / 2;
+      r->s.desk->Click(bar, y >= area.bottom - 4 ? form->client.bottom - 30 : form->client.top + 30);
+      if (!Settle(r)) return nullptr;
+    }
+    return nullptr;
+  }
+
+  // A click near the top of the box (its first line), then the keys.
+  void TypeInto(Racer* r, const std::string& field, const std::string& text) {
+    const DrawnPart* box = Reveal(r, field);
+    if (box == nullptr) return Fail(r->name + ": the box of " + field + " is not in view");
+    r->s.desk->Click(box->rect.CenterX(), std::min(box->rect.CenterY(), box->rect.top + 20));
+    if (!Settle(r)) return;
+    r->s.desk->Type(text);
+    Settle(r);
+  }
+
+  // A menu item chosen with the mouse (the menus along the path opened).
+  // settle: whatever it says answered (else left up).
+  void Choose(Racer* r, const std::vector<std::string>& path, bool settle = true) {
+    std::vector<MenuEntry> items;
+    std::string missing;
+    std::vector<std::string> menus(path.begin(), path.end() - 1);
+    if (!r->s.OpenPath(menus, &items, &missing)) {
+      r->s.CloseMenus();
+      return Fail(r->name + ": the menu has no " + missing);
+    }
+    const MenuEntry* item = nullptr;
+    for (const MenuEntry& e : items) {
+      if (PlainMenuText(e.text) == path.back()) item = &e;
+      if (getenv("DESKCHECK_DUMP") != nullptr)
+        fprintf(stderr, "%s menu %s: %s%s\n", r->name.c_str(), path[0].c_str(), e.text.c_str(), e.Grayed() ? " (grayed)" : "");
+    }
+    if (item == nullptr || item->Grayed()) {
+      r->s.CloseMenus();
+      return Fail(r->name + ": " + path.back() + (item == nullptr ? " is not in the menu" : " is grayed"));
+    }
+    r->s.desk->Click(item->rect.CenterX(), item->rect.CenterY());
+    if (settle) Settle(r);
+  }
+
+  // File > Exit; whatever the program says on the way is a fault.
+  void Exit(Racer* r) {
+    Desk* desk = r->s.desk;
+    if (!desk->Alive()) return Fail(r->name + " had ended: " + desk->Stop());
+    r->told.clear();
+    Choose(r, {"File", "Exit"});
+    for (int i = 0; i < 20 && desk->Alive(); ++i)
+      if (!Settle(r)) break;
+    if (!r->told.empty()) Fail(r->name + " was told at exit: " + Joined(r->told));
+    r->faults.erase(std::remove(r->faults.begin(), r->faults.end(), "stopped answering"), r->faults.end());
+    std::string status = desk->Alive() ? "still running" : desk->Stop();
+    if (status != "exit 0") Fail(r->name + " ended with " + status);
+  }
+  void ExitBoth() {
+    Exit(&a_);
+    Exit(&b_);
+  }
+
+  // The dialog of that title in front, or null.
+  const WinRec* Dialog(Racer* r, const std::string& title) {
+    if (!r->s.Sync()) return nullptr;
+    for (const WinRec* w : r->s.state.Tops())
+      if (IsDialogBox(*w) && w->text == title) return w;
+    return nullptr;
+  }
+  const WinRec* Control(Racer* r, uint32_t dialog, int id) {
+    for (const WinRec* c : r->s.state.Descendants(dialog))
+      if (c->id == id && c->visible) return c;
+    return nullptr;
+  }
+  // The edit clicked, its text selected (Home, Shift+End) and typed over.
+  void TypeInEdit(Racer* r, uint32_t dialog, int id, const std::string& text) {
+    const WinRec* edit = Control(r, dialog, id);
+    if (edit == nullptr) return Fail(r->name + ": no control " + std::to_string(id));
+    r->s.desk->Click(edit->client.CenterX(), edit->client.CenterY());
+    r->s.desk->Key(XK_Home);
+    r->s.desk->Key(XK_End, XK_Shift_L);
+    r->s.desk->Type(text);
+    r->s.Sync();
+  }
+  // A button clicked; what comes of it answered by `answer` when settle.
+  void Press(Racer* r, uint32_t dialog, int id, const std::string& answer = "OK", bool settle = true) {
+    if (!r->s.Sync()) return;
+    const WinRec* button = Control(r, dialog, id);
+    if (button == nullptr) return Fail(r->name + ": no button " + std::to_string(id));
+    r->s.desk->Click(button->client.CenterX(), button->client.CenterY());
+    if (settle) Settle(r, answer);
+  }
+  // The file named in the open-file dialog, by its name in the program's
+  // folder, and opened.
+  bool OpenFileDialog(Racer* r, const std::string& path) {
+    const WinRec* dialog = Dialog(r, "Import");
+    if (dialog == nullptr) {
+      Fail(r->name + " shows no Import dialog");
+      return false;
+    }
+    uint32_t hwnd = dialog->hwnd;
+    TypeInEdit(r, hwnd, kFileName, std::filesystem::path(path).filename().string());
+    Press(r, hwnd, kOk, "", false);
+    return true;
+  }
+  static long CountRecords(const std::string& sdfile) {
+    std::ifstream in(sdfile);
+    long n = 0;
+    for (std::string line; std::getline(in, line);) n += line.rfind("$$$$", 0) == 0;
+    return n;
+  }
+
+  std::string program_, database_, work_, sdfile_, db_;
+  Racer a_{"A"}, b_{"B"};
+  std::vector<std::string> faults_;
+};
+
+}  // namespace
+
+int RunBaseRaces(const std::string& program, const std::string& database, const std::string& work,
+                 const std::string& which, const std::string& sdfile) {
+  int failed = 0;
+  bool any = false;
+  for (int i = 0; kBaseRaces[i] != nullptr; ++i) {
+    std::string race = kBaseRaces[i];
+    if (which != "all" && which != race) continue;
+    any = true;
+    Race r(program, database, work + "/" + race, sdfile);
+    std::string why;
+    if (!r.SetUp(&why)) {
+      fprintf(stderr, "deskcheck: %s\n", why.c_str());
+      return -1;
+    }
+    if (race == "field") r.Field();
+    if (race == "newrecord") r.NewRecord();
+    if (race == "deleted") r.Deleted();
+    if (race == "list") r.List();
+    if (race == "query") r.Query();
+    if (race == "form") r.Form();
+    if (race == "import") r.Import();
+    if (race == "definition") r.Definition();
+    if (!r.Report(race)) ++failed;
+  }
+  if (!any) {
+    fprintf(stderr, "deskcheck: no race %s\n", which.c_str());
+    return -1;
+  }
+  return failed;
+}
+
+}  // namespace deskcheck

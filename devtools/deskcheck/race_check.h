@@ -1,0 +1,23 @@
+// The race check of the database program: two `vokabase` programs, each
+// on a desktop of its own, on one database file, driven only as users
+// drive them (mode buttons, boxes and menus clicked at screen pixels, keys
+// typed, message boxes answered by their buttons). For each way the
+// program writes, the two race; the loser must be told once, in front, and
+// afterwards both windows show what the file holds, nothing either program
+// committed is lost and SQLite's integrity check passes.
+#pragma once
+
+#include <string>
+
+namespace deskcheck {
+
+// The races by name, in the order they are run when `which` is "all".
+extern const char* const kBaseRaces[];
+
+// Runs the race `which` (or every race) of program on a copy of database
+// in work; the import race imports sdfile. One line per race; the number
+// of races that failed, or -1 when a desktop could not be set up.
+int RunBaseRaces(const std::string& program, const std::string& database, const std::string& work,
+                 const std::string& which, const std::string& sdfile);
+
+}  // namespace deskcheck

@@ -21,6 +21,7 @@
 #include "core/memory/global_handle.h"
 #include "base/link/form_topics.h"
 #include "base/link/transfer_link.h"
+#include "platform/clock.h"
 #include "platform/win_types.h"
 #include "base/triggers/base_event_state.h"
 #include "base/search/import_export.h"
@@ -61,7 +62,6 @@
 #include "vokalib/ds/status_codes.h"
 #include "vokalib/query/q_language.h"
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -157,16 +157,20 @@ int32_t Poll() {
 
 // A wait for another user's lock: short waits pass unseen; one that goes
 // on (another program holding a new record open, or an import) asks the
-// user whether to wait on, so the window never hangs without a word.
+// user once whether to wait on, so the window never hangs without a word.
+// Yes waits until the other program lets go; the interrupt key still ends
+// the wait.
 bool LockWaitGoesOn(QELWindowRecord* active, int32_t attempt) {
-  using Clock = std::chrono::steady_clock;
-  static Clock::time_point started;
-  if (attempt == 0) started = Clock::now();
+  static ULONGLONG started = 0;
+  static bool agreed = false;
+  if (attempt == 0) {
+    started = GetTickCount64();
+    agreed = false;
+  }
   if (!Poll()) return false;
-  if (Clock::now() - started < std::chrono::milliseconds(kLockWaitQuietMs)) return true;
-  bool wait = QELYesNo(active != nullptr ? active : GetCurFormWindow(), kMsgWaitForOtherUser, nullptr, nullptr) != 0;
-  started = Clock::now();
-  return wait;
+  if (agreed || GetTickCount64() - started < kLockWaitQuietMs) return true;
+  agreed = QELYesNo(active != nullptr ? active : GetCurFormWindow(), kMsgWaitForOtherUser, nullptr, nullptr) != 0;
+  return agreed;
 }
 
 void SetLine(int32_t line, const std::string& text) {

@@ -170,9 +170,11 @@ class Race {
     TypeInto(&a_, kText, "C1CCA");
     TypeInto(&b_, kText, "222");
     // On a file B has to wait for A's new record: it asks whether to
-    // wait, and the question stays up while A ends; B then answers Yes.
+    // wait; B answers Yes while A still holds its record, and waits on
+    // without asking again until A has ended.
     Choose(&b_, {"Database", "End Update"}, false);
     Expect(MessageUp(&b_), "B was not asked to wait for A's new record");
+    Answer(&b_, "Yes");
     Choose(&a_, {"Database", "End Update"});
     Expect(a_.told.empty(), "A was told: " + Joined(a_.told));
     Settle(&b_, "Yes");
@@ -578,6 +580,21 @@ class Race {
     }
     r->faults.push_back("message boxes keep coming: " + Joined(r->told));
     return false;
+  }
+
+  // The message box up now answered by its button, the program then left
+  // to go on by itself (it may be busy waiting, so it is not asked again).
+  void Answer(Racer* r, const std::string& button) {
+    if (!r->s.Sync()) return Fail(r->name + ": stopped answering");
+    const WinRec* box = nullptr;
+    for (const WinRec* w : r->s.state.Tops())
+      if (IsMessageBox(r->s.state, *w)) box = w;
+    if (box == nullptr) return Fail(r->name + ": no message box to answer " + button);
+    r->told.push_back(Says(r->s.state, *box));
+    for (const WinRec* c : r->s.state.Descendants(box->hwnd))
+      if (strcasecmp(c->cls.c_str(), "Button") == 0 && c->visible && PlainMenuText(c->text) == button)
+        return r->s.desk->Click(c->client.CenterX(), c->client.CenterY());
+    Fail(r->name + ": the message box has no " + button + " button");
   }
 
   // Whether a message box is up (left up, to be answered later).

@@ -5,6 +5,7 @@
 #include "base/database/tests/keep_picture.h"
 #include "base/shell/tests/base_program.h"
 #include "core/framework/tests/window_pixels.h"
+#include "platform/clock.h"
 #include "platform/test_agent.h"
 #include "sketch/model/sketch.h"
 #include "sketch/molfile/molfile_reader.h"
@@ -91,6 +92,36 @@ TEST_F(StatusReportDialogsTest, DuplicateIdChoiceAndDefault) {
   EXPECT_TRUE(enabled25);  // a local database may replace all data
   Press("Duplicate ID", {IDOK});
   EXPECT_EQ(RunDuplicateRecordDialog(QELMasterWindow(), "ABC", nullptr), 1);  // Skip by default
+}
+
+// A wait for another program's lock: short waits pass unseen; a long one
+// asks once, and Yes waits on until the lock is free (the interrupt key
+// still ends it), not asking again; a new wait asks anew and No ends it.
+TEST_F(StatusReportDialogsTest, ALockWaitAsksOnceAndYesWaitsOn) {
+  ASSERT_TRUE(Start());
+  VokaClockSet(100000);
+  const int32_t kBusy = 30, kLockWait = 1;  // answer 0: go on waiting
+  EXPECT_EQ(DSStatusCallback(kBusy, 0, kLockWait), 0);
+  VokaClockAdvance(1000);
+  EXPECT_EQ(DSStatusCallback(kBusy, 1, kLockWait), 0);
+  EXPECT_EQ(VokaAgentPendingSteps(), 0u);
+  std::string said, again;
+  AnswerBox(IDYES, &said);
+  VokaClockAdvance(600);
+  EXPECT_EQ(DSStatusCallback(kBusy, 2, kLockWait), 0);
+  EXPECT_NE(said.find("Another user"), std::string::npos) << said;
+  AnswerBox(IDNO, &again);  // taken only if it asks again
+  for (int32_t attempt = 3; attempt < 20; ++attempt) {
+    VokaClockAdvance(5000);
+    EXPECT_EQ(DSStatusCallback(kBusy, attempt, kLockWait), 0) << "attempt " << attempt;
+  }
+  EXPECT_EQ(again, "") << "asked again after Yes";
+  // The next wait asks anew; No stops it.
+  EXPECT_EQ(DSStatusCallback(kBusy, 0, kLockWait), 0);
+  VokaClockAdvance(2000);
+  EXPECT_EQ(DSStatusCallback(kBusy, 1, kLockWait), 1);
+  EXPECT_NE(again.find("Another user"), std::string::npos) << again;
+  VokaClockUseReal();
 }
 
 // The structure in question is drawn in the picture frame and stays there

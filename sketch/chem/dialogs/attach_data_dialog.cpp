@@ -168,7 +168,9 @@ void OpenAttachDataDialog(QELWindowRecord* window) {
   g_state->dialogWindow = d;
   DrawPreviewWhenFramePaints(d, kAttachStep1Marker, DrawStepMarkers);
   DrawPreviewWhenFramePaints(d, kAttachStep2Marker, DrawStepMarkers);
-  if (window) QELMakeWindowActive(window);
+  // The window becomes the one the dialog serves, and the dialog keeps the
+  // keyboard: the user's next step is its field name.
+  if (window) QELMakeWindowCurrent(window);
 }
 
 void EndAttachDialog() {
@@ -244,7 +246,10 @@ void OnCommand(QELWindowRecord* d, uint32_t id, uint32_t code) {
     default:
       return;
   }
-  if (g_state && g_state->servedWindow) QELMakeWindowActive(g_state->servedWindow);
+  // The served window is made current again, but the user works on in the
+  // dialog: the keyboard stays there (a window taking it back while the
+  // pointer rests in the dialog would get the Tabs and Enters typed next).
+  if (g_state && g_state->servedWindow) QELMakeWindowCurrent(g_state->servedWindow);
 }
 
 }  // namespace

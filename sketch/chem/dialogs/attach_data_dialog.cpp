@@ -105,6 +105,7 @@ void InStateWindow(F f) {
 
 void FreeSavedText() {
   if (g_savedText) QELEditTextDelete(g_savedText);
+  g_savedText = 0;
 }
 
 // Whether the window's data tool has objects highlighted to attach to.
@@ -490,6 +491,7 @@ void SaveEditedValueText(EditTextHandle text) {
 
 EditTextHandle TakeSavedValueText() {
   EditTextHandle t = g_savedText;
+  g_savedText = 0;
   return t;
 }
 

@@ -37,8 +37,9 @@ int InitDrawModules() {
   // The interpreter was started by the program before these steps.
   if (!InitSequenceTypes()) return 0;
   InitDefaultBracketAttributes();
-  InitDataDefaults();
-  // The Attach Data dialog keeps its last field for a run, not past it.
+  // The data defaults and the Attach Data dialog's field are kept for a
+  // run, not past it: a start in the same process begins afresh.
+  ResetDataDefaultsSession();
   ResetAttachDataSession();
   InstallDrawSettingsServices();
   return 1;

@@ -34,6 +34,14 @@ void QELMakeWindowActive(QELWindowRecord* record) {
   }
 }
 
+void QELMakeWindowCurrent(QELWindowRecord* record) {
+  if (!Live(record)) return;
+  SetWindowPos(record->window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  // The MDI client gives its active child the focus only while the frame
+  // is the active window.
+  if (record->flags & kQELMDIChild) SendMessageA(qelFramework().mdi_client, WM_MDIACTIVATE, record->window, 0);
+}
+
 void QELActivateFrame(QELWindowRecord* record) {
   if (Live(record) && qelFramework().frame != 0) SetActiveWindow(qelFramework().frame);
 }

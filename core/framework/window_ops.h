@@ -28,6 +28,11 @@ int QELEmbeddedServerCanClose();
 int32_t qelZeroStub();
 
 void QELMakeWindowActive(QELWindowRecord* record);
+// Makes the window the frame's current one (an MDI child the active child,
+// brought to the top) and leaves the activation and the keyboard focus
+// where they are: a modeless tool dialog the user works in keeps them while
+// its window becomes the one it serves.
+void QELMakeWindowCurrent(QELWindowRecord* record);
 void QELActivateFrame(QELWindowRecord* record);
 void QELShowWindow(QELWindowRecord* record, int show);
 void QELClearWindow(QELWindowRecord* record);

@@ -14,21 +14,6 @@ const std::vector<SkipRow>& SkipTable() {
 
 const std::vector<KnownRow>& KnownTable() {
   static const std::vector<KnownRow> rows = {
-      // The modeless Attach Data dialog keeps the focus among its own
-      // controls: its commands give the drawing the activation back only
-      // after a choice in its query list or name list and after its check
-      // box, never on a focus notice, and its Tab walk and Enter are tested
-      // through the program's loop. At the desktop the X focus then goes to
-      // and fro between the frame and the dialog under the window manager,
-      // the program following each change (seen once its query list holds
-      // the focus): the Tabs and the Enter reach the frame's drawing,
-      // or the first Tabs come before the dialog has the focus again.
-      {"vokadraw", "\"Attach Data to Objects\": Tab took the focus out of the window",
-       "not yet mended: the X focus goes to and fro between the frame and this modeless dialog"},
-      {"vokadraw", "\"Attach Data to Objects\": Tab never reaches",
-       "not yet mended: the X focus goes to and fro between the frame and this modeless dialog"},
-      {"vokadraw", "\"Attach Data to Objects\": Enter did not press",
-       "not yet mended: the X focus goes to and fro between the frame and this modeless dialog"},
   };
   return rows;
 }

@@ -16,6 +16,7 @@
 #include "platform/clipboard_promise.h"
 #include "platform/display.h"
 #include "platform/tests/xvfb_server.h"
+#include "sketch/chem/dialogs/attach_data_dialog.h"
 #include "sketch/clipboard/clipboard_commands.h"
 #include "sketch/tools/template_pages.h"
 
@@ -28,6 +29,8 @@
 #include <string>
 
 namespace {
+
+constexpr UINT kAttachDataCommand = 1293;  // Object > Attach Data to Objects...
 
 class DesktopWindowsOnX : public DrawProgramTest {
  protected:
@@ -78,9 +81,11 @@ class DesktopWindowsOnX : public DrawProgramTest {
   void PointInto(HWND window) {
     RECT r;
     GetWindowRect(window, &r);
+    ::Window top = VokaDisplayXWindow(GetAncestor(window, GA_ROOT));
+    ASSERT_NE(top, 0u);
     XTestFakeMotionEvent(dpy_, 0, (r.left + r.right) / 2, (r.top + r.bottom) / 2, CurrentTime);
     XFlush(dpy_);
-    ASSERT_TRUE(LoopUntil([&] { return KeyboardIsIn(xid_); }));
+    ASSERT_TRUE(LoopUntil([&] { return KeyboardIsIn(top); }));
   }
   bool KeyboardIsIn(::Window xid) {
     ::Window focus = 0;
@@ -104,6 +109,12 @@ class DesktopWindowsOnX : public DrawProgramTest {
     XTestFakeKeyEvent(dpy_, k, True, CurrentTime);
     XTestFakeKeyEvent(dpy_, k, False, CurrentTime);
     XTestFakeKeyEvent(dpy_, ctrl, False, CurrentTime);
+    XFlush(dpy_);
+  }
+  void Press(KeySym key) {
+    KeyCode k = XKeysymToKeycode(dpy_, key);
+    XTestFakeKeyEvent(dpy_, k, True, CurrentTime);
+    XTestFakeKeyEvent(dpy_, k, False, CurrentTime);
     XFlush(dpy_);
   }
   void Click(int x, int y) {
@@ -246,6 +257,64 @@ TEST_F(DesktopWindowsOnX, ACopiedStructureReachesAnotherXProgramAsTextAtOnce) {
   text.clear();
   EXPECT_FALSE(AskClipboard(utf8, &text, &type)) << text.substr(0, 80);
   EXPECT_EQ(ClipboardOwner(), static_cast<::Window>(None));
+}
+
+// Object > Attach Data to Objects: the user goes into the dialog, drops
+// its query list and clicks an operator, then clicks "Show instructions:".
+// The dialog keeps the keyboard, as an X program's tool dialog does: the
+// Tab typed next goes on from the check box to Done, and Enter presses it.
+TEST_F(DesktopWindowsOnX, TheAttachDataDialogKeepsTheKeysAfterClicksInItsControls) {
+  PostMessageA(frame_, WM_COMMAND, kAttachDataCommand, 0);
+  HWND dialog = 0;
+  ::Window dialog_xid = 0;
+  ASSERT_TRUE(LoopUntil([&] {
+    dialog = GetAttachDataDialog() != nullptr ? GetAttachDataDialog()->window : 0;
+    dialog_xid = dialog != 0 ? VokaDisplayXWindow(dialog) : 0;
+    return dialog_xid != 0;
+  }));
+  ASSERT_TRUE(xtest::SettledWithManager(dpy_, frame_));
+  PointInto(dialog);
+  // Right after the program handled the click, and once the program and
+  // the manager have answered each other.
+  auto keeps_the_keys = [&](const char* after) {
+    EXPECT_EQ(GetActiveWindow(), dialog) << after << " gave the activation away";
+    ASSERT_TRUE(xtest::SettledWithManager(dpy_, frame_));
+    EXPECT_EQ(GetActiveWindow(), dialog) << after << " gave the activation away";
+    EXPECT_TRUE(KeyboardIsIn(dialog_xid)) << after << " took the keyboard out of the dialog";
+  };
+  HWND query = GetDlgItem(dialog, kAttachQueryList);
+  ASSERT_NE(query, HWND(0));
+  RECT qr;
+  GetWindowRect(query, &qr);
+  Click((qr.left + qr.right) / 2, (qr.top + qr.bottom) / 2);
+  ASSERT_TRUE(LoopUntil([&] { return SendMessageA(query, CB_GETDROPPEDSTATE, 0, 0) != 0; }));
+  // The list drops under the field, a row per operator: the second is ">".
+  int row = static_cast<int>(SendMessageA(query, CB_GETITEMHEIGHT, 0, 0));
+  ASSERT_GT(row, 0);
+  Click((qr.left + qr.right) / 2, qr.bottom + 1 + row + row / 2);
+  ASSERT_TRUE(LoopUntil([&] {
+    SgroupAttributes record{};
+    GetAttachRecord(&record);
+    return record.data.queryOp == 1 && SendMessageA(query, CB_GETDROPPEDSTATE, 0, 0) == 0;
+  }));
+  keeps_the_keys("the choice of an operator");
+
+  HWND box = GetDlgItem(dialog, kAttachInstructionsBox);
+  ASSERT_NE(box, HWND(0));
+  UINT shown = IsDlgButtonChecked(dialog, kAttachInstructionsBox);
+  RECT br;
+  GetWindowRect(box, &br);
+  Click(br.left + 6, (br.top + br.bottom) / 2);
+  ASSERT_TRUE(LoopUntil([&] { return IsDlgButtonChecked(dialog, kAttachInstructionsBox) != shown; }));
+  keeps_the_keys("the click on the check box");
+  ASSERT_EQ(GetFocus(), box);
+
+  Press(XK_Tab);
+  HWND done = GetDlgItem(dialog, IDOK);
+  ASSERT_TRUE(LoopUntil([&] { return GetFocus() == done; }, 20000)) << "the Tab did not reach Done";
+  EXPECT_EQ(GetActiveWindow(), dialog);
+  Press(XK_Return);
+  ASSERT_TRUE(LoopUntil([&] { return GetAttachDataDialog() == nullptr; }, 20000)) << "Enter did not press Done";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "draw/tests/canvas_program.h"
 #include "platform/test_agent.h"
 #include "platform/windows.h"
+#include "sketch/chem/perception/formula_text.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/sketch.h"
@@ -35,18 +36,34 @@ class MolValuesPeptide : public CanvasProgramTest {
     EndSequenceTyping();
     CanvasProgramTest::TearDown();
   }
-  // The formula the Molecular Values dialog shows.
-  std::string Formula() {
+  // The formula the Molecular Values dialog shows, and its composition
+  // line.
+  std::string Formula(std::string* composition = nullptr) {
     std::string formula;
     VokaAgentWhenWindow(nullptr, "Molecular Values", [&](HWND dialog) {
       char text[300] = {};
       GetDlgItemTextA(dialog, 1705, text, sizeof text);
       formula = text;
+      if (composition != nullptr) {
+        GetDlgItemTextA(dialog, 1706, text, sizeof text);
+        *composition = text;
+      }
       SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
     });
     Menu(kCalculate);
     VokaAgentReset();
     return formula;
+  }
+  // The composition line of a formula given by its C, H, N and O counts.
+  static std::string CompositionOf(int32_t c, int32_t h, int32_t n, int32_t o) {
+    ElementCounts counts{};
+    counts[6] = c;
+    counts[1] = h;
+    counts[7] = n;
+    counts[8] = o;
+    char text[300] = {};
+    FormatComposition(counts, text, sizeof text - 1);
+    return text;
   }
   // The device rectangle of the atoms of the sketch's first molecule.
   RECT FirstMolecule() {
@@ -126,7 +143,9 @@ TEST_F(MolValuesPeptide, OnlyTheSelectedPeptideCounts) {
   VokaAgentKey(VK_ESCAPE, false);
   Pump();
   ASSERT_FALSE(IsTypingSequence());
-  EXPECT_EQ(Formula(), "C6H6 . C5H10N2O3") << "nothing selected: both structures";
+  std::string composition;
+  EXPECT_EQ(Formula(&composition), "C6H6 . C5H10N2O3") << "nothing selected: both structures";
+  EXPECT_EQ(composition, CompositionOf(11, 16, 2, 3));
 
   // A marquee round the peptide alone.
   Tool(kSelectTool);
@@ -136,7 +155,8 @@ TEST_F(MolValuesPeptide, OnlyTheSelectedPeptideCounts) {
   Drag(POINT{peptide.left - 40, peptide.top - 30}, POINT{peptide.right + 60, peptide.bottom + 30});
   Residues(&selected);
   ASSERT_GE(selected, 2);
-  EXPECT_EQ(Formula(), "C5H10N2O3");
+  EXPECT_EQ(Formula(&composition), "C5H10N2O3");
+  EXPECT_EQ(composition, CompositionOf(5, 10, 2, 3)) << "the composition line of the selected peptide";
 }
 
 // The peptide typed under the first reactant, where the reaction's layout
@@ -165,7 +185,9 @@ TEST_F(MolValuesPeptide, APeptideUnderTheFirstReactantCountsAlone) {
   Drag(POINT{peptide.left - 12, peptide.top - 20}, POINT{peptide.right + 60, peptide.bottom + 20});
   Residues(&selected);
   ASSERT_GE(selected, 4);
-  EXPECT_EQ(Formula(), "C14H27N5O6");
+  std::string composition;
+  EXPECT_EQ(Formula(&composition), "C14H27N5O6");
+  EXPECT_EQ(composition, CompositionOf(14, 27, 5, 6));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/test_agent.h"
 #include "sketch/chem/dialogs/attach_data_dialog.h"
 #include "sketch/chem/dialogs/bracket_dialog.h"
+#include "sketch/chem/dialogs/data_page.h"
 #include "sketch/chem/dialogs/periodic_table.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/atom_access.h"
@@ -534,6 +535,52 @@ TEST_F(ObjectMenuData, DoneAndEscapeEndTheAttachmentOverTheWholeRing) {
     EXPECT_EQ(shown_, c.stays ? "Please enter a field name." : "") << c.button << c.name;
     if (AttachDialog()) CloseAttachDataDialog(0, 0);
   }
+}
+
+// A field recorded with attached data in one run of the program is no default of the
+// next run in the same process: the data defaults (their set flags too)
+// and the Attach Data dialog's program-wide values start afresh.
+TEST_F(ObjectMenuData, TheNextStartOfTheProgramBeginsFromFreshDataDefaults) {
+  Menu(kSelectAll);
+  Menu(kAttachData);
+  ASSERT_NE(AttachDialog(), HWND(0));
+  TypeFieldName("mp");
+  // The value typed after a click into the drawing area; Enter makes the
+  // data, and its field becomes the default of this run.
+  RECT c;
+  GetClientRect(window_->window, &c);
+  ASSERT_TRUE(VokaAgentClick(window_->window, c.right / 2 - 150, c.bottom - 100, VOKA_BUTTON_LEFT));
+  Pump();
+  VokaAgentTypeText("5");
+  Pump();
+  VokaAgentKey(VK_RETURN, true);
+  VokaAgentKey(VK_RETURN, false);
+  Pump();
+  if (AttachDialog()) SendMessageA(AttachDialog(), WM_COMMAND, IDOK, 0);
+  Pump();
+  ASSERT_EQ(ForEachInTree(kObjDataSgroup, [](Sketch*, int32_t) {}), 1);
+  ASSERT_STREQ(GetDefaultDataAttributes()->data.fieldName, "mp") << "the field is the default for this run";
+  SetAttachOpenedByMenu(0);
+  SetAttachStep(2);
+
+  // The program ends and starts again in this process.
+  ObjectMenuData::TearDown();
+  BenzeneWindowTest::SetUp();
+  ASSERT_NE(window_, nullptr);
+  const DataAttributes& d = GetDefaultDataAttributes()->data;
+  EXPECT_STREQ(d.fieldName, "") << "the last run's field is the default";
+  EXPECT_EQ(d.tagPosition, 1);
+  EXPECT_EQ(d.queryOp, 0);
+  for (int32_t flag = 0; flag < 5; ++flag) EXPECT_EQ(GetDataSetFlag(&d, flag), 0) << flag;
+  EXPECT_EQ(IsAttachOpenedByMenu(), 1);
+  EXPECT_EQ(GetAttachStep(), 1);
+  // The dialog opened now offers no field yet.
+  Menu(kSelectAll);
+  Menu(kAttachData);
+  ASSERT_NE(AttachDialog(), HWND(0));
+  char shown[64] = {};
+  QELComboBoxGetText(GetAttachDataDialog(), kAttachNameCombo, shown, sizeof shown);
+  EXPECT_STREQ(shown, "Enter field name here");
 }
 
 TEST_F(ObjectMenuData, ABracketWithTwoAtomsIsNoPlaceForDataAndSaysSo) {

@@ -28,6 +28,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -42,6 +43,8 @@ AttachDataState* g_state = nullptr;
 // Set while the dialog is being filled: the focus it gives the name field
 // then is none the user gave it.
 bool g_filling = false;
+// Set while the field shows the hint and the user has typed nothing into it.
+bool g_hintShown = false;
 int32_t g_step = 1;
 int g_openedByMenu = 1;
 int g_modeAtSnapshot = 0;
@@ -135,11 +138,13 @@ void FillAttachDataDialog(QELWindowRecord* d, SgroupAttributes* r, bool instruct
     if (show) GrowDialog(d, kAttachInstructionsHeight);
   }
   int32_t i = a.fieldName[0] ? FindFieldByName(a.fieldName) : -1;
+  g_hintShown = false;
   if (i >= 0) {
     a.fieldType = FieldKind(i);
     QELComboBoxSelectString(d, kAttachNameCombo, a.fieldName);
   } else {
     QELComboBoxSetText(d, kAttachNameCombo, kFieldNamePlaceholder);
+    g_hintShown = true;
     QELComboBoxSetFocus(d, kAttachNameCombo);
   }
   ShowFieldType(d, kAttachTypeLabel, r, r);
@@ -168,7 +173,9 @@ void OpenAttachDataDialog(QELWindowRecord* window) {
   g_state->dialogWindow = d;
   DrawPreviewWhenFramePaints(d, kAttachStep1Marker, DrawStepMarkers);
   DrawPreviewWhenFramePaints(d, kAttachStep2Marker, DrawStepMarkers);
-  if (window) QELMakeWindowActive(window);
+  // The window becomes the one the dialog serves, and the dialog keeps the
+  // keyboard: the user's next step is its field name.
+  if (window) QELMakeWindowCurrent(window);
 }
 
 void EndAttachDialog() {
@@ -189,6 +196,23 @@ void RestoreExisting(Sketch* s, int32_t g) {
   SetSgroupAttributes(s, g, &r, kAttrData);
   // The item now holds the saved copy; the edited text is dropped.
   if (r.data.valueText && old && old != r.data.valueText) QELEditTextDelete(old);
+}
+
+// The text of the field when the user first typed into the shown hint (or
+// deleted a part of it): the typed characters, without the hint's; false
+// when the text is still the hint.
+bool TypedIntoHint(const char* text, std::string* typed) {
+  std::string now = text, hint = kFieldNamePlaceholder;
+  if (now == hint) return false;
+  size_t prefix = 0;
+  while (prefix < now.size() && prefix < hint.size() && now[prefix] == hint[prefix]) ++prefix;
+  size_t suffix = 0;
+  while (suffix < now.size() - prefix && suffix < hint.size() - prefix &&
+         now[now.size() - 1 - suffix] == hint[hint.size() - 1 - suffix])
+    ++suffix;
+  // A part of the hint replaced by what was typed.
+  *typed = now.substr(prefix, now.size() - prefix - suffix);
+  return true;
 }
 
 // The command part of the dialog's events.
@@ -224,14 +248,31 @@ void OnCommand(QELWindowRecord* d, uint32_t id, uint32_t code) {
         // inside it. While the dialog is being filled it stays on show.
         char shown[kFieldTextMax + 1] = {};
         QELComboBoxGetText(d, kAttachNameCombo, shown, sizeof shown);
-        if (!g_filling && std::strcmp(shown, kFieldNamePlaceholder) == 0) QELComboBoxSetText(d, kAttachNameCombo, "");
+        if (!g_filling && std::strcmp(shown, kFieldNamePlaceholder) == 0) {
+          QELComboBoxSetText(d, kAttachNameCombo, "");
+          g_hintShown = false;
+        }
         return;
       }
       if (code == kTyped) {
         QELComboBoxGetText(d, kAttachNameCombo, a.fieldName, kFieldTextMax + 1);
+        // The dialog holds the focus in the field from its opening, with the
+        // hint on show: what the user typed into the hint is the name
+        // alone, wherever the caret stood in it.
+        std::string typed;
+        bool hint = g_hintShown;
+        g_hintShown = false;
+        if (hint && TypedIntoHint(a.fieldName, &typed)) {
+          std::snprintf(a.fieldName, sizeof a.fieldName, "%s", typed.c_str());
+          QELComboBoxSetText(d, kAttachNameCombo, a.fieldName);
+          HWND combo = GetDlgItem(d->window, kAttachNameCombo);
+          int end = static_cast<int>(typed.size());
+          if (combo) SendMessageA(combo, CB_SETEDITSEL, 0, MAKELPARAM(end, end));
+        }
         return;
       }
       if (code != kChosen) return;
+      g_hintShown = false;
       {
         char name[kFieldTextMax + 1] = {};
         QELComboBoxGetSelectedString(d, kAttachNameCombo, name, kFieldTextMax);
@@ -244,7 +285,10 @@ void OnCommand(QELWindowRecord* d, uint32_t id, uint32_t code) {
     default:
       return;
   }
-  if (g_state && g_state->servedWindow) QELMakeWindowActive(g_state->servedWindow);
+  // The served window is made current again, but the user works on in the
+  // dialog: the keyboard stays there (a window taking it back while the
+  // pointer rests in the dialog would get the Tabs and Enters typed next).
+  if (g_state && g_state->servedWindow) QELMakeWindowCurrent(g_state->servedWindow);
 }
 
 }  // namespace
@@ -424,6 +468,14 @@ void StoreAttachRecord(const SgroupAttributes* r) {
 void ResetAttachDataSession() {
   g_attach = SgroupAttributes{};
   g_firstOpen = true;
+  // The program-wide values start as in a new process: the step marker,
+  // the way the dialog was opened and what the last snapshot noted.
+  g_step = 1;
+  g_openedByMenu = 1;
+  g_modeAtSnapshot = 0;
+  g_stepAtSnapshot = 1;
+  g_currentPath.clear();
+  g_hintShown = false;
 }
 
 void GetAttachRecord(SgroupAttributes* r) {

@@ -183,6 +183,13 @@ void InitDataDefaults() {
   g_defaultsMade = true;
 }
 
+void ResetDataDefaultsSession() {
+  g_defaults = SgroupAttributes{};
+  g_defaultsMade = false;
+  g_page = SgroupAttributes{};
+  InitDataDefaults();
+}
+
 void SetDataDefaults(const SgroupAttributes* r) {
   if (r) {
     InitDataDefaults();

@@ -14,6 +14,10 @@ constexpr int32_t kDataPageTemplate = 2083;
 constexpr int32_t kMsgTagChar = 1227;
 
 void InitDataDefaults();
+// A new run of the program: the defaults (their set flags too) and the
+// Data page's record start as at the first start of a process, whatever
+// an earlier run in this process left.
+void ResetDataDefaultsSession();
 // Copies the record's data half into the defaults; null starts afresh.
 void SetDataDefaults(const SgroupAttributes* record);
 void ResetDataAttributes(const SgroupAttributes* source, SgroupAttributes* destination);

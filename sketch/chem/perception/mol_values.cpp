@@ -321,12 +321,6 @@ double GetSketchMW(Sketch* sketch, uint32_t filter) {
   return FormulaWeight(counts, shift);
 }
 
-void GetSketchComposition(Sketch* sketch, char* text, int32_t size, uint32_t filter) {
-  ElementCounts counts{};
-  if (!text || !CountCopy(sketch, filter, &counts, nullptr)) return;
-  FormatComposition(counts, text, size);
-}
-
 double CalcSketchComposition(Sketch* sketch, char* formula, int32_t formulaSize, char* composition,
                              int32_t compositionSize, uint32_t filter) {
   if (!sketch || CountQueryFeatures(sketch, 0, filter, 0) != 0) return 0.0;
@@ -352,27 +346,52 @@ int BuildMolValueStrings(Sketch* sketch, uint32_t filter, char* formula, int32_t
   return result;
 }
 
+namespace {
+
+// The working copy regrouped as the values see it: a reaction by its
+// components, the selection carried through the regrouping, and a molecule
+// group selected only when all its atoms are.
+void RegroupForValues(Sketch* copy, uint32_t filter) {
+  const bool selection = filter == kItemSelected;
+  if (selection) SelectGroupMembers(copy, false);
+  int reaction = IsSketchRxn(copy);
+  if (!reaction && (AnalyzeReaction(copy, 0, 0) & 0xF) == 0) {
+    // The analysis linked the reaction: its chain is kept and its
+    // components merged before the regrouping, so that the texts follow it.
+    reaction = 1;
+    StoreReactionAttachments(copy, 0);
+  }
+  if (selection) MoveFlagDeep(copy, kItemSelected, kItemScratch20, false);
+  SetSketchStructureForm(copy, reaction ? kFormMolecule : kFormReaction);
+  if (selection) {
+    MoveFlagDeep(copy, kItemScratch20, kItemSelected, true);
+    KeepWholeGroupsOnly(copy);
+  }
+}
+
+}  // namespace
+
 void CalcSketchMolValues(Sketch* sketch, char* formula, int32_t size, char* weight, char* mass, uint32_t filter) {
   for (char* t : {formula, weight, mass})
     if (t) t[0] = 0;
   WorkingCopy copy(sketch);
   if (!copy.s) return;
-  const bool selection = filter == kItemSelected;
-  if (selection) SelectGroupMembers(copy.s, false);
-  int reaction = IsSketchRxn(copy.s);
-  if (!reaction && (AnalyzeReaction(copy.s, 0, 0) & 0xF) == 0) {
-    // The analysis linked the reaction: its chain is kept and its
-    // components merged before the regrouping, so that the texts follow it.
-    reaction = 1;
-    StoreReactionAttachments(copy.s, 0);
-  }
-  if (selection) MoveFlagDeep(copy.s, kItemSelected, kItemScratch20, false);
-  SetSketchStructureForm(copy.s, reaction ? kFormMolecule : kFormReaction);
-  if (selection) {
-    MoveFlagDeep(copy.s, kItemScratch20, kItemSelected, true);
-    KeepWholeGroupsOnly(copy.s);
-  }
+  RegroupForValues(copy.s, filter);
   BuildMolValueStrings(copy.s, filter, formula, size, weight, mass, 1);
+}
+
+void GetSketchComposition(Sketch* sketch, char* text, int32_t size, uint32_t filter) {
+  if (!text || size <= 0) return;
+  WorkingCopy copy(sketch);
+  if (!copy.s) return;
+  // The same atoms as the formula beside it: those of every level (typed
+  // residues counted by their atoms), of the selection when there is one.
+  RegroupForValues(copy.s, filter);
+  if (CountQueryFeatures(copy.s, 0, filter, 0) != 0) return;
+  ElementCounts counts{};
+  double shift = 0;
+  if (!CountTreeElements(copy.s, &counts, &shift, filter, 1)) return;
+  FormatComposition(counts, text, size);
 }
 
 int PackSketchFormula(Sketch* sketch, uint8_t* dest) {

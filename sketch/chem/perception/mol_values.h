@@ -14,6 +14,9 @@
 // text outputs are left untouched when the sketch holds query features.
 void GetSketchFormula(Sketch* sketch, char* text, int32_t size, uint32_t filter);
 double GetSketchMW(Sketch* sketch, uint32_t filter);
+// The composition counts the atoms of every level, typed residues by
+// their atoms, as the per-fragment formula below does; with the selection
+// filter, the selection carried through the regrouping.
 void GetSketchComposition(Sketch* sketch, char* text, int32_t size, uint32_t filter);
 // The three per-fragment texts (formula, weight, mass) of a copy grouped
 // by fragments or reaction components; one size for all three.

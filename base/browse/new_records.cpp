@@ -172,7 +172,16 @@ void InsertNewEntryRows(FormRecord* form, int32_t set, int32_t field, QELGlobalH
     FormObject* object = FormObjAt(form, i);
     if ((object->flags & kObjRemoved) != 0 || object->kind != kObjTable) continue;
     int32_t context = GetTableContextField(object);
-    if (context < 0 || !DSIsParent(context, field)) continue;
+    if (context < 0) continue;
+    if (context != field && DSIsParent(field, context)) {
+      // The table shows entries inside the entry the form stood on; the new
+      // entry has none yet, and a row left standing would be typed into.
+      ClearTableRows(object, set);
+      ResetTableDataSet(object, set);
+      InvalidateFormObj(object, 1);
+      continue;
+    }
+    if (!DSIsParent(context, field)) continue;
     if (GetTableKind(object) == kTableSimple) {
       InsertRowAfterCurrent(object, set, field, path);
     } else {
@@ -206,14 +215,18 @@ int32_t NewFormRecord(FormRecord* form, int32_t field, int32_t beginEdit) {
   int32_t set = IsQueryMode(form->mode) ? 1 : 0;
   int32_t context = field > 0 ? DSGetFieldParent(field) : 0;
   if (context < 0) context = 0;
-  if (!DSHaveList()) {
-    DoFormObjs(form, 30, 0, &set);
-    DSClearPath(form->path);
-    DSSetPath(form->path);
-  }
+  // The values kept are those of the record on screen: they are read
+  // before the path is cleared, which would put the cursor on the first
+  // record.
   DSSetPath(form->path);
   DSSetCursorContext(context);
   if (!clearOld) SaveDisplayedValues(form);
+  if (!DSHaveList()) {
+    DoFormObjs(form, 30, 0, &set);
+    DSClearPath(form->path);
+  }
+  DSSetPath(form->path);
+  DSSetCursorContext(context);
   if (!CreateEntry(form, context)) {
     g_slots.clear();
     QELErrorWindow(GetCurFormWindow(), kMsgCannotCreateRecord, nullptr, nullptr);

@@ -376,7 +376,8 @@ std::pair<Sketch*, int32_t> FirstOfType(Sketch* s, int32_t type) {
 }
 
 // Marks of bonds and S-groups travel as records of their own: a ring bond
-// as record 42 ("$Bond_topo:", 1 aromatic, 2 ring), for the programs that
+// of type 3 or below as record 42 ("$Bond_topo:", 1 aromatic, 2 ring),
+// for the programs that
 // read the file (this reader perceives the rings anew), and the S-group
 // that holds a template's attachment point as record 61
 // ("$SGroupAtchPt:"), which reads back as the same mark.
@@ -384,26 +385,32 @@ TEST(SketchFile, BondAndSgroupMarksTravelAsTheirRecords) {
   constexpr uint32_t kAromaticMark = 1u << kBondShiftAromState, kRingMark = 1u << kBondShiftRingState;
   struct Case {
     const char* what;
+    int32_t bondType;
     uint32_t bondMarks;
     bool sgroupMark;
     std::vector<uint8_t> record;
+    bool written;
   } cases[] = {
-      {"aromatic bond", kAromaticMark | kRingMark, false, {42, 3, 0, 1}},
-      {"ring bond", kRingMark, false, {42, 3, 0, 2}},
-      {"attachment-point S-group", 0, true, {61, 2, 0}},
+      {"aromatic bond", 1, kAromaticMark | kRingMark, false, {42, 3, 0, 1}, true},
+      {"ring bond", 1, kRingMark, false, {42, 3, 0, 2}, true},
+      {"triple ring bond", 3, kRingMark, false, {42, 3, 0, 2}, true},
+      {"ring bond of type 4", 4, kRingMark, false, {42, 3, 0, 2}, false},
+      {"chain bond", 1, 0, false, {42, 3, 0, 2}, false},
+      {"attachment-point S-group", 1, 0, true, {61, 2, 0}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SketchHolder s(NewSketch(8));
     auto atoms = AddChain(s, 3, 1000, 1000);
     int32_t bond = AtomRec(s, atoms[0])->bonds[0];
+    SkSetBondType(s, bond, c.bondType);
     BondRec(s, bond)->typeWord |= c.bondMarks;
     int32_t g = AddSgroupObj(s);
     SkSgroupSetType(SkRec<SkSgroup>(s, g), 3);
     SkAddSgroupMemberAtom(s, g, atoms[1]);
     if (c.sgroupMark) s->items[g].flags |= 0x20;
     auto bytes = Pack(s);
-    EXPECT_NE(std::search(bytes.begin(), bytes.end(), c.record.begin(), c.record.end()), bytes.end());
+    EXPECT_EQ(std::search(bytes.begin(), bytes.end(), c.record.begin(), c.record.end()) != bytes.end(), c.written);
     SketchHolder read(ReadBytes(bytes));
     ASSERT_NE(read.s, nullptr);
     auto [gs, rg] = FirstOfType(read, kObjSgroup);

@@ -3,6 +3,7 @@
 // scale factor is on and holds the drag's factor); at the release it is
 // off again with the factor back at 1.
 #include "draw/tests/canvas_program.h"
+#include "platform/draw_recorder.h"
 #include "platform/test_agent.h"
 #include "platform/windows.h"
 #include "sketch/geometry/scaling.h"
@@ -188,6 +189,34 @@ TEST_F(InteractiveScaleProgram, AScalingTurnRecordsItsFactorAndAPlainTurnDoesNot
   ScaleState end = InteractiveScale();
   EXPECT_EQ(end.on, 0);
   EXPECT_EQ(end.factor, 1.0);
+}
+
+// While a turn is dragged the selection shows as an outline drawn with
+// exclusive-or in each object's own pen: the arrow, coloured red, shows
+// red, not in the pen the drag left in the window.
+TEST_F(InteractiveScaleProgram, TheTurnsOutlineHasEachObjectsOwnPen) {
+  constexpr COLORREF kRed = RGB(220, 0, 0);
+  WithSketchWindow(window_, [&](SketchWindowData* d) {
+    for (int32_t i = 0; i < d->sketch->itemCount; ++i)
+      if (d->sketch->items[i].type == kObjLine && d->sketch->items[i].rec) SkHeader(d->sketch, i)->penColor = kRed;
+  });
+  Tool(kRotateTool);
+  Menu(kSelectAll);
+  SkPoint centre = *GetRotationCentre();
+  POINT cd = DevicePoint(centre.x, centre.y);
+  POINT from = RingAtoms()[0];
+  std::vector<VokaDrawRecord> shown;
+  VokaDrawRecorderStart(window_->window);
+  DragLooking(from, POINT{cd.x - (from.y - cd.y), cd.y + (from.x - cd.x)}, 0, [&] { shown = VokaDrawRecorderTake(); });
+  VokaDrawRecorderStop();
+  int red = 0, outline = 0;
+  for (const VokaDrawRecord& r : shown) {
+    if (r.rop2 != R2_XORPEN && r.rop2 != R2_NOTXORPEN) continue;
+    ++outline;
+    if (!r.pen_none && r.pen_color == kRed) ++red;
+  }
+  EXPECT_GT(outline, 0);
+  EXPECT_GT(red, 0) << "the arrow's outline is not in its own colour";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "sketch/tools/current_attributes.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/bond.h"
+#include "sketch/chem/records/bond_record.h"
 #include "sketch/chem/records/data_sgroup.h"
 #include "sketch/chem/records/sgroup.h"
 #include "sketch/chem/records/atom_access.h"
@@ -39,6 +40,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -357,6 +359,63 @@ TEST(SketchFile, SignedAtomValuesTravelWithTheirOffsets) {
     SketchHolder next(ReadBytes(bytes));
     ASSERT_NE(FirstAtom(next), nullptr);
     EXPECT_EQ(FirstAtom(next)->*c.field, c.value + 1);
+  }
+}
+
+// The first item of a type, also inside a molecule group: its sketch and
+// index.
+std::pair<Sketch*, int32_t> FirstOfType(Sketch* s, int32_t type) {
+  for (int32_t i = 0; s && i < s->itemCount; ++i) {
+    if (s->items[i].type == type) return {s, i};
+    if (s->items[i].type == kObjMolGroup) {
+      auto found = FirstOfType(GetObjChildSketch(s, i), type);
+      if (found.first) return found;
+    }
+  }
+  return {nullptr, -1};
+}
+
+// Marks of bonds and S-groups travel as records of their own: a ring bond
+// of type 3 or below as record 42 ("$Bond_topo:", 1 aromatic, 2 ring),
+// for the programs that
+// read the file (this reader perceives the rings anew), and the S-group
+// that holds a template's attachment point as record 61
+// ("$SGroupAtchPt:"), which reads back as the same mark.
+TEST(SketchFile, BondAndSgroupMarksTravelAsTheirRecords) {
+  constexpr uint32_t kAromaticMark = 1u << kBondShiftAromState, kRingMark = 1u << kBondShiftRingState;
+  struct Case {
+    const char* what;
+    int32_t bondType;
+    uint32_t bondMarks;
+    bool sgroupMark;
+    std::vector<uint8_t> record;
+    bool written;
+  } cases[] = {
+      {"aromatic bond", 1, kAromaticMark | kRingMark, false, {42, 3, 0, 1}, true},
+      {"ring bond", 1, kRingMark, false, {42, 3, 0, 2}, true},
+      {"triple ring bond", 3, kRingMark, false, {42, 3, 0, 2}, true},
+      {"ring bond of type 4", 4, kRingMark, false, {42, 3, 0, 2}, false},
+      {"chain bond", 1, 0, false, {42, 3, 0, 2}, false},
+      {"attachment-point S-group", 1, 0, true, {61, 2, 0}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SketchHolder s(NewSketch(8));
+    auto atoms = AddChain(s, 3, 1000, 1000);
+    int32_t bond = AtomRec(s, atoms[0])->bonds[0];
+    SkSetBondType(s, bond, c.bondType);
+    BondRec(s, bond)->typeWord |= c.bondMarks;
+    int32_t g = AddSgroupObj(s);
+    SkSgroupSetType(SkRec<SkSgroup>(s, g), 3);
+    SkAddSgroupMemberAtom(s, g, atoms[1]);
+    if (c.sgroupMark) s->items[g].flags |= 0x20;
+    auto bytes = Pack(s);
+    EXPECT_EQ(std::search(bytes.begin(), bytes.end(), c.record.begin(), c.record.end()) != bytes.end(), c.written);
+    SketchHolder read(ReadBytes(bytes));
+    ASSERT_NE(read.s, nullptr);
+    auto [gs, rg] = FirstOfType(read, kObjSgroup);
+    ASSERT_NE(gs, nullptr);
+    EXPECT_EQ(FindAtchPtSgroup(gs), c.sgroupMark ? rg : -1);
   }
 }
 

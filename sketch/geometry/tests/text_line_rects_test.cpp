@@ -3,6 +3,8 @@
 #include "core/files/tests/temp_home.h"
 #include "core/fonts/font_cache.h"
 #include "core/fonts/font_list.h"
+#include "core/printing/printing.h"
+#include "platform/draw_recorder.h"
 #include "sketch/geometry/label_part_list.h"
 #include "sketch/geometry/text_line_rects.h"
 
@@ -92,6 +94,44 @@ TEST_F(TextLines, LabelPieceDrawsFromTheLeftEdgeOfItsRectangle) {
   SetLabelPieceXor(1);
   DrawLabelPiece(r, "N", 0);
   EXPECT_EQ(DarkPixels(r), 0);
+}
+
+// While printing in virtual coordinates a label piece's text stands 5
+// units higher than on the screen; printing without them, or the screen
+// in them, keeps it on the piece's baseline.
+TEST_F(TextLines, PrintedLabelsInVirtualCoordinatesStandFiveHigher) {
+  SkRect r;
+  GetTextRectAt(40, 20, "N", kTextAlignTop, 0, &r);
+  const int32_t baseline = r.bottom - QELDescent();
+  struct Case {
+    bool printing, virtualOn;
+    int32_t lift;
+  } cases[] = {{false, true, 0}, {true, false, 0}, {true, true, 5}};
+  const RECT page{0, 0, 300, 100};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "printing " << c.printing << " virtual " << c.virtualOn);
+    if (c.printing) {
+      QELDisableOpenPrintDialog(1);
+      ASSERT_EQ(QELOpenPrinter(), 1);
+    }
+    if (c.virtualOn) QELSetMapping(&page, &page);
+    QELSetFont(font_);
+    VokaDrawRecorderStart(0);
+    DrawLabelPiece(r, "N", 0);
+    std::vector<VokaDrawRecord> log = VokaDrawRecorderTake();
+    VokaDrawRecorderStop();
+    QELResetMapping();
+    if (c.printing) {
+      QELClosePrinter();
+      QELResetPrinter();
+      QELSetTargetDC(dc_);
+    }
+    int32_t y = INT32_MIN;
+    for (const VokaDrawRecord& d : log)
+      if (d.kind == VOKA_DRAW_TEXT && d.text == "N" && !d.logical.empty()) y = d.logical[0].y;
+    ASSERT_NE(y, INT32_MIN);
+    EXPECT_EQ(baseline - y, c.lift);
+  }
 }
 
 TEST_F(TextLines, LabelPiecesAreRecordedPastEighty) {

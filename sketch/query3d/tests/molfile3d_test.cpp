@@ -239,6 +239,29 @@ TEST(Molfile3D, SignedPointOnNormalDistance) {
   EXPECT_EQ(BlockOf(WriteText(g.s)), block);
 }
 
+// A line is read up to its 110th character: a "+" there turns the point
+// on the normal, one in column 111 lies past the line and does not.
+TEST(Molfile3D, LinesAreReadToTheirHundredAndTenthCharacter) {
+  struct Case {
+    size_t column;
+    int32_t direction;
+  } cases[] = {{110, 1}, {111, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.column);
+    std::string body = "M  $3D  4  8    1.5000";
+    body.resize(c.column - 1, ' ');
+    body += '+';
+    std::vector<std::string> block = {"M  $3D  3",      "M  $3D -5  0 p", "M  $3D  3    0.0000",
+                                      "M  $3D  1  2  3", "M  $3D -8  0 n", "M  $3D  4  7",
+                                      "M  $3D -3  0 q", body};
+    Guard g{ReadText(Molfile(block))};
+    ASSERT_NE(g.s, nullptr);
+    auto p = ItemsOfType(g.s, kObj3DPointNormal);
+    ASSERT_EQ(p.size(), 1u);
+    EXPECT_EQ(SkRec<Sk3DObject>(g.s, p[0])->direction, c.direction);
+  }
+}
+
 struct BadBlock {
   const char* name;
   std::vector<std::string> block;

@@ -90,6 +90,7 @@ TEST_F(Page3D, ShowsTheFeatureAndStoresAnEditedRange) {
   EXPECT_EQ(Text(1083), "1.5 - 2.5");
   EXPECT_EQ(Text(1085), "gap");
   EXPECT_EQ(Text(1081), "1.75 \xC5");
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(record_->window, 1080)));
   Type(1083, "5 - 2");
   EXPECT_TRUE(Leave());
   // A later visit shows what was typed, not the record.
@@ -135,6 +136,9 @@ TEST_F(Page3D, DataFeaturesShowTheFieldAndTheQuery) {
   EXPECT_EQ(Text(1084), "&Query:");
   EXPECT_EQ(Text(1083), "charge");
   EXPECT_EQ(Text(1085), ">0");
+  // Nothing measured: the measured value's label is greyed.
+  EXPECT_EQ(Text(1081), "");
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(record_->window, 1080)));
   Type(1085, "<2");
   Ok();
   char q[64];

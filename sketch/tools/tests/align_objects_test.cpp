@@ -2,6 +2,7 @@
 #include "sketch/tools/align_objects.h"
 
 #include "sketch/chem/records/atom_access.h"
+#include "sketch/chem/records/sgroup.h"
 #include "sketch/geometry/transforms.h"
 #include "sketch/model/grouping.h"
 #include "sketch/model/obj_accessors.h"
@@ -104,6 +105,43 @@ TEST_F(AlignTest, TheObjectThatStayedIsTheReferenceNextTime) {
   // a kept its place (it is the reference); b's bottom came to a's.
   EXPECT_EQ(Box(s, a).top, aTop);
   EXPECT_EQ(Box(s, b).bottom, Box(s, a).bottom);
+}
+
+// Left sides of two rectangles and an S-group far to their right: a lone
+// bracket group among the objects is the one the others align to; a
+// superatom is no bracket group, so the union's left edge stays.
+TEST_F(AlignTest, ALoneBracketGroupIsTheReferenceASuperatomIsNot) {
+  struct Case {
+    int32_t type;
+    bool reference;  // the S-group's left side is the one to meet
+  } cases[] = {{kSgroupSuperatom, false}, {3, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    SketchHolder s(NewSketch(8));
+    int32_t a = AddRectObj(s, {100, 0, 200, 100});
+    int32_t b = AddRectObj(s, {400, 200, 500, 300});
+    int32_t g = AddSgroupObj(s);
+    auto* sg = SkRec<SkSgroup>(s, g);
+    SkSgroupSetType(sg, c.type);
+    if (c.type >= 3) {
+      sg->numBrackets = 2;
+      const int32_t brackets[2][4] = {{1000, 0, 1000, 300}, {1200, 300, 1200, 0}};
+      for (int k = 0; k < 2; ++k)
+        for (int j = 0; j < 4; ++j) SkSgroupSlots(sg)[k].bracket[j] = brackets[k][j];
+    }
+    SkHeader(s, g)->bounds = {1000, 0, 1200, 300};
+    s->items[g].flags &= ~kItemChanged;
+    s->items[g].flags |= kItemSelected;
+    Options(kAlignLeft, kAlignVNone, 0);
+    SkRect first;
+    GetAlignRect(s, a, &first);
+    Align(s);
+    for (int32_t i : {a, b}) {
+      SkRect r;
+      GetAlignRect(s, i, &r);
+      EXPECT_EQ(r.left, c.reference ? 1000 : first.left) << i;
+    }
+  }
 }
 
 TEST_F(AlignTest, AMoleculeAlignsByItsOneSelectedAtom) {

@@ -5,6 +5,9 @@
 #include "sketch/chem/records/bond.h"
 #include "sketch/chem/records/sgroup.h"
 #include "sketch/chem/records/sgroup_access.h"
+#include "sketch/chem/records/sgroup_drawing.h"
+#include "sketch/chem/records/atom.h"
+#include "sketch/model/obj_links.h"
 #include "sketch/geometry/point_array.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_factory.h"
@@ -186,6 +189,27 @@ TEST_F(ToolHits, ASelectedBracketGroupIsNotHitUnderTheRotateTool) {
   EXPECT_EQ(HitTestObject(s, g, {100, 250}), 1);
   window.data()->toolId = tid::k2DRotate;
   EXPECT_EQ(HitTestObject(s, g, {100, 250}), 0);
+}
+
+// The bracket tool passes over a superatom: its cut mark across the bond
+// to the rest of the molecule is hit under the select tool, not under the
+// bracket tool, which takes up only bracket groups.
+TEST_F(ToolHits, ASuperatomsCutMarkIsNotHitUnderTheBracketTool) {
+  Sketch* s = sketch();
+  auto atoms = AddChain(s, 2, 1000, 1000);
+  int32_t g = AddSgroupObj(s);
+  SkSgroupSetType(SkRec<SkSgroup>(s, g), kSgroupSuperatom);
+  SkAddSgroupEntry(s, g, AtomRec(s, atoms[1])->bonds[0], atoms[1]);
+  SkAddSgroupMemberAtom(s, g, atoms[1]);
+  s->items[g].flags &= ~(kItemChanged | kItemSelected);
+  ComputeCrossMarks(s, g);
+  SkPoint a, b;
+  ASSERT_EQ(GetCrossMark(s, g, 0, &a, &b), 1);
+  SkPoint mark{(a.x + b.x) / 2, (a.y + b.y) / 2};
+  window.data()->toolId = tid::kSelect;
+  EXPECT_EQ(HitTestObject(s, g, mark), 1);
+  window.data()->toolId = tid::kBracket;
+  EXPECT_EQ(HitTestObject(s, g, mark), 0);
 }
 
 TEST_F(HitTests, AnSgroupOpenInAResidueWindowIsNotHitHere) {

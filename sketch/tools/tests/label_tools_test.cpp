@@ -34,17 +34,19 @@ TEST(NumberLabels, TheBoxSlidesAlongTheFreeDirectionUntilItClearsThePieces) {
   atom.yInt = 1000;
   struct Case {
     int32_t clock;
-    int dx, dy;  // the side the box must end on
-  } cases[] = {{6, 0, 1}, {3, 1, 0}, {12, 0, -1}, {9, -1, 0}};
+    int dx, dy;     // the side the box must end on
+    int32_t piece;  // half the width of the label piece around the atom
+  } cases[] = {{6, 0, 1, 60}, {3, 1, 0, 60}, {12, 0, -1, 60}, {9, -1, 0, 60},
+               // A piece past the whole ray: the box stops at its end, 500 out.
+               {6, 0, 1, 700}};
   for (const Case& c : cases) {
     atom.displayInfo = static_cast<uint32_t>(c.clock);
     ClearLabelPieces();
-    SkRect piece{940, 940, 1060, 1060};
+    SkRect piece{1000 - c.piece, 1000 - c.piece, 1000 + c.piece, 1000 + c.piece};
     AddLabelPiece(piece, 0);
     SkRect box{970, 1000, 1030, 1060};
     PlaceNumberLabel(&atom, &box);
     SkRect inner{box.left + 5, box.top + 5, box.right - 5, box.bottom - 5 - QELDescent()};
-    EXPECT_FALSE(Meets(inner, piece)) << c.clock;
     EXPECT_EQ(box.right - box.left, 60) << c.clock;
     int32_t cx = (box.left + box.right) / 2, cy = (box.top + box.bottom - QELDescent()) / 2;
     if (c.dx) {
@@ -53,6 +55,12 @@ TEST(NumberLabels, TheBoxSlidesAlongTheFreeDirectionUntilItClearsThePieces) {
     if (c.dy) {
       EXPECT_GT((cy - 1000) * c.dy, 0) << c.clock;
     }
+    if (c.piece > 500) {
+      EXPECT_EQ(cx, 1000);
+      EXPECT_EQ(cy, 1500);
+      continue;
+    }
+    EXPECT_FALSE(Meets(inner, piece)) << c.clock;
     // Near: within a character or so of the piece, not 500 out.
     EXPECT_LT(std::abs(cx - 1000) + std::abs(cy - 1000), 200) << c.clock;
   }

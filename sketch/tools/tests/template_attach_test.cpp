@@ -21,6 +21,7 @@
 #include "sketch/tools/template_fuse.h"
 #include "sketch/tools/tests/canvas_fixture.h"
 #include "sketch/tools/select_state.h"
+#include "sketch/tools/selection_handles.h"
 #include "sketch/view/grid.h"
 #include "sketch/view/window_data_access.h"
 #include "sketch/model/tests/draw_settings_fake.h"
@@ -29,6 +30,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -268,6 +270,50 @@ TEST_F(TemplateAttach, DraggingOutBackAndOutAgainMirrors) {
   for (auto p : mirrored)
     if (std::fabs(p.x - 1000) > 50) sideB = p.x - 1000;
   EXPECT_LT(sideA * sideB, 0) << sideA << " " << sideB;
+}
+
+// A drag that ends within the start square (three handle units either way
+// of the press: 90 at the unit of 30) is a click: the template lies as
+// drawn, its marked atom's neighbour to the right. One unit further out
+// the drag turns that neighbour toward the release point, straight down.
+TEST_F(TemplateAttach, AReleaseInsideTheStartSquareIsAClick) {
+  auto attach = [&](const std::vector<SkPoint>& track) {
+    for (int32_t i = sketch()->itemCount - 1; i >= 0; --i) DeleteObj(sketch(), i);
+    FreeToolTemplate();
+    Sketch* t = NewSketch(8);
+    int32_t m = AddAtomObj(t, {0, 0});
+    AddBondObj(t, 1, m, AddAtomObj(t, {200, 0}));
+    SetSketchStructureForm(t, kFormMolecule);
+    ClearFlagsDeep(t, kItemSelected);
+    for (AtomRef r : Deep(t, kObjAtom))
+      if (r.p().x == 0) r.s->items[r.i].flags |= kItemScratch20;
+    SetToolTemplate(t, 1);
+    ResetHandleUnitForTest();
+    mouse.Drag(track);
+    return AttachTemplateAtPoint(sketch(), 1027, {1000, 1000});
+  };
+  const int32_t square = 3 * kInitialHandleUnit;
+  struct Case {
+    int32_t down;
+    bool turned;
+  } cases[] = {{square, false}, {square + 1, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.down);
+    ASSERT_EQ(attach({{1000, 1001}, {1000, 1000 + c.down}, {1000, 1000 + c.down}}), 1);
+    std::vector<SkRealPoint> atoms;
+    for (const AtomRef& r : Deep(sketch(), kObjAtom)) atoms.push_back(r.p());
+    ASSERT_EQ(atoms.size(), 2u);
+    SkRealPoint marked = atoms[0], other = atoms[1];
+    if (Dist(other, {1000, 1000}) < Dist(marked, {1000, 1000})) std::swap(marked, other);
+    EXPECT_LT(Dist(marked, {1000, 1000}), 2);
+    if (c.turned) {
+      EXPECT_NEAR(other.x, 1000, 2);
+      EXPECT_GT(other.y, 1100);
+    } else {
+      EXPECT_GT(other.x, 1100);
+      EXPECT_NEAR(other.y, 1000, 2);
+    }
+  }
 }
 
 TEST_F(TemplateAttach, ProcedureLanguageAttachesAtAnAtomWithANewBond) {

@@ -131,4 +131,40 @@ TEST(AlternatingBonds, FusedRingsPastTheRecursionDepthAreAssigned) {
   ExpectKekule(s, r);
 }
 
+// A chain whose atom `fork` (counted along the walk from 0) carries a
+// triangle: fork, x and y, with x bonded on to z (and z to w where the
+// atom count would be odd). The first attempt gives fork = x its double
+// bond, which x finds to conflict with y at once; the fork then tries again
+// the other way round and finds fork = y, x = z. With the fork at walk
+// position 99 the conflict falls to position 100, past the cut of the
+// recursion: the frames above the cut have already succeeded, so the pass
+// fails and every type stays as drawn.
+TEST(AlternatingBonds, AConflictPastTheRecursionCutFailsThePass) {
+  struct Case {
+    int fork;
+    bool assigned;
+  } cases[] = {{97, true}, {99, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fork);
+    SketchHolder s(NewSketch(512));
+    const int x = c.fork + 1, y = c.fork + 2, z = c.fork + 3, w = c.fork + 4;
+    std::vector<std::pair<int, int>> pairs;
+    for (int i = 0; i < c.fork; ++i) pairs.push_back({i, i + 1});
+    pairs.insert(pairs.end(), {{c.fork, x}, {c.fork, y}, {x, y}, {x, z}});
+    int atoms = z + 1;
+    if (atoms % 2) pairs.push_back({z, w}), ++atoms;
+    Ring r = Build(s, atoms, pairs, 1);
+    AssignAlternatingBonds(s, r.bonds[0]);
+    std::vector<int32_t> types;
+    for (int32_t b : r.bonds) types.push_back(SkBondType(SkRec<SkBond>(s, b)));
+    std::vector<int32_t> want(r.bonds.size(), 1);
+    if (c.assigned) {
+      for (int i = 1; i < c.fork; i += 2) want[static_cast<size_t>(i)] = 2;
+      want[static_cast<size_t>(c.fork) + 1] = 2;  // fork = y
+      want[static_cast<size_t>(c.fork) + 3] = 2;  // x = z
+    }
+    EXPECT_EQ(types, want);
+  }
+}
+
 }  // namespace

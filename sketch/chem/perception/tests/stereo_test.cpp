@@ -116,6 +116,51 @@ TEST(StereoRanking, TiesAndQueryAtoms) {
   EXPECT_EQ(Rank(query, 0).code, kRankQueryOrLimit);
 }
 
+// Two substituents that differ only in their ninth sphere (CH2Cl against
+// CH2F at the end of a tree of quaternary carbons), beside a fluorine: the
+// eighth sphere of each holds `nodes` nodes, hydrogens counted. A sphere of
+// 1000 nodes is not grown further and the ranking stops; one of 999 is.
+TEST(StereoRanking, ASphereOfAThousandNodesStopsTheRanking) {
+  struct Case {
+    int32_t nodes;
+    int32_t code;
+  } cases[] = {{999, kRankResolved}, {1000, kRankQueryOrLimit}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.nodes);
+    std::vector<drawn::Atom> atoms = {{"C", 0, 0}, {"F", 0, -240}};
+    std::vector<drawn::Bond> bonds = {{0, 1}};
+    auto add = [&](const char* symbol, int32_t parent) {
+      int32_t n = static_cast<int32_t>(atoms.size());
+      atoms.push_back({symbol, 240 * (n % 128), 240 * (n / 128)});
+      bonds.push_back({parent, n});
+      return n;
+    };
+    std::vector<int32_t> firsts;
+    for (const char* tip : {"Cl", "F"}) {
+      std::vector<int32_t> sphere = {add("C", 0)};
+      firsts.push_back(sphere[0]);
+      for (int k = 1; k <= 6; ++k) {
+        std::vector<int32_t> next;
+        for (int32_t parent : sphere)
+          for (int j = 0; j < 3; ++j) next.push_back(add(k < 6 ? "C" : "F", parent));
+        sphere = next;
+      }
+      // The seventh sphere's 729 atoms: methyls give three hydrogens each
+      // to the eighth, hydroxyls one, fluorines none.
+      int32_t methyls = 270, hydroxyls = c.nodes - 3 * methyls;
+      for (int32_t k = 0; k < methyls + hydroxyls; ++k)
+        atoms[static_cast<size_t>(sphere[static_cast<size_t>(k)])].symbol = k < methyls ? "C" : "O";
+      add(tip, add("C", sphere[0]));
+    }
+    SketchHolder s(drawn::Build(atoms, bonds));
+    Ranked r = Rank(s, 0);
+    ASSERT_EQ(r.code, c.code);
+    if (c.code == kRankResolved) {
+      EXPECT_EQ(r.atoms, (std::vector<int32_t>{1, firsts[0], firsts[1]}));
+    }
+  }
+}
+
 // CHBrClF with the bromine wedged toward the viewer: seen with the
 // implicit hydrogen away, Br -> Cl -> F runs counter-clockwise (S).
 std::vector<Atom> Halomethane(int32_t mirror) {

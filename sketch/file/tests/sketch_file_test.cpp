@@ -622,6 +622,47 @@ TEST(SketchFile, RecordWithTrailingBlankSymbolMatchesInText) {
   EXPECT_NE(AtomRec(level, k)->flags & kAtomAtchOrder, 0u);
 }
 
+// The R-group list of an R# atom keeps the numbers 1 to 32 it is read
+// with; a number beyond them is dropped on reading.
+TEST(SketchFile, AnRGroupAtomsListKeepsTheNumbersOneToThirtyTwo) {
+  SketchHolder s(NewSketch(2));
+  int32_t a = AddAtomObj(s, {100, 100});
+  AtomRec(s, a)->element = kElemRGroup;
+  ASSERT_NE(SkNewAtomList(s, a), 0);
+  for (int32_t number : {1, 31, 32, 33}) SkAddAtomListElement(s, a, number);
+  ASSERT_EQ(SkGetAtomListCount(s, a), 4);
+  SketchHolder t(ReadBytes(Pack(s)));
+  ASSERT_NE(t.s, nullptr);
+  Sketch* level = nullptr;
+  int32_t k = FindObjInTree(t, kObjAtom, 0, &level);
+  ASSERT_GE(k, 0);
+  std::vector<int32_t> read;
+  for (int32_t i = 1; i <= SkGetAtomListCount(level, k); ++i) read.push_back(SkGetAtomListElement(level, k, i));
+  EXPECT_EQ(read, (std::vector<int32_t>{1, 31, 32}));
+}
+
+// The template attachment mark of an atom (record 91) travels alone: a
+// selected atom is written without it, a marked one with it.
+TEST(SketchFile, TheTemplateAttachmentMarkTravelsApartFromTheSelection) {
+  constexpr uint32_t kAttachMark = 0x20;
+  struct Case {
+    uint32_t flags;
+    bool marked;
+  } cases[] = {{kItemSelected, false}, {kAttachMark, true}, {kAttachMark | kItemSelected, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags);
+    SketchHolder s(NewSketch(2));
+    int32_t a = AddAtomObj(s, {100, 100});
+    s.s->items[a].flags |= c.flags;
+    SketchHolder t(ReadBytes(Pack(s)));
+    ASSERT_NE(t.s, nullptr);
+    Sketch* level = nullptr;
+    int32_t k = FindObjInTree(t, kObjAtom, 0, &level);
+    ASSERT_GE(k, 0);
+    EXPECT_EQ((level->items[k].flags & kAttachMark) != 0, c.marked);
+  }
+}
+
 TEST(SketchFile, ModelCoordinateDialogsAreResources) {
   for (int id : {2031, 2032}) EXPECT_NE(FindResourceA(0, MAKEINTRESOURCE(id), RT_DIALOG), static_cast<HRSRC>(0)) << id;
 }

@@ -147,8 +147,9 @@ TEST(MolfileWriter, RegistryNumbersGoToTheHeaderOrToARegistryLine) {
 }
 
 // The coordinates of a read table go out again with their four decimals,
-// each in its ten columns.
-TEST(MolfileWriter, CoordinatesKeepTheirFourDecimals) {
+// each in its ten columns, and every further field of the atom line in its
+// own columns.
+TEST(MolfileWriter, AtomLinesKeepFourDecimalsAndEveryColumn) {
   const std::string text =
       "decimals\n  test\n\n  2  1  0  0  0  0  0  0  0  0999 V2000\n"
       "    1.2345   -0.6789    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
@@ -157,8 +158,8 @@ TEST(MolfileWriter, CoordinatesKeepTheirFourDecimals) {
   Sketch* s = ReadText(text);
   ASSERT_NE(s, nullptr);
   std::string out = WriteText(s);
-  EXPECT_EQ(AtomLine(out, 1).substr(0, 30), "    1.2345   -0.6789    0.0000") << out;
-  EXPECT_EQ(AtomLine(out, 2).substr(0, 30), "    2.6871   -1.0513    0.0000") << out;
+  EXPECT_EQ(AtomLine(out, 1), "    1.2345   -0.6789    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0") << out;
+  EXPECT_EQ(AtomLine(out, 2), "    2.6871   -1.0513    0.0000 O   0  0  0  0  0  0  0  0  0  0  0  0") << out;
   DisposeSketch(s);
 }
 

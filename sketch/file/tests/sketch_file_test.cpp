@@ -564,6 +564,23 @@ TEST(SketchFile, DataSgroupMemberListStoresNoMoreThanItsRoom) {
   EXPECT_GE(FindNextObjOfType(s, kObjRect, 0), 0);
 }
 
+// The pen and fill colours a file sets before its first item are the
+// colours of the items read after them.
+TEST(SketchFile, TheFilesColoursBeforeItsItemsColourTheItems) {
+  std::vector<uint8_t> v = Record(1, {4});
+  Append(&v, 0x58, {0x10, 0x20, 0x30});
+  Append(&v, 0x59, {0x40, 0x50, 0x60});
+  Append(&v, 3, {2});
+  Append(&v, 20, {});
+  SketchHolder s(ReadBytes(v));
+  ASSERT_NE(s.s, nullptr);
+  Sketch* level = nullptr;
+  int32_t r = FindObjInTree(s, kObjRect, 0, &level);
+  ASSERT_GE(r, 0);
+  EXPECT_EQ(SkHeader(level, r)->penColor, 0x302010u);
+  EXPECT_EQ(SkHeader(level, r)->fillColor, 0x605040u);
+}
+
 TEST(SketchFile, MetafilePicturesRoundTripAndAreLostInText) {
   TempHome home;
   SketchHolder s(NewSketch(2));

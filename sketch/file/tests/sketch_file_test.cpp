@@ -266,6 +266,8 @@ TEST(SketchFile, RichSketchRoundTripsThroughEveryForm) {
   std::string docs = home.Folder("docs") + "/";
   ASSERT_EQ(QELSetDirStr(docs.c_str(), kQELDirDocument), 1);
   int saved = SaveSketchFile(a, "bare.skc");
+  // A bare name without an extension gets the sketch file's.
+  int savedPlain = SaveSketchFile(a, "plain");
   SketchHolder d(ReadDrawSketch("bare.skc"));
   if (d.s) ExpectSameItems(a, d);
   // Written last: the molfile writer groups the sketch it writes.
@@ -276,6 +278,8 @@ TEST(SketchFile, RichSketchRoundTripsThroughEveryForm) {
   EXPECT_NE(d.s, nullptr);
   EXPECT_TRUE(std::ifstream(docs + "bare.skc").good());
   EXPECT_TRUE(std::ifstream(docs + "bare.mol").good());
+  EXPECT_EQ(savedPlain, 1);
+  EXPECT_TRUE(std::ifstream(docs + "plain.skc").good());
 }
 
 TEST(SketchFile, TextFormLayout) {

@@ -266,8 +266,10 @@ TEST(SketchFile, RichSketchRoundTripsThroughEveryForm) {
   std::string docs = home.Folder("docs") + "/";
   ASSERT_EQ(QELSetDirStr(docs.c_str(), kQELDirDocument), 1);
   int saved = SaveSketchFile(a, "bare.skc");
-  // A bare name without an extension gets the sketch file's.
+  // A bare name without an extension gets the sketch file's, or the text
+  // form's.
   int savedPlain = SaveSketchFile(a, "plain");
+  int wrotePlain = WriteSketchText(a, "plaintext");
   SketchHolder d(ReadDrawSketch("bare.skc"));
   if (d.s) ExpectSameItems(a, d);
   // Written last: the molfile writer groups the sketch it writes.
@@ -280,6 +282,8 @@ TEST(SketchFile, RichSketchRoundTripsThroughEveryForm) {
   EXPECT_TRUE(std::ifstream(docs + "bare.mol").good());
   EXPECT_EQ(savedPlain, 1);
   EXPECT_TRUE(std::ifstream(docs + "plain.skc").good());
+  EXPECT_EQ(wrotePlain, 1);
+  EXPECT_TRUE(std::ifstream(docs + "plaintext.tgf").good());
 }
 
 TEST(SketchFile, TextFormLayout) {

@@ -82,7 +82,7 @@ class Journal:
         os.remove(self.note)
 
 
-def run(cmd, timeout, cwd=None, env=None, quiet=True):
+def run(cmd, timeout, cwd=None, env=None, quiet=True, tail=4000):
     """Runs a command in a process group of its own; (returncode or
     'timeout', seconds, output tail)."""
     start = time.monotonic()
@@ -92,7 +92,8 @@ def run(cmd, timeout, cwd=None, env=None, quiet=True):
                             errors="replace")
     try:
         out, _ = proc.communicate(timeout=timeout)
-        return proc.returncode, time.monotonic() - start, (out or "")[-4000:]
+        out = out or ""
+        return proc.returncode, time.monotonic() - start, out[-tail:] if tail else out
     except subprocess.TimeoutExpired:
         os.killpg(proc.pid, signal.SIGKILL)
         proc.communicate()
@@ -134,16 +135,16 @@ def find_binary(build, name):
 
 
 class Tests:
-    def __init__(self, args):
+    def __init__(self, args, specs=None, ctest=None):
         self.build = args.build
         self.jobs = args.jobs
-        self.ctest = args.ctest
+        self.ctest = args.ctest if specs is None else ctest
         self.binaries = []
-        for spec in args.test or []:
+        for spec in (args.test if specs is None else specs) or []:
             name, _, gfilter = spec.partition(":")
             self.binaries.append((name, gfilter))
         self.targets = args.targets or [name for name, _ in self.binaries]
-        if not self.targets:
+        if specs is None and not self.targets:
             sys.exit("mutation: name the tests (--test or --ctest with --targets)")
         self.env = dict(os.environ)
         self.env.setdefault("ASAN_OPTIONS", "detect_leaks=1:abort_on_error=1")
@@ -154,6 +155,22 @@ class Tests:
                 del self.env[key]
         self.paths = {}
         self.near = {}
+        self.profiles = {}
+        self.slow_ms = args.slow_ms
+
+    def split(self, gfilter, out):
+        """The filters of one selection in the order they run: the quick
+        tests first (a change is mostly killed there, and the first failure
+        ends the run), then the slow ones, quickest first."""
+        times = {m.group(1): int(m.group(2))
+                 for m in re.finditer(r"\[\s+OK \] (\S+) \((\d+) ms\)", out)}
+        slow = sorted((t for t in times.items() if t[1] >= self.slow_ms), key=lambda t: t[1])
+        if not self.slow_ms or not slow:
+            return [gfilter]
+        names = [n for n, _ in slow]
+        pos, _, neg = (gfilter or "*").partition("-")
+        quick = pos + "-" + ":".join(([neg] if neg else []) + names)
+        return [quick, ":".join(names)]
 
     def describe(self):
         parts = [n + (":" + f if f else "") for n, f in self.binaries]
@@ -227,13 +244,25 @@ class Tests:
             binary = self.paths[name]
             env = dict(self.env)
             env["VOKA_HOME"] = os.path.join(os.path.dirname(binary), "home-" + name)
-            cmd = [binary, "--gtest_brief=1"]
-            if gfilter:
-                cmd.append("--gtest_filter=" + gfilter)
-            left = timeout - (time.monotonic() - start)
-            rc, _, out = run(cmd, max(1, left), cwd=os.path.dirname(binary), env=env)
-            if rc != 0:
-                return False, time.monotonic() - start, f"{name}: {rc}"
+            profile = self.profiles.get((name, gfilter))
+            if profile is None:
+                # The first run of a selection is the unchanged one: it
+                # names the slow tests, which later runs keep for last.
+                cmd = [binary] + (["--gtest_filter=" + gfilter] if gfilter else [])
+                left = timeout - (time.monotonic() - start)
+                rc, _, out = run(cmd, max(1, left), cwd=os.path.dirname(binary), env=env, tail=None)
+                if rc != 0:
+                    return False, time.monotonic() - start, f"{name}: {rc}"
+                self.profiles[(name, gfilter)] = self.split(gfilter, out)
+                continue
+            for stage in profile:
+                cmd = [binary, "--gtest_brief=1", "--gtest_fail_fast=1"]
+                if stage:
+                    cmd.append("--gtest_filter=" + stage)
+                left = timeout - (time.monotonic() - start)
+                rc, _, out = run(cmd, max(1, left), cwd=os.path.dirname(binary), env=env)
+                if rc != 0:
+                    return False, time.monotonic() - start, f"{name}: {rc}"
         for regex in self.ctest or []:
             left = timeout - (time.monotonic() - start)
             cmd = ["ctest", "--test-dir", self.build, "-R", regex, "-j", str(self.jobs),
@@ -261,6 +290,9 @@ def main():
     ap.add_argument("--build", required=False, help="an existing, configured build tree")
     ap.add_argument("--test", action="append", help="BINARY or BINARY:GTEST_FILTER, run in one process")
     ap.add_argument("--ctest", action="append", help="a CTest -R regular expression")
+    ap.add_argument("--then", action="append",
+                    help="BINARY or BINARY:GTEST_FILTER run only when the --test selection passes "
+                         "(a wider selection: a change it fails on is killed)")
     ap.add_argument("--targets", nargs="*", help="build targets (default: the --test binaries)")
     ap.add_argument("--kinds", default="named,table,compare,cmp,logic",
                     help="which changes, of: " + ",".join(KINDS))
@@ -272,6 +304,8 @@ def main():
     ap.add_argument("--grep", help="only lines whose text holds this string")
     ap.add_argument("--timeout", type=float, default=0,
                     help="seconds for the tests of one change (default: four times the first run, at least 60)")
+    ap.add_argument("--slow-ms", type=int, default=1000,
+                    help="tests that took this long unchanged run after the others (0: one run)")
     ap.add_argument("--build-timeout", type=float, default=900)
     ap.add_argument("--jobs", type=int, default=3)
     ap.add_argument("--out", default="", help="folder for results.tsv and survivors.txt (default: BUILD/mutation)")
@@ -333,6 +367,9 @@ def main():
     for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
         signal.signal(sig, on_signal)
     tests = Tests(args)
+    wider = Tests(args, args.then) if args.then else None
+    if wider:
+        tests.targets += [t for t in wider.targets if t not in tests.targets]
     done = load_results(results_path)
     counts = {"killed": 0, "survived": 0, "timeout": 0, "no-build": 0, "untested": 0}
     try:
@@ -345,6 +382,13 @@ def main():
         if not passed:
             sys.exit(f"mutation: the tests fail without any change ({why})")
         timeout = args.timeout or max(60.0, 4 * secs)
+        wider_limit = 0.0
+        if wider:
+            passed, secs, why = wider.run(3600)
+            if not passed:
+                sys.exit(f"mutation: the --then tests fail without any change ({why})")
+            wider_limit = args.timeout or max(60.0, 4 * secs)
+            print(f"mutation: {wider.describe()}: {secs:.0f} s", flush=True)
         limits = {}  # per test selection: the limit, or None when it fails unchanged
         print(f"mutation: {len(mutants)} changes", flush=True)
         with open(results_path, "a") as results, open(survivors_path, "a") as survivors:
@@ -379,14 +423,20 @@ def main():
                         status, tsecs = "no-build", 0.0
                     else:
                         passed, tsecs, why = tests.run(limit, m.path)
+                        if passed and wider:
+                            # The file's own suites are quick; the rest of
+                            # the binaries only for what they let pass.
+                            passed, wsecs, why = wider.run(wider_limit, m.path)
+                            tsecs += wsecs
                         status = "survived" if passed else ("timeout" if "timeout" in why else "killed")
                 finally:
                     journal.end()
                 counts[status] += 1
-                results.write(f"{key}\t{status}\t{bsecs:.0f}+{tsecs:.0f}\t{tests.describe_for(m.path)}\n")
+                ran = tests.describe_for(m.path) + (" then " + wider.describe() if wider else "")
+                results.write(f"{key}\t{status}\t{bsecs:.0f}+{tsecs:.0f}\t{ran}\n")
                 results.flush()
                 if status == "survived":
-                    survivors.write(f"{key} | {m.path}:{m.line}: {m.describe()} | tests: {tests.describe_for(m.path)}\n")
+                    survivors.write(f"{key} | {m.path}:{m.line}: {m.describe()} | tests: {ran}\n")
                     survivors.flush()
                 print(f"[{i}/{len(mutants)}] {status:8s} {m.path}:{m.line}: {m.describe()}", flush=True)
     except Stopped as e:

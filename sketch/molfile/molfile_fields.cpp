@@ -102,6 +102,13 @@ int ContainsNoCase(const char* text, const char* word) {
   return 0;
 }
 
+std::tm MolfileStampTime() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local;
+}
+
 std::string FormatLine(const char* format, ...) {
   char buffer[256];
   va_list args;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 // The most members an "M  ALS" line holds: four columns each from column 16
@@ -30,5 +31,7 @@ void TrimSpaces(char* text);
 int StartsWithNoCase(const char* text, const char* prefix);
 // 1 when text contains word anywhere, without regard to case.
 int ContainsNoCase(const char* text, const char* word);
+// The local time now, which stamps the header lines of written files.
+std::tm MolfileStampTime();
 // printf into a line (at most 255 characters).
 std::string FormatLine(const char* format, ...) __attribute__((format(printf, 1, 2)));

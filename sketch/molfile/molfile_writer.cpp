@@ -125,12 +125,9 @@ uint32_t FirstNoStructureRegistry(Sketch* s) {
 
 void SetRLogicOutput(int on) { g_rlogicOutput = on ? 1 : 0; }
 
-void FormatMolfileProgramLine(char* out, int32_t size) {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  std::snprintf(out, static_cast<size_t>(size), "  -VOKA-  %02d%02d%02d%02d%02d", local.tm_mon + 1, local.tm_mday,
-                local.tm_year % 100, local.tm_hour, local.tm_min);
+void FormatMolfileProgramLine(char* out, int32_t size, const std::tm& at) {
+  std::snprintf(out, static_cast<size_t>(size), "  -VOKA-  %02d%02d%02d%02d%02d", at.tm_mon + 1, at.tm_mday,
+                at.tm_year % 100, at.tm_hour, at.tm_min);
 }
 
 namespace {
@@ -166,7 +163,7 @@ int FitsShortForm(Sketch* s) { return ExceedsShortForm(s, kAtomListLineMembers) 
 int WriteMolfileHeader(Sketch* s, FILE* f) {
   int ok = Put(f, GetMolfileName());
   char line[96];
-  FormatMolfileProgramLine(line, sizeof line);
+  FormatMolfileProgramLine(line, sizeof line, MolfileStampTime());
   std::string second = line;
   uint32_t reg = s ? FirstNoStructureRegistry(s) : 0;
   if (s && SkHasNonZeroZ(s)) {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 
 // Prepares the sketch (brackets when asked, no nesting, export order; it is
 // changed in place) and writes it; 1 when every line was written.
@@ -37,8 +38,8 @@ int WriteMolfileHeader(Sketch* sketch, FILE* file);
 // does not fit V2000.
 int WriteCtabV2000(Sketch* sketch, FILE* file);
 // The program line of a molfile header without its dimension code:
-// "  -VOKA-  " and the local date and time as MMDDYYHHmm.
-void FormatMolfileProgramLine(char* out, int32_t size);
+// "  -VOKA-  " and the date and time `at` as MMDDYYHHmm.
+void FormatMolfileProgramLine(char* out, int32_t size, const std::tm& at);
 // While on, the V2000 writer puts out the R-logic lines.
 void SetRLogicOutput(int on);
 

@@ -205,6 +205,11 @@ bool InChain(Sketch* s, int32_t i) { return GetObjLink(s, i, 1) >= 0 || GetObjLi
 
 }  // namespace
 
+std::string FormatRGfileHeaderLine(const std::tm& at) {
+  return FormatLine("$QEL  REV  1 %02d%02d%02d%02d%02d", at.tm_mon + 1, at.tm_mday, at.tm_year % 100, at.tm_hour,
+                    at.tm_min);
+}
+
 int WriteRGfile(Sketch* s, FILE* f) {
   if (!s) return 0;
   DissolveChainGroups(s);
@@ -260,12 +265,7 @@ int WriteRGfile(Sketch* s, FILE* f) {
     dispose();
     return ok;
   }
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  ok &= WriteTextLine(f, FormatLine("$QEL  REV  1 %02d%02d%02d%02d%02d", local.tm_mon + 1, local.tm_mday,
-                                    local.tm_year % 100, local.tm_hour, local.tm_min)
-                             .c_str());
+  ok &= WriteTextLine(f, FormatRGfileHeaderLine(MolfileStampTime()).c_str());
   for (const char* marker : {"$MOL", "$HDR"}) ok &= WriteTextLine(f, marker);
   ok &= WriteMolfileHeader(root, f);
   ok &= WriteTextLine(f, "$END HDR");

@@ -56,12 +56,9 @@ void SplitComponents(Sketch* s) {
 
 }  // namespace
 
-void FormatRxnfileProgramLine(char* out, int32_t size) {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  std::snprintf(out, static_cast<size_t>(size), "      VOKA     %02d%02d%04d%02d%02d", local.tm_mon + 1,
-                local.tm_mday, local.tm_year + 1900, local.tm_hour, local.tm_min);
+void FormatRxnfileProgramLine(char* out, int32_t size, const std::tm& at) {
+  std::snprintf(out, static_cast<size_t>(size), "      VOKA     %02d%02d%04d%02d%02d", at.tm_mon + 1, at.tm_mday,
+                at.tm_year + 1900, at.tm_hour, at.tm_min);
 }
 
 Sketch* ReadRxnfileBody(FILE* f) {
@@ -143,7 +140,7 @@ Sketch* ReadRxnFileByName(const char* name) {
 
 int WriteRxnfileHeader(FILE* f, int32_t reactants, int32_t products) {
   char program[64];
-  FormatRxnfileProgramLine(program, sizeof program);
+  FormatRxnfileProgramLine(program, sizeof program, MolfileStampTime());
   char counts[16];
   int n = std::snprintf(counts, sizeof counts, "%3d%3d", reactants, products);
   int ok = WriteTextLine(f, "$RXN");

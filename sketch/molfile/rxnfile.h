@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 
 constexpr int32_t kStageRxnHeader = 13;
 constexpr int32_t kStageRxnCounts = 14;
@@ -27,5 +28,5 @@ int WriteRxnfileComponents(FILE* file, Sketch* reaction, int32_t reactants, int3
 // A component that a V2000 table cannot carry is told by
 // ReactionWriteRefused (molfile_writer.h).
 int WriteRxnfileHeader(FILE* file, int32_t reactants, int32_t products);
-// "      VOKA     " and the local date and time as MMDDYYYYHHmm.
-void FormatRxnfileProgramLine(char* out, int32_t size);
+// "      VOKA     " and the date and time `at` as MMDDYYYYHHmm.
+void FormatRxnfileProgramLine(char* out, int32_t size, const std::tm& at);

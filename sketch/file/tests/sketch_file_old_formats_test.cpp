@@ -85,7 +85,9 @@ Sketch* Read(const std::vector<uint8_t>& v) {
 TEST(SketchFileOldFormats, OldArrowStyleNumbersBecomeHeads) {
   struct Case {
     int number, style, length, width;
-  } cases[] = {{1, 1, 57, 64}, {5, 5, 100, 70}, {6, 3, 100, 70}, {9, 3, 151, 108}, {12, 0, 0, 0}};
+  } cases[] = {{1, 1, 57, 64},    {2, 2, 57, 64},    {3, 3, 57, 64},     {4, 4, 100, 70},
+               {5, 5, 100, 70},   {6, 3, 100, 70},   {7, 4, 151, 108},   {8, 5, 151, 108},
+               {9, 3, 151, 108},  {12, 0, 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.number);
     Stream st;

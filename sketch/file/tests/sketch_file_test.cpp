@@ -268,6 +268,10 @@ TEST(SketchFile, RichSketchRoundTripsThroughEveryForm) {
   std::string docs = home.Folder("docs") + "/";
   ASSERT_EQ(QELSetDirStr(docs.c_str(), kQELDirDocument), 1);
   int saved = SaveSketchFile(a, "bare.skc");
+  // A bare name without an extension gets the sketch file's, or the text
+  // form's.
+  int savedPlain = SaveSketchFile(a, "plain");
+  int wrotePlain = WriteSketchText(a, "plaintext");
   SketchHolder d(ReadDrawSketch("bare.skc"));
   if (d.s) ExpectSameItems(a, d);
   // Written last: the molfile writer groups the sketch it writes.
@@ -278,6 +282,10 @@ TEST(SketchFile, RichSketchRoundTripsThroughEveryForm) {
   EXPECT_NE(d.s, nullptr);
   EXPECT_TRUE(std::ifstream(docs + "bare.skc").good());
   EXPECT_TRUE(std::ifstream(docs + "bare.mol").good());
+  EXPECT_EQ(savedPlain, 1);
+  EXPECT_TRUE(std::ifstream(docs + "plain.skc").good());
+  EXPECT_EQ(wrotePlain, 1);
+  EXPECT_TRUE(std::ifstream(docs + "plaintext.tgf").good());
 }
 
 TEST(SketchFile, TextFormLayout) {
@@ -623,6 +631,23 @@ TEST(SketchFile, DataSgroupMemberListStoresNoMoreThanItsRoom) {
   EXPECT_GE(FindNextObjOfType(s, kObjRect, 0), 0);
 }
 
+// The pen and fill colours a file sets before its first item are the
+// colours of the items read after them.
+TEST(SketchFile, TheFilesColoursBeforeItsItemsColourTheItems) {
+  std::vector<uint8_t> v = Record(1, {4});
+  Append(&v, 0x58, {0x10, 0x20, 0x30});
+  Append(&v, 0x59, {0x40, 0x50, 0x60});
+  Append(&v, 3, {2});
+  Append(&v, 20, {});
+  SketchHolder s(ReadBytes(v));
+  ASSERT_NE(s.s, nullptr);
+  Sketch* level = nullptr;
+  int32_t r = FindObjInTree(s, kObjRect, 0, &level);
+  ASSERT_GE(r, 0);
+  EXPECT_EQ(SkHeader(level, r)->penColor, 0x302010u);
+  EXPECT_EQ(SkHeader(level, r)->fillColor, 0x605040u);
+}
+
 TEST(SketchFile, MetafilePicturesRoundTripAndAreLostInText) {
   TempHome home;
   SketchHolder s(NewSketch(2));
@@ -679,6 +704,47 @@ TEST(SketchFile, RecordWithTrailingBlankSymbolMatchesInText) {
   int32_t k = FindObjInTree(t, kObjAtom, 0, &level);
   ASSERT_GE(k, 0);
   EXPECT_NE(AtomRec(level, k)->flags & kAtomAtchOrder, 0u);
+}
+
+// The R-group list of an R# atom keeps the numbers 1 to 32 it is read
+// with; a number beyond them is dropped on reading.
+TEST(SketchFile, AnRGroupAtomsListKeepsTheNumbersOneToThirtyTwo) {
+  SketchHolder s(NewSketch(2));
+  int32_t a = AddAtomObj(s, {100, 100});
+  AtomRec(s, a)->element = kElemRGroup;
+  ASSERT_NE(SkNewAtomList(s, a), 0);
+  for (int32_t number : {1, 31, 32, 33}) SkAddAtomListElement(s, a, number);
+  ASSERT_EQ(SkGetAtomListCount(s, a), 4);
+  SketchHolder t(ReadBytes(Pack(s)));
+  ASSERT_NE(t.s, nullptr);
+  Sketch* level = nullptr;
+  int32_t k = FindObjInTree(t, kObjAtom, 0, &level);
+  ASSERT_GE(k, 0);
+  std::vector<int32_t> read;
+  for (int32_t i = 1; i <= SkGetAtomListCount(level, k); ++i) read.push_back(SkGetAtomListElement(level, k, i));
+  EXPECT_EQ(read, (std::vector<int32_t>{1, 31, 32}));
+}
+
+// The template attachment mark of an atom (record 91) travels alone: a
+// selected atom is written without it, a marked one with it.
+TEST(SketchFile, TheTemplateAttachmentMarkTravelsApartFromTheSelection) {
+  constexpr uint32_t kAttachMark = 0x20;
+  struct Case {
+    uint32_t flags;
+    bool marked;
+  } cases[] = {{kItemSelected, false}, {kAttachMark, true}, {kAttachMark | kItemSelected, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags);
+    SketchHolder s(NewSketch(2));
+    int32_t a = AddAtomObj(s, {100, 100});
+    s.s->items[a].flags |= c.flags;
+    SketchHolder t(ReadBytes(Pack(s)));
+    ASSERT_NE(t.s, nullptr);
+    Sketch* level = nullptr;
+    int32_t k = FindObjInTree(t, kObjAtom, 0, &level);
+    ASSERT_GE(k, 0);
+    EXPECT_EQ((level->items[k].flags & kAttachMark) != 0, c.marked);
+  }
 }
 
 TEST(SketchFile, ModelCoordinateDialogsAreResources) {

@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -93,6 +96,10 @@ TEST(SketchFileTexts, StyledTextRoundTripsThroughTheBufferByteForByte) {
   // The stored form holds no spare room of the text in memory: the text
   // read back writes exactly the bytes it was read from.
   EXPECT_EQ(Pack(a), bytes);
+  // Its head counts 9 characters with room for 10, and 2 fonts with room
+  // for 2 (the words at 12, 14, 16 and 18 of the stored text).
+  const uint8_t head[] = {9, 0, 10, 0, 2, 0, 2, 0};
+  EXPECT_NE(std::search(bytes.begin(), bytes.end(), std::begin(head), std::end(head)), bytes.end());
 }
 
 TEST(SketchFileTexts, TextFormCarriesRichTextWithFlagsAndAlignment) {

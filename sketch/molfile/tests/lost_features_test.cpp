@@ -69,6 +69,11 @@ TEST(LostFeatures, EachSettingNamesItsBit) {
          int32_t other = AddRxnArrowObj(s, -1, -1, &r);
          SkHeader(s, other)->arrowWord = 3u;
          return other; }, kLostArrowStyle},
+      {"arrow head 5, one bit from the standard", [](Sketch* s) {
+         SkRect r{0, 0, 300, 40};
+         int32_t other = AddRxnArrowObj(s, -1, -1, &r);
+         SkHeader(s, other)->arrowWord = 5u;
+         return other; }, kLostArrowStyle},
   };
   for (const Case& c : cases) {
     Sketch* s = ReadText(kFile);

@@ -9,6 +9,7 @@
 #include "sketch/chem/records/sgroup_access.h"
 #include "sketch/model/grouping.h"
 #include "sketch/model/obj_accessors.h"
+#include "sketch/model/obj_ops.h"
 #include "sketch/model/obj_records.h"
 #include "sketch/molfile/molfile_io_state.h"
 #include "sketch/molfile/molfile_reader.h"
@@ -162,6 +163,8 @@ TEST(MolfileReader, WrittenReadAndWrittenAgainGivesTheSameFile) {
   for (const char* line : {"M  CHG  1   3   1", "M  ISO  1   2  13", "M  RAD  1   1   2", "M  SMT   1 COOH",
                            "M  SED   2 hello", "M  SDS EXP  1   1", "M  SAP   1  1   5   4 1r"})
     EXPECT_NE(a.find(line), std::string::npos) << line << "\n" << a;
+  // The atom-list block line, each field in its columns.
+  EXPECT_NE(a.find("\n  4 F    2   8   7\n"), std::string::npos) << a;
   EXPECT_EQ(la[1].size(), 22u);
   EXPECT_EQ(la[1].substr(0, 10), "  -VOKA-  ");
 }
@@ -207,6 +210,25 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"Intermediates", 3, "  7  6  1  0  0  0  0  0  0  1999 V2000", kStageCountsTaken},
                       BadCase{"OneDigitCounts", 3, "  7     1  0  0  0  0  0  0  0999 V2000", kStageCounts}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A table read with its chiral flag set gets a chiral-flag item at the
+// reader's point (100, 500), linked to the structure's group.
+TEST(MolfileReader, AChiralTableGetsItsFlagAtTheReadersPoint) {
+  Sketch* s = ReadText(
+      "chiral\n  test\n\n  2  1  0  0  1  0  0  0  0  0999 V2000\n"
+      "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+      "    1.0000    0.0000    0.0000 O   0  0  0  0  0  0  0  0  0  0  0  0\n"
+      "  1  2  1  0\nM  END\n");
+  ASSERT_NE(s, nullptr);
+  Sketch* level = nullptr;
+  int32_t flag = FindObjInTree(s, kObjChiral, 0, &level);
+  ASSERT_GE(flag, 0);
+  SkRect r{};
+  GetObjBounds(level, flag, &r);
+  EXPECT_EQ(r.left, 100);
+  EXPECT_EQ(r.top, 500);
+  DisposeSketch(s);
+}
 
 TEST(MolfileReader, IgnoredLinesLeaveTheReadAlone) {
   auto lines = std::vector<std::string>(std::begin(kFeatures), std::end(kFeatures));

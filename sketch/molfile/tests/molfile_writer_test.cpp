@@ -12,6 +12,7 @@
 #include "sketch/molfile/molfile_fields.h"
 #include "sketch/molfile/molfile_io_state.h"
 #include "sketch/molfile/molfile_writer.h"
+#include "sketch/molfile/rgfile.h"
 #include "sketch/molfile/rxnfile.h"
 #include "sketch/molfile/tests/molfile_test_support.h"
 #include "sketch/chem/records/data_sgroup_ops.h"
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -141,6 +143,53 @@ TEST(MolfileWriter, RegistryNumbersGoToTheHeaderOrToARegistryLine) {
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(GetNoStructureRegistryNumber(back, 0), reg);
     DisposeSketch(back);
+  }
+}
+
+// The coordinates of a read table go out again with their four decimals,
+// each in its ten columns, and every further field of the atom line in its
+// own columns.
+TEST(MolfileWriter, AtomLinesKeepFourDecimalsAndEveryColumn) {
+  const std::string text =
+      "decimals\n  test\n\n  2  1  0  0  0  0  0  0  0  0999 V2000\n"
+      "    1.2345   -0.6789    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+      "    2.6871   -1.0513    0.0000 O   0  0  0  0  0  0  0  0  0  0  0  0\n"
+      "  1  2  1  0\nM  END\n";
+  Sketch* s = ReadText(text);
+  ASSERT_NE(s, nullptr);
+  std::string out = WriteText(s);
+  EXPECT_EQ(AtomLine(out, 1), "    1.2345   -0.6789    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0") << out;
+  EXPECT_EQ(AtomLine(out, 2), "    2.6871   -1.0513    0.0000 O   0  0  0  0  0  0  0  0  0  0  0  0") << out;
+  DisposeSketch(s);
+}
+
+// The date and time in the header lines of the three written forms: every
+// field two digits wide with its leading zero (the rxnfile's year four),
+// so a stamp reads back by columns.
+TEST(MolfileWriter, HeaderStampsWriteEveryFieldInItsFullWidth) {
+  struct Case {
+    int year, month, day, hour, minute;
+    const char* molfile;
+    const char* rxnfile;
+    const char* rgfile;
+  } cases[] = {
+      {2003, 1, 2, 4, 5, "  -VOKA-  0102030405", "      VOKA     010220030405", "$QEL  REV  1 0102030405"},
+      {2100, 10, 11, 12, 13, "  -VOKA-  1011001213", "      VOKA     101121001213", "$QEL  REV  1 1011001213"},
+      {1999, 12, 31, 0, 0, "  -VOKA-  1231990000", "      VOKA     123119990000", "$QEL  REV  1 1231990000"},
+  };
+  for (const Case& c : cases) {
+    std::tm at{};
+    at.tm_year = c.year - 1900;
+    at.tm_mon = c.month - 1;
+    at.tm_mday = c.day;
+    at.tm_hour = c.hour;
+    at.tm_min = c.minute;
+    char line[96];
+    FormatMolfileProgramLine(line, sizeof line, at);
+    EXPECT_STREQ(line, c.molfile);
+    FormatRxnfileProgramLine(line, sizeof line, at);
+    EXPECT_STREQ(line, c.rxnfile);
+    EXPECT_EQ(FormatRGfileHeaderLine(at), c.rgfile);
   }
 }
 

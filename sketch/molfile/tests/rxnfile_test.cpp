@@ -139,8 +139,9 @@ TEST(Rxnfile, ComponentLinesAreWrittenWithTheirConnectors) {
   std::vector<std::string> kinds;
   for (size_t k = 7; k < 11; ++k) kinds.push_back(lines[k].substr(0, 3));
   EXPECT_EQ(kinds, (std::vector<std::string>{"  0", "  1", "  2", "  0"})) << lines[8] << "\n" << lines[9];
-  // The arrow keeps its place through the round trip.
-  EXPECT_EQ(lines[9].substr(3, 10), "    5.0000");
+  // The arrow keeps its place through the round trip, each end point in
+  // its columns.
+  EXPECT_EQ(lines[9], "  2    5.0000    0.0000    7.0000    0.0000");
   EXPECT_EQ(lines[7], "  0    0.0000    0.0000    0.0000    0.0000");
 }
 

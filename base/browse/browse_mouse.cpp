@@ -396,7 +396,14 @@ void BrowseKeyTyped(QELWindowRecord*, QELGlobalHandle handle, int32_t set, int32
   }
   if (go && QELEditTextActive()) {
     if (field > 0) RefreshFieldDisplays(form, form->current, set, field);
-    if (poke) QELEditTextPokeChar(character);
+    // A key typed into a filled entry starts a new value, as in a
+    // spreadsheet: the shown text opens selected, so the key replaces it
+    // and the caret follows the key (with the caret at the start the old
+    // text would trail what is typed). A click still edits the text.
+    if (poke) {
+      QELEditTextSelectAll();
+      QELEditTextPokeChar(character);
+    }
   }
   QELGlobalUnlock(handle);
 }

@@ -8,10 +8,13 @@
 #include "base/forms/table_rows.h"
 #include "base/forms/table_screen.h"
 #include "base/shell/tests/form_window_driver.h"
+#include "base/browse/cell_entry.h"
+#include "core/styledtext/edit_text.h"
 #include "core/textedit/in_place_edit.h"
 #include "vokalib/ds/ds_session.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -86,6 +89,25 @@ class QueryCellsByHand : public FormWindowDriver {
     int32_t bottom = cell.bottom < rows.bottom ? cell.bottom : rows.bottom;
     Click(Device((cell.left + cell.right) / 2, (cell.top + bottom) / 2));
   }
+  // The text the open in-place edit holds.
+  std::string EditText() {
+    char buffer[256] = {};
+    EditTextHandle text = QELEditTextBuffer();
+    if (text != 0) QELEditTextToStr(text, buffer, sizeof buffer);
+    return buffer;
+  }
+  // The query text the current cell of the table shows.
+  std::string CurrentCellText() {
+    std::string text;
+    WithForm([&](FormRecord* form) {
+      QELGlobalHandle shown = CopyCurrentCellData(FormObjAt(form, kTableLots), kQuerySet, 0);
+      if (shown == 0) return;
+      text = static_cast<const char*>(QELGlobalLock(shown));
+      QELGlobalUnlock(shown);
+      qelGlobalFree(shown);
+    });
+    return text;
+  }
   void Type(const std::string& text) {
     for (char c : text) {
       VokaAgentTypeText(std::string(1, c).c_str());
@@ -138,6 +160,50 @@ TEST_F(QueryCellsByHand, TheEditOfAQueryCellStaysInsideTheTableBox) {
     if (c.zoom != 0) {
       ASSERT_TRUE(Zoom(1));
     }
+  }
+}
+
+// A key typed into a query cell or box that already holds a query, with
+// no edit open, starts a new entry: the typed key replaces the text, and
+// what follows is typed after it ("w" then "x" into "q" gives "wx"), not
+// in front of the old text.
+TEST_F(QueryCellsByHand, AKeyTypedIntoAFilledEntryReplacesItsText) {
+  struct Case {
+    const char* name;
+    bool cell;  // a query cell of the table, else the SMILES box
+  };
+  const Case cases[] = {{"a query cell", true}, {"a query box", false}};
+  Mode(kModeQuery);
+  ShowTable();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto open = [&] {
+      if (c.cell) {
+        ClickCell(0, 0);
+      } else {
+        RECT box = Coords(kObjBox, kBoxSmiles);
+        Click(Device((box.left + box.right) / 2, (box.top + box.bottom) / 2));
+      }
+    };
+    auto stored = [&] {
+      if (c.cell) return CurrentCellText();
+      std::string text;
+      WithForm([&](FormRecord* form) { text = BoxTextOf(form, kBoxSmiles, kQuerySet); });
+      return text;
+    };
+    open();
+    ASSERT_TRUE(QELEditTextActive());
+    Type("q");
+    Key(VK_ESCAPE);  // the focus back in the form ends the edit
+    ASSERT_FALSE(QELEditTextActive());
+    ASSERT_EQ(stored(), "q");
+    Type("w");
+    ASSERT_TRUE(QELEditTextActive()) << "the typed key opens the entry";
+    EXPECT_EQ(EditText(), "w");
+    Type("x");
+    EXPECT_EQ(EditText(), "wx");
+    Key(VK_ESCAPE);
+    EXPECT_EQ(stored(), "wx");
   }
 }
 

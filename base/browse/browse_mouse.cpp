@@ -380,6 +380,9 @@ void BrowseKeyTyped(QELWindowRecord*, QELGlobalHandle handle, int32_t set, int32
   }
   bool poke = true;
   int32_t field = -1;
+  // Keys typed faster than the focus moves to a just-opened edit still
+  // reach this window: they go on after the first one.
+  const bool wasOpen = QELEditTextActive() != 0;
   if (go && object->kind == kObjTable) {
     if (GetTableRowCount(object, set) > 0) {
       BeginCellEdit(object, set);
@@ -401,7 +404,7 @@ void BrowseKeyTyped(QELWindowRecord*, QELGlobalHandle handle, int32_t set, int32
     // and the caret follows the key (with the caret at the start the old
     // text would trail what is typed). A click still edits the text.
     if (poke) {
-      QELEditTextSelectAll();
+      if (!wasOpen) QELEditTextSelectAll();
       QELEditTextPokeChar(character);
     }
   }

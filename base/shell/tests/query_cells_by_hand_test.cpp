@@ -204,6 +204,84 @@ TEST_F(QueryCellsByHand, AKeyTypedIntoAFilledEntryReplacesItsText) {
     EXPECT_EQ(EditText(), "wx");
     Key(VK_ESCAPE);
     EXPECT_EQ(stored(), "wx");
+    // Keys typed faster than the focus moves into the new edit reach the
+    // form window, and go on after the first.
+    VokaAgentTypeText("yz");
+    Pump();
+    EXPECT_EQ(EditText(), "yz");
+    Key(VK_ESCAPE);
+    EXPECT_EQ(stored(), "yz");
+  }
+}
+
+// Query rows typed at 200 % and then seen at 100 % are as high as a row
+// typed at 100 %: a text row's height does not follow the zoom it was
+// typed at, so its text is not cut after zooming back.
+TEST_F(QueryCellsByHand, QueryRowsTypedZoomedKeepTheirHeightAtAnotherZoom) {
+  auto height = [&](int32_t row) {
+    int32_t h = 0;
+    WithForm([&](FormRecord* form) { h = GetTableRowHeight(FormObjAt(form, kTableLots), kQuerySet, row); });
+    return h;
+  };
+  Mode(kModeQuery);
+  ASSERT_TRUE(Zoom(6)) << "View > Zoom > 200 %";
+  ShowTable();
+  ClickCell(0, 0);
+  Type("L1");
+  ClickCell(1, 0);
+  Type("L2");
+  Key(VK_ESCAPE);
+  ASSERT_TRUE(Zoom(1)) << "View > Zoom > 100 %";
+  ShowTable();
+  ClickCell(2, 0);
+  Type("L3");
+  Key(VK_ESCAPE);
+  // Heights are kept rounded to whole pixels of the zoom they were laid
+  // out at: equal within one pixel of 100 %.
+  const int32_t pixel = (UnitsPerThousandPixels() + 999) / 1000;
+  EXPECT_GT(height(2), 0);
+  for (int32_t row = 0; row < 2; ++row) EXPECT_NEAR(height(row), height(2), pixel) << "row " << row;
+  ASSERT_TRUE(Zoom(6));
+  ShowTable();
+  ClickCell(3, 0);
+  Type("L4");
+  Key(VK_ESCAPE);
+  for (int32_t row = 0; row < 3; ++row) EXPECT_NEAR(height(row), height(3), pixel) << "row " << row << " at 200 %";
+}
+
+// After typing into query cells at 200 % and zooming back to 100 %, the
+// window shows what a fresh repaint of it draws: no frame of a current
+// cell is left behind in either table, the branched one included.
+TEST_F(QueryCellsByHand, ZoomingBackLeavesNoStrayCellFrame) {
+  Mode(kModeQuery);
+  ASSERT_TRUE(Zoom(6)) << "View > Zoom > 200 %";
+  ShowTable();
+  // A cell of the branched table made current first, then the other.
+  RECT branched{};
+  WithForm([&](FormRecord* form) { GetTableCellRect(FormObjAt(form, kTableBranched), kQuerySet, 0, 0, &branched); });
+  Click(Device((branched.left + branched.right) / 2, (branched.top + branched.bottom) / 2));
+  Type("L9");
+  ClickCell(0, 0);
+  Type("L1");
+  ClickCell(1, 0);
+  Type("L2");
+  Key(VK_ESCAPE);
+  ASSERT_TRUE(Zoom(1)) << "View > Zoom > 100 %";
+  RECT client{};
+  GetClientRect(window_->window, &client);
+  for (int32_t table : {kTableLots, kTableBranched}) {
+    SCOPED_TRACE(table == kTableLots ? "the table typed into" : "the branched table");
+    RECT coords{};
+    WithForm([&](FormRecord* form) { coords = FormObjAt(form, table)->coords; });
+    RECT area = DeviceRect(coords);
+    IntersectRect(&area, &area, &client);
+    ASSERT_FALSE(IsRectEmpty(&area)) << "the table lies in the window";
+    std::vector<COLORREF> shown = Pixels(area);
+    InvalidateRect(window_->window, nullptr, TRUE);
+    std::vector<COLORREF> fresh = Pixels(area);
+    size_t differ = 0;
+    for (size_t i = 0; i < shown.size() && i < fresh.size(); ++i) differ += shown[i] != fresh[i] ? 1 : 0;
+    EXPECT_EQ(differ, 0u) << "pixels that differ from a fresh repaint";
   }
 }
 

@@ -380,6 +380,9 @@ void BrowseKeyTyped(QELWindowRecord*, QELGlobalHandle handle, int32_t set, int32
   }
   bool poke = true;
   int32_t field = -1;
+  // Keys typed faster than the focus moves to a just-opened edit still
+  // reach this window: they go on after the first one.
+  const bool wasOpen = QELEditTextActive() != 0;
   if (go && object->kind == kObjTable) {
     if (GetTableRowCount(object, set) > 0) {
       BeginCellEdit(object, set);
@@ -396,7 +399,14 @@ void BrowseKeyTyped(QELWindowRecord*, QELGlobalHandle handle, int32_t set, int32
   }
   if (go && QELEditTextActive()) {
     if (field > 0) RefreshFieldDisplays(form, form->current, set, field);
-    if (poke) QELEditTextPokeChar(character);
+    // A key typed into a filled entry starts a new value, as in a
+    // spreadsheet: the shown text opens selected, so the key replaces it
+    // and the caret follows the key (with the caret at the start the old
+    // text would trail what is typed). A click still edits the text.
+    if (poke) {
+      if (!wasOpen) QELEditTextSelectAll();
+      QELEditTextPokeChar(character);
+    }
   }
   QELGlobalUnlock(handle);
 }

@@ -112,13 +112,16 @@ void LayoutCell(FormObject* table, int32_t set, int32_t row, int32_t column, QEL
   GetColumnFieldDisplay(table, column, &display);
   bool structure = display.displayClass == kDisplayStructure;
   int32_t width = GetColumnWidth(table, column);
-  // A text cell is one system line high in virtual units; a mode change
-  // fills the rows with the window's mapping off, where the conversion
-  // would keep pixels.
-  const bool switched = qelCurrentTarget() != nullptr && !QELIsVirtualOn();
-  if (switched) QELSetVirtualOn();
-  int32_t height = structure ? width / 2 : QELYVirtual(QELSysYSize(1)) + 20;
-  if (switched) QELSetVirtualOff();
+  // A text cell is one system line high as the page shows it at 100 %,
+  // in virtual units (1/720 inch): measured through the window's mapping
+  // it would follow the zoom the row happened to be laid out at, and a
+  // row filled at 200 % would cut its text when the page is shown at
+  // 100 %, and the other way round.
+  constexpr int32_t kVirtualPerInch = 720;
+  int32_t resY = 0;
+  QELQueryRes(nullptr, &resY);
+  if (resY <= 0) resY = 96;
+  int32_t height = structure ? width / 2 : QELSysYSize(1) * kVirtualPerInch / resY + 20;
   RECT rect{0, 0, width, height};
   DataEntry entry{-1, 0, 0, value, 0};
   if (structure) {

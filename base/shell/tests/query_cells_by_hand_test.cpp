@@ -8,10 +8,13 @@
 #include "base/forms/table_rows.h"
 #include "base/forms/table_screen.h"
 #include "base/shell/tests/form_window_driver.h"
+#include "base/browse/cell_entry.h"
+#include "core/styledtext/edit_text.h"
 #include "core/textedit/in_place_edit.h"
 #include "vokalib/ds/ds_session.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -86,6 +89,25 @@ class QueryCellsByHand : public FormWindowDriver {
     int32_t bottom = cell.bottom < rows.bottom ? cell.bottom : rows.bottom;
     Click(Device((cell.left + cell.right) / 2, (cell.top + bottom) / 2));
   }
+  // The text the open in-place edit holds.
+  std::string EditText() {
+    char buffer[256] = {};
+    EditTextHandle text = QELEditTextBuffer();
+    if (text != 0) QELEditTextToStr(text, buffer, sizeof buffer);
+    return buffer;
+  }
+  // The query text the current cell of the table shows.
+  std::string CurrentCellText() {
+    std::string text;
+    WithForm([&](FormRecord* form) {
+      QELGlobalHandle shown = CopyCurrentCellData(FormObjAt(form, kTableLots), kQuerySet, 0);
+      if (shown == 0) return;
+      text = static_cast<const char*>(QELGlobalLock(shown));
+      QELGlobalUnlock(shown);
+      qelGlobalFree(shown);
+    });
+    return text;
+  }
   void Type(const std::string& text) {
     for (char c : text) {
       VokaAgentTypeText(std::string(1, c).c_str());
@@ -138,6 +160,128 @@ TEST_F(QueryCellsByHand, TheEditOfAQueryCellStaysInsideTheTableBox) {
     if (c.zoom != 0) {
       ASSERT_TRUE(Zoom(1));
     }
+  }
+}
+
+// A key typed into a query cell or box that already holds a query, with
+// no edit open, starts a new entry: the typed key replaces the text, and
+// what follows is typed after it ("w" then "x" into "q" gives "wx"), not
+// in front of the old text.
+TEST_F(QueryCellsByHand, AKeyTypedIntoAFilledEntryReplacesItsText) {
+  struct Case {
+    const char* name;
+    bool cell;  // a query cell of the table, else the SMILES box
+  };
+  const Case cases[] = {{"a query cell", true}, {"a query box", false}};
+  Mode(kModeQuery);
+  ShowTable();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto open = [&] {
+      if (c.cell) {
+        ClickCell(0, 0);
+      } else {
+        RECT box = Coords(kObjBox, kBoxSmiles);
+        Click(Device((box.left + box.right) / 2, (box.top + box.bottom) / 2));
+      }
+    };
+    auto stored = [&] {
+      if (c.cell) return CurrentCellText();
+      std::string text;
+      WithForm([&](FormRecord* form) { text = BoxTextOf(form, kBoxSmiles, kQuerySet); });
+      return text;
+    };
+    open();
+    ASSERT_TRUE(QELEditTextActive());
+    Type("q");
+    Key(VK_ESCAPE);  // the focus back in the form ends the edit
+    ASSERT_FALSE(QELEditTextActive());
+    ASSERT_EQ(stored(), "q");
+    Type("w");
+    ASSERT_TRUE(QELEditTextActive()) << "the typed key opens the entry";
+    EXPECT_EQ(EditText(), "w");
+    Type("x");
+    EXPECT_EQ(EditText(), "wx");
+    Key(VK_ESCAPE);
+    EXPECT_EQ(stored(), "wx");
+    // Keys typed faster than the focus moves into the new edit reach the
+    // form window, and go on after the first.
+    VokaAgentTypeText("yz");
+    Pump();
+    EXPECT_EQ(EditText(), "yz");
+    Key(VK_ESCAPE);
+    EXPECT_EQ(stored(), "yz");
+  }
+}
+
+// Query rows typed at 200 % and then seen at 100 % are as high as a row
+// typed at 100 %: a text row's height does not follow the zoom it was
+// typed at, so its text is not cut after zooming back.
+TEST_F(QueryCellsByHand, QueryRowsTypedZoomedKeepTheirHeightAtAnotherZoom) {
+  auto height = [&](int32_t row) {
+    int32_t h = 0;
+    WithForm([&](FormRecord* form) { h = GetTableRowHeight(FormObjAt(form, kTableLots), kQuerySet, row); });
+    return h;
+  };
+  Mode(kModeQuery);
+  ASSERT_TRUE(Zoom(6)) << "View > Zoom > 200 %";
+  ShowTable();
+  ClickCell(0, 0);
+  Type("L1");
+  ClickCell(1, 0);
+  Type("L2");
+  Key(VK_ESCAPE);
+  ASSERT_TRUE(Zoom(1)) << "View > Zoom > 100 %";
+  ShowTable();
+  ClickCell(2, 0);
+  Type("L3");
+  Key(VK_ESCAPE);
+  // Heights are kept rounded to whole pixels of the zoom they were laid
+  // out at: equal within one pixel of 100 %.
+  const int32_t pixel = (UnitsPerThousandPixels() + 999) / 1000;
+  EXPECT_GT(height(2), 0);
+  for (int32_t row = 0; row < 2; ++row) EXPECT_NEAR(height(row), height(2), pixel) << "row " << row;
+  ASSERT_TRUE(Zoom(6));
+  ShowTable();
+  ClickCell(3, 0);
+  Type("L4");
+  Key(VK_ESCAPE);
+  for (int32_t row = 0; row < 3; ++row) EXPECT_NEAR(height(row), height(3), pixel) << "row " << row << " at 200 %";
+}
+
+// After typing into query cells at 200 % and zooming back to 100 %, the
+// window shows what a fresh repaint of it draws: no frame of a current
+// cell is left behind in either table, the branched one included.
+TEST_F(QueryCellsByHand, ZoomingBackLeavesNoStrayCellFrame) {
+  Mode(kModeQuery);
+  ASSERT_TRUE(Zoom(6)) << "View > Zoom > 200 %";
+  ShowTable();
+  // A cell of the branched table made current first, then the other.
+  RECT branched{};
+  WithForm([&](FormRecord* form) { GetTableCellRect(FormObjAt(form, kTableBranched), kQuerySet, 0, 0, &branched); });
+  Click(Device((branched.left + branched.right) / 2, (branched.top + branched.bottom) / 2));
+  Type("L9");
+  ClickCell(0, 0);
+  Type("L1");
+  ClickCell(1, 0);
+  Type("L2");
+  Key(VK_ESCAPE);
+  ASSERT_TRUE(Zoom(1)) << "View > Zoom > 100 %";
+  RECT client{};
+  GetClientRect(window_->window, &client);
+  for (int32_t table : {kTableLots, kTableBranched}) {
+    SCOPED_TRACE(table == kTableLots ? "the table typed into" : "the branched table");
+    RECT coords{};
+    WithForm([&](FormRecord* form) { coords = FormObjAt(form, table)->coords; });
+    RECT area = DeviceRect(coords);
+    IntersectRect(&area, &area, &client);
+    ASSERT_FALSE(IsRectEmpty(&area)) << "the table lies in the window";
+    std::vector<COLORREF> shown = Pixels(area);
+    InvalidateRect(window_->window, nullptr, TRUE);
+    std::vector<COLORREF> fresh = Pixels(area);
+    size_t differ = 0;
+    for (size_t i = 0; i < shown.size() && i < fresh.size(); ++i) differ += shown[i] != fresh[i] ? 1 : 0;
+    EXPECT_EQ(differ, 0u) << "pixels that differ from a fresh repaint";
   }
 }
 

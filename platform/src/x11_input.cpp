@@ -192,12 +192,6 @@ void Reparented(XReparentEvent* ev) {
 void FocusCame(XFocusChangeEvent* ev) {
   if (ev->mode != NotifyNormal && ev->mode != NotifyWhileGrabbed) return;
   if (ev->detail == NotifyPointer || ev->detail == NotifyInferior) return;
-  // The program asked X for the focus after X made this event (it
-  // activated a window and then another, or a window manager's change
-  // crossed the program's): following it would take the activation back
-  // to a window the program has left, and the next event back again, the
-  // focus going to and fro while the keys land in either window.
-  if (ev->serial < X().focus_serial) return;
   HWND h = XHwndOf(ev->window);
   Window* w = WinGet(h);
   if (w == nullptr || X().windows[h].override_redirect) return;
@@ -207,13 +201,9 @@ void FocusCame(XFocusChangeEvent* ev) {
     X().restack = true;
     return;
   }
+  X().active = h;
   // The manager may have raised the window over those it owns.
   X().restack = true;
-  // X gives the focus where the program last asked for it (or where it
-  // last followed X): nothing changed for the program, which may have
-  // activated another window since; the next round asks X for that one.
-  if (h == X().active) return;
-  X().active = h;
   if (GetActiveWindow() != h) SetActiveWindow(h);
 }
 

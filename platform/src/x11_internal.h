@@ -63,9 +63,6 @@ struct X11 {
   std::map<HWND, XShown> windows;
   std::vector<HWND> order;  // last stacking given to X, topmost first
   HWND active = 0;          // last activation given to or taken from X
-  // The request that last gave X the focus: focus events X made before it
-  // tell of a focus the program has already moved on from.
-  unsigned long focus_serial = 0;
   bool restack = false;     // the stacking is given to X again (the manager may have changed it)
   bool grabbed = false;     // the pointer grab is ours
   XID grab_xid = 0;

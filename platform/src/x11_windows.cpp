@@ -335,7 +335,6 @@ void FollowActivation() {
     if (!XGetWindowAttributes(x.dpy, it->second.xid, &a) || a.map_state != IsViewable) return;
   }
   x.active = active;
-  x.focus_serial = NextRequest(x.dpy);
   if (x.has_wm && x.ewmh) {
     XEvent ev;
     memset(&ev, 0, sizeof ev);

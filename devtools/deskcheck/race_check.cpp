@@ -19,6 +19,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -390,15 +391,30 @@ class Race {
     Press(&a_, aDialog, kAddField);
     Press(&a_, aDialog, kOk, "OK", false);
     Settle(&a_, "OK");
-    if (Dialog(&a_, "Edit Database Definition") != nullptr) Press(&a_, aDialog, kCancel);
     std::vector<std::string> said = a_.told;
     a_.told.clear();
     Expect(Sql("SELECT count(*) FROM fields WHERE name = 'BFIELD'") == std::vector<std::string>{"1"},
            "B's field was lost when A saved: " + Joined(said));
     bool aField = Sql("SELECT count(*) FROM fields WHERE name = 'AFIELD'") == std::vector<std::string>{"1"};
     int told = 0;
-    for (const std::string& t : said) told += t.find("another user") != std::string::npos;
-    if (!aField) Expect(told == 1, "A's field was dropped, A told " + std::to_string(told) + " times: " + Joined(said));
+    for (const std::string& t : said) told += strcasestr(t.c_str(), "another user") != nullptr;
+    if (!aField) {
+      // A refused save is told once; the dialog stays up on the stored
+      // definition, where A adds its field again and saves.
+      Expect(told == 1, "A's field was dropped, A told " + std::to_string(told) + " times: " + Joined(said));
+      if (Dialog(&a_, "Edit Database Definition") != nullptr) {
+        TypeInEdit(&a_, aDialog, kFieldName, "AFIELD");
+        Press(&a_, aDialog, kAddField);
+        Press(&a_, aDialog, kOk, "OK", false);
+        Settle(&a_, "OK");
+        for (const std::string& t : a_.told)
+          Expect(strcasestr(t.c_str(), "another user") == nullptr, "A was told again: " + t);
+        a_.told.clear();
+        Expect(Sql("SELECT count(*) FROM fields WHERE name = 'AFIELD'") == std::vector<std::string>{"1"},
+               "A's field, added again on the stored definition, is not in the file");
+      }
+    }
+    if (Dialog(&a_, "Edit Database Definition") != nullptr) Press(&a_, aDialog, kCancel);
     // Both go on writing records: A the first, B the second.
     for (Racer* r : {&a_, &b_}) {
       Mode(r, kUpdate);

@@ -90,12 +90,13 @@ TEST_F(DriverTest, SingleSdOutputGoesToItsOwnName) {
 
 TEST_F(DriverTest, HydrogenRemovalKeepsDummyAndLabelAtoms) {
   // Three atoms with bonds 1-3 and 2-3: the hydrogen (always atom 2) is
-  // folded into its neighbour, and both other atoms must reach the output.
+  // folded into its neighbour, and both other atoms must reach the output,
+  // a label atom with all three letters of the symbol field.
   struct Case {
     const char* first;
     const char* third;
   };
-  const Case cases[] = {{"C", "*"}, {"*", "C"}, {"Xx", "C"}, {"R#", "C"},
+  const Case cases[] = {{"C", "*"}, {"*", "C"}, {"Xx", "C"}, {"Xyz", "C"}, {"R#", "C"},
                         {"A", "C"},  {"Q", "C"}, {"L", "C"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.first) + ",H," + c.third);

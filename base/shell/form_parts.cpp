@@ -4,6 +4,7 @@
 #include "base/forms/box_record.h"
 #include "base/forms/form_record.h"
 #include "base/forms/table_rows.h"
+#include "base/forms/table_screen.h"
 #include "base/shell/form_window_stack.h"
 #include "base/shell/form_windows.h"
 #include "core/drawing/drawing_layer.h"
@@ -52,6 +53,23 @@ std::string Shown(FormObject* object, int32_t mode) {
   return text;
 }
 
+// What a table cell shows, told the same way as a box's value.
+std::string CellShown(FormObject* table, int32_t set, int32_t row, int32_t column) {
+  QELGlobalHandle data = CopyTableCellData(table, set, row, column, 0);
+  if (data == 0) return "";
+  FieldDisplay display{};
+  GetColumnFieldDisplay(table, column, &display);
+  std::string text;
+  if (display.displayClass == kDisplayStructure) {
+    text = std::to_string(SketchHandleAtomCount(data)) + " atoms";
+  } else if (const char* value = static_cast<const char*>(QELGlobalLock(data)); value != nullptr) {
+    text = value;
+    QELGlobalUnlock(data);
+  }
+  qelGlobalFree(data);
+  return text;
+}
+
 void Describe(QELWindowRecord* window, std::vector<VokaDrawnPart>* parts) {
   FormWindowRecord* record = PushFormWindow(window);
   if (record == nullptr || record->form == 0) {
@@ -66,6 +84,9 @@ void Describe(QELWindowRecord* window, std::vector<VokaDrawnPart>* parts) {
     int selected = (object->flags & (0x1 | kObjTablePartSelected)) != 0 ? 1 : 0;
     RECT r = OnScreen(hwnd, object->coords);
     if (object->kind == kObjBox) {
+      // In a data mode the box the keys go to is told too (Tab moves it
+      // without a selection to see).
+      if (record->mode != 0 && i == form->current) selected |= 2;
       parts->push_back(VokaDrawnPart{"box", i, r, selected, FieldName(GetBoxField(object))});
       // Beside it, what the box shows, so that a checker can compare two
       // programs' windows with what is stored.
@@ -81,6 +102,18 @@ void Describe(QELWindowRecord* window, std::vector<VokaDrawnPart>* parts) {
       RECT column = OnScreen(hwnd, RECT{left, object->coords.top, left + GetColumnWidth(object, c),
                                         object->coords.bottom});
       parts->push_back(VokaDrawnPart{"column", i * 1000 + c, column, 0, FieldName(GetColumnField(object, c))});
+    }
+    // In a data mode each cell of the rows in view, where it is drawn and
+    // what it shows (its row in the state), as for a box.
+    if (record->mode != 0) {
+      int32_t set = record->mode == 1 ? 1 : 0;
+      int32_t first = GetTableFirstRow(object, set), shown = CountVisibleTableRows(object, set);
+      for (int32_t row = first; row < first + shown; ++row)
+        for (int32_t c = 0; c < GetTableColumnCount(object); ++c) {
+          RECT cell{};
+          GetTableCellRect(object, set, row, c, &cell);
+          parts->push_back(VokaDrawnPart{"cell", i * 1000 + c, OnScreen(hwnd, cell), row, CellShown(object, set, row, c)});
+        }
     }
     UnlockFormObj(object);
   }

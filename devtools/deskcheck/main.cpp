@@ -4,7 +4,7 @@
 //
 //   deskcheck vokadraw PROGRAM FIXTURE [WORKDIR]
 //   deskcheck vokabase PROGRAM DATABASE [WORKDIR [MODES|tables]]
-//   deskcheck race vokabase PROGRAM DATABASE WORKDIR [RACE|all [SDFILE]]
+//   deskcheck race vokabase PROGRAM DATABASE WORKDIR [RACE|all [FILE...]]
 //
 // MODES: the database program's modes walked, e.g. "Forms,Query" (all
 // four when not given); "tables": the table-box check, which leaves the
@@ -61,12 +61,14 @@ int main(int argc, char** argv) {
   std::string which = argv[1];
   if (which == "race") {
     if (argc < 6 || std::string(argv[2]) != "vokabase") {
-      fprintf(stderr, "usage: deskcheck race vokabase PROGRAM DATABASE WORKDIR [RACE|all [SDFILE]]\n");
+      fprintf(stderr, "usage: deskcheck race vokabase PROGRAM DATABASE WORKDIR [RACE|all [FILE...]]\n");
       return 2;
     }
+    // The files the races import: an SD file, molfiles.
+    std::vector<std::string> files;
+    for (int i = 7; i < argc; ++i) files.push_back(std::filesystem::absolute(argv[i]).string());
     int failed = deskcheck::RunBaseRaces(argv[3], argv[4], std::filesystem::absolute(argv[5]).string(),
-                                         argc > 6 ? argv[6] : "all",
-                                         argc > 7 ? std::filesystem::absolute(argv[7]).string() : "");
+                                         argc > 6 ? argv[6] : "all", files);
     return failed < 0 ? 2 : failed == 0 ? 0 : 1;
   }
   std::string work;

@@ -30,8 +30,8 @@
 
 namespace deskcheck {
 
-const char* const kBaseRaces[] = {"field", "newrecord", "deleted", "list", "query", "form", "import", "definition",
-                                  nullptr};
+const char* const kBaseRaces[] = {"field",      "structure", "tablerow", "newrecord", "deleted", "list", "query",
+                                  "form",       "import",    "definition", nullptr};
 
 namespace {
 
@@ -43,8 +43,9 @@ constexpr int kNameEdit = 20;  // Save List, Save Query: the name
 constexpr int kFieldName = 17, kAddField = 24;  // Edit Database Definition
 constexpr int kFileName = 1152;  // the open-file dialog's name
 constexpr int kPreviousButton = 152, kNextButton = 154;
-// The text field the races type into.
+// The text field the races type into, and the structure field.
 constexpr const char* kText = "Smiles";
+constexpr const char* kMol = "MOL";
 
 bool IsDialogBox(const WinRec& w) { return strcasecmp(w.cls.c_str(), "#32770") == 0; }
 
@@ -82,8 +83,14 @@ struct Racer {
 
 class Race {
  public:
-  Race(const std::string& program, const std::string& database, const std::string& work, const std::string& sdfile)
-      : program_(program), database_(database), work_(work), sdfile_(sdfile) {}
+  Race(const std::string& program, const std::string& database, const std::string& work,
+       const std::vector<std::string>& files)
+      : program_(program), database_(database), work_(work) {
+    for (const std::string& f : files) {
+      if (std::filesystem::path(f).extension() == ".sdf") sdfile_ = f;
+      if (std::filesystem::path(f).extension() == ".mol") molfiles_.push_back(f);
+    }
+  }
 
   // The desktops and the database copy.
   bool SetUp(std::string* why) {
@@ -109,6 +116,12 @@ class Race {
       sdfile_ = copy;
     }
     std::filesystem::copy_file(database_, db_);
+    // Molfiles are picked in the program's folder by their bare names.
+    for (std::string& mol : molfiles_) {
+      std::string copy = work_ + "/" + std::filesystem::path(mol).filename().string();
+      std::filesystem::copy_file(mol, copy);
+      mol = copy;
+    }
     for (const char* side : {"-wal", "-shm"})
       if (std::filesystem::exists(database_ + side)) std::filesystem::copy_file(database_ + side, db_ + side);
     for (Racer* r : {&a_, &b_}) {
@@ -159,6 +172,91 @@ class Race {
     Expect(Column(kText, "%222%") == stored, "B's value is not kept after both ended");
     Expect(Column(kText, "%111%").empty(), "A's 111 reached the file");
     (void)before;
+  }
+
+  // A structure the same way: in Update mode each program steps with Tab
+  // to the structure box and imports a molfile into it (File > Import >
+  // MolFile...), A without ending, B ending; A ends. A is told once, in
+  // front, and shows the structure B stored (its atom count), as B does
+  // and as a program started afterwards does; the file changed in one
+  // record only, to what B stored.
+  void Structure() {
+    if (molfiles_.size() < 2) return Fail("two molfiles are needed");
+    if (!StartBoth()) return;
+    std::vector<std::string> before = Structures();
+    std::string shownBefore = Shown(&a_, kMol);
+    ImportMolfile(&a_, molfiles_[0]);
+    std::string aShows = Shown(&a_, kMol);
+    Expect(aShows != shownBefore, "A's structure box shows \"" + aShows + "\" as before its import");
+    ImportMolfile(&b_, molfiles_[1]);
+    std::string bShows = Shown(&b_, kMol);
+    if (bShows == aShows || bShows == shownBefore)
+      return Fail("B's structure box shows \"" + bShows + "\" after its import (A: \"" + aShows + "\")");
+    Choose(&b_, {"Database", "End Update"});
+    Expect(b_.told.empty(), "B was told: " + Joined(b_.told));
+    std::vector<std::string> stored = Structures();
+    Expect(Differing(before, stored) == 1,
+           "B's end changed the structure of " + std::to_string(Differing(before, stored)) + " records");
+    ExpectShowing(&b_, kMol, bShows, "after B ended");
+
+    Choose(&a_, {"Database", "End Update"});
+    ExpectToldOnce(&a_, kConflict);
+    ExpectShowing(&a_, kMol, bShows, "after A ended");
+    Mode(&a_, kBrowse);
+    ExpectShowing(&a_, kMol, bShows, "in Browse");
+    Button(&a_, kNextButton);
+    Button(&a_, kPreviousButton);
+    ExpectShowing(&a_, kMol, bShows, "at the next record and back");
+    Mode(&b_, kBrowse);
+    ExpectShowing(&b_, kMol, bShows, "B in Browse");
+    Expect(a_.told.empty(), "A was told again: " + Joined(a_.told));
+    Expect(Structures() == stored, "A's end changed the stored structures");
+    ExitBoth();
+    Expect(Structures() == stored, "the stored structures changed as the programs ended");
+    Racer c("C");
+    if (!Fresh(&c, &a_)) return;
+    Mode(&c, kBrowse);  // it starts in Query mode
+    ExpectShowing(&c, kMol, bShows, "(a program started afterwards)");
+    Exit(&c);
+    for (const std::string& f : c.faults) Fail("C: " + f);
+  }
+
+  // A row of the form's table box (its Smiles column): A types into the
+  // first row's cell without ending; B types into the same cell and ends;
+  // A ends. A is told once, in front, and its row shows what B stored, as
+  // B's does.
+  void TableRow() {
+    if (!StartBoth()) return;
+    if (RevealCell(&a_, kText, 0) == nullptr) return Fail("A shows no table row with a " + std::string(kText) + " cell");
+    TypeInCell(&a_, kText, 0, "111");
+    TypeInCell(&b_, kText, 0, "222");
+    Choose(&b_, {"Database", "End Update"});
+    Expect(b_.told.empty(), "B was told: " + Joined(b_.told));
+    std::vector<std::string> stored = Column(kText, "%222%");
+    if (stored.size() != 1) return Fail("the file holds B's 222 in " + std::to_string(stored.size()) + " records");
+    Expect(Column(kText, "%111%").empty(), "A's 111 reached the file before A ended");
+    Expect(CellShown(&b_, kText, 0) == stored[0],
+           "B's row shows \"" + CellShown(&b_, kText, 0) + "\", the file holds \"" + stored[0] + "\"");
+
+    Choose(&a_, {"Database", "End Update"});
+    ExpectToldOnce(&a_, kConflict);
+    auto showing = [&](Racer* r, const std::string& when) {
+      std::string shown = CellShown(r, kText, 0);
+      Expect(shown == stored[0], r->name + "'s row " + when + " shows \"" + shown + "\", the file holds \"" +
+                                     stored[0] + "\"");
+    };
+    showing(&a_, "after A ended");
+    Mode(&a_, kBrowse);
+    showing(&a_, "in Browse");
+    Button(&a_, kNextButton);
+    Button(&a_, kPreviousButton);
+    showing(&a_, "at the next record and back");
+    Mode(&b_, kBrowse);
+    showing(&b_, "B in Browse");
+    Expect(a_.told.empty(), "A was told again: " + Joined(a_.told));
+    ExitBoth();
+    Expect(Column(kText, "%222%") == stored, "B's value is not kept after both ended");
+    Expect(Column(kText, "%111%").empty(), "A's 111 reached the file");
   }
 
   // A adds a new record and types into it, not ending; B types into the
@@ -491,6 +589,20 @@ class Race {
     for (const std::string& r : rows) all += (all.empty() ? "" : "; ") + r;
     return all;
   }
+  // Every record's structure as the file holds it, in record order.
+  std::vector<std::string> Structures() {
+    std::vector<std::string> id = Sql("SELECT id FROM fields WHERE lower(name) = lower(?)", {kMol});
+    if (id.size() != 1) return {"(no field " + std::string(kMol) + ")"};
+    // A structure field's sketches are kept in a table of their own, by
+    // the record's id.
+    return Sql("SELECT hex(s.sketch) FROM g0 LEFT JOIN s" + id[0] + " AS s ON s.entry = g0.id ORDER BY g0.pos, g0.id");
+  }
+  static int Differing(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+    if (a.size() != b.size()) return -1;
+    int n = 0;
+    for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+    return n;
+  }
   // The field's values in the file that match a LIKE pattern.
   std::vector<std::string> Column(const std::string& field, const std::string& like) {
     std::vector<std::string> id = Sql("SELECT id FROM fields WHERE lower(name) = lower(?)", {field});
@@ -690,6 +802,82 @@ class Race {
     return nullptr;
   }
 
+  // The box of the field made the current one as a user does without a
+  // click into it (a click in a structure box hands it to the drawing
+  // program): a click into the text box, then Tab until it is.
+  bool MakeCurrent(Racer* r, const std::string& field) {
+    const DrawnPart* text = Reveal(r, kText);
+    if (text == nullptr) {
+      Fail(r->name + ": the box of " + std::string(kText) + " is not in view");
+      return false;
+    }
+    r->s.desk->Click(text->rect.CenterX(), std::min(text->rect.CenterY(), text->rect.top + 20));
+    if (!Settle(r)) return false;
+    for (int step = 0; step < 30; ++step) {
+      const DrawnPart* box = FindBox(r, field);
+      if (box == nullptr) break;
+      if ((box->state & 2) != 0) return true;
+      r->s.desk->Key(XK_Tab);
+      if (!Settle(r)) return false;
+    }
+    Fail(r->name + ": Tab does not reach the box of " + field);
+    return false;
+  }
+
+  // A molfile imported into the structure box: the box made current,
+  // File > Import > MolFile..., the file named in the dialog.
+  void ImportMolfile(Racer* r, const std::string& molfile) {
+    if (!MakeCurrent(r, kMol)) return;
+    Choose(r, {"File", "Import", "MolFile..."}, false);
+    if (!OpenFileDialog(r, molfile)) return;
+    Settle(r);
+    Expect(r->told.empty(), r->name + " was told at the import: " + Joined(r->told));
+    r->told.clear();
+  }
+
+  // The cell of the field's column in a table box's row, or null.
+  const DrawnPart* FindCell(Racer* r, const std::string& field, int row) {
+    const WinRec* form = BaseFormWindow(r->s.state);
+    if (form == nullptr) return nullptr;
+    for (const DrawnPart& column : r->s.state.parts) {
+      if (column.hwnd != form->hwnd || column.kind != "column" || strcasecmp(column.text.c_str(), field.c_str()) != 0)
+        continue;
+      for (const DrawnPart& p : r->s.state.parts)
+        if (p.hwnd == form->hwnd && p.kind == "cell" && p.id == column.id && p.state == row) return &p;
+    }
+    return nullptr;
+  }
+  std::string CellShown(Racer* r, const std::string& field, int row) {
+    const DrawnPart* cell = FindCell(r, field, row);
+    return cell != nullptr ? cell->text : "(no cell)";
+  }
+  // The cell with its middle in view (the form scrolled as for a box).
+  const DrawnPart* RevealCell(Racer* r, const std::string& field, int row) {
+    for (int step = 0; step < 12; ++step) {
+      const DrawnPart* cell = FindCell(r, field, row);
+      const WinRec* form = BaseFormWindow(r->s.state);
+      if (cell == nullptr || form == nullptr) return nullptr;
+      Box area = form->client;
+      for (const DrawnPart& p : r->s.state.parts)
+        if (p.hwnd == form->hwnd && p.kind == "button" && p.id >= kModeButtonFirst && p.id < kModeButtonFirst + 4)
+          area.top = std::max(area.top, p.rect.bottom + 4);
+      int y = cell->rect.CenterY();
+      if (y > area.top && y < area.bottom - 20) return cell;
+      int bar = form->client.right + (form->rect.right - form->client.right) / 2;
+      r->s.desk->Click(bar, y >= area.bottom - 20 ? form->client.bottom - 30 : form->client.top + 30);
+      if (!Settle(r)) return nullptr;
+    }
+    return nullptr;
+  }
+  void TypeInCell(Racer* r, const std::string& field, int row, const std::string& text) {
+    const DrawnPart* cell = RevealCell(r, field, row);
+    if (cell == nullptr) return Fail(r->name + ": the table cell of " + field + " is not in view");
+    r->s.desk->Click(cell->rect.CenterX(), cell->rect.CenterY());
+    if (!Settle(r)) return;
+    r->s.desk->Type(text);
+    Settle(r);
+  }
+
   // A click near the top of the box (its first line), then the keys.
   void TypeInto(Racer* r, const std::string& field, const std::string& text) {
     const DrawnPart* box = Reveal(r, field);
@@ -793,6 +981,7 @@ class Race {
   }
 
   std::string program_, database_, work_, sdfile_, db_;
+  std::vector<std::string> molfiles_;
   Racer a_{"A"}, b_{"B"};
   std::vector<std::string> faults_;
 };
@@ -800,20 +989,22 @@ class Race {
 }  // namespace
 
 int RunBaseRaces(const std::string& program, const std::string& database, const std::string& work,
-                 const std::string& which, const std::string& sdfile) {
+                 const std::string& which, const std::vector<std::string>& files) {
   int failed = 0;
   bool any = false;
   for (int i = 0; kBaseRaces[i] != nullptr; ++i) {
     std::string race = kBaseRaces[i];
     if (which != "all" && which != race) continue;
     any = true;
-    Race r(program, database, work + "/" + race, sdfile);
+    Race r(program, database, work + "/" + race, files);
     std::string why;
     if (!r.SetUp(&why)) {
       fprintf(stderr, "deskcheck: %s\n", why.c_str());
       return -1;
     }
     if (race == "field") r.Field();
+    if (race == "structure") r.Structure();
+    if (race == "tablerow") r.TableRow();
     if (race == "newrecord") r.NewRecord();
     if (race == "deleted") r.Deleted();
     if (race == "list") r.List();

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace deskcheck {
 
@@ -15,9 +16,10 @@ namespace deskcheck {
 extern const char* const kBaseRaces[];
 
 // Runs the race `which` (or every race) of program on a copy of database
-// in work; the import race imports sdfile. One line per race; the number
-// of races that failed, or -1 when a desktop could not be set up.
+// in work; files: the SD file the import race imports, the two molfiles
+// the structure race imports. One line per race; the number of races that
+// failed, or -1 when a desktop could not be set up.
 int RunBaseRaces(const std::string& program, const std::string& database, const std::string& work,
-                 const std::string& which, const std::string& sdfile);
+                 const std::string& which, const std::vector<std::string>& files);
 
 }  // namespace deskcheck

@@ -107,4 +107,30 @@ TEST_F(FormPartsTest, EachBoxSaysWhatItShowsOfTheRecordInTheDataModes) {
   EXPECT_TRUE(Parts("shown").empty());
 }
 
+// The box the keys go to in Update mode is told (state bit 2), one box at a
+// time, and Tab moves it on; a structure box is reached that way without a
+// click that would hand it to the drawing program.
+TEST_F(FormPartsTest, TheBoxTheKeysGoToIsToldAndTabMovesIt) {
+  ASSERT_NE(OpenSample(), nullptr);
+  Mode(3);
+  auto current = [&]() {
+    std::string name;
+    int n = 0;
+    for (const VokaDrawnPart& b : Parts("box"))
+      if ((b.state & 2) != 0) {
+        name = b.text;
+        ++n;
+      }
+    return n == 1 ? name : std::to_string(n) + " boxes";
+  };
+  std::string first = current();
+  ASSERT_TRUE(first == "MOL" || first == "SOURCE") << first;
+  Key(VK_TAB);
+  std::string second = current();
+  EXPECT_TRUE(second == "MOL" || second == "SOURCE") << second;
+  EXPECT_NE(second, first);
+  Mode(0);
+  for (const VokaDrawnPart& b : Parts("box")) EXPECT_EQ(b.state & 2, 0) << b.text << " in Forms mode";
+}
+
 }  // namespace

@@ -153,7 +153,7 @@ std::vector<SampleField> NciFields() {
 
 int32_t MakeSampleDatabase(const std::string& path, const std::vector<SampleField>& fields,
                            const std::string& sdfile, int32_t copies, const std::string& formName,
-                           std::string* error) {
+                           std::string* error, const std::function<bool(int32_t)>& define) {
   std::string ignored;
   if (error == nullptr) error = &ignored;
   int32_t h = WSCreateOpen(path.c_str(), nullptr);
@@ -165,6 +165,11 @@ int32_t MakeSampleDatabase(const std::string& path, const std::vector<SampleFiel
   for (const SampleField& f : fields) {
     int32_t id = WSCreateAddField(h, f.name.c_str(), f.type, f.length, 0, -1);
     if (id > 0 && !f.external.empty()) WSCreateSetAlternateName(h, id, f.external.c_str());
+  }
+  if (define && !define(h)) {
+    WSCreateClose(h);
+    *error = DSError("cannot define the database");
+    return 0;
   }
   if (!WSCreateClose(h)) {
     *error = DSError("cannot write the definition");

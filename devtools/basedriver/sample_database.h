@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,11 +31,13 @@ std::vector<SampleField> SdFileFields(const std::string& sdfile);
 
 // Creates the database (its file must not exist), loads the SD file into it
 // `copies` times and stores the form `formName` as its default form. The
-// data-source layer must be started (DSInit). 1 when all of it was done;
-// else 0 with the reason in *error.
+// data-source layer must be started (DSInit). define, when given, is called
+// with the definition's handle once the fields are in (a remote database
+// is named there); false from it stops the making. 1 when all of it was
+// done; else 0 with the reason in *error.
 int32_t MakeSampleDatabase(const std::string& path, const std::vector<SampleField>& fields,
                            const std::string& sdfile, int32_t copies, const std::string& formName,
-                           std::string* error);
+                           std::string* error, const std::function<bool(int32_t)>& define = {});
 
 // For tests: the NCI sample (`nciSdfile`, copied beside the database, where
 // the load writes its log) once over at path with the form "Sample". The

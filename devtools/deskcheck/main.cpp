@@ -69,6 +69,8 @@ int main(int argc, char** argv) {
     for (int i = 7; i < argc; ++i) files.push_back(std::filesystem::absolute(argv[i]).string());
     int failed = deskcheck::RunBaseRaces(argv[3], argv[4], std::filesystem::absolute(argv[5]).string(),
                                          argc > 6 ? argv[6] : "all", files);
+    // 77: skipped, as CTest is told (no PostgreSQL server to race on).
+    if (failed == deskcheck::kRacesSkipped) return 77;
     return failed < 0 ? 2 : failed == 0 ? 0 : 1;
   }
   std::string work;

@@ -13,6 +13,9 @@
 
 #include "devtools/deskcheck/base_program.h"
 #include "devtools/deskcheck/desk.h"
+#ifdef DESKCHECK_REMOTE
+#include "devtools/deskcheck/race_server.h"
+#endif
 #include "devtools/deskcheck/walk.h"
 
 #include <X11/keysym.h>
@@ -30,12 +33,15 @@
 
 namespace deskcheck {
 
-const char* const kBaseRaces[] = {"field",      "structure", "tablerow", "newrecord", "deleted", "list", "query",
-                                  "form",       "import",    "definition", nullptr};
+const char* const kBaseRaces[] = {"field",         "structure",        "tablerow",       "newrecord", "deleted",
+                                  "list",          "query",            "form",           "import",    "definition",
+                                  "remote-field",  "remote-structure", "remote-deleted", nullptr};
 
 namespace {
 
 constexpr const char* kConflict = "changed or deleted by another user";
+// A remote database's question at the first key of a change.
+constexpr const char* kReopen = "Re-open?";
 constexpr int kModeButtonFirst = 100;
 constexpr int kForms = 0, kQuery = 1, kBrowse = 2, kUpdate = 3;
 constexpr int kOk = 1, kCancel = 2;
@@ -43,6 +49,7 @@ constexpr int kNameEdit = 20;  // Save List, Save Query: the name
 constexpr int kFieldName = 17, kAddField = 24;  // Edit Database Definition
 constexpr int kFileName = 1152;  // the open-file dialog's name
 constexpr int kPreviousButton = 152, kNextButton = 154;
+constexpr int kPromptEdit = 102, kPromptOk = 99;  // the login dialog
 // The text field the races type into, and the structure field.
 constexpr const char* kText = "Smiles";
 constexpr const char* kMol = "MOL";
@@ -79,24 +86,43 @@ struct Racer {
   // the way (a box behind its window).
   std::vector<std::string> told;
   std::vector<std::string> faults;
+  // Times the program asked for the password (a remote database).
+  int logins = 0;
 };
 
 class Race {
  public:
   Race(const std::string& program, const std::string& database, const std::string& work,
-       const std::vector<std::string>& files)
-      : program_(program), database_(database), work_(work) {
+       const std::vector<std::string>& files, bool remote)
+      : program_(program), database_(database), work_(work), remote_(remote) {
     for (const std::string& f : files) {
       if (std::filesystem::path(f).extension() == ".sdf") sdfile_ = f;
       if (std::filesystem::path(f).extension() == ".mol") molfiles_.push_back(f);
     }
   }
 
-  // The desktops and the database copy.
-  bool SetUp(std::string* why) {
+  // The desktops and the database copy (remote: the database made on the
+  // check's server from the SD file). False with *why when it could not be
+  // set up; *skip then tells that no server can be had here.
+  bool SetUp(std::string* why, bool* skip) {
+    *skip = false;
     std::filesystem::remove_all(work_);
     std::filesystem::create_directories(work_);
     db_ = work_ + "/" + std::filesystem::path(database_).filename().string();
+    if (remote_) {
+#ifdef DESKCHECK_REMOTE
+      if (sdfile_.empty()) {
+        *why = "a remote race makes its database from an SD file; none given";
+        return false;
+      }
+      int made = server_.Make(db_, sdfile_, why);
+      *skip = made == 0;
+      if (made != 1) return false;
+#else
+      *why = "this check was built without the database layer";
+      return false;
+#endif
+    }
     if (!sdfile_.empty()) {
       // The database's own records under new ids (a record whose id the
       // database holds is left out by design): the number in each
@@ -115,15 +141,17 @@ class Race {
       }
       sdfile_ = copy;
     }
-    std::filesystem::copy_file(database_, db_);
+    if (!remote_) {
+      std::filesystem::copy_file(database_, db_);
+      for (const char* side : {"-wal", "-shm"})
+        if (std::filesystem::exists(database_ + side)) std::filesystem::copy_file(database_ + side, db_ + side);
+    }
     // Molfiles are picked in the program's folder by their bare names.
     for (std::string& mol : molfiles_) {
       std::string copy = work_ + "/" + std::filesystem::path(mol).filename().string();
       std::filesystem::copy_file(mol, copy);
       mol = copy;
     }
-    for (const char* side : {"-wal", "-shm"})
-      if (std::filesystem::exists(database_ + side)) std::filesystem::copy_file(database_ + side, db_ + side);
     for (Racer* r : {&a_, &b_}) {
       if (!r->desk.Start(why)) return false;
       r->s.desk = &r->desk;
@@ -147,6 +175,10 @@ class Race {
     if (!StartBoth()) return;
     std::string before = Shown(&a_, kText);
     TypeInto(&a_, kText, "111");
+    if (remote_) {
+      a_.desk.Key(XK_Tab);  // the value taken: the host's record marked
+      Settle(&a_);
+    }
     TypeInto(&b_, kText, "222");
     Choose(&b_, {"Database", "End Update"});
     Expect(b_.told.empty(), "B was told: " + Joined(b_.told));
@@ -583,6 +615,15 @@ class Race {
     sqlite3_close(db);
     return rows;
   }
+  // A query on the records and the definition: the file's, or on a remote
+  // database the server's (a remote database's forms, queries and lists
+  // stay in the file).
+  std::vector<std::string> Data(const std::string& query, const std::vector<std::string>& args = {}) {
+#ifdef DESKCHECK_REMOTE
+    if (remote_) return server_.Rows(query, args);
+#endif
+    return Sql(query, args);
+  }
   std::string Integrity() {
     std::vector<std::string> rows = Sql("PRAGMA integrity_check");
     std::string all;
@@ -591,11 +632,12 @@ class Race {
   }
   // Every record's structure as the file holds it, in record order.
   std::vector<std::string> Structures() {
-    std::vector<std::string> id = Sql("SELECT id FROM fields WHERE lower(name) = lower(?)", {kMol});
+    std::vector<std::string> id = Data("SELECT id FROM fields WHERE lower(name) = lower(?)", {kMol});
     if (id.size() != 1) return {"(no field " + std::string(kMol) + ")"};
     // A structure field's sketches are kept in a table of their own, by
     // the record's id.
-    return Sql("SELECT hex(s.sketch) FROM g0 LEFT JOIN s" + id[0] + " AS s ON s.entry = g0.id ORDER BY g0.pos, g0.id");
+    std::string hex = remote_ ? "encode(s.sketch, 'hex')" : "hex(s.sketch)";
+    return Data("SELECT " + hex + " FROM g0 LEFT JOIN s" + id[0] + " AS s ON s.entry = g0.id ORDER BY g0.pos, g0.id");
   }
   static int Differing(const std::vector<std::string>& a, const std::vector<std::string>& b) {
     if (a.size() != b.size()) return -1;
@@ -605,13 +647,13 @@ class Race {
   }
   // The field's values in the file that match a LIKE pattern.
   std::vector<std::string> Column(const std::string& field, const std::string& like) {
-    std::vector<std::string> id = Sql("SELECT id FROM fields WHERE lower(name) = lower(?)", {field});
+    std::vector<std::string> id = Data("SELECT id FROM fields WHERE lower(name) = lower(?)", {field});
     if (id.size() != 1) return {"(no field " + field + ")"};
     std::string column = "f" + id[0];
-    return Sql("SELECT " + column + " FROM g0 WHERE " + column + " LIKE ?", {like});
+    return Data("SELECT " + column + " FROM g0 WHERE " + column + " LIKE ?", {like});
   }
   long Count() {
-    std::vector<std::string> n = Sql("SELECT count(*) FROM g0");
+    std::vector<std::string> n = Data("SELECT count(*) FROM g0");
     return n.size() == 1 ? atol(n[0].c_str()) : -1;
   }
 
@@ -631,8 +673,10 @@ class Race {
       Fail(r->name + " did not come up");
       return false;
     }
-    for (int i = 0; i < 100 && BaseFormWindow(r->s.state) == nullptr; ++i)
+    for (int i = 0; i < 100 && BaseFormWindow(r->s.state) == nullptr; ++i) {
+      LogIn(r);
       if (!r->s.Sync()) break;
+    }
     r->s.frame = BaseFrame(r->s.state);
     if (BaseFormWindow(r->s.state) == nullptr || r->s.frame == 0) {
       Fail(r->name + " shows no form window");
@@ -687,7 +731,10 @@ class Race {
       const WinRec* box = nullptr;
       for (const WinRec* w : r->s.state.Tops())
         if (IsMessageBox(r->s.state, *w)) box = w;
-      if (box == nullptr) return true;
+      if (box == nullptr) {
+        if (!LogIn(r)) return true;
+        continue;
+      }
       std::string says = Says(r->s.state, *box);
       r->told.push_back(says);
       std::vector<const WinRec*> tops = r->s.state.Tops();
@@ -723,6 +770,31 @@ class Race {
       if (strcasecmp(c->cls.c_str(), "Button") == 0 && c->visible && PlainMenuText(c->text) == button)
         return r->s.desk->Click(c->client.CenterX(), c->client.CenterY());
     Fail(r->name + ": the message box has no " + button + " button");
+  }
+
+  // The login dialog a remote database's program asks with (a text that
+  // names the password, an edit, OK), answered as the user does: the
+  // password typed into its edit, OK clicked. False when none is up.
+  bool LogIn(Racer* r) {
+    if (!remote_) return false;
+    for (const WinRec* w : r->s.state.Tops()) {
+      if (!IsDialogBox(*w)) continue;
+      bool asks = false;
+      for (const WinRec* c : r->s.state.Descendants(w->hwnd))
+        asks = asks || (strcasecmp(c->cls.c_str(), "Static") == 0 && strcasestr(c->text.c_str(), "password") != nullptr);
+      const WinRec* edit = Control(r, w->hwnd, kPromptEdit);
+      const WinRec* ok = Control(r, w->hwnd, kPromptOk);
+      if (!asks || edit == nullptr || ok == nullptr) continue;
+      Box at = edit->client, press = ok->client;
+      ++r->logins;
+      r->s.desk->Click(at.CenterX(), at.CenterY());
+#ifdef DESKCHECK_REMOTE
+      r->s.desk->Type(server_.Password());
+#endif
+      r->s.desk->Click(press.CenterX(), press.CenterY());
+      return r->s.Sync();
+    }
+    return false;
   }
 
   // Whether a message box is up (left up, to be answered later).
@@ -874,8 +946,7 @@ class Race {
     if (cell == nullptr) return Fail(r->name + ": the table cell of " + field + " is not in view");
     r->s.desk->Click(cell->rect.CenterX(), cell->rect.CenterY());
     if (!Settle(r)) return;
-    r->s.desk->Type(text);
-    Settle(r);
+    TypeKeys(r, text);
   }
 
   // A click near the top of the box (its first line), then the keys.
@@ -884,8 +955,29 @@ class Race {
     if (box == nullptr) return Fail(r->name + ": the box of " + field + " is not in view");
     r->s.desk->Click(box->rect.CenterX(), std::min(box->rect.CenterY(), box->rect.top + 20));
     if (!Settle(r)) return;
-    r->s.desk->Type(text);
-    Settle(r);
+    TypeKeys(r, text);
+  }
+
+  // Keys typed into the entry. On a remote database the first key of a
+  // change to a record asks once, in front, whether to open the host's
+  // record for update (answered Yes); the rest are typed once the question
+  // has gone, as a user types on.
+  void TypeKeys(Racer* r, const std::string& text) {
+    if (!remote_ || text.size() < 2) {
+      r->s.desk->Type(text);
+      Settle(r, "Yes");
+    } else {
+      r->s.desk->Type(text.substr(0, 1));
+      Settle(r, "Yes");
+      r->s.desk->Type(text.substr(1));
+      Settle(r);
+    }
+    int reopen = 0;
+    for (const std::string& t : r->told) reopen += t.find(kReopen) != std::string::npos;
+    Expect(reopen <= 1, r->name + " was asked " + std::to_string(reopen) + " times to re-open: " + Joined(r->told));
+    r->told.erase(std::remove_if(r->told.begin(), r->told.end(),
+                                 [](const std::string& t) { return t.find(kReopen) != std::string::npos; }),
+                  r->told.end());
   }
 
   // A menu item chosen with the mouse (the menus along the path opened).
@@ -982,6 +1074,10 @@ class Race {
 
   std::string program_, database_, work_, sdfile_, db_;
   std::vector<std::string> molfiles_;
+  bool remote_ = false;
+#ifdef DESKCHECK_REMOTE
+  RaceServer server_;
+#endif
   Racer a_{"A"}, b_{"B"};
   std::vector<std::string> faults_;
 };
@@ -990,15 +1086,23 @@ class Race {
 
 int RunBaseRaces(const std::string& program, const std::string& database, const std::string& work,
                  const std::string& which, const std::vector<std::string>& files) {
-  int failed = 0;
-  bool any = false;
+  int failed = 0, skipped = 0, ran = 0;
   for (int i = 0; kBaseRaces[i] != nullptr; ++i) {
-    std::string race = kBaseRaces[i];
-    if (which != "all" && which != race) continue;
-    any = true;
-    Race r(program, database, work + "/" + race, files);
+    // "remote-field": the field race on a remote database.
+    std::string name = kBaseRaces[i];
+    if (which != "all" && which != name) continue;
+    ++ran;
+    bool remote = name.rfind("remote-", 0) == 0;
+    std::string race = remote ? name.substr(7) : name;
+    Race r(program, database, work + "/" + name, files, remote);
     std::string why;
-    if (!r.SetUp(&why)) {
+    bool skip = false;
+    if (!r.SetUp(&why, &skip)) {
+      if (skip) {
+        printf("vokabase race %s: skipped (%s)\n", name.c_str(), why.c_str());
+        ++skipped;
+        continue;
+      }
       fprintf(stderr, "deskcheck: %s\n", why.c_str());
       return -1;
     }
@@ -1012,13 +1116,13 @@ int RunBaseRaces(const std::string& program, const std::string& database, const 
     if (race == "form") r.Form();
     if (race == "import") r.Import();
     if (race == "definition") r.Definition();
-    if (!r.Report(race)) ++failed;
+    if (!r.Report(name)) ++failed;
   }
-  if (!any) {
+  if (ran == 0) {
     fprintf(stderr, "deskcheck: no race %s\n", which.c_str());
     return -1;
   }
-  return failed;
+  return failed == 0 && skipped == ran ? kRacesSkipped : failed;
 }
 
 }  // namespace deskcheck

@@ -12,13 +12,18 @@
 
 namespace deskcheck {
 
-// The races by name, in the order they are run when `which` is "all".
+// The races by name, in the order they are run when `which` is "all"; a
+// name "remote-" + race runs that race on a remote database, on a
+// PostgreSQL server the check starts.
 extern const char* const kBaseRaces[];
+// What RunBaseRaces answers when every race it was to run was skipped: no
+// PostgreSQL server can be had here.
+constexpr int kRacesSkipped = -2;
 
 // Runs the race `which` (or every race) of program on a copy of database
 // in work; files: the SD file the import race imports, the two molfiles
 // the structure race imports. One line per race; the number of races that
-// failed, or -1 when a desktop could not be set up.
+// failed, -1 when a desktop could not be set up, kRacesSkipped.
 int RunBaseRaces(const std::string& program, const std::string& database, const std::string& work,
                  const std::string& which, const std::vector<std::string>& files);
 

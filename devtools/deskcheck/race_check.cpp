@@ -902,7 +902,8 @@ class Race {
     if (!MakeCurrent(r, kMol)) return;
     Choose(r, {"File", "Import", "MolFile..."}, false);
     if (!OpenFileDialog(r, molfile)) return;
-    Settle(r);
+    Settle(r, "Yes");
+    Reopened(r);
     Expect(r->told.empty(), r->name + " was told at the import: " + Joined(r->told));
     r->told.clear();
   }
@@ -972,6 +973,11 @@ class Race {
       r->s.desk->Type(text.substr(1));
       Settle(r);
     }
+    Reopened(r);
+  }
+  // The question whether to open the host's record, asked at most once by
+  // a change, taken off what the program told.
+  void Reopened(Racer* r) {
     int reopen = 0;
     for (const std::string& t : r->told) reopen += t.find(kReopen) != std::string::npos;
     Expect(reopen <= 1, r->name + " was asked " + std::to_string(reopen) + " times to re-open: " + Joined(r->told));

@@ -35,7 +35,9 @@ namespace deskcheck {
 
 const char* const kBaseRaces[] = {"field",         "structure",        "tablerow",       "newrecord", "deleted",
                                   "list",          "query",            "form",           "import",    "definition",
-                                  "remote-field",  "remote-structure", "remote-deleted", nullptr};
+                                  "remote-field",  "remote-structure", "remote-deleted", "remote-newrecord",
+                                  "remote-list",   "remote-query",     "remote-form",    "remote-import",
+                                  nullptr};
 
 namespace {
 
@@ -302,13 +304,21 @@ class Race {
     TypeInto(&b_, kText, "222");
     // On a file B has to wait for A's new record: it asks whether to
     // wait; B answers Yes while A still holds its record, and waits on
-    // without asking again until A has ended.
-    Choose(&b_, {"Database", "End Update"}, false);
-    Expect(MessageUp(&b_), "B was not asked to wait for A's new record");
-    Answer(&b_, "Yes");
-    Choose(&a_, {"Database", "End Update"});
-    Expect(a_.told.empty(), "A was told: " + Joined(a_.told));
-    Settle(&b_, "Yes");
+    // without asking again until A has ended. A server locks records one
+    // by one: there B saves at once.
+    if (remote_) {
+      Choose(&b_, {"Database", "End Update"});
+      Expect(b_.told.empty(), "B was told: " + Joined(b_.told));
+      Choose(&a_, {"Database", "End Update"});
+      Expect(a_.told.empty(), "A was told: " + Joined(a_.told));
+    } else {
+      Choose(&b_, {"Database", "End Update"}, false);
+      Expect(MessageUp(&b_), "B was not asked to wait for A's new record");
+      Answer(&b_, "Yes");
+      Choose(&a_, {"Database", "End Update"});
+      Expect(a_.told.empty(), "A was told: " + Joined(a_.told));
+      Settle(&b_, "Yes");
+    }
     std::vector<std::string> bs = Column(kText, "%222%"), as = Column(kText, "%C1CCA%");
     Expect(bs.size() == 1, "the file holds B's update in " + std::to_string(bs.size()) + " records");
     Expect(as.size() == 1, "the file holds A's new record in " + std::to_string(as.size()) + " records");
@@ -472,13 +482,15 @@ class Race {
                                  " choices to add a record met again");
     for (const Box& b : adds) a_.desk.Click(b.left + 6, b.CenterY());
     Press(&a_, optionsHwnd, kOk, "", false);
-    Expect(MessageUp(&a_), "A was not asked to wait for B's new record");
+    // On a server the import does not wait for B's record.
+    if (!remote_) Expect(MessageUp(&a_), "A was not asked to wait for B's new record");
+    if (remote_) Settle(&a_, "Yes");
     Choose(&b_, {"Database", "End Update"});
     Expect(b_.told.empty(), "B was told: " + Joined(b_.told));
     Settle(&a_, "Yes");
     int asked = 0;
     for (const std::string& t : a_.told) asked += t.find("Another user") != std::string::npos;
-    Expect(asked == 1, "A was asked " + std::to_string(asked) + " times to wait: " + Joined(a_.told));
+    Expect(asked == (remote_ ? 0 : 1), "A was asked " + std::to_string(asked) + " times to wait: " + Joined(a_.told));
     // Besides the question, only the import's own account (the file's
     // header lines, which no field takes, are listed in its log).
     for (const std::string& t : a_.told)

@@ -37,7 +37,7 @@ const char* const kBaseRaces[] = {"field",         "structure",        "tablerow
                                   "list",          "query",            "form",           "import",    "definition",
                                   "remote-field",  "remote-structure", "remote-deleted", "remote-newrecord",
                                   "remote-list",   "remote-query",     "remote-form",    "remote-import",
-                                  nullptr};
+                                  "remote-definition", nullptr};
 
 namespace {
 
@@ -568,6 +568,99 @@ class Race {
     ExitBoth();
     Expect(Column(kText, "%AAA%").size() == 1, "A's update after the definition race is not in the file");
     Expect(Column(kText, "%BBB%").size() == 1, "B's update after the definition race is not in the file");
+  }
+
+  // Calculated Fields in both programs at once on a remote database (the
+  // one change to a server's definition the program makes): A's dialog is
+  // up when B adds a calculation on QTY under a name of its own and saves;
+  // A adds another and saves. A is told once, in front, that the
+  // definition changed; its dialog then shows the stored definition,
+  // where A adds its calculation again and saves. Both fields stand.
+  void CalculatedFields() {
+    if (!StartBoth()) return;
+    Mode(&a_, kBrowse);
+    Mode(&b_, kBrowse);
+    const std::string title = "Calculated Fields";
+    Choose(&a_, {"Database", "Calculated Fields..."}, false);
+    const WinRec* dialog = Dialog(&a_, title);
+    if (dialog == nullptr) return Fail("A shows no Calculated Fields dialog");
+    uint32_t aDialog = dialog->hwnd;
+    Choose(&b_, {"Database", "Calculated Fields..."}, false);
+    dialog = Dialog(&b_, title);
+    if (dialog == nullptr) return Fail("B shows no Calculated Fields dialog");
+    uint32_t bDialog = dialog->hwnd;
+
+    if (!AddCalculation(&b_, bDialog, "QTY", "BQTY")) return;
+    Press(&b_, bDialog, kOk, "OK", false);
+    Settle(&b_, "OK");
+    Expect(Dialog(&b_, title) == nullptr, "B's dialog stayed up: " + Joined(b_.told));
+    Expect(b_.told.empty(), "B was told: " + Joined(b_.told));
+    b_.told.clear();
+    Expect(Data("SELECT count(*) FROM fields WHERE upper(name) = 'BQTY'") == std::vector<std::string>{"1"},
+           "B's calculated field is not in the definition: " + Joined(Data("SELECT name FROM fields")));
+
+    if (!AddCalculation(&a_, aDialog, "QTY", "AQTY")) return;
+    Press(&a_, aDialog, kOk, "OK", false);
+    Settle(&a_, "OK");
+    std::vector<std::string> said = a_.told;
+    a_.told.clear();
+    Expect(Data("SELECT count(*) FROM fields WHERE upper(name) = 'BQTY'") == std::vector<std::string>{"1"},
+           "B's calculated field was lost when A saved: " + Joined(said));
+    int told = 0;
+    for (const std::string& t : said) told += strcasestr(t.c_str(), "another user") != nullptr;
+    bool aField = Data("SELECT count(*) FROM fields WHERE upper(name) = 'AQTY'") == std::vector<std::string>{"1"};
+    if (!aField) {
+      Expect(told == 1, "A's calculation was dropped, A told " + std::to_string(told) + " times: " + Joined(said));
+      if (Dialog(&a_, title) == nullptr) return Fail("A's dialog went without its calculation");
+      if (!AddCalculation(&a_, aDialog, "QTY", "AQTY")) return;
+      Press(&a_, aDialog, kOk, "OK", false);
+      Settle(&a_, "OK");
+      for (const std::string& t : a_.told)
+        Expect(strcasestr(t.c_str(), "another user") == nullptr, "A was told again: " + t);
+      a_.told.clear();
+      Expect(Data("SELECT count(*) FROM fields WHERE upper(name) = 'AQTY'") == std::vector<std::string>{"1"},
+             "A's calculation, added again on the stored definition, is not in the definition");
+    } else {
+      Expect(told == 0, "A's calculation was saved, yet A was told: " + Joined(said));
+    }
+    Expect(Dialog(&a_, title) == nullptr, "A's dialog stayed up");
+    // B's dialog opened again shows both: its name proposed for neither.
+    ExitBoth();
+    Expect(Data("SELECT count(*) FROM fields WHERE upper(name) IN ('AQTY', 'BQTY')") ==
+               std::vector<std::string>{"2"},
+           "the definition does not hold both calculated fields after both ended");
+  }
+
+  // In the Calculated Fields dialog: the field chosen in the tree with the
+  // keys (the dialog names the field the caret is on; a group is opened
+  // with Right), the name typed over the proposed one, Add clicked.
+  bool AddCalculation(Racer* r, uint32_t dialog, const std::string& field, const std::string& name) {
+    constexpr int kTree = 16, kOn = 31, kName = 17, kAdd = 24;
+    const WinRec* tree = Control(r, dialog, kTree);
+    if (tree == nullptr) {
+      Fail(r->name + ": the Calculated Fields dialog has no field tree");
+      return false;
+    }
+    Box at = tree->client;
+    r->s.desk->Click(at.left + 20, at.top + 8);
+    r->s.desk->Key(XK_Home);
+    Settle(r);
+    std::string seen;
+    for (int step = 0; step < 40; ++step) {
+      const WinRec* on = Control(r, dialog, kOn);
+      std::string now = on != nullptr ? on->text : "";
+      if (strcasecmp(now.c_str(), field.c_str()) == 0) {
+        TypeInEdit(r, dialog, kName, name);
+        Press(r, dialog, kAdd);
+        return true;
+      }
+      seen += now + ",";
+      r->s.desk->Key(XK_Right);  // a group opens; on a field nothing happens
+      r->s.desk->Key(XK_Down);
+      Settle(r);
+    }
+    Fail(r->name + ": the keys do not reach " + field + " in the field tree (" + seen + ")");
+    return false;
   }
 
   // The race's line; true when it passed.
@@ -1133,7 +1226,12 @@ int RunBaseRaces(const std::string& program, const std::string& database, const 
     if (race == "query") r.Query();
     if (race == "form") r.Form();
     if (race == "import") r.Import();
-    if (race == "definition") r.Definition();
+    if (race == "definition") {
+      if (remote)
+        r.CalculatedFields();
+      else
+        r.Definition();
+    }
     if (!r.Report(name)) ++failed;
   }
   if (ran == 0) {

@@ -83,6 +83,9 @@ int RaceServer::Make(const std::string& path, const std::string& sdfile, std::st
     bool ok = block != nullptr &&
               DSSetConnBlock(block, 3, server->folder.c_str(), "postgres", kRole, &status) == 1;
     if (ok) DSSetConnBlockTCPPort(block, std::to_string(server->port).c_str());
+    // A group with a number field in it: what a calculated field is made on.
+    int32_t lots = ok ? WSCreateAddField(h, "LOTS", 8, 0, 0, -1) : -1;
+    ok = ok && lots > 0 && WSCreateAddField(h, "QTY", 3, 0, lots, -1) > 0;
     ok = ok && WSCreateRemoteDB(h, hview_.c_str(), block) == 1;
     if (block != nullptr) DSFreeConnBlock(block);
     return ok;

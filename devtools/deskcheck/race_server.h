@@ -18,7 +18,8 @@ class RaceServer {
   ~RaceServer();
   // Starts the server (or finds it started) and makes the database at
   // path (a local file naming the Hview) with the SD file's fields and
-  // records and the form "Sample". 1 made; 0 no server can be had here
+  // records, a group LOTS with a number field QTY (for calculated fields)
+  // and the form "Sample". 1 made; 0 no server can be had here
   // (*why: the reason, e.g. its programs are not installed); -1 failed.
   int Make(const std::string& path, const std::string& sdfile, std::string* why);
   const std::string& Password() const { return password_; }

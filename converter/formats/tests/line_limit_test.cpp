@@ -66,6 +66,13 @@ TEST_F(LineLimitTest, AFieldEndingInColumn119IsReadWhole) {
       {"V3000 charge", FY_MOL, FY_MOL, "v.mol",
        [&](const std::string& line) { return v3000_head + line + v3000_tail; }, "M  V30 1 C 0 0 0 0", "CHG=-1",
        "M  CHG  1   1  -1", "M  END"},
+      // A cell of 10 A: the z fraction 0.1234 is 1.234 A, 0.123 is 1.23 A
+      // (the store keeps whole ten-thousandths, cut).
+      {"X-ray z fraction", FY_XRA, FY_MOL, "x.xra",
+       [](const std::string& line) {
+         return "x\n10 10 10 90 90 90\nC1 0 0 0\nC2 0.5 0 0\nC3 0 0.5 0\n" + line + "\n";
+       },
+       "C4 0.5 0.5", "0.1234", "    1.2339 C", "    1.2299 C"},
   };
   for (const Case& c : cases) {
     for (size_t end : {119u, 120u}) {

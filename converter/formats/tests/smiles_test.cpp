@@ -447,6 +447,13 @@ TEST_F(SmilesTest, DriverReadsSingleAndMultiSmiles) {
   EXPECT_EQ(FyGuessFileFormat(File("a.smi").c_str()), FY_SMI);
   std::string in = Write("m.smi", "CCO ethanol\nCC\n" + deep + "\nCCC\n");
   EXPECT_EQ(FyGuessFileFormat(in.c_str()), FY_SMM);
+  // The format is told from the first 4000 bytes: a second line that
+  // starts in the 4000th byte makes the file multi-SMILES, one that
+  // starts in the 4001st is not seen.
+  for (size_t first : {3999u, 4000u}) {
+    std::string two = Write("h.smi", std::string(first - 1, 'C') + "\nCC\n");
+    EXPECT_EQ(FyGuessFileFormat(two.c_str()), first == 3999 ? FY_SMM : FY_SMI) << "second line at byte " << first + 1;
+  }
   FyConfigSetInt("INPUT", FY_SMM);
   EXPECT_EQ(FyConvertOneFile(in.c_str(), &name), 0);
   // The bad third line fails alone: the fourth is converted after it.

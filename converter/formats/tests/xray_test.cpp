@@ -124,9 +124,14 @@ TEST_F(XRayTest, SmallCellsGrowTheBondStoreAndLargeFilesAreRefused) {
   std::string text = "t\n1 1 1 90 90 90\nC1 0 0 0\nC2 1.54 0 0\nC3 0.77 1.33 0\nC4 0.77 0.44 1.25\n";
   ASSERT_EQ(ReadText(text), 1);
   EXPECT_EQ(QvxBondCount(1), 6);
-  std::string big = "t\n100 100 100 90 90 90\n";
-  for (int i = 0; i < 600; ++i) big += "C " + std::to_string(i * 0.001) + " 0.5 0.5\n";
-  EXPECT_EQ(ReadText(big), 0);
+  // The reader holds 599 atoms: a file of 599 is read, one of 600 refused.
+  // The atoms stand 2 A apart, so that no bond limit is met first.
+  for (int count : {599, 600}) {
+    std::string big = "t\n100 100 100 90 90 90\n";
+    for (int i = 0; i < count; ++i) big += "C " + std::to_string(i * 0.02) + " 0.5 0.5\n";
+    ASSERT_EQ(ReadText(big), count == 599 ? 1 : 0) << count << " atoms";
+    if (count == 599) EXPECT_EQ(QvxHeader(1)->atom_count, 599);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,10 @@
 #include "addins/quadrel/structure/structure_utilities.h"
 #include "addins/quadrel/structure/tests/quadrel_host_fixture.h"
 
+#include "pl/host/object_handles.h"
+#include "sketch/model/obj_factory.h"
+#include "sketch/tools/rlogic_table.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -105,6 +109,37 @@ TEST_F(QueryTransforms, LocallyDefinitionsGoAndTerminalRAtomsBecomeAOrAreDeleted
   EXPECT_EQ(std::count(types.begin(), types.end(), 258), 1);
   EXPECT_EQ(std::count(types.begin(), types.end(), 275), 0);
   EXPECT_EQ(types.size(), 7u);
+}
+
+// An R-logic item that still names an R-group no longer defined (R3 here)
+// outlives the removal of each definition's entry; the local rewrite
+// deletes it all the same, so no R-group item is left in the query.
+TEST_F(QueryTransforms, LocallyAnRLogicItemNamingAGoneRgroupIsDeletedToo) {
+  int32_t mol = NewMol();
+  auto ring = Ring(mol);
+  RAtom(mol, {1}, ring[0]);
+  int32_t query = InSketch(mol);
+  Define(query, 1);
+  int32_t gone = Define(query, 3);
+  Sketch* s = pl::PLLockSketch(query);
+  ASSERT_NE(s, nullptr);
+  int32_t count = 0;
+  QELGlobalHandle table = BuildRLogicTable(s, &count);
+  ASSERT_EQ(count, 2);
+  ASSERT_GE(AddRLogicObj(s, 100, 100, count, table), 0);
+  pl::PLUnlockSketches(s, nullptr);
+  quadrel::DeleteRGroup(gone);
+  auto items = [&](int32_t type) {
+    int32_t n = 0;
+    for (int32_t o = 1; o <= quadrel::GetTotalSkObjs(query); ++o)
+      if (quadrel::GetSkObjType(quadrel::GetSkObjId(query, o)) == type) ++n;
+    return n;
+  };
+  ASSERT_EQ(items(20), 1);
+  EXPECT_EQ(quadrel::RemoveRgroupsForLocalSearch(query), 0);
+  EXPECT_EQ(items(20), 0) << "R-logic";
+  EXPECT_EQ(items(17), 0) << "R-group identifiers";
+  EXPECT_TRUE(DefinedNumbers(query).empty());
 }
 
 // Locally a terminal R atom stays as an A atom only on a double or a triple

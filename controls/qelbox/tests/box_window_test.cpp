@@ -197,6 +197,81 @@ TEST_F(BoxWindow, AnUnhandledRightButtonShowsTheMenuAndItsCommandRuns) {
   EXPECT_EQ(events_->seen.size(), 1u);
 }
 
+// The menu's setting submenus: which field types enable each, and the
+// setting each submenu's last item sets, found by their texts as a user
+// reads them.
+TEST_F(BoxWindow, TheMenusSettingsFollowTheFieldTypeAndSetWhatTheyName) {
+  struct Sub {
+    const char* title;
+    const char* last;
+  };
+  const Sub subs[] = {{"Query &Highlight", "Highlight and Orient"},
+                      {"H&ydrogens", "All"},
+                      {"&Atom Numbers", "Atom-Atom Mapped"},
+                      {"&Reaction Centers", "Text"},
+                      {"&Scaling", "Std Bond"}};
+  // Field type -> enabled submenus, in the order above.
+  const struct {
+    int32_t type;
+    bool enabled[5];
+  } rows[] = {{1, {false, false, false, false, false}},
+              {9, {true, true, true, false, true}},
+              {10, {true, true, true, true, true}},
+              {15, {false, false, true, false, true}}};
+  auto subMenuAt = [](HMENU items, const char* title, bool* enabled) -> HMENU {
+    for (int pos = 0; pos < GetMenuItemCount(items); ++pos) {
+      char text[64] = "";
+      GetMenuStringA(items, static_cast<UINT>(pos), text, sizeof text, MF_BYPOSITION);
+      if (std::string(text) != title) continue;
+      *enabled = (GetMenuState(items, static_cast<UINT>(pos), MF_BYPOSITION) & MF_GRAYED) == 0;
+      return GetSubMenu(items, pos);
+    }
+    return 0;
+  };
+  for (const auto& row : rows) {
+    box_->state().fieldType = row.type;
+    HMENU bar = box_->BuildContextMenu();
+    HMENU items = GetSubMenu(bar, 0);
+    for (int k = 0; k < 5; ++k) {
+      bool enabled = false;
+      ASSERT_NE(subMenuAt(items, subs[k].title, &enabled), HMENU(0)) << subs[k].title;
+      EXPECT_EQ(enabled, row.enabled[k]) << row.type << " " << subs[k].title;
+    }
+    DestroyMenu(bar);
+  }
+
+  // A reaction box: each submenu's last item, chosen from the menu the
+  // right button opens.
+  box_->state().fieldType = 10;
+  for (int k = 0; k < 5; ++k) {
+    bool chosen = false;
+    VokaAgentWhenWindow("#32768", nullptr, [&](HWND t) {
+      bool enabled = false;
+      HMENU sub = subMenuAt(GetSubMenu(VokaTrackedMenu(t), 0), subs[k].title, &enabled);
+      if (sub == 0) sub = subMenuAt(VokaTrackedMenu(t), subs[k].title, &enabled);
+      UINT id = 0;
+      for (int pos = 0; sub != 0 && pos < GetMenuItemCount(sub); ++pos) {
+        char text[64] = "";
+        GetMenuStringA(sub, static_cast<UINT>(pos), text, sizeof text, MF_BYPOSITION);
+        if (std::string(text) == subs[k].last) id = GetMenuItemID(sub, pos);
+      }
+      chosen = id != 0 && VokaMenuChoose(t, id);
+      if (!chosen) VokaMenuChoose(t, 0);
+    });
+    VokaTestAgentEnable(true);
+    box_->OnMouse(WM_RBUTTONDOWN, MK_RBUTTON, POINT{20, 15});
+    Pump();
+    VokaTestAgentEnable(false);
+    EXPECT_TRUE(chosen) << subs[k].title;
+  }
+  EXPECT_TRUE(box_->state().queryHighlight);
+  EXPECT_TRUE(box_->state().orientToQuery);
+  EXPECT_EQ(box_->state().hydrogens, 3);
+  EXPECT_EQ(box_->state().atomNumbers, 2);
+  EXPECT_EQ(box_->state().rxnCenter, 3);
+  EXPECT_EQ(box_->state().scaleType, 3);
+}
+
 TEST_F(BoxWindow, ClicksReportContentCoordinates) {
   // Scrolled right by one step (15 pixels): a click at x = 10 is x = 25.
   box_->OnScroll(false, 1, 0);

@@ -53,11 +53,13 @@ class Script final : public IDispatch {
       control->state().eventReturnValue = 0;  // as a script writing EventReturnValue
       control->state().eventHandled = true;
     }
+    if (handleEvery) control->state().eventHandled = true;  // the script answers, no dialog opens
     return S_OK;
   }
   CDbctl32Ctrl* control;
   std::vector<std::string> seen;
   bool vetoInterrupt = false;
+  bool handleEvery = false;
 };
 
 struct ShortCall {
@@ -77,6 +79,33 @@ struct ShortCall {
     VARIANT r;
     sink->Invoke(3, IID_NULL, 0, DISPATCH_METHOD, &params, &r, nullptr, nullptr);
     return r.boolVal != 0 ? 1 : 0;
+  }
+};
+
+// The core's long form: the code, six texts by reference and the answer.
+struct LongCall {
+  VARIANT args[8];
+  BSTR texts[6] = {};
+  LONG answer = 0;
+  DISPPARAMS params{args, nullptr, 8, 0};
+  LongCall(int32_t code, const char* prompt) {
+    for (VARIANT& v : args) VariantInit(&v);
+    args[0].vt = VT_I4;
+    args[0].lVal = code;
+    for (int i = 0; i < 6; ++i) {
+      texts[i] = VokaSysAllocStringA(i == 0 ? prompt : "");
+      args[i + 1].vt = VT_BSTR | VT_BYREF;
+      args[i + 1].pbstrVal = &texts[i];
+    }
+    args[7].vt = VT_I4 | VT_BYREF;
+    args[7].plVal = &answer;
+  }
+  ~LongCall() {
+    for (BSTR t : texts) SysFreeString(t);
+  }
+  void Send(CServerEventSink* sink) {
+    VARIANT r;
+    sink->Invoke(3, IID_NULL, 0, DISPATCH_METHOD, &params, &r, nullptr, nullptr);
   }
 };
 
@@ -173,6 +202,25 @@ TEST_F(DbEvents, ShortEventsReachTheScriptUnderTheirNumbers) {
     c.Send(sink_);
     ASSERT_FALSE(script_->seen.empty()) << row.code;
     EXPECT_EQ(script_->seen.back(), row.seen) << row.code;
+  }
+}
+
+// The long events, which carry texts by reference: ExtRegPrompt 5,
+// NetworkInfo 6, ConnectPassword 7, DBPassword 8, and Prompt 4 both ways.
+TEST_F(DbEvents, LongEventsReachTheScriptUnderTheirNumbers) {
+  script_->handleEvery = true;
+  const struct {
+    int32_t code;
+    const char* seen;
+  } rows[] = {{47, "5 Extension:"}, {19, "6 0 Extension:"}, {10, "7 Extension:"}, {11, "8 Extension:"},
+              {12, "4 Extension:"}, {21, "4 Extension:"}};
+  for (const auto& row : rows) {
+    LongCall c(row.code, "Extension:");
+    c.Send(sink_);
+    ASSERT_FALSE(script_->seen.empty()) << row.code;
+    const std::string& line = script_->seen.back();
+    EXPECT_EQ(line.substr(0, std::strlen(row.seen)), row.seen) << row.code << ": " << line;
+    script_->seen.clear();
   }
 }
 

@@ -72,6 +72,37 @@ TEST_F(PreferenceKey, ALongEntryReadsBackAndTheNextOverwritesNothing) {
   EXPECT_EQ(values["key4"], "new");
 }
 
+// The default value is read into 32000 bytes with its terminating zero;
+// a listed entry is read whole up to 32000 characters.
+TEST_F(PreferenceKey, TheLongestEntriesThatReadBack) {
+  const struct {
+    size_t length;
+    bool asDefault;  // read by ReadDefaultValue
+    bool listed;     // read by the enumeration
+  } rows[] = {{31999, true, true}, {32000, false, true}, {32001, false, false}};
+  for (const auto& row : rows) {
+    const std::string text(row.length, 'd');
+    {
+      CPreferenceKey key("LoginDialog\\Databases", true);
+      ASSERT_TRUE(key.IsOpen());
+      HKEY raw = 0;
+      ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\QEL Information Systems, Inc.\\LoginDialog\\Databases", 0,
+                             KEY_ALL_ACCESS, &raw),
+                ERROR_SUCCESS);
+      RegSetValueEx(raw, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                    static_cast<DWORD>(text.size() + 1));
+      RegCloseKey(raw);
+    }
+    std::string read;
+    EXPECT_EQ(CPreferenceKey("LoginDialog\\Databases", false).ReadDefaultValue(&read), row.asDefault) << row.length;
+    if (row.asDefault) {
+      EXPECT_EQ(read, text) << row.length;
+    }
+    EXPECT_EQ(Values("LoginDialog\\Databases")[""], row.listed ? text : std::string()) << row.length;
+  }
+  EXPECT_EQ(VokaRegistryOpenKeyCount(), 0u);
+}
+
 TEST_F(PreferenceKey, DamagedValuesArePassedOverAndMissingKeysStayMissing) {
   {
     CPreferenceKey key("LoginDialog\\Services", true);

@@ -551,6 +551,19 @@ TEST(MappingCore, MapNumbersCountTheAtomsOfEarlierEducts) {
     for (int a = 1; a <= r.mols[static_cast<size_t>(c)].natoms; ++a) EXPECT_EQ(mapOf(r, c, a), 0);
 }
 
+// Two chains of 65 and 5 atoms joined end to end into one of 70: the
+// trees grown along the long chain pass 60 positions, and only positions
+// below 60 offer candidates for the next sphere, so the skeleton stops at
+// the chain's first 63 atoms; its last two atoms and the short chain stay
+// unmapped (a limit of 59 ends it at 62).
+TEST(MappingCore, OnlyTheFirstSixtyTreePositionsGrowTheSkeletonOfALongChain) {
+  TestReaction r(chain(70), {chain(65), chain(5)});
+  ASSERT_EQ(r.map(), 0);
+  for (int a = 1; a <= 70; ++a) EXPECT_EQ(mapOf(r, 0, a), a <= 63 ? a : 0) << "product atom " << a;
+  for (int a = 1; a <= 65; ++a) EXPECT_EQ(mapOf(r, 1, a), a <= 63 ? a : 0) << "educt atom " << a;
+  for (int a = 1; a <= 5; ++a) EXPECT_EQ(mapOf(r, 2, a), 0);
+}
+
 }  // namespace
 
 namespace {

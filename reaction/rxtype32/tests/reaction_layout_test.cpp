@@ -90,6 +90,30 @@ TEST_F(Layout, ComponentsAndProductsAreWeightedScaledAndPlacedAroundTheArrow) {
   EXPECT_NEAR(c1.acoor[0][2], -4.71539f, tol);
 }
 
+// One two-atom component and one two-atom product, both drawn flat: each
+// normalises to a bond of 200, counted 1.5 times as terminal (mean 300), so
+// the bond length E is the cap of 25 and each molecule shrinks to a width
+// of 16.667. Component 0 is centred at 8.333 + 30 + 25 = 63.333 right of
+// the product; the picture (-8.333 .. 71.667, 80 wide, flat) then fits half
+// the box's width for one component: scale 10 / 80 / 2 = 0.0625.
+TEST_F(Layout, SmallMoleculesAreSpacedByTheCappedBondLength) {
+  rxfix::MoleculeDesc pair{{6, 8}, {{1, 2, 1}}};
+  ASSERT_EQ(rxfix::buildRecord(&current().mols[0], pair), 1);
+  RxMolRecord* products = current().rxn->products;
+  ASSERT_NE(products, nullptr);
+  ASSERT_EQ(rxfix::buildRecord(&products[0], pair), 1);
+  current().rxn->nproduct = 1;
+  float gap = 0, pos = 0;
+  ASSERT_EQ(layoutReaction(1, gap, pos), 0);
+  const float tol = 1e-4f;
+  EXPECT_NEAR(gap, 1.875f, tol);
+  EXPECT_NEAR(pos, -1.979167f, tol);
+  EXPECT_NEAR(current().mols[0].acoor[0][1], 1.458333f, tol);
+  EXPECT_NEAR(current().mols[0].acoor[0][2], 2.5f, tol);
+  EXPECT_NEAR(products[0].acoor[0][1], -2.5f, tol);
+  EXPECT_NEAR(products[0].acoor[0][2], -1.458333f, tol);
+}
+
 TEST_F(Layout, FlaggedCopyRunsOnlyWhenFlagged) {
   EXPECT_EQ(layoutIfFlagged(2), 0);
 }

@@ -3,6 +3,7 @@
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/bond.h"
 #include "sketch/chem/records/bond_geometry.h"
+#include "sketch/chem/records/bond_record.h"
 #include "sketch/geometry/label_part_list.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/sketch.h"
@@ -179,6 +180,40 @@ TEST(BondEnds, NearlyVerticalBondsAreDrawnVertical) {
     EXPECT_EQ(r->drawnEnd1.x == r->drawnEnd2.x, c.vertical) << c.dx;
     EXPECT_EQ(r->drawnEnd2.y, 200);
   }
+}
+
+// An atom that snaps to two neighbours at different x values carries the
+// first value down the straight run of unlabelled atoms behind the second,
+// a hundred atoms and no further.
+TEST(BondEnds, AnAlignmentRunStopsAfterAHundredAtoms) {
+  Holder h;
+  std::vector<int32_t> run;  // run[k]: the k-th atom of the run, from 1
+  run.push_back(-1);
+  for (int32_t k = 1; k <= 103; ++k) run.push_back(h.Atom(-5, -200.0 * k));
+  std::vector<int32_t> bonds;  // bonds[k]: run[k] to run[k + 1]
+  bonds.push_back(-1);
+  for (int32_t k = 1; k < 103; ++k) bonds.push_back(AddBondObj(h.s, 1, run[k], run[k + 1]));
+  int32_t above = h.Atom(5, 200);
+  int32_t atom = h.Atom(0, 0);
+  bonds.push_back(AddBondObj(h.s, 1, atom, above));   // the first x-snap: 5
+  bonds.push_back(AddBondObj(h.s, 1, atom, run[1]));  // the second, to -5, starts the run
+  for (int32_t bond : bonds) {  // every bond drawn between its atoms' points
+    if (bond < 0) continue;
+    SkBond* b = SkBondItem(h.s, bond);
+    b->drawnEnd1 = {SkAtomItem(h.s, b->atom1)->xInt, SkAtomItem(h.s, b->atom1)->yInt};
+    b->drawnEnd2 = {SkAtomItem(h.s, b->atom2)->xInt, SkAtomItem(h.s, b->atom2)->yInt};
+  }
+  UpdateBondEndsAtAtom(h.s, atom);
+  auto endAt = [&](int32_t k, int32_t at) {
+    SkBond* b = SkBondItem(h.s, bonds[static_cast<size_t>(k)]);
+    return SkGetBondEnd(h.s, bonds[static_cast<size_t>(k)], run[static_cast<size_t>(at)]) == 1 ? b->drawnEnd1.x
+                                                                                                  : b->drawnEnd2.x;
+  };
+  EXPECT_EQ(endAt(1, 1), 5);
+  EXPECT_EQ(endAt(99, 100), 5);
+  EXPECT_EQ(endAt(100, 100), 5) << "the hundredth atom is aligned";
+  EXPECT_EQ(endAt(100, 101), -5) << "the hundred-and-first is not";
+  EXPECT_EQ(endAt(101, 101), -5);
 }
 
 TEST(BondEnds, LabelClipsAndDoubleBondsTrim) {

@@ -5,13 +5,19 @@
 #include "sketch/chem/perception/match_perception.h"
 #include "sketch/chem/perception/match_query.h"
 #include "sketch/chem/perception/ring_perception.h"
+#include "sketch/chem/perception/perceived_fields.h"
 #include "sketch/chem/perception/structure_match.h"
 #include "sketch/chem/perception/tests/drawn_molecules.h"
+#include "sketch/chem/perception/tests/nci_structures.h"
 #include "sketch/chem/records/atom_access.h"
+#include "sketch/chem/records/bond.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -338,6 +344,137 @@ TEST(Matcher, ChiralFlagAsksForAbsoluteConfiguration) {
     EXPECT_EQ(Substructure(q, same), 1) << chiral;
     EXPECT_EQ(Substructure(q, mirror), chiral ? 0 : 1) << chiral;
   }
+}
+
+// The key tables as the screening keys are defined: code, minimum count
+// and key bit of the code counts, and the listed pair cells of each
+// relation bit, whose entry h sets key bit 64 + h over all groups.
+struct KeyThreshold {
+  int32_t code, minimum, bit;
+};
+const KeyThreshold kKeyThresholds[] = {
+    {31, 1, 60}, {31, 2, 61}, {31, 3, 62}, {8, 1, 63},  {20, 1, 37}, {28, 1, 38}, {24, 1, 39}, {24, 2, 40},
+    {24, 3, 41}, {17, 1, 42}, {17, 2, 43}, {17, 3, 44}, {22, 2, 45}, {22, 3, 46}, {23, 1, 47}, {11, 1, 48},
+    {11, 3, 49}, {4, 1, 50},  {4, 2, 51},  {21, 1, 52}, {21, 2, 53}, {18, 1, 54}, {18, 2, 55}, {16, 1, 56},
+    {15, 1, 57}, {25, 1, 58}, {25, 3, 59}};
+struct KeyCellGroup {
+  int bit;
+  const char* cells;
+};
+const KeyCellGroup kKeyCellGroups[] = {
+    {0x01,
+     "1/3 1/22 2/14 2/15 2/18 2/21 2/22 2/23 2/25 2/30 3/13 3/14 3/15 3/18 3/21 3/22 3/24 3/25 3/30 3/31 4/9 "
+     "4/22 4/30 5/17 5/24 6/6 6/13 6/14 6/15 6/21 9/22 9/25 10/11 11/25 17/31 24/30 24/31 28/31 29/31"},
+    {0x02,
+     "1/27 2/2 2/6 2/9 2/11 2/13 2/14 2/17 2/18 2/20 2/21 2/24 2/27 2/28 2/30 2/31 3/5 3/6 3/9 3/11 3/14 3/17 "
+     "3/18 3/20 3/22 3/23 3/24 3/27 3/30 3/31 6/6 6/8 6/16 9/27 11/11 11/31 13/24 17/17 17/24 17/28 23/24 "
+     "24/28 30/30"},
+    {0x04,
+     "2/2 2/5 2/6 2/9 2/11 2/14 2/15 2/16 2/17 2/20 2/21 2/22 2/23 2/24 2/25 2/27 2/28 2/30 2/31 3/5 3/6 3/9 "
+     "3/11 3/13 3/17 3/18 3/21 3/22 3/23 3/24 3/25 3/27 3/30 3/31 6/6 6/8 11/11 11/31 17/17 17/24 24/24 27/27 "
+     "31/31"},
+    {0x08,
+     "2/2 2/5 2/6 2/9 2/11 2/13 2/14 2/17 2/18 2/20 2/21 2/22 2/23 2/24 2/27 2/28 2/30 2/31 3/5 3/6 3/9 3/11 "
+     "3/14 3/15 3/17 3/18 3/20 3/21 3/22 3/23 3/24 3/27 3/28 3/30 3/31 6/6 11/11 17/17 17/24 24/24 31/31"},
+    {0x10, "2/2 11/11 17/17 17/24 24/24 25/25"},
+    {0x20, "11/11 9/10 10/10 3/3 2/2 17/24 17/28 24/25 25/28"},
+    {0x40, "2/2 3/3 17/24 17/28 28/28"},
+    {0x80, "3/3 11/11"}};
+
+// The code-count and pair-cell keys (bits 37 to 251) a substructure
+// perception must give, worked out from the feature codes it gave each
+// atom and the bonds as drawn before it renumbered them.
+struct DrawnBond {
+  int32_t a, b, bit;  // bit: 0x80 aromatic, 0x20 single, 0x40 double, else 0
+};
+std::vector<int32_t> ExpectedCodeAndPairKeys(const std::vector<std::vector<int32_t>>& codes,
+                                             const std::vector<DrawnBond>& bonds) {
+  size_t n = codes.size();
+  std::vector<std::vector<int32_t>> around(n);
+  for (const DrawnBond& b : bonds) {
+    around[static_cast<size_t>(b.a)].push_back(b.b);
+    around[static_cast<size_t>(b.b)].push_back(b.a);
+  }
+  std::vector<int> cells(1024, 0);
+  auto mark = [&](int32_t x, int32_t y, int bit) {
+    for (int32_t p : codes[static_cast<size_t>(x)])
+      for (int32_t q : codes[static_cast<size_t>(y)]) cells[static_cast<size_t>(32 * std::min(p, q) + std::max(p, q))] |= bit;
+  };
+  std::vector<int> count(32, 0);
+  for (size_t a = 0; a < n; ++a) {
+    const std::vector<int32_t>& c = codes[a];
+    for (int32_t code : c) ++count[static_cast<size_t>(code)];
+    for (size_t x = 0; x < c.size(); ++x)
+      for (size_t y = x + 1; y < c.size(); ++y)
+        cells[static_cast<size_t>(32 * std::min(c[x], c[y]) + std::max(c[x], c[y]))] |= 0x01;
+  }
+  for (const DrawnBond& b : bonds) {
+    mark(b.a, b.b, 0x02 | b.bit);
+    for (int32_t k : around[static_cast<size_t>(b.a)])
+      for (int32_t l : around[static_cast<size_t>(b.b)])
+        if (k != b.b && l != b.a && l != k) mark(k, l, 0x08);
+  }
+  for (size_t a = 0; a < n; ++a) {
+    const std::vector<int32_t>& r = around[a];
+    for (size_t i = 0; i < r.size(); ++i)
+      for (size_t j = i + 1; j < r.size(); ++j) {
+        int32_t p = r[i], q = r[j];
+        mark(p, q, 0x04);
+        for (int32_t x : around[static_cast<size_t>(p)])
+          for (int32_t y : around[static_cast<size_t>(q)])
+            if (x != static_cast<int32_t>(a) && x != q && y != static_cast<int32_t>(a) && y != p && y != x) mark(x, y, 0x10);
+      }
+  }
+  std::vector<int32_t> keys;
+  for (const KeyThreshold& t : kKeyThresholds)
+    if (count[static_cast<size_t>(t.code)] >= t.minimum) keys.push_back(t.bit);
+  int32_t entry = 0;
+  for (const KeyCellGroup& g : kKeyCellGroups) {
+    std::istringstream in(g.cells);
+    std::string cell;
+    while (in >> cell) {
+      int32_t p = std::stoi(cell), q = std::stoi(cell.substr(cell.find('/') + 1));
+      if (cells[static_cast<size_t>(32 * p + q)] & g.bit) keys.push_back(64 + entry);
+      ++entry;
+    }
+  }
+  std::sort(keys.begin(), keys.end());
+  return keys;
+}
+
+// Every code-count and pair-cell key of the 200 NCI structures, each read
+// and ring-perceived as a stored target is, against the key tables.
+TEST(MatchPerception, ScreeningKeysOfTheNciStructuresFollowTheKeyTables) {
+  auto records = nci::ReadRecords();
+  ASSERT_EQ(records.size(), 200u);
+  std::vector<int> seen(256, 0);
+  for (size_t r = 0; r < records.size(); ++r) {
+    SketchHolder s(nci::ReadRecord(records[r]));
+    ASSERT_NE(s.s, nullptr);
+    NormalizeSketchStructure(s);
+    PerceiveRings(s, kPerceiveFull);
+    std::vector<DrawnBond> bonds;
+    for (int32_t i = 0; i < s->itemCount; ++i) {
+      if (s->items[i].type != kObjBond) continue;
+      SkBond* b = BondRec(s, i);
+      int bit = BondAromState(b) == 1 || SkBondType(b) == 4 ? 0x80 : SkBondType(b) == 1 ? 0x20 : SkBondType(b) == 2 ? 0x40 : 0;
+      bonds.push_back({b->atom1, b->atom2, bit});
+    }
+    int32_t atoms = s->atomCount;
+    ASSERT_EQ(PerceiveForMatch(s, kMatchSubstructure), 1) << "record " << r + 1;
+    std::vector<std::vector<int32_t>> codes;
+    for (int32_t a = 0; a < atoms; ++a) codes.push_back(LastMatchFeatureCodesForTest(a));
+    std::vector<int32_t> got;
+    for (int32_t bit = 37; bit < 252; ++bit)
+      if (HasKey(s, bit)) got.push_back(bit);
+    std::vector<int32_t> want = ExpectedCodeAndPairKeys(codes, bonds);
+    EXPECT_EQ(got, want) << "record " << r + 1;
+    for (int32_t bit : want) ++seen[static_cast<size_t>(bit)];
+  }
+  // The structures reach most of the listed cells, so a wrong entry shows.
+  int32_t reached = 0;
+  for (int32_t bit = 64; bit < 252; ++bit) reached += seen[static_cast<size_t>(bit)] ? 1 : 0;
+  EXPECT_GT(reached, 120);
 }
 
 }  // namespace

@@ -139,13 +139,14 @@ TEST_F(Depiction, TextObjectsOnOtherDevicesDrawRunByRun) {
   QvxGraphicBegin(1, 64);
   QvxGraphicPoints(0, 0, 0, 0);
   QvxGraphicProperty(17, 4000);
-  QvxGraphicText(10);
-  const uint8_t data[10] = {'a', 0, 'b', 0x80, 13, 0, 'c', 0, 0, 0};
-  QvxGraphicTextData(data, 10);
+  QvxGraphicText(12);
+  // "d" in typeface 1: a run of its own, neither raised nor lowered.
+  const uint8_t data[12] = {'a', 0, 'b', 0x80, 13, 0, 'c', 0, 'd', 0x01, 0, 0};
+  QvxGraphicTextData(data, 12);
   QvxGraphicEnd();
   ASSERT_NE(QvxDraw(1, static_cast<int16_t>(HD_HPGL), Out().c_str()), 0);
   auto texts = rec.All("text");
-  ASSERT_EQ(texts.size(), 3u);
+  ASSERT_EQ(texts.size(), 4u);
   EXPECT_EQ(texts[0]->text, "a");
   EXPECT_EQ(texts[1]->text, "b");
   EXPECT_LT(texts[1]->y1, texts[0]->y1);  // subscript lowered
@@ -162,6 +163,8 @@ TEST_F(Depiction, TextObjectsOnOtherDevicesDrawRunByRun) {
   EXPECT_EQ(texts[2]->text, "c");
   EXPECT_EQ(texts[2]->x1, texts[0]->x1);  // a new line starts at the anchor
   EXPECT_LT(texts[2]->y1, texts[0]->y1);
+  EXPECT_EQ(texts[3]->text, "d");
+  EXPECT_EQ(texts[3]->y1, texts[2]->y1);
 }
 
 TEST_F(Depiction, TitleWidensThePageSymmetrically) {

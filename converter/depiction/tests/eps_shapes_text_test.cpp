@@ -105,4 +105,27 @@ TEST(EpsShapes, PolygonsCircleAndLineWidth) {
   }
 }
 
+// A label character alone: its octal code at the point, a third of the
+// character height lower; a code above 128 comes from the symbol font and
+// the text font is selected again after it.
+TEST(EpsChars, EachCharacterIsShownAtItsPoint) {
+  const std::string font1 = "EPFontName1 findfont 30 scalefont setfont";
+  struct {
+    int code;
+    std::vector<std::string> want;
+  } cases[] = {
+      {'A', {"(\\101) 10.5 30.5 moveto show"}},
+      {'7', {"(\\067) 10.5 30.5 moveto show"}},
+      {'-', {"(\\261) 10.5 30.5 moveto show"}},
+      {0xC1, {"EPSym 30 scalefont setfont", "(\\301) 10.5 30.5 moveto show", font1}},
+  };
+  for (const auto& c : cases) {
+    EpsFile f;
+    HdTextSelect(100, 300, 1);
+    HdChar(105, 405, c.code);
+    std::vector<std::string> lines = f.Lines();
+    EXPECT_EQ(From(lines, c.want.front(), c.want), c.want) << c.code;
+  }
+}
+
 }  // namespace

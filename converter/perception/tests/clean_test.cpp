@@ -242,4 +242,32 @@ TEST(Clean, PolygonAndPositionHelpers) {
   EXPECT_EQ(x, 5000);
 }
 
+TEST(Clean, ABridgeIsAZigZagOfEqualSegmentsAtThirtyDegrees) {
+  // Norbornane: the first five-ring is a pentagon, the second shares two
+  // bonds with it, so its two unplaced atoms are laid out as a bridge from
+  // atom 4 to atom 1.
+  std::vector<TestBond> b = Ring(1, 6, {1});
+  b.push_back({1, 7, 1});
+  b.push_back({7, 4, 1});
+  BuildMol(1, std::vector<uint16_t>(7, C), b);
+  Perceive();
+  QvxClean(1, 0);
+  const AtomRec* s = QvxAtom(1, 4);
+  const AtomRec* e = QvxAtom(1, 1);
+  const double d = Dist(4, 1);
+  const double t = d / 3 / std::cos(kQvxPi / 6);
+  // Three segments: an odd count turns the path by asin(t / 2 / d).
+  const double theta = QvxBearing(s->x, s->y, e->x, e->y) + std::asin(t * 0.5 / d);
+  const double x5 = s->x + std::trunc(t * std::sin(theta - kQvxPi / 6));
+  const double y5 = s->y + std::trunc(t * std::cos(theta - kQvxPi / 6));
+  const double x6 = x5 + std::trunc(t * std::sin(theta + kQvxPi / 6));
+  const double y6 = y5 + std::trunc(t * std::cos(theta + kQvxPi / 6));
+  EXPECT_NEAR(QvxAtom(1, 5)->x, x5, 1);
+  EXPECT_NEAR(QvxAtom(1, 5)->y, y5, 1);
+  EXPECT_NEAR(QvxAtom(1, 6)->x, x6, 2);
+  EXPECT_NEAR(QvxAtom(1, 6)->y, y6, 2);
+  EXPECT_NEAR(Dist(4, 5), t, 2);
+  EXPECT_NEAR(Dist(5, 6), t, 2);
+}
+
 }  // namespace

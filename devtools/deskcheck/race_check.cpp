@@ -8,7 +8,11 @@
 // What a box shows comes from the program's drawn parts: beside each box
 // ("box", its field's name) a "shown" part holds the value the box shows.
 // What the file holds is read through SQLite by the check itself: fields'
-// columns are f<id> of table g0 (the record level), ids from `fields`.
+// columns are f<id> of table g0 (the record level), ids from `fields`, a
+// structure field's sketches in table s<id> by record. A remote race's
+// database is on a PostgreSQL server the check starts (race_server.h): its
+// records and definition are read there, in the same tables; its forms,
+// queries and lists stay in the local file.
 #include "devtools/deskcheck/race_check.h"
 
 #include "devtools/deskcheck/base_program.h"
@@ -624,7 +628,6 @@ class Race {
       Expect(told == 0, "A's calculation was saved, yet A was told: " + Joined(said));
     }
     Expect(Dialog(&a_, title) == nullptr, "A's dialog stayed up");
-    // B's dialog opened again shows both: its name proposed for neither.
     ExitBoth();
     Expect(Data("SELECT count(*) FROM fields WHERE upper(name) IN ('AQTY', 'BQTY')") ==
                std::vector<std::string>{"2"},

@@ -6,6 +6,7 @@
 
 #include "devtools/deskcheck/walk.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,8 @@ uint32_t BaseFrame(const AgentState& s);
 // With DESKCHECK_DUMP set: the windows and drawn parts, on standard error.
 void DumpState(const AgentState& s);
 
-int CheckTableBoxes(Session* session, Tally* tally);
+// login: called while the program has no form window up, to answer what
+// it asks on the way (a remote database's login dialog).
+int CheckTableBoxes(Session* session, Tally* tally, const std::function<bool()>& login = {});
 
 }  // namespace deskcheck

@@ -147,7 +147,7 @@ bool TreeKeys(Session* s, const WinRec& tree, const std::vector<unsigned long>& 
 
 }  // namespace
 
-int CheckTableBoxes(Session* s, Tally* tally) {
+int CheckTableBoxes(Session* s, Tally* tally, const std::function<bool()>& login) {
   Checks c{tally};
   Desk* desk = s->desk;
   std::string why;
@@ -155,8 +155,10 @@ int CheckTableBoxes(Session* s, Tally* tally) {
     c.Line("start", {"the program did not come up " + why});
     return c.failures;
   }
-  for (int i = 0; i < 100 && FormOf(s->state) == nullptr; ++i)
+  for (int i = 0; i < 100 && FormOf(s->state) == nullptr; ++i) {
+    if (login) login();
     if (!s->Sync()) break;
+  }
   s->frame = 0;
   for (const WinRec* w : s->state.Tops())
     for (const MenuEntry& e : s->state.bar)

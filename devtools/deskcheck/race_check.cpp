@@ -41,7 +41,7 @@ const char* const kBaseRaces[] = {"field",         "structure",        "tablerow
                                   "list",          "query",            "form",           "import",    "definition",
                                   "remote-field",  "remote-structure", "remote-deleted", "remote-newrecord",
                                   "remote-list",   "remote-query",     "remote-form",    "remote-import",
-                                  "remote-definition", nullptr};
+                                  "remote-definition", "remote-tablerow", nullptr};
 
 namespace {
 
@@ -262,8 +262,10 @@ class Race {
   // A row of the form's table box (its Smiles column): A types into the
   // first row's cell without ending; B types into the same cell and ends;
   // A ends. A is told once, in front, and its row shows what B stored, as
-  // B's does.
+  // B's does. A remote database is made without a table box on its form:
+  // the table check draws one first (the login answered), as on the file.
   void TableRow() {
+    if (remote_ && !DrawTable()) return;
     if (!StartBoth()) return;
     if (RevealCell(&a_, kText, 0) == nullptr) return Fail("A shows no table row with a " + std::string(kText) + " cell");
     TypeInCell(&a_, kText, 0, "111");
@@ -295,6 +297,21 @@ class Race {
     ExitBoth();
     Expect(Column(kText, "%222%") == stored, "B's value is not kept after both ended");
     Expect(Column(kText, "%111%").empty(), "A's 111 reached the file");
+  }
+
+  // The table check run once on A's desktop before the race: a table box
+  // drawn with the table tool, its columns chosen in Table Properties
+  // (MOL and Smiles at its end), the form saved, the program ended.
+  bool DrawTable() {
+    Racer t("T");
+    t.s = a_.s;
+    t.s.log = work_ + "/table.log";
+    Tally tally;
+    int failures = CheckTableBoxes(&t.s, &tally, [&] { return LogIn(&t); });
+    Expect(t.logins == 1, "the table step logged in " + std::to_string(t.logins) + " times");
+    if (failures == 0) return true;
+    Fail("the table step failed " + std::to_string(failures) + " checks (its lines above); its output: " + t.s.log);
+    return false;
   }
 
   // A adds a new record and types into it, not ending; B types into the

@@ -14,9 +14,9 @@ namespace deskcheck {
 
 // The races by name, in the order they are run when `which` is "all" (the
 // table-row race needs a form with a table box, as the table check leaves
-// it); a
-// name "remote-" + race runs that race on a remote database, on a
-// PostgreSQL server the check starts.
+// it; on a remote database it runs the table check first); a name
+// "remote-" + race runs that race on a remote database, on a PostgreSQL
+// server the check starts.
 extern const char* const kBaseRaces[];
 // What RunBaseRaces answers when every race it was to run was skipped: no
 // PostgreSQL server can be had here.

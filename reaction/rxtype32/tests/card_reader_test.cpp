@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 
 using namespace rxtype;
@@ -33,6 +35,25 @@ TEST(CardReader, ItemRunsOnToTheNextCard) {
   EXPECT_STREQ(cardRecord().itemValue[0], "1");
   EXPECT_STREQ(cardRecord().itemName[1], "NAMEXYZ");
   EXPECT_STREQ(cardRecord().itemValue[1], "VALUE, ONE");
+}
+
+// Twenty-five items over three cards: the first twenty-four are kept, the
+// twenty-fifth is refused.
+TEST(CardReader, TwentyFourItemsAreKept) {
+  clearCardRecord();
+  int16_t item = 0;
+  for (int c = 0; c < 3; ++c) {
+    std::string text;
+    for (int k = c * 12 + 1; k <= std::min(25, c * 12 + 12); ++k) {
+      char field[16];
+      std::snprintf(field, sizeof field, "I%02d %d;", k, k % 10);
+      text += field;
+    }
+    readCardItems(item, card(5, text).c_str(), c == 0 ? 0 : 1);
+  }
+  EXPECT_EQ(item, 24);
+  EXPECT_STREQ(cardRecord().itemName[23], "I24");
+  EXPECT_STREQ(cardRecord().itemValue[23], "4");
 }
 
 TEST(CardReader, LongNamesAndValuesAreCut) {

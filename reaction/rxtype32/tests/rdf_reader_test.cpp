@@ -187,6 +187,26 @@ TEST(RdfReader, MoreThanFourteenReactantsAreReadAndDropped) {
   });
 }
 
+TEST(RdfReader, MoreThanFourteenProductsAreReadAndDropped) {
+  RX_IN_CHILD({
+    std::string text = "$RFMT $RIREG 4\n" + rxnHeader(1, 15) + ethane();
+    for (int i = 0; i < 15; ++i) text += ethanol();
+    text += "$RFMT $RIREG 5\n" + rxnHeader(1, 1) + ethanol() + ethane();
+    rxfix::MemFile f(text);
+    int32_t counter = 0;
+    for (int product = 1; product <= 14; ++product) {
+      ASSERT_TRUE(readRdf(f.get(), counter, 0)) << product;
+      EXPECT_EQ(current().rxn->rxnno, 4) << product;
+      EXPECT_EQ(component(0).natoms, 3) << product;
+      EXPECT_EQ(current().rxn->nproduct, 4) << "the first four products are listed";
+    }
+    ASSERT_TRUE(readRdf(f.get(), counter, 0));
+    EXPECT_EQ(current().rxn->rxnno, 5) << "the 15th product is not delivered";
+    EXPECT_EQ(component(0).natoms, 2);
+    EXPECT_FALSE(readRdf(f.get(), counter, 0));
+  });
+}
+
 // Names as long as the writers make them (one writes a molecule's whole
 // name on its first header line): a header line of 79 characters or more
 // is cut, and the line after it is still read as the next header line.

@@ -114,6 +114,30 @@ TEST_F(Layout, SmallMoleculesAreSpacedByTheCappedBondLength) {
   EXPECT_NEAR(products[0].acoor[0][2], -1.458333f, tol);
 }
 
+// A flat chain alone: normalised to a width of 200, its mean bond (the two
+// terminal bonds counted 1.5 times) sets E only when it is above 5; else E
+// is the cap of 25. The component then sits at 100 + 30 + E, and the
+// 200-wide picture is scaled by 10 / 200 / 2 = 0.025.
+TEST_F(Layout, OnlyMeanBondsAboveFiveSetTheBondLength) {
+  struct Case {
+    int atoms;
+    float position;  // -(130 + E) * 0.025
+  } cases[] = {
+      {41, -3.378125f},  // bonds of 5: mean 205 / 40 = 5.125
+      {42, -3.875f},     // bonds of 200 / 41: mean 4.997, so E = 25
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.atoms);
+    rxfix::MoleculeDesc chain{std::vector<int>(static_cast<size_t>(c.atoms), 6), {}};
+    for (int a = 1; a < c.atoms; ++a) chain.bonds.push_back({a, a + 1, 1});
+    ASSERT_EQ(rxfix::buildRecord(&current().mols[0], chain), 1);
+    float gap = 0, pos = 0;
+    ASSERT_EQ(layoutReaction(1, gap, pos), 0);
+    EXPECT_NEAR(gap, 0.75f, 1e-4f);
+    EXPECT_NEAR(pos, c.position, 1e-4f);
+  }
+}
+
 TEST_F(Layout, FlaggedCopyRunsOnlyWhenFlagged) {
   EXPECT_EQ(layoutIfFlagged(2), 0);
 }

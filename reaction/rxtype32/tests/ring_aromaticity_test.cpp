@@ -131,6 +131,8 @@ TEST_F(RingPerceptionTest, RingsAtTheEdgesOfTheRules) {
       {"tropyl radical", {{6, 6, 6, 6, 6, 6, 6}, {1, 2, 1, 2, 1, 2, 1}, {}, {1, 0, 0, 0, 0, 0, 0}}, 14, 1, 1},
       // Sulphur (element 16, below the cut at 18) gives its lone pair.
       {"thiophene", {{16, 6, 6, 6, 6}, {1, 2, 1, 2, 1}}, 10, 5, 0},
+      // Eleven atoms are beyond the longest path: no ring, no ring bonds.
+      {"cycloundecane", {std::vector<int>(11, 6), std::vector<int>(11, 1)}, 0, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

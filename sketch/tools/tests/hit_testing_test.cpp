@@ -230,7 +230,10 @@ TEST_F(HitTests, BracketHandlesStandAroundTheBracketsNotTheLabels) {
     SkPoint p;
     int32_t code;
   } rows[] = {{{70, -30}, 9}, {{930, 530}, 6}, {{70, 530}, 10}, {{930, -30}, 5},
-              {{500, -30}, 1}, {{1430, 730}, 0}, {{1430, -30}, 0}};
+              {{500, -30}, 1}, {{1430, 730}, 0}, {{1430, -30}, 0},
+              // The corner handle's square, its half side 60, around the
+              // corner 30 outside the brackets: its first and last unit.
+              {{10, -30}, 9}, {{9, -30}, 0}, {{130, -30}, 9}, {{131, -30}, 0}};
   for (const Row& r : rows) EXPECT_EQ(ResizeHandleAtPoint(s, g, r.p), r.code) << r.p.x << "," << r.p.y;
 }
 
@@ -255,6 +258,8 @@ TEST_F(HitTests, ArcsHitInABandOfFiftyAroundTheirEllipse) {
       {big, {53, 500}, 0},
       {big, {-47, 500}, 1},
       {big, {-53, 500}, 0},
+      {big, {-50, 500}, 1},   // the band's last unit outside, and one past it
+      {big, {-51, 500}, 0},
       {small, {2020, 20}, 1}, // 40 across: anywhere inside its ellipse
       {small, {2001, 1}, 0},
   };

@@ -49,15 +49,24 @@ TEST_F(UserDialogTest, ProcedureAnsweringZeroLeavesOkAndCancelToTheDialog) {
 TEST_F(UserDialogTest, ProcedureClaimingOkKeepsTheDialogUntilEndUserDialog) {
   ASSERT_EQ(Load("d.epl", DialogProcAnswering("DLG", 1)), 1);
   bool stillOpen = false;
+  // The messages as the procedure reads them (4021): when the dialog is
+  // up the last was its paint (15), a button is a command (273) with its
+  // control.
+  int32_t first = 0, command = 0, control = 0, none = 0;
   VokaAgentWhenWindow("#32770", "PL Dialog", [&](HWND dialog) {
+    Call(4021, {&first, &none});
     VokaAgentCommand(dialog, IDOK);
     PumpMessages();
+    Call(4021, {&command, &control});
     stillOpen = IsWindow(dialog) && IsWindowVisible(dialog);
     int32_t value = 9;
     Call(4022, {&value});
   });
   EXPECT_EQ(Run("d", "DLG"), 9);
   EXPECT_TRUE(stillOpen);
+  EXPECT_EQ(first, 15);
+  EXPECT_EQ(command, 273);
+  EXPECT_EQ(control, IDOK);
 }
 
 // A procedure that puts the focus on the edit field at every event, also
@@ -237,6 +246,7 @@ TEST_F(UserDialogTest, ClaimedMousePressCapturesUntilRelease) {
   HWND afterRelease = static_cast<HWND>(1);
   int32_t x = 0;
   int32_t y = 0;
+  int32_t moved = 0, movedControl = 0;
   VokaAgentWhenWindow("#32770", "PL Dialog", [&](HWND dialog) {
     VokaAgentMouseDown(dialog, 2, 45, VOKA_BUTTON_LEFT);
     PumpMessages();
@@ -244,6 +254,7 @@ TEST_F(UserDialogTest, ClaimedMousePressCapturesUntilRelease) {
     VokaAgentMouseMove(dialog, 3, 47);
     PumpMessages();
     Call(4086, {&x, &y});
+    Call(4021, {&moved, &movedControl});
     VokaAgentMouseUp(dialog, 3, 47, VOKA_BUTTON_LEFT);
     PumpMessages();
     afterRelease = GetCapture();
@@ -255,6 +266,7 @@ TEST_F(UserDialogTest, ClaimedMousePressCapturesUntilRelease) {
   EXPECT_EQ(afterRelease, static_cast<HWND>(0));
   EXPECT_EQ(x, 3);
   EXPECT_EQ(y, 47);
+  EXPECT_EQ(moved, 512);  // a mouse move as the procedure reads it
 }
 
 }  // namespace

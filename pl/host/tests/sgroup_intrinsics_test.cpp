@@ -2,6 +2,8 @@
 // 5000, through the automation path.
 #include "core/files/directories.h"
 #include "pl/host/tests/chem_intrinsic_fixture.h"
+#include "sketch/model/grouping.h"
+#include "sketch/model/obj_accessors.h"
 #include "sketch/residues/residue_library.h"
 #include "sketch/residues/sequence_types.h"
 
@@ -349,6 +351,31 @@ TEST_F(SgroupIntrinsicsTest, RGroupsAndRLogic) {
   EXPECT_EQ(StrOf(5110, r), "1-3,>5");
   EXPECT_EQ(Call(5111, {&r, bad}), kArgErrValue);
   EXPECT_EQ(StrOf(5110, r), "1-3,>5");
+  {
+    // Without a sketch window the new item's top-right corner is at 1440,
+    // 1440.
+    Sketch* s = nullptr;
+    Item(r, &s);
+    ASSERT_NE(s, nullptr);
+    const int32_t logic = FindNextObjOfType(s, kObjRLogic, 0);
+    ASSERT_GE(logic, 0);
+    SkRect box{};
+    GetObjBounds(s, logic, &box);
+    UnlockSketch(s);
+    EXPECT_EQ(box.right, 1440);
+    EXPECT_EQ(box.top, 1440);
+  }
+  // The occurrence field holds 59 characters; a longer text keeps its
+  // first 59 and the entry's next field stays as it was.
+  std::string longer;
+  while (longer.size() < 70) longer += "12,";
+  longer.resize(70);
+  std::vector<char> longerText(longer.begin(), longer.end());
+  longerText.push_back('\0');
+  EXPECT_EQ(Call(5111, {&r, longerText.data()}), -1);
+  EXPECT_EQ(StrOf(5110, r), longer.substr(0, 59));
+  EXPECT_FALSE(CallBool(5112, {&r}));
+  EXPECT_EQ(Call(5111, {&r, good}), -1);
   uint8_t yes = 1;
   Call(5113, {&r, &yes});
   EXPECT_TRUE(CallBool(5112, {&r}));

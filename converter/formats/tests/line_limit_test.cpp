@@ -66,6 +66,10 @@ TEST_F(LineLimitTest, AFieldEndingInColumn119IsReadWhole) {
       {"V3000 charge", FY_MOL, FY_MOL, "v.mol",
        [&](const std::string& line) { return v3000_head + line + v3000_tail; }, "M  V30 1 C 0 0 0 0", "CHG=-1",
        "M  CHG  1   1  -1", "M  END"},
+      // The bond's order is the line's last field; a pair without it is damage.
+      {"PC Model bond order", FY_PCM, FY_MOL, "p.pcm",
+       [](const std::string& line) { return "{PCM\nAT 1,1:0,0,0\n" + line + "\n"; }, "AT 2,1:1.5,0,0 B 1,", "2",
+       "  2  1  2  0", ""},
       // A cell of 10 A: the z fraction 0.1234 is 1.234 A, 0.123 is 1.23 A
       // (the store keeps whole ten-thousandths, cut).
       {"X-ray z fraction", FY_XRA, FY_MOL, "x.xra",

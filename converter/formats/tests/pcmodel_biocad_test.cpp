@@ -82,10 +82,12 @@ TEST_F(PcmodelBiocadTest, PcmodelWriterTypes) {
   }
   ASSERT_EQ(QvxReadSmiles("CC(=O)O", 1), 1);
   QvxAtom(1, 3)->partial_charge = 0.5f;
+  QvxAtom(1, 1)->z = -10;
   std::string path = File("a.pcm");
   ASSERT_EQ(QvxWritePCModel(1, path.c_str()), 0);
   std::string text = Read(path);
-  EXPECT_EQ(text.find("{PCM " + path + "\nNA 4\nAT   1, 1:"), 0u);
+  // Every field of an atom line in its width and precision.
+  EXPECT_EQ(text.find("{PCM " + path + "\nNA 4\nAT   1, 1: -0.8660,-0.7500,-0.0010 B 2,1 \nAT   2, 2: 0.0000,-0.2500,0.0000 B 1,1 3,2 4,1 \n"), 0u) << text;
   EXPECT_NE(text.find(" C 0.500 \n"), std::string::npos);
   EXPECT_EQ(FyGuessFileFormat(path.c_str()), FY_PCM);
   ASSERT_EQ(ReadPcm(text), 1);

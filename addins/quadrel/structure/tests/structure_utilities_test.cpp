@@ -106,6 +106,13 @@ TEST_F(StructureUtilitiesTest, FormulaAndCompositionTexts) {
   EXPECT_EQ(text, "C2H6O");
   FormatComposition(sketch, &text);
   EXPECT_EQ(text, "C 52.14% H 13.13% O 34.73%");
+  // A structure the host left as loose atoms is grouped into its
+  // fragments first: its texts are the same.
+  SetSketchMode(sketch, 1101);
+  FormatFormula(sketch, &text, true);
+  EXPECT_EQ(text, "C2H6O") << "from loose atoms";
+  FormatComposition(sketch, &text);
+  EXPECT_EQ(text, "C 52.14% H 13.13% O 34.73%") << "from loose atoms";
 
   int32_t zr = AddAtom(mol, 40, 3, 0);
   AddBond(o, zr);

@@ -29,8 +29,15 @@ using quadrel_test::MemDb;
 std::vector<int32_t> g_reports;
 std::map<std::string, std::string> g_profile;
 
-void Report(int16_t, int32_t id, bool, int32_t) { g_reports.push_back(id); }
-void ReportText(int16_t, int32_t id, const char*, bool, int32_t) { g_reports.push_back(id); }
+std::vector<int16_t> g_categories;
+void Report(int16_t category, int32_t id, bool, int32_t) {
+  g_reports.push_back(id);
+  g_categories.push_back(category);
+}
+void ReportText(int16_t category, int32_t id, const char*, bool, int32_t) {
+  g_reports.push_back(id);
+  g_categories.push_back(category);
+}
 std::string ProfileText(const char*, const char* key, const char* fallback) {
   auto it = g_profile.find(key);
   return it != g_profile.end() ? it->second : fallback;
@@ -44,6 +51,7 @@ class SubstituentDatabaseTest : public ::testing::Test {
  protected:
   void SetUp() override {
     g_reports.clear();
+    g_categories.clear();
     g_profile.clear();
     quadrel::AddInServices s;
     s.reportError = Report;
@@ -53,7 +61,11 @@ class SubstituentDatabaseTest : public ::testing::Test {
     quadrel::SetAddInServices(s);
     db.SetHost(&host);
   }
-  void TearDown() override { quadrel::SetAddInServices(quadrel::AddInServices()); }
+  void TearDown() override {
+    // A PL program reads the add-in's errors back under category 7.
+    for (int16_t category : g_categories) EXPECT_EQ(category, 7);
+    quadrel::SetAddInServices(quadrel::AddInServices());
+  }
   int Reports(int32_t id) const { return static_cast<int>(std::count(g_reports.begin(), g_reports.end(), id)); }
 
   FakeSubstituentHost host;
@@ -275,6 +287,19 @@ TEST_F(SubstituentDatabaseTest, FootnoteKeysWithQuotesSelectTheirRecord) {
   ASSERT_TRUE(db.FootnoteAbbreviation(&text));
   EXPECT_EQ(text, "x\" or Abbreviation = \"y");
   EXPECT_FALSE(db.SelectFootnoteRecord(2));
+
+  // A footnote of another database whose key field holds integers
+  // (type 3): the number goes without quotes.
+  MemDb& numbered = host.AddDb(3, "/data/numbered.db", {{"ID", 3}, {"Footnote", 1}, {"Abbreviation", 1}}, "ID");
+  numbered.local = false;
+  numbered.open = true;
+  FakeSubstituentHost::AddRecord(numbered, {{"ID", "12"}, {"Footnote", "Y"}});
+  host.dbs[3].hits.assign(1, 0u);
+  host.dbs[3].current = 1;
+  db.RegisterFootnote(3, false);
+  ASSERT_EQ(db.FootnoteCount(), 3);
+  ASSERT_TRUE(db.SelectFootnoteRecord(2));
+  EXPECT_EQ(host.queries.back(), "ID = 12");
 }
 
 TEST_F(SubstituentDatabaseTest, ARemoteSubstituentDatabaseStopsTheExportWithoutItsCopy) {
@@ -473,6 +498,12 @@ TEST_F(SubstituentLookupTest, AFailedRegistrationIsReportedAndTheCellGoesOn) {
   std::string text;
   ASSERT_TRUE(quadrel::SubstituentCellText(db, cell, host.FieldOf(host.dbs[2], "Name"), &text));
   EXPECT_EQ(text, ";methyl") << "a failed position adds nothing, the next keeps its separator";
+  // A separator is kept to its first 19 characters.
+  for (std::string separator : {std::string(19, '-'), std::string(19, '-') + "+"}) {
+    g_profile["SubstituentSeparator"] = separator;
+    ASSERT_TRUE(quadrel::SubstituentCellText(db, cell, host.FieldOf(host.dbs[2], "Name"), &text));
+    EXPECT_EQ(text, std::string(19, '-') + "methyl") << separator;
+  }
   db.EndExport();
 }
 

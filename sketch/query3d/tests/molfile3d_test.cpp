@@ -228,15 +228,24 @@ TEST(Molfile3D, NothingToWriteWritesNoBlock) {
 }
 
 TEST(Molfile3D, SignedPointOnNormalDistance) {
-  std::vector<std::string> block = {"M  $3D  3",  "M  $3D -5  0 p",  "M  $3D  3    0.0000", "M  $3D  1  2  3",
-                                    "M  $3D -8  0 n", "M  $3D  4  7", "M  $3D -3  0 q",
-                                    "M  $3D  4  8   +1.5000"};
-  Guard g{ReadText(Molfile(block))};
-  ASSERT_NE(g.s, nullptr);
-  auto p = ItemsOfType(g.s, kObj3DPointNormal);
-  ASSERT_EQ(p.size(), 1u);
-  EXPECT_EQ(SkRec<Sk3DObject>(g.s, p[0])->direction, 1);
-  EXPECT_EQ(BlockOf(WriteText(g.s)), block);
+  // The distance of a point on a normal is signed when it is turned, and
+  // plain, in the same columns, when it is not.
+  struct Case {
+    const char* distanceLine;
+    int32_t direction;
+  } cases[] = {{"M  $3D  4  8   +1.5000", 1}, {"M  $3D  4  8    1.5000", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.distanceLine);
+    std::vector<std::string> block = {"M  $3D  3",  "M  $3D -5  0 p",  "M  $3D  3    0.0000", "M  $3D  1  2  3",
+                                      "M  $3D -8  0 n", "M  $3D  4  7", "M  $3D -3  0 q",
+                                      c.distanceLine};
+    Guard g{ReadText(Molfile(block))};
+    ASSERT_NE(g.s, nullptr);
+    auto p = ItemsOfType(g.s, kObj3DPointNormal);
+    ASSERT_EQ(p.size(), 1u);
+    EXPECT_EQ(SkRec<Sk3DObject>(g.s, p[0])->direction, c.direction);
+    EXPECT_EQ(BlockOf(WriteText(g.s)), block);
+  }
 }
 
 // A line is read up to its 110th character: a "+" there turns the point

@@ -6,6 +6,7 @@
 #include "core/framework/tests/framework_fixture.h"
 #include "core/textedit/in_place_edit.h"
 #include "sketch/chem/records/atom.h"
+#include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/label_application.h"
 #include "sketch/model/tests/sketch_fixtures.h"
 #include "sketch/model/undo.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -58,6 +60,31 @@ TEST_F(AtomTextEdit, TypedTextBecomesTheAtomsLabel) {
   EXPECT_EQ(HasUndoSnapshot(), 1);
   // Nothing open: nothing to finish.
   EXPECT_EQ(FinishAtomTextEdit(S()), 0);
+}
+
+// The editor's text is read up to its 79th character: a label of exactly
+// that length keeps its closing ">" and applies its value text whole.
+TEST_F(AtomTextEdit, ALabelOfSeventyNineCharactersIsAppliedWhole) {
+  const std::string value(76, 'x');
+  StartAtomTextEdit(S(), atoms_[1], S(), 'C');
+  ASSERT_EQ(IsAtomTextEditOpen(), 1);
+  QELEditTextInsStr(("<" + value + ">").c_str());
+  EXPECT_EQ(FinishAtomTextEdit(S()), 1);
+  char got[100] = {};
+  SkGetAtomValueText(S(), atoms_[1], got, sizeof got);
+  EXPECT_EQ(std::string(got), value);
+  EXPECT_EQ(Element(1), 6);
+}
+
+// The editor holds one line: Enter typed into it ends the label instead of
+// breaking the line.
+TEST_F(AtomTextEdit, EnterInTheEditorBreaksNoLine) {
+  StartAtomTextEdit(S(), atoms_[1], S(), 'N');
+  ASSERT_NE(qelInPlaceEditWindow(), HWND(0));
+  SendMessageA(qelInPlaceEditWindow(), WM_KEYDOWN, VK_RETURN, 0);
+  if (IsAtomTextEditOpen()) FinishAtomTextEdit(S());
+  EXPECT_EQ(Element(1), 7);
+  EXPECT_STREQ(GetLastTextToolLabel(), "N");
 }
 
 TEST_F(AtomTextEdit, EnterRepeatsTheLastLabel) {

@@ -2,6 +2,7 @@
 // contains forms, making one over a selection with its data-attached
 // bits, finding an item's data S-groups, and where the tags stand.
 #include "core/fonts/font_cache.h"
+#include "core/fonts/font_state.h"
 #include "core/memory/small_alloc.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/data_sgroup.h"
@@ -343,6 +344,29 @@ TEST(DataSgroupTags, BracketMemberWithoutBracketsKeepsTheRectangle) {
   PlaceDataTagRect(s, g, 3, 1, &r);
   EXPECT_EQ(r.left, 300 - 21 / 2);
   EXPECT_EQ(r.bottom, 0);
+  // Positions 2 and 8 stand outside the upper and lower end of the first
+  // bracket, a right angle turned from the bracket's direction: with a font
+  // ten units wide, 20 high above the line and 5 below, four units out and
+  // on the end's own line.
+  QELFontState& font = qelFonts();
+  const int32_t keptWidth = font.ave_width, keptAscent = font.ascent, keptHeight = font.height;
+  font.ave_width = 10;
+  font.ascent = 20;
+  font.height = 25;
+  struct End {
+    int32_t pos, left, bottom;
+  } ends[] = {{2, -25, 5}, {8, -25, 405}};
+  for (const End& e : ends) {
+    SCOPED_TRACE(e.pos);
+    r = {0, 0, 20, 30};
+    PlaceDataTagRect(s, g, e.pos, 1, &r);
+    EXPECT_EQ(r.left, e.left);
+    EXPECT_EQ(r.bottom, e.bottom);
+    EXPECT_EQ(r.right - r.left, 20);
+  }
+  font.ave_width = keptWidth;
+  font.ascent = keptAscent;
+  font.height = keptHeight;
 }
 
 int32_t ch0() { return QELYSize(1); }
@@ -425,6 +449,9 @@ TEST(DataValueText, RebuildingKeepsTheTextsStyleAndTheUsersDefault) {
   QELEditTextStyle("Courier New", 140, 0);
   RECT box;
   EditTextHandle text = NewDataValueText("k=2", &box);
+  // One line without a border that grows with its text, also when the text
+  // tool edits it in place.
+  EXPECT_EQ(QELEditTextGetFlags(text), kEditTextNoBorder | kEditTextAutoSize | kEditTextSingleLine);
   QELEditTextStyle("Arial", 100, 0);
   SketchHolder s(NewSketch(4));
   int32_t d = NewDataSgroupObj(s, {0, 0, 10, 10}, text);

@@ -116,6 +116,42 @@ TEST(SgroupDrawing, LabelCornersFollowTheBracketDirection) {
   EXPECT_EQ(r.bottom, 400);
 }
 
+// Every direction the label bracket can be drawn in puts the subscript, and
+// with head-to-head the superscript, at their own corners of the bracket's
+// ends (the rectangle holds both labels and takes back the hook width).
+TEST(SgroupDrawing, LabelCornersOfEveryDirection) {
+  TextTarget drawing;
+  struct Case {
+    SkPoint end;
+    SkRect sub, both;
+  } cases[] = {
+      {{-400, 0}, {-403, -17, -391, -3}, {-403, -17, 0, -3}},
+      {{-400, 400}, {-414, 384, -402, 398}, {-414, -16, -2, 398}},
+      {{0, 400}, {-15, 386, -3, 400}, {-24, 0, -3, 400}},
+      {{400, 400}, {386, 402, 398, 416}, {-23, 2, 398, 416}},
+      {{400, 0}, {-3, 3, 9, 17}, {-3, 3, 400, 17}},
+      {{400, -400}, {-1, 2, 11, 16}, {-1, -398, 420, 16}},
+      {{0, -400}, {0, -14, 12, 0}, {0, -400, 21, 0}},
+      {{-400, -400}, {-1, -16, 11, -2}, {-401, -416, 11, -2}},
+  };
+  for (const Case& c : cases) {
+    for (bool hh : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << c.end.x << "," << c.end.y << (hh ? " hh" : ""));
+      Sru m({{-3000, -1000, -3000, 1000}, {0, 0, c.end.x, c.end.y}});
+      if (hh) SkSgroupItem(m.s, m.g)->stateWord |= 1;
+      SkRect r{0, 0, 0, 0};
+      int32_t l = -1;
+      ASSERT_EQ(GetSgroupLabelRect(m.s, m.g, &l, &r), 1);
+      EXPECT_EQ(l, 1);
+      const SkRect& want = hh ? c.both : c.sub;
+      EXPECT_EQ(r.left, want.left);
+      EXPECT_EQ(r.top, want.top);
+      EXPECT_EQ(r.right, want.right);
+      EXPECT_EQ(r.bottom, want.bottom);
+    }
+  }
+}
+
 TEST(SgroupDrawing, SingleBracketHasNoLabels) {
   TextTarget drawing;
   Sru m({{500, 400, 500, 0}});

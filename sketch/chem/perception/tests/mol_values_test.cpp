@@ -78,6 +78,8 @@ TEST(MolValues, FormulasInHillOrder) {
       {"chloroform", {6, 17, 17, 17}, {{0, 1, 1}, {0, 2, 1}, {0, 3, 1}}, "CHCl3"},
       {"hydrogen chloride", {17}, {}, "HCl"},
       {"methane with deuterium", {6, deuterium}, {{0, 1, 1}}, "CH3D"},
+      // Deuterium is no element of the alphabetical run: it follows oxygen.
+      {"methanol with deuterium", {6, 8, deuterium}, {{0, 1, 1}, {1, 2, 1}}, "CH3OD"},
       {"lutetium before lawrencium", {103, 71}, {}, "LuLr"},
       {"drawn hydrogens", {8, 1, 1}, {{0, 1, 1}, {0, 2, 1}}, "H2O"},
   };

@@ -15,6 +15,7 @@
 #include "sketch/geometry/scaling.h"
 #include "sketch/tools/settings_services.h"
 #include "sketch/seams/sketch_file_seam.h"
+#include "sketch/view/arrowhead_table.h"
 #include "sketch/view/default_text_font.h"
 #include "sketch/view/grid.h"
 #include "sketch/view/molecule_font_table.h"
@@ -371,6 +372,22 @@ TEST_F(ScalingTest, NormalizingAPlusSignGivesItThePlusSizeAndTheAutomaticFlags) 
   EXPECT_EQ(QELEditTextGetFlags(GetTextObjText(s, t)), 0xC000u);
   int32_t plain = AddTextObj(s, {0, 0, 100, 100}, EditTextFromStr("x"));
   EXPECT_EQ(NormalizeAttrSizes(s, plain, 1.0), 0);
+}
+
+// At the default standard bond length the ratio to it is 1, so a
+// normalised reaction arrow takes the head of the table's first row as it
+// stands.
+TEST_F(ScalingTest, NormalizingAReactionArrowGivesItTheFirstRowsHead) {
+  SketchHolder s(NewSketch(2));
+  ASSERT_NEAR(GetStdBondLength(), 198.4248, 1e-9);
+  int32_t arrow = AddObjWithAttributes(s, kObjRxnArrow);
+  SetObjArrowSize(s, arrow, 10, 10);
+  ASSERT_EQ(NormalizeAttrSizes(s, arrow, 1.0), 1);
+  int32_t length = 0, width = 0, rowLength = 0, rowWidth = 0;
+  GetObjArrowSize(s, arrow, &length, &width);
+  GetArrowSizeRowSize(1, &rowLength, &rowWidth);
+  EXPECT_EQ(length, rowLength);
+  EXPECT_EQ(width, rowWidth);
 }
 
 TEST_F(ScalingTest, AtomsRectangleStartsAtTheOriginUnitSquare) {

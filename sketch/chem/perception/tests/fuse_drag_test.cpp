@@ -16,6 +16,8 @@
 #include "sketch/view/object_bounds.h"
 #include "platform/test_agent.h"
 
+#include <string>
+
 namespace {
 
 class FuseDrag : public CanvasTest {
@@ -44,8 +46,10 @@ class FuseDrag : public CanvasTest {
   // Drags the lone atom onto the chain's end and answers the question.
   void Drop(UINT answer, int32_t atoms, int undo) {
     bool asked = false;
-    VokaAgentWhenWindow("#32770", nullptr, [&asked, answer](HWND box) {
+    std::string said;
+    VokaAgentWhenWindow("#32770", nullptr, [&asked, &said, answer](HWND box) {
       asked = true;
+      for (const VokaWindowInfo& w : VokaAgentListWindows(box)) said += w.text + "\n";
       VokaAgentCommand(box, answer);
     });
     window.data()->toolId = 1000;
@@ -53,6 +57,9 @@ class FuseDrag : public CanvasTest {
     mouse.PressAndDrag({1000, 1000}, {{800, 900}, {500, 700}, {305, 505}});
     DoToolAction(sketch(), 1000, 1000, 0, 0, 0, 0);
     EXPECT_TRUE(asked);
+    EXPECT_NE(said.find("This action causes some atoms to overlap. Do you wish to fuse overlapped atoms?"),
+              std::string::npos)
+        << said;
     EXPECT_EQ(CountBelow(sketch(), kObjAtom), atoms);
     EXPECT_EQ(CountBelow(sketch(), kObjBond), 1);
     EXPECT_EQ(GetPendingUndoRequest(), undo);

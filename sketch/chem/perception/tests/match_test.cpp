@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -313,6 +314,13 @@ TEST(Matcher, HitIsMarkedWithColourAndCollection) {
   EXPECT_EQ(marked, 3);  // C, O and their bond
   SetSSSHitMarkColor(&saved);
   SetSSSHitMarkCollection(0);
+}
+
+// Until something sets another colour, hits are marked blue: asked in a
+// fresh process (re-run, not forked), where no earlier test has set one.
+TEST(Matcher, AFreshProcessMarksHitsBlue) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::exit(GetSSSHitMarkColor(nullptr) == 0x00FF0000u ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
 
 // Collections 1 to 15 give their bit; any other number marks no collection.

@@ -78,6 +78,8 @@ TEST(MolValues, FormulasInHillOrder) {
       {"chloroform", {6, 17, 17, 17}, {{0, 1, 1}, {0, 2, 1}, {0, 3, 1}}, "CHCl3"},
       {"hydrogen chloride", {17}, {}, "HCl"},
       {"methane with deuterium", {6, deuterium}, {{0, 1, 1}}, "CH3D"},
+      // Deuterium is no element of the alphabetical run: it follows oxygen.
+      {"methanol with deuterium", {6, 8, deuterium}, {{0, 1, 1}, {1, 2, 1}}, "CH3OD"},
       {"lutetium before lawrencium", {103, 71}, {}, "LuLr"},
       {"drawn hydrogens", {8, 1, 1}, {{0, 1, 1}, {0, 2, 1}}, "H2O"},
   };
@@ -174,16 +176,25 @@ TEST(MolValues, QueriesHaveNoValues) {
 }
 
 TEST(MolValues, PolymerBracketAndItsLabel) {
-  SketchHolder s(NewSketch(16));
-  std::vector<int32_t> a = BuildMolecule(s, {kElemStar, 6, 6, kElemStar}, {{0, 1, 1}, {1, 2, 1}, {2, 3, 1}});
-  int32_t g = AddSgroupObj(s);
-  SkSetSgroupType(s, g, 3);
-  AtomRec(s, a[1])->sgroupIndex = g;
-  AtomRec(s, a[2])->sgroupIndex = g;
-  char f[64], w[64], m[64];
-  ASSERT_NE(BuildMolValueStrings(s, 0, f, 63, w, m, 0), 0);
-  EXPECT_STREQ(f, "[C2H4]n");
-  EXPECT_STREQ(w, "[28.05]n");
+  struct Case {
+    int32_t type;  // of the S-group round the two carbons
+    const char* formula;
+    const char* weight;
+  };
+  // A generic group (17) writes no brackets of its own.
+  const Case cases[] = {{3, "[C2H4]n", "[28.05]n"}, {17, "C2H4", "28.05"}};
+  for (const Case& c : cases) {
+    SketchHolder s(NewSketch(16));
+    std::vector<int32_t> a = BuildMolecule(s, {kElemStar, 6, 6, kElemStar}, {{0, 1, 1}, {1, 2, 1}, {2, 3, 1}});
+    int32_t g = AddSgroupObj(s);
+    SkSetSgroupType(s, g, c.type);
+    AtomRec(s, a[1])->sgroupIndex = g;
+    AtomRec(s, a[2])->sgroupIndex = g;
+    char f[64], w[64], m[64];
+    ASSERT_NE(BuildMolValueStrings(s, 0, f, 63, w, m, 0), 0);
+    EXPECT_STREQ(f, c.formula) << c.type;
+    EXPECT_STREQ(w, c.weight) << c.type;
+  }
 }
 
 // Fragments sorted, identical neighbours counted; formulas that differ

@@ -384,6 +384,11 @@ TEST(MolfileReader, ALongLineIsCutAndTheNextLineStaysALine) {
   ASSERT_TRUE(SkGetAtomAlias(g.s, 0, text, sizeof text));
   EXPECT_EQ(std::string(text), alias.substr(0, 109));
   EXPECT_GE(FindNextObjOfType(g.s, kObjDataSgroup, 0), 0);  // read on past the alias
+  // Written again, the alias line names its atom in columns 4-6.
+  int ok = 0;
+  std::string written = WriteText(g.s, &ok);
+  EXPECT_EQ(ok, 1);
+  EXPECT_NE(written.find("\nA    1\n" + alias.substr(0, 109) + "\n"), std::string::npos) << written;
 }
 
 TEST(MolfileReader, AConnectedMoleculeComesBackInOneGroup) {

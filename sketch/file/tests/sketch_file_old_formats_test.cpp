@@ -217,15 +217,25 @@ TEST(SketchFileOldFormats, FontSizesOfTheFirstFormatsLoseTheirLeading) {
     }
   }
   if (size == 0) GTEST_SKIP() << "no font with an internal leading";
-  for (int version : {2, 3}) {
-    SCOPED_TRACE(version);
-    Stream st;
-    st.Tag(1).Byte(version).Tag(2).Word(1).Tag(3).Byte(19).Tag(11).Str("Arial").Word(size).Byte(0);
-    SketchHolder s(Read(st.End()));
-    ASSERT_NE(s.s, nullptr);
-    FontSpec f;
-    ASSERT_EQ(GetTableFont(GetObjFontIndex(s, 0), &f), 1);
-    EXPECT_EQ(f.fontSize, version == 2 ? leadless : size);
+  // Sizes up to ten inches are converted; a larger one is kept as read.
+  constexpr int32_t kTenInches = 7200;
+  struct Case {
+    int32_t size, converted;
+  } cases[] = {{size, leadless},
+               {kTenInches, QELSubtractInternalLeading("Arial", kTenInches, 0)},
+               {kTenInches + 1, kTenInches + 1}};
+  EXPECT_NE(cases[1].converted, kTenInches);
+  for (const Case& c : cases) {
+    for (int version : {2, 3}) {
+      SCOPED_TRACE(testing::Message() << "size " << c.size << ", version " << version);
+      Stream st;
+      st.Tag(1).Byte(version).Tag(2).Word(1).Tag(3).Byte(19).Tag(11).Str("Arial").Word(c.size).Byte(0);
+      SketchHolder s(Read(st.End()));
+      ASSERT_NE(s.s, nullptr);
+      FontSpec f;
+      ASSERT_EQ(GetTableFont(GetObjFontIndex(s, 0), &f), 1);
+      EXPECT_EQ(f.fontSize, version == 2 ? c.converted : c.size);
+    }
   }
 }
 

@@ -102,6 +102,31 @@ TEST(SketchFileTexts, StyledTextRoundTripsThroughTheBufferByteForByte) {
   EXPECT_NE(std::search(bytes.begin(), bytes.end(), std::begin(head), std::end(head)), bytes.end());
 }
 
+// The count word of a stored text is read signed, so 32,767 stored bytes
+// is the largest text a file holds: it is written with its bytes and comes
+// back whole.
+TEST(SketchFileTexts, TheLargestStoredTextComesBackWhole) {
+  // One font: 40 + 35 + 2 bytes a character.
+  std::string chars(16346, 'x');
+  chars.replace(0, 4, "CH3 ");
+  chars.replace(chars.size() - 3, 3, "end");
+  SketchHolder s(NewSketch(4));
+  EditTextHandle text = EditTextFromStr(chars.c_str());
+  ASSERT_EQ(QELEditTextByteCount(text), 32767);
+  AddTextObj(s, {100, 100, 900, 300}, text);
+  AddRectObj(s, {0, 0, 50, 50});
+  auto bytes = Pack(s);
+  ASSERT_FALSE(bytes.empty());
+  SketchHolder a(Unpack(bytes));
+  ASSERT_NE(a.s, nullptr);
+  int32_t t = FirstOfType(a, kObjText);
+  ASSERT_GE(t, 0);
+  std::vector<char> back(chars.size() + 2);
+  EditTextToStr(GetTextObjText(a, t), back.data(), static_cast<int32_t>(back.size()));
+  EXPECT_EQ(std::string(back.data()), chars);
+  EXPECT_GE(FirstOfType(a, kObjRect), 0);
+}
+
 TEST(SketchFileTexts, TextFormCarriesRichTextWithFlagsAndAlignment) {
   TempHome home;
   SketchHolder s(MakeStyledTextSketch());

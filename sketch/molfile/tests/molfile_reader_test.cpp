@@ -161,7 +161,8 @@ TEST(MolfileReader, WrittenReadAndWrittenAgainGivesTheSameFile) {
     }
   // The features are in the written file.
   for (const char* line : {"M  CHG  1   3   1", "M  ISO  1   2  13", "M  RAD  1   1   2", "M  SMT   1 COOH",
-                           "M  SED   2 hello", "M  SDS EXP  1   1", "M  SAP   1  1   5   4 1r"})
+                           "M  SED   2 hello", "M  SDS EXP  1   1", "M  SAP   1  1   5   4 1r",
+                           "\nM  ALS   4  2 F O   N   \n"})
     EXPECT_NE(a.find(line), std::string::npos) << line << "\n" << a;
   // The atom-list block line, each field in its columns.
   EXPECT_NE(a.find("\n  4 F    2   8   7\n"), std::string::npos) << a;
@@ -383,6 +384,11 @@ TEST(MolfileReader, ALongLineIsCutAndTheNextLineStaysALine) {
   ASSERT_TRUE(SkGetAtomAlias(g.s, 0, text, sizeof text));
   EXPECT_EQ(std::string(text), alias.substr(0, 109));
   EXPECT_GE(FindNextObjOfType(g.s, kObjDataSgroup, 0), 0);  // read on past the alias
+  // Written again, the alias line names its atom in columns 4-6.
+  int ok = 0;
+  std::string written = WriteText(g.s, &ok);
+  EXPECT_EQ(ok, 1);
+  EXPECT_NE(written.find("\nA    1\n" + alias.substr(0, 109) + "\n"), std::string::npos) << written;
 }
 
 TEST(MolfileReader, AConnectedMoleculeComesBackInOneGroup) {

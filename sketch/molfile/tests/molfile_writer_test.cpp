@@ -301,6 +301,38 @@ TEST(MolfileWriter, LinkNodesTravelAsLinkLines) {
   }
 }
 
+// The attachment order of an R-group atom with two attachment points
+// travels as its own line, each number in its columns; the order a reader
+// needs no flag for is not written.
+TEST(MolfileWriter, TheAttachmentOrderOfATwoPointRGroupTravelsAsItsLine) {
+  const std::string head = "rgroup\n  test\n\n  3  2  0  0  0  0  0  0  0  0999 V2000\n"
+                           "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                           "    1.5000    0.0000    0.0000 R#  0  0  0  0  0  0  0  0  0  0  0  0\n"
+                           "    3.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                           "  1  2  1  0\n  2  3  1  0\nM  RGP  1   2   1\n";
+  struct Case {
+    const char* name;
+    const char* line;
+    const char* written;  // "" when no line is written
+  };
+  const Case cases[] = {
+      {"attachment 1 on the higher neighbour", "M  AAL   2  2   3   1   1   2", "M  AAL   2  2   3   1   1   2\n"},
+      {"the same, its pairs the other way", "M  AAL   2  2   1   2   3   1", "M  AAL   2  2   3   1   1   2\n"},
+      {"attachment 1 on the lower neighbour", "M  AAL   2  2   1   1   3   2", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sketch* s = ReadText(head + c.line + "\nM  END\n");
+    ASSERT_NE(s, nullptr);
+    std::string text = WriteText(s);
+    if (*c.written)
+      EXPECT_NE(text.find(c.written), std::string::npos) << text;
+    else
+      EXPECT_EQ(text.find("M  AAL"), std::string::npos) << text;
+    DisposeSketch(s);
+  }
+}
+
 // A wedged stereocentre's parity is written in the atom block (columns
 // 40-42) and comes out the same after a read; its mirror image has the
 // other parity.

@@ -211,6 +211,7 @@ TEST(RGfile, BadNumbersAndMarkersFailTheRead) {
       {Query("$RGP\n   0\n$END RGP\n"), 45},
       {Query("$RGP\n   1\n$MOL\n"), 46},
       {"$QEL\n$HDR\n", 30},
+      {"$QEL\n$MOL\n$CTAB\n", 31},  // the header's marker missing
       {Query("$RGP\n   1\n" + Member("O")), 46},  // no "$END RGP" before "$END MOL"
   };
   for (const auto& c : cases) {

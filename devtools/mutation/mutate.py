@@ -14,8 +14,14 @@ entries (`--ctest REGEX`). A change a test fails, crashes or times out on
 is killed; one that does not compile is counted apart; the rest survive
 and are written, one line each, to the survivors file.
 
-The file under change is copied aside first and a journal names it; the
-copy is put back after each change, on Ctrl-C, SIGTERM or SIGHUP, and at
+With --group N, up to N changes (never two of one literal) are
+tried together: when the tests pass with all of them in, each is written
+as a survivor; when they fail, the group is halved until every failing
+change stands alone, so a change counts as killed only on its own. This
+is for selections where most changes survive (tables, ids, layout).
+
+The files under change are copied aside first and a journal names them;
+the copies are put back after each trial, on Ctrl-C, SIGTERM or SIGHUP, and at
 the next start if the journal is still there (after a kill -9 or a power
 cut). Results go to a results file as they come, so a stopped run picks
 up where it left off.
@@ -47,39 +53,44 @@ def on_signal(signum, _frame):
 
 
 class Journal:
-    """The one file under change, its copy aside, and the note naming them."""
+    """The files under change, their copies aside, and the note naming them."""
 
     def __init__(self, build):
         self.dir = os.path.join(build, "mutation-journal")
         self.note = os.path.join(self.dir, "journal.json")
 
-    def recover(self):
+    def _restore(self):
         if not os.path.exists(self.note):
-            return
+            return []
         with open(self.note) as f:
             entry = json.load(f)
-        shutil.copyfile(entry["copy"], entry["path"])
+        # A note of one file (from before groups) or of several.
+        files = entry["files"] if "files" in entry else [entry]
+        for one in files:
+            shutil.copyfile(one["copy"], one["path"])
         os.remove(self.note)
-        print(f"mutation: restored {entry['path']} left changed by an earlier run", flush=True)
+        return [one["path"] for one in files]
 
-    def begin(self, path):
+    def recover(self):
+        for path in self._restore():
+            print(f"mutation: restored {path} left changed by an earlier run", flush=True)
+
+    def begin(self, paths):
         os.makedirs(self.dir, exist_ok=True)
-        copy = os.path.join(self.dir, "original")
-        shutil.copyfile(path, copy)
+        files = []
+        for i, path in enumerate(paths):
+            copy = os.path.join(self.dir, f"original-{i}")
+            shutil.copyfile(path, copy)
+            files.append({"path": path, "copy": copy})
         tmp = self.note + ".tmp"
         with open(tmp, "w") as f:
-            json.dump({"path": path, "copy": copy}, f)
+            json.dump({"files": files}, f)
             f.flush()
             os.fsync(f.fileno())
         os.replace(tmp, self.note)
 
     def end(self):
-        if not os.path.exists(self.note):
-            return
-        with open(self.note) as f:
-            entry = json.load(f)
-        shutil.copyfile(entry["copy"], entry["path"])
-        os.remove(self.note)
+        self._restore()
 
 
 def run(cmd, timeout, cwd=None, env=None, quiet=True, tail=4000):
@@ -310,6 +321,9 @@ def main():
     ap.add_argument("--jobs", type=int, default=3)
     ap.add_argument("--out", default="", help="folder for results.tsv and survivors.txt (default: BUILD/mutation)")
     ap.add_argument("--retry", help="only the changes listed in this survivors file")
+    ap.add_argument("--group", type=int, default=1,
+                    help="changes tried together (default 1): a group whose tests pass leaves each "
+                         "change alive; a failing one is halved until each failing change stands alone")
     ap.add_argument("--list", action="store_true", help="only list the changes")
     ap.add_argument("--no-final-build", action="store_true")
     args = ap.parse_args()
@@ -390,55 +404,117 @@ def main():
             wider_limit = args.timeout or max(60.0, 4 * secs)
             print(f"mutation: {wider.describe()}: {secs:.0f} s", flush=True)
         limits = {}  # per test selection: the limit, or None when it fails unchanged
-        print(f"mutation: {len(mutants)} changes", flush=True)
+        uses_near = any(f == "@" for _, f in tests.binaries)
+
+        def selection_of(m):
+            return tests.describe_for(m.path) if uses_near else ""
+
+        def limit_for(m):
+            selection = selection_of(m)
+            if not selection:
+                return timeout
+            if selection not in limits:
+                # The tests near this file, first without any change.
+                tests.build_targets(args.build_timeout)
+                passed, secs, why = tests.run(3600, m.path)
+                limits[selection] = (args.timeout or max(60.0, 4 * secs)) if passed else None
+                print(f"mutation: {selection}: {'%.0f s' % secs if passed else 'fail unchanged: ' + why}",
+                      flush=True)
+            return limits[selection]
+
+        def trial(group, limit):
+            """Builds and tests the sources with every change of the group
+            in; (status, build seconds, test seconds)."""
+            by_file = {}
+            for m in group:
+                by_file.setdefault(os.path.join(ROOT, m.path), []).append(m)
+            texts = {}
+            for full, ms in by_file.items():
+                with open(full, encoding="utf-8", errors="surrogateescape") as f:
+                    texts[full] = f.read()
+                for m in ms:
+                    if texts[full][m.start:m.end] != m.before:
+                        sys.exit(f"mutation: {m.path} changed under the run")
+            journal.begin(list(by_file))
+            bsecs = tsecs = 0.0
+            try:
+                for full, ms in by_file.items():
+                    text = texts[full]
+                    # From the end, so the earlier offsets stay valid.
+                    for m in sorted(ms, key=lambda m: m.start, reverse=True):
+                        text = text[:m.start] + m.after + text[m.end:]
+                    with open(full, "w", encoding="utf-8", errors="surrogateescape") as f:
+                        f.write(text)
+                built, bsecs, _ = tests.build_targets(args.build_timeout)
+                if not built:
+                    return "no-build", bsecs, 0.0
+                passed, tsecs, why = tests.run(limit, group[0].path)
+                if passed and wider:
+                    # The file's own suites are quick; the rest of the
+                    # binaries only for what they let pass.
+                    passed, wsecs, why = wider.run(wider_limit, group[0].path)
+                    tsecs += wsecs
+                return ("survived" if passed else ("timeout" if "timeout" in why else "killed")), bsecs, tsecs
+            finally:
+                journal.end()
+
+        told = [0]
+
+        def record(m, status, bsecs, tsecs, together):
+            counts[status] += 1
+            told[0] += 1
+            ran = tests.describe_for(m.path) + (" then " + wider.describe() if wider else "")
+            if together:
+                ran += f" (in a group of {together} changes that passed together)"
+            results.write(f"{m.key()}\t{status}\t{bsecs:.0f}+{tsecs:.0f}\t{ran}\n")
+            results.flush()
+            if status == "survived":
+                survivors.write(f"{m.key()} | {m.path}:{m.line}: {m.describe()} | tests: {ran}\n")
+                survivors.flush()
+            print(f"[{told[0]}/{len(mutants)}] {status:8s} {m.path}:{m.line}: {m.describe()}", flush=True)
+
+        def settle(group, limit):
+            """A group that passes leaves each of its changes alive; one
+            that fails is halved until each failing change stands alone,
+            so a killed change is always killed on its own."""
+            status, bsecs, tsecs = trial(group, limit)
+            if len(group) == 1 or status == "survived":
+                for m in group:
+                    record(m, status, bsecs, tsecs, len(group) if len(group) > 1 else 0)
+                return
+            half = len(group) // 2
+            settle(group[:half], limit)
+            settle(group[half:], limit)
+
+        print(f"mutation: {len(mutants)} changes" + (f", in groups of up to {args.group}" if args.group > 1 else ""),
+              flush=True)
         with open(results_path, "a") as results, open(survivors_path, "a") as survivors:
-            for i, m in enumerate(mutants, 1):
-                key = m.key()
-                if key in done:
-                    counts[done[key]] = counts.get(done[key], 0) + 1
-                    continue
-                selection = tests.describe_for(m.path) if any(f == "@" for _, f in tests.binaries) else ""
-                if selection and selection not in limits:
-                    # The tests near this file, first without any change.
-                    tests.build_targets(args.build_timeout)
-                    passed, secs, why = tests.run(3600, m.path)
-                    limits[selection] = (args.timeout or max(60.0, 4 * secs)) if passed else None
-                    print(f"mutation: {selection}: {'%.0f s' % secs if passed else 'fail unchanged: ' + why}",
-                          flush=True)
-                limit = limits[selection] if selection else timeout
+            queue = []
+            for m in mutants:
+                if m.key() in done:
+                    counts[done[m.key()]] = counts.get(done[m.key()], 0) + 1
+                    told[0] += 1
+                else:
+                    queue.append(m)
+            while queue:
+                first = queue.pop(0)
+                limit = limit_for(first)
                 if limit is None:
                     counts["untested"] = counts.get("untested", 0) + 1
+                    told[0] += 1
                     continue
-                full = os.path.join(ROOT, m.path)
-                with open(full, encoding="utf-8", errors="surrogateescape") as f:
-                    text = f.read()
-                if text[m.start:m.end] != m.before:
-                    sys.exit(f"mutation: {m.path} changed under the run")
-                journal.begin(full)
-                try:
-                    with open(full, "w", encoding="utf-8", errors="surrogateescape") as f:
-                        f.write(text[:m.start] + m.after + text[m.end:])
-                    built, bsecs, _ = tests.build_targets(args.build_timeout)
-                    if not built:
-                        status, tsecs = "no-build", 0.0
+                # The group: changes tested by the same selection, never two
+                # on one span of text (the alternatives of one literal).
+                group, rest, selection = [first], [], selection_of(first)
+                for m in queue:
+                    if (len(group) < args.group and selection_of(m) == selection
+                            and not any(g.path == m.path and g.start < m.end and m.start < g.end
+                                        for g in group)):
+                        group.append(m)
                     else:
-                        passed, tsecs, why = tests.run(limit, m.path)
-                        if passed and wider:
-                            # The file's own suites are quick; the rest of
-                            # the binaries only for what they let pass.
-                            passed, wsecs, why = wider.run(wider_limit, m.path)
-                            tsecs += wsecs
-                        status = "survived" if passed else ("timeout" if "timeout" in why else "killed")
-                finally:
-                    journal.end()
-                counts[status] += 1
-                ran = tests.describe_for(m.path) + (" then " + wider.describe() if wider else "")
-                results.write(f"{key}\t{status}\t{bsecs:.0f}+{tsecs:.0f}\t{ran}\n")
-                results.flush()
-                if status == "survived":
-                    survivors.write(f"{key} | {m.path}:{m.line}: {m.describe()} | tests: {ran}\n")
-                    survivors.flush()
-                print(f"[{i}/{len(mutants)}] {status:8s} {m.path}:{m.line}: {m.describe()}", flush=True)
+                        rest.append(m)
+                queue = rest
+                settle(group, limit)
     except Stopped as e:
         journal.end()
         print(f"mutation: stopped ({e}); the sources are as they were", flush=True)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -612,6 +613,67 @@ TEST(MappingCore, PairsOfAnAcceptedStepSurviveALaterRejectedStep) {
   // The second step's pairs are the methoxy group, which ends as methanol.
   EXPECT_EQ(mapOf(r, 0, 1), mapOf(r, 1, 1));
   EXPECT_EQ(mapOf(r, 0, 2), mapOf(r, 1, 2));
+}
+
+}  // namespace
+
+namespace {
+
+// A 2H-isoindole-like educt, element z at position 2 with `hydrogens`, its
+// six-ring drawn o-quinoid (double bonds 1=9 and 3=4 leave it); the product
+// the isoindoline-like molecule with a benzenoid six-ring. Atoms: 1 C1, 2 X,
+// 3 C3, 4 C3a, 5-8 C4-C7, 9 C7a.
+TestMolecule isoindoleLike(int z, int hydrogens, bool reduced) {
+  TestMolecule t;
+  t.elements = {6, z, 6, 6, 6, 6, 6, 6, 6};
+  t.hydrogens = {reduced ? 2 : 1, hydrogens, reduced ? 2 : 1, 0, 1, 1, 1, 1, 0};
+  if (reduced)
+    t.bonds = {{1, 2, 1}, {2, 3, 1}, {3, 4, 1}, {4, 5, 2}, {5, 6, 1},
+               {6, 7, 2}, {7, 8, 1}, {8, 9, 2}, {9, 1, 1}, {4, 9, 1}};
+  else
+    t.bonds = {{1, 2, 1}, {2, 3, 1}, {3, 4, 2}, {4, 5, 1}, {5, 6, 2},
+               {6, 7, 1}, {7, 8, 2}, {8, 9, 1}, {9, 1, 2}, {4, 9, 1}};
+  return t;
+}
+
+// The o-quinoid six-ring is aromatic only through the five-ring: the five-
+// ring stays an aromatic candidate while its one atom without a multiple
+// bond has lone-pair electrons, (usual valence - val) x 2 + the element's
+// lone pairs, other than 0; then the exocyclic double bonds count for the
+// six-ring. Under QEL a kept bond aromatic on one side only is flagged 3 on
+// the educt's row, so the six-ring's educt rows show which way it went. One
+// case for every element 1..99, with the hydrogens that put its lone-pair
+// count next to 0.
+TEST(MappingCore, AnOQuinoidSixRingIsAromaticThroughTheLonePairsOfItsFiveRing) {
+  static const int kUsualValence[100] = {
+      -1, 1, 0, 1, 2, 3, 4, 3, 2, 1, 0, 1, 2, 3, 4, 3, 2, 1, 0, 1, 2, 3, 4, 3, 2,
+      1,  0, 0, 0, 1, 2, 3, 4, 3, 2, 1, 0, 1, 2, 3, 4, 3, 2, 1, 0, 0, 0, 1, 2, 3,
+      4,  3, 2, 1, 0, 1, 2, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 4, 3, 2,
+      1,  0, 0, 0, 1, 2, 3, 4, 3, 2, 1, 0, 1, 2, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3};
+  auto lonePairTable = [](int z) {
+    switch (z) {
+      case 7: case 15: case 33: case 51: return 2;
+      case 8: case 16: case 34: case 52: return 4;
+      case 9: case 17: case 35: case 53: return 6;
+      default: return 0;
+    }
+  };
+  CentreOption qel("QEL_CENTER");
+  const int kSixRing[6][2] = {{4, 5}, {5, 6}, {6, 7}, {7, 8}, {8, 9}, {4, 9}};
+  for (int z = 1; z <= 99; ++z) {
+    int v = kUsualValence[z], lp = lonePairTable(z);
+    // val = 2 + hydrogens, at least 2 in a ring: the lone-pair counts 2, 0
+    // and -2 where val allows, so that the entry one up or down changes
+    // the answer.
+    for (int val = std::max(2, v + lp / 2 - 1); val <= std::max(2, v + lp / 2 + 1); ++val) {
+      int lonePairs = (v - val) * 2 + lp;
+      SCOPED_TRACE("element " + std::to_string(z) + ", val " + std::to_string(val));
+      TestReaction r(isoindoleLike(z, val - 2, true), {isoindoleLike(z, val - 2, false)});
+      ASSERT_EQ(r.map(), 0);
+      for (const auto& row : kSixRing)
+        EXPECT_EQ(rowFlag(r, 1, row[0], row[1]), lonePairs != 0 ? 0 : 3) << row[0] << "-" << row[1];
+    }
+  }
 }
 
 }  // namespace

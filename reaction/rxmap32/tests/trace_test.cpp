@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 using namespace rxtest;
 
@@ -364,6 +365,52 @@ TEST(TraceFile, MemoryLinesOfTheSearchUnderFunctionTwentyOne) {
     EXPECT_NE(trc.find("Mass Tree Data for one Side: nAtoms:5, Trees/atom:40, requ. Memory:"),
               std::string::npos)
         << trc;
+  }));
+}
+
+}  // namespace
+
+namespace {
+
+// The values of a vector dump, read from the numbers after its title.
+std::vector<int> dumpedVector(const std::string& trc, const std::string& title) {
+  std::vector<int> values;
+  std::string head = "\n " + title + " \n Dimension  = ";
+  size_t at = trc.find(head);
+  if (at == std::string::npos) return values;
+  std::istringstream in(trc.substr(at + head.size()));
+  int count = 0;
+  in >> count;
+  for (int i = 0, v = 0; i < count && in >> v; ++i) values.push_back(v);
+  return values;
+}
+
+// Preparation turns each atom's mass difference into an absolute mass from
+// the nominal mass of its element; at level 2 the masses of the first educt
+// and the product are dumped. One unlabelled atom of every element the
+// library takes (1..99): 70 in the educt, the rest in the product.
+TEST(TraceFile, PreparationDumpsTheNominalMassOfEveryElement) {
+  static const int kNominal[100] = {
+      0,   1,   4,   7,   9,   11,  12,  14,  16,  19,  20,  23,  24,  27,  28,  31,  32,
+      35,  40,  39,  40,  45,  48,  51,  52,  55,  56,  59,  58,  63,  64,  69,  74,  75,
+      80,  79,  84,  85,  88,  89,  90,  93,  98,  99,  102, 103, 106, 107, 114, 115, 120,
+      121, 130, 127, 132, 133, 138, 139, 140, 141, 142, 147, 152, 153, 158, 159, 164, 165,
+      166, 169, 174, 175, 180, 181, 184, 187, 192, 193, 195, 197, 202, 205, 208, 209, 210,
+      215, 219, 223, 223, 227, 232, 231, 238, 237, 239, 243, 247, 247, 249, 252};
+  IN_CHILD(inTempDir([] {
+    writeFile("trace.def", "title\n1\n2\n");
+    TestMolecule educt, product;
+    for (int z = 1; z <= 70; ++z) educt.elements.push_back(z);
+    for (int z = 71; z <= 99; ++z) product.elements.push_back(z);
+    TestReaction r(product, {educt});
+    r.map(1);
+    std::string trc = slurp("mapping.trc");
+    std::vector<int> rct = dumpedVector(trc, "rct.mass"), pr = dumpedVector(trc, "pr.mass");
+    ASSERT_EQ(rct.size(), 70u) << trc;
+    ASSERT_EQ(pr.size(), 29u) << trc;
+    for (int z = 1; z <= 99; ++z)
+      EXPECT_EQ(z <= 70 ? rct[static_cast<size_t>(z - 1)] : pr[static_cast<size_t>(z - 71)], kNominal[z])
+          << "element " << z;
   }));
 }
 

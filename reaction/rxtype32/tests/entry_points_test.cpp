@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -301,6 +303,64 @@ TEST(EntryPoints, AromaticRingsGiveTheSameCodesHoweverTheProductIsNumbered) {
       EXPECT_NE(v2.code(0), kZero);
       EXPECT_EQ(first.back(), first.front()) << "product numbered from ring position " << start;
       EXPECT_EQ(second.back(), second.front()) << "product numbered from ring position " << start;
+    }
+  });
+}
+
+}  // namespace
+
+namespace {
+
+// An isotope named in an "M  ISO" line is kept in the record as its
+// difference from the element's nominal mass, so an isotope given at the
+// nominal mass reads as no label at all. Two atoms of every element the
+// reader knows (1..103): the first given at its nominal mass, the second one
+// above; the copy of the last reaction shows the records as a caller gets
+// them.
+TEST(EntryPoints, IsotopesAreKeptAsDifferencesFromTheNominalMass) {
+  static const int kNominal[104] = {
+      0,   1,   4,   7,   9,   11,  12,  14,  16,  19,  20,  23,  24,  27,  28,  31,  32,  35,
+      40,  39,  40,  45,  48,  51,  52,  55,  56,  59,  58,  63,  64,  69,  74,  75,  80,  79,
+      84,  85,  88,  89,  90,  93,  98,  99,  102, 103, 106, 107, 114, 115, 120, 121, 130, 127,
+      132, 133, 138, 139, 140, 141, 142, 147, 152, 153, 158, 159, 164, 165, 166, 169, 174, 175,
+      180, 181, 184, 187, 192, 193, 195, 197, 202, 205, 208, 209, 210, 215, 219, 223, 223, 227,
+      232, 231, 238, 237, 239, 243, 247, 247, 249, 252, 253, 255, 253, 257};
+  RX_IN_CHILD({
+    const int kElements = 103, kAtoms = 2 * kElements;
+    std::vector<rxfix::Atom> atoms;
+    std::vector<std::string> props;
+    for (int a = 1; a <= kAtoms; ++a) {
+      int z = (a - 1) % kElements + 1;
+      atoms.push_back({1.5 * ((a - 1) % 15), 1.5 * ((a - 1) / 15), rxfix::kElementSymbols[z]});
+      if ((a - 1) % 8 == 0) {
+        char head[16];
+        std::snprintf(head, sizeof head, "M  ISO%3d", std::min(8, kAtoms + 1 - a));
+        props.push_back(head);
+      }
+      char pair[16];
+      std::snprintf(pair, sizeof pair, " %3d %3d", a, kNominal[z] + (a > kElements ? 1 : 0));
+      props.back() += pair;
+    }
+    std::string text = "$RDFILE 1\n$DATM    12/13/26 00:00\n$RFMT $RIREG 1\n$RXN\n\n      VOKA\n\n  1  1\n";
+    text += "$MOL\n\n     VOKA          2D\n" + rxfix::molBody(atoms, {}, props);
+    text += "$MOL\n\n     VOKA          2D\n" + rxfix::molBody({{0, 0, "C"}}, {});
+    rxfix::TempDir dir;
+    dir.write("r.rdf", text);
+    Texts t(1);
+    PVType(dir.file("r.rdf").c_str(), nullptr, t.error.data(), t.c0.data(), t.c1.data(), t.c2.data());
+    std::vector<RxMolRecord> mols(2);
+    RxReactionRecord rxn{};
+    std::vector<int16_t> maps(600);
+    std::vector<unsigned char> flags(1800);
+    std::vector<int32_t> rings(1200);
+    ASSERT_EQ(pv_rxn_data(mols.data(), &rxn, maps.data(), flags.data(), rings.data()), 0);
+    const RxMolRecord& educt = mols[1];
+    ASSERT_EQ(educt.natoms, kAtoms);
+    for (int a = 1; a <= kAtoms; ++a) {
+      int z = (a - 1) % kElements + 1;
+      int above = a > kElements ? 1 : 0;
+      EXPECT_EQ(educt.attyp[a], z);
+      EXPECT_EQ(educt.mass[a], above) << rxfix::kElementSymbols[z] << " given as " << kNominal[z] + above;
     }
   });
 }

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace rxtype;
 using rxfix::Atom;
@@ -136,6 +139,44 @@ TEST(MolReader, SuperimposedMeansWithinATenthOfTheMeanBondLength) {
                               {{1, 2, 1}, {3, 4, 1}}));
     ASSERT_EQ(r.status, MolStatus::Ok);
     EXPECT_EQ(r.atoms, c.atoms);
+  }
+}
+
+// A carbon drawn over an atom of another element is that atom, as long as
+// the bonds of both fit the element's normal valence: a carbon carrying
+// that many single bonds between them merges, one bond more keeps the two
+// apart.
+// One case pair for every element the reader knows.
+TEST(MolReader, SuperimposedCarbonMergesUpToTheNormalValenceOfTheOtherAtom) {
+  static const int kNormalValence[104] = {
+      -1, 1, 0, 1, 2, 3, 4, 3, 2, 1, 0, 1, 2, 3, 4, 3, 2, 1, 0, 1, 2, 3, 4, 3, 2, 1,
+      0,  0, 0, 1, 2, 3, 4, 3, 2, 1, 0, 1, 2, 3, 4, 3, 2, 1, 0, 0, 0, 1, 2, 3, 4, 3,
+      2,  1, 0, 1, 2, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 4, 3, 2, 1, 0, 0,
+      0,  1, 2, 3, 4, 3, 2, 1, 0, 1, 2, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3};
+  for (int z = 1; z <= 103; ++z) {
+    int valence = kNormalValence[z];
+    for (int bonds : {valence, valence + 1}) {
+      if (bonds < 1) continue;
+      SCOPED_TRACE(std::string(rxfix::kElementSymbols[z]) + " with " + std::to_string(bonds) + " bonds");
+      // Two bonded oxygens far off, the carbon and the other atom a twentieth
+      // of a bond apart, and their neighbours round them: the second on the
+      // other atom (so that a carbon there is no stray one), the rest on the
+      // carbon.
+      std::vector<Atom> atoms = {{20, 20, "O"}, {21.5, 20, "O"}, {0, 0, "C"}, {0, 0.05, rxfix::kElementSymbols[z]}};
+      std::vector<Bond> bondList = {{1, 2, 1}};
+      for (int k = 0; k < bonds; ++k) {
+        double angle = 2.0 * 3.14159265358979 * k / 5.0;
+        atoms.push_back({1.5 * std::cos(angle), 1.5 * std::sin(angle), "O"});
+        bondList.push_back({k == 1 ? 4 : 3, 5 + k, 1});
+      }
+      Read r = readText(molBody(atoms, bondList));
+      ASSERT_EQ(r.status, MolStatus::Ok);
+      bool merges = bonds <= valence;
+      EXPECT_EQ(r.atoms, 4 + bonds - (merges ? 1 : 0));
+      if (merges) {
+        EXPECT_EQ(r.work->element[3], z);
+      }
+    }
   }
 }
 

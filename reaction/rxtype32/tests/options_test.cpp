@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 using namespace rxtype;
 using rxfix::TempDir;
@@ -55,6 +56,53 @@ TEST(Options, KeywordsMatchOnTheirComparedLength) {
   EXPECT_EQ(options().alkylProgress, 3);
   EXPECT_EQ(options().normHash, 1) << "a word shorter than the compared length is no keyword";
   EXPECT_NE(options().readBadList, 5) << "keywords of other families are ignored";
+}
+
+// Every keyword of the option file is recognised by its first characters
+// only, as many as the table compares: a line whose word agrees in those and
+// then differs is read, one that differs in the last of them is not. The
+// name selects the keyword's family (a "CLASSIFY_V2" name selects the
+// "CLASSIFY" family too, so its shared keywords are tried under "CLASSIFY").
+TEST(Options, EveryKeywordMatchesOnItsComparedLength) {
+  struct Case {
+    const char* name;
+    const char* word;
+    size_t compared;
+    int32_t RxOptions::* field;
+  };
+  const Case cases[] = {
+      {"Tiamor", "READ_BAD_LIST", 13, &RxOptions::readBadList},
+      {"Tiamor", "RCR_MODE", 8, &RxOptions::rcrMode},
+      {"Tiamor", "NO_SINGLE_ATOM_MAP", 18, &RxOptions::noSingleAtomMap},
+      {"Tiamor", "ED_TRUNC", 8, &RxOptions::edTrunc},
+      {"Tiamor", "RXN_PER_PAGE", 12, &RxOptions::rxnPerPage},
+      {"Tiamor", "HIT_COMPRESSION", 15, &RxOptions::hitCompression},
+      {"Tiamor", "GRAPHICS_ONLY", 13, &RxOptions::graphicsOnly},
+      {"Tiamor", "DEF_PROMPT", 10, &RxOptions::defPrompt},
+      {"STS", "STS_TREE_PLOT", 13, &RxOptions::stsTreePlot},
+      {"STS", "FIND_ISOMERS", 12, &RxOptions::findIsomers},
+      {"CLASSIFY", "MAX_SPHERES", 11, &RxOptions::maxSpheres},
+      {"CLASSIFY", "ALKYL_PROGRESS", 13, &RxOptions::alkylProgress},
+      {"CLASSIFY", "NORM_HASH", 9, &RxOptions::normHash},
+      {"CLASSIFY", "UNITE_ELEMENTS", 14, &RxOptions::uniteElements},
+      {"CLASSIFY_V2", "OVERALL_HASHCODES", 17, &RxOptions::overallHashcodes},
+      {"CLASSIFY_V2", "CLUSTER_HASHCODES", 17, &RxOptions::clusterHashcodes},
+  };
+  // The options are one set for the process: leave them as found.
+  const RxOptions kept = options();
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    std::string agrees = std::string(c.word, c.compared) + "Z";
+    std::string differsLast = std::string(c.word, c.compared - 1) + "Z";
+    dir.write("opt", valueLine(agrees.c_str(), "7"));
+    readOptions(c.name, dir.file("opt").c_str());
+    EXPECT_EQ(options().*c.field, 7) << agrees;
+    dir.write("opt", valueLine(differsLast.c_str(), "7"));
+    readOptions(c.name, dir.file("opt").c_str());
+    EXPECT_NE(options().*c.field, 7) << differsLast;
+  }
+  options() = kept;
 }
 
 TEST(Options, PresetsByPrefix) {

@@ -101,6 +101,11 @@ TEST(Options, EveryKeywordMatchesOnItsComparedLength) {
     dir.write("opt", valueLine(differsLast.c_str(), "7"));
     readOptions(c.name, dir.file("opt").c_str());
     EXPECT_NE(options().*c.field, 7) << differsLast;
+    if (std::strcmp(c.name, "CLASSIFY") == 0) {
+      // Its second-generation copy compares no fewer characters.
+      readOptions("CLASSIFY_V2", dir.file("opt").c_str());
+      EXPECT_NE(options().*c.field, 7) << differsLast << " (CLASSIFY_V2)";
+    }
   }
   options() = kept;
 }

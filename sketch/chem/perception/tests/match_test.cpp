@@ -137,6 +137,14 @@ TEST(MatchPerception, ScreeningKeysOfSmallMolecules) {
                              {{0, 1}, {0, 2}, {0, 3}, {0, 4}});
        },
        {42, 63}},
+      // HO-CH2-CH2-CH3 with the two hydrogens of C2 drawn: C2 gets code 6,
+      // two bonds from the oxygen's 2 (cell 2/6, two apart).
+      {"propanol with drawn hydrogens on C2",
+       [] {
+         return drawn::Build({{"O", 0, 0}, {"C", 240, 0}, {"C", 480, 0}, {"C", 720, 0}, {"H", 480, 240}, {"H", 480, -240}},
+                             {{0, 1}, {1, 2}, {2, 3}, {2, 4}, {2, 5}});
+       },
+       {42, 146 + 2}},
       // Trioxane with its rings perceived: each O 2, 17, 18, 31 (hetero in
       // a ring, so exactly three code-31 atoms), each C 22. Counters 17
       // (ring atoms) and 18 (oxygens with two heavy neighbours); code 17

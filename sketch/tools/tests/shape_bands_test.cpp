@@ -148,6 +148,9 @@ TEST_F(ShapeBands, SCurveNeedsMoreThanAHundredUnits) {
   DragWith(1112, {100, 100}, {{150, 150}, {170, 170}});
   EXPECT_EQ(sketch()->itemCount, 0);
   EXPECT_FALSE(HasUndoSnapshot());
+  // Exactly a hundred units is still too short.
+  DragWith(1112, {100, 100}, {{160, 100}, {200, 100}});
+  EXPECT_EQ(sketch()->itemCount, 0);
   DragWith(1112, {100, 100}, {{300, 100}, {500, 100}});
   ASSERT_EQ(Live(kObjSmoothSpline), 1);
   std::vector<SkPoint> v = Points(First(kObjSmoothSpline));
@@ -156,6 +159,9 @@ TEST_F(ShapeBands, SCurveNeedsMoreThanAHundredUnits) {
   EXPECT_TRUE(Same(v[3], {500, 100}));
   EXPECT_EQ(v[1].x, 200);
   EXPECT_EQ(v[2].x, 400);
+  // One unit more makes a curve.
+  DragWith(1112, {100, 300}, {{160, 300}, {201, 300}});
+  EXPECT_EQ(Live(kObjSmoothSpline), 2);
 }
 
 TEST_F(ShapeBands, XorLineShowsOnTheWindowAndASecondCallTakesItAway) {

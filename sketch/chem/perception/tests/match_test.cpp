@@ -129,6 +129,39 @@ TEST(MatchPerception, ScreeningKeysOfSmallMolecules) {
                              {{0, 1}, {0, 2}, {0, 3}});
        },
        {16 + 12, 47, 50, 64 + 15, 64 + 21, 103 + 27, 146, 146 + 15, 146 + 41}},
+      // A substructure perception counts drawn hydrogens only: the carbon
+      // with three of them gets code 8 (the only way to it), the O 2, 17.
+      {"methanol with drawn hydrogens",
+       [] {
+         return drawn::Build({{"C", 0, 0}, {"O", 240, 0}, {"H", -240, 0}, {"H", 0, 240}, {"H", 0, -240}},
+                             {{0, 1}, {0, 2}, {0, 3}, {0, 4}});
+       },
+       {42, 63}},
+      // HO-CH2-CH2-CH3 with the two hydrogens of C2 drawn: C2 gets code 6,
+      // two bonds from the oxygen's 2 (cell 2/6, two apart).
+      {"propanol with drawn hydrogens on C2",
+       [] {
+         return drawn::Build({{"O", 0, 0}, {"C", 240, 0}, {"C", 480, 0}, {"C", 720, 0}, {"H", 480, 240}, {"H", 480, -240}},
+                             {{0, 1}, {1, 2}, {2, 3}, {2, 4}, {2, 5}});
+       },
+       {42, 146 + 2}},
+      // Trioxane with its rings perceived: each O 2, 17, 18, 31 (hetero in
+      // a ring, so exactly three code-31 atoms), each C 22. Counters 17
+      // (ring atoms) and 18 (oxygens with two heavy neighbours); code 17
+      // three times, 18 and 22 three times, 31 three times; same-atom 2/18
+      // and 17/31; O-C-O gives 2/2, 2/17, 2/31, 17/17, 31/31 two apart;
+      // opposite atoms 2/22 three apart; O-C-O-C-O 2/2 and 17/17 four apart.
+      {"trioxane",
+       [] {
+         std::vector<Atom> a;
+         std::vector<Bond> b;
+         drawn::AddRing(&a, &b, {"O", "C", "O", "C", "O", "C"}, {1, 1, 1, 1, 1, 1});
+         Sketch* s = drawn::Build(a, b);
+         PerceiveRings(s, kPerceiveFull);
+         return s;
+       },
+       {16 + 17, 16 + 18, 42, 43, 44, 45, 46, 54, 55, 60, 61, 62, 64 + 4, 64 + 34, 146, 146 + 8, 146 + 18, 146 + 38,
+        146 + 42, 189 + 11, 230, 230 + 2}},
   };
   for (const Case& c : cases) {
     SketchHolder s(c.build());

@@ -2,6 +2,7 @@
 // tool chosen as the palette chooses it, a click at device pixels of a
 // zoomed window, letters and keys from the keyboard, and the Edit menu's
 // commands on what was typed.
+#include "core/drawing/drawing_layer.h"
 #include "core/files/directories.h"
 #include "core/memory/global_handle.h"
 #include "core/memory/mem_convert.h"
@@ -81,7 +82,12 @@ class SequenceTypingProgram : public EmptyCanvasProgramTest {
   // Where the residue of the code shows, in device pixels; with a cap,
   // the leaving group after the last residue instead.
   POINT ResidueAt(const std::string& code, bool lastCap = false) {
-    POINT out{-1, -1};
+    SkPoint p = ResiduePoint(code, lastCap);
+    return p.x < 0 ? POINT{-1, -1} : DevicePoint(p.x, p.y);
+  }
+  // The same residue's place in sketch units.
+  SkPoint ResiduePoint(const std::string& code, bool lastCap = false) {
+    SkPoint out{-1, -1};
     WithSketchWindow(window_, [&](SketchWindowData* d) {
       std::function<bool(Sketch*)> find = [&](Sketch* s) {
         for (int32_t i = 0; s != nullptr && i < s->itemCount; ++i) {
@@ -96,8 +102,7 @@ class SequenceTypingProgram : public EmptyCanvasProgramTest {
                                  : !IsLeavingGroup(s, i) && code == label;
             if (match) {
               const SkAtom* a = SkRec<SkAtom>(s, i);
-              SkPoint p = VirtualToDevicePoint(SkPoint{a->xInt, a->yInt});
-              out = POINT{p.x, p.y};
+              out = SkPoint{a->xInt, a->yInt};
               return true;
             }
           }
@@ -177,6 +182,34 @@ TEST_F(SequenceTypingProgram, AClickOnAResidueOrOnTheEndCapPlacesTheTyping) {
   Click(cap);
   Type("E");
   EXPECT_EQ(Codes(), "AWCDE");
+}
+
+// A press of the Sequence tool up to 120 units from a residue (in either
+// direction) puts the typing in front of it; one a pixel further starts a
+// sequence of its own. At 200 % a pixel is under four units, and the press
+// inside lands on the box's edge.
+TEST_F(SequenceTypingProgram, APressWithinAHundredAndTwentyUnitsOfAResidueTypesInFrontOfIt) {
+  TypeAtAClick("ACD");
+  SkPoint c = ResiduePoint("C");
+  POINT at = DevicePoint(c.x, c.y);
+  auto below = [&](LONG row) {
+    POINT q{at.x, row};
+    WithSketchWindow(window_, [&](SketchWindowData*) {
+      BeginSketchDrawing();
+      QELLocalToVirtualPoint(&q);
+      EndSketchDrawing();
+    });
+    return q.y - c.y;
+  };
+  LONG inside = at.y;
+  while (below(inside + 1) <= 120) ++inside;
+  EXPECT_EQ(below(inside), 120);
+  Click(POINT{at.x, inside});
+  Type("W");
+  EXPECT_EQ(Codes(), "AWCD");
+  Click(POINT{at.x, inside + 1});
+  Type("K");
+  EXPECT_EQ(Codes(), "AWCDK") << "K starts a sequence below the first";
 }
 
 // Select All and Copy put the typed codes on the clipboard; Paste types

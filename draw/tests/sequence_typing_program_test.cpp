@@ -342,6 +342,21 @@ TEST_F(SequenceTypingProgram, PasteTypesOnlyTheLettersOfTheClipboardText) {
   EXPECT_TRUE(Messages().empty()) << Messages();
 }
 
+// A paste reads the first 32,000 characters of the clipboard's text, as
+// much as an edit field holds: of a long text only the letters among them
+// are typed.
+TEST_F(SequenceTypingProgram, PasteTypesTheLettersOfTheFirst32000Characters) {
+  TypeAtAClick("A");
+  std::string body(31999, '-');
+  body += "CD";
+  QELGlobalHandle text = qelBufferToGlobalHandle2(body.c_str(), static_cast<int32_t>(body.size() + 1));
+  ASSERT_NE(text, QELGlobalHandle{});
+  ASSERT_TRUE(QELCopyTextToClipboard(text));
+  qelGlobalFree(text);
+  Menu(kPaste);
+  EXPECT_EQ(Codes(), "AC") << "C is the 32,000th character, D the next";
+}
+
 }  // namespace
 
 namespace {

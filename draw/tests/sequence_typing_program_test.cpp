@@ -357,6 +357,38 @@ TEST_F(SequenceTypingProgram, PasteTypesTheLettersOfTheFirst32000Characters) {
   EXPECT_EQ(Codes(), "AC") << "C is the 32,000th character, D the next";
 }
 
+// With no residue map in the template directory the Sequence tool asks
+// for the directory; when the chosen one lacks the map too, the message
+// names the map it looked for and the tool is not taken.
+TEST_F(SequenceTypingProgram, AResidueMapMissingFromTheChosenDirectoryIsNamed) {
+  char saved[300] = {};
+  QELGetDirStr(saved, kQELDirTemplate);
+  std::string empty = Doc("nomap");
+  std::filesystem::create_directories(empty);
+  ASSERT_TRUE(QELSetDirStr((empty + "/").c_str(), kQELDirTemplate));
+  // The chooser opens in the template directory; its OK takes that one.
+  bool asked = false;
+  VokaAgentWhenWindow("#32770", nullptr, [&asked](HWND d) {
+    asked = true;
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  std::string said;
+  VokaAgentWhenWindow(nullptr, BoxTitle().c_str(), [&said](HWND box) {
+    char text[400] = {};
+    GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+    said = text;
+    SendMessageA(box, WM_COMMAND, IDOK, 0);
+  });
+  Tool(kSequenceTool);
+  QELSetDirStr(saved, kQELDirTemplate);
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(said.rfind("Cannot find the template file ", 0), 0u) << said;
+  EXPECT_NE(said.find("aas.map"), std::string::npos) << said;
+  int32_t tool = -1;
+  WithSketchWindow(window_, [&](SketchWindowData* d) { tool = d->toolId; });
+  EXPECT_NE(tool, kSequenceTool);
+}
+
 }  // namespace
 
 namespace {

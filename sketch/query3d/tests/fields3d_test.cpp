@@ -114,6 +114,32 @@ TEST_F(Fixture, EditingARadiusScalesTheDrawingRadius) {
   EXPECT_DOUBLE_EQ(R(e)->exclusionRadius[1], 6);
 }
 
+// A value typed with more digits than the field shows comes back in the
+// field rounded to seven significant digits, in the form of its kind.
+TEST_F(Fixture, ValuesShowSevenSignificantDigits) {
+  int32_t plane = Feature(s, kObj3DPlanePoint, {a[0], a[1], a[2], a[3]});
+  int32_t normal = Feature(s, kObj3DNormal, {plane, a[3]});
+  struct Case {
+    int32_t item;
+    const char* typed;
+    const char* shown;
+  } cases[] = {
+      {Feature(s, kObj3DPointDistance, {a[0], a[1]}), "1.2345678", "1.234568"},
+      {Feature(s, kObj3DPointDistance, {a[0], a[1]}), "12.3456789%", "12.34568%"},
+      {Feature(s, kObj3DPointNormal, {normal, a[3]}), "-1.2345678", "-1.234568"},
+      {Feature(s, kObj3DLine, {a[0], a[1], a[2]}), "0.12345678", "0.1234568"},
+      {Feature(s, 63, {a[0], a[2]}), "2.3456789", "2.345679"},
+      {Feature(s, 56, {a[0], a[1]}), "1.2345678 - 2.3456789", "1.234568 - 2.345679"},
+      {Feature(s, 62, {a[0], a[1], a[2], a[3]}), "-12.345678 - 23.456789", "-12.34568 - +23.45679"},
+  };
+  for (const Case& c : cases) {
+    Apply3DValueText(s, c.item, c.typed, 1);
+    char text[64] = {};
+    Format3DValueText(s, c.item, text, sizeof text);
+    EXPECT_STREQ(text, c.shown) << c.typed;
+  }
+}
+
 TEST_F(Fixture, DataFieldsGoToNameAndQuery) {
   int32_t d = Feature(s, kObj3DAtomData, {a[0]});
   Apply3DObjectTexts(s, d, "charge", ">0", 0, 1);

@@ -2,6 +2,7 @@
 // tool chosen as the palette chooses it, a click at device pixels of a
 // zoomed window, letters and keys from the keyboard, and the Edit menu's
 // commands on what was typed.
+#include "core/drawing/drawing_layer.h"
 #include "core/files/directories.h"
 #include "core/memory/global_handle.h"
 #include "core/memory/mem_convert.h"
@@ -81,7 +82,12 @@ class SequenceTypingProgram : public EmptyCanvasProgramTest {
   // Where the residue of the code shows, in device pixels; with a cap,
   // the leaving group after the last residue instead.
   POINT ResidueAt(const std::string& code, bool lastCap = false) {
-    POINT out{-1, -1};
+    SkPoint p = ResiduePoint(code, lastCap);
+    return p.x < 0 ? POINT{-1, -1} : DevicePoint(p.x, p.y);
+  }
+  // The same residue's place in sketch units.
+  SkPoint ResiduePoint(const std::string& code, bool lastCap = false) {
+    SkPoint out{-1, -1};
     WithSketchWindow(window_, [&](SketchWindowData* d) {
       std::function<bool(Sketch*)> find = [&](Sketch* s) {
         for (int32_t i = 0; s != nullptr && i < s->itemCount; ++i) {
@@ -96,8 +102,7 @@ class SequenceTypingProgram : public EmptyCanvasProgramTest {
                                  : !IsLeavingGroup(s, i) && code == label;
             if (match) {
               const SkAtom* a = SkRec<SkAtom>(s, i);
-              SkPoint p = VirtualToDevicePoint(SkPoint{a->xInt, a->yInt});
-              out = POINT{p.x, p.y};
+              out = SkPoint{a->xInt, a->yInt};
               return true;
             }
           }
@@ -177,6 +182,34 @@ TEST_F(SequenceTypingProgram, AClickOnAResidueOrOnTheEndCapPlacesTheTyping) {
   Click(cap);
   Type("E");
   EXPECT_EQ(Codes(), "AWCDE");
+}
+
+// A press of the Sequence tool up to 120 units from a residue (in either
+// direction) puts the typing in front of it; one a pixel further starts a
+// sequence of its own. At 200 % a pixel is under four units, and the press
+// inside lands on the box's edge.
+TEST_F(SequenceTypingProgram, APressWithinAHundredAndTwentyUnitsOfAResidueTypesInFrontOfIt) {
+  TypeAtAClick("ACD");
+  SkPoint c = ResiduePoint("C");
+  POINT at = DevicePoint(c.x, c.y);
+  auto below = [&](LONG row) {
+    POINT q{at.x, row};
+    WithSketchWindow(window_, [&](SketchWindowData*) {
+      BeginSketchDrawing();
+      QELLocalToVirtualPoint(&q);
+      EndSketchDrawing();
+    });
+    return q.y - c.y;
+  };
+  LONG inside = at.y;
+  while (below(inside + 1) <= 120) ++inside;
+  EXPECT_EQ(below(inside), 120);
+  Click(POINT{at.x, inside});
+  Type("W");
+  EXPECT_EQ(Codes(), "AWCD");
+  Click(POINT{at.x, inside + 1});
+  Type("K");
+  EXPECT_EQ(Codes(), "AWCDK") << "K starts a sequence below the first";
 }
 
 // Select All and Copy put the typed codes on the clipboard; Paste types
@@ -307,6 +340,53 @@ TEST_F(SequenceTypingProgram, PasteTypesOnlyTheLettersOfTheClipboardText) {
   Menu(kPaste);
   EXPECT_EQ(Codes(), "ACDEF") << "the map takes a small letter as its capital";
   EXPECT_TRUE(Messages().empty()) << Messages();
+}
+
+// A paste reads the first 32,000 characters of the clipboard's text, as
+// much as an edit field holds: of a long text only the letters among them
+// are typed.
+TEST_F(SequenceTypingProgram, PasteTypesTheLettersOfTheFirst32000Characters) {
+  TypeAtAClick("A");
+  std::string body(31999, '-');
+  body += "CD";
+  QELGlobalHandle text = qelBufferToGlobalHandle2(body.c_str(), static_cast<int32_t>(body.size() + 1));
+  ASSERT_NE(text, QELGlobalHandle{});
+  ASSERT_TRUE(QELCopyTextToClipboard(text));
+  qelGlobalFree(text);
+  Menu(kPaste);
+  EXPECT_EQ(Codes(), "AC") << "C is the 32,000th character, D the next";
+}
+
+// With no residue map in the template directory the Sequence tool asks
+// for the directory; when the chosen one lacks the map too, the message
+// names the map it looked for and the tool is not taken.
+TEST_F(SequenceTypingProgram, AResidueMapMissingFromTheChosenDirectoryIsNamed) {
+  char saved[300] = {};
+  QELGetDirStr(saved, kQELDirTemplate);
+  std::string empty = Doc("nomap");
+  std::filesystem::create_directories(empty);
+  ASSERT_TRUE(QELSetDirStr((empty + "/").c_str(), kQELDirTemplate));
+  // The chooser opens in the template directory; its OK takes that one.
+  bool asked = false;
+  VokaAgentWhenWindow("#32770", nullptr, [&asked](HWND d) {
+    asked = true;
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  std::string said;
+  VokaAgentWhenWindow(nullptr, BoxTitle().c_str(), [&said](HWND box) {
+    char text[400] = {};
+    GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+    said = text;
+    SendMessageA(box, WM_COMMAND, IDOK, 0);
+  });
+  Tool(kSequenceTool);
+  QELSetDirStr(saved, kQELDirTemplate);
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(said.rfind("Cannot find the template file ", 0), 0u) << said;
+  EXPECT_NE(said.find("aas.map"), std::string::npos) << said;
+  int32_t tool = -1;
+  WithSketchWindow(window_, [&](SketchWindowData* d) { tool = d->toolId; });
+  EXPECT_NE(tool, kSequenceTool);
 }
 
 }  // namespace

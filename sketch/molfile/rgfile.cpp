@@ -53,7 +53,6 @@ constexpr int32_t kStageRGPlaced = 44;
 constexpr int32_t kStageRGNumber = 45;
 constexpr int32_t kStageRGMembers = 46;
 constexpr int32_t kMaxRGroup = 32;
-constexpr int32_t kLayoutGap = 240;
 
 bool Live(Sketch* s, int32_t i) { return s->items[i].rec && !(s->items[i].flags & kItemDeleted); }
 

@@ -213,12 +213,26 @@ TEST(RGfile, BadNumbersAndMarkersFailTheRead) {
       {"$QEL\n$HDR\n", 30},
       {"$QEL\n$MOL\n$CTAB\n", 31},  // the header's marker missing
       {Query("$RGP\n   1\n" + Member("O")), 46},  // no "$END RGP" before "$END MOL"
+      {"$QEL\n$MOL\n$HDR\nquery\n", 32},                 // the file ends inside the header
+      {"$QEL\n$MOL\n$HDR\nquery\n\n\n$CTAB\n", 40},     // no "$END HDR"
+      {"$QEL\n$MOL\n$HDR\nquery\n\n\n$END HDR\n", 41},  // no "$CTAB" for the root
+      {"$QEL\n$MOL\n$HDR\nq\n\n\n$END HDR\n$CTAB\n  0  0  0  0  0  0  0  0  0  0999 V2000\nM  END\n", 43},
+      {Query("$CTAB\n"), 44},  // something other than "$RGP" after the root
+      {Query("$RGP\n   1\n" + Member("O").substr(0, Member("O").size() - 10) + "$RGP\n"), 44},  // a member's end missing
+      // The last R-group number a query may have reads; 0 marks a read that succeeds.
+      {Query("$RGP\n  32\n" + Member("O") + "$END RGP\n"), 0},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ReadText(c.text, 1), nullptr) << c.text;
-    int32_t stage = 0;
+    Sketch* s = ReadText(c.text, 1);
+    int32_t stage = -1;
     GetMolfileReadState(&stage);
-    EXPECT_EQ(stage, c.stage) << c.text;
+    if (c.stage == 0) {
+      EXPECT_NE(s, nullptr) << c.text;
+    } else {
+      EXPECT_EQ(s, nullptr) << c.text;
+      EXPECT_EQ(stage, c.stage) << c.text;
+    }
+    if (s) DisposeSketch(s);
   }
 }
 

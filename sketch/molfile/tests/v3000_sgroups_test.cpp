@@ -204,7 +204,9 @@ TEST(V3000Sgroups, ConnectivityOutlivesWritingAndReadingBack) {
   // A missing connectivity reads as either-unknown, so head-to-tail must
   // be written to come back.
   const Case cases[] = {{"HT", 0, "CONNECT=HT"}, {"HH", 1, "CONNECT=HH"}, {"EU", 2, "CONNECT=EU"},
-                        {"", 2, "CONNECT=EU"}};
+                        {"", 2, "CONNECT=EU"},
+                        // A repeating unit's own letter travels as its label.
+                        {"HT LABEL=x", 0, "LABEL=x"}};
   for (const Case& c : cases) {
     Sketch* s = ReadText(RepeatingUnit(c.given));
     ASSERT_NE(s, nullptr) << c.given;

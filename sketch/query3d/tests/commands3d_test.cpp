@@ -1,5 +1,6 @@
 // The 3D menu's commands: what a selection offers, basis lists in
 // selection order, basis editing, Fix Position and Clear 3D.
+#include "sketch/chem/dialogs/tests/agent_messages.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/feature3d.h"
 #include "sketch/model/obj_links.h"
@@ -112,11 +113,19 @@ TEST(Commands3D, EditingABasis) {
   EXPECT_TRUE(s->items[centroid].flags & kItem3DEdited);
   EXPECT_TRUE(s->items[a[0]].flags & kItemSelected);
   EXPECT_TRUE(s->items[a[1]].flags & kItemSelected);
-  // A basis through a feature built on the edited one loops: refused,
-  // the basis stays and basis editing ends.
+  // A basis through a feature built on the edited one loops: refused with
+  // its message, the basis stays and basis editing ends.
   DeselectEverything(s);
   Select(s, {onIt, a[2]});
+  VokaTestAgentEnable(true);
+  VokaAgentReset();
+  AgentMessages().clear();
+  AnswerMessages(1);
   EditBasisCommand(s);
+  ASSERT_EQ(AgentMessages().size(), 1u);
+  EXPECT_EQ(AgentMessages()[0], "This definition loops and is invalid.  Select new basis objects.");
+  VokaAgentReset();
+  VokaTestAgentEnable(false);
   EXPECT_EQ(GetModalTool(), 0);
   EXPECT_EQ(Get3DBasisList(s, centroid), (std::vector<int32_t>{a[0], a[1]}));
   // A plain new basis is stored.

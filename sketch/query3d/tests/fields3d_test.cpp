@@ -2,6 +2,7 @@
 // storing texts into features and the default ranges.
 #include "sketch/chem/records/feature3d.h"
 #include "sketch/query3d/fields3d.h"
+#include "sketch/query3d/layout3d.h"
 #include "sketch/query3d/tests/query3d_test_support.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +113,37 @@ TEST_F(Fixture, EditingARadiusScalesTheDrawingRadius) {
   Apply3DValueText(s, e, "4", 0);
   EXPECT_DOUBLE_EQ(R(e)->exclusionRadius[0], 4);
   EXPECT_DOUBLE_EQ(R(e)->exclusionRadius[1], 6);
+}
+
+// A value typed with more digits than the field shows comes back in the
+// field, and in the feature's label where it has one, rounded to seven
+// significant digits in the form of its kind.
+TEST_F(Fixture, ValuesShowSevenSignificantDigits) {
+  int32_t plane = Feature(s, kObj3DPlanePoint, {a[0], a[1], a[2], a[3]});
+  int32_t normal = Feature(s, kObj3DNormal, {plane, a[3]});
+  struct Case {
+    int32_t item;
+    const char* typed;
+    const char* shown;
+    const char* label;
+  } cases[] = {
+      {Feature(s, kObj3DPointDistance, {a[0], a[1]}), "1.2345678", "1.234568", ""},
+      {Feature(s, kObj3DPointDistance, {a[0], a[1]}), "12.3456789%", "12.34568%", ""},
+      {Feature(s, kObj3DPointNormal, {normal, a[3]}), "-1.2345678", "-1.234568", ""},
+      {Feature(s, kObj3DLine, {a[0], a[1], a[2]}), "0.12345678", "0.1234568", "0.1234568 \xC5"},
+      {Feature(s, 63, {a[0], a[2]}), "2.3456789", "2.345679", ""},
+      {Feature(s, 56, {a[0], a[1]}), "1.2345678 - 2.3456789", "1.234568 - 2.345679", "1.234568 - 2.345679 \xC5"},
+      {Feature(s, 62, {a[0], a[1], a[2], a[3]}), "-12.345678 - 23.456789", "-12.34568 - +23.45679",
+       "-12.34568 - +23.45679 \xB0"},
+  };
+  for (const Case& c : cases) {
+    Apply3DValueText(s, c.item, c.typed, 1);
+    char text[64] = {}, name[32] = {}, label[64] = {};
+    Format3DValueText(s, c.item, text, sizeof text);
+    EXPECT_STREQ(text, c.shown) << c.typed;
+    Format3DLabelTexts(s, c.item, name, label);
+    EXPECT_STREQ(label, c.label) << c.typed;
+  }
 }
 
 TEST_F(Fixture, DataFieldsGoToNameAndQuery) {

@@ -6,7 +6,9 @@
 #include "controls/common/link_calls.h"
 #include "controls/common/tests/recording_server.h"
 #include "controls/qelbox/box_control.h"
+#include "controls/qelbox/box_ids.h"
 #include "controls/qeldb/db_control.h"
+#include "platform/connection_points.h"
 #include "platform/file_mapping.h"
 
 #include <gtest/gtest.h>
@@ -162,6 +164,26 @@ void ServeDatabase(RecordingServer& s) {
     s.Method(quiet, 100 + static_cast<DISPID>(strlen(quiet)) * 50);
 }
 
+// The event numbers a form's script hears from a box, in order.
+class BoxEvents final : public IDispatch {
+ public:
+  HRESULT QueryInterface(REFIID riid, void** out) override {
+    if (!IsEqualIID(riid, IID_IDispatch) && !IsEqualIID(riid, IID_IUnknown)) return E_NOINTERFACE;
+    *out = static_cast<IDispatch*>(this);
+    return S_OK;
+  }
+  ULONG AddRef() override { return 1; }
+  ULONG Release() override { return 1; }
+  HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+    heard.push_back(id);
+    return S_OK;
+  }
+  std::vector<DISPID> heard;
+};
+
 // A form: what a container tells its controls.
 class Form : public IVokaClientSite {
  public:
@@ -256,7 +278,13 @@ TEST_F(MainRoad, ATextQueryFillsFromTwoHitsAndFollowsARecordMove) {
   two.vt = VT_I4;
   two.lVal = 2;
   DISPPARAMS put{&two, nullptr, 1, 0};
+  BoxEvents events;
+  DWORD cookie = 0;
+  ASSERT_EQ(VokaAdvise(static_cast<IDispatch*>(boxes_[0]), qelbox::kBoxEventsIid, &events, &cookie), S_OK);
   ASSERT_EQ(boxes_[0]->Invoke(6, IID_NULL, 0, DISPATCH_PROPERTYPUT, &put, nullptr, nullptr, nullptr), S_OK);
+  VokaUnadvise(static_cast<IDispatch*>(boxes_[0]), qelbox::kBoxEventsIid, cookie);
+  // The script hears CursorChanged (6) before DataChanged (3).
+  EXPECT_EQ(events.heard, (std::vector<DISPID>{6, 3}));
   EXPECT_EQ(Shown(0), "aniline");
   EXPECT_EQ(Shown(1), "9");
   EXPECT_EQ(Shown(2), "anisole");

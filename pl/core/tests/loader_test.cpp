@@ -253,12 +253,19 @@ TEST_F(LoaderTest, DebugLoadWithoutSourceHunkGives26890) {
   EXPECT_EQ(LoadPLProgram("nodebug.epl"), 1);
 }
 
-TEST_F(LoaderTest, DamagedDebugHunksDoNotMatterWithoutDebugging) {
+TEST_F(LoaderTest, DamagedDebugHunksMatterOnlyToADebugLoad) {
   std::vector<uint8_t> bytes = Asm(kMinimal);
   voka::PutLE32(bytes.data() + 28, 0x7FFFFFFF);
   voka::PutLE32(bytes.data() + 36, 0xFFFFFFFF);
   WriteBytes("odd.epl", bytes);
   EXPECT_EQ(LoadPLProgram("odd.epl"), 1);
+  EXPECT_EQ(PLGetLastError().id, 0);
+
+  WriteBytes("odddebug.epl", bytes);
+  DebugNextPLLoad();
+  EXPECT_EQ(LoadPLProgram("odddebug.epl"), 0);
+  EXPECT_EQ(PLGetLastError().id, 26888);
+  EXPECT_EQ(PLGetLastError().text, "Debug information hunk is too small. Input file may be damaged.");
 }
 
 TEST_F(LoaderTest, MissingFileGives26894) {

@@ -271,7 +271,16 @@ TEST_F(MemoryTest, BufferIds) {
   EXPECT_EQ(PLGetPtrFromBufID(kFirstBufferId + 1, nullptr), nullptr);
 }
 
-class SharedTest : public PLTest {};
+class SharedTest : public PLTest {
+ protected:
+  // True when a message box of the run showed text (the user sees each
+  // report of a failed load, not only the last).
+  static bool BoxSaid(const std::string& text) {
+    for (const PLMessageBoxRecord& box : PLMessageBoxLog())
+      if (box.text.find(text) != std::string::npos) return true;
+    return false;
+  }
+};
 
 std::string SharedProgram(const std::string& name, int size, int add) {
   return "stack 256\nshared " + name + " int " + std::to_string(size) +
@@ -311,10 +320,13 @@ TEST_F(SharedTest, TableAndPoolLimits) {
   EXPECT_EQ(Load("many.epl", text), 0);
   EXPECT_EQ(PLProgramCount(), 0);
   EXPECT_EQ(PLGetLastError().id, 26893);
+  EXPECT_TRUE(BoxSaid("Shared variable table full."));
 
   ResetSharedVars();
+  PLClearMessageBoxLog();
   std::string big = "stack 256\nshared B1 string 40000\nshared B2 string 30000\nproc MAIN 0 0\n  ret 0\n";
   EXPECT_EQ(Load("big.epl", big), 0);
+  EXPECT_TRUE(BoxSaid("No room for new shared variable in table."));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // jumps, strings, calls and the run-time checks that stop a program.
 #include "pl/core/host_calls.h"
 #include "pl/core/tests/pl_test_support.h"
+#include "pl/core/tests/xil_module/test_xil_module.h"
 
 #include <climits>
 #include <cmath>
@@ -165,7 +166,8 @@ class VmStopTest : public VmTest, public ::testing::WithParamInterface<StopCase>
 
 TEST_P(VmStopTest, StopsWithTheErrorAndTheHostGoesOn) {
   const StopCase& c = GetParam();
-  EvalInt(c.body, "proc DEEP 2 3\n  ret 0\n");
+  RegisterTestXILModule();  // the damaged library's rows
+  EvalInt(c.body, "proc DEEP 2 3\n  ret 0\nproc HOLLOW 3 1 noentry\n");
   EXPECT_EQ(PLGetLastError().id, c.error);
   if (c.text != nullptr) {
     EXPECT_EQ(PLGetLastError().text, c.text);
@@ -201,7 +203,19 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"UndefinedIntrinsic", "xcall 7000\n pushi 0", 26873,
                  "Undefined Intrinsic called. Number 7000."},
         StopCase{"BeyondGroup", "xcall 5300\n pushi 0", 26873, nullptr},
-        StopCase{"UnfilledGroup", "xcall 5000\n pushi 0", 26873, nullptr}),
+        StopCase{"UnfilledGroup", "xcall 5000\n pushi 0", 26873, nullptr},
+        StopCase{"SharedPrefixBeforeAPlainLoad", "pushi 0\n useshared 0\n ldi2", 26854,
+                 "Shared varaible system error #2."},
+        StopCase{"TemporaryOfMoreBytesThanTheStackHolds", "tmpref 100000\n pushi 0", 26856, "Stack underflow."},
+        // The caller's frame pointer in F's frame header overwritten.
+        StopCase{"ReturnToADamagedFrame", "pushi 99999999\n storei 0 -7\n pushi 0", 26858,
+                 "Stack corrupted. Possible use of invalid pointers."},
+        StopCase{"ProcedureWithoutCode", "call 3\n pushi 0", 26859,
+                 "Invalid procedure call. Bad starting location. Procedure 3."},
+        StopCase{"LibraryArgumentOfNoType", "xil plxbad.dll 13600 13601\n pushi 1\n xcall 13600\n pushi 0", 26871,
+                 "Unsupported intrinsic argument type."},
+        StopCase{"LibraryResultOfNoType", "xil plxbad.dll 13600 13601\n xcall 13601\n pushi 0", 26872,
+                 "Unsupported intrinsic function return type."}),
     [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
 
 TEST_F(VmTest, MainFrameLeavesRoomForEightBytesOfLocalsInA64ByteStack) {

@@ -74,8 +74,16 @@ TEST_F(SourceFilesTest, ALoadFindsABareSourceNameBesideTheProgram) {
 }
 
 TEST_F(SourceFilesTest, AMissingSourceFileIsReportedAndTheLoadFails) {
+  PLClearMessageBoxLog();
   EXPECT_EQ(LoadDebug("m.epl", "stack 256\nsource \"gone.pls\"\nproc MAIN 0 0\n  ret 0\n"), 0);
   EXPECT_EQ(PLGetLastError().id, 26905);
+  // The user is told which file is missing, then that the program is not
+  // debugged.
+  std::string said;
+  for (const PLMessageBoxRecord& box : PLMessageBoxLog()) said += box.text + "|";
+  EXPECT_NE(said.find("Cannot find source file 'gone.pls', please select correct directory.|"), std::string::npos)
+      << said;
+  EXPECT_NE(said.find("Could not load 'm.epl' for debugging.|"), std::string::npos) << said;
   EXPECT_LT(FindPLProgram("m.epl"), 0);
   EXPECT_EQ(PLSourceFileCountForTest(), 0);
 }

@@ -327,9 +327,12 @@ TEST_F(ExcelSheetWriterTest, RowTableReadsBackRecordByRecordAndThroughXlrd) {
   EXPECT_EQ(W(xf1, 6), 0xCE00);
 
   std::map<std::pair<int, int>, std::pair<uint16_t, std::string>> cells;
-  int colinfos = 0;
+  int colinfos = 0, dimensions = 0, rows = 0;
   for (auto& r : records) {
-    if (r.number == kBiffColInfo) {
+    // The record numbers as the worksheet format has them.
+    dimensions += r.number == 0x0200;
+    rows += r.number == 0x0208;
+    if (r.number == 0x007D) {
       ++colinfos;
       EXPECT_EQ(W(r.data, 4), static_cast<uint16_t>((12.0 + W(r.data, 0)) * 256 + 200));
     }
@@ -346,6 +349,8 @@ TEST_F(ExcelSheetWriterTest, RowTableReadsBackRecordByRecordAndThroughXlrd) {
     }
   }
   EXPECT_EQ(colinfos, 3);
+  EXPECT_EQ(dimensions, 1);
+  EXPECT_EQ(rows, 4);
   EXPECT_EQ(cells.size(), 12u);
   EXPECT_EQ((cells[{2, 1}].first), kBiffBlank);
   EXPECT_EQ((cells[{3, 1}].first), kBiffNumber);

@@ -289,6 +289,12 @@ TEST(DateSerials, TableOfDates) {
       {"3/1/05", "M/d/yy", true, 38412},       {"1/1/00", "M/d/yy", true, 36526},
       {"1/1/30", "M/d/yy", true, 10959},       {"", "M/d/yy", false, 0},
       {"  5/6/07", " M/d/yy", false, 0},
+      // The first of each month of 1998 after January.
+      {"2/1/98", "M/d/yy", true, 35827},       {"4/1/98", "M/d/yy", true, 35886},
+      {"5/1/98", "M/d/yy", true, 35916},       {"6/1/98", "M/d/yy", true, 35947},
+      {"7/1/98", "M/d/yy", true, 35977},       {"8/1/98", "M/d/yy", true, 36008},
+      {"9/1/98", "M/d/yy", true, 36039},       {"10/1/98", "M/d/yy", true, 36069},
+      {"11/1/98", "M/d/yy", true, 36100},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -125,7 +125,9 @@ TEST_F(Definitions, BondLengthsBeyondTheIntegersAreWrittenAsTheNearest) {
   } cases[] = {{-1.66741e+80, "$rgroupcore_stdbond: -2147483648\r\n"},
                {1e300, "$rgroupcore_stdbond: 2147483647\r\n"},
                {std::nan(""), "$rgroupcore_stdbond: 0\r\n"},
-               {-0.25, "$rgroupcore_stdbond: -180\r\n"}};
+               {-0.25, "$rgroupcore_stdbond: -180\r\n"},
+               // 719.928 in 1/720 inch: truncated toward zero, not rounded.
+               {0.9999, "$rgroupcore_stdbond: 719\r\n"}};
   for (const auto& c : cases) {
     CTableDefinition d(app);
     d.coreBondLength = c.inches;

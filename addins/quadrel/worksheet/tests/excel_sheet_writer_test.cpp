@@ -145,6 +145,125 @@ TEST_F(ExcelSheetWriterTest, TemplatesAreCompleteRecordsOfTheirSizes) {
   EXPECT_EQ(formats[11 + 9].data.substr(3), "\"$\"#,##0_);\\(\"$\"#,##0\\)");
 }
 
+// Bytes from a text of hex pairs, then an optional text with its length
+// byte in front.
+std::string Bytes(const char* hex, const char* text = nullptr) {
+  std::string out;
+  for (const char* p = hex; *p != '\0';) {
+    if (*p == ' ') {
+      ++p;
+      continue;
+    }
+    out.push_back(static_cast<char>(std::stoi(std::string(p, 2), nullptr, 16)));
+    p += 2;
+  }
+  if (text != nullptr) out += std::string(1, static_cast<char>(std::strlen(text))) + text;
+  return out;
+}
+
+// What the sheet settings, fonts, formats, names, cell formats and styles
+// every worksheet opens with say, record by record.
+TEST_F(ExcelSheetWriterTest, TemplateRecordsHoldTheSheetSettings) {
+  const std::string* t128 = &SheetTemplate128();
+  const std::string* t129 = &SheetTemplate129();
+  const std::string* t130 = &SheetTemplate130();
+  struct Case {
+    const std::string* block;
+    size_t index;
+    uint16_t number;
+    const char* hex;
+    const char* text;
+  } cases[] = {
+      {t128, 0, 0x0042, "E404", nullptr},              // code page 1252
+      {t128, 1, 0x0022, "0000", nullptr},              // dates from 1900
+      {t128, 2, 0x002A, "0000", nullptr},              // no row and column headings printed
+      {t128, 3, 0x002B, "0100", nullptr},              // grid lines printed
+      {t128, 4, 0x005F, "0100", nullptr},              // recalculated on saving
+      {t128, 5, 0x0225, "0000 FC00", nullptr},         // default row height 252
+      {t128, 6, 0x008C, "0100 0100", nullptr},         // country
+      {t128, 7, 0x008D, "0000", nullptr},              // objects shown
+      {t128, 8, 0x0081, "C104", nullptr},              // sheet options
+      {t128, 9, 0x0231, "C800 0000 FF7F", "MS Sans Serif"},
+      {t128, 10, 0x0231, "C800 0100 FF7F", "MS Sans Serif"},
+      {t128, 11, 0x0231, "C800 0200 FF7F", "MS Sans Serif"},
+      {t128, 12, 0x0231, "C800 0300 FF7F", "MS Sans Serif"},
+      {t128, 13, 0x0231, "C800 0400 FF7F", "MS Sans Serif"},
+      {t129, 0, 0x0014, "", "&F"},
+      {t129, 1, 0x0015, "", "Page &P"},
+      {t129, 2, 0x0083, "0000", nullptr},
+      {t129, 3, 0x0084, "0000", nullptr},
+      {t129, 4, 0x0026, "0000000000 00E83F", nullptr},  // margins 0.75 and 1.0 inch
+      {t129, 5, 0x0027, "0000000000 00E83F", nullptr},
+      {t129, 6, 0x0028, "0000000000 00F03F", nullptr},
+      {t129, 7, 0x0029, "0000000000 00F03F", nullptr},
+      {t129, 8, 0x00A1, "00000000 0100 0100 0100 0400", nullptr},
+      {t129, 9, 0x0040, "0000", nullptr},
+      {t129, 10, 0x0056, "1B00", nullptr},  // 27 built-in formats
+      {t129, 11, 0x041E, "0000", "General"},
+      {t129, 12, 0x041E, "0100", "0"},
+      {t129, 13, 0x041E, "0101", "0.00"},
+      {t129, 14, 0x041E, "0102", "#,##0"},
+      {t129, 15, 0x041E, "0103", "#,##0.00"},
+      {t129, 16, 0x041E, "0104", "#,##0_);\\(#,##0\\)"},
+      {t129, 17, 0x041E, "0105", "#,##0_);[Red]\\(#,##0\\)"},
+      {t129, 18, 0x041E, "0106", "#,##0.00_);\\(#,##0.00\\)"},
+      {t129, 19, 0x041E, "0107", "#,##0.00_);[Red]\\(#,##0.00\\)"},
+      {t129, 20, 0x041E, "0200", "\"$\"#,##0_);\\(\"$\"#,##0\\)"},
+      {t129, 21, 0x041E, "0201", "\"$\"#,##0_);[Red]\\(\"$\"#,##0\\)"},
+      {t129, 22, 0x041E, "0202", "\"$\"#,##0.00_);\\(\"$\"#,##0.00\\)"},
+      {t129, 23, 0x041E, "0203", "\"$\"#,##0.00_);[Red]\\(\"$\"#,##0.00\\)"},
+      {t129, 24, 0x041E, "0500", "0%"},
+      {t129, 25, 0x041E, "0501", "0.00%"},
+      {t129, 26, 0x041E, "0700", "0.00E+00"},
+      {t129, 27, 0x041E, "0600", "# ?/?"},
+      {t129, 28, 0x041E, "0601", "# ?\?/?\?"},
+      {t129, 29, 0x041E, "0300", "m/d/yy"},
+      {t129, 30, 0x041E, "0301", "d\\-mmm\\-yy"},
+      {t129, 31, 0x041E, "0302", "d\\-mmm"},
+      {t129, 32, 0x041E, "0303", "mmm\\-yy"},
+      {t129, 33, 0x041E, "0400", "h:mm\\ AM/PM"},
+      {t129, 34, 0x041E, "0401", "h:mm:ss\\ AM/PM"},
+      {t129, 35, 0x041E, "0402", "h:mm"},
+      {t129, 36, 0x041E, "0403", "h:mm:ss"},
+      {t129, 37, 0x041E, "0404", "m/d/yy\\ h:mm"},
+      {t129, 38, 0x0218, "2000 0C01 0000 05", nullptr},  // built-in names 5, 4, 9, 6, 7, 8
+      {t129, 39, 0x0218, "2000 0C01 0000 04", nullptr},
+      {t129, 40, 0x0218, "2000 0C01 0000 09", nullptr},
+      {t129, 41, 0x0218, "2000 0C01 0000 06", nullptr},
+      {t129, 42, 0x0218, "2000 0C01 0000 07", nullptr},
+      {t129, 43, 0x0218, "2000 0C01 0000 08", nullptr},
+      {t129, 44, 0x0012, "0000", nullptr},
+      {t129, 45, 0x0019, "0000", nullptr},
+      {t129, 46, 0x0063, "0000", nullptr},
+      {t129, 47, 0x0443, "0000 F5FF 2000 00CE 00000000", nullptr},  // cell formats 0 to 20
+      {t129, 48, 0x0443, "0100 F5FF 20F4 00CE 00000000", nullptr},
+      {t129, 49, 0x0443, "0100 F5FF 20F4 00CE 00000000", nullptr},
+      {t129, 50, 0x0443, "0200 F5FF 20F4 00CE 00000000", nullptr},
+      {t129, 51, 0x0443, "0200 F5FF 20F4 00CE 00000000", nullptr},
+      {t129, 52, 0x0443, "0000 F5FF 20F4 00CE 00000000", nullptr},
+      {t129, 61, 0x0443, "0000 F5FF 20F4 00CE 00000000", nullptr},
+      {t129, 62, 0x0443, "0000 0100 2000 00CE 00000000", nullptr},
+      {t129, 63, 0x0443, "0508 F5FF 20F8 00CE 00000000", nullptr},
+      {t129, 64, 0x0443, "0506 F5FF 20F8 00CE 00000000", nullptr},
+      {t129, 65, 0x0443, "050C F5FF 20F8 00CE 00000000", nullptr},
+      {t129, 66, 0x0443, "050A F5FF 20F8 00CE 00000000", nullptr},
+      {t129, 67, 0x0443, "050D F5FF 20F8 00CE 00000000", nullptr},
+      {t130, 0, 0x0293, "1080 03FF", nullptr},  // styles of cell formats 16-19, 0 and 20
+      {t130, 1, 0x0293, "1180 06FF", nullptr},
+      {t130, 2, 0x0293, "1280 04FF", nullptr},
+      {t130, 3, 0x0293, "1380 07FF", nullptr},
+      {t130, 4, 0x0293, "0080 00FF", nullptr},
+      {t130, 5, 0x0293, "1480 05FF", nullptr},
+      {t130, 6, 0x0055, "0800", nullptr},  // default column width 8
+  };
+  for (const Case& c : cases) {
+    auto records = Records(*c.block);
+    ASSERT_LT(c.index, records.size());
+    EXPECT_EQ(records[c.index].number, c.number) << c.index;
+    EXPECT_EQ(records[c.index].data, Bytes(c.hex, c.text)) << std::hex << c.number << " " << std::dec << c.index;
+  }
+}
+
 TEST_F(ExcelSheetWriterTest, RowTableReadsBackRecordByRecordAndThroughXlrd) {
   SheetLayout layout = ThreeColumns();
   layout.columns[1].wrap = true;
@@ -208,9 +327,12 @@ TEST_F(ExcelSheetWriterTest, RowTableReadsBackRecordByRecordAndThroughXlrd) {
   EXPECT_EQ(W(xf1, 6), 0xCE00);
 
   std::map<std::pair<int, int>, std::pair<uint16_t, std::string>> cells;
-  int colinfos = 0;
+  int colinfos = 0, dimensions = 0, rows = 0;
   for (auto& r : records) {
-    if (r.number == kBiffColInfo) {
+    // The record numbers as the worksheet format has them.
+    dimensions += r.number == 0x0200;
+    rows += r.number == 0x0208;
+    if (r.number == 0x007D) {
       ++colinfos;
       EXPECT_EQ(W(r.data, 4), static_cast<uint16_t>((12.0 + W(r.data, 0)) * 256 + 200));
     }
@@ -227,6 +349,8 @@ TEST_F(ExcelSheetWriterTest, RowTableReadsBackRecordByRecordAndThroughXlrd) {
     }
   }
   EXPECT_EQ(colinfos, 3);
+  EXPECT_EQ(dimensions, 1);
+  EXPECT_EQ(rows, 4);
   EXPECT_EQ(cells.size(), 12u);
   EXPECT_EQ((cells[{2, 1}].first), kBiffBlank);
   EXPECT_EQ((cells[{3, 1}].first), kBiffNumber);

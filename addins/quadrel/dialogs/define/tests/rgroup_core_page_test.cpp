@@ -27,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -66,8 +67,9 @@ void Host(XILArgs* r, int32_t n) {
       break;
     default: break;
   }
-  // Sketches, molecules, units and PL buffers from the chemistry host.
-  if ((n >= 2000 && n < 3000) || (n >= 5000 && n < 6000) || n == -2 || n == 4000 || n == 4001)
+  // Sketches, their objects, molecules, units and PL buffers from the chemistry
+  // host.
+  if ((n >= 2000 && n < 3100) || (n >= 5000 && n < 6000) || n == -2 || n == 4000 || n == 4001)
     return XILCallbackFunction(r, n);
   FakeHost::Callback(r, n);
 }
@@ -227,6 +229,48 @@ TEST_F(CorePage, ThePastedCoreIsDrawnInItsFrame) {
          }
        }});
   EXPECT_EQ(CoreAtoms(), 7);
+}
+
+// A core the table cannot be built on (two R atoms bonded to each other)
+// is refused when the user leaves the page, in a box under the exclamation
+// icon, and the definition keeps no core.
+TEST_F(CorePage, ACoreThatCannotBeTakenIsReportedUnderTheExclamationIcon) {
+  int32_t mol = Chain(3);
+  int32_t r1 = AddAtom(mol, 275, 5, 0);
+  int32_t r2 = AddAtom(mol, 275, 6, 0);
+  quadrel::AddRGroupToLabel(r1, 1);
+  quadrel::AddRGroupToLabel(r2, 2);
+  AddBond(r1, quadrel::GetAtomId(mol, 1));
+  AddBond(r1, r2);
+  g_clipboard = mol;
+  // The add-in's own message boxes, as the loaded add-in installs them.
+  static quadrel::CQuadrelApp* reporter = nullptr;
+  static std::vector<std::pair<int16_t, int32_t>> reported;
+  reporter = &app;
+  reported.clear();
+  quadrel::AddInServices services;
+  services.reportError = [](int16_t category, int32_t id, bool withHelp, int32_t severity) {
+    reported.emplace_back(category, id);
+    reporter->ReportError(category, id, withHelp, severity);
+  };
+  quadrel::SetAddInServices(services);
+  std::vector<std::string> said;
+  bool exclamation = false;
+  Run({[&](CDefineTableDlg& d) {
+         VokaAgentWhenWindow("#32770", "VOKA SAR Table", [&](HWND box) {
+           for (const VokaWindowInfo& child : VokaAgentListWindows(box))
+             if (child.cls == "Static" && !child.text.empty()) said.push_back(child.text);
+           HICON icon = static_cast<HICON>(SendDlgItemMessageA(box, 20, STM_GETICON, 0, 0));
+           exclamation = icon != 0 && icon == LoadIconA(0, IDI_EXCLAMATION);
+           PostMessageA(box, WM_COMMAND, IDOK, 0);
+         });
+         Click(d, 182);
+         d.SelectPage(0);
+       }});
+  quadrel::SetAddInServices(quadrel::AddInServices{});
+  EXPECT_EQ(reported, (std::vector<std::pair<int16_t, int32_t>>{{2, 8107}}));
+  EXPECT_EQ(said, std::vector<std::string>{app.LoadText(8107)});
+  EXPECT_TRUE(exclamation);
 }
 
 // The bond length is read when its edit loses the focus: a text that is

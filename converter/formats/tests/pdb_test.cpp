@@ -139,6 +139,37 @@ TEST_F(PdbTest, AtomLinesShortOfTheirCoordinatesAreRefused) {
   EXPECT_EQ(QvxAtomCount(1), 3);
 }
 
+// The residue number is the first field from column 23 on and x the first
+// from column 31 on: a four-digit number without a chain letter and an x
+// of eight characters begin in those very columns.
+TEST_F(PdbTest, NumbersThatFillTheirWholeFieldAreRead) {
+  auto gly = [](int first, int number, double x) {
+    std::string text;
+    const char* names[] = {"N", "CA", "C", "O"};
+    for (int i = 0; i < 4; ++i) {
+      std::string line = Atom(first + i, names[i], "GLY", number, x + i, 1.25, 2.5);
+      line[21] = ' ';
+      text += line;
+    }
+    return text;
+  };
+  struct Case {
+    int number;
+    double x;
+  } cases[] = {{1000, 1.5}, {9998, 2.5}, {7, -100.25}, {1234, -999.5}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(ReadText("HEADER\n" + gly(1, c.number, c.x) + gly(5, c.number + 1, c.x)), 1) << c.number;
+    ASSERT_EQ(QvxAtomCount(1), 8) << c.number;
+    // Two residues of three bonds each and the peptide bond between them.
+    EXPECT_EQ(QvxBondCount(1), 7) << c.number;
+    EXPECT_TRUE(Bonds().count({"3", "5"})) << c.number;
+    const AtomRec* n = QvxAtom(1, 1);
+    EXPECT_EQ(n->x, static_cast<int32_t>(c.x * 10000)) << c.x;
+    EXPECT_EQ(n->y, 12500) << c.x;
+    EXPECT_EQ(n->z, 25000) << c.x;
+  }
+}
+
 // Beyond what the perception holds the file fails whole, never read in
 // part, and the message names the limit.
 TEST_F(PdbTest, LargeFilesFailAsTooLarge) {

@@ -1,5 +1,6 @@
 #include "converter/formats/smiles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -222,6 +223,15 @@ TEST_F(SmilesTest, DoubleBondsKeepTheConfigurationTheirMarksGive) {
     EXPECT_EQ(s1 == s2, c.cis) << c.text;
     LayoutFaults f = QvxLayoutFaults(1);
     EXPECT_EQ(f.overlaps + f.crossings, 0) << c.text;
+    // A twisted ring keeps every bond at the drawing's one bond length.
+    double shortest = 1e9, longest = 0;
+    for (int i = 1; i <= QvxBondCount(1); ++i) {
+      const AtomRec *p = QvxAtom(1, QvxBond(1, i)->atom1), *q = QvxAtom(1, QvxBond(1, i)->atom2);
+      double length = std::hypot(double(p->x) - q->x, double(p->y) - q->y);
+      shortest = std::min(shortest, length);
+      longest = std::max(longest, length);
+    }
+    EXPECT_LT(longest - shortest, 3) << c.text << ": " << shortest << " to " << longest;
   }
 }
 

@@ -19,6 +19,12 @@ TEST(Stereo, PermutationParity) {
   EXPECT_EQ(QvxPermutationIsEven(0), 1);
   EXPECT_EQ(QvxPermutationIsEven(3201), 0);
   EXPECT_EQ(QvxPermutationIsEven(2301), 1);
+  // Every arrangement of 0-3 (the leading 0 dropped): a wrong parity turns
+  // the centre's @ into @@.
+  for (int odd : {132, 213, 321, 1023, 1230, 1302, 2031, 2103, 2310, 3012, 3120, 3201})
+    EXPECT_EQ(QvxPermutationIsEven(odd), 0) << odd;
+  for (int even : {123, 231, 312, 1032, 1203, 1320, 2013, 2130, 2301, 3021, 3102, 3210})
+    EXPECT_EQ(QvxPermutationIsEven(even), 1) << even;
 }
 
 // A fixture of wedged centres: a four-neighbour carbon, a three-neighbour

@@ -16,6 +16,8 @@
 #include "sketch/view/tests/test_sketch_window.h"
 
 #include "core/menus/popup_control.h"
+#include "core/menus/popup_control_calls.h"
+#include "core/menus/popup_defs.h"
 
 #include <gtest/gtest.h>
 #include <strings.h>
@@ -256,6 +258,7 @@ TEST_F(AtomPage, ATypedSymbolBoxSetsTheElementOrTheAlias) {
     QELEndModelessDialog(record_);
     record_ = nullptr;
   }
+  QELPopupFreeDefs();
 }
 
 TEST_F(AtomPage, AnEmptySymbolBoxLeavesElementsAndAliasesAlone) {
@@ -301,6 +304,59 @@ TEST_F(AtomPage, CancellingThePeriodicTableKeepsAPlainCarbon) {
   Ok();
   EXPECT_EQ(A(c_[1])->element, 6);
   EXPECT_EQ(A(c_[1])->flags & kAtomShowCarbon, 0u);
+}
+
+// Each drop-down choice of the page shows the atom's own setting when the
+// page opens, and the item picked is what the atom keeps after OK: the
+// radical, where the implicit hydrogens stand and where the number stands.
+struct PopupCase {
+  const char* what;
+  int32_t popup;
+  void (*set)(SkAtom*);
+  int32_t shown;
+  int32_t picked;
+  uint32_t (*read)(const SkAtom*);
+  uint32_t kept;
+};
+
+TEST_F(AtomPage, EachPopupShowsTheAtomsSettingAndAppliesThePick) {
+  const PopupCase cases[] = {
+      {"radical", 23552, [](SkAtom* a) { a->rad = 1; }, 2, 4, [](const SkAtom* a) -> uint32_t { return a->rad; }, 3},
+      {"hydrogen position", 21760,
+       [](SkAtom* a) {
+         SkAtomSetField(&a->flags, kAtomShiftHShow, 3, 3);
+         SkAtomSetField(&a->flags, kAtomShiftHPos, 0xF, 1);
+       },
+       3, 5,
+       [](const SkAtom* a) {
+         return SkAtomField(a->flags, kAtomShiftHShow, 3) << 4 | SkAtomField(a->flags, kAtomShiftHPos, 0xF);
+       },
+       0x33},
+      {"number position", 22016,
+       [](SkAtom* a) {
+         a->flags |= kAtomShowNumber;
+         SkAtomSetField(&a->displayInfo, kAtomShiftNumberPos, 0xF, 2);
+       },
+       4, 3,
+       [](const SkAtom* a) {
+         return ((a->flags & kAtomShowNumber) ? 0x10u : 0u) | SkAtomField(a->displayInfo, kAtomShiftNumberPos, 0xF);
+       },
+       0x11},
+  };
+  QELPopupInitDefs();  // the popup lists, as the program's start-up makes them
+  for (const PopupCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.set(A(c_[1]));
+    Open({c_[1]});
+    EXPECT_EQ(QELPopupGetCurrent(record_, c.popup), c.shown);
+    Command(c.popup + c.picked, 0, 1192);
+    EXPECT_TRUE(Leave());
+    Ok();
+    EXPECT_EQ(c.read(A(c_[1])), c.kept);
+    QELEndModelessDialog(record_);
+    record_ = nullptr;
+  }
+  QELPopupFreeDefs();
 }
 
 TEST_F(AtomPage, TheQueryPageShowsInversionMarksOnlyWhileItIsUp) {

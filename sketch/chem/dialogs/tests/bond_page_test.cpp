@@ -167,6 +167,7 @@ TEST_F(BondPage, TheStandardLengthShowsInTheSettingsUnit) {
   int32_t a = Bond(198, 1);
   Open({a});
   EXPECT_EQ(Text(12300), "standard = 0.28 in");
+  EXPECT_EQ(Text(12295), "0.28") << "the bond's own length, to two decimals";
   EXPECT_EQ(GetBondPageStateForTest()->defaultUnit, kUnitsInches);
   TypeLength("1.00");  // inches now
   EXPECT_TRUE(Leave());

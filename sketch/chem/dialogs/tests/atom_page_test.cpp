@@ -16,6 +16,8 @@
 #include "sketch/view/tests/test_sketch_window.h"
 
 #include "core/menus/popup_control.h"
+#include "core/menus/popup_control_calls.h"
+#include "core/menus/popup_defs.h"
 
 #include <gtest/gtest.h>
 #include <strings.h>
@@ -256,6 +258,7 @@ TEST_F(AtomPage, ATypedSymbolBoxSetsTheElementOrTheAlias) {
     QELEndModelessDialog(record_);
     record_ = nullptr;
   }
+  QELPopupFreeDefs();
 }
 
 TEST_F(AtomPage, AnEmptySymbolBoxLeavesElementsAndAliasesAlone) {
@@ -292,6 +295,45 @@ TEST_F(AtomPage, ThePeriodicTableEntryChoosesAnElementAndShowsIt) {
   EXPECT_STREQ(GetLastLabelTextForTest(), "N") << "the atom tool labels with the chosen symbol next";
 }
 
+// Every entry of the symbol list gives the atom its element: the two
+// carbons differ only in the shown label, and the list entries take the
+// element picked in the periodic table as a one-member list.
+TEST_F(AtomPage, EachSymbolEntryGivesTheAtomItsElement) {
+  struct Case {
+    int32_t entry;
+    const char* text;
+    int32_t element;
+    bool carbonShown;
+    int32_t picked;  // the periodic table's element, 0 when none opens
+  } cases[] = {
+      {1, "C(hide)", 6, false, 0}, {2, "C(show)", 6, true, 0}, {3, "H", 1, false, 0},
+      {4, "N", 7, false, 0},       {5, "O", 8, false, 0},       {6, "F", 9, false, 0},
+      {7, "P", 15, false, 0},      {8, "S", 16, false, 0},      {9, "Cl", 17, false, 0},
+      {10, "Br", 35, false, 0},    {11, "*", kElemStar, false, 0}, {12, "A", kElemA, false, 0},
+      {13, "Q", kElemQ, false, 0}, {14, "List...", kElemList, false, 7},
+      {15, "Not List...", kElemNotList, false, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    A(c_[1])->element = 7;
+    A(c_[1])->flags &= ~kAtomShowCarbon;
+    Open({c_[1]});
+    char entry[32] = {};
+    SendDlgItemMessageA(record_->window, 20736, CB_GETLBTEXT, static_cast<WPARAM>(c.entry - 1),
+                        reinterpret_cast<LPARAM>(entry));
+    EXPECT_STREQ(entry, c.text);
+    if (c.picked) PeriodicTableAnswers(c.picked, IDOK);
+    Choose(20736, c.entry);
+    EXPECT_EQ(VokaAgentPendingSteps(), 0u);
+    EXPECT_TRUE(Leave());
+    Ok();
+    EXPECT_EQ(A(c_[1])->element, c.element);
+    EXPECT_EQ((A(c_[1])->flags & kAtomShowCarbon) != 0, c.carbonShown);
+    QELEndModelessDialog(record_);
+    record_ = nullptr;
+  }
+}
+
 TEST_F(AtomPage, CancellingThePeriodicTableKeepsAPlainCarbon) {
   Open({c_[1]});
   PeriodicTableAnswers(8, IDCANCEL);
@@ -301,6 +343,119 @@ TEST_F(AtomPage, CancellingThePeriodicTableKeepsAPlainCarbon) {
   Ok();
   EXPECT_EQ(A(c_[1])->element, 6);
   EXPECT_EQ(A(c_[1])->flags & kAtomShowCarbon, 0u);
+}
+
+// Each drop-down choice of the page shows the atom's own setting when the
+// page opens, and the item picked is what the atom keeps after OK: the
+// radical, where the implicit hydrogens stand and where the number stands.
+struct PopupCase {
+  const char* what;
+  int32_t popup;
+  void (*set)(SkAtom*);
+  int32_t shown;
+  int32_t picked;
+  uint32_t (*read)(const SkAtom*);
+  uint32_t kept;
+};
+
+TEST_F(AtomPage, EachPopupShowsTheAtomsSettingAndAppliesThePick) {
+  const PopupCase cases[] = {
+      {"radical", 23552, [](SkAtom* a) { a->rad = 1; }, 2, 4, [](const SkAtom* a) -> uint32_t { return a->rad; }, 3},
+      {"hydrogen position", 21760,
+       [](SkAtom* a) {
+         SkAtomSetField(&a->flags, kAtomShiftHShow, 3, 3);
+         SkAtomSetField(&a->flags, kAtomShiftHPos, 0xF, 1);
+       },
+       3, 5,
+       [](const SkAtom* a) {
+         return SkAtomField(a->flags, kAtomShiftHShow, 3) << 4 | SkAtomField(a->flags, kAtomShiftHPos, 0xF);
+       },
+       0x33},
+      {"number position", 22016,
+       [](SkAtom* a) {
+         a->flags |= kAtomShowNumber;
+         SkAtomSetField(&a->displayInfo, kAtomShiftNumberPos, 0xF, 2);
+       },
+       4, 3,
+       [](const SkAtom* a) {
+         return ((a->flags & kAtomShowNumber) ? 0x10u : 0u) | SkAtomField(a->displayInfo, kAtomShiftNumberPos, 0xF);
+       },
+       0x11},
+  };
+  QELPopupInitDefs();  // the popup lists, as the program's start-up makes them
+  for (const PopupCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.set(A(c_[1]));
+    Open({c_[1]});
+    EXPECT_EQ(QELPopupGetCurrent(record_, c.popup), c.shown);
+    Command(c.popup + c.picked, 0, 1192);
+    EXPECT_TRUE(Leave());
+    Ok();
+    EXPECT_EQ(c.read(A(c_[1])), c.kept);
+    QELEndModelessDialog(record_);
+    record_ = nullptr;
+  }
+  QELPopupFreeDefs();
+}
+
+// The Query Atom page's count choices: each item of the substitution and
+// ring-bond lists stands for its count ("0" is kept as -1, "*", as drawn,
+// as -2), an atom's count shows on its item, and a picked item is what the
+// atom keeps; the reaction stereo choice keeps its item less one.
+TEST_F(AtomPage, EachQueryCountItemStandsForItsCount) {
+  struct Case {
+    int32_t popup;
+    int32_t item;
+    const char* text;
+    int32_t count;
+  } cases[] = {
+      {23808, 1, "Off", 0}, {23808, 2, "0", -1}, {23808, 3, "1", 1}, {23808, 4, "2", 2},
+      {23808, 5, "3", 3},   {23808, 6, "4", 4},  {23808, 7, "5", 5}, {23808, 8, "6", 6},
+      {23808, 9, "*", -2},  {24064, 1, "Off", 0}, {24064, 2, "0", -1}, {24064, 3, "2", 2},
+      {24064, 4, "3", 3},   {24064, 5, "4", 4},  {24064, 6, "*", -2}, {24832, 1, "Off", 0},
+      {24832, 2, "Inversion", 1}, {24832, 3, "Retention", 2},
+  };
+  auto set = [this](int32_t popup, int32_t n) {
+    SkAtom* a = A(c_[1]);
+    if (popup == 23808) a->substcount = static_cast<int8_t>(n);
+    else if (popup == 24064) a->rbcount = static_cast<int8_t>(n);
+    else SkAtomSetField(&a->flags, kAtomShiftRxnStereo, 3, static_cast<uint32_t>(n));
+  };
+  auto get = [this](int32_t popup) -> int32_t {
+    const SkAtom* a = A(c_[1]);
+    if (popup == 23808) return a->substcount;
+    if (popup == 24064) return a->rbcount;
+    return static_cast<int32_t>(SkAtomField(a->flags, kAtomShiftRxnStereo, 3));
+  };
+  auto open = [this] {
+    for (int32_t i = 0; i < s_->itemCount; ++i) s_->items[i].flags &= ~kItemSelected;
+    s_->items[c_[1]].flags |= kItemSelected;
+    CollectPageAtomAttrs();
+    OpenHost(kHost, SinglePageHost<kQueryAtomPageTemplate, QueryAtomPageProc>);
+  };
+  auto close = [this] {
+    QELEndModelessDialog(record_);
+    record_ = nullptr;
+  };
+  QELPopupInitDefs();  // the popup lists, as the program's start-up makes them
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.popup) + " item " + std::to_string(c.item));
+    char text[256] = {};
+    QELPopupGetItemText(QELPopupFindDef(c.popup), c.item, text);
+    EXPECT_STREQ(text, c.text);
+    set(c.popup, c.count);
+    open();
+    EXPECT_EQ(QELPopupGetCurrent(record_, c.popup), c.item);
+    close();
+    set(c.popup, c.item == 1 ? 1 : 0);
+    open();
+    Command(c.popup + c.item, 0, 1192);
+    EXPECT_TRUE(Leave());
+    Ok();
+    EXPECT_EQ(get(c.popup), c.count);
+    close();
+  }
+  QELPopupFreeDefs();
 }
 
 TEST_F(AtomPage, TheQueryPageShowsInversionMarksOnlyWhileItIsUp) {

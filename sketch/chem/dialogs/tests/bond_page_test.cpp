@@ -167,6 +167,7 @@ TEST_F(BondPage, TheStandardLengthShowsInTheSettingsUnit) {
   int32_t a = Bond(198, 1);
   Open({a});
   EXPECT_EQ(Text(12300), "standard = 0.28 in");
+  EXPECT_EQ(Text(12295), "0.28") << "the bond's own length, to two decimals";
   EXPECT_EQ(GetBondPageStateForTest()->defaultUnit, kUnitsInches);
   TypeLength("1.00");  // inches now
   EXPECT_TRUE(Leave());
@@ -226,7 +227,8 @@ TEST_F(BondPage, AlternateUpBondsPreviewTheirOwnSample) {
 TEST(BondPageLists, ItemsOfStylesAndCentres) {
   struct Case {
     int32_t style, item;
-  } styles[] = {{1, 1}, {17, 4}, {97, 5}, {65, 6}, {6, 12}, {99, 1}};
+  } styles[] = {{1, 1}, {2, 2}, {3, 3}, {17, 4}, {97, 5}, {65, 6}, {50, 7},
+                {8, 8},  {4, 9}, {5, 10}, {7, 11}, {6, 12}, {99, 1}};
   for (const Case& c : styles) EXPECT_EQ(StyleListItem(c.style), c.item) << c.style;
   struct Centre {
     int32_t value, item;

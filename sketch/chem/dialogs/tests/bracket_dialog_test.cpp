@@ -394,10 +394,17 @@ TEST(BracketFields, LabelAndNumberChecks) {
 }
 
 TEST(BracketFields, FlipChoicesRoundTrip) {
+  // Choice: connectivity and head/tail correspondence (1 no flip, 2 flip,
+  // 0 none).
+  struct Case {
+    int32_t choice, connectivity, correspondence;
+  } cases[] = {{1, 0, 1}, {2, 0, 2}, {3, 1, 1}, {4, 1, 2}, {5, 2, 0}};
   BracketAttributes r{};
-  for (int32_t choice = 1; choice <= 5; ++choice) {
-    PatternFromFlipChoice(&r, choice);
-    EXPECT_EQ(FlipChoiceFromPattern(&r), choice);
+  for (const Case& c : cases) {
+    PatternFromFlipChoice(&r, c.choice);
+    EXPECT_EQ(r.connectivity, c.connectivity) << c.choice;
+    EXPECT_EQ(r.correspondence, c.correspondence) << c.choice;
+    EXPECT_EQ(FlipChoiceFromPattern(&r), c.choice);
   }
   PatternFromFlipChoice(&r, 2);
   PatternFromFlipChoice(&r, 6);  // unknown choices change nothing

@@ -92,6 +92,20 @@ TEST_F(BracketPage, MixedLabelsShowEmptyAndAStyleChangeKeepsThem) {
   EXPECT_EQ(Props(b).sruLabel, 'm');
 }
 
+// S-groups of different types and labels: the label field stays empty and
+// grayed under the SRU caption, whatever the first one's type would ask.
+TEST_F(BracketPage, MixedTypesAndLabelsGrayTheLabelField) {
+  int32_t a = Sru({c_[1], c_[2]}, 'n');
+  int32_t b = Sru({c_[5], c_[6]}, 'm');
+  SkSetSgroupType(s_, a, 16);
+  Open({a, b});
+  EXPECT_EQ(Text(16384), "");
+  EXPECT_EQ(Text(1811), "SRU label:");
+  EXPECT_EQ(Text(1810), "");
+  EXPECT_FALSE(Enabled(1811));
+  EXPECT_FALSE(Enabled(1810));
+}
+
 TEST_F(BracketPage, SwitchingUnitsConvertsTheShownHeight) {
   int32_t a = Sru({c_[1], c_[2]}, 'n');
   Open({a});

@@ -53,6 +53,13 @@ TEST(SgroupAttributes, SetFlagsByNumberAndDefaults) {
   EXPECT_EQ(SetBracketSetFlag(&b, -1, 1), -1);
   SetAllBracketFlags(&b);
   for (int32_t f = 0; f < 9; ++f) EXPECT_EQ(GetBracketSetFlag(&b, f), 1);
+  // Each flag has a place of its own: a page that finds only the style
+  // common to the selection must not show a common type too.
+  for (int32_t f = 0; f < 9; ++f) {
+    BracketAttributes one{};
+    SetBracketSetFlag(&one, f, 1);
+    for (int32_t other = 0; other < 9; ++other) EXPECT_EQ(GetBracketSetFlag(&one, other), other == f ? 1 : 0) << f;
+  }
   const BracketAttributes& d = GetDefaultBracketAttributes()->bracket;
   EXPECT_EQ(d.sgroupType, 3);
   EXPECT_STREQ(d.sruLabel, "n");

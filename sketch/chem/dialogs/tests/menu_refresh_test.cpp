@@ -35,7 +35,9 @@ class MenuRefresh : public FrameworkTest {
 
 TEST_F(MenuRefresh, WithoutADocumentTheDocumentCommandsAreGrayed) {
   RefreshDrawMenus();
-  std::set<int32_t> grayed(std::begin(kDocumentCommands), std::end(kDocumentCommands));
+  // Insert, Close, Save, Save As, 521, 522, Print Setup, Print, Print
+  // Preview; Undo, Paste, Select All, Duplicate, Select Chem Group.
+  const std::set<int32_t> grayed = {515, 517, 519, 520, 521, 522, 524, 525, 526, 769, 773, 776, 777, 778};
   for (int32_t id = 513; id <= 526; ++id) EXPECT_EQ(QELIsMenuItemDisabled(id) != 0, grayed.count(id) == 1) << id;
   for (int32_t id = 769; id <= 778; ++id) EXPECT_EQ(QELIsMenuItemDisabled(id) != 0, grayed.count(id) == 1) << id;
   EXPECT_TRUE(QELIsMenuItemDisabled(515));

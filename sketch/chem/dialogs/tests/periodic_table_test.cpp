@@ -62,6 +62,8 @@ TEST(PeriodicText, ListTextsSplitAfterWholeMembers) {
       {"NOT [C,N,O,S,P,F,I,B]", "NOT [C,N,O,S,P,F,I,", "B]"},
       // 29 characters stop in the middle of a symbol: back to the comma.
       {"[C,Ala,Gly,Ser,Thr,Val,Leu,Ile]", "[C,Ala,Gly,Ser,Thr,Val,Leu,", "Ile]"},
+      // A comma as the 29th character keeps the whole symbol before it.
+      {"[Ala,Gly,Ser,Thr,Val,Leu,Ile,Pro]", "[Ala,Gly,Ser,Thr,Val,Leu,Ile,", "Pro]"},
       // A rest that does not fit ends with the full stops and the bracket.
       {"[H,He,Li,Be,B,C,N,O,F,Ne,Na,Mg,Al,Si,P,S,Cl]", "[H,He,Li,Be,B,C,N,O,F,", "Ne,Na,Mg,Al,Si,P,...]"},
   };

@@ -230,13 +230,14 @@ TEST_F(PointToRgroup, PressesTheAtomsRNumbersAndCancelKeepsThem) {
   SkNewAtomRecList(&atom_);
   SkAddAtomRecListElement(&atom_, 1);
   SkAddAtomRecListElement(&atom_, 3);
+  SkAddAtomRecListElement(&atom_, 32);  // the last toggle, R32
   Answer({3}, IDCANCEL);
   EXPECT_EQ(RunRGroupAtomDialog(nullptr, &atom_), 0);
-  EXPECT_EQ(pressed_, (std::vector<int32_t>{1, 3}));
-  EXPECT_EQ(List(), (std::vector<int32_t>{1, 3}));
+  EXPECT_EQ(pressed_, (std::vector<int32_t>{1, 3, 32}));
+  EXPECT_EQ(List(), (std::vector<int32_t>{1, 3, 32}));
   EXPECT_EQ(atom_.element, kElemRGroup);
-  // Removing R3 and adding R2 and R7 on OK.
-  Answer({3, 2, 7}, IDOK);
+  // Removing R3 and R32 and adding R2 and R7 on OK.
+  Answer({3, 32, 2, 7}, IDOK);
   EXPECT_EQ(RunRGroupAtomDialog(nullptr, &atom_), kElemRGroup);
   EXPECT_EQ(List(), (std::vector<int32_t>{1, 2, 7}));
 }

@@ -155,9 +155,13 @@ TEST_F(BoxWindow, AlignmentPlacesAShortValueLeftInTheMiddleOrRight) {
     ReleaseDC(box_->window(), dc);
     ASSERT_GE(first, 0) << alignment;
     const int before = first - content.left, after = content.right - 1 - last;
-    if (alignment == 0) EXPECT_LT(before, 8);
-    if (alignment == 1) EXPECT_NEAR(before, after, 3);
-    if (alignment == 2) EXPECT_LT(after, 8);
+    if (alignment == 0) {
+      EXPECT_LT(before, 8);
+    } else if (alignment == 1) {
+      EXPECT_NEAR(before, after, 3);
+    } else {
+      EXPECT_LT(after, 8);
+    }
     EXPECT_GT(alignment == 2 ? before : after, 100) << alignment;
   }
 }

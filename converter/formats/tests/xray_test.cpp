@@ -130,7 +130,9 @@ TEST_F(XRayTest, SmallCellsGrowTheBondStoreAndLargeFilesAreRefused) {
     std::string big = "t\n100 100 100 90 90 90\n";
     for (int i = 0; i < count; ++i) big += "C " + std::to_string(i * 0.02) + " 0.5 0.5\n";
     ASSERT_EQ(ReadText(big), count == 599 ? 1 : 0) << count << " atoms";
-    if (count == 599) EXPECT_EQ(QvxHeader(1)->atom_count, 599);
+    if (count == 599) {
+      EXPECT_EQ(QvxHeader(1)->atom_count, 599);
+    }
   }
 }
 

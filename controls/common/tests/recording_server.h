@@ -26,6 +26,31 @@ struct Call {
 
 using Handler = std::function<HRESULT(DISPPARAMS* params, VARIANT* result)>;
 
+// A container's event sink as a form hands it to a control: every event
+// comes to OnEvent; the rest of the dispatch interface answers as a plain
+// sink does.
+class EventSink : public IDispatch {
+ public:
+  virtual ~EventSink() = default;
+  HRESULT QueryInterface(REFIID riid, void** out) override {
+    if (!IsEqualIID(riid, IID_IDispatch) && !IsEqualIID(riid, IID_IUnknown)) return E_NOINTERFACE;
+    *out = static_cast<IDispatch*>(this);
+    return S_OK;
+  }
+  ULONG AddRef() override { return 1; }
+  ULONG Release() override { return 1; }
+  HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* p, VARIANT*, EXCEPINFO*, UINT*) override {
+    OnEvent(id, p);
+    return S_OK;
+  }
+
+ protected:
+  virtual void OnEvent(DISPID id, DISPPARAMS* p) = 0;
+};
+
 class RecordingServer final : public IDispatch {
  public:
   static RecordingServer* current;

@@ -153,21 +153,10 @@ std::string FileText(const char* name) {
 }
 
 // The container: records DataFromStructureEdit (7) with its sketch id.
-class Events final : public IDispatch {
+class Events final : public testcore::EventSink {
  public:
-  HRESULT QueryInterface(REFIID riid, void** out) override {
-    if (!IsEqualIID(riid, IID_IDispatch) && !IsEqualIID(riid, IID_IUnknown)) return E_NOINTERFACE;
-    *out = static_cast<IDispatch*>(this);
-    return S_OK;
-  }
-  ULONG AddRef() override { return 1; }
-  ULONG Release() override { return 1; }
-  HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* p, VARIANT*, EXCEPINFO*, UINT*) override {
+  void OnEvent(DISPID id, DISPPARAMS* p) override {
     if (id == 7 && p->cArgs == 1) fromEdit.push_back(p->rgvarg[0].lVal);
-    return S_OK;
   }
   std::vector<int32_t> fromEdit;
 };

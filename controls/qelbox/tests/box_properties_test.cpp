@@ -160,23 +160,12 @@ TEST(BoxProperties, DataTwoCountsOnlyForRanges) {
 }
 
 // The container's events: DataChanged writes Data again.
-class Container final : public IDispatch {
+class Container final : public testcore::EventSink {
  public:
   explicit Container(CVOKACtrl* box) : box_(box) {}
-  HRESULT QueryInterface(REFIID riid, void** out) override {
-    if (!IsEqualIID(riid, IID_IDispatch) && !IsEqualIID(riid, IID_IUnknown)) return E_NOINTERFACE;
-    *out = static_cast<IDispatch*>(this);
-    return S_OK;
-  }
-  ULONG AddRef() override { return 1; }
-  ULONG Release() override { return 1; }
-  HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+  void OnEvent(DISPID id, DISPPARAMS*) override {
     ++events[id];
     if (id == 3) Put(box_, 23, Text("changed in the handler"));
-    return S_OK;
   }
   std::map<DISPID, int> events;
 

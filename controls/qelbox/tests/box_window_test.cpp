@@ -3,6 +3,7 @@
 // right button, and the in-place text editor.
 #include "controls/qelbox/box_control.h"
 #include "controls/qelbox/box_ids.h"
+#include "controls/common/tests/recording_server.h"
 #include "platform/connection_points.h"
 
 #include "platform/clipboard.h"
@@ -23,20 +24,10 @@ namespace {
 
 // The container's event sink: records events; a ButtonDown handler can
 // mark the event handled.
-class Events final : public IDispatch {
+class Events final : public testcore::EventSink {
  public:
   explicit Events(CVOKACtrl* box) : box_(box) {}
-  HRESULT QueryInterface(REFIID riid, void** out) override {
-    if (!IsEqualIID(riid, IID_IDispatch) && !IsEqualIID(riid, IID_IUnknown)) return E_NOINTERFACE;
-    *out = static_cast<IDispatch*>(this);
-    return S_OK;
-  }
-  ULONG AddRef() override { return 1; }
-  ULONG Release() override { return 1; }
-  HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* p, VARIANT*, EXCEPINFO*, UINT*) override {
+  void OnEvent(DISPID id, DISPPARAMS* p) override {
     std::string line = std::to_string(id);
     for (UINT i = p->cArgs; i-- > 0;) {
       const VARIANT& a = p->rgvarg[i];
@@ -49,7 +40,6 @@ class Events final : public IDispatch {
     }
     seen.push_back(line);
     if (id == 1 && handleButtonDown) box_->state().eventHandled = true;
-    return S_OK;
   }
   std::vector<std::string> seen;
   bool handleButtonDown = false;

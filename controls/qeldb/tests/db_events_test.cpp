@@ -28,20 +28,10 @@ using testcore::RecordingServer;
 namespace {
 
 // The container's sink: records the control's events; a script may answer.
-class Script final : public IDispatch {
+class Script final : public testcore::EventSink {
  public:
   explicit Script(CDbctl32Ctrl* c) : control(c) {}
-  HRESULT QueryInterface(REFIID riid, void** out) override {
-    if (!IsEqualIID(riid, IID_IDispatch) && !IsEqualIID(riid, IID_IUnknown)) return E_NOINTERFACE;
-    *out = static_cast<IDispatch*>(this);
-    return S_OK;
-  }
-  ULONG AddRef() override { return 1; }
-  ULONG Release() override { return 1; }
-  HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* p, VARIANT*, EXCEPINFO*, UINT*) override {
+  void OnEvent(DISPID id, DISPPARAMS* p) override {
     std::string line = std::to_string(id);
     for (UINT i = p->cArgs; i-- > 0;) {
       const VARIANT& a = p->rgvarg[i];
@@ -54,7 +44,6 @@ class Script final : public IDispatch {
       control->state().eventHandled = true;
     }
     if (handleEvery) control->state().eventHandled = true;  // the script answers, no dialog opens
-    return S_OK;
   }
   CDbctl32Ctrl* control;
   std::vector<std::string> seen;

@@ -165,21 +165,10 @@ void ServeDatabase(RecordingServer& s) {
 }
 
 // The event numbers a form's script hears from a box, in order.
-class BoxEvents final : public IDispatch {
+class BoxEvents final : public testcore::EventSink {
  public:
-  HRESULT QueryInterface(REFIID riid, void** out) override {
-    if (!IsEqualIID(riid, IID_IDispatch) && !IsEqualIID(riid, IID_IUnknown)) return E_NOINTERFACE;
-    *out = static_cast<IDispatch*>(this);
-    return S_OK;
-  }
-  ULONG AddRef() override { return 1; }
-  ULONG Release() override { return 1; }
-  HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+  void OnEvent(DISPID id, DISPPARAMS*) override {
     heard.push_back(id);
-    return S_OK;
   }
   std::vector<DISPID> heard;
 };

@@ -32,37 +32,51 @@ TEST(NumberLabels, TheBoxSlidesAlongTheFreeDirectionUntilItClearsThePieces) {
   SkAtom atom{};
   atom.xInt = 1000;
   atom.yInt = 1000;
+  const int32_t descent = QELDescent();
   struct Case {
     int32_t clock;
     int dx, dy;     // the side the box must end on
     int32_t piece;  // half the width of the label piece around the atom
-  } cases[] = {{6, 0, 1, 60}, {3, 1, 0, 60}, {12, 0, -1, 60}, {9, -1, 0, 60},
+    int32_t out;    // where the box's centre ends along the ray, when exact (0: not checked)
+  } cases[] = {{6, 0, 1, 60, 0}, {3, 1, 0, 60, 0}, {12, 0, -1, 60, 0}, {9, -1, 0, 60, 0},
                // A piece past the whole ray: the box stops at its end, 500 out.
-               {6, 0, 1, 700}};
+               {6, 0, 1, 700, 500},
+               // The search box is the number's box less 5 each side (50
+               // high). At the first probe, 250 out, this piece reaches one
+               // unit into it, so the number must go on past the piece ...
+               {6, 0, 1, 226, 0},
+               // ... and this one ends where the box begins, so the number
+               // stays at the probe.
+               {6, 0, 1, 225, 250}};
   for (const Case& c : cases) {
     atom.displayInfo = static_cast<uint32_t>(c.clock);
     ClearLabelPieces();
     SkRect piece{1000 - c.piece, 1000 - c.piece, 1000 + c.piece, 1000 + c.piece};
     AddLabelPiece(piece, 0);
-    SkRect box{970, 1000, 1030, 1060};
+    SkRect box{970, 1000, 1030, 1060 + descent};  // 60 high above the descent
     PlaceNumberLabel(&atom, &box);
-    SkRect inner{box.left + 5, box.top + 5, box.right - 5, box.bottom - 5 - QELDescent()};
+    SkRect inner{box.left + 5, box.top + 5, box.right - 5, box.bottom - 5 - descent};
     EXPECT_EQ(box.right - box.left, 60) << c.clock;
-    int32_t cx = (box.left + box.right) / 2, cy = (box.top + box.bottom - QELDescent()) / 2;
+    EXPECT_EQ(box.bottom - box.top, 60 + descent) << c.clock;
+    int32_t cx = (box.left + box.right) / 2, cy = (box.top + box.bottom - descent) / 2;
     if (c.dx) {
       EXPECT_GT((cx - 1000) * c.dx, 0) << c.clock;
     }
     if (c.dy) {
       EXPECT_GT((cy - 1000) * c.dy, 0) << c.clock;
     }
-    if (c.piece > 500) {
-      EXPECT_EQ(cx, 1000);
-      EXPECT_EQ(cy, 1500);
-      continue;
+    if (c.out) {
+      EXPECT_EQ(cx, 1000 + c.dx * c.out) << c.piece;
+      EXPECT_EQ(cy, 1000 + c.dy * c.out) << c.piece;
     }
-    EXPECT_FALSE(Meets(inner, piece)) << c.clock;
+    if (c.piece > 500) continue;
+    EXPECT_FALSE(Meets(inner, piece)) << c.clock << " " << c.piece;
     // Near: within a character or so of the piece, not 500 out.
-    EXPECT_LT(std::abs(cx - 1000) + std::abs(cy - 1000), 200) << c.clock;
+    int32_t gap = c.dy > 0 ? inner.top - piece.bottom
+                  : c.dy < 0 ? piece.top - inner.bottom
+                  : c.dx > 0 ? inner.left - piece.right
+                             : piece.left - inner.right;
+    EXPECT_LT(gap, 60) << c.clock << " " << c.piece;
   }
   ClearLabelPieces();
 }

@@ -6,6 +6,7 @@
 #include "core/drawing/drawing_layer.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/model/obj_factory.h"
+#include "sketch/tools/selection_handles.h"
 #include "sketch/tools/tests/canvas_fixture.h"
 #include "sketch/view/object_bounds.h"
 #include "sketch/view/window_data_access.h"
@@ -78,8 +79,17 @@ TEST_F(RotationCentre, NothingSelectedTurnsAboutTheWindowsCentreAndOnlyTheRotate
   EndSketchDrawing();
   EXPECT_EQ(c.x, client.left + (client.right - client.left) / 2);
   EXPECT_EQ(c.y, client.top + (client.bottom - client.top) / 2);
-  EXPECT_EQ(PointInRotationCentreMarker(c), 1);
-  EXPECT_EQ(PointInRotationCentreMarker(SkPoint{c.x + 200, c.y}), 0);
+  // The marker is grabbed inside the square two handle units each side of
+  // the centre, its edges included (the handle unit at its first value: the
+  // canvas's system font makes it 0).
+  ResetHandleUnitForTest();
+  SetRotationCentre(c);
+  const int32_t h = 2 * GetHandleUnit();
+  struct Probe {
+    int32_t dx, dy, in;
+  } probes[] = {{0, 0, 1}, {h, -h, 1}, {-h, h, 1}, {h + 1, 0, 0}, {0, -h - 1, 0}, {200, 0, 0}};
+  for (const Probe& p : probes)
+    EXPECT_EQ(PointInRotationCentreMarker(SkPoint{c.x + p.dx, c.y + p.dy}), p.in) << p.dx << "," << p.dy;
   HideRotationCentreMarker();
   EXPECT_EQ(PointInRotationCentreMarker(c), 0);
 

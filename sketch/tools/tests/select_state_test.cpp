@@ -78,9 +78,13 @@ TEST_F(Selection, PartOfAGroupStaysWithItsMembers) {
   PropagateGroupSelection(s, 1, 1000);
   EXPECT_FALSE(Sel(s, group));
   EXPECT_TRUE(Sel(mol, atoms[0]));
-  // Molecule Select drops a partial member selection.
-  PropagateGroupSelection(s, 1, 1114);
-  EXPECT_FALSE(Sel(mol, atoms[0]));
+  // Molecule Select and the 3D rotate mode drop a partial member selection.
+  for (int32_t tool : {1114, 1004}) {
+    SelectSketchObject(mol, atoms[0]);
+    PropagateGroupSelection(s, 1, tool);
+    EXPECT_FALSE(Sel(mol, atoms[0])) << tool;
+    EXPECT_FALSE(Sel(s, group)) << tool;
+  }
 }
 
 TEST_F(Selection, PressesPickTopmostAltCyclesAtomsBeatBondsCtrlTakesTheGroup) {

@@ -8,6 +8,7 @@
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/sketch_iter.h"
 #include "sketch/model/tests/sketch_fixtures.h"
+#include "sketch/view/display_units.h"
 #include "sketch/view/grid.h"
 
 #include <gtest/gtest.h>
@@ -114,27 +115,42 @@ TEST(CleanLayout, QuaternaryChainCarbonSpreadsAt90Degrees) {
   EXPECT_NEAR(AngleAt(P(s, a[2]), P(s, a[1]), P(s, a[4])), 180, 1.5);
 }
 
-// A lone bond is a first child: its drawn angle to the x axis is snapped.
+// A lone bond is a first child: its drawn angle to the x axis is snapped,
+// and the bond is laid along the angle table's cosine and sine (times 1000,
+// truncated): with a standard length of 1000 the bond's two offsets are the
+// table's entries themselves.
 TEST(CleanLayout, DrawnAnglesSnapToTheTable) {
   struct Case {
     double drawn, expected;
-  } cases[] = {{50, 360.0 / 7}, {100, 100}, {0, 15}, {44, 45}, {88, 90}, {120, 120}, {180, 165},
+    int32_t cos1000, sin1000;  // |cos| and sin of the snapped angle in the table
+  } cases[] = {{50, 360.0 / 7, 624, 782}, {100, 100, 174, 985}, {0, 15, 966, 259}, {44, 45, 707, 707},
+               {88, 90, 0, 1000}, {120, 120, 500, 866}, {180, 165, 966, 259},
                // Either side of each step of the snapping table: every
                // cos² bound decides between its two neighbouring angles.
-               {19, 15}, {20, 24}, {26, 24}, {27, 30}, {32, 30}, {33, 36}, {37, 36}, {38, 40}, {42, 40},
-               {47, 45}, {48, 360.0 / 7}, {55, 60}, {64, 60}, {65, 72}, {74, 72}, {75, 80}, {81, 80},
-               {82, 90}};
-  for (const Case& c : cases) {
-    SketchHolder s(NewSketch(8));
-    double r = c.drawn * M_PI / 180;
-    auto a = AddAtoms(s, {{0, 0}, {static_cast<int32_t>(std::lround(300 * std::cos(r))),
-                                   static_cast<int32_t>(std::lround(300 * std::sin(r)))}});
-    AddBondObj(s, 1, a[0], a[1]);
-    ASSERT_EQ(LayoutMolecule(s, -1), 1);
-    SkPoint p = P(s, a[0]), q = P(s, a[1]);
-    double angle = std::fabs(std::atan2(double(q.y - p.y), double(q.x - p.x)) * 180 / M_PI);
-    EXPECT_NEAR(angle, c.expected, 0.7) << "drawn " << c.drawn;
+               {19, 15, 966, 259}, {20, 24, 914, 407}, {26, 24, 914, 407}, {27, 30, 866, 500},
+               {32, 30, 866, 500}, {33, 36, 809, 588}, {37, 36, 809, 588}, {38, 40, 766, 643},
+               {42, 40, 766, 643}, {47, 45, 707, 707}, {48, 360.0 / 7, 624, 782}, {55, 60, 500, 866},
+               {64, 60, 500, 866}, {65, 72, 309, 951}, {74, 72, 309, 951}, {75, 80, 174, 985},
+               {81, 80, 174, 985}, {82, 90, 0, 1000}};
+  for (int32_t length : {0, 1000}) {
+    SetStdBondLength(length * kFixedOne);
+    for (const Case& c : cases) {
+      SketchHolder s(NewSketch(8));
+      double r = c.drawn * M_PI / 180;
+      auto a = AddAtoms(s, {{0, 0}, {static_cast<int32_t>(std::lround(300 * std::cos(r))),
+                                     static_cast<int32_t>(std::lround(300 * std::sin(r)))}});
+      AddBondObj(s, 1, a[0], a[1]);
+      ASSERT_EQ(LayoutMolecule(s, -1), 1);
+      SkPoint p = P(s, a[0]), q = P(s, a[1]);
+      double angle = std::fabs(std::atan2(double(q.y - p.y), double(q.x - p.x)) * 180 / M_PI);
+      EXPECT_NEAR(angle, c.expected, 0.7) << "drawn " << c.drawn << " length " << length;
+      if (length == 1000) {
+        EXPECT_EQ(std::abs(q.x - p.x), c.cos1000) << "drawn " << c.drawn;
+        EXPECT_EQ(std::abs(q.y - p.y), c.sin1000) << "drawn " << c.drawn;
+      }
+    }
   }
+  SetStdBondLength(0);
 }
 
 // Naphthalene drawn as two regular hexagons sharing atoms 0 and 1.

@@ -100,13 +100,32 @@ TEST_F(Selection, PressesPickTopmostAltCyclesAtomsBeatBondsCtrlTakesTheGroup) {
   EXPECT_EQ(FindObjectAtPoint(s, {2395, 0}, 0, 1000, &level), atoms[1]);
   EXPECT_EQ(level, mol);
   EXPECT_EQ(FindObjectAtPoint(s, {2200, 0}, 0, 1000, &level), bond);
-  // With Ctrl the Select tool takes the molecule group.
-  {
+  // Which tools, with which key held, take the whole molecule group at a
+  // press on its atom: Molecule Select and the 3D rotate mode always; with
+  // Ctrl the select, rotate, eraser, text and lasso tools; with Shift the
+  // bracket tool.
+  struct Row {
+    int32_t tool;
+    int key;  // 0 for none
+    bool group;
+  } rows[] = {{1000, 0, false},          {1000, VK_CONTROL, true}, {1001, VK_CONTROL, true},
+              {1002, VK_CONTROL, true},  {1010, VK_CONTROL, true}, {1128, VK_CONTROL, true},
+              {1115, VK_CONTROL, false}, {1115, VK_SHIFT, true},   {1000, VK_SHIFT, false},
+              {1114, 0, true},           {1004, 0, true},          {1001, 0, false}};
+  for (const Row& r : rows) {
     AgentMouse keys;
-    VokaAgentKey(VK_CONTROL, true);
-    EXPECT_EQ(FindObjectAtPoint(s, {2395, 0}, 0, 1000, &level), group);
-    EXPECT_EQ(level, s.s);
+    if (r.key) VokaAgentKey(r.key, true);
+    EXPECT_EQ(FindObjectAtPoint(s, {2395, 0}, 0, r.tool, &level), r.group ? group : atoms[1])
+        << r.tool << " key " << r.key;
+    EXPECT_EQ(level, r.group ? s.s : mol) << r.tool;
   }
+  // A selected group is taken whole by the tools that move or turn it; the
+  // eraser reaches into it.
+  SelectSketchObject(s, group);
+  for (int32_t tool : {1000, 1001, 1004, 1114, 1128})
+    EXPECT_EQ(FindObjectAtPoint(s, {2395, 0}, 0, tool, &level), group) << tool;
+  EXPECT_EQ(FindObjectAtPoint(s, {2395, 0}, 0, 1002, &level), atoms[1]);
+  DeselectAll(s);
   EXPECT_EQ(FindObjectAtPoint(s, {5000, 5000}, 0, 1000, &level), -1);
 }
 

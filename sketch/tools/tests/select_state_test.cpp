@@ -12,6 +12,7 @@
 #include "sketch/tools/select_picking.h"
 #include "sketch/tools/selection_handles.h"
 #include "sketch/tools/tests/agent_mouse.h"
+#include "sketch/tools/tool_choice.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,13 @@ TEST_F(Selection, PartOfAGroupStaysWithItsMembers) {
     EXPECT_FALSE(Sel(mol, atoms[0])) << tool;
     EXPECT_FALSE(Sel(s, group)) << tool;
   }
+  // While a 3D feature's basis is being picked (modal tool 1134) the
+  // selection is the pick's: nothing is handed up or dropped.
+  SelectSketchObject(mol, atoms[0]);
+  SetModalTool(1134);
+  PropagateGroupSelection(s, 1, 1114);
+  SetModalTool(0);
+  EXPECT_TRUE(Sel(mol, atoms[0]));
 }
 
 TEST_F(Selection, PressesPickTopmostAltCyclesAtomsBeatBondsCtrlTakesTheGroup) {
@@ -136,6 +144,21 @@ TEST_F(Selection, RectangleSelectionTakesBondsByMidpointAndBoxesWhole) {
   EXPECT_TRUE(Sel(mol, atoms[0]));
   EXPECT_TRUE(Sel(mol, bond));
   EXPECT_FALSE(Sel(mol, atoms[1]));
+  // A rectangle that only touches the molecule group leaves it whole for
+  // the Select tool; under the Ungroup tool the group gives up its members
+  // to the sketch (it stays as an empty placeholder).
+  auto groups = [&] {
+    int32_t n = 0;
+    for (int32_t i = 0; i < s->itemCount; ++i)
+      if (s->items[i].type == kObjMolGroup && GetObjChildSketch(s, i) != nullptr) ++n;
+    return n;
+  };
+  DeselectAll(s);
+  SelectObjectsInRect(s, {1900, -100, 2100, 100}, 1000);
+  EXPECT_EQ(groups(), 1);
+  EXPECT_FALSE(Sel(s, group));
+  SelectObjectsInRect(s, {1900, -100, 2100, 100}, 1101);
+  EXPECT_EQ(groups(), 0);
 }
 
 // While an S-group is open in a residue window it cannot be selected in the

@@ -114,4 +114,36 @@ TEST_F(GridPickProgram, ADraggedLineAlignsTheGridAndAClickOnNothingMovesOnlyTheO
   EXPECT_EQ(after.gridVectorX, moved.gridVectorX);
 }
 
+// A drag wider or higher than 50 units is a line; up to 50 it is a click
+// where it was pressed. At this zoom (6917) a drag of nine pixels spans 50
+// or 51 units by where it starts.
+TEST_F(GridPickProgram, ADragOfFiftyUnitsIsAClickFiftyOneALine) {
+  ClearWindow();
+  Tool(kSelectTool);
+  Menu(6917);
+  struct Row {
+    int fromX, toX;
+    int32_t width;  // in units
+    bool line;
+  } rows[] = {{0, 9, 50, false}, {1, 10, 51, true}};
+  for (const Row& r : rows) {
+    POINT from = At(r.fromX, 40), to = At(r.toX, 40);
+    SkPoint f = Virtual(from), t = Virtual(to);
+    ASSERT_EQ(t.x - f.x, r.width) << "the zoom's scale changed";
+    GridSettings before = Grid();
+    Menu(kPickGrid);
+    Drag(from, to);
+    GridSettings g = Grid();
+    EXPECT_NEAR(Whole(g.gridOriginX), f.x, 1) << r.width;
+    EXPECT_NEAR(Whole(g.gridOriginY), f.y, 1) << r.width;
+    if (r.line) {
+      EXPECT_EQ(g.gridVectorY, 0) << "along the dragged line";
+      EXPECT_NEAR(Whole(g.gridLength), r.width, 1);
+    } else {
+      EXPECT_EQ(g.gridVectorX, before.gridVectorX) << "a click keeps the vector";
+      EXPECT_EQ(g.gridVectorY, before.gridVectorY);
+    }
+  }
+}
+
 }  // namespace

@@ -94,16 +94,25 @@ TEST_F(BracketPage, MixedLabelsShowEmptyAndAStyleChangeKeepsThem) {
 
 // S-groups of different types and labels: the label field stays empty and
 // grayed under the SRU caption, whatever the first one's type would ask.
+// The style they share is shown, and a new style leaves each one's type.
 TEST_F(BracketPage, MixedTypesAndLabelsGrayTheLabelField) {
   int32_t a = Sru({c_[1], c_[2]}, 'n');
   int32_t b = Sru({c_[5], c_[6]}, 'm');
   SkSetSgroupType(s_, a, 16);
   Open({a, b});
   EXPECT_EQ(Text(16384), "");
+  EXPECT_EQ(Text(8448), "square [ ]");
   EXPECT_EQ(Text(1811), "SRU label:");
   EXPECT_EQ(Text(1810), "");
   EXPECT_FALSE(Enabled(1811));
   EXPECT_FALSE(Enabled(1810));
+  Choose(8448, 2);  // curved
+  EXPECT_TRUE(Leave());
+  Ok();
+  EXPECT_EQ(Props(a).bracketStyle, 1);
+  EXPECT_EQ(Props(b).bracketStyle, 1);
+  EXPECT_EQ(Props(a).type, 16);
+  EXPECT_EQ(Props(b).type, 3);
 }
 
 TEST_F(BracketPage, SwitchingUnitsConvertsTheShownHeight) {

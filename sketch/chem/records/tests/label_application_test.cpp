@@ -225,6 +225,29 @@ TEST_F(Labels, FragmentsAreFoundBackwardsAndNeverOutsideTheTemplateDirectory) {
   DisposeSketch(f);
 }
 
+// A typed fragment name holds up to 20 characters: a drawing of a longer
+// name is never looked up and the label stays the atom's alias.
+TEST_F(Labels, FragmentNamesHoldTwentyCharacters) {
+  struct Case {
+    const char* name;
+    bool found;
+  } cases[] = {{"abcdefghijklmnopqrs", true}, {"abcdefghijklmnopqrst", true}, {"abcdefghijklmnopqrstu", false}};
+  for (const Case& c : cases) WriteChain((dir_ / (std::string(c.name) + ".skc")).string(), {7, 7});
+  for (const Case& c : cases) {
+    SketchHolder s(NewSketch(16));
+    auto chain = AddChain(s, 2);
+    char text[32];
+    std::snprintf(text, sizeof text, "%s", c.name);
+    ApplyLabelToAtom(s, chain[1], s, 0, 0, text);
+    int32_t nitrogens = 0;
+    for (int32_t a : LiveAtoms(s)) nitrogens += SkRec<SkAtom>(s, a)->element == 7;
+    EXPECT_EQ(nitrogens, c.found ? 2 : 0) << c.name;
+    char alias[32] = "";
+    SkGetAtomAlias(s, chain[1], alias, sizeof alias);
+    EXPECT_STREQ(alias, c.found ? "" : c.name) << c.name;
+  }
+}
+
 // "?" asks for any drawing: the one chosen is the fragment, named after
 // its file; Cancel or an unreadable drawing give none, the latter with
 // message 1007.

@@ -254,8 +254,14 @@ TEST_F(Labels, FragmentNamesHoldTwentyCharacters) {
 TEST_F(Labels, QuestionMarkOpensTheChooser) {
   VokaTestAgentEnable(true);
   VokaAgentReset();
-  auto choose = [](const std::string& file) {
-    VokaAgentWhenWindow("#32770", nullptr, [file](HWND dialog) {
+  // The file type the chooser offers first.
+  std::string offered;
+  auto choose = [&offered](const std::string& file) {
+    VokaAgentWhenWindow("#32770", nullptr, [file, &offered](HWND dialog) {
+      char type[100] = {};
+      LRESULT at = SendDlgItemMessageA(dialog, 1136, CB_GETCURSEL, 0, 0);
+      SendDlgItemMessageA(dialog, 1136, CB_GETLBTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(type));
+      offered = type;
       SetDlgItemTextA(dialog, 1152, file.c_str());
       VokaAgentCommand(dialog, IDOK);
     });
@@ -266,6 +272,7 @@ TEST_F(Labels, QuestionMarkOpensTheChooser) {
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(CountAtomsInTree(f, 0, 1), 2);
   EXPECT_EQ(std::string(name).find(".skc"), std::string::npos) << name;
+  EXPECT_EQ(offered, "Sketch Files (*.skc)");
   DisposeSketch(f);
   VokaAgentWhenWindow("#32770", nullptr, [](HWND dialog) { VokaAgentCommand(dialog, IDCANCEL); });
   EXPECT_EQ(LoadFragmentForLabel("?", name, nullptr, nullptr), nullptr);

@@ -144,6 +144,21 @@ TEST_F(BracketPage, HeightsShownOnlyWhenTheyAgree) {
   EXPECT_NEAR(Length(a, 1), 360, 2);
 }
 
+// The width field shows the hook depth the S-group has, and a typed one is
+// what OK gives it.
+TEST_F(BracketPage, TheWidthFieldShowsAndSetsTheHookDepth) {
+  int32_t a = Sru({c_[1], c_[2]}, 'n');
+  SkSgroupItem(s_, a)->bracketWidth = 12;
+  Open({a});
+  ASSERT_NE(Text(1814), "");
+  EXPECT_EQ(std::atof(Text(1814).c_str()), 12.0);
+  SetDlgItemTextA(record_->window, 1814, "25");
+  Command(1814, 0x300);
+  EXPECT_TRUE(Leave());
+  Ok();
+  EXPECT_EQ(Props(a).bracketWidth, 25);
+}
+
 TEST_F(BracketPage, AnInvalidLabelKeepsThePage) {
   int32_t a = Sru({c_[1], c_[2]}, 'n');
   Open({a});

@@ -197,6 +197,17 @@ TEST_F(RGroupPages, RLogicScrollsFiveRowsChecksAndWritesTheTable) {
   EXPECT_EQ(e[4].occurrence, "<3");
 }
 
+// The 32 rows scroll until the last five are shown: Down greys out there.
+TEST_F(RGroupPages, RLogicDownStopsAtTheLastFiveRows) {
+  RLogicItem(2);
+  OpenHost(kRLogicHost, SinglePageHost<kRLogicPageTemplate, RLogicAsPage>);
+  for (int k = 0; k < 26; ++k) Click(1161);
+  EXPECT_TRUE(Enabled(1161));
+  Click(1161);
+  EXPECT_FALSE(Enabled(1161));
+  EXPECT_TRUE(Enabled(1160));
+}
+
 TEST_F(RGroupPages, RgroupPageRenumbersTheSelectedDefinition) {
   int32_t label = CreateRGroupLabel(s_, 2);
   ASSERT_GE(label, 0);

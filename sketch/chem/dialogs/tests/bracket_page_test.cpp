@@ -159,6 +159,22 @@ TEST_F(BracketPage, TheWidthFieldShowsAndSetsTheHookDepth) {
   EXPECT_EQ(Props(a).bracketWidth, 25);
 }
 
+// Two S-groups of different hook depths: the width field stays empty, and
+// a new height unit chosen leaves each its own depth after OK.
+TEST_F(BracketPage, DifferentWidthsStayWhenTheUnitChanges) {
+  int32_t a = Sru({c_[1], c_[2]}, 'n');
+  int32_t b = Sru({c_[5], c_[6]}, 'n');
+  SkSgroupItem(s_, a)->bracketWidth = 12;
+  SkSgroupItem(s_, b)->bracketWidth = 20;
+  Open({a, b});
+  EXPECT_EQ(Text(1814), "");
+  Command(11520 + 1, 0, 1192);  // "in"
+  EXPECT_TRUE(Leave());
+  Ok();
+  EXPECT_EQ(Props(a).bracketWidth, 12);
+  EXPECT_EQ(Props(b).bracketWidth, 20);
+}
+
 TEST_F(BracketPage, AnInvalidLabelKeepsThePage) {
   int32_t a = Sru({c_[1], c_[2]}, 'n');
   Open({a});

@@ -843,6 +843,15 @@ TEST_F(ObjectMenuData, AClickIntoTheFieldNameHintTypesTheNameAlone) {
   HWND combo = GetDlgItem(dialog, kAttachNameCombo);
   HWND field = GetWindow(combo, GW_CHILD);
   ASSERT_NE(field, HWND(0));
+  // Leaving the field keeps the hint; only coming into it takes it away.
+  SetFocus(GetDlgItem(dialog, kAttachQueryList));
+  Pump();
+  GetDlgItemTextA(dialog, kAttachNameCombo, text, sizeof text);
+  EXPECT_STREQ(text, "Enter field name here");
+  SetFocus(field);
+  Pump();
+  GetDlgItemTextA(dialog, kAttachNameCombo, text, sizeof text);
+  EXPECT_STREQ(text, "");
   RECT r{};
   GetClientRect(field, &r);
   // Into the middle of the hint's words.

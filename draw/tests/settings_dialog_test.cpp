@@ -700,8 +700,24 @@ TEST_F(SettingsDialog, TheBracketPageSetsStarAtomsAndHookWidth) {
   constexpr int32_t kWidthField = 1731, kStarBox = 1732;
   int32_t stars = Record().bracket.autoStar;
   bool left = true;
+  int dark = -1;
   Run([&](QELWindowRecord*) {
     ASSERT_TRUE(GoTo(kSettingsPageBracket));
+    // The preview frame shows the bracketed chain a person sees there.
+    InvalidateRect(dialog_, nullptr, TRUE);
+    UpdateWindow(dialog_);
+    RECT outer{}, frame{};
+    GetWindowRect(dialog_, &outer);
+    GetWindowRect(GetDlgItem(dialog_, 1734), &frame);
+    OffsetRect(&frame, -outer.left, -outer.top);
+    InflateRect(&frame, -2, -2);
+    WindowPixels seen = ReadWindowPixels(dialog_);
+    dark = 0;
+    for (int y = frame.top; y < frame.bottom; ++y)
+      for (int x = frame.left; x < frame.right; ++x) {
+        COLORREF c = seen.At(x, y);
+        if (c != CLR_INVALID && GetRValue(c) < 128 && GetGValue(c) < 128 && GetBValue(c) < 128) ++dark;
+      }
     EXPECT_EQ(Checked(kStarBox), stars != 0);
     Click(kStarBox);
     EXPECT_EQ(Checked(kStarBox), stars == 0);
@@ -712,6 +728,7 @@ TEST_F(SettingsDialog, TheBracketPageSetsStarAtomsAndHookWidth) {
     Type(kWidthField, "25");
     Press(IDOK);
   });
+  EXPECT_GT(dark, 20) << "the preview is drawn in its frame";
   EXPECT_FALSE(left) << "an out-of-range width keeps the page";
   EXPECT_EQ(Record().bracket.autoStar, stars ? 0 : 1);
   EXPECT_DOUBLE_EQ(Record().bracket.width, 25.0);

@@ -458,6 +458,38 @@ TEST_F(AtomPage, EachQueryCountItemStandsForItsCount) {
   QELPopupFreeDefs();
 }
 
+// The Query Atom page's boxes: each shows its flag of the atom, and a click
+// turns that flag over when OK applies the page.
+TEST_F(AtomPage, EachQueryBoxShowsItsFlagAndAClickTurnsIt) {
+  struct Case {
+    int32_t box;
+    uint32_t flag;
+  } cases[] = {{1540, kAtomH0}, {1542, kAtomUnsat}, {1547, kAtomExactChange}};
+  const uint32_t all = kAtomH0 | kAtomUnsat | kAtomExactChange;
+  for (const Case& c : cases) {
+    for (bool was : {false, true}) {
+      SCOPED_TRACE(std::to_string(c.box) + (was ? " set" : " clear"));
+      SkAtom* a = A(c_[1]);
+      a->flags &= ~all;
+      if (was) a->flags |= c.flag;
+      for (int32_t i = 0; i < s_->itemCount; ++i) s_->items[i].flags &= ~kItemSelected;
+      s_->items[c_[1]].flags |= kItemSelected;
+      CollectPageAtomAttrs();
+      OpenHost(kHost, SinglePageHost<kQueryAtomPageTemplate, QueryAtomPageProc>);
+      for (const Case& other : cases)
+        EXPECT_EQ(IsDlgButtonChecked(record_->window, other.box),
+                  was && other.box == c.box ? BST_CHECKED : BST_UNCHECKED)
+            << other.box;
+      Command(c.box, BN_CLICKED);
+      EXPECT_TRUE(Leave());
+      Ok();
+      EXPECT_EQ(A(c_[1])->flags & all, was ? 0u : c.flag);
+      QELEndModelessDialog(record_);
+      record_ = nullptr;
+    }
+  }
+}
+
 TEST_F(AtomPage, TheQueryPageShowsInversionMarksOnlyWhileItIsUp) {
   SetWindowShowInvRetMarks(0);
   for (int32_t i = 0; i < s_->itemCount; ++i) s_->items[i].flags &= ~kItemSelected;

@@ -228,7 +228,7 @@ TEST(BondPageLists, ItemsOfStylesAndCentres) {
   struct Case {
     int32_t style, item;
   } styles[] = {{1, 1}, {2, 2}, {3, 3}, {17, 4}, {97, 5}, {65, 6}, {50, 7},
-                {8, 8},  {4, 9}, {5, 10}, {7, 11}, {6, 12}, {99, 1}};
+                {8, 8},  {4, 9}, {5, 10}, {7, 11}, {6, 12}, {99, 1}, {0, 1}};
   for (const Case& c : styles) EXPECT_EQ(StyleListItem(c.style), c.item) << c.style;
   struct Centre {
     int32_t value, item;

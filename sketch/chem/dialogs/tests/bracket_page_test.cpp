@@ -94,16 +94,25 @@ TEST_F(BracketPage, MixedLabelsShowEmptyAndAStyleChangeKeepsThem) {
 
 // S-groups of different types and labels: the label field stays empty and
 // grayed under the SRU caption, whatever the first one's type would ask.
+// The style they share is shown, and a new style leaves each one's type.
 TEST_F(BracketPage, MixedTypesAndLabelsGrayTheLabelField) {
   int32_t a = Sru({c_[1], c_[2]}, 'n');
   int32_t b = Sru({c_[5], c_[6]}, 'm');
   SkSetSgroupType(s_, a, 16);
   Open({a, b});
   EXPECT_EQ(Text(16384), "");
+  EXPECT_EQ(Text(8448), "square [ ]");
   EXPECT_EQ(Text(1811), "SRU label:");
   EXPECT_EQ(Text(1810), "");
   EXPECT_FALSE(Enabled(1811));
   EXPECT_FALSE(Enabled(1810));
+  Choose(8448, 2);  // curved
+  EXPECT_TRUE(Leave());
+  Ok();
+  EXPECT_EQ(Props(a).bracketStyle, 1);
+  EXPECT_EQ(Props(b).bracketStyle, 1);
+  EXPECT_EQ(Props(a).type, 16);
+  EXPECT_EQ(Props(b).type, 3);
 }
 
 TEST_F(BracketPage, SwitchingUnitsConvertsTheShownHeight) {
@@ -133,6 +142,37 @@ TEST_F(BracketPage, HeightsShownOnlyWhenTheyAgree) {
   Ok();
   EXPECT_NEAR(Length(a, 0), 360, 2);
   EXPECT_NEAR(Length(a, 1), 360, 2);
+}
+
+// The width field shows the hook depth the S-group has, and a typed one is
+// what OK gives it.
+TEST_F(BracketPage, TheWidthFieldShowsAndSetsTheHookDepth) {
+  int32_t a = Sru({c_[1], c_[2]}, 'n');
+  SkSgroupItem(s_, a)->bracketWidth = 12;
+  Open({a});
+  ASSERT_NE(Text(1814), "");
+  EXPECT_EQ(std::atof(Text(1814).c_str()), 12.0);
+  SetDlgItemTextA(record_->window, 1814, "25");
+  Command(1814, 0x300);
+  EXPECT_TRUE(Leave());
+  Ok();
+  EXPECT_EQ(Props(a).bracketWidth, 25);
+}
+
+// Two S-groups of different hook depths: the width field stays empty, and
+// a new height unit chosen leaves each its own depth after OK.
+TEST_F(BracketPage, DifferentWidthsStayWhenTheUnitChanges) {
+  int32_t a = Sru({c_[1], c_[2]}, 'n');
+  int32_t b = Sru({c_[5], c_[6]}, 'n');
+  SkSgroupItem(s_, a)->bracketWidth = 12;
+  SkSgroupItem(s_, b)->bracketWidth = 20;
+  Open({a, b});
+  EXPECT_EQ(Text(1814), "");
+  Command(11520 + 1, 0, 1192);  // "in"
+  EXPECT_TRUE(Leave());
+  Ok();
+  EXPECT_EQ(Props(a).bracketWidth, 12);
+  EXPECT_EQ(Props(b).bracketWidth, 20);
 }
 
 TEST_F(BracketPage, AnInvalidLabelKeepsThePage) {

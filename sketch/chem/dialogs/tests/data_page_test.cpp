@@ -86,6 +86,19 @@ TEST_F(DataPage, MixedNamesShowEmptyAndAChosenNameRenamesBoth) {
   EXPECT_EQ(Name(b), "mp");
 }
 
+// The query operator box shows the value's operator; the one chosen there
+// is the value's after OK.
+TEST_F(DataPage, TheQueryOperatorIsShownAndAChosenOneApplied) {
+  int32_t a = Data(c_[0], "mp");
+  ASSERT_EQ(SkSetDataSgroupQueryOp(s_, a, kQueryOpBetween), 1);
+  Open({a});
+  EXPECT_EQ(Text(29440), "between");
+  Choose(29440, 3);  // ">="
+  EXPECT_TRUE(Leave());
+  Ok();
+  EXPECT_EQ(SkGetDataSgroupQueryOp(s_, a), 2);
+}
+
 TEST_F(DataPage, TagsAreCheckedAndASharedTagCanBeRemoved) {
   int32_t a = Data(c_[0], "mp", 'A');
   int32_t b = Data(c_[3], "mp", 'A');

@@ -16,6 +16,8 @@
 #include "sketch/view/tests/test_sketch_window.h"
 #include "sketch/model/tests/draw_settings_fake.h"
 
+#include "core/dialogs/dialog_engine.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -103,6 +105,9 @@ TEST_F(InspectorDialog, OpensForLocalMolQueryAndRemembersTheUse) {
   EXPECT_EQ(IsChemInspectorOpen(St()), 1);
   EXPECT_EQ(Target(), 7169);
   EXPECT_EQ(w->data()->inspectorUse, 7169);
+  // With the pointer over it, the dialog's Help button opens topic 2070.
+  SendMessageA(Dialog(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+  EXPECT_EQ(qelDialogHelpID(), 2070);
   // "Rxnfile" > "Reaction Registration".
   Choose(kInspectorUsePopup, 12);
   EXPECT_EQ(Target(), 7180);

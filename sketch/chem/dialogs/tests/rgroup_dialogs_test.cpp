@@ -19,6 +19,8 @@
 
 #include "sketch/view/window_data_access.h"
 
+#include "core/dialogs/dialog_engine.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -115,6 +117,7 @@ constexpr int32_t kRLogicHost = 59061;
 int32_t RLogicAsPage(QELEvent* event) { return RLogicPageProc(event, 0); }
 int32_t RGroupAsPage(QELEvent* event) { return RGroupPageProc(event, 0); }
 int32_t RLogicAlone(QELEvent* event) { return RLogicPageProc(event, 1); }
+int32_t RGroupAlone(QELEvent* event) { return RGroupPageProc(event, 1); }
 
 class RGroupPages : public AgentPageHostTest {
  protected:
@@ -141,6 +144,26 @@ class RGroupPages : public AgentPageHostTest {
   Sketch* s_ = nullptr;
   std::unique_ptr<TestSketchWindow> window_;
 };
+
+// Help opens the topic of the dialog shown: the page's own when Edit
+// Objects shows it, the lone dialog's otherwise.
+TEST_F(RGroupPages, EachFormShowsItsHelpTopic) {
+  RLogicItem(2);
+  const std::pair<const char*, int32_t> expected[] = {
+      {"R-group page", 2060}, {"R-group alone", 2000}, {"R-logic page", 2061}, {"R-logic alone", 2001}};
+  for (int k = 0; k < 4; ++k) {
+    SCOPED_TRACE(expected[k].first);
+    switch (k) {
+      case 0: OpenHost(kRGroupHost, SinglePageHost<kRGroupPageTemplate, RGroupAsPage>); break;
+      case 1: OpenHost(kRGroupHost, SinglePageHost<kRGroupPageTemplate, RGroupAlone>); break;
+      case 2: OpenHost(kRLogicHost, SinglePageHost<kRLogicPageTemplate, RLogicAsPage>); break;
+      default: OpenHost(kRLogicHost, SinglePageHost<kRLogicPageTemplate, RLogicAlone>); break;
+    }
+    EXPECT_EQ(qelDialogHelpID(), expected[k].second);
+    QELEndModelessDialog(record_);
+    record_ = nullptr;
+  }
+}
 
 TEST_F(RGroupPages, RLogicScrollsFiveRowsChecksAndWritesTheTable) {
   int32_t item = RLogicItem(9);
@@ -172,6 +195,17 @@ TEST_F(RGroupPages, RLogicScrollsFiveRowsChecksAndWritesTheTable) {
   EXPECT_EQ(e[3].number, 4);
   EXPECT_EQ(e[4].number, 6);
   EXPECT_EQ(e[4].occurrence, "<3");
+}
+
+// The 32 rows scroll until the last five are shown: Down greys out there.
+TEST_F(RGroupPages, RLogicDownStopsAtTheLastFiveRows) {
+  RLogicItem(2);
+  OpenHost(kRLogicHost, SinglePageHost<kRLogicPageTemplate, RLogicAsPage>);
+  for (int k = 0; k < 26; ++k) Click(1161);
+  EXPECT_TRUE(Enabled(1161));
+  Click(1161);
+  EXPECT_FALSE(Enabled(1161));
+  EXPECT_TRUE(Enabled(1160));
 }
 
 TEST_F(RGroupPages, RgroupPageRenumbersTheSelectedDefinition) {

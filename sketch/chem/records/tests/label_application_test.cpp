@@ -225,14 +225,43 @@ TEST_F(Labels, FragmentsAreFoundBackwardsAndNeverOutsideTheTemplateDirectory) {
   DisposeSketch(f);
 }
 
+// A typed fragment name holds up to 20 characters: a drawing of a longer
+// name is never looked up and the label stays the atom's alias.
+TEST_F(Labels, FragmentNamesHoldTwentyCharacters) {
+  struct Case {
+    const char* name;
+    bool found;
+  } cases[] = {{"abcdefghijklmnopqrs", true}, {"abcdefghijklmnopqrst", true}, {"abcdefghijklmnopqrstu", false}};
+  for (const Case& c : cases) WriteChain((dir_ / (std::string(c.name) + ".skc")).string(), {7, 7});
+  for (const Case& c : cases) {
+    SketchHolder s(NewSketch(16));
+    auto chain = AddChain(s, 2);
+    char text[32];
+    std::snprintf(text, sizeof text, "%s", c.name);
+    ApplyLabelToAtom(s, chain[1], s, 0, 0, text);
+    int32_t nitrogens = 0;
+    for (int32_t a : LiveAtoms(s)) nitrogens += SkRec<SkAtom>(s, a)->element == 7;
+    EXPECT_EQ(nitrogens, c.found ? 2 : 0) << c.name;
+    char alias[32] = "";
+    SkGetAtomAlias(s, chain[1], alias, sizeof alias);
+    EXPECT_STREQ(alias, c.found ? "" : c.name) << c.name;
+  }
+}
+
 // "?" asks for any drawing: the one chosen is the fragment, named after
 // its file; Cancel or an unreadable drawing give none, the latter with
 // message 1007.
 TEST_F(Labels, QuestionMarkOpensTheChooser) {
   VokaTestAgentEnable(true);
   VokaAgentReset();
-  auto choose = [](const std::string& file) {
-    VokaAgentWhenWindow("#32770", nullptr, [file](HWND dialog) {
+  // The file type the chooser offers first.
+  std::string offered;
+  auto choose = [&offered](const std::string& file) {
+    VokaAgentWhenWindow("#32770", nullptr, [file, &offered](HWND dialog) {
+      char type[100] = {};
+      LRESULT at = SendDlgItemMessageA(dialog, 1136, CB_GETCURSEL, 0, 0);
+      SendDlgItemMessageA(dialog, 1136, CB_GETLBTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(type));
+      offered = type;
       SetDlgItemTextA(dialog, 1152, file.c_str());
       VokaAgentCommand(dialog, IDOK);
     });
@@ -243,6 +272,7 @@ TEST_F(Labels, QuestionMarkOpensTheChooser) {
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(CountAtomsInTree(f, 0, 1), 2);
   EXPECT_EQ(std::string(name).find(".skc"), std::string::npos) << name;
+  EXPECT_EQ(offered, "Sketch Files (*.skc)");
   DisposeSketch(f);
   VokaAgentWhenWindow("#32770", nullptr, [](HWND dialog) { VokaAgentCommand(dialog, IDCANCEL); });
   EXPECT_EQ(LoadFragmentForLabel("?", name, nullptr, nullptr), nullptr);

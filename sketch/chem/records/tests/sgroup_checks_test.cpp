@@ -67,6 +67,28 @@ int32_t Mixture(Sketch* s, int32_t type, const std::vector<int32_t>& orders) {
   return Bracket(s, atoms, type);
 }
 
+// Two parallel chains l-i-r with an SRU over both inner atoms: four
+// crossing bonds whose correspondence either pairs the two bonds of one
+// inner atom (the pairs meet) or the bonds of one side.
+int32_t Ladder(Sketch* s, bool pairsMeet) {
+  int32_t inner[2], left[2], right[2];
+  for (int k = 0; k < 2; ++k) {
+    int32_t y = 240 * k;
+    int32_t l = AddAtomObj(s, {0, y});
+    inner[k] = AddAtomObj(s, {240, y});
+    int32_t r = AddAtomObj(s, {480, y});
+    left[k] = AddBondObj(s, 1, l, inner[k]);
+    right[k] = AddBondObj(s, 1, inner[k], r);
+  }
+  int32_t n = Bracket(s, {inner[0], inner[1]}, 3);
+  int32_t g = FindByNumber(s, n);
+  if (pairsMeet)
+    SkSetSgroupCorrespondence(s, g, left[0], right[0], left[1], right[1]);
+  else
+    SkSetSgroupCorrespondence(s, g, left[0], left[1], right[0], right[1]);
+  return n;
+}
+
 struct Case {
   const char* name;
   std::function<int32_t(Sketch*)> build;  // answers the S-group's number
@@ -162,6 +184,8 @@ TEST(SgroupChecks, EachRuleReportsItsBitOnlyWhereItFails) {
          Bracket(s, {c[2], c[3]}, 17);
          return Bracket(s, {c[1], c[2], c[3], c[4]}, 16);
        }, 0x8000000, false},
+      {"ladder whose pairs meet at one atom", [](Sketch* s) { return Ladder(s, true); }, 0x2000000, true},
+      {"ladder whose pairs join the sides", [](Sketch* s) { return Ladder(s, false); }, 0x2000000, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -169,6 +193,8 @@ TEST(SgroupChecks, EachRuleReportsItsBitOnlyWhereItFails) {
     int32_t n = c.build(s);
     ASSERT_GE(FindByNumber(s, n), 0);
     EXPECT_EQ((Check(s, n) & c.bit) != 0, c.reported);
+    // No rule reports a bit below the rules' own.
+    EXPECT_EQ(Check(s, n) & ~kAllChecks, 0u);
     // Only the bits asked for come back.
     EXPECT_EQ(CheckSgroup(s, s, FindByNumber(s, n), c.bit ^ kAllChecks) & c.bit, 0u);
   }

@@ -6,6 +6,7 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/query3d/create3d.h"
+#include "sketch/query3d/feature3d_object.h"
 #include "sketch/query3d/tests/query3d_test_support.h"
 
 #include <gtest/gtest.h>
@@ -127,6 +128,32 @@ TEST_F(Create3D, AChoiceFromThePopupAcrossTwoGroups) {
   int32_t atoms = 0;
   for (int32_t i = 0; i < s->itemCount; ++i) atoms += s->items[i].type == kObjAtom && !(s->items[i].flags & kItemDeleted);
   EXPECT_EQ(atoms, 5);
+}
+
+// A line through three atoms offers the tolerance of the 3D settings as
+// its value, shown to seven significant digits.
+TEST_F(Create3D, ALineOffersTheSettingsToleranceToSevenDigits) {
+  for (int32_t atom : atoms_a_) a_->items[atom].flags |= kItemSelected;
+  const struct {
+    double tolerance;
+    const char* shown;
+  } cases[] = {{1.2345678, "1.234568"}, {0.05, "0.05"}, {123.456789, "123.4568"}};
+  const int32_t line = Create3DEntryOfClassForTest(7);
+  for (const auto& c : cases) {
+    Get3DSettings().tolerance = {c.tolerance, 0};
+    std::string seen;
+    VokaAgentWhenWindow("#32770", kCaption, [&seen, line](HWND dialog) {
+      SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(25088 + line, 0), static_cast<LPARAM>(QELM_POPUPNOTIFY));
+      char text[64] = {};
+      GetDlgItemTextA(dialog, 1083, text, sizeof text);
+      seen = text;
+      VokaAgentCommand(dialog, IDCANCEL);
+    });
+    Create3DObjectCommand(root_);
+    EXPECT_EQ(seen, c.shown) << c.tolerance;
+  }
+  Reset3DSettings();
+  EXPECT_TRUE(Made().empty());
 }
 
 TEST_F(Create3D, AnInvalidValueCreatesNothing) {

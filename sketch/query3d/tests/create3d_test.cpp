@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -128,6 +129,31 @@ TEST_F(Create3D, AChoiceFromThePopupAcrossTwoGroups) {
   int32_t atoms = 0;
   for (int32_t i = 0; i < s->itemCount; ++i) atoms += s->items[i].type == kObjAtom && !(s->items[i].flags & kItemDeleted);
   EXPECT_EQ(atoms, 5);
+}
+
+// Each entry of the type list makes the kind it names: the list as the
+// user reads it, Angle first (the data kinds, which ask for a field and a
+// query, left out).
+TEST_F(Create3D, EachEntryOfTheListMakesItsKind) {
+  const struct {
+    int32_t atoms;  // the first ones of the first group
+    int32_t entry;
+    int32_t cls;
+  } cases[] = {{3, 1, 9}, {3, 4, 7}, {3, 5, 8}, {3, 9, 1}, {2, 3, 11}, {2, 8, 4}, {1, 6, 2}};
+  for (const auto& c : cases) {
+    for (int32_t i = 0; i < a_->itemCount; ++i) a_->items[i].flags &= ~kItemSelected;
+    for (int32_t k = 0; k < c.atoms; ++k) a_->items[atoms_a_[static_cast<size_t>(k)]].flags |= kItemSelected;
+    auto before = Made();
+    Answer(c.entry == 6 || c.entry == 8 ? "1" : "", c.entry);  // a sphere and a point need a value
+    EXPECT_EQ(Create3DObjectCommand(root_), 1) << "entry " << c.entry;
+    auto after = Made();
+    ASSERT_EQ(after.size(), before.size() + 1) << "entry " << c.entry;
+    for (auto [s, f] : after) {
+      if (std::find(before.begin(), before.end(), std::pair{s, f}) == before.end()) {
+        EXPECT_EQ(Sk3DClassOf(SkType(s, f)), c.cls) << "entry " << c.entry;
+      }
+    }
+  }
 }
 
 // A line through three atoms offers the tolerance of the 3D settings as

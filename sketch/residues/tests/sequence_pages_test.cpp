@@ -99,6 +99,18 @@ TEST(SequencePreview, BlocksAndLeavingGroupsShowWhereTheFormatSaysSo) {
   EXPECT_EQ(bonds[0].to.x, all.front().box.right + 30 + 50);
 }
 
+// Spacings in inches, points and centimetres become whole sketch units of
+// 1/720 inch, the fraction dropped.
+TEST(SequenceLengths, UnitsBecomeWholeSketchUnits) {
+  const struct {
+    SequenceLength length;
+    int32_t units;
+  } rows[] = {{{0.1, kSeqUnitInch}, 72},  {{10, kSeqUnitPoints}, 100}, {{2.54, kSeqUnitCm}, 720},
+              {{0.9999, kSeqUnitInch}, 719}, {{0.2, kSeqUnitCm}, 56},  {{-0.1, kSeqUnitInch}, -72}};
+  for (const auto& row : rows)
+    EXPECT_EQ(SequenceLengthToSketch(row.length), row.units) << row.length.value << " unit " << row.length.unit;
+}
+
 TEST(SequenceDelimiters, ChoicesAndCharactersMatch) {
   const struct {
     int32_t choice;

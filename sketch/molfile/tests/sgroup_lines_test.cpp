@@ -195,6 +195,12 @@ TEST(SgroupLines, CorrespondenceIsKeptAndWrittenBack) {
   EXPECT_EQ(b[3], 9);
   std::string text = WriteText(s);
   EXPECT_EQ(LinesStarting(text, "M  CRS"), std::vector<std::string>{"M  CRS   1  3   1   3   5"});
+  // A repeating unit without a letter of its own is written as "n".
+  EXPECT_EQ(LinesStarting(text, "M  SMT"), std::vector<std::string>{"M  SMT   1 n"});
+  // The brackets go out as they came, each with its second point first.
+  EXPECT_EQ(LinesStarting(text, "M  SDI"),
+            (std::vector<std::string>{"M  SDI   1  4    0.5000   -0.5000    0.5000    1.5000",
+                                      "M  SDI   1  4    2.5000   -0.5000    2.5000    1.5000"}));
   DisposeSketch(s);
   // Bad numbers and a superatom take nothing.
   for (const char* bad : {"M  CRS   1  3   1   3   9\n", "M  CRS   2  3   1   3   5\n"}) {
@@ -334,6 +340,8 @@ TEST(SgroupLines, AComponentNamedByItsParentLineLiesInItsMixture) {
     EXPECT_EQ(SkRec<SkSgroup>(s, com)->parentSgroup, mix) << file;
     EXPECT_LT(SkRec<SkSgroup>(s, mix)->parentSgroup, 0) << file;
     EXPECT_EQ(GetObjSgroupLink(s, FindNextObjOfType(s, kObjAtom, 0)), com) << file;
+    // Written, the component names its mixture again.
+    EXPECT_EQ(LinesStarting(WriteText(s), "M  SPL"), std::vector<std::string>{"M  SPL  1   2   1"}) << file;
     DisposeSketch(s);
   }
 }

@@ -6,10 +6,12 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/query3d/create3d.h"
+#include "sketch/query3d/feature3d_object.h"
 #include "sketch/query3d/tests/query3d_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -127,6 +129,57 @@ TEST_F(Create3D, AChoiceFromThePopupAcrossTwoGroups) {
   int32_t atoms = 0;
   for (int32_t i = 0; i < s->itemCount; ++i) atoms += s->items[i].type == kObjAtom && !(s->items[i].flags & kItemDeleted);
   EXPECT_EQ(atoms, 5);
+}
+
+// Each entry of the type list makes the kind it names: the list as the
+// user reads it, Angle first (the data kinds, which ask for a field and a
+// query, left out).
+TEST_F(Create3D, EachEntryOfTheListMakesItsKind) {
+  const struct {
+    int32_t atoms;  // the first ones of the first group
+    int32_t entry;
+    int32_t cls;
+  } cases[] = {{3, 1, 9}, {3, 4, 7}, {3, 5, 8}, {3, 9, 1}, {2, 3, 11}, {2, 8, 4}, {1, 6, 2}};
+  for (const auto& c : cases) {
+    for (int32_t i = 0; i < a_->itemCount; ++i) a_->items[i].flags &= ~kItemSelected;
+    for (int32_t k = 0; k < c.atoms; ++k) a_->items[atoms_a_[static_cast<size_t>(k)]].flags |= kItemSelected;
+    auto before = Made();
+    Answer(c.entry == 6 || c.entry == 8 ? "1" : "", c.entry);  // a sphere and a point need a value
+    EXPECT_EQ(Create3DObjectCommand(root_), 1) << "entry " << c.entry;
+    auto after = Made();
+    ASSERT_EQ(after.size(), before.size() + 1) << "entry " << c.entry;
+    for (auto [s, f] : after) {
+      if (std::find(before.begin(), before.end(), std::pair{s, f}) == before.end()) {
+        EXPECT_EQ(Sk3DClassOf(SkType(s, f)), c.cls) << "entry " << c.entry;
+      }
+    }
+  }
+}
+
+// A line through three atoms offers the tolerance of the 3D settings as
+// its value, shown to seven significant digits.
+TEST_F(Create3D, ALineOffersTheSettingsToleranceToSevenDigits) {
+  for (int32_t atom : atoms_a_) a_->items[atom].flags |= kItemSelected;
+  const struct {
+    double tolerance;
+    const char* shown;
+  } cases[] = {{1.2345678, "1.234568"}, {0.05, "0.05"}, {123.456789, "123.4568"}};
+  const int32_t line = Create3DEntryOfClassForTest(7);
+  for (const auto& c : cases) {
+    Get3DSettings().tolerance = {c.tolerance, 0};
+    std::string seen;
+    VokaAgentWhenWindow("#32770", kCaption, [&seen, line](HWND dialog) {
+      SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(25088 + line, 0), static_cast<LPARAM>(QELM_POPUPNOTIFY));
+      char text[64] = {};
+      GetDlgItemTextA(dialog, 1083, text, sizeof text);
+      seen = text;
+      VokaAgentCommand(dialog, IDCANCEL);
+    });
+    Create3DObjectCommand(root_);
+    EXPECT_EQ(seen, c.shown) << c.tolerance;
+  }
+  Reset3DSettings();
+  EXPECT_TRUE(Made().empty());
 }
 
 TEST_F(Create3D, AnInvalidValueCreatesNothing) {

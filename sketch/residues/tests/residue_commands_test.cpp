@@ -160,8 +160,15 @@ TEST_F(ResidueCommands, AnAskedNameIsUsedAndCancelGivesNothing) {
   Holder h(Chain());
   Sketch* s = h.s;
   Select(s, {4, 9});
-  VokaAgentWhenWindow("#32770", nullptr, [](HWND dialog) { VokaAgentCommand(dialog, IDCANCEL); });
+  std::string prompt;
+  VokaAgentWhenWindow("#32770", nullptr, [&prompt](HWND dialog) {
+    char text[64] = "";
+    GetDlgItemTextA(dialog, 101, text, sizeof text);
+    prompt = text;
+    VokaAgentCommand(dialog, IDCANCEL);
+  });
   EXPECT_EQ(CreateResidue(s, nullptr, 1), -1);
+  EXPECT_EQ(prompt, "Enter residue name:");
   EXPECT_EQ(Count(s, kObjSgroup), 0);
   EXPECT_EQ(Count(s, kObjAtom), 6);
   VokaAgentWhenWindow("#32770", nullptr, [](HWND dialog) {

@@ -91,6 +91,10 @@ TEST_F(SequenceFiles, FourCodesGiveFourJoinedResiduesCappedAtBothEnds) {
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(Codes(c, first), "[H]A,C,D,E[OH]");
   EXPECT_EQ(Text(s), "ACDE\r\n");
+  // With no place given the first residue stands at (250, 200).
+  const SkAtom* a = SkRec<SkAtom>(c, first);
+  EXPECT_EQ(a->xInt, 250);
+  EXPECT_EQ(a->yInt, 200);
   DisposeSketch(s);
 }
 

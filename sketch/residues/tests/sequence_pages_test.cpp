@@ -58,6 +58,11 @@ TEST(SequencePreview, WrapZeroFillsOneLineToTheRightEdge) {
   // The next residue would have started beyond the edge.
   int32_t step = boxes[1].box.left - boxes[0].box.left;
   EXPECT_GT(boxes.back().box.left + step, r.right);
+  // However wide the preview, it shows at most 299 residues.
+  EXPECT_EQ(Parts(LayoutSequencePreview({0, 0, 400 * step, 1000}, Plain(), 60, 100, 1, 1),
+                  SequencePreviewPart::kResidueBox)
+                .size(),
+            299u);
 }
 
 TEST(SequencePreview, WrapWithoutLineSpacingDrawsOneLineAndStops) {
@@ -86,8 +91,24 @@ TEST(SequencePreview, BlocksAndLeavingGroupsShowWhereTheFormatSaysSo) {
   ASSERT_GT(boxes.size(), 4u);
   int32_t step = boxes[1].box.left - boxes[0].box.left;
   EXPECT_EQ(boxes[3].box.left - boxes[2].box.left, step + SequenceLengthToSketch(f.blockSpacing));
-  // The first residue comes after the leaving group's bond.
+  // The first residue comes after the leaving group's bond, which reaches
+  // half a character and 50 units beyond the label.
   EXPECT_GT(boxes[0].box.left, all.front().box.right);
+  auto bonds = Parts(all, SequencePreviewPart::kLeavingBond);
+  ASSERT_EQ(bonds.size(), 1u);
+  EXPECT_EQ(bonds[0].to.x, all.front().box.right + 30 + 50);
+}
+
+// Spacings in inches, points and centimetres become whole sketch units of
+// 1/720 inch, the fraction dropped.
+TEST(SequenceLengths, UnitsBecomeWholeSketchUnits) {
+  const struct {
+    SequenceLength length;
+    int32_t units;
+  } rows[] = {{{0.1, kSeqUnitInch}, 72},  {{10, kSeqUnitPoints}, 100}, {{2.54, kSeqUnitCm}, 720},
+              {{0.9999, kSeqUnitInch}, 719}, {{0.2, kSeqUnitCm}, 56},  {{-0.1, kSeqUnitInch}, -72}};
+  for (const auto& row : rows)
+    EXPECT_EQ(SequenceLengthToSketch(row.length), row.units) << row.length.value << " unit " << row.length.unit;
 }
 
 TEST(SequenceDelimiters, ChoicesAndCharactersMatch) {

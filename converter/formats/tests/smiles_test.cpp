@@ -245,6 +245,10 @@ TEST_F(SmilesTest, BracketHydrogenCountsAreKeptAsWritten) {
   }
   EXPECT_EQ(hydrogens, 2);
   EXPECT_EQ(BondType(1, 2), kBondDouble);
+  // The lower-case ring is not aromatic by perception's rule; the ring
+  // gets its one double bond back from the reader, C3=C4.
+  EXPECT_EQ(BondType(3, 4), kBondDouble);
+  EXPECT_EQ(BondType(4, 5), kBondSingle);
   // Purine's H stays on the N that carries it (N9, not N7).
   ASSERT_EQ(QvxReadSmiles("c1ncc2nc[nH]c2n1", 1), 1);
   EXPECT_EQ(QvxAtom(1, 7)->hydrogens >> 4, 1);

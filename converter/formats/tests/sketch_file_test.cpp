@@ -127,9 +127,15 @@ TEST_F(SketchTest, AtomsChargesAndBonds) {
 TEST_F(SketchTest, LabelsMarkTheirAttachment) {
   SketchBytes sk;
   sk.Header().Atom(0, 0).Rec(25, SketchBytes::B(3) + "^OH");
-  sk.Atom(180, 0).Rec(25, SketchBytes::B(4) + "NH^2").End();
+  sk.Atom(180, 0).Rec(25, SketchBytes::B(4) + "NH^2");
+  // An alias atom (type 272) whose group has no atom after it stays as a
+  // label-only atom (code 0) with its text in a group record.
+  sk.Atom(360, 0).Rec(23, sk.W(272)).Rec(25, SketchBytes::B(2) + "Ph").End();
   ASSERT_EQ(ReadBytes(sk.str()), 1);
-  ASSERT_EQ(QvxAtomCount(1), 2);
+  ASSERT_EQ(QvxAtomCount(1), 3);
+  EXPECT_EQ(QvxAtom(1, 3)->atom_code, 0);
+  ASSERT_EQ(QvxGroupCount(1), 1);
+  EXPECT_STREQ(QvxGroup(1, 1)->label, "Ph");
   const AtomRec* a = QvxAtom(1, 1);
   EXPECT_STREQ(a->label, "OH");
   EXPECT_TRUE(a->atom_flags & kAtomHRight);

@@ -130,12 +130,13 @@ TEST_F(SketchTest, LabelsMarkTheirAttachment) {
   sk.Atom(180, 0).Rec(25, SketchBytes::B(4) + "NH^2");
   // An alias atom (type 272) whose group has no atom after it stays as a
   // label-only atom (code 0) with its text in a group record.
-  sk.Atom(360, 0).Rec(23, sk.W(272)).Rec(25, SketchBytes::B(2) + "Ph").End();
+  // Its text, 18 characters at most, is written back as the atom's label.
+  sk.Atom(360, 0).Rec(23, sk.W(272)).Rec(25, SketchBytes::B(20) + "CH2CH2CH2CH2CH2CH3Me").End();
   ASSERT_EQ(ReadBytes(sk.str()), 1);
   ASSERT_EQ(QvxAtomCount(1), 3);
   EXPECT_EQ(QvxAtom(1, 3)->atom_code, 0);
   ASSERT_EQ(QvxGroupCount(1), 1);
-  EXPECT_STREQ(QvxGroup(1, 1)->label, "Ph");
+  EXPECT_STREQ(QvxGroup(1, 1)->label, "CH2CH2CH2CH2CH2CH3");
   const AtomRec* a = QvxAtom(1, 1);
   EXPECT_STREQ(a->label, "OH");
   EXPECT_TRUE(a->atom_flags & kAtomHRight);
@@ -143,6 +144,13 @@ TEST_F(SketchTest, LabelsMarkTheirAttachment) {
   EXPECT_EQ(a->label[19], 0);
   EXPECT_STREQ(QvxAtom(1, 2)->label, "NH2");
   EXPECT_EQ(QvxAtom(1, 2)->label[19], 2);
+  std::string path = File("labels.skc");
+  ASSERT_EQ(QvxWriteSketch(1, path.c_str(), 4), 0);
+  ASSERT_EQ(ReadBytes(Read(path)), 1);
+  ASSERT_EQ(QvxAtomCount(1), 3);
+  int found = 0;
+  for (int i = 1; i <= 3; ++i) found += std::string(QvxAtom(1, i)->label) == "CH2CH2CH2CH2CH2CH3";
+  EXPECT_EQ(found, 1);
 }
 
 TEST_F(SketchTest, ClosedPolylineGivesOneLinePerSide) {

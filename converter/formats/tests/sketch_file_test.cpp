@@ -153,6 +153,30 @@ TEST_F(SketchTest, LabelsMarkTheirAttachment) {
   EXPECT_EQ(found, 1);
 }
 
+// A record is read from its first 1024 data bytes: a text of 500
+// characters keeps those its 28-byte head and 35-byte style entries leave
+// room for, (1024 - 28 - 35 n) / 2.
+TEST_F(SketchTest, ALongTextKeepsWhatItsFirst1024BytesHold) {
+  struct Case {
+    int styles, kept;
+  } cases[] = {{1, 480}, {2, 463}};
+  const int c = 500;
+  for (const Case& k : cases) {
+    SketchBytes sk;
+    std::string d = sk.W(28 + 35 * k.styles + 2 * c - 2) + std::string(12, '\0') + sk.W(c) + std::string(2, '\0') +
+                    sk.W(k.styles) + std::string(8, '\0');
+    for (int i = 0; i < k.styles; ++i) d += "Arial" + std::string(27, '\0') + SketchBytes::B(0) + sk.W(120);
+    for (int i = 0; i < c; ++i) d += "A" + SketchBytes::B(0);
+    sk.Header().Atom(0, 0).Rec(3, SketchBytes::B(9)).Rec(13, sk.W(0) + sk.W(0) + sk.W(90) + sk.W(20)).Rec(21, d).End();
+    ASSERT_EQ(ReadBytes(sk.str()), 1) << k.styles;
+    ASSERT_EQ(QvxGraphicCount(1), 1) << k.styles;
+    const uint8_t* o = QvxGraphic(1, 1);
+    int n = 0;
+    for (int at = gobj::kTextData; at < QvxGraphicLength(1, 1) && o[at] == 'A'; at += 2) ++n;
+    EXPECT_EQ(n, k.kept) << k.styles;
+  }
+}
+
 TEST_F(SketchTest, ClosedPolylineGivesOneLinePerSide) {
   SketchBytes sk;
   std::string pts = sk.W(0) + sk.W(4);

@@ -427,19 +427,25 @@ class DrawObjects : public Depiction {
 };
 
 TEST_F(DrawObjects, ArrowHeadsByStyle) {
-  // Style 4: size 2, filled; the line stops at the head's base.
-  Shape(1, 0, 0, 30000, 0, {{4, 1}, {5, 4}});
-  Draw();
-  auto polys = rec_.All("polygon");
-  ASSERT_EQ(polys.size(), 1u);
-  EXPECT_EQ(polys[0]->value, 1);
-  ASSERT_EQ(rec_.Count("line"), 1);
-  EXPECT_LT(rec_.All("line")[0]->x2, polys[0]->points[0].x);
-  // Style 3: open heads at both ends are strokes; the line runs tip to tip.
-  Shape(1, 0, 0, 30000, 0, {{4, 3}, {5, 3}});
-  Draw();
-  EXPECT_EQ(rec_.Count("polygon"), 0);
-  EXPECT_EQ(rec_.Count("line"), 5);
+  // The head kind cycles with the style: open (strokes), filled, hollow.
+  struct Row {
+    int style, ends, polygons, fill, lines;
+  } rows[] = {
+      {4, 1, 1, 1, 1},   // size 2, filled; the line stops at the head's base
+      {2, 1, 1, 0, 1},   // size 1, a hollow head: the same polygon, unfilled
+      {3, 3, 0, 0, 5},   // open heads at both ends are strokes, tip to tip
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.style);
+    Shape(1, 0, 0, 30000, 0, {{4, row.ends}, {5, row.style}});
+    Draw();
+    auto polys = rec_.All("polygon");
+    ASSERT_EQ(static_cast<int>(polys.size()), row.polygons);
+    ASSERT_EQ(rec_.Count("line"), row.lines);
+    if (row.polygons == 0) continue;
+    EXPECT_EQ(polys[0]->value, row.fill);
+    EXPECT_LT(rec_.All("line")[0]->x2, polys[0]->points[0].x);
+  }
 }
 
 TEST_F(DrawObjects, RectanglesBracketsCirclesAndRoundedRectangles) {

@@ -77,6 +77,13 @@ TEST_F(LineLimitTest, AFieldEndingInColumn119IsReadWhole) {
          return "x\n10 10 10 90 90 90\nC1 0 0 0\nC2 0.5 0 0\nC3 0 0.5 0\n" + line + "\n";
        },
        "C4 0.5 0.5", "0.1234", "    1.2339 C", "    1.2299 C"},
+      // A statement ends with its ";": cut off, the statement is damage.
+      {"SoftShell statement end", FY_SCF, FY_MOL, "s.scf",
+       [](const std::string& line) {
+         return "compound ;\nlinewidth 5 ;\nfont 0 \"Arial\" ;\nfont 1 \"Arial\" ;\nfont 2 \"Courier New\" ;\n"
+                "atom 0 0 0 ;\n" + line + "\nbond 0 1 ;\n";
+       },
+       "atom 1 27 0", "\"Cl\" ;", " Cl  0", ""},
   };
   for (const Case& c : cases) {
     for (size_t end : {119u, 120u}) {

@@ -79,6 +79,8 @@ TEST_F(ScfTest, LabelsGiveElementChargeAndAlias) {
       {"NH2", "N", 0, ""},   {"Cl", "Cl", 0, ""}, {"OMe", "O", 0, "OMe"}, {"Fe+3", "Fe", 3, "Fe+3"},
       {"NH3+", "N", 1, ""},  {"N+", "N", 1, ""},  {"OH-", "O", -1, ""},   {"HO", "O", 0, ""},
       {"H2N", "N", 0, ""},
+      // A label keeps its first 18 characters.
+      {"OCH2CH2CH2CH2CH2CH3", "O", 0, "OCH2CH2CH2CH2CH2CH"},
   };
   for (const Case& c : cases) {
     std::string text = std::string(kHead) + "atom 0 1 1 \"\\f0 \\s10 " + c.label + "\" 0 0 ;\natom 1 2 1 ;\n" +

@@ -127,9 +127,16 @@ TEST_F(SketchTest, AtomsChargesAndBonds) {
 TEST_F(SketchTest, LabelsMarkTheirAttachment) {
   SketchBytes sk;
   sk.Header().Atom(0, 0).Rec(25, SketchBytes::B(3) + "^OH");
-  sk.Atom(180, 0).Rec(25, SketchBytes::B(4) + "NH^2").End();
+  sk.Atom(180, 0).Rec(25, SketchBytes::B(4) + "NH^2");
+  // An alias atom (type 272) whose group has no atom after it stays as a
+  // label-only atom (code 0) with its text in a group record.
+  // Its text, 18 characters at most, is written back as the atom's label.
+  sk.Atom(360, 0).Rec(23, sk.W(272)).Rec(25, SketchBytes::B(20) + "CH2CH2CH2CH2CH2CH3Me").End();
   ASSERT_EQ(ReadBytes(sk.str()), 1);
-  ASSERT_EQ(QvxAtomCount(1), 2);
+  ASSERT_EQ(QvxAtomCount(1), 3);
+  EXPECT_EQ(QvxAtom(1, 3)->atom_code, 0);
+  ASSERT_EQ(QvxGroupCount(1), 1);
+  EXPECT_STREQ(QvxGroup(1, 1)->label, "CH2CH2CH2CH2CH2CH3");
   const AtomRec* a = QvxAtom(1, 1);
   EXPECT_STREQ(a->label, "OH");
   EXPECT_TRUE(a->atom_flags & kAtomHRight);
@@ -137,6 +144,37 @@ TEST_F(SketchTest, LabelsMarkTheirAttachment) {
   EXPECT_EQ(a->label[19], 0);
   EXPECT_STREQ(QvxAtom(1, 2)->label, "NH2");
   EXPECT_EQ(QvxAtom(1, 2)->label[19], 2);
+  std::string path = File("labels.skc");
+  ASSERT_EQ(QvxWriteSketch(1, path.c_str(), 4), 0);
+  ASSERT_EQ(ReadBytes(Read(path)), 1);
+  ASSERT_EQ(QvxAtomCount(1), 3);
+  int found = 0;
+  for (int i = 1; i <= 3; ++i) found += std::string(QvxAtom(1, i)->label) == "CH2CH2CH2CH2CH2CH3";
+  EXPECT_EQ(found, 1);
+}
+
+// A record is read from its first 1024 data bytes: a text of 500
+// characters keeps those its 28-byte head and 35-byte style entries leave
+// room for, (1024 - 28 - 35 n) / 2.
+TEST_F(SketchTest, ALongTextKeepsWhatItsFirst1024BytesHold) {
+  struct Case {
+    int styles, kept;
+  } cases[] = {{1, 480}, {2, 463}};
+  const int c = 500;
+  for (const Case& k : cases) {
+    SketchBytes sk;
+    std::string d = sk.W(28 + 35 * k.styles + 2 * c - 2) + std::string(12, '\0') + sk.W(c) + std::string(2, '\0') +
+                    sk.W(k.styles) + std::string(8, '\0');
+    for (int i = 0; i < k.styles; ++i) d += "Arial" + std::string(27, '\0') + SketchBytes::B(0) + sk.W(120);
+    for (int i = 0; i < c; ++i) d += "A" + SketchBytes::B(0);
+    sk.Header().Atom(0, 0).Rec(3, SketchBytes::B(9)).Rec(13, sk.W(0) + sk.W(0) + sk.W(90) + sk.W(20)).Rec(21, d).End();
+    ASSERT_EQ(ReadBytes(sk.str()), 1) << k.styles;
+    ASSERT_EQ(QvxGraphicCount(1), 1) << k.styles;
+    const uint8_t* o = QvxGraphic(1, 1);
+    int n = 0;
+    for (int at = gobj::kTextData; at < QvxGraphicLength(1, 1) && o[at] == 'A'; at += 2) ++n;
+    EXPECT_EQ(n, k.kept) << k.styles;
+  }
 }
 
 TEST_F(SketchTest, ClosedPolylineGivesOneLinePerSide) {

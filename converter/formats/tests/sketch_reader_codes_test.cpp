@@ -30,6 +30,8 @@ TEST_F(SketchReaderCodesTest, PlacementByteGivesTheHydrogenSide) {
     EXPECT_EQ(n->atom_code, kCodeN) << v;
     EXPECT_EQ(n->atom_flags & kSides, want[v]) << v;
     EXPECT_TRUE(n->atom_flags & 0x02) << v;
+    // The side bit and the shown-label bit, and no other.
+    EXPECT_EQ(n->atom_flags, want[v] | 0x02) << v;
   }
 }
 

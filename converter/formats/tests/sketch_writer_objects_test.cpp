@@ -116,6 +116,16 @@ TEST_F(SketchWriterObjectsTest, TextSizeWord) {
     ASSERT_LT(size_at + 1, s.size());
     int size = static_cast<uint8_t>(s[size_at]) | (static_cast<uint8_t>(s[size_at + 1]) << 8);
     EXPECT_EQ(size, c.size) << c.point_size << " " << c.height;
+    // Read back, the text record gives the same character and style, then
+    // the closing zero pair: they follow the 28-byte head and the 35-byte
+    // style entry.
+    MemBuffer b(s);
+    ASSERT_EQ(QvxReadSketch(b.get(), 1), 1) << c.point_size;
+    ASSERT_EQ(QvxGraphicCount(1), 1) << c.point_size;
+    const uint8_t* o = QvxGraphic(1, 1);
+    ASSERT_GE(QvxGraphicLength(1, 1), gobj::kTextData + 4) << c.point_size;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(o) + gobj::kTextData, 4), std::string("A\x01\0\0", 4))
+        << c.point_size;
   }
 }
 

@@ -59,6 +59,15 @@ TEST_F(SlnTest, ReaderAtomsHydrogensAndClosures) {
   ASSERT_EQ(QvxReadSLN("SiH4", 1), 1);
   EXPECT_EQ(QvxAtom(1, 1)->atom_code, QvxElementCode("Si"));
   EXPECT_EQ(QvxAtom(1, 1)->atom_code == QvxElementCode("Si") && Hydrogens(1) == 4, true);
+  // A name keeps its first 19 characters, as the atom's label.
+  ASSERT_EQ(QvxReadSLN("Abcdefghijklmnopqrstu", 1), 1);
+  EXPECT_STREQ(QvxAtom(1, 1)->label, "Abcdefghijklmnopqrs");
+  // 100 branches open at once are read; one more is refused.
+  std::string deep = "C";
+  for (int i = 0; i < 100; ++i) deep += "(C";
+  ASSERT_EQ(QvxReadSLN(deep.c_str(), 1), 1);
+  EXPECT_EQ(QvxAtomCount(1), 101);
+  EXPECT_EQ(QvxReadSLN((deep + "(C").c_str(), 1), 0);
 }
 
 TEST_F(SlnTest, BracketCharges) {
@@ -131,6 +140,28 @@ TEST_F(SlnTest, WriterGivesEachCountedHydrogenItsTuple) {
   EXPECT_EQ(QvxAtom(1, 2)->x, 15000);
   EXPECT_EQ(QvxAtom(1, 3)->x, 22500);
   EXPECT_EQ(QvxAtom(1, 3)->y, 12500);
+}
+
+// The bracket items in their order, a partial charge among them, and the
+// block of three values a tuple when any atom stands off the plane.
+TEST_F(SlnTest, WriterBracketItemsAndTupleBlocks) {
+  struct Case {
+    const char* text;
+    float partial;  // given to atom 2 before writing
+    const char* written;
+  } cases[] = {
+      {"C[charge=1;i=13]O<coord2d=(0,0),(1.5,0)>", 0,
+       "C[+1;i=13]O<type=small_molecule; coord2d=(0.0000,0.0000),(1.5000,0.0000)>"},
+      {"CO<coord2d=(0,0),(1.5,0)>", -0.25f,
+       "CO[fcharge=-0.2500]<type=small_molecule; coord2d=(0.0000,0.0000),(1.5000,0.0000)>"},
+      {"CO<coord3d=(0,0,0),(1.5,0,-0.25)>", 0,
+       "CO<type=small_molecule; coord3d=(0.0000,0.0000,0.0000),(1.5000,0.0000,-0.2500)>"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(QvxReadSLN(c.text, 1), 1) << c.text;
+    QvxAtom(1, 2)->partial_charge = c.partial;
+    EXPECT_EQ(WriteBack(), c.written) << c.text;
+  }
 }
 
 TEST_F(SlnTest, WriterClosesEveryRingOfAFusedSystem) {

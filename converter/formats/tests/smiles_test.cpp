@@ -245,6 +245,10 @@ TEST_F(SmilesTest, BracketHydrogenCountsAreKeptAsWritten) {
   }
   EXPECT_EQ(hydrogens, 2);
   EXPECT_EQ(BondType(1, 2), kBondDouble);
+  // The lower-case ring is not aromatic by perception's rule; the ring
+  // gets its one double bond back from the reader, C3=C4.
+  EXPECT_EQ(BondType(3, 4), kBondDouble);
+  EXPECT_EQ(BondType(4, 5), kBondSingle);
   // Purine's H stays on the N that carries it (N9, not N7).
   ASSERT_EQ(QvxReadSmiles("c1ncc2nc[nH]c2n1", 1), 1);
   EXPECT_EQ(QvxAtom(1, 7)->hydrogens >> 4, 1);
@@ -421,15 +425,29 @@ TEST_F(SmilesTest, LargeRingsAndManyClosuresKeepEveryBond) {
   ASSERT_EQ(QvxReadSmiles(text.c_str(), 1), 1) << text;
   EXPECT_EQ(QvxAtomCount(1), 24);
   EXPECT_EQ(QvxBondCount(1), 24);
-  // Eleven closures open at once: refused rather than written as a chain.
-  std::vector<int> elements(23, 6);
-  std::vector<std::vector<int>> bonds;
-  for (int i = 1; i < 12; ++i) bonds.push_back({i, i + 1, 1});
-  for (int i = 1; i <= 11; ++i) bonds.push_back({i, 12 + i, 1});
-  for (int i = 13; i <= 23; ++i) bonds.push_back({i, 12, 1});
-  Build(elements, bonds);
-  EXPECT_EQ(QvxWriteSmiles(1, File("many.smi").c_str(), 0), -1);
-  EXPECT_FALSE(Exists(File("many.smi")));
+  // n spokes from a chain to its last atom: n closures open at once. Ten
+  // are written (the tenth with the digit 0) and read back whole; eleven
+  // are refused rather than written as a chain.
+  for (int n : {10, 11}) {
+    SCOPED_TRACE(n);
+    std::vector<int> elements(2 * n + 1, 6);
+    std::vector<std::vector<int>> bonds;
+    for (int i = 1; i <= n; ++i) bonds.push_back({i, i + 1, 1});
+    for (int i = 1; i <= n; ++i) bonds.push_back({i, n + 1 + i, 1});
+    for (int i = n + 2; i <= 2 * n + 1; ++i) bonds.push_back({i, n + 1, 1});
+    Build(elements, bonds);
+    std::string path = File("many.smi");
+    if (n == 11) {
+      EXPECT_EQ(QvxWriteSmiles(1, path.c_str(), 0), -1);
+      EXPECT_FALSE(Exists(path));
+      continue;
+    }
+    std::string written = WriteBack();
+    EXPECT_NE(written.find('0'), std::string::npos) << written;
+    ASSERT_EQ(QvxReadSmiles(written.c_str(), 1), 1) << written;
+    EXPECT_EQ(QvxAtomCount(1), 2 * n + 1);
+    EXPECT_EQ(QvxBondCount(1), 3 * n);
+  }
 }
 
 TEST_F(SmilesTest, ComponentWithoutStartAtomIsAWriteError) {

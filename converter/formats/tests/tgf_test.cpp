@@ -68,6 +68,9 @@ TEST_F(TgfTest, AtomsBondsAndDroppedObjects) {
   EXPECT_EQ(Log(),
             "        TGF atom left out: object 2 has atom type 120, which names no element\n"
             "        TGF bond left out: it joins objects 0 and 9, which are no two atoms of its sketch\n");
+  // A token keeps its first 79 characters: a coordinate's 80th digit is lost.
+  ASSERT_EQ(ReadText("$Version: 1\n$Obj: atom\n$Atom_coords: " + std::string(76, '0') + "1800 0\n$Endsketch:\n"), 1);
+  EXPECT_EQ(QvxAtom(1, 1)->x, 10000);
 }
 
 TEST_F(TgfTest, PseudoAtomsRAndXTravelAs106And107) {
@@ -188,12 +191,25 @@ TEST_F(TgfTest, TotobjsCountsTheObjectsAfterAnSgroup) {
   }
 }
 
+// An alias atom with no atom of its group after it stays as a label-only
+// atom (code 0) carrying its text, of which the first 39 characters are kept.
 TEST_F(TgfTest, QuotedAliasTextIsReadWhole) {
-  std::string text =
-      "$Version: 1\n$Obj: atom\n$Atom_type: 272\n$Atom_alias: \"Ph Me\"\n$Endsketch:\n";
-  ASSERT_EQ(ReadText(text), 1);
-  ASSERT_EQ(QvxGroupCount(1), 1);
-  EXPECT_STREQ(QvxGroup(1, 1)->label, "Ph Me");
+  struct Case {
+    const char* alias;
+    const char* label;
+  } cases[] = {
+      {"\"Ph Me\"", "Ph Me"},
+      {"CH2CH2CH2CH2CH2CH2CH2CH2CH2CH2CH2CH2CH2CH2", "CH2CH2CH2CH2CH2CH2CH2CH2CH2CH2CH2CH2CH2"},
+  };
+  for (const Case& c : cases) {
+    std::string text = std::string("$Version: 1\n$Obj: atom\n$Atom_type: 272\n$Atom_alias: ") + c.alias +
+                       "\n$Endsketch:\n";
+    ASSERT_EQ(ReadText(text), 1) << c.alias;
+    ASSERT_EQ(QvxAtomCount(1), 1) << c.alias;
+    EXPECT_EQ(QvxAtom(1, 1)->atom_code, 0) << c.alias;
+    ASSERT_EQ(QvxGroupCount(1), 1) << c.alias;
+    EXPECT_STREQ(QvxGroup(1, 1)->label, c.label) << c.alias;
+  }
 }
 
 TEST_F(TgfTest, NoAtomAndCutOffInput) {
@@ -235,6 +251,8 @@ TEST_F(TgfTest, WriteAndReadBackKeepsZ) {
   std::string text = Read(File("t.tgf"));
   EXPECT_EQ(text.find("$Version: 1\n$Totobjs: 5\n"), 0u);
   EXPECT_NE(text.find("$Atom_coords: 180.00000 "), std::string::npos);
+  // Five decimals for x, y and z; the lowest y stands at 180 after the flip.
+  EXPECT_NE(text.find("$Atom_coords: 360.00000 335.88000\n$Atom_zcoord: 90.00000\n"), std::string::npos) << text;
   EXPECT_NE(text.find("$Atom_type: 104\n"), std::string::npos);  // deuterium
   EXPECT_NE(text.find("$Atom_chg: 17\n"), std::string::npos);
   EXPECT_NE(text.find("$Bond_type: single\n"), std::string::npos);

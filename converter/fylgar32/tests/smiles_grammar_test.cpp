@@ -99,6 +99,11 @@ TEST(SmilesGrammar, WhatTheDialectDoesNotTakeIsNamedByLinePositionAndCharacter) 
       {"CC[~-]", "File is not in SMILES format: line 1, position 4, character '~'."},
       {"CC[O~]", "File is not in SMILES format: line 1, position 5, character '~'."},
       {"C[N+(C)C]", "File is not in SMILES format: line 1, position 5, character '('."},
+      // An empty bracket is closed, but holds no symbol.
+      {"C[]C", "File is not in SMILES format: line 1, position 3, character ']'."},
+      // A control character past the first 20 bytes (which are taken as
+      // text) is named by its code in two hex digits.
+      {"CCCCCCCCCCCCCCCCCCCCCCCC\x05" "C", "File is not in SMILES format: line 1, position 25, character 0x05."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "converter/formats/conversion_driver.h"
+#include "converter/formats/format_table.h"
 #include "converter/store/element_table.h"
 #include "test_env.h"
 
@@ -86,6 +87,15 @@ TEST_F(TgfTest, PseudoAtomsRAndXTravelAs106And107) {
   std::string written = Read(File("rx.tgf"));
   EXPECT_NE(written.find("$Atom_type: 106\n"), std::string::npos) << written;
   EXPECT_NE(written.find("$Atom_type: 107\n"), std::string::npos) << written;
+  // Converted to a molfile, they are the atoms R and X.
+  FyConfigSetInt("INPUT", FY_TGF);
+  FyConfigSetInt("OUTPUT", FY_MOL);
+  FyResetConversionStateForTest();
+  std::string output;
+  ASSERT_EQ(FyConvertOneFile(Write("rx_in.tgf", text).c_str(), &output), 1);
+  std::string mol = Read(output);
+  EXPECT_NE(mol.find(" R   0"), std::string::npos) << mol;
+  EXPECT_NE(mol.find(" X   0"), std::string::npos) << mol;
   // A residue, the pseudo atom M and a label-only atom have no TGF type.
   AtomRec other{};
   for (uint16_t code : {uint16_t{0x8000 | 108}, uint16_t{0x8000 | 202}, uint16_t{0}}) {

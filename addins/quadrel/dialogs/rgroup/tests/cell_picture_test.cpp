@@ -148,6 +148,32 @@ TEST_F(CellPicture, PiecesFollowEachOtherCentredOnWhatIsThere) {
   quadrel::DeleteSketch(flat);
 }
 
+// A text piece is drawn in the column's font: face, size and emphasis,
+// none of them the program's default for new texts.
+TEST_F(CellPicture, TextPiecesTakeTheColumnsFont) {
+  quadrel::CCellPicture cell(&app, "Times New Roman", 240, 1, 15);
+  cell.AppendText("Me");
+  int32_t picture = cell.Take();
+  ASSERT_NE(picture, 0);
+  ASSERT_EQ(quadrel::GetTotalSkObjs(picture), 1);
+  // The piece lies in the picture as a group holding the text.
+  int32_t inside = quadrel::GetMolIdOfSkObj(quadrel::GetSkObjId(picture, 1));
+  ASSERT_GT(inside, 0);
+  char face[64] = {};
+  int32_t size = 0, emphasis = 0;
+  HostCall font;
+  font.Int(0, quadrel::GetSkObjId(inside, 1));
+  font.Int(1, sizeof face);
+  font.Ref(2, face);
+  font.Ref(3, &size);
+  font.Ref(4, &emphasis);
+  font.Make(XILCallbackFunction, 3023);
+  EXPECT_STREQ(face, "Times New Roman");
+  EXPECT_EQ(size, 240);
+  EXPECT_EQ(emphasis, 1);
+  quadrel::DeleteSketch(picture);
+}
+
 TEST_F(CellPicture, NothingPlacedGivesNoPicture) {
   quadrel::CCellPicture cell(&app, "Arial", 100, 0, 15);
   cell.AppendText("");

@@ -13,6 +13,7 @@
 #include "addins/quadrel/structure/tests/quadrel_host_fixture.h"
 #include "addins/quadrel/substituent_questions.h"
 
+#include "core/fonts/font_list.h"
 #include "core/framework/window_table.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -246,26 +247,33 @@ TEST_P(RgroupQuestions, OptionsChangeOnlyWithOk) {
 // picture of its own, the text "H" made in Arial 8 pt, instead of an empty
 // box.
 TEST_P(RgroupQuestions, AHydrogenSubstituentIsShownAsAnHPicture) {
-  // Texts are made in the program's active window.
+  // Texts are made in the program's active window, with the fonts the
+  // program knows at start-up.
   HWND savedFrame = qelFramework().frame;
   qelFramework().frame = frame_;
+  QELBuildFontList();
   HostCall other;
   other.Str(0, "Courier New");
   other.Int(1, 120);
   other.Int(2, 1);
   other.Make(XILCallbackFunction, 3026);
-  int painted = -1;
+  int ink = -1;
   char face[64] = {};
   int32_t size = 0, emphasis = -1;
   VokaAgentWhenWindow("#32770", "Enter Value For Rgroup Substituent", [&](HWND dlg) {
     RedrawWindow(dlg, nullptr, 0, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     SendMessageA(dlg, WM_PAINT, 0, 0);
-    // The picture's box is filled white only when there is a picture.
+    // Dark pixels inside the picture's frame.
     HWND picture = GetDlgItem(dlg, 186);
     RECT r;
     GetClientRect(picture, &r);
     HDC dc = GetDC(picture);
-    painted = GetPixel(dc, r.right / 2, r.bottom / 2) == GetSysColor(COLOR_WINDOW);
+    ink = 0;
+    for (int y = 4; y < r.bottom - 4; ++y)
+      for (int x = 4; x < r.right - 4; ++x) {
+        COLORREF c = GetPixel(dc, x, y);
+        ink += GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 128;
+      }
     ReleaseDC(picture, dc);
     // The font the "H" was made in.
     HostCall font;
@@ -279,8 +287,9 @@ TEST_P(RgroupQuestions, AHydrogenSubstituentIsShownAsAnHPicture) {
   });
   std::string text;
   EXPECT_EQ(quadrel::AskSubstituentValue(app, "Substituent Abbreviation", 0, 1, 99, &text, [] { return 1; }), 2);
+  QELFreeFontLists();
   qelFramework().frame = savedFrame;
-  EXPECT_EQ(painted, 1);
+  EXPECT_GT(ink, 0);
   EXPECT_STREQ(face, "Arial");
   EXPECT_EQ(size, 80);
   EXPECT_EQ(emphasis, 0);

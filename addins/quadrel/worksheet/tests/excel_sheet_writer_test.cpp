@@ -686,12 +686,41 @@ TEST_F(ExcelSheetWriterTest, ColumnOrientationAssemblesRowsFromPartFiles) {
     EXPECT_NE(xlrd.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << xlrd;
 }
 
+// What the application is told: each error with its category and
+// severity, and the status lines shown by string id.
+struct Told {
+  int16_t category = 0;
+  int32_t id = 0;
+  int32_t severity = 0;
+  std::vector<int32_t> statusIds;
+};
+Told g_told;
+
 TEST_F(ExcelSheetWriterTest, FailuresLeaveNoFileAndReportTheirMessage) {
+  AddInServices services;
+  services.reportErrorText = [](int16_t category, int32_t id, const char*, bool, int32_t severity) {
+    g_told.category = category;
+    g_told.id = id;
+    g_told.severity = severity;
+  };
+  services.getLastError = [](int16_t* category, int32_t* id) {
+    *category = g_told.category;
+    *id = g_told.id;
+  };
+  services.setStatusLineId = [](int32_t, int32_t id) { g_told.statusIds.push_back(id); };
+  SetAddInServices(services);
+  struct Restore {
+    ~Restore() { SetAddInServices(AddInServices{}); }
+  } restore;
+  // A file that cannot be made or written is a file error that stops the
+  // export.
+  auto fileError = [] { return std::make_pair(g_told.category, g_told.severity); };
   // A folder that does not exist: the file cannot be made.
   {
     CExcelSheetWriter w(ThreeColumns(), "/nonexistent-folder/sheet.xls");
     EXPECT_EQ(w.OpenSheet(), 0);
     EXPECT_EQ(LastErrorId(), 8003);
+    EXPECT_EQ(fileError(), std::make_pair(int16_t{4}, 1));
   }
   // A path naming an existing folder: nothing made, and the folder stays.
   {
@@ -699,6 +728,7 @@ TEST_F(ExcelSheetWriterTest, FailuresLeaveNoFileAndReportTheirMessage) {
     CExcelSheetWriter w(ThreeColumns(), path_);
     EXPECT_EQ(w.OpenSheet(), 0);
     EXPECT_EQ(LastErrorId(), 8003);
+    EXPECT_EQ(fileError(), std::make_pair(int16_t{4}, 1));
     EXPECT_EQ(access(path_.c_str(), F_OK), 0) << "a path the writer could not create is not deleted";
     rmdir(path_.c_str());
   }
@@ -709,6 +739,7 @@ TEST_F(ExcelSheetWriterTest, FailuresLeaveNoFileAndReportTheirMessage) {
     CExcelSheetWriter w(layout, path_);
     EXPECT_EQ(w.OpenSheet(), 0);
     EXPECT_EQ(LastErrorId(), 8010);
+    EXPECT_EQ(fileError(), std::make_pair(int16_t{4}, 1));
     EXPECT_NE(access(path_.c_str(), F_OK), 0);
   }
   // A device that takes no byte: the write fails and the device stays.
@@ -716,6 +747,7 @@ TEST_F(ExcelSheetWriterTest, FailuresLeaveNoFileAndReportTheirMessage) {
     CExcelSheetWriter w(ThreeColumns(), "/dev/full");
     EXPECT_EQ(w.OpenSheet(), 0);
     EXPECT_EQ(LastErrorId(), 8010);
+    EXPECT_EQ(fileError(), std::make_pair(int16_t{4}, 1));
     EXPECT_EQ(access("/dev/full", F_OK), 0);
   }
   // Column orientation: rows that no cell was written to stay empty rows
@@ -726,7 +758,10 @@ TEST_F(ExcelSheetWriterTest, FailuresLeaveNoFileAndReportTheirMessage) {
     CExcelSheetWriter w(layout, path_);
     ASSERT_EQ(w.OpenSheet(), 1);
     EXPECT_EQ(w.WriteText(0, 0, 0, "only row 0"), 1);
+    g_told.statusIds.clear();
     EXPECT_EQ(w.AssembleSheet(), 1);
+    // The status line says the sheet is being put together.
+    EXPECT_EQ(g_told.statusIds, std::vector<int32_t>{7501});
     EXPECT_EQ(w.CloseSheet(), 1);
     EXPECT_EQ(access(path_.c_str(), F_OK), 0);
     std::remove(path_.c_str());
@@ -742,6 +777,7 @@ TEST_F(ExcelSheetWriterTest, FailuresLeaveNoFileAndReportTheirMessage) {
     w.CloseRowPart(1);
     EXPECT_EQ(w.AssembleSheet(), 0);
     EXPECT_EQ(LastErrorId(), 8109);
+    EXPECT_EQ(fileError(), std::make_pair(int16_t{4}, 1));
     EXPECT_NE(access(path_.c_str(), F_OK), 0);
   }
 }

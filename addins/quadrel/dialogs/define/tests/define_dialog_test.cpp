@@ -797,3 +797,26 @@ TEST_F(DefineDialog, TheStructureGroupFollowsTheSelectionAndTheListShowsLabelsOn
 }
 
 }  // namespace
+
+namespace {
+
+// Help on each page opens the add-in's help at that page's topic.
+TEST_F(DefineDialog, HelpOnEachPageOpensItsTopic) {
+  AddColumns({1});
+  const std::pair<Tab, ULONG_PTR> cases[] = {
+      {kColumnsTab, 9003}, {kFormatsTab, 9004}, {kTableTab, 9005}, {kCoreTab, 9006}, {kOptionsTab, 9007}};
+  for (const auto& [tab, topic] : cases) {
+    SCOPED_TRACE(topic);
+    VokaResetHelpRequests();
+    Run({[&, tab = tab](CDefineTableDlg& d) {
+      d.SelectPage(tab);
+      Click(d, 243);
+    }});
+    VokaHelpRequest r;
+    ASSERT_TRUE(VokaLastHelpRequest(&r));
+    EXPECT_EQ(r.command, static_cast<UINT>(HELP_CONTEXT));
+    EXPECT_EQ(r.data, topic);
+  }
+}
+
+}  // namespace

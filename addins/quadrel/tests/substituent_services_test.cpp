@@ -70,6 +70,7 @@ TEST(SubstituentServices, TheChecksOfASubstituentDatabaseReachTheHost) {
   EXPECT_EQ(quadrel::CheckSubstituentDatabase(app, path, 0, 0), 8000);
   EXPECT_EQ(path, "");
   EXPECT_EQ(app.lastMessageId, 8000);
+  EXPECT_EQ(app.lastCategory, 7) << "a substituent database error";
 }
 
 }  // namespace

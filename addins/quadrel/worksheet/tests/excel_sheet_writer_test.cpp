@@ -30,6 +30,13 @@ using worksheet_test::W;
 
 namespace {
 
+// The picture and note records as the worksheet format numbers them, not
+// by the writer's names, so that a wrong number in the writer is seen.
+constexpr uint16_t kImdataRecord = 0x007F;
+constexpr uint16_t kContinueRecord = 0x003C;
+constexpr uint16_t kObjRecord = 0x005D;
+constexpr uint16_t kNoteRecord = 0x001C;
+
 // A host that knows sketches by id: their bounding boxes (1/720 inch) and
 // the metafile bits their pictures carry.
 struct FakeSketch {
@@ -421,10 +428,10 @@ TEST_F(ExcelSheetWriterTest, ErrorCodesAndBooleans) {
 std::vector<std::pair<uint16_t, size_t>> PictureRecords(const std::string& bytes, std::string* joined) {
   std::vector<std::pair<uint16_t, size_t>> out;
   for (auto& r : Records(bytes)) {
-    if (r.number == kBiffImData) {
+    if (r.number == kImdataRecord) {
       out.push_back({r.number, r.data.size()});
       *joined += r.data.substr(8);
-    } else if (r.number == kBiffContinue) {
+    } else if (r.number == kContinueRecord) {
       out.push_back({r.number, r.data.size()});
       *joined += r.data;
     }
@@ -438,11 +445,11 @@ TEST_F(ExcelSheetWriterTest, PictureDataSplitsIntoImdataAndContinueRecords) {
     int32_t length;
     Split records;
   } cases[] = {
-      {2068, Split{{kBiffImData, 2076}}},
-      {2069, Split{{kBiffImData, 2076}, {kBiffContinue, 1}}},
-      {10000, Split{{kBiffImData, 2076}, {kBiffContinue, 2080}, {kBiffContinue, 2080}, {kBiffContinue, 2080},
-                    {kBiffContinue, 1692}}},
-      {100, Split{{kBiffImData, 108}}},
+      {2068, Split{{kImdataRecord, 2076}}},
+      {2069, Split{{kImdataRecord, 2076}, {kContinueRecord, 1}}},
+      {10000, Split{{kImdataRecord, 2076}, {kContinueRecord, 2080}, {kContinueRecord, 2080}, {kContinueRecord, 2080},
+                    {kContinueRecord, 1692}}},
+      {100, Split{{kImdataRecord, 108}}},
   };
   for (const Case& c : cases) {
     std::string data(static_cast<size_t>(c.length), '\0');
@@ -461,7 +468,7 @@ TEST_F(ExcelSheetWriterTest, PictureDataSplitsIntoImdataAndContinueRecords) {
     EXPECT_EQ(records, c.records) << c.length;
     EXPECT_EQ(joined, data) << c.length;
     for (auto& r : Records(ReadFile(path_)))
-      if (r.number == kBiffImData) {
+      if (r.number == kImdataRecord) {
         EXPECT_EQ(W(r.data, 0), 2);
         EXPECT_EQ(voka::GetLE32(r.data.data() + 4), static_cast<uint32_t>(c.length));
       }
@@ -489,8 +496,8 @@ TEST_F(ExcelSheetWriterTest, PicturesCarryTheirIdsAnchorsAndNotes) {
   ASSERT_EQ(w.CloseSheet(), 1);
   std::vector<std::string> objs, notes;
   for (auto& r : Records(ReadFile(path_))) {
-    if (r.number == kBiffObj) objs.push_back(r.data);
-    if (r.number == kBiffNote) notes.push_back(r.data.substr(6));
+    if (r.number == kObjRecord) objs.push_back(r.data);
+    if (r.number == kNoteRecord) notes.push_back(r.data.substr(6));
   }
   ASSERT_EQ(objs.size(), 2u);
   ASSERT_EQ(objs[0].size(), 52u);
@@ -523,7 +530,7 @@ TEST_F(ExcelSheetWriterTest, PictureInARowWithoutHeightTakesTheDefaultRow) {
   EXPECT_EQ(w.WritePicture(0, 0, 4, reinterpret_cast<const uint8_t*>("abcd"), 128, 12.0, false, 0, 0), 1);
   ASSERT_EQ(w.CloseSheet(), 1);
   for (auto& r : Records(ReadFile(path_)))
-    if (r.number == kBiffObj) {
+    if (r.number == kObjRecord) {
       EXPECT_EQ(W(r.data, 16), 7);
       EXPECT_EQ(W(r.data, 24), 7 + 240) << "128 tenths of a point fill the default row";
     }
@@ -545,7 +552,7 @@ TEST_F(ExcelSheetWriterTest, BlockPictureBlanksEveryCellAndSpansTheBlock) {
   std::string obj, joined;
   for (auto& r : Records(ReadFile(path_))) {
     if (r.number == kBiffBlank) blanks.insert({W(r.data, 0), W(r.data, 2)});
-    if (r.number == kBiffObj) obj = r.data;
+    if (r.number == kObjRecord) obj = r.data;
   }
   EXPECT_EQ(blanks, (std::set<std::pair<int, int>>{{0, 1}, {0, 2}, {1, 1}, {1, 2}}));
   ASSERT_EQ(obj.size(), 52u);
@@ -574,7 +581,7 @@ TEST_F(ExcelSheetWriterTest, NoteTemplatesFromTheSettingsFileAreChecked) {
     }
     std::string note;
     for (auto& r : Records(ReadFile(path_)))
-      if (r.number == kBiffNote) note = r.data.substr(6);
+      if (r.number == kNoteRecord) note = r.data.substr(6);
     EXPECT_EQ(note, c.note) << c.format;
   }
 }
@@ -627,7 +634,7 @@ TEST_F(ExcelSheetWriterTest, TallStructureScalesToTheLargestRowKeepingItsShape) 
   EXPECT_EQ(W(joined, 6), 0x1234);
   EXPECT_EQ(static_cast<uint8_t>(joined[9]), 7);
   for (auto& r : records)
-    if (r.number == kBiffObj) {
+    if (r.number == kObjRecord) {
       // 4090 tall keeps 40 x 4090 / 9000 wide: 18.18 characters of 12.
       int32_t x = static_cast<int32_t>(std::ceil(40.0 * 4090 / 9000 / 13 * 960));
       EXPECT_EQ(W(r.data, 20) - W(r.data, 12), x);
@@ -679,12 +686,41 @@ TEST_F(ExcelSheetWriterTest, ColumnOrientationAssemblesRowsFromPartFiles) {
     EXPECT_NE(xlrd.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << xlrd;
 }
 
+// What the application is told: each error with its category and
+// severity, and the status lines shown by string id.
+struct Told {
+  int16_t category = 0;
+  int32_t id = 0;
+  int32_t severity = 0;
+  std::vector<int32_t> statusIds;
+};
+Told g_told;
+
 TEST_F(ExcelSheetWriterTest, FailuresLeaveNoFileAndReportTheirMessage) {
+  AddInServices services;
+  services.reportErrorText = [](int16_t category, int32_t id, const char*, bool, int32_t severity) {
+    g_told.category = category;
+    g_told.id = id;
+    g_told.severity = severity;
+  };
+  services.getLastError = [](int16_t* category, int32_t* id) {
+    *category = g_told.category;
+    *id = g_told.id;
+  };
+  services.setStatusLineId = [](int32_t, int32_t id) { g_told.statusIds.push_back(id); };
+  SetAddInServices(services);
+  struct Restore {
+    ~Restore() { SetAddInServices(AddInServices{}); }
+  } restore;
+  // A file that cannot be made or written is a file error that stops the
+  // export.
+  auto fileError = [] { return std::make_pair(g_told.category, g_told.severity); };
   // A folder that does not exist: the file cannot be made.
   {
     CExcelSheetWriter w(ThreeColumns(), "/nonexistent-folder/sheet.xls");
     EXPECT_EQ(w.OpenSheet(), 0);
     EXPECT_EQ(LastErrorId(), 8003);
+    EXPECT_EQ(fileError(), std::make_pair(int16_t{4}, 1));
   }
   // A path naming an existing folder: nothing made, and the folder stays.
   {
@@ -692,6 +728,7 @@ TEST_F(ExcelSheetWriterTest, FailuresLeaveNoFileAndReportTheirMessage) {
     CExcelSheetWriter w(ThreeColumns(), path_);
     EXPECT_EQ(w.OpenSheet(), 0);
     EXPECT_EQ(LastErrorId(), 8003);
+    EXPECT_EQ(fileError(), std::make_pair(int16_t{4}, 1));
     EXPECT_EQ(access(path_.c_str(), F_OK), 0) << "a path the writer could not create is not deleted";
     rmdir(path_.c_str());
   }
@@ -702,6 +739,7 @@ TEST_F(ExcelSheetWriterTest, FailuresLeaveNoFileAndReportTheirMessage) {
     CExcelSheetWriter w(layout, path_);
     EXPECT_EQ(w.OpenSheet(), 0);
     EXPECT_EQ(LastErrorId(), 8010);
+    EXPECT_EQ(fileError(), std::make_pair(int16_t{4}, 1));
     EXPECT_NE(access(path_.c_str(), F_OK), 0);
   }
   // A device that takes no byte: the write fails and the device stays.
@@ -709,6 +747,7 @@ TEST_F(ExcelSheetWriterTest, FailuresLeaveNoFileAndReportTheirMessage) {
     CExcelSheetWriter w(ThreeColumns(), "/dev/full");
     EXPECT_EQ(w.OpenSheet(), 0);
     EXPECT_EQ(LastErrorId(), 8010);
+    EXPECT_EQ(fileError(), std::make_pair(int16_t{4}, 1));
     EXPECT_EQ(access("/dev/full", F_OK), 0);
   }
   // Column orientation: rows that no cell was written to stay empty rows
@@ -719,7 +758,10 @@ TEST_F(ExcelSheetWriterTest, FailuresLeaveNoFileAndReportTheirMessage) {
     CExcelSheetWriter w(layout, path_);
     ASSERT_EQ(w.OpenSheet(), 1);
     EXPECT_EQ(w.WriteText(0, 0, 0, "only row 0"), 1);
+    g_told.statusIds.clear();
     EXPECT_EQ(w.AssembleSheet(), 1);
+    // The status line says the sheet is being put together.
+    EXPECT_EQ(g_told.statusIds, std::vector<int32_t>{7501});
     EXPECT_EQ(w.CloseSheet(), 1);
     EXPECT_EQ(access(path_.c_str(), F_OK), 0);
     std::remove(path_.c_str());
@@ -735,6 +777,7 @@ TEST_F(ExcelSheetWriterTest, FailuresLeaveNoFileAndReportTheirMessage) {
     w.CloseRowPart(1);
     EXPECT_EQ(w.AssembleSheet(), 0);
     EXPECT_EQ(LastErrorId(), 8109);
+    EXPECT_EQ(fileError(), std::make_pair(int16_t{4}, 1));
     EXPECT_NE(access(path_.c_str(), F_OK), 0);
   }
 }

@@ -11,6 +11,11 @@
 #include "addins/quadrel/table_definition.h"
 #include "addins/quadrel/tests/fake_host.h"
 
+#include "core/fontdialog/font_chooser.h"
+#include "core/fontdialog/font_dialog.h"
+#include "core/fonts/font_list.h"
+#include "platform/choose_font.h"
+
 #include "platform/common_dialogs.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -684,6 +689,134 @@ TEST_F(DefineDialog, MoveUpFromTheTopChangesNothingAndTheHierarchyKeepsTheSelect
   EXPECT_EQ(afterMove, (std::vector<int>{0, 2}));
   EXPECT_EQ(busy, 0);
   EXPECT_EQ(selectedAfter, (std::vector<std::string>{"\tName", "\t\tIC50"}));
+}
+
+}  // namespace
+
+namespace {
+
+// What each control of the Column Formats page sets: the selected column
+// of the definition gets it when the user leaves the page. The column is a
+// structure column, so the structure group's controls are live; each case
+// changes one control away from the column's own value.
+TEST_F(DefineDialog, EachFormatControlReachesTheSelectedColumn) {
+  host.databases[1].fields[7].sibling = 8;
+  host.databases[1].fields[8] = FakeField{"Structure", quadrel::kFieldStructure, 0, 0, -1, -1};
+  tree = std::make_unique<CFieldTree>(app);
+  ASSERT_EQ(tree->BuildFieldTree(), 1);
+  // The host program's Font dialog answers the Font button.
+  QELBuildFontList();
+  VokaFontChooser before = VokaSetFontChooser(QELChooseFont);
+  auto list = [](int index) {
+    return [index](CDefineTableDlg& d, int id) {
+      SendMessageA(PageItem(d, id), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    };
+  };
+  auto toggle = [](CDefineTableDlg& d, int id) {
+    CheckDlgButton(d.CurrentPage(), id, IsDlgButtonChecked(d.CurrentPage(), id) == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);
+  };
+  struct Case {
+    const char* what;
+    int control;
+    std::function<void(CDefineTableDlg&, int)> set;
+    std::function<bool(const CColumn& before, const CColumn& after)> took;
+  } cases[] = {
+      {"number format", 102, list(3), [](const CColumn&, const CColumn& c) { return c.numberFormat == 3; }},
+      {"horizontal alignment", 148, list(2), [](const CColumn&, const CColumn& c) { return c.horizontalAlign == 2; }},
+      {"vertical alignment", 216, list(2), [](const CColumn&, const CColumn& c) { return c.verticalAlign == 2; }},
+      {"hydrogen labels", 233, list(3), [](const CColumn&, const CColumn& c) { return c.hydrogenLabels == 3; }},
+      {"wrap", 149, toggle, [](const CColumn& b, const CColumn& c) { return c.wrap != b.wrap; }},
+      {"no chiral flag", 232, toggle, [](const CColumn& b, const CColumn& c) { return c.noChiral != b.noChiral; }},
+      {"bond length", 175, [](CDefineTableDlg& d, int id) { SetWindowTextA(PageItem(d, id), "0.55"); },
+       [](const CColumn&, const CColumn& c) { return c.stdBondLength == 0.55; }},
+      {"font", 150,
+       [](CDefineTableDlg& d, int id) {
+         VokaAgentWhenWindow("#32770", "Font", [](HWND font) {
+           SetDlgItemTextA(font, kQELFontFace, "Times New Roman");
+           SetDlgItemTextA(font, kQELFontSize, "14");
+           VokaAgentCommand(font, IDOK);
+         });
+         Click(d, id);
+       },
+       [](const CColumn&, const CColumn& c) { return c.fontFace == "Times New Roman" && c.fontSize == 140; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    definition = std::make_unique<CTableDefinition>(app);
+    AddColumns({8});
+    const CColumn before = *definition->Column(0);
+    std::string font;
+    Run({[&](CDefineTableDlg& d) {
+      d.SelectPage(kFormatsTab);
+      SelectOnly(d, 201, {0});
+      Notify(d, 201, LBN_SELCHANGE);
+      font = ItemText(d, 151);
+      c.set(d, c.control);
+      d.SelectPage(kColumnsTab);
+    }});
+    EXPECT_EQ(font, before.fontFace + ", " + std::to_string(before.fontSize / 10) + " point");
+    ASSERT_NE(definition->Column(0), nullptr);
+    EXPECT_TRUE(c.took(before, *definition->Column(0)));
+  }
+  VokaSetFontChooser(before);
+  QELFreeFontLists();
+}
+
+// The structure group's captions are grayed with its controls while no
+// structure column is selected; "Display columns by label" shows the
+// labels.
+TEST_F(DefineDialog, TheStructureGroupFollowsTheSelectionAndTheListShowsLabelsOnRequest) {
+  host.databases[1].fields[7].sibling = 8;
+  host.databases[1].fields[8] = FakeField{"Structure", quadrel::kFieldStructure, 0, 0, -1, -1};
+  tree = std::make_unique<CFieldTree>(app);
+  ASSERT_EQ(tree->BuildFieldTree(), 1);
+  AddColumns({2, 8});
+  CColumn named = *definition->Column(0);
+  named.label = "Compound";
+  definition->RemoveColumn(0);
+  definition->AddColumn(0, named);
+  std::vector<bool> enabled[2];
+  std::string first;
+  Run({[&](CDefineTableDlg& d) {
+    d.SelectPage(kFormatsTab);
+    for (int column : {0, 1}) {
+      SelectOnly(d, 201, {column});
+      Notify(d, 201, LBN_SELCHANGE);
+      for (int id : {234, 233, 176, 175, 232}) enabled[column].push_back(IsWindowEnabled(PageItem(d, id)) != FALSE);
+    }
+    CheckDlgButton(d.CurrentPage(), 193, BST_CHECKED);
+    Click(d, 193);
+    char text[64] = "";
+    SendMessageA(PageItem(d, 201), LB_GETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    first = text;
+  }});
+  EXPECT_EQ(enabled[0], std::vector<bool>(5, false));
+  EXPECT_EQ(enabled[1], std::vector<bool>(5, true));
+  EXPECT_EQ(first, "Compound");
+  EXPECT_TRUE(definition->displayColumnsByLabel);
+}
+
+}  // namespace
+
+namespace {
+
+// Help on each page opens the add-in's help at that page's topic.
+TEST_F(DefineDialog, HelpOnEachPageOpensItsTopic) {
+  AddColumns({1});
+  const std::pair<Tab, ULONG_PTR> cases[] = {
+      {kColumnsTab, 9003}, {kFormatsTab, 9004}, {kTableTab, 9005}, {kCoreTab, 9006}, {kOptionsTab, 9007}};
+  for (const auto& [tab, topic] : cases) {
+    SCOPED_TRACE(topic);
+    VokaResetHelpRequests();
+    Run({[&, tab = tab](CDefineTableDlg& d) {
+      d.SelectPage(tab);
+      Click(d, 243);
+    }});
+    VokaHelpRequest r;
+    ASSERT_TRUE(VokaLastHelpRequest(&r));
+    EXPECT_EQ(r.command, static_cast<UINT>(HELP_CONTEXT));
+    EXPECT_EQ(r.data, topic);
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "addins/quadrel/quadrel_app.h"
 #include "addins/quadrel/structure/host_calls_seam.h"
 #include "addins/quadrel/structure/tests/quadrel_host_fixture.h"
+#include "core/fonts/font_list.h"
 #include "core/framework/window_table.h"
 
 #include <gtest/gtest.h>
@@ -29,8 +30,12 @@ class CellPicture : public quadrel_test::QuadrelHostTest {
     // the program's, as in the running database program.
     savedFrame_ = qelFramework().frame;
     qelFramework().frame = frame_;
+    // The fonts the program knows at start-up: without them a text is
+    // measured as empty.
+    QELBuildFontList();
   }
   void TearDown() override {
+    QELFreeFontLists();
     qelFramework().frame = savedFrame_;
     QuadrelHostTest::TearDown();
   }
@@ -146,6 +151,40 @@ TEST_F(CellPicture, PiecesFollowEachOtherCentredOnWhatIsThere) {
   quadrel::DeleteSketch(picture);
   quadrel::DeleteSketch(tall);
   quadrel::DeleteSketch(flat);
+}
+
+// A text piece is drawn in the column's font: face, size and emphasis,
+// none of them the program's default for new texts, and the piece takes
+// the room of the text in that font.
+TEST_F(CellPicture, TextPiecesTakeTheColumnsFont) {
+  std::vector<Box> heights;
+  for (int32_t size : {80, 240}) {
+    quadrel::CCellPicture cell(&app, "Times New Roman", size, 1, 15);
+    cell.AppendText("Me");
+    int32_t picture = cell.Take();
+    ASSERT_NE(picture, 0);
+    ASSERT_EQ(quadrel::GetTotalSkObjs(picture), 1);
+    heights.push_back(ObjectBoxes(picture)[0]);
+    // The piece lies in the picture as a group holding the text.
+    int32_t inside = quadrel::GetMolIdOfSkObj(quadrel::GetSkObjId(picture, 1));
+    ASSERT_GT(inside, 0);
+    char face[64] = {};
+    int32_t gotSize = 0, emphasis = 0;
+    HostCall font;
+    font.Int(0, quadrel::GetSkObjId(inside, 1));
+    font.Int(1, sizeof face);
+    font.Ref(2, face);
+    font.Ref(3, &gotSize);
+    font.Ref(4, &emphasis);
+    font.Make(XILCallbackFunction, 3023);
+    EXPECT_STREQ(face, "Times New Roman");
+    EXPECT_EQ(gotSize, size);
+    EXPECT_EQ(emphasis, 1);
+    quadrel::DeleteSketch(picture);
+  }
+  // Three times the size: well over twice the height and the width.
+  EXPECT_GT(heights[1].Height(), 2 * heights[0].Height());
+  EXPECT_GT(heights[1].Width(), 2 * heights[0].Width());
 }
 
 TEST_F(CellPicture, NothingPlacedGivesNoPicture) {

@@ -6,11 +6,15 @@
 #include "addins/quadrel/dialogs/rgroup/enter_value_dialog.h"
 
 #include "addins/common/file_utilities.h"
+#include "addins/common/host_call.h"
 #include "addins/quadrel/quadrel_app.h"
 #include "addins/quadrel/rgroup/rgroup_seam.h"
 #include "addins/quadrel/structure/host_calls_seam.h"
 #include "addins/quadrel/structure/tests/quadrel_host_fixture.h"
+#include "addins/quadrel/substituent_questions.h"
 
+#include "core/fonts/font_list.h"
+#include "core/framework/window_table.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -237,6 +241,58 @@ TEST_P(RgroupQuestions, OptionsChangeOnlyWithOk) {
       EXPECT_FALSE(include);
     }
   }
+}
+
+// A substituent that is a hydrogen has no structure: the question shows a
+// picture of its own, the text "H" made in Arial 8 pt, instead of an empty
+// box.
+TEST_P(RgroupQuestions, AHydrogenSubstituentIsShownAsAnHPicture) {
+  // Texts are made in the program's active window, with the fonts the
+  // program knows at start-up.
+  HWND savedFrame = qelFramework().frame;
+  qelFramework().frame = frame_;
+  QELBuildFontList();
+  HostCall other;
+  other.Str(0, "Courier New");
+  other.Int(1, 120);
+  other.Int(2, 1);
+  other.Make(XILCallbackFunction, 3026);
+  int ink = -1;
+  char face[64] = {};
+  int32_t size = 0, emphasis = -1;
+  VokaAgentWhenWindow("#32770", "Enter Value For Rgroup Substituent", [&](HWND dlg) {
+    RedrawWindow(dlg, nullptr, 0, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    SendMessageA(dlg, WM_PAINT, 0, 0);
+    // Dark pixels inside the picture's frame.
+    HWND picture = GetDlgItem(dlg, 186);
+    RECT r;
+    GetClientRect(picture, &r);
+    HDC dc = GetDC(picture);
+    ink = 0;
+    for (int y = 4; y < r.bottom - 4; ++y)
+      for (int x = 4; x < r.right - 4; ++x) {
+        COLORREF c = GetPixel(dc, x, y);
+        ink += GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 128;
+      }
+    ReleaseDC(picture, dc);
+    // The font the "H" was made in.
+    HostCall font;
+    font.Int(0, sizeof face);
+    font.Ref(1, face);
+    font.Ref(2, &size);
+    font.Ref(3, &emphasis);
+    font.Make(XILCallbackFunction, 3027);
+    KeepPng(dlg, "enter_value_hydrogen" + Set());
+    SendMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+  });
+  std::string text;
+  EXPECT_EQ(quadrel::AskSubstituentValue(app, "Substituent Abbreviation", 0, 1, 99, &text, [] { return 1; }), 2);
+  QELFreeFontLists();
+  qelFramework().frame = savedFrame;
+  EXPECT_GT(ink, 0);
+  EXPECT_STREQ(face, "Arial");
+  EXPECT_EQ(size, 80);
+  EXPECT_EQ(emphasis, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSets, RgroupQuestions, ::testing::Values(0, 1000),

@@ -272,6 +272,10 @@ TEST_F(Fragments, AliasIsExpandedFromItsFile) {
   EXPECT_EQ(r.work->element[3], 8);
   EXPECT_EQ(r.work->bondA[2], 2);
   EXPECT_EQ(r.work->bondB[2], 3);
+  // The fragment gives no drawing position: the added atom keeps the preset
+  // that marks it so (and that the scaling of the record takes in).
+  EXPECT_EQ(r.work->x[3], 99999.0f);
+  EXPECT_EQ(r.work->y[3], 99999.0f);
 }
 
 // The fragment list names the file of an alias (brackets read as '_'), and

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -94,6 +95,29 @@ TEST_F(RxmapReport, AWholeFileSkipsNothing) {
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(r.err.empty()) << r.err;
   EXPECT_NE(r.out.find("entries skipped (could not be read): 0"), std::string::npos) << r.out;
+}
+
+// The maps file holds one reaction per compared product record with our
+// maps in the atom lines' map columns: read back by the tool, every record
+// maps as before and so agrees with the maps the file now holds.
+TEST_F(RxmapReport, AWrittenMapsFileReadsBackAsItsOwnReference) {
+  std::string written = (dir / "ours.rdf").string();
+  ReportRun first = Report(Write("three.rdf", Reactions(3)) + "' --write '" + written);
+  ASSERT_EQ(first.status, 0) << first.err;
+  // Only the product records compared with the file's own are written.
+  std::string compared = "compared: ";
+  size_t at = first.out.find(compared);
+  ASSERT_NE(at, std::string::npos) << first.out;
+  int n = std::atoi(first.out.c_str() + at + compared.size());
+  ASSERT_GT(n, 2) << first.out;
+  ReportRun again = Report(written);
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_TRUE(again.err.empty()) << again.err;
+  std::string count = std::to_string(n);
+  EXPECT_NE(again.out.find("product records: " + count + ", mapped without error: "), std::string::npos) << again.out;
+  EXPECT_NE(again.out.find("compared: " + count + "\n"), std::string::npos) << again.out;
+  EXPECT_NE(again.out.find("bond edits equal to the reference: " + count + " of " + count + " "), std::string::npos)
+      << again.out;
 }
 
 TEST_F(RxmapReport, AMapsFileThatCannotBeWrittenFails) {

@@ -75,6 +75,38 @@ TEST(TraceFile, LevelOneTracesOnlyTheEntry) {
   }));
 }
 
+// The stamp of a start and an end line: day without a leading zero, the
+// month's three letters, then hours, minutes and seconds of two digits.
+TEST(TraceFile, StampsShowTheDayMonthAndTimeOfTheClock) {
+  struct Case {
+    long long seconds;
+    const char* stamp;
+  };
+  static const Case cases[] = {{1767323045, "2-Jan-2026 03:04:05"},   // first month, one-digit times
+                               {1797157230, "13-Dec-2026 10:20:30"}};  // last month
+  static long long now = 0;
+  IN_CHILD(inTempDir([] {
+    writeFile("trace.def", "Trace of the mapping\n1\n");
+    rxmap::setRxClockForTest([] {
+      rxmap::RxClockReading r;
+      r.seconds = now;
+      r.millis = 0;
+      return r;
+    });
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.stamp);
+      now = c.seconds;
+      TestReaction r(chain(3, 7), {chain(3)});
+      EXPECT_EQ(r.map(1), 1001);
+      std::string trc = slurp("mapping.trc");
+      EXPECT_EQ(trc.find(std::string(c.stamp) + " =============> Start Function #1  automap() \n"), 0u) << trc;
+      EXPECT_NE(trc.find("\n" + std::string(c.stamp) + " <--------------- End Function #1  automap()\n"),
+                std::string::npos)
+          << trc;
+    }
+  }));
+}
+
 TEST(TraceFile, MissingDefinitionWritesNothing) {
   IN_CHILD(inTempDir([] {
     TestReaction r(chain(3, 7), {chain(3)});

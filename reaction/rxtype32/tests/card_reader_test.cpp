@@ -99,15 +99,24 @@ TEST(CardReader, HeaderCard) {
   }
 }
 
+// A shorter second number replaces the last characters of the first, both
+// written with two decimals; an upper number with more decimals is rounded
+// to the second before it is laid over.
 TEST(CardReader, RangeWithShortSecondNumber) {
   setupWorkAreas();
   useWorkAreas();
-  readCardRange(card(5, "1985-87").c_str());
-  EXPECT_FLOAT_EQ(current().rxn->rxnvalues[0], 1985.0f);
-  EXPECT_FLOAT_EQ(current().rxn->rxnvalues[1], 1987.0f);
-  readCardRange(card(5, ">= 2,5").c_str());
-  EXPECT_FLOAT_EQ(current().rxn->rxnvalues[0], 2.5f);
-  EXPECT_FLOAT_EQ(current().rxn->rxnvalues[1], 2.5f);
+  struct Case {
+    const char* text;
+    float low, high;
+  };
+  const Case cases[] = {{"1985-87", 1985.0f, 1987.0f},
+                        {">= 2,5", 2.5f, 2.5f},
+                        {"12.34-6.789", 12.34f, 16.79f}};
+  for (const Case& c : cases) {
+    readCardRange(card(5, c.text).c_str());
+    EXPECT_FLOAT_EQ(current().rxn->rxnvalues[0], c.low) << c.text;
+    EXPECT_FLOAT_EQ(current().rxn->rxnvalues[1], c.high) << c.text;
+  }
 }
 
 TEST(CardReader, CodeLookups) {

@@ -3,6 +3,7 @@
 // texts and their sizes, folding of
 // element numbers, and the copy of the last reaction. The entries keep
 // first-call state, so each case runs in a child process of its own.
+#include "reaction/rxtype32/readers/mol_reader.h"
 #include "reaction/rxtype32/rxtype32.h"
 #include "reaction/rxtype32/tests/record_builder.h"
 #include "reaction/rxtype32/tests/rx_fixtures.h"
@@ -317,34 +318,68 @@ namespace {
 // reader knows (1..103): the first given at its nominal mass, the second one
 // above; the copy of the last reaction shows the records as a caller gets
 // them.
+// Elements 1-103 come from atom symbols; a blank symbol reads as element
+// 104, and a fragment file may give element numbers 0 and 105-109 with
+// absolute masses of its own. Every one is given at its nominal mass plus
+// one (and 1-103 at the nominal mass too).
 TEST(EntryPoints, IsotopesAreKeptAsDifferencesFromTheNominalMass) {
-  static const int kNominal[104] = {
+  static const int kNominal[110] = {
       0,   1,   4,   7,   9,   11,  12,  14,  16,  19,  20,  23,  24,  27,  28,  31,  32,  35,
       40,  39,  40,  45,  48,  51,  52,  55,  56,  59,  58,  63,  64,  69,  74,  75,  80,  79,
       84,  85,  88,  89,  90,  93,  98,  99,  102, 103, 106, 107, 114, 115, 120, 121, 130, 127,
       132, 133, 138, 139, 140, 141, 142, 147, 152, 153, 158, 159, 164, 165, 166, 169, 174, 175,
       180, 181, 184, 187, 192, 193, 195, 197, 202, 205, 208, 209, 210, 215, 219, 223, 223, 227,
-      232, 231, 238, 237, 239, 243, 247, 247, 249, 252, 253, 255, 253, 257};
+      232, 231, 238, 237, 239, 243, 247, 247, 249, 252, 253, 255, 253, 257, 261, 262, 263, 262,
+      265, 266};
+  // The alias atom becomes the fragment's first atom (element 0), the other
+  // five are appended in order.
+  static const int kFragment[6] = {0, 105, 106, 107, 108, 109};
   RX_IN_CHILD({
     const int kElements = 103, kAtoms = 2 * kElements;
+    const int kBlank = kAtoms + 1, kAlias = kAtoms + 2;
     std::vector<rxfix::Atom> atoms;
     std::vector<std::string> props;
+    auto isotope = [&](int a, int mass) {
+      if (props.empty() || props.back().size() >= 6 + 8 * 8) props.push_back("M  ISO");
+      char pair[16];
+      std::snprintf(pair, sizeof pair, " %3d %3d", a, mass);
+      props.back() += pair;
+    };
     for (int a = 1; a <= kAtoms; ++a) {
       int z = (a - 1) % kElements + 1;
       atoms.push_back({1.5 * ((a - 1) % 15), 1.5 * ((a - 1) / 15), rxfix::kElementSymbols[z]});
-      if ((a - 1) % 8 == 0) {
-        char head[16];
-        std::snprintf(head, sizeof head, "M  ISO%3d", std::min(8, kAtoms + 1 - a));
-        props.push_back(head);
-      }
-      char pair[16];
-      std::snprintf(pair, sizeof pair, " %3d %3d", a, kNominal[z] + (a > kElements ? 1 : 0));
-      props.back() += pair;
+      isotope(a, kNominal[z] + (a > kElements ? 1 : 0));
     }
+    atoms.push_back({0, -3, ""});
+    isotope(kBlank, kNominal[104] + 1);
+    atoms.push_back({3, -3, "C"});
+    for (std::string& p : props) {
+      char head[16];
+      std::snprintf(head, sizeof head, "M  ISO%3d", static_cast<int>((p.size() - 6) / 8));
+      p.replace(0, 6, head);
+    }
+    char aliasLine[16];
+    std::snprintf(aliasLine, sizeof aliasLine, "A  %3d", kAlias);
+    props.push_back(aliasLine);
+    props.push_back("HEAVY");
+    rxfix::TempDir dir;
+    std::string frg = "fragment     6           0\nfragment     6\n";
+    for (int z : kFragment) {
+      char line[48];
+      std::snprintf(line, sizeof line, "%-20d0         0         0\n", z);
+      frg += line;
+    }
+    frg += "          at_mass 6\n";
+    for (int k = 1; k <= 6; ++k) {
+      char line[32];
+      std::snprintf(line, sizeof line, "%-12d%d\n", k, kNominal[kFragment[k - 1]] + 1);
+      frg += line;
+    }
+    dir.write("HEAVY.frg", frg);
+    rxtype::setFragmentDirectoryForTest(dir.path());
     std::string text = "$RDFILE 1\n$DATM    12/13/26 00:00\n$RFMT $RIREG 1\n$RXN\n\n      VOKA\n\n  1  1\n";
     text += "$MOL\n\n     VOKA          2D\n" + rxfix::molBody(atoms, {}, props);
     text += "$MOL\n\n     VOKA          2D\n" + rxfix::molBody({{0, 0, "C"}}, {});
-    rxfix::TempDir dir;
     dir.write("r.rdf", text);
     Texts t(1);
     PVType(dir.file("r.rdf").c_str(), nullptr, t.error.data(), t.c0.data(), t.c1.data(), t.c2.data());
@@ -355,12 +390,19 @@ TEST(EntryPoints, IsotopesAreKeptAsDifferencesFromTheNominalMass) {
     std::vector<int32_t> rings(1200);
     ASSERT_EQ(pv_rxn_data(mols.data(), &rxn, maps.data(), flags.data(), rings.data()), 0);
     const RxMolRecord& educt = mols[1];
-    ASSERT_EQ(educt.natoms, kAtoms);
+    ASSERT_EQ(educt.natoms, kAlias + 5);
     for (int a = 1; a <= kAtoms; ++a) {
       int z = (a - 1) % kElements + 1;
       int above = a > kElements ? 1 : 0;
       EXPECT_EQ(educt.attyp[a], z);
       EXPECT_EQ(educt.mass[a], above) << rxfix::kElementSymbols[z] << " given as " << kNominal[z] + above;
+    }
+    EXPECT_EQ(educt.attyp[kBlank], 104);
+    EXPECT_EQ(educt.mass[kBlank], 1) << "element 104";
+    for (int k = 0; k < 6; ++k) {
+      int a = k == 0 ? kAlias : kAlias + k;
+      EXPECT_EQ(educt.attyp[a], kFragment[k]);
+      EXPECT_EQ(educt.mass[a], 1) << "element " << kFragment[k];
     }
   });
 }

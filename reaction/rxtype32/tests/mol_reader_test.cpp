@@ -206,11 +206,20 @@ TEST(MolReader, LimitsOfTheArraysAreNeverPassed) {
   struct Case {
     const char* name;
     std::string text;
+    MolStatus status = MolStatus::Invalid;
   };
   std::vector<Atom> many(300, Atom{0, 0, "C"});
   for (size_t i = 0; i < many.size(); ++i) many[i].x = static_cast<double>(i) * 1.5;
+  // 599 bonds fill the bond lines the arrays hold; the 600th is one too many.
+  std::vector<Atom> net(many.begin(), many.begin() + 36);
+  std::vector<rxfix::Bond> bonds;
+  for (int i = 1; i <= 36 && bonds.size() < 600; ++i)
+    for (int j = i + 1; j <= 36 && bonds.size() < 600; ++j) bonds.push_back({i, j, 1});
+  std::vector<rxfix::Bond> fitting(bonds.begin(), bonds.end() - 1);
   std::vector<Case> cases = {
       {"300 atoms", molBody(many, {})},
+      {"599 bonds", molBody(net, fitting), MolStatus::Ok},
+      {"600 bonds", molBody(net, bonds)},
       {"charge on atom 4 of 3", molBody({{0, 0, "C"}, {1.5, 0, "C"}, {3, 0, "C"}}, {{1, 2, 1}},
                                         {"M  CHG  1   4   1"})},
       {"isotope on atom 0", molBody({{0, 0, "C"}, {1.5, 0, "C"}}, {{1, 2, 1}}, {"M  ISO  1   0  13"})},
@@ -224,7 +233,7 @@ TEST(MolReader, LimitsOfTheArraysAreNeverPassed) {
   cases.push_back({"999 atoms announced", counts999});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(readText(c.text).status, MolStatus::Invalid);
+    EXPECT_EQ(readText(c.text).status, c.status);
   }
 }
 
@@ -263,6 +272,10 @@ TEST_F(Fragments, AliasIsExpandedFromItsFile) {
   EXPECT_EQ(r.work->element[3], 8);
   EXPECT_EQ(r.work->bondA[2], 2);
   EXPECT_EQ(r.work->bondB[2], 3);
+  // The fragment gives no drawing position: the added atom keeps the preset
+  // that marks it so (and that the scaling of the record takes in).
+  EXPECT_EQ(r.work->x[3], 99999.0f);
+  EXPECT_EQ(r.work->y[3], 99999.0f);
 }
 
 // The fragment list names the file of an alias (brackets read as '_'), and

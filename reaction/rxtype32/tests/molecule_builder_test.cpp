@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 using namespace rxtype;
 
@@ -47,6 +48,40 @@ class MoleculeBuilder : public ::testing::Test {
   RxMolRecord* mol = nullptr;
   MolWork work;
 };
+
+// Clearing empties every atom slot 0..299 and row slot 0..599, the last
+// ones included, so nothing of a larger molecule read before is left
+// behind the next one.
+TEST_F(MoleculeBuilder, ClearingEmptiesTheLastAtomAndRowSlots) {
+  for (int a : {0, 1, 298, 299}) {
+    for (int16_t* f : {mol->attyp, mol->chrg, mol->nhydro, mol->val, mol->mass, mol->radical, mol->npiel,
+                       mol->bfirst, mol->blast, mol->stereo, mol->stereo_rel})
+      f[a] = 7;
+    mol->acoor[0][a] = mol->acoor[1][a] = 7.0f;
+  }
+  for (int r : {0, 1, 598, 599})
+    for (int16_t* f : {mol->blist[0], mol->blist[1], mol->blist[2], mol->bd_stereo, mol->st_bond, mol->aro_bond})
+      f[r] = 7;
+  mol->natoms = 299;
+  mol->nbonds = 599;
+  clearMolecule(mol);
+  EXPECT_EQ(mol->natoms, 0);
+  EXPECT_EQ(mol->nbonds, 0);
+  for (int a : {0, 1, 298, 299}) {
+    SCOPED_TRACE("atom slot " + std::to_string(a));
+    for (const int16_t* f : {mol->attyp, mol->chrg, mol->nhydro, mol->mass, mol->radical, mol->npiel,
+                             mol->bfirst, mol->blast, mol->stereo, mol->stereo_rel})
+      EXPECT_EQ(f[a], 0);
+    EXPECT_EQ(mol->val[a], -1);
+    EXPECT_EQ(mol->acoor[0][a], 0.0f);
+    EXPECT_EQ(mol->acoor[1][a], 0.0f);
+  }
+  for (int r : {0, 1, 598, 599}) {
+    SCOPED_TRACE("row slot " + std::to_string(r));
+    for (const int16_t* f : {mol->blist[0], mol->blist[1], mol->blist[2], mol->bd_stereo, mol->st_bond, mol->aro_bond})
+      EXPECT_EQ(f[r], 0);
+  }
+}
 
 TEST_F(MoleculeBuilder, EthanolRowsAreSortedBothWays) {
   ASSERT_EQ(fill({{6}, {6}, {8}}, {{1, 2, 1}, {2, 3, 1}}), 1);

@@ -148,6 +148,20 @@ TEST(RdfReader, EntryBeyondTheLimitsIsSkippedAndReadingGoesOn) {
   });
 }
 
+// A molecule read but not as announced (here one without atoms) does not
+// spoil its entry the way a molecule cut short by the end of input does.
+TEST(RdfReader, AMoleculeWithoutAtomsLeavesItsEntryReadable) {
+  RX_IN_CHILD({
+    std::string empty = molEntry(molBody({}, {}));
+    std::string text = "$RFMT $RIREG 10\n" + rxnHeader(2, 1) + ethane() + empty + ethanol();
+    rxfix::MemFile f(text);
+    int32_t counter = 0;
+    ASSERT_TRUE(readRdf(f.get(), counter, 0));
+    EXPECT_EQ(current().rxn->rxnno, 10);
+    EXPECT_EQ(component(0).natoms, 3);
+  });
+}
+
 TEST(RdfReader, MoleculeWhoseRowsOverflowIsNotDelivered) {
   RX_IN_CHILD({
     rxfix::TempDir dir;

@@ -23,6 +23,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <string>
 
 namespace pl {
 namespace {
@@ -107,6 +108,14 @@ TEST_F(Group4000Test, ResourceModuleIsCountedByNameInAnyCase) {
   int error = -1;
   EXPECT_EQ(IntCall(4019, {missing}, &error), 0);
   EXPECT_EQ(error, kArgErrFailed);
+  // A module named by a long path loads under that path; the table keeps
+  // its first 520 characters.
+  for (size_t length : {520u, 521u, 600u}) {
+    std::string path = std::string(length - 10, 'd') + "/plrestest";
+    int32_t longId = IntCall(4019, {path.data()}, &error);
+    EXPECT_GE(longId, 1) << length;
+    EXPECT_EQ(IntCall(4019, {path.data()}), longId) << length;
+  }
 }
 
 TEST_F(Group4000Test, StringsDataAndDialogsComeFromTheLoadedModule) {
@@ -288,13 +297,23 @@ TEST_F(Group4000Test, HookSeesTheCallsInItsRangeUntilRemoved) {
   EXPECT_EQ(IntCall(4108, {missingLibrary, entry, &low, &high, &before}), -1);
   // The free record is taken again.
   EXPECT_EQ(IntCall(4108, {library, entry, &low, &high, &before}), 0);
+  // The library is loaded by the name the record keeps, at most 260
+  // characters: a longer path loses its last character.
+  struct {
+    size_t length;
+    int32_t hook;
+  } named[] = {{260, 1}, {261, -1}};
+  for (const auto& c : named) {
+    std::string path = std::string(c.length - 10, 'd') + "/plrestest";
+    EXPECT_EQ(IntCall(4108, {path.data(), entry, &low, &high, &before}), c.hook) << c.length;
+  }
 }
 
 TEST_F(Group4000Test, DirectoryCodesOutsideTheListGiveNothing) {
   struct Case {
     int32_t code;
     bool empty;
-  } cases[] = {{89, true}, {98, true}, {5091, true}, {94, false}, {5090, false}};
+  } cases[] = {{89, true}, {90, false}, {97, false}, {98, true}, {5091, true}, {94, false}, {5090, false}};
   for (const Case& c : cases) {
     int32_t code = c.code;
     EXPECT_EQ(StrCall(4045, {&code}).empty(), c.empty) << c.code;

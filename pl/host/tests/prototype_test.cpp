@@ -6,6 +6,8 @@
 #include "sketch/model/sketch.h"
 #include "sketch/chem/records/bond.h"
 
+#include <string>
+
 namespace pl {
 namespace {
 
@@ -220,6 +222,17 @@ TEST_F(CollectionWalkTest, AliasPrototypeKinds) {
   int32_t capacity = 3;
   EXPECT_TRUE(CallBool(5051, {&proto_, &capacity, out}));
   EXPECT_STREQ(out, "OM");
+  // The prototype keeps the first 80 characters of a longer text.
+  for (size_t length : {80u, 81u}) {
+    std::string set(length, 'q');
+    set[0] = 'A';
+    set[length - 1] = 'Z';
+    Call(5052, {&proto_, set.data()});
+    char kept[200] = "";
+    int32_t room = sizeof kept;
+    EXPECT_TRUE(CallBool(5051, {&proto_, &room, kept})) << length;
+    EXPECT_EQ(std::string(kept), set.substr(0, 80)) << length;
+  }
   // Applying REMOVE takes aliases away.
   char remove[] = "REMOVE";
   ClearPrototypeAtom();

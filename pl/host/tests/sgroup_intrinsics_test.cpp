@@ -310,6 +310,12 @@ TEST_F(SgroupIntrinsicsTest, DataSgroups) {
   char other[] = "7.5";
   EXPECT_TRUE(CallBool(5215, {&d, other}));
   EXPECT_EQ(StrOf(5209, d), "7.5");
+  // A longer value reaches the program as its first 255 characters.
+  std::string digits;
+  for (int i = 0; i < 300; ++i) digits += static_cast<char>('0' + i % 10);
+  EXPECT_TRUE(CallBool(5215, {&d, digits.data()}));
+  EXPECT_EQ(StrOf(5209, d), digits.substr(0, 255));
+  EXPECT_TRUE(CallBool(5215, {&d, other}));
   // Deleting: 27 for another item type.
   EXPECT_FALSE(CallBool(5204, {&atoms_[0]}, &error));
   EXPECT_EQ(error, kArgErrSgroupState);

@@ -36,6 +36,10 @@ TEST_F(StructureMatchIntrinsics, HitIdentityAndCorrespondingAtoms) {
 
   int32_t field = 0;
   EXPECT_TRUE(CallBool(8102, {&field, &target, &query}));
+  // The hit's atoms take the mark colour: blue while no program chose one.
+  int32_t red = -1, green = -1, blue = -1;
+  Call(3006, {&t[2], &red, &green, &blue});
+  EXPECT_EQ(std::vector<int32_t>({red, green, blue}), std::vector<int32_t>({0, 0, 255}));
   EXPECT_FALSE(CallBool(8102, {&field, &target, &amine}));
   EXPECT_TRUE(CallBool(8151, {&target, &other}));
   EXPECT_FALSE(CallBool(8151, {&target, &query}));

@@ -14,6 +14,7 @@
 #include "pl/host/group4000_resources.h"
 #include "pl/host/object_handles.h"
 #include "pl/host/pl_bindings.h"
+#include "pl/host/trigger_state.h"
 #include "platform/common_dialogs.h"
 #include "sketch/model/sketch.h"
 #include "sketch/view/window_stack.h"
@@ -307,6 +308,19 @@ TEST_F(Group4000Test, HookSeesTheCallsInItsRangeUntilRemoved) {
     std::string path = std::string(c.length - 10, 'd') + "/plrestest";
     EXPECT_EQ(IntCall(4108, {path.data(), entry, &low, &high, &before}), c.hook) << c.length;
   }
+}
+
+TEST_F(Group4000Test, ATriggerStringReachesTheProgramAsItsFirst255Characters) {
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += static_cast<char>('a' + i % 26);
+  for (size_t length : {255u, 256u, 300u}) {
+    std::string given = text.substr(0, length);
+    PLSetTriggerValues(0, given.data(), static_cast<int32_t>(length + 1), false);
+    EXPECT_EQ(StrCall(4095, {}), text.substr(0, 255)) << length;
+  }
+  PLSetTriggerValues(0, nullptr, 0, false);
+  // This program is of system type 1.
+  EXPECT_EQ(IntCall(4112, {}), 1);
 }
 
 TEST_F(Group4000Test, DirectoryCodesOutsideTheListGiveNothing) {

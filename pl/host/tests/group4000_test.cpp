@@ -393,6 +393,11 @@ TEST_F(Group4000Test, WindowTitleIsTheCurrentSketchWindowsElseTheActiveWindows) 
   EXPECT_EQ(StrCall(4057, {}), "Sketch title");
   PopSketchWindow();
   EXPECT_EQ(StrCall(4057, {}), "Set by PL") << "the other window kept its title";
+  // A longer title reaches the program as its first 255 characters.
+  std::string longTitle;
+  for (int i = 0; i < 300; ++i) longTitle += static_cast<char>('a' + i % 26);
+  Call(4058, {longTitle.data()});
+  EXPECT_EQ(StrCall(4057, {}), longTitle.substr(0, 255));
 }
 
 TEST_F(Group4000Test, PrinterSetupMarksTheCurrentSketchOnlyWhenConfirmed) {

@@ -22,6 +22,7 @@
 #include "pl/host/tests/fixtures/plres_module.h"
 #include "pl/host/tests/pl_dialog_fixture.h"
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -308,6 +309,28 @@ TEST_F(Group4000Test, HookSeesTheCallsInItsRangeUntilRemoved) {
     std::string path = std::string(c.length - 10, 'd') + "/plrestest";
     EXPECT_EQ(IntCall(4108, {path.data(), entry, &low, &high, &before}), c.hook) << c.length;
   }
+}
+
+TEST_F(Group4000Test, AFileNamedWithoutAFolderIsCopiedFromThePLFolder) {
+  char name[] = "PLFileFormat";
+  int32_t type = IntCall(4053, {name});
+  int32_t pl = 94;
+  std::string folder = StrCall(4045, {&pl});
+  ASSERT_FALSE(folder.empty());
+  std::string file = "copied_from_pl.bin";
+  {
+    std::ofstream out(folder + file, std::ios::binary);
+    out << "pl bytes";
+  }
+  EXPECT_TRUE(BoolCall(4061, {file.data(), &type}));
+  int32_t size = 0;
+  int32_t pasted = IntCall(4055, {&type, &size});
+  ASSERT_NE(pasted, 0);
+  uint32_t length = 0;
+  const uint8_t* copy = PLGetPtrFromBufID(pasted, &length);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(copy), 8), "pl bytes");
+  std::remove((folder + file).c_str());
 }
 
 TEST_F(Group4000Test, ATriggerStringReachesTheProgramAsItsFirst255Characters) {

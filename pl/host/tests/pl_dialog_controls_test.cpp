@@ -241,11 +241,17 @@ TEST_F(StandardDialogTest, MessageBoxStyleAboveFiveIsAPlainOkBoxUnderTheAppName)
 }
 
 TEST_F(StandardDialogTest, PromptKeepsTheAnswerOnOkAndClearsItOnCancel) {
+  std::string longAnswer;
+  for (int i = 0; i < 300; ++i) longAnswer += static_cast<char>('a' + i % 26);
   struct Case {
     UINT button;
     bool ok;
-    const char* answer;
-  } cases[] = {{IDOK, true, "typed"}, {IDCANCEL, false, ""}};
+    std::string typed;
+    std::string answer;
+  } cases[] = {{IDOK, true, "typed", "typed"},
+               {IDCANCEL, false, "typed", ""},
+               // The dialog reads at most 255 characters of a longer answer.
+               {IDOK, true, longAnswer, longAnswer.substr(0, 255)}};
   for (const Case& c : cases) {
     std::string shownPrompt;
     std::string shownStart;
@@ -255,16 +261,16 @@ TEST_F(StandardDialogTest, PromptKeepsTheAnswerOnOkAndClearsItOnCancel) {
       shownPrompt = buffer;
       GetDlgItemTextA(d, 101, buffer, sizeof buffer);
       shownStart = buffer;
-      SetDlgItemTextA(d, 101, "typed");
+      SetDlgItemTextA(d, 101, c.typed.c_str());
       VokaAgentCommand(d, c.button);
     });
     char prompt[] = "Name?";
-    int32_t size = 16;
-    char answer[16] = "start";
+    int32_t size = 400;
+    char answer[400] = "start";
     uint8_t ok = 9;
     Call(4017, {prompt, &size, answer}, &ok);
     EXPECT_EQ(ok != 0, c.ok);
-    EXPECT_STREQ(answer, c.answer);
+    EXPECT_EQ(std::string(answer), c.answer);
     EXPECT_EQ(shownPrompt, "Name?");
     EXPECT_EQ(shownStart, "start");
   }

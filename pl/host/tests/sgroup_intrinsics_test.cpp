@@ -154,6 +154,12 @@ TEST_F(SgroupIntrinsicsTest, DeletingAndLabels) {
   EXPECT_EQ(Call(5140, {&s, blank}), kArgErrString);
   EXPECT_EQ(Call(5140, {&s, empty}), kArgErrString);
   EXPECT_EQ(StrOf(5139, s), "Ph");
+  // A longer label reaches the program as its first 255 characters.
+  std::string longLabel;
+  for (int i = 0; i < 300; ++i) longLabel += static_cast<char>('a' + i % 26);
+  EXPECT_EQ(Call(5140, {&s, longLabel.data()}), -1);
+  EXPECT_EQ(StrOf(5139, s), longLabel.substr(0, 255));
+  EXPECT_EQ(Call(5140, {&s, label}), -1);
   EXPECT_EQ(Call(5140, {&atoms_[0], label}), kArgErrSgroupId);
   // An expanded S-group cannot be contracted again through its atom ids.
   EXPECT_TRUE(CallBool(5141, {&s}));

@@ -104,6 +104,10 @@ TEST_F(SgroupIntrinsicsTest, PolymerPropertiesAreChecked) {
   EXPECT_TRUE(CallBool(5184, {&s, &mul}));
   EXPECT_TRUE(CallBool(5189, {&s, &three}));
   EXPECT_EQ(CallInt(5181, {&s}), 3);
+  // The last type a program may set is 18 (ANY); 19 was refused above.
+  int32_t any = 18;
+  EXPECT_TRUE(CallBool(5184, {&s, &any}));
+  EXPECT_EQ(CallInt(5176, {&s}), 18);
   // SRU labels: printable and not blank, for an SRU only.
   int32_t sru = 3;
   CallBool(5184, {&s, &sru});

@@ -24,6 +24,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -331,6 +332,23 @@ TEST_F(Group4000Test, AFileNamedWithoutAFolderIsCopiedFromThePLFolder) {
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(copy), 8), "pl bytes");
   std::remove((folder + file).c_str());
+}
+
+TEST_F(Group4000Test, ALongFolderReachesTheProgramAsItsFirst255Characters) {
+  // A folder of 258 characters, the longest a directory code keeps.
+  std::filesystem::path base = std::filesystem::temp_directory_path() / "plctl_long_folder";
+  std::string folder = base.string();
+  folder += "/" + std::string(120, 'a');
+  folder += "/" + std::string(258 - folder.size() - 1, 'b');
+  ASSERT_EQ(folder.size(), 258u);
+  std::filesystem::create_directories(folder);
+  int32_t code = 95;
+  char saved[300] = {0};
+  QELGetDirStr(saved, code);
+  ASSERT_EQ(QELSetDirStr((folder + "/file").c_str(), code), 1);
+  EXPECT_EQ(StrCall(4045, {&code}), folder.substr(0, 255));
+  QELSetDirStr((std::string(saved) + "file").c_str(), code);
+  std::filesystem::remove_all(base);
 }
 
 TEST_F(Group4000Test, ATriggerStringReachesTheProgramAsItsFirst255Characters) {

@@ -112,6 +112,11 @@ TEST_F(PrototypeTest, NotChangesOnlyTheDestination) {
   EXPECT_EQ(CallInt(5074, {&mol_, &three}), 1);
   int32_t sixteen = 16;
   EXPECT_EQ(Call(5070, {&mol_, &sixteen}), kArgErrCollection);
+  // The last collection is 15.
+  int32_t fifteen = 15;
+  EXPECT_EQ(Call(5078, {&n_, &fifteen}), -1);
+  EXPECT_EQ(CallInt(5074, {&mol_, &fifteen}), 1);
+  EXPECT_EQ(Call(5070, {&mol_, &fifteen}), -1);
   // Collection first, then the id, then the type.
   int32_t bad = 999999;
   EXPECT_EQ(Call(5078, {&bad, &sixteen}), kArgErrCollection);

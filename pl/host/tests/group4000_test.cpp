@@ -121,6 +121,15 @@ TEST_F(Group4000Test, ResourceModuleIsCountedByNameInAnyCase) {
   }
 }
 
+TEST_F(Group4000Test, FiftyResourceModulesLoadAndTheFiftyFirstFails) {
+  for (int k = 1; k <= 51; ++k) {
+    std::string name = "m" + std::to_string(k) + "/plrestest";
+    int error = -1;
+    EXPECT_EQ(IntCall(4019, {name.data()}, &error), k <= 50 ? k : 0) << k;
+    EXPECT_EQ(error, k <= 50 ? -1 : kArgErrFailed) << k;
+  }
+}
+
 TEST_F(Group4000Test, StringsDataAndDialogsComeFromTheLoadedModule) {
   char name[] = "plrestest";
   int32_t id = IntCall(4019, {name});

@@ -21,11 +21,14 @@
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace pl {
 namespace {
 
-constexpr int32_t kTextCapacity = 256;
+// The first room for an alias or value text; a longer text gets more, up
+// to the capacity the program gave.
+constexpr size_t kFirstTextRoom = 256;
 constexpr uint32_t kAttachBits = 3;
 
 uint32_t AttachPoints(const SkAtom* r) { return SkAtomField(r->flags, kAtomShiftRGroupAtch, kAttachBits); }
@@ -74,19 +77,26 @@ void GetAtomRealMass(const HostArgs& a) {
   a.SetReal(mass);
 }
 
-// Alias and value texts: the argument before the string is its capacity.
+// Alias and value texts: the argument before the string is its capacity,
+// and only that capacity limits the text the program gets.
 void GetAtomText(const HostArgs& a, bool value) {
-  char text[kTextCapacity] = {};
+  const int32_t capacity = a.Int(1);
+  std::vector<char> text(kFirstTextRoom);
   bool has = false;
   {
     ChemLock atom(a.Int(0), kObjAtom);
-    if (atom) {
-      has = value ? SkGetAtomValueText(atom.sketch(), atom.item(), text, kTextCapacity) != 0
-                  : SkGetAtomAlias(atom.sketch(), atom.item(), text, kTextCapacity) != 0;
+    while (atom) {
+      int32_t room = static_cast<int32_t>(text.size());
+      has = value ? SkGetAtomValueText(atom.sketch(), atom.item(), text.data(), room) != 0
+                  : SkGetAtomAlias(atom.sketch(), atom.item(), text.data(), room) != 0;
+      // A text that filled the room may go on; read it again with more
+      // while the program has room for more.
+      if (!has || strlen(text.data()) + 1 < text.size() || room >= capacity) break;
+      text.resize(text.size() * 2);
     }
   }
   if (!has) text[0] = '\0';
-  a.SetStrRef(2, text);
+  a.SetStrRef(2, text.data());
   a.SetBool(has);
 }
 

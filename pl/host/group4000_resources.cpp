@@ -93,7 +93,9 @@ int32_t LoadExternalResourceModule(const char* name) {
     PLArgError(kArgErrFailed);
     return 0;
   }
-  HINSTANCE instance = LoadXILLibrary(wanted.c_str());
+  // The library is looked for under the name as given; only the table
+  // keeps the name cut to its room.
+  HINSTANCE instance = LoadXILLibrary(name);
   if (instance == 0) {
     PLArgError(kArgErrFailed);
     return 0;

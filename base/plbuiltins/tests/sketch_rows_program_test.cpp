@@ -73,15 +73,19 @@ TEST_F(DatabaseSketchRows, ChemistryNeighbourRowsFromAProgram) {
   pl_rows::RunRows(pl_rows::ChemistryNeighbourRows(), Doc("neighbour_rows.epl"));
 }
 
-// Only the database program reads a molfile by name; the drawing program
+// Only the database program reads a molfile or a reaction file by name; the drawing program
 // answers 0 and reads nothing.
 TEST_F(DatabaseSketchRows, ASingleMolfileIsReadByName) {
   ASSERT_EQ(Start(Database("rows.db")), 1);
   const std::string benzene = std::string(VOKA_SOURCE_ROOT) + "/draw/tests/data/benzene.mol";
+  const std::string reaction = std::string(VOKA_SOURCE_ROOT) + "/samples/mapped-reaction.rxn";
   pl_rows::RunRows({{"read", pl_rows::Keep("ReadSingleMolFile", pl_rows::Str(benzene), 0) + pl_rows::Pop +
                                  pl_rows::Call("GetTotalSkObjs", pl_rows::G(0)) + "  pushi 0\n  gti\n  btoi\n",
                      1},
-                    {"no file", pl_rows::Call("ReadSingleMolFile", pl_rows::Str(Doc("missing.mol"))), 0, -1}},
+                    {"no file", pl_rows::Call("ReadSingleMolFile", pl_rows::Str(Doc("missing.mol"))), 0, -1},
+                    {"a reaction", pl_rows::Keep("ReadSingleRxnFile", pl_rows::Str(reaction), 1) + pl_rows::Pop +
+                                       pl_rows::Call("GetTotalSkObjs", pl_rows::G(1)) + "  pushi 0\n  gti\n  btoi\n",
+                     1}},
                    Doc("single.epl"));
 }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace pl {
@@ -111,6 +112,25 @@ TEST_F(MemoryTest, AtTheEndOfTheAddressRangeOnlyFreedAddressesAreUsedAgain) {
   Call("DISPOSEP");
   EXPECT_EQ(Call("NEWP"), p);
   EXPECT_EQ(PLGetLastError().id, 0);
+}
+
+TEST_F(MemoryTest, NewStopsTheProgramWhenLiveBlocksHoldEveryAddress) {
+  ASSERT_EQ(Load("mem.epl", kNewProgram), 1);
+  int32_t p = Call("NEWP");
+  ASSERT_EQ(p, -kDynamicBase - 10);
+  // A host block reaching to two addresses before the end of the range:
+  // no gap of six addresses is left for NEWQ.
+  uint8_t byte = 0;
+  PLRegisterHostBlock(p, &byte, static_cast<uint32_t>(0x7FFFFFFF - kDynamicBase - 10 - 2));
+  ASSERT_EQ(PLGetLastError().id, 0);
+  PLClearMessageBoxLog();
+  int32_t q = -1;
+  CallPLIntFunctionByName("NEWQ", &q);
+  EXPECT_EQ(PLGetLastError().id, 26898);
+  ASSERT_FALSE(PLMessageBoxLog().empty());
+  EXPECT_NE(PLMessageBoxLog().back().text.find("Memory table overflow.  Maximum New operations exceeded."),
+            std::string::npos)
+      << PLMessageBoxLog().back().text;
 }
 
 TEST_F(MemoryTest, TemporariesFreedAgainAndAgainNeverExhaustTheAddressRange) {

@@ -4,6 +4,7 @@
 #include "pl/host/tests/chem_intrinsic_fixture.h"
 
 #include <string>
+#include <vector>
 
 namespace pl {
 namespace {
@@ -53,6 +54,27 @@ TEST_F(AtomPropertyTest, AliasesAndValues) {
   Call(5130, {&a_, remove});
   EXPECT_EQ(Text(5129, a_, &has), "");
   EXPECT_FALSE(has);
+  // A long text reaches the program whole when its capacity allows, and
+  // is cut only by that capacity.
+  std::string longText(300, 'x');
+  longText.replace(0, 5, "start");
+  longText.replace(295, 5, "final");
+  struct LongCase {
+    int get, set;
+    int32_t capacity;
+    size_t length;
+  } longCases[] = {{5051, 5052, 400, 300}, {5051, 5052, 301, 300}, {5051, 5052, 300, 299},
+                   {5129, 5130, 1000, 300}, {5129, 5130, 257, 256}};
+  for (const LongCase& c : longCases) {
+    std::vector<char> set(longText.begin(), longText.end());
+    set.push_back('\0');
+    Call(c.set, {&a_, set.data()});
+    std::vector<char> got(static_cast<size_t>(c.capacity), '#');
+    int32_t capacity = c.capacity;
+    EXPECT_TRUE(CallBool(c.get, {&a_, &capacity, got.data()})) << c.get << " " << c.capacity;
+    EXPECT_EQ(std::string(got.data()), longText.substr(0, c.length)) << c.get << " " << c.capacity;
+  }
+  Call(5130, {&a_, remove});
   int error = 0;
   char text[8] = "x";
   int32_t eight = 8;

@@ -8,6 +8,7 @@
 #include "sketch/model/sketch.h"
 
 #include <cstring>
+#include <string>
 
 namespace pl {
 namespace {
@@ -151,6 +152,16 @@ TEST_F(AttributeTest, TextComesBackWithItsLineBreak) {
   char out[4096] = {};
   EXPECT_EQ(Call(3021, {&text}, out), -1);
   EXPECT_STREQ(out, "first\nsecond");
+  // A longer text reaches the program as its first 255 characters.
+  std::string digits;
+  for (int i = 0; i < 300; ++i) digits += static_cast<char>('0' + i % 10);
+  int32_t longText = Item([&](Sketch* s) {
+    RECT r{0, 0, 0, 0};
+    EditTextHandle t = QELEditTextFromStr(digits.c_str(), &r, 0, 0);
+    return AddTextObj(s, SkRect{0, 0, 50000, 200}, t);
+  });
+  EXPECT_EQ(Call(3021, {&longText}, out), -1);
+  EXPECT_EQ(std::string(out), digits.substr(0, 255));
   int32_t line = Line();
   EXPECT_EQ(Call(3021, {&line}, out), kArgErrObjectType);
   EXPECT_STREQ(out, "");
@@ -186,6 +197,23 @@ TEST_F(AttributeTest, DefaultTextFontIsCutToTheCapacity) {
   EXPECT_STREQ(out, "Cour");
   EXPECT_EQ(gotSize, 200);
   EXPECT_EQ(gotStyle, 2);
+  // The object id -1 names the drawing's default text font.
+  int32_t program = -1;
+  char saved[64] = {};
+  int32_t savedSize = 0, savedStyle = 0;
+  capacity = sizeof saved;
+  EXPECT_EQ(Call(3023, {&program, &capacity, saved, &savedSize, &savedStyle}), -1);
+  char arial[] = "Arial";
+  size = 180;
+  style = 1;
+  EXPECT_EQ(Call(3022, {&program, arial, &size, &style}), -1);
+  char named[16] = {};
+  capacity = sizeof named;
+  EXPECT_EQ(Call(3023, {&program, &capacity, named, &gotSize, &gotStyle}), -1);
+  EXPECT_STREQ(named, "Arial");
+  EXPECT_EQ(gotSize, 180);
+  EXPECT_EQ(gotStyle, 1);
+  Call(3022, {&program, saved, &savedSize, &savedStyle});
   // Before any program set one, the program's default text font.
   PLResetDefaultFontForTest();
   char full[64] = {};

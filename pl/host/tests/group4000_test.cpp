@@ -14,6 +14,7 @@
 #include "pl/host/group4000_resources.h"
 #include "pl/host/object_handles.h"
 #include "pl/host/pl_bindings.h"
+#include "pl/host/trigger_state.h"
 #include "platform/common_dialogs.h"
 #include "sketch/model/sketch.h"
 #include "sketch/view/window_stack.h"
@@ -21,8 +22,11 @@
 #include "pl/host/tests/fixtures/plres_module.h"
 #include "pl/host/tests/pl_dialog_fixture.h"
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <string>
 
 namespace pl {
 namespace {
@@ -107,6 +111,23 @@ TEST_F(Group4000Test, ResourceModuleIsCountedByNameInAnyCase) {
   int error = -1;
   EXPECT_EQ(IntCall(4019, {missing}, &error), 0);
   EXPECT_EQ(error, kArgErrFailed);
+  // A module named by a long path loads under that path; the table keeps
+  // its first 520 characters.
+  for (size_t length : {520u, 521u, 600u}) {
+    std::string path = std::string(length - 10, 'd') + "/plrestest";
+    int32_t longId = IntCall(4019, {path.data()}, &error);
+    EXPECT_GE(longId, 1) << length;
+    EXPECT_EQ(IntCall(4019, {path.data()}), longId) << length;
+  }
+}
+
+TEST_F(Group4000Test, FiftyResourceModulesLoadAndTheFiftyFirstFails) {
+  for (int k = 1; k <= 51; ++k) {
+    std::string name = "m" + std::to_string(k) + "/plrestest";
+    int error = -1;
+    EXPECT_EQ(IntCall(4019, {name.data()}, &error), k <= 50 ? k : 0) << k;
+    EXPECT_EQ(error, k <= 50 ? -1 : kArgErrFailed) << k;
+  }
 }
 
 TEST_F(Group4000Test, StringsDataAndDialogsComeFromTheLoadedModule) {
@@ -288,13 +309,75 @@ TEST_F(Group4000Test, HookSeesTheCallsInItsRangeUntilRemoved) {
   EXPECT_EQ(IntCall(4108, {missingLibrary, entry, &low, &high, &before}), -1);
   // The free record is taken again.
   EXPECT_EQ(IntCall(4108, {library, entry, &low, &high, &before}), 0);
+  // The library is loaded by the name the record keeps, at most 260
+  // characters: a longer path loses its last character.
+  struct {
+    size_t length;
+    int32_t hook;
+  } named[] = {{260, 1}, {261, -1}};
+  for (const auto& c : named) {
+    std::string path = std::string(c.length - 10, 'd') + "/plrestest";
+    EXPECT_EQ(IntCall(4108, {path.data(), entry, &low, &high, &before}), c.hook) << c.length;
+  }
+}
+
+TEST_F(Group4000Test, AFileNamedWithoutAFolderIsCopiedFromThePLFolder) {
+  char name[] = "PLFileFormat";
+  int32_t type = IntCall(4053, {name});
+  int32_t pl = 94;
+  std::string folder = StrCall(4045, {&pl});
+  ASSERT_FALSE(folder.empty());
+  std::string file = "copied_from_pl.bin";
+  {
+    std::ofstream out(folder + file, std::ios::binary);
+    out << "pl bytes";
+  }
+  EXPECT_TRUE(BoolCall(4061, {file.data(), &type}));
+  int32_t size = 0;
+  int32_t pasted = IntCall(4055, {&type, &size});
+  ASSERT_NE(pasted, 0);
+  uint32_t length = 0;
+  const uint8_t* copy = PLGetPtrFromBufID(pasted, &length);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(copy), 8), "pl bytes");
+  std::remove((folder + file).c_str());
+}
+
+TEST_F(Group4000Test, ALongFolderReachesTheProgramAsItsFirst255Characters) {
+  // A folder of 258 characters, the longest a directory code keeps.
+  std::filesystem::path base = std::filesystem::temp_directory_path() / "plctl_long_folder";
+  std::string folder = base.string();
+  folder += "/" + std::string(120, 'a');
+  folder += "/" + std::string(258 - folder.size() - 1, 'b');
+  ASSERT_EQ(folder.size(), 258u);
+  std::filesystem::create_directories(folder);
+  int32_t code = 95;
+  char saved[300] = {0};
+  QELGetDirStr(saved, code);
+  ASSERT_EQ(QELSetDirStr((folder + "/file").c_str(), code), 1);
+  EXPECT_EQ(StrCall(4045, {&code}), folder.substr(0, 255));
+  QELSetDirStr((std::string(saved) + "file").c_str(), code);
+  std::filesystem::remove_all(base);
+}
+
+TEST_F(Group4000Test, ATriggerStringReachesTheProgramAsItsFirst255Characters) {
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += static_cast<char>('a' + i % 26);
+  for (size_t length : {255u, 256u, 300u}) {
+    std::string given = text.substr(0, length);
+    PLSetTriggerValues(0, given.data(), static_cast<int32_t>(length + 1), false);
+    EXPECT_EQ(StrCall(4095, {}), text.substr(0, 255)) << length;
+  }
+  PLSetTriggerValues(0, nullptr, 0, false);
+  // This program is of system type 1.
+  EXPECT_EQ(IntCall(4112, {}), 1);
 }
 
 TEST_F(Group4000Test, DirectoryCodesOutsideTheListGiveNothing) {
   struct Case {
     int32_t code;
     bool empty;
-  } cases[] = {{89, true}, {98, true}, {5091, true}, {94, false}, {5090, false}};
+  } cases[] = {{89, true}, {90, false}, {97, false}, {98, true}, {5091, true}, {94, false}, {5090, false}};
   for (const Case& c : cases) {
     int32_t code = c.code;
     EXPECT_EQ(StrCall(4045, {&code}).empty(), c.empty) << c.code;
@@ -360,6 +443,11 @@ TEST_F(Group4000Test, WindowTitleIsTheCurrentSketchWindowsElseTheActiveWindows) 
   EXPECT_EQ(StrCall(4057, {}), "Sketch title");
   PopSketchWindow();
   EXPECT_EQ(StrCall(4057, {}), "Set by PL") << "the other window kept its title";
+  // A longer title reaches the program as its first 255 characters.
+  std::string longTitle;
+  for (int i = 0; i < 300; ++i) longTitle += static_cast<char>('a' + i % 26);
+  Call(4058, {longTitle.data()});
+  EXPECT_EQ(StrCall(4057, {}), longTitle.substr(0, 255));
 }
 
 TEST_F(Group4000Test, PrinterSetupMarksTheCurrentSketchOnlyWhenConfirmed) {

@@ -4,6 +4,7 @@
 // that need a picture run once the services make one.
 #include "pl/host/tests/chem_intrinsic_fixture.h"
 #include "core/clipboard/data_formats.h"
+#include "core/metafile_pictures/metafile_pictures.h"
 #include "sketch/chem/perception/structure_match.h"
 #include "sketch/model/obj_accessors.h"
 
@@ -141,6 +142,20 @@ TEST_F(PictureIntrinsicsTest, Refusals) {
   int32_t recordSize = 32;
   EXPECT_EQ(CallInt(2069, {&mol_, &record, &recordSize}, &error), 0);
   EXPECT_EQ(error, kArgErrFailed);
+  // A record of exactly its 32 bytes naming a picture of this process
+  // becomes a picture item.
+  RECT frame{0, 0, 100, 100};
+  ASSERT_NE(QELOpenMetafile(&frame), 0);
+  QELGlobalHandle picture = QELCloseMetafile();
+  METAFILEPICT pict{};
+  ASSERT_TRUE(qelReadMetafilePict(picture, &pict));
+  std::string bytes(32, '\0');
+  memcpy(bytes.data(), &pict, sizeof pict);
+  int32_t live = Buffer(bytes);
+  EXPECT_NE(CallInt(2069, {&mol_, &live, &recordSize}, &error), 0);
+  EXPECT_EQ(error, -1);
+  EXPECT_EQ(CallInt(2026, {&mol_}), 4);
+  QELDeleteMetafile(picture);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 namespace pl {
 namespace {
@@ -132,6 +133,11 @@ TEST_F(PLButtonTest, PlacementRelativeToThePaletteArea) {
   Info bottom = Get(12);
   EXPECT_EQ(bottom.top, kPalette.bottom + 5);
   EXPECT_EQ(bottom.left, kPalette.right + 3);
+  ASSERT_TRUE(Init(13, 102, 0x50000, 3, 5));
+  ASSERT_TRUE(AddText("Top left"));
+  Info topLeft = Get(13);
+  EXPECT_EQ(topLeft.top, kPalette.top + 5);
+  EXPECT_EQ(topLeft.left, kPalette.left + 3);
 }
 
 TEST_F(PLButtonTest, IdZeroDescribesThePaletteArea) {
@@ -177,6 +183,12 @@ TEST_F(PLButtonTest, StatesTooltipsAndTheToolButton) {
   char text[4096] = {0};
   Call(4103, {&selector, &id}, text);
   EXPECT_STREQ(text, "Runs the program");
+  // The button keeps the first 50 characters of a longer tip.
+  std::string longTip;
+  for (int i = 0; i < 300; ++i) longTip += static_cast<char>('a' + i % 26);
+  EXPECT_TRUE(CallBool(4104, {&selector, &id, longTip.data()}));
+  Call(4103, {&selector, &id}, text);
+  EXPECT_EQ(std::string(text), longTip.substr(0, 50));
   EXPECT_FALSE(CallBool(4104, {&selector, &absent, tip}));
   EXPECT_EQ(CallInt(4076, {&selector}), 0);
   EXPECT_TRUE(CallBool(4077, {&selector, &id}));

@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <string>
 
 namespace pl {
 namespace {
@@ -338,6 +339,13 @@ TEST_F(PLDDETest, WinIniInAnyCaseIsTheWindowsProfile) {
   EXPECT_EQ(ok, 1);
   Call(6014, {other, section, key, fallback}, value);
   EXPECT_STREQ(value, "kept");
+  // A longer value reaches the program as its first 254 characters.
+  std::string longValue;
+  for (int i = 0; i < 300; ++i) longValue += static_cast<char>('a' + i % 26);
+  Call(6015, {other, section, key, longValue.data()}, &ok);
+  EXPECT_EQ(ok, 1);
+  Call(6014, {other, section, key, fallback}, value);
+  EXPECT_EQ(std::string(value), longValue.substr(0, 254));
 }
 
 TEST_F(PLDDETest, ProgramLineWithASemicolonRunsNoShell) {

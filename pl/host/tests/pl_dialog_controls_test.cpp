@@ -241,11 +241,17 @@ TEST_F(StandardDialogTest, MessageBoxStyleAboveFiveIsAPlainOkBoxUnderTheAppName)
 }
 
 TEST_F(StandardDialogTest, PromptKeepsTheAnswerOnOkAndClearsItOnCancel) {
+  std::string longAnswer;
+  for (int i = 0; i < 300; ++i) longAnswer += static_cast<char>('a' + i % 26);
   struct Case {
     UINT button;
     bool ok;
-    const char* answer;
-  } cases[] = {{IDOK, true, "typed"}, {IDCANCEL, false, ""}};
+    std::string typed;
+    std::string answer;
+  } cases[] = {{IDOK, true, "typed", "typed"},
+               {IDCANCEL, false, "typed", ""},
+               // The dialog reads at most 255 characters of a longer answer.
+               {IDOK, true, longAnswer, longAnswer.substr(0, 255)}};
   for (const Case& c : cases) {
     std::string shownPrompt;
     std::string shownStart;
@@ -255,47 +261,51 @@ TEST_F(StandardDialogTest, PromptKeepsTheAnswerOnOkAndClearsItOnCancel) {
       shownPrompt = buffer;
       GetDlgItemTextA(d, 101, buffer, sizeof buffer);
       shownStart = buffer;
-      SetDlgItemTextA(d, 101, "typed");
+      SetDlgItemTextA(d, 101, c.typed.c_str());
       VokaAgentCommand(d, c.button);
     });
     char prompt[] = "Name?";
-    int32_t size = 16;
-    char answer[16] = "start";
+    int32_t size = 400;
+    char answer[400] = "start";
     uint8_t ok = 9;
     Call(4017, {prompt, &size, answer}, &ok);
     EXPECT_EQ(ok != 0, c.ok);
-    EXPECT_STREQ(answer, c.answer);
+    EXPECT_EQ(std::string(answer), c.answer);
     EXPECT_EQ(shownPrompt, "Name?");
     EXPECT_EQ(shownStart, "start");
   }
 }
 
-TEST_F(StandardDialogTest, CancelledOpenDialogShowsTheTitleAndStillNamesTheDirectory) {
-  std::string shownTitle;
-  VokaAgentWhenWindow("#32770", nullptr, [&](HWND d) {
-    // The title's static lies in the dialog or, explorer style, in its
-    // child dialog.
-    HWND title = GetDlgItem(d, 600);
-    for (const VokaWindowInfo& w : VokaAgentListWindows(d))
-      if (title == 0 && w.cls == "#32770") title = GetDlgItem(w.hwnd, 600);
-    char text[64] = {0};
-    if (title != 0) GetWindowTextA(title, text, sizeof text);
-    shownTitle = text;
-    VokaAgentCommand(d, IDCANCEL);
-  });
-  int32_t extension = 46;
-  int32_t size = 260;
-  char name[260] = "start.epl";
-  char title[] = "Pick one";
-  uint8_t ok = 9;
-  Call(4004, {&extension, &size, name, title}, &ok);
-  EXPECT_EQ(ok, 0);
-  EXPECT_EQ(shownTitle, "Pick one");
-  char directory[300] = {0};
-  QELGetDirStr(directory, kQELDirDocument);
-  std::string expected = directory;
-  if (expected.back() != '/') expected += '/';
-  EXPECT_EQ(std::string(name), expected + "start.epl");
+TEST_F(StandardDialogTest, CancelledFileDialogsShowTheTitleAndStillNameTheDirectory) {
+  // Open (4004) and Save (4005) each show the program's title in their own
+  // child template.
+  for (int number : {4004, 4005}) {
+    std::string shownTitle;
+    VokaAgentWhenWindow("#32770", nullptr, [&](HWND d) {
+      // The title's static lies in the dialog or, explorer style, in its
+      // child dialog.
+      HWND title = GetDlgItem(d, 600);
+      for (const VokaWindowInfo& w : VokaAgentListWindows(d))
+        if (title == 0 && w.cls == "#32770") title = GetDlgItem(w.hwnd, 600);
+      char text[64] = {0};
+      if (title != 0) GetWindowTextA(title, text, sizeof text);
+      shownTitle = text;
+      VokaAgentCommand(d, IDCANCEL);
+    });
+    int32_t extension = 46;
+    int32_t size = 260;
+    char name[260] = "start.epl";
+    char title[] = "Pick one";
+    uint8_t ok = 9;
+    Call(number, {&extension, &size, name, title}, &ok);
+    EXPECT_EQ(ok, 0) << number;
+    EXPECT_EQ(shownTitle, "Pick one") << number;
+    char directory[300] = {0};
+    QELGetDirStr(directory, kQELDirDocument);
+    std::string expected = directory;
+    if (expected.back() != '/') expected += '/';
+    EXPECT_EQ(std::string(name), expected + "start.epl") << number;
+  }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "sketch/model/sketch.h"
 #include "sketch/chem/records/bond.h"
 
+#include <string>
+
 namespace pl {
 namespace {
 
@@ -110,6 +112,11 @@ TEST_F(PrototypeTest, NotChangesOnlyTheDestination) {
   EXPECT_EQ(CallInt(5074, {&mol_, &three}), 1);
   int32_t sixteen = 16;
   EXPECT_EQ(Call(5070, {&mol_, &sixteen}), kArgErrCollection);
+  // The last collection is 15.
+  int32_t fifteen = 15;
+  EXPECT_EQ(Call(5078, {&n_, &fifteen}), -1);
+  EXPECT_EQ(CallInt(5074, {&mol_, &fifteen}), 1);
+  EXPECT_EQ(Call(5070, {&mol_, &fifteen}), -1);
   // Collection first, then the id, then the type.
   int32_t bad = 999999;
   EXPECT_EQ(Call(5078, {&bad, &sixteen}), kArgErrCollection);
@@ -220,6 +227,17 @@ TEST_F(CollectionWalkTest, AliasPrototypeKinds) {
   int32_t capacity = 3;
   EXPECT_TRUE(CallBool(5051, {&proto_, &capacity, out}));
   EXPECT_STREQ(out, "OM");
+  // The prototype keeps the first 80 characters of a longer text.
+  for (size_t length : {80u, 81u}) {
+    std::string set(length, 'q');
+    set[0] = 'A';
+    set[length - 1] = 'Z';
+    Call(5052, {&proto_, set.data()});
+    char kept[200] = "";
+    int32_t room = sizeof kept;
+    EXPECT_TRUE(CallBool(5051, {&proto_, &room, kept})) << length;
+    EXPECT_EQ(std::string(kept), set.substr(0, 80)) << length;
+  }
   // Applying REMOVE takes aliases away.
   char remove[] = "REMOVE";
   ClearPrototypeAtom();

@@ -260,6 +260,17 @@ TEST_F(ReactionIntrinsicsTest, SketchWideAnswers) {
   char out[4096] = "x";
   Call(5234, {&mol}, out);
   EXPECT_NE(std::string(out).find("C"), std::string::npos) << out;
+  // Of a composition of 28 elements, the entries of 14 characters that
+  // fit in 255 with room to spare reach the program: 18 of them.
+  int32_t many = CallInt(5006, {});
+  for (int32_t element = 3; element <= 30; ++element) {
+    int32_t atom = Atom(many, 1.5 * element);
+    int32_t e = element;
+    Call(5027, {&atom, &e});
+  }
+  Call(5234, {&many}, out);
+  std::string composition = out;
+  EXPECT_EQ(std::count(composition.begin(), composition.end(), '%'), 18) << composition;
   int32_t bad = 4242;
   EXPECT_EQ(Call(5234, {&bad}, out), -1);
   EXPECT_STREQ(out, "");

@@ -104,6 +104,10 @@ TEST_F(SgroupIntrinsicsTest, PolymerPropertiesAreChecked) {
   EXPECT_TRUE(CallBool(5184, {&s, &mul}));
   EXPECT_TRUE(CallBool(5189, {&s, &three}));
   EXPECT_EQ(CallInt(5181, {&s}), 3);
+  // The last type a program may set is 18 (ANY); 19 was refused above.
+  int32_t any = 18;
+  EXPECT_TRUE(CallBool(5184, {&s, &any}));
+  EXPECT_EQ(CallInt(5176, {&s}), 18);
   // SRU labels: printable and not blank, for an SRU only.
   int32_t sru = 3;
   CallBool(5184, {&s, &sru});
@@ -154,6 +158,12 @@ TEST_F(SgroupIntrinsicsTest, DeletingAndLabels) {
   EXPECT_EQ(Call(5140, {&s, blank}), kArgErrString);
   EXPECT_EQ(Call(5140, {&s, empty}), kArgErrString);
   EXPECT_EQ(StrOf(5139, s), "Ph");
+  // A longer label reaches the program as its first 255 characters.
+  std::string longLabel;
+  for (int i = 0; i < 300; ++i) longLabel += static_cast<char>('a' + i % 26);
+  EXPECT_EQ(Call(5140, {&s, longLabel.data()}), -1);
+  EXPECT_EQ(StrOf(5139, s), longLabel.substr(0, 255));
+  EXPECT_EQ(Call(5140, {&s, label}), -1);
   EXPECT_EQ(Call(5140, {&atoms_[0], label}), kArgErrSgroupId);
   // An expanded S-group cannot be contracted again through its atom ids.
   EXPECT_TRUE(CallBool(5141, {&s}));
@@ -310,6 +320,12 @@ TEST_F(SgroupIntrinsicsTest, DataSgroups) {
   char other[] = "7.5";
   EXPECT_TRUE(CallBool(5215, {&d, other}));
   EXPECT_EQ(StrOf(5209, d), "7.5");
+  // A longer value reaches the program as its first 255 characters.
+  std::string digits;
+  for (int i = 0; i < 300; ++i) digits += static_cast<char>('0' + i % 10);
+  EXPECT_TRUE(CallBool(5215, {&d, digits.data()}));
+  EXPECT_EQ(StrOf(5209, d), digits.substr(0, 255));
+  EXPECT_TRUE(CallBool(5215, {&d, other}));
   // Deleting: 27 for another item type.
   EXPECT_FALSE(CallBool(5204, {&atoms_[0]}, &error));
   EXPECT_EQ(error, kArgErrSgroupState);

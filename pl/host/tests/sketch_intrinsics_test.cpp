@@ -363,6 +363,26 @@ TEST_F(SketchIntrinsicsTest, DeletingTheFirstReactantTakesThePlusAlong) {
   UnlockSketch(s);
 }
 
+TEST_F(SketchIntrinsicsTest, DeletingTheArrowKeepsTheOtherObjectsAndTheirSelection) {
+  Sketch* s = PLLockSketch(sk_);
+  int32_t g1 = AddChildSketchObj(s, NewSketch(10));
+  int32_t g2 = AddChildSketchObj(s, NewSketch(10));
+  int32_t g3 = AddChildSketchObj(s, NewSketch(10));
+  int32_t plus = AddRxnPlusObj(s, g1, g2, nullptr);
+  int32_t arrow = AddRxnArrowObj(s, g2, g3, nullptr);
+  ASSERT_GE(arrow, 0);
+  int32_t ids[] = {GetObjID(s, g1), GetObjID(s, g2), GetObjID(s, g3), GetObjID(s, plus)};
+  int32_t arrowId = GetObjID(s, arrow);
+  UnlockSketch(s);
+  Call(2037, {&sk_});
+  Call(2034, {&ids[0]});
+
+  EXPECT_EQ(Call(2028, {&arrowId}), -1);
+  EXPECT_EQ(CallInt(2026, {&sk_}), 4);
+  const bool selected[] = {true, false, false, false};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(CallBool(2038, {&ids[i]}), selected[i]) << i;
+}
+
 TEST_F(SketchIntrinsicsTest, SketchModeFollowsTheContents) {
   EXPECT_EQ(CallInt(2079, {&sk_}), 1102);
   Sketch* s = PLLockSketch(sk_);

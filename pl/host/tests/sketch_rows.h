@@ -39,7 +39,7 @@ inline std::vector<Row> SketchRows(const std::string& folder, bool copies) {
   using pl::kArgErrObjectId;
   using pl::kArgErrObjectType;
   using pl::kArgErrSketchId;
-  const std::string file = folder + "/rows.skc", text = folder + "/rows.tgf", picture = folder + "/rows.wmf";
+  const std::string file = folder + "/rows.skc", text = folder + "/rows.tgf";
   return {
       {"new sketch", Keep("CreateSketch", "", kSk), std::nullopt},
       {"empty", Call("GetTotalSkObjs", G(kSk)), 0},
@@ -190,7 +190,8 @@ inline std::vector<Row> SketchRows(const std::string& folder, bool copies) {
       {"text written", Call("WriteTGFFile", Str(text) + G(kSk), kBool), 1},
       {"text read", Keep("ReadTGFFile", Str(text), kRead) + Pop + Call("GetTotalSkObjs", G(kRead)), 4},
       {"missing file", Call("ReadSketchFile", Str(folder + "/missing.skc")), 0, kArgErrFailed},
-      {"picture file", Call("WriteSystemMetaFile", G(kSk) + Str(picture), kNone), 0},
+      // Named without an extension, the file gets the picture's own.
+      {"picture file", Call("WriteSystemMetaFile", G(kSk) + Str(folder + "/rows"), kNone), 0},
       // Pictures in PL buffers: with the packed sketch in their comments,
       // or (a negative id) a picture only.
       {"picture with the sketch", Keep("WriteSystemMetafileToBuffer", G(kSk) + RefG(kMetaSize), kMeta) + Pop + G(kMetaSize) +

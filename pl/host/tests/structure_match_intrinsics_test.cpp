@@ -3,6 +3,7 @@
 // correspondence of a prepared repeated search.
 #include "pl/host/tests/chem_intrinsic_fixture.h"
 
+#include <string>
 #include <vector>
 
 namespace pl {
@@ -36,6 +37,10 @@ TEST_F(StructureMatchIntrinsics, HitIdentityAndCorrespondingAtoms) {
 
   int32_t field = 0;
   EXPECT_TRUE(CallBool(8102, {&field, &target, &query}));
+  // The hit's atoms take the mark colour: blue while no program chose one.
+  int32_t red = -1, green = -1, blue = -1;
+  Call(3006, {&t[2], &red, &green, &blue});
+  EXPECT_EQ(std::vector<int32_t>({red, green, blue}), std::vector<int32_t>({0, 0, 255}));
   EXPECT_FALSE(CallBool(8102, {&field, &target, &amine}));
   EXPECT_TRUE(CallBool(8151, {&target, &other}));
   EXPECT_FALSE(CallBool(8151, {&target, &query}));
@@ -58,6 +63,28 @@ TEST_F(StructureMatchIntrinsics, HitIdentityAndCorrespondingAtoms) {
   // Taken apart again, the query maps nothing.
   Call(8153, {&query});
   EXPECT_EQ(CallInt(8154, {&target, &query, &q[1]}), 0);
+}
+
+TEST_F(StructureMatchIntrinsics, ALongFormulaReachesTheProgramAsItsFirst255Characters) {
+  // Unbonded atoms of each element from lithium to uranium, ten of each
+  // and a hundred of silver, argon and gold: a Hill formula of far more
+  // than 255 characters whose element groups fill exactly 255 characters
+  // of it (a group that does not fit whole is left out).
+  int32_t mol = CallInt(5006, {});
+  double x = 0;
+  for (int32_t element = 3; element <= 92; ++element) {
+    int count = element == 47 || element == 18 || element == 79 ? 100 : 10;
+    for (int k = 0; k < count; ++k) {
+      int32_t a = Atom(mol, x);
+      x += 1.5;
+      int32_t e = element;
+      Call(5027, {&a, &e});
+    }
+  }
+  char formula[4096] = {};
+  Call(8105, {&mol}, formula);
+  EXPECT_EQ(std::string(formula).size(), 255u) << formula;
+  EXPECT_EQ(std::string(formula).substr(0, 3), "C10");
 }
 
 }  // namespace

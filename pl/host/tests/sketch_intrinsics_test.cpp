@@ -55,6 +55,20 @@ class SketchIntrinsicsTest : public HostIntrinsicTest {
     Call(2020, {&poly, &n, &x, &y});
     return {x, y};
   }
+  // Three groups, a plus between the first two and an arrow from the
+  // second to the third: the reaction the deletion tests take apart.
+  struct ReactionIndices {
+    int32_t g1, g2, g3, plus, arrow;
+  };
+  ReactionIndices AddReaction(Sketch* s) {
+    ReactionIndices r{};
+    r.g1 = AddChildSketchObj(s, NewSketch(10));
+    r.g2 = AddChildSketchObj(s, NewSketch(10));
+    r.g3 = AddChildSketchObj(s, NewSketch(10));
+    r.plus = AddRxnPlusObj(s, r.g1, r.g2, nullptr);
+    r.arrow = AddRxnArrowObj(s, r.g2, r.g3, nullptr);
+    return r;
+  }
   int32_t sk_ = 0;
 };
 
@@ -340,15 +354,11 @@ TEST_F(SketchIntrinsicsTest, PackedSketchFillingTheBufferExactlyIsWritten) {
 
 TEST_F(SketchIntrinsicsTest, DeletingTheFirstReactantTakesThePlusAlong) {
   Sketch* s = PLLockSketch(sk_);
-  int32_t g1 = AddChildSketchObj(s, NewSketch(10));
-  int32_t g2 = AddChildSketchObj(s, NewSketch(10));
-  int32_t g3 = AddChildSketchObj(s, NewSketch(10));
-  int32_t plus = AddRxnPlusObj(s, g1, g2, nullptr);
-  int32_t arrow = AddRxnArrowObj(s, g2, g3, nullptr);
-  ASSERT_GE(plus, 0);
-  ASSERT_GE(arrow, 0);
-  ASSERT_EQ(GetObjLink(s, g2, 1), plus);
-  int32_t g1Id = GetObjID(s, g1), g2Id = GetObjID(s, g2), plusId = GetObjID(s, plus);
+  const ReactionIndices r = AddReaction(s);
+  ASSERT_GE(r.plus, 0);
+  ASSERT_GE(r.arrow, 0);
+  ASSERT_EQ(GetObjLink(s, r.g2, 1), r.plus);
+  int32_t g1Id = GetObjID(s, r.g1), g2Id = GetObjID(s, r.g2), plusId = GetObjID(s, r.plus);
   UnlockSketch(s);
 
   EXPECT_EQ(Call(2028, {&g1Id}), -1);
@@ -365,14 +375,10 @@ TEST_F(SketchIntrinsicsTest, DeletingTheFirstReactantTakesThePlusAlong) {
 
 TEST_F(SketchIntrinsicsTest, DeletingTheArrowKeepsTheOtherObjectsAndTheirSelection) {
   Sketch* s = PLLockSketch(sk_);
-  int32_t g1 = AddChildSketchObj(s, NewSketch(10));
-  int32_t g2 = AddChildSketchObj(s, NewSketch(10));
-  int32_t g3 = AddChildSketchObj(s, NewSketch(10));
-  int32_t plus = AddRxnPlusObj(s, g1, g2, nullptr);
-  int32_t arrow = AddRxnArrowObj(s, g2, g3, nullptr);
-  ASSERT_GE(arrow, 0);
-  int32_t ids[] = {GetObjID(s, g1), GetObjID(s, g2), GetObjID(s, g3), GetObjID(s, plus)};
-  int32_t arrowId = GetObjID(s, arrow);
+  const ReactionIndices r = AddReaction(s);
+  ASSERT_GE(r.arrow, 0);
+  int32_t ids[] = {GetObjID(s, r.g1), GetObjID(s, r.g2), GetObjID(s, r.g3), GetObjID(s, r.plus)};
+  int32_t arrowId = GetObjID(s, r.arrow);
   UnlockSketch(s);
   Call(2037, {&sk_});
   Call(2034, {&ids[0]});

@@ -337,10 +337,24 @@ TEST_F(Preferences, TheKeyTableGivesTheDefaultsOfAnEmptyProfile) {
     const char* key;
     int number;
   } cases[] = {{"DefaultRowOrientationRowHeight", 500}, {"DisplayModifiedQuery", 1}, {"SubstituentSpacing", 15},
-               {"DefaultDateFormat", 11}, {"SubstWithGeneratedAbbreviations", 0}};
+               {"DefaultDateFormat", 11}, {"SubstWithGeneratedAbbreviations", 0},
+               // The keys the definition, the worksheet and the substituents
+               // read: a table made without a profile takes these.
+               {"DefaultRangeFormat", 3}, {"DefaultStdBondLength", 180}, {"DisplayHierarchy", 0}, {"Orientation", 0},
+               {"WriteLabels", 1}, {"WriteQuery", 1}, {"SaveTempSubstDbPrompt", 1}, {"ColsDeletedPrompt", 1},
+               {"DefaultColOrientationColWidth", 25}, {"DisplayColLabels", 0}, {"LabelFontSize", 100},
+               {"LabelFontStyle", 0}, {"RgroupCoreFontSize", 80}, {"RgroupCoreFontStyle", 0}, {"RgroupCoreFormat", 2},
+               {"RgroupCoreStdBondLength", 180}, {"SubstFootnoteFontSize", 80}, {"SubstFootnoteFontStyle", 0},
+               {"SubstFootnoteFormat", 2}, {"SubstFootnoteStdBondLength", 180}, {"MapHighlightPenWidth", 8},
+               {"StripXFromFormulae", 0}};
   for (const Case& c : cases) EXPECT_EQ(quadrel::ReadProfileInteger(profile.c_str(), c.key), c.number) << c.key;
-  EXPECT_EQ(quadrel::ReadProfileText(profile.c_str(), "GeneratedAbbreviationTemplate"), "AB%li");
-  EXPECT_EQ(quadrel::ReadProfileText(profile.c_str(), "Language"), "English");
+  const struct {
+    const char* key;
+    const char* text;
+  } texts[] = {{"GeneratedAbbreviationTemplate", "AB%li"}, {"Language", "English"}, {"LabelFont", "Arial"},
+               {"RgroupCoreFont", "Arial"}, {"SubstFootnoteFont", "Arial"}, {"MapHighlightColor", "0 0 255"},
+               {"VariableAtomTemplate", "A%li"}, {"SubstituentSeparator", ";"}};
+  for (const auto& t : texts) EXPECT_EQ(quadrel::ReadProfileText(profile.c_str(), t.key), t.text) << t.key;
   EXPECT_EQ(quadrel::FindProfileKey("NoSuchKey"), nullptr);
 }
 

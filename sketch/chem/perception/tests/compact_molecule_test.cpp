@@ -332,6 +332,13 @@ TEST(CompactCoding, RefusesWhatTheFieldsCannotHold) {
       {"charge beyond five bits", [](Sketch* s) {
          AtomRec(s, BuildMolecule(s, {6}, {})[0])->chg = 17;
        }, kCompactValueRange},
+      // The lone pair is the last special kind the stream carries.
+      {"a lone pair fits", [](Sketch* s) {
+         BuildMolecule(s, {8, kElemLonePair}, {{0, 1, 1}});
+       }, kCompactOk},
+      {"a kind past the lone pair", [](Sketch* s) {
+         BuildMolecule(s, {8, kElemLonePair + 1}, {{0, 1, 1}});
+       }, kCompactValueRange},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

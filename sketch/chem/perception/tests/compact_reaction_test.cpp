@@ -133,6 +133,30 @@ TEST(CompactReaction, TwoReactantsAndAProductComeBackAsAChainedScheme) {
   EXPECT_EQ(IsSketchRxn(back), 1);
 }
 
+// Only component numbers 0-49 take part in the regrouping: a product
+// numbered 50 is left out of the scheme, its atoms in no group.
+TEST(CompactReaction, ComponentNumbersUpTo49AreRegrouped) {
+  ScopedVirtualDrawing drawing;
+  struct Case {
+    int32_t productNumber;
+    int32_t products;
+  };
+  const Case cases[] = {{49, 1}, {50, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.productNumber);
+    Esterification r;
+    SetRole(r.s, r.ester, kProduct, c.productNumber);
+    SketchHolder back(RoundTrip(r.s, 1));
+    ASSERT_NE(back.s, nullptr);
+    EXPECT_EQ(back.s->reactantCount, 2);
+    EXPECT_EQ(back.s->productCount, c.products);
+    for (int32_t a : LiveItems(back, kObjAtom)) {
+      bool ester = ((AtomRec(back, a)->displayInfo >> 20) & 0xFF) == kProduct;
+      EXPECT_EQ(GetObjMolIndex(back, a) >= 0, !ester || c.products == 1) << "atom " << a;
+    }
+  }
+}
+
 // Without the rebuild flag the roles stay on the atoms and nothing is
 // grouped.
 TEST(CompactReaction, WithoutRebuildNothingIsGrouped) {

@@ -120,11 +120,14 @@ TEST(StereoRanking, TiesAndQueryAtoms) {
 // CH2F at the end of a tree of quaternary carbons), beside a fluorine: the
 // eighth sphere of each holds `nodes` nodes, hydrogens counted. A sphere of
 // 1000 nodes is not grown further and the ranking stops; one of 999 is.
+// A PL program sees the stopped ranking as the configuration -3, the
+// ranked centre without a wedge as 3.
 TEST(StereoRanking, ASphereOfAThousandNodesStopsTheRanking) {
   struct Case {
     int32_t nodes;
     int32_t code;
-  } cases[] = {{999, kRankResolved}, {1000, kRankQueryOrLimit}};
+    int32_t config;
+  } cases[] = {{999, kRankResolved, 3}, {1000, kRankQueryOrLimit, -3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.nodes);
     std::vector<drawn::Atom> atoms = {{"C", 0, 0}, {"F", 0, -240}};
@@ -158,6 +161,7 @@ TEST(StereoRanking, ASphereOfAThousandNodesStopsTheRanking) {
     if (c.code == kRankResolved) {
       EXPECT_EQ(r.atoms, (std::vector<int32_t>{1, firsts[0], firsts[1]}));
     }
+    EXPECT_EQ(ComputeAtomStereoConfig(s, 0), c.config);
   }
 }
 
@@ -205,13 +209,28 @@ TEST(StereoPerception, ButeneDoubleBondConfiguration) {
     const char* name;
     int32_t c4y;
     int32_t stereo;
+    bool lonePair;  // a lone pair drawn on C2 besides a methyl
     int32_t expected;
   };
-  const Case cases[] = {{"trans", -208, 0, 2}, {"cis", 208, 0, -2}, {"either", -208, 3, 3}};
+  // An end with four bonds, a drawn lone pair among them, cannot be ranked:
+  // -4.
+  const Case cases[] = {{"trans", -208, 0, false, 2},
+                        {"cis", 208, 0, false, -2},
+                        {"either", -208, 3, false, 3},
+                        {"lone pair on a full end", -208, 0, true, -4}};
   for (const Case& c : cases) {
-    SketchHolder s(drawn::Build({{"C", -120, 208}, {"C", 0, 0}, {"C", 240, 0}, {"C", 360, c.c4y}},
-                                {{0, 1}, {1, 2, 2, c.stereo}, {2, 3}}));
-    EXPECT_EQ(ComputeBondStereoConfig(s, 5), c.expected) << c.name;
+    std::vector<drawn::Atom> atoms = {{"C", -120, 208}, {"C", 0, 0}, {"C", 240, 0}, {"C", 360, c.c4y}};
+    std::vector<drawn::Bond> bonds = {{0, 1}, {1, 2, 2, c.stereo}, {2, 3}};
+    if (c.lonePair) {
+      atoms.push_back({"C", -120, -208});
+      atoms.push_back({"C", -240, 0});
+      bonds.push_back({1, 4});
+      bonds.push_back({1, 5});
+    }
+    SketchHolder s(drawn::Build(atoms, bonds));
+    if (c.lonePair) AtomRec(s, 5)->element = kElemLonePair;
+    int32_t doubleBond = static_cast<int32_t>(atoms.size()) + 1;
+    EXPECT_EQ(ComputeBondStereoConfig(s, doubleBond), c.expected) << c.name;
   }
   SketchHolder propene(drawn::Build({{"C", -120, 208}, {"C", 0, 0}, {"C", 240, 0}}, {{0, 1}, {1, 2, 2}}));
   EXPECT_EQ(ComputeBondStereoConfig(propene, 4), 0);

@@ -15,6 +15,7 @@
 #include "sketch/model/item_texts.h"
 #include "sketch/view/tests/test_sketch_window.h"
 #include "sketch/model/tests/draw_settings_fake.h"
+#include "sketch/residues/tests/residue_fixture.h"
 
 #include "core/dialogs/dialog_engine.h"
 
@@ -210,6 +211,26 @@ TEST_F(InspectorDialog, WeightLineLeavesTheSelection) {
   EXPECT_EQ(Title(), "Results:");
   Choose(kInspectorResultsPopup, 2);
   EXPECT_EQ(Selected(s), std::set<int32_t>{0});
+}
+
+// The residues information line marks the residue atoms, so choosing it
+// selects them.
+TEST_F(InspectorDialog, ChoosingTheResiduesLineSelectsTheResidues) {
+  Sketch* s = NewSketch(16);
+  std::vector<int32_t> chain = AddChain(s, 2);
+  std::set<int32_t> residues = {AddFixtureResidue(s, {1000, 0}, "Ala", 2, {}),
+                                AddFixtureResidue(s, {2000, 0}, "Gly", 2, {})};
+  Window(s);
+  ASSERT_EQ(RunChemInspector(0), 1);
+  Items items = GetInspectorResultItemsForTest();
+  int32_t line = 0;
+  for (size_t k = 0; k < items.size(); ++k)
+    if (items[k] == "   Residues: 2") line = static_cast<int32_t>(k) + 1;
+  ASSERT_GT(line, 0) << ::testing::PrintToString(items);
+  Deselect(s);
+  s->items[chain[0]].flags |= kItemSelected;
+  Choose(kInspectorResultsPopup, line);
+  EXPECT_EQ(Selected(s), residues);
 }
 
 TEST_F(InspectorDialog, ExplanationPanelGrowsTheDialogAndIsRemembered) {

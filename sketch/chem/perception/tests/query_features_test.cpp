@@ -1,5 +1,6 @@
 // Query-feature counts of drawn structures.
 #include "sketch/chem/perception/query_features.h"
+#include "sketch/chem/perception/inspector_checks.h"
 #include "sketch/chem/perception/tests/molecule_builder.h"
 #include "sketch/chem/records/bond.h"
 #include "sketch/chem/records/sgroup.h"
@@ -97,6 +98,10 @@ TEST(QueryFeatures, ThreeDFeatureInAGroup) {
   EXPECT_EQ(Count3DQueryFeatures(s, 0, 1), 1);
   EXPECT_EQ(Check3DQueryFeatures(s, 0, 0), 1);  // a fixed atom is no 3D item
   EXPECT_NE(SkHeader(child, 0)->markWords[0] & kMark3DFeature, 0u);
+  // The inspector's error line for 3D features (rule 0x40) counts these
+  // marks, and no other error line does.
+  EXPECT_EQ(CountMarkedItems(s, kRuleError, 0x40, nullptr), 1);
+  EXPECT_EQ(CountMarkedItems(s, kRuleError, ~0x40u, nullptr), 0);
   SketchHolder plain(NewSketch(8));
   BuildMolecule(plain, {6}, {});
   EXPECT_EQ(Check3DQueryFeatures(plain, 0, 0), 1);

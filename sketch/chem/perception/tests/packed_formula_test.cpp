@@ -168,6 +168,7 @@ TEST(PackedFormula, HashRangeAndQueryDepth) {
       {"sodium needs the records", Make({}), Make({{11, 2}}), 11},
       {"hydrogen asks for everything", Make({}), Make({{1, 4}, {6, 1}}), 99},
       {"nothing", Make({}), Make({}), 0},
+      {"the last entry, 255, needs the records", Make({}), Make({{255, 1}}), 11},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

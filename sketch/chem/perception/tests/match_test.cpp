@@ -256,6 +256,12 @@ TEST(Matcher, BondAndAtomTests) {
   drawn::AddRing(&pa, &pb, {"C", "C", "C", "C", "C", "C"}, {1, 2, 1, 2, 1, 2});
   pa.push_back({"C", 480, 0});
   pb.push_back({0, 6, 1});  // a methyl on the ring
+  // A carbon marked as carrying no implicit hydrogens asks for exactly none.
+  auto bareCarbon = [] {
+    Sketch* s = drawn::Build({{"C", 0, 0}}, {});
+    AtomRec(s, 0)->flags |= kAtomH0;
+    return s;
+  };
   Case cases[] = {
       {"C-C in a lone carbon", drawn::Build({{"C", 0, 0}, {"C", 240, 0}}, {{0, 1}}), drawn::Build({{"C", 0, 0}}, {}),
        0},
@@ -273,6 +279,15 @@ TEST(Matcher, BondAndAtomTests) {
       {"19C against plain carbon", drawn::Build({{"C", 0, 0, 0, 7}}, {}), drawn::Build({{"C", 0, 0}}, {}), 0},
       {"19C against 19C", drawn::Build({{"C", 0, 0, 0, 7}}, {}), drawn::Build({{"C", 0, 0, 0, 7}}, {}), 1},
       {"charged N against neutral N", drawn::Build({{"N", 0, 0, 1}}, {}), drawn::Build({{"N", 0, 0}}, {}), 0},
+      {"carbon without hydrogens against methane", bareCarbon(), drawn::Build({{"C", 0, 0}}, {}), 0},
+      {"carbon with a drawn hydrogen against methane", drawn::Build({{"C", 0, 0}, {"H", 240, 0}}, {{0, 1}}),
+       drawn::Build({{"C", 0, 0}}, {}), 1},
+      {"charged N against charged N with its hydrogens", drawn::Build({{"N", 0, 0, 1}}, {}),
+       drawn::Build({{"N", 0, 0, 1}}, {}), 1},
+      {"carbon without hydrogens against a quaternary carbon", bareCarbon(),
+       drawn::Build({{"C", 0, 0}, {"C", 240, 0}, {"C", -240, 0}, {"C", 0, 240}, {"C", 0, -240}},
+                    {{0, 1}, {0, 2}, {0, 3}, {0, 4}}),
+       1},
       {"two fragments", drawn::Build({{"O", 0, 0}, {"N", 480, 0}}, {}),
        drawn::Build({{"C", 0, 0}, {"N", 240, 0}, {"C", 480, 0}, {"O", 720, 0}}, {{0, 1}, {1, 2}, {2, 3}}), 1},
   };

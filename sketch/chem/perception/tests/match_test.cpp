@@ -284,6 +284,8 @@ TEST(Matcher, BondAndAtomTests) {
        drawn::Build({{"C", 0, 0}}, {}), 1},
       {"charged N against charged N with its hydrogens", drawn::Build({{"N", 0, 0, 1}}, {}),
        drawn::Build({{"N", 0, 0, 1}}, {}), 1},
+      {"13C with a drawn hydrogen against 13C methane", drawn::Build({{"C", 0, 0, 0, 1}, {"H", 240, 0}}, {{0, 1}}),
+       drawn::Build({{"C", 0, 0, 0, 1}}, {}), 1},
       {"carbon without hydrogens against a quaternary carbon", bareCarbon(),
        drawn::Build({{"C", 0, 0}, {"C", 240, 0}, {"C", -240, 0}, {"C", 0, 240}, {"C", 0, -240}},
                     {{0, 1}, {0, 2}, {0, 3}, {0, 4}}),

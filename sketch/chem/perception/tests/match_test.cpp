@@ -262,6 +262,12 @@ TEST(Matcher, BondAndAtomTests) {
     AtomRec(s, 0)->flags |= kAtomH0;
     return s;
   };
+  // A doublet radical carbon, with a drawn hydrogen or alone.
+  auto radical = [](bool hydrogen) {
+    Sketch* s = hydrogen ? drawn::Build({{"C", 0, 0}, {"H", 240, 0}}, {{0, 1}}) : drawn::Build({{"C", 0, 0}}, {});
+    AtomRec(s, 0)->rad = 2;
+    return s;
+  };
   Case cases[] = {
       {"C-C in a lone carbon", drawn::Build({{"C", 0, 0}, {"C", 240, 0}}, {{0, 1}}), drawn::Build({{"C", 0, 0}}, {}),
        0},
@@ -286,6 +292,7 @@ TEST(Matcher, BondAndAtomTests) {
        drawn::Build({{"N", 0, 0, 1}}, {}), 1},
       {"13C with a drawn hydrogen against 13C methane", drawn::Build({{"C", 0, 0, 0, 1}, {"H", 240, 0}}, {{0, 1}}),
        drawn::Build({{"C", 0, 0, 0, 1}}, {}), 1},
+      {"radical carbon with a drawn hydrogen against a methyl radical", radical(true), radical(false), 1},
       {"carbon without hydrogens against a quaternary carbon", bareCarbon(),
        drawn::Build({{"C", 0, 0}, {"C", 240, 0}, {"C", -240, 0}, {"C", 0, 240}, {"C", 0, -240}},
                     {{0, 1}, {0, 2}, {0, 3}, {0, 4}}),

@@ -458,7 +458,12 @@ TEST_F(ObjectMenuData, AListFromThePeriodicTableMakesTheAtomsListAtoms) {
 // ">" and whose value is "5".
 TEST_F(ObjectMenuData, AValueTypedAfterTheClickMakesTheDataWithItsOperator) {
   Menu(kSelectAll);
+  // A message box at the menu is answered and recorded, not waited on (the
+  // blinking highlight never lets a box's loop fall idle).
+  AnswerMessage();
   Menu(kAttachData);
+  EXPECT_EQ(shown_, "") << "Attach Data opens without a message";
+  VokaAgentReset();  // the answer no box took
   ASSERT_NE(AttachDialog(), HWND(0));
   // Checked before the click: under any other tool the click starts that
   // tool's own work and the value editor never opens.

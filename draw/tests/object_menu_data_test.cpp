@@ -452,13 +452,25 @@ TEST_F(ObjectMenuData, AListFromThePeriodicTableMakesTheAtomsListAtoms) {
   });
 }
 
-// Attach Data to the whole ring, step 2: a click into the drawing area
-// opens the value editor; "> 5" typed and Enter make one data S-group
-// named "mp" whose query operator is ">" and whose value is "5".
+// Attach Data to the whole ring, step 2: the menu leaves the Text tool
+// chosen, so a click into the drawing area opens the value editor; "> 5"
+// typed and Enter make one data S-group named "mp" whose query operator is
+// ">" and whose value is "5".
 TEST_F(ObjectMenuData, AValueTypedAfterTheClickMakesTheDataWithItsOperator) {
   Menu(kSelectAll);
+  // A message box at the menu is answered and recorded, not waited on (the
+  // blinking highlight never lets a box's loop fall idle).
+  AnswerMessage();
   Menu(kAttachData);
+  EXPECT_EQ(shown_, "") << "Attach Data opens without a message";
+  VokaAgentReset();  // the answer no box took
   ASSERT_NE(AttachDialog(), HWND(0));
+  // Checked before the click: under any other tool the click starts that
+  // tool's own work and the value editor never opens.
+  constexpr int32_t kTextTool = 1010;
+  int32_t tool = 0;
+  WithSketchWindow(window_, [&](SketchWindowData* d) { tool = d->toolId; });
+  ASSERT_EQ(tool, kTextTool);
   TypeFieldName("mp");
   RECT c;
   GetClientRect(window_->window, &c);

@@ -3,7 +3,9 @@
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/tools/align_objects.h"
+#include "sketch/tools/cursors.h"
 #include "sketch/tools/tests/canvas_fixture.h"
+#include "sketch/tools/tool_action.h"
 #include "sketch/tools/tool_choice.h"
 #include "sketch/view/grid.h"
 #include "sketch/view/rulers.h"
@@ -42,11 +44,15 @@ TEST_F(AlignLine, RightSidesMeetADraggedVerticalLine) {
   o->spaceEvenly = 0;
   o->pickMode = 2;
   SetModalTool(kAlignToLineTool);  // as the dialog's OK leaves it
+  // The pending pick shows its own cursor, whatever the window's tool.
+  constexpr int32_t kSelectTool = 1000;
+  EXPECT_EQ(ToolCursorKind(sketch(), {1000, 0}, kSelectTool), kCursorAlignPick);
   // Inside the drawing bracket the agent's client points map back to the
-  // sketch points within a few pixels, so the line leans a little.
+  // sketch points within a few pixels, so the line leans a little. The
+  // press goes to the window's tool dispatch, which hands it to the pick.
   BeginSketchDrawing();
   mouse.PressAndDrag({1000, 0}, {{1000, 1000}, {1000, 2000}});
-  AlignToLineToolClick(sketch());
+  DoToolAction(sketch(), kSelectTool, kSelectTool, 0, 0, 0, 0);
   EndSketchDrawing();
   for (int32_t i : {a, b}) {
     SkRect r;

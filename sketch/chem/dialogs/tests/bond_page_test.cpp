@@ -193,6 +193,19 @@ TEST_F(BondPage, TheStandardButtonGivesEveryBondTheStandardLength) {
   EXPECT_NEAR(BondLength(m_, b), 198, 1);
 }
 
+// The alternate-stereo box shows a wedge's flag and a click clears it.
+TEST_F(BondPage, TheAlternateStereoBoxShowsAndTurnsTheFlag) {
+  int32_t a = Bond(198, 17);
+  B(a)->typeWord |= kBondAltStereo;
+  Open({a});
+  EXPECT_EQ(Box(12291), static_cast<UINT>(BST_CHECKED));
+  Command(12291, BN_CLICKED);
+  EXPECT_EQ(Box(12291), static_cast<UINT>(BST_UNCHECKED));
+  EXPECT_TRUE(Leave());
+  Ok();
+  EXPECT_EQ(B(a)->typeWord & kBondAltStereo, 0u);
+}
+
 TEST_F(BondPage, AMixedCrossedBoxCyclesAndCheckedCrossesBoth) {
   int32_t a = Bond(198, 1);
   int32_t b = Bond(198, 1, 300);

@@ -22,6 +22,7 @@
 #include "sketch/chem/records/sgroup_access.h"
 #include "sketch/chem/records/sgroup_nesting.h"
 #include "sketch/model/obj_accessors.h"
+#include "sketch/tools/palette.h"
 #include "sketch/view/window_stack.h"
 
 #include <algorithm>
@@ -248,7 +249,10 @@ TEST_F(BracketToolProgram, UndoParksThePendingBracketsAndASecondUndoBringsThemBa
     Menu(769);
     ASSERT_EQ(Sgroups().size(), 1u);
     ASSERT_NE(Dialog(), HWND(0));
-    WithSketchWindow(window_, [](SketchWindowData* d) { EXPECT_EQ(d->toolId, kBracketTool); });
+    WithSketchWindow(window_, [](SketchWindowData* d) {
+      EXPECT_EQ(d->toolId, kBracketTool);
+      EXPECT_EQ(d->pressedButton, GetPaletteButtonWindow(26)) << "the tool's own palette button";
+    });
     SendMessageA(Dialog(), WM_COMMAND, kApplyButton, 0);
     Pump();
     std::vector<SeenSgroup> kept = Sgroups();

@@ -35,6 +35,11 @@
 
 namespace {
 
+// The two step markers as the dialog's template places them: read there,
+// not through the program's own names, so a marker drawn into another
+// control is seen missing.
+constexpr int32_t kStep1Frame = 1834, kStep2Frame = 1835;
+
 QELGlobalHandle Block(const std::string& text) {
   QELGlobalHandle h = qelGlobalAlloc(static_cast<int32_t>(text.size() + 1));
   std::memcpy(QELGlobalLock(h), text.c_str(), text.size() + 1);
@@ -178,11 +183,11 @@ TEST_F(AttachData, HighlightClickAndDoneAttachTheChosenField) {
   Highlight({c_[1], c_[2]});
   EXPECT_EQ(GetAttachStep(), 2);
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(Dialog(), IDOK)));
-  EXPECT_EQ(MarkerPixel(kAttachStep2Marker), RGB(0, 0, 0));
-  EXPECT_EQ(MarkerPixel(kAttachStep1Marker), RGB(192, 192, 192));
+  EXPECT_EQ(MarkerPixel(kStep2Frame), RGB(0, 0, 0));
+  EXPECT_EQ(MarkerPixel(kStep1Frame), RGB(192, 192, 192));
   // The markers stay when the dialog is painted again (uncovered).
   Repaint();
-  EXPECT_EQ(MarkerPixel(kAttachStep2Marker), RGB(0, 0, 0));
+  EXPECT_EQ(MarkerPixel(kStep2Frame), RGB(0, 0, 0));
   int32_t g = Click("120");
   ASSERT_GE(g, 0);
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(Dialog(), IDOK)));
@@ -313,7 +318,7 @@ TEST_F(AttachData, UndoDuringAnAttachmentOnlyEndsTheHighlight) {
   EXPECT_EQ(GetBlinkFlag(), 0u);
   EXPECT_EQ(HasAttachTargets(S()), 0);
   EXPECT_EQ(S()->itemCount, items);
-  EXPECT_EQ(MarkerPixel(kAttachStep1Marker), RGB(0, 0, 0));
+  EXPECT_EQ(MarkerPixel(kStep1Frame), RGB(0, 0, 0));
   // The next undo exchanges the sketch with the snapshot the first one
   // took while the targets were highlighted: the data tool takes the
   // attachment up again at step 2 on the restored sketch.

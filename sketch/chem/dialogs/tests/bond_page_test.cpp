@@ -175,6 +175,37 @@ TEST_F(BondPage, TheStandardLengthShowsInTheSettingsUnit) {
   EXPECT_NEAR(BondLength(m_, a), 720, 1);
 }
 
+// The Standard button gives bonds of different lengths the standard one.
+TEST_F(BondPage, TheStandardButtonGivesEveryBondTheStandardLength) {
+  window_->data()->grid.gridUnits = kUnitsInches;
+  int32_t x = AddAtomObj(m_, {0, 0});
+  int32_t y = AddAtomObj(m_, {300, 0});
+  int32_t z = AddAtomObj(m_, {300, 400});
+  int32_t a = AddBondObj(m_, 1, x, y);
+  int32_t b = AddBondObj(m_, 1, y, z);
+  Open({a, b});
+  EXPECT_EQ(Text(12295), "");
+  Command(12299, BN_CLICKED);
+  EXPECT_EQ(Text(12295), "0.28");
+  EXPECT_TRUE(Leave());
+  Ok();
+  EXPECT_NEAR(BondLength(m_, a), 198, 1);
+  EXPECT_NEAR(BondLength(m_, b), 198, 1);
+}
+
+// The alternate-stereo box shows a wedge's flag and a click clears it.
+TEST_F(BondPage, TheAlternateStereoBoxShowsAndTurnsTheFlag) {
+  int32_t a = Bond(198, 17);
+  B(a)->typeWord |= kBondAltStereo;
+  Open({a});
+  EXPECT_EQ(Box(12291), static_cast<UINT>(BST_CHECKED));
+  Command(12291, BN_CLICKED);
+  EXPECT_EQ(Box(12291), static_cast<UINT>(BST_UNCHECKED));
+  EXPECT_TRUE(Leave());
+  Ok();
+  EXPECT_EQ(B(a)->typeWord & kBondAltStereo, 0u);
+}
+
 TEST_F(BondPage, AMixedCrossedBoxCyclesAndCheckedCrossesBoth) {
   int32_t a = Bond(198, 1);
   int32_t b = Bond(198, 1, 300);

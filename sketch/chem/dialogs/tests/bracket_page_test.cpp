@@ -115,6 +115,25 @@ TEST_F(BracketPage, MixedTypesAndLabelsGrayTheLabelField) {
   EXPECT_EQ(Props(b).type, 3);
 }
 
+// A letter typed into the type or style list is not taken: the list
+// shows again what the selection shares, or nothing where it differs.
+TEST_F(BracketPage, TypingIntoAListPutsBackWhatTheSelectionShares) {
+  int32_t a = Sru({c_[1], c_[2]}, 'n');
+  int32_t b = Sru({c_[5], c_[6]}, 'm');
+  SkSetSgroupType(s_, a, 16);
+  Open({a, b});
+  struct Case {
+    int32_t combo;
+    const char* shown;
+  } cases[] = {{16384, ""}, {8448, "square [ ]"}};
+  for (const Case& c : cases) {
+    HWND edit = GetWindow(GetDlgItem(record_->window, c.combo), GW_CHILD);
+    ASSERT_NE(edit, HWND(0)) << c.combo;
+    SendMessageA(edit, WM_CHAR, 'x', 0);
+    EXPECT_EQ(Text(c.combo), c.shown) << c.combo;
+  }
+}
+
 TEST_F(BracketPage, SwitchingUnitsConvertsTheShownHeight) {
   int32_t a = Sru({c_[1], c_[2]}, 'n');
   Open({a});

@@ -150,6 +150,18 @@ TEST_F(DataPage, ThePreviewDrawsTheTagTypedAndIsFreedOnLeaving) {
   std::vector<VokaDrawRecord> drawn = VokaDrawRecorderTake();
   VokaDrawRecorderStop();
   EXPECT_GT(drawn.size(), 5u);
+  // Drawn inside the preview frame of the page's template (1824).
+  RECT frame{};
+  GetWindowRect(GetDlgItem(record_->window, 1824), &frame);
+  InflateRect(&frame, 1, 1);  // a rectangle's right and bottom edges count
+  int32_t inside = 0, outside = 0;
+  for (const VokaDrawRecord& r : drawn)
+    for (POINT p : r.device) {
+      if (r.window) ClientToScreen(r.window, &p);
+      (PtInRect(&frame, p) ? inside : outside) += 1;
+    }
+  EXPECT_GT(inside, 0);
+  EXPECT_EQ(outside, 0);
   int32_t g = -1;
   Sketch* level = PreviewLevel(GetDataPreviewForTest(), kObjDataSgroup, &g);
   ASSERT_NE(level, nullptr);

@@ -4,6 +4,8 @@
 
 #include "core/controls/button_lists.h"
 #include "core/drawing/drawing_state.h"
+#include "core/files/directories.h"
+#include "core/files/tests/temp_home.h"
 #include "core/fonts/font_cache.h"
 #include "platform/test_agent.h"
 #include "sketch/chem/dialogs/periodic_text.h"
@@ -12,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -208,6 +213,69 @@ TEST_F(PeriodicDialog, AnExtendedEntryIsChosenOnItsPage) {
   EXPECT_EQ(RunPeriodicTableDialog(nullptr, &atom_, 6), 104);
   EXPECT_EQ(shown, 0) << "nothing is pressed on the Extended page";
   EXPECT_EQ(GetPeriodicTablePageForTest(), kPeriodicExtendedPage);
+}
+
+// A "ptable.dat" that names every entry up to 254 gives the Extended page
+// more named entries than it has cells: the page ends with the entry in
+// the cell of slot 200, and an atom of a later entry finds no button
+// there (nothing is chosen when the page opens with it).
+class PeriodicDialogFullTable : public PeriodicDialog {
+ protected:
+  void SetUp() override {
+    PeriodicDialog::SetUp();
+    ReleaseElementTable();
+    std::string text;
+    ElementRec* builtIn = GetElementTable();
+    ASSERT_NE(builtIn, nullptr);
+    for (int32_t n = 1; n <= 254; ++n) {
+      char symbol[4] = {};
+      if (n <= 103)
+        std::snprintf(symbol, sizeof symbol, "%s", builtIn[n].symbol);
+      else
+        std::snprintf(symbol, sizeof symbol, "Y%c%c", 'a' + (n - 104) / 26, 'a' + (n - 104) % 26);
+      char line[32];
+      std::snprintf(line, sizeof line, "%-3s1       1.0\n", symbol);
+      text += line;
+    }
+    UnlockElementTable();
+    ReleaseElementTable();
+    std::string dir = home_.path() + "/windows/";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir + "ptable.dat", std::ios::binary) << text;
+    QELGetDirStr(savedWindows_, kQELDirWindows);
+    ASSERT_EQ(QELSetDirStr((dir + "x").c_str(), kQELDirWindows), 1);
+  }
+  void TearDown() override {
+    ReleaseElementTable();
+    QELSetDirStr((std::string(savedWindows_) + "x").c_str(), kQELDirWindows);
+    PeriodicDialog::TearDown();
+  }
+  TempHome home_;
+  char savedWindows_[kQELLongPath + 8] = {};
+};
+
+TEST_F(PeriodicDialogFullTable, TheExtendedPageEndsWithTheCellOfSlotTwoHundred) {
+  struct Case {
+    int32_t element;
+    int32_t chosen;  // what OK gives with the Extended page shown
+  } cases[] = {{200, 200}, {201, 0}};
+  for (const Case& c : cases) {
+    atom_.element = c.element;
+    SetPeriodicTablePageForTest(kPeriodicExtendedPage);
+    int32_t buttons = -1, last = -1, past = -1;
+    While(
+        [&](HWND) {
+          PeriodicTableRun* run = GetPeriodicTableRunForTest();
+          buttons = qelButtonCount(run->lists[1]);
+          last = QELFindButtonNumberFromId(run->lists[1], 200);
+          past = QELFindButtonNumberFromId(run->lists[1], 201);
+        },
+        IDOK);
+    EXPECT_EQ(RunPeriodicTableDialog(nullptr, &atom_, c.element), c.chosen) << c.element;
+    EXPECT_EQ(buttons, 97) << "the cells of slots 104 to 200";
+    EXPECT_GE(last, 0);
+    EXPECT_LT(past, 0) << "entry 201 has no cell";
+  }
 }
 
 

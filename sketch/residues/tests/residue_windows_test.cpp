@@ -394,3 +394,23 @@ TEST_F(ResidueWindows, ClosingTheOwnerAsksAboutItsResidueWindowFirst) {
   EXPECT_EQ(g_lastCloseAnswer, kResidueCloseNotSaved);
   EXPECT_EQ(SkAtomItem(sketch(), r_)->editWindow, nullptr);
 }
+
+// The owner takes the first of the six window slots and five residue
+// windows the others: closing the owner reaches the one in the last slot
+// too, and Cancel in its question keeps the owner open.
+TEST_F(ResidueWindows, ClosingTheOwnerReachesTheResidueWindowInTheLastSlot) {
+  std::vector<int32_t> residues{r_};
+  for (int k = 1; k < 5; ++k)
+    residues.push_back(AddFixtureResidue(sketch(), {1000 + 600 * k, 2000}, "Ala", 2, {{-1, 'l', false}}));
+  TestSketchWindow* last = nullptr;
+  for (int32_t r : residues) {
+    last = Open(r);
+    ASSERT_NE(last, nullptr);
+  }
+  ASSERT_EQ(PLWindowToID(last->record()), kPLFirstWindowID + 5);
+  Edit(last->data()->sketch);
+  AnswerSave(IDCANCEL);
+  EXPECT_EQ(CloseOwnedResidueWindows(sketch()), 0);
+  EXPECT_EQ(g_lastCloseAnswer, kResidueCloseCancelled);
+  EXPECT_EQ(SkAtomItem(sketch(), residues.back())->editWindow, last->record());
+}

@@ -257,6 +257,27 @@ TEST_F(SequenceMenu, CustomizeEditsTheSelectedTypeAndOkRebuildsTheMenu) {
   EXPECT_EQ(VokaAgentFailures(), 0);
 }
 
+// A type's name holds 40 characters: a longer answer to Rename keeps the
+// first 40.
+TEST_F(SequenceMenu, ARenamedTypeKeepsTheFirst40Characters) {
+  std::string typed;
+  for (int k = 0; k < 41; ++k) typed += static_cast<char>('a' + k % 26);
+  VokaAgentWhenWindow("#32770", "Customize Sequence Menu", [&](HWND d) {
+    SendDlgItemMessageA(d, 1723, LB_SETCURSEL, 1, 0);
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(1723, LBN_SELCHANGE), 0);
+    VokaAgentWhenWindow("#32770", nullptr, [&typed](HWND prompt) {
+      SetDlgItemTextA(prompt, 102, typed.c_str());
+      VokaAgentCommand(prompt, IDOK);
+    });
+    SendMessageA(d, WM_COMMAND, 1722, 0);
+    VokaAgentCommand(d, IDOK);
+  });
+  EXPECT_EQ(CustomizeSequenceMenu(window_->record()), 1);
+  ASSERT_NE(GetSequenceTypeAt(1), nullptr);
+  EXPECT_EQ(std::string(GetSequenceTypeAt(1)->name), typed.substr(0, 40));
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
 TEST_F(SequenceMenu, InsertProposesTheMapNameAndTakesItsDelimiter) {
   VokaAgentWhenWindow("#32770", "Customize Sequence Menu", [&](HWND d) {
     SendDlgItemMessageA(d, 1723, LB_SETCURSEL, 0, 0);

@@ -414,3 +414,28 @@ TEST_F(ResidueWindows, ClosingTheOwnerReachesTheResidueWindowInTheLastSlot) {
   EXPECT_EQ(g_lastCloseAnswer, kResidueCloseCancelled);
   EXPECT_EQ(SkAtomItem(sketch(), residues.back())->editWindow, last->record());
 }
+
+// Residue > Open finds a selected residue wherever it lies in the sketch
+// tree, here inside 63 nested groups; the window is known as the
+// residue's, and closing it unchanged releases the residue.
+TEST_F(ResidueWindows, AResidueDeepInNestedGroupsOpensAndCloses) {
+  for (int32_t i = 0; i < sketch()->itemCount; ++i) sketch()->items[i].flags &= ~kItemSelected;
+  Sketch* level = sketch();
+  for (int g = 0; g < 63; ++g) {
+    Sketch* inner = NewSketch(2);
+    ASSERT_GE(AddSubsketchObj(level, inner), 0);
+    level = inner;
+  }
+  int32_t r = AddFixtureResidue(level, {3000, 3000}, "Ala", 2, {{-1, 'l', false}});
+  ASSERT_GE(r, 0);
+  level->items[r].flags |= kItemSelected;
+  ASSERT_EQ(OpenSelectedResidue(sketch()), 1);
+  ASSERT_EQ(Opened().size(), 1u);
+  TestSketchWindow* w = Opened().back().get();
+  SketchWindowData* d = w->data();
+  if (!d->sketch && d->sketchHandle) d->sketch = LockSketch(d->sketchHandle);
+  EXPECT_EQ(SkAtomItem(level, r)->editWindow, w->record());
+  EXPECT_EQ(AnyResidueOpenInWindow(sketch(), 0), 1);
+  EXPECT_EQ(CloseResidueEditWindow(w->record(), d->sketch), kResidueCloseNotSaved);
+  EXPECT_EQ(SkAtomItem(level, r)->editWindow, nullptr);
+}

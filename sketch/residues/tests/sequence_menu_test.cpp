@@ -7,6 +7,7 @@
 #include "core/memory/global_handle.h"
 #include "core/menus/menu_table.h"
 #include "core/menus/popup_control.h"
+#include "platform/common_dialogs.h"
 #include "platform/test_agent.h"
 #include "sketch/model/sketch.h"
 #include "sketch/model/undo.h"
@@ -257,8 +258,8 @@ TEST_F(SequenceMenu, CustomizeEditsTheSelectedTypeAndOkRebuildsTheMenu) {
   EXPECT_EQ(VokaAgentFailures(), 0);
 }
 
-// A type's name holds 40 characters: a longer answer to Rename keeps the
-// first 40.
+// Rename asks for the menu name, which holds 40 characters: a longer
+// answer keeps the first 40.
 TEST_F(SequenceMenu, ARenamedTypeKeepsTheFirst40Characters) {
   std::string typed;
   for (int k = 0; k < 41; ++k) typed += static_cast<char>('a' + k % 26);
@@ -266,6 +267,9 @@ TEST_F(SequenceMenu, ARenamedTypeKeepsTheFirst40Characters) {
     SendDlgItemMessageA(d, 1723, LB_SETCURSEL, 1, 0);
     SendMessageA(d, WM_COMMAND, MAKEWPARAM(1723, LBN_SELCHANGE), 0);
     VokaAgentWhenWindow("#32770", nullptr, [&typed](HWND prompt) {
+      char asked[64] = "";
+      GetDlgItemTextA(prompt, 101, asked, sizeof asked);
+      EXPECT_STREQ(asked, "Enter the menu name:");
       SetDlgItemTextA(prompt, 102, typed.c_str());
       VokaAgentCommand(prompt, IDOK);
     });
@@ -283,6 +287,10 @@ TEST_F(SequenceMenu, InsertProposesTheMapNameAndTakesItsDelimiter) {
     SendDlgItemMessageA(d, 1723, LB_SETCURSEL, 0, 0);
     SendMessageA(d, WM_COMMAND, MAKEWPARAM(1723, LBN_SELCHANGE), 0);
     VokaAgentWhenWindow("#32770", "Open", [](HWND open) {
+      // The box offers residue maps first.
+      char types[120] = "";
+      SendDlgItemMessageA(open, cmb1, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(types));
+      EXPECT_NE(std::string(types).find("(*.map)"), std::string::npos) << types;
       SetDlgItemTextA(open, 1152, VOKA_SOURCE_ROOT "/sketch/residues/templates/dna.map");
       VokaAgentCommand(open, IDOK);
       VokaAgentWhenWindow("#32770", nullptr, [](HWND prompt) {

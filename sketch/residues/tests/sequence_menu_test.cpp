@@ -22,7 +22,9 @@
 #include "sketch/seams/sequence_settings_seam.h"
 #include "sketch/view/tests/test_sketch_window.h"
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -314,6 +316,36 @@ TEST_F(SequenceMenu, InsertProposesTheMapNameAndTakesItsDelimiter) {
   EXPECT_EQ(t->delimiter, '-');
   EXPECT_EQ(TypeItems().size(), 5u);
   EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+// A map whose file name (66 characters) is longer than a sequence type can
+// hold is refused with a message naming it; no type is added.
+TEST_F(SequenceMenu, InsertRefusesAMapNameTooLongForTheMenu) {
+  const std::string dir = ::testing::TempDir() + "voka_long_map_name/";
+  std::filesystem::create_directories(dir);
+  const std::string name = std::string(62, 'm') + ".map";
+  if (FILE* f = std::fopen((dir + name).c_str(), "wb")) {
+    std::fputs("Residues:\n", f);
+    std::fclose(f);
+  }
+  std::string said;
+  VokaAgentWhenWindow("#32770", "Customize Sequence Menu", [&](HWND d) {
+    VokaAgentWhenWindow("#32770", "Open", [&](HWND open) {
+      SetDlgItemTextA(open, 1152, (dir + name).c_str());
+      VokaAgentCommand(open, IDOK);
+      VokaAgentWhenWindow("#32770", nullptr, [&said](HWND box) {
+        char text[300] = "";
+        GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+        said = text;
+        VokaAgentCommand(box, IDOK);
+      });
+    });
+    SendMessageA(d, WM_COMMAND, 1720, 0);
+    VokaAgentCommand(d, IDOK);
+  });
+  EXPECT_EQ(CustomizeSequenceMenu(window_->record()), 1);
+  EXPECT_EQ(GetSequenceTypeCount(), 4);
+  EXPECT_EQ(said, "The name of the map file " + name + " is too long for the sequence menu (at most 65 characters).");
 }
 
 }  // namespace

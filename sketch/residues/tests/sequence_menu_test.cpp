@@ -234,6 +234,11 @@ TEST_F(SequenceMenu, CustomizeEditsTheSelectedTypeAndOkRebuildsTheMenu) {
     char map[80] = "";
     GetDlgItemTextA(d, 1724, map, sizeof map);
     EXPECT_STREQ(map, "rna.map");
+    // The delimiter choices run from "-" to "Return".
+    ASSERT_EQ(SendDlgItemMessageA(d, 14848, CB_GETCOUNT, 0, 0), 8);
+    char last[16] = "";
+    SendDlgItemMessageA(d, 14848, CB_GETLBTEXT, 7, reinterpret_cast<LPARAM>(last));
+    EXPECT_STREQ(last, "Return");
     // Select the second type: its fields show.
     SendDlgItemMessageA(d, 1723, LB_SETCURSEL, 1, 0);
     SendMessageA(d, WM_COMMAND, MAKEWPARAM(1723, LBN_SELCHANGE), 0);

@@ -1140,7 +1140,9 @@ TEST_F(ResidueProgram, TheSequenceShapeToolBendsTheSequenceAlongTheDrag) {
   for (size_t k = 0; k < 4; ++k) EXPECT_EQ(undone[k].at.y, before[k].at.y) << k;
 }
 
-// Another tool ends sequence typing and closes the Residue List.
+// Sequence > Residue List with another tool current takes the Sequence
+// tool on its palette button; another tool then ends sequence typing and
+// closes the Residue List.
 TEST_F(ResidueProgram, ChangingTheToolEndsTypingAndClosesTheResidueList) {
   QELWindowRecord* w = SequenceWindow();
   // The user works in the sequence's window: it is the one the menu serves.
@@ -1154,6 +1156,15 @@ TEST_F(ResidueProgram, ChangingTheToolEndsTypingAndClosesTheResidueList) {
   ASSERT_EQ(tool, 1110) << "list switch before " << listFlagBefore << ", after " << GetResidueListFlag()
                         << "; the active window is the sequence's: " << (QELGetActiveWindow() == w);
   EXPECT_NE(IsResidueListOpen(), 0);
+  // The tool is taken on its own button of the left column, which shows
+  // it pushed.
+  int32_t pressed = -1, shown = -1;
+  WithSketchWindow(w, [&](SketchWindowData*) {
+    pressed = GetPressedPaletteButton();
+    shown = GetPaletteButtonTool(25);
+  });
+  EXPECT_EQ(pressed, 25);
+  EXPECT_EQ(shown, 1110);
   RECT c;
   GetClientRect(w->window, &c);
   ASSERT_TRUE(VokaAgentClick(w->window, c.right / 2, c.bottom - 60, VOKA_BUTTON_LEFT));

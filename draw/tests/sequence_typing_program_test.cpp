@@ -9,6 +9,7 @@
 #include "core/styledtext/edit_text.h"
 #include "core/textedit/clipboard_text.h"
 #include "draw/tests/canvas_program.h"
+#include "platform/draw_recorder.h"
 #include "platform/test_agent.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/model/obj_accessors.h"
@@ -20,6 +21,7 @@
 #include "sketch/residues/sequence_caret.h"
 #include "sketch/residues/sequence_types.h"
 #include "sketch/residues/sequence_typing.h"
+#include "sketch/view/atom_label_drawing.h"
 #include "sketch/view/molecule_font_table.h"
 #include "sketch/view/window_stack.h"
 #include "sketch/residues/sequence_steps.h"
@@ -439,6 +441,53 @@ TEST_F(SequenceTypingProgram, CalculateMolValuesOfATypedPeptide) {
   });
   EXPECT_NE(pasted.find("C5H10N2O3"), std::string::npos) << pasted;
   EXPECT_NE(pasted.find("146.15"), std::string::npos) << pasted;
+}
+
+// A code still being typed (two letters of a three-letter type) shows in a
+// frame 20 units outside its label's rectangle on every side (the
+// rectangle the label would have as an atom label in the typing font at
+// the next point), drawn in exclusive-or over a background cleared to the
+// frame's corners. Framed shapes are widened by one device pixel to the
+// right and below (under 4 units at 200 %).
+TEST_F(SequenceTypingProgram, APendingCodeIsFramedTwentyUnitsOutsideItsLabel) {
+  constexpr int32_t kSecondType = 7936 + 9;
+  Menu(kZoom200);
+  Tool(kSequenceTool);
+  Menu(kSecondType);
+  Click(At(-250, -120));
+  ASSERT_TRUE(IsTypingSequence());
+  VokaDrawRecorderStart(window_->window);
+  Type("Al");
+  std::vector<VokaDrawRecord> log = VokaDrawRecorderTake();
+  VokaDrawRecorderStop();
+  SequenceTypingView v = GetSequenceTypingViewForTest();
+  ASSERT_STREQ(v.code, "Al");
+  SkRect box{};
+  WithSketchWindow(window_, [&](SketchWindowData*) {
+    BeginSketchDrawing();
+    MeasureLabelText(v.nextPoint, v.code, GetSequenceTypingFont(), &box);
+    EndSketchDrawing();
+  });
+  ASSERT_LT(box.left, box.right);
+  const VokaDrawRecord* frame = nullptr;
+  const VokaDrawRecord* erase = nullptr;
+  for (const VokaDrawRecord& r : log) {
+    if (r.kind != VOKA_DRAW_RECTANGLE || r.logical.size() != 2) continue;
+    if (r.rop2 == R2_COPYPEN) erase = &r;
+    else if (r.rop2 == R2_NOTXORPEN || r.rop2 == R2_XORPEN) frame = &r;
+  }
+  ASSERT_NE(frame, nullptr);
+  ASSERT_NE(erase, nullptr);
+  EXPECT_EQ(frame->logical[0].x, box.left - 20);
+  EXPECT_EQ(frame->logical[0].y, box.top - 20);
+  EXPECT_GT(frame->logical[1].x, box.right + 20);
+  EXPECT_LE(frame->logical[1].x, box.right + 24);
+  EXPECT_GT(frame->logical[1].y, box.bottom + 20);
+  EXPECT_LE(frame->logical[1].y, box.bottom + 24);
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_EQ(erase->logical[k].x, frame->logical[k].x) << k;
+    EXPECT_EQ(erase->logical[k].y, frame->logical[k].y) << k;
+  }
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ int32_t CreateResidue(Sketch* s, const char* name, int show) {
   char label[kNameChars + 1] = "";
   if (name) {
     std::snprintf(label, sizeof label, "%s", name);
-  } else if (!QELPromptBox(nullptr, kNamePrompt, label, kNameChars)) {
+  } else if (!QELPromptBox(nullptr, kNamePrompt, label, kNameChars + 1)) {  // the size counts the NUL
     return -1;
   }
   int32_t g = CreateSgroupFromSelection(level, label, kSgroupSuperatom);

@@ -111,7 +111,7 @@ void InsertType(QELWindowRecord* d) {
   }
   SequenceType t{};
   ProposeName(file, t.name);
-  if (!QELPromptBox(d, kPromptMenuName, t.name, kSequenceTypeNameChars)) return;
+  if (!QELPromptBox(d, kPromptMenuName, t.name, sizeof t.name)) return;
   std::memcpy(t.mapFile, file, std::strlen(file) + 1);
   t.codeLength = 1;
   t.delimiter = ReadResidueMapDelimiter(file);
@@ -125,7 +125,7 @@ void RenameType(QELWindowRecord* d) {
   if (!t) return;
   char name[kSequenceTypeNameChars + 1];
   std::memcpy(name, t->name, sizeof name);
-  if (!QELPromptBox(d, kPromptMenuName, name, kSequenceTypeNameChars) || !name[0]) return;
+  if (!QELPromptBox(d, kPromptMenuName, name, sizeof name) || !name[0]) return;
   if ((t = GetSequenceTypeAt(i))) std::memcpy(t->name, name, sizeof name);
   FillList(d, i);
 }

@@ -171,15 +171,27 @@ TEST_F(ResidueCommands, AnAskedNameIsUsedAndCancelGivesNothing) {
   EXPECT_EQ(prompt, "Enter residue name:");
   EXPECT_EQ(Count(s, kObjSgroup), 0);
   EXPECT_EQ(Count(s, kObjAtom), 6);
-  VokaAgentWhenWindow("#32770", nullptr, [](HWND dialog) {
-    SetDlgItemTextA(dialog, 102, "OMe");
-    VokaAgentCommand(dialog, 99);
-  });
-  int32_t r = CreateResidue(s, nullptr, 1);
-  ASSERT_GE(r, 0);
-  char alias[16] = "";
-  SkGetAtomAlias(s, r, alias, sizeof alias);
-  EXPECT_STREQ(alias, "OMe");
+  // The answer names the residue; a longer one keeps its first 80
+  // characters.
+  std::string eighty;
+  for (int k = 0; k < 80; ++k) eighty += static_cast<char>('a' + k % 26);
+  const struct {
+    std::string typed, kept;
+  } cases[] = {{"OMe", "OMe"}, {eighty + "Z", eighty}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Holder fresh(Chain());
+    Select(fresh.s, {4, 9});
+    VokaAgentWhenWindow("#32770", nullptr, [&c](HWND dialog) {
+      SetDlgItemTextA(dialog, 102, c.typed.c_str());
+      VokaAgentCommand(dialog, 99);
+    });
+    int32_t r = CreateResidue(fresh.s, nullptr, 1);
+    ASSERT_GE(r, 0);
+    char alias[128] = "";
+    SkGetAtomAlias(fresh.s, r, alias, sizeof alias);
+    EXPECT_EQ(alias, c.kept);
+  }
 }
 
 // A superatom whose crossing bonds start in two separate fragments cannot

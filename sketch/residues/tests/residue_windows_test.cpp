@@ -7,6 +7,8 @@
 #include "platform/test_agent.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/atom_access.h"
+#include "sketch/chem/records/bond.h"
+#include "sketch/chem/records/bond_geometry.h"
 #include "sketch/chem/records/sgroup_access.h"
 #include "sketch/model/change_tracking.h"
 #include "sketch/model/obj_factory.h"
@@ -15,6 +17,7 @@
 #include "sketch/residues/residue_attachment_choice.h"
 #include "sketch/residues/residue_attachments.h"
 #include "sketch/residues/residue_edit_window.h"
+#include "sketch/residues/residue_library_writer.h"
 #include "sketch/residues/residue_record.h"
 #include "sketch/residues/residue_windows.h"
 #include "sketch/residues/tests/residue_fixture.h"
@@ -25,6 +28,7 @@
 #include "sketch/view/window_data_access.h"
 #include "sketch/view/window_stack.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -99,8 +103,10 @@ class ResidueWindows : public FrameworkTest {
   }
   Sketch* sketch() { return owner_->data()->sketch; }
   // Opens Ala and answers its window, its sketch locked as during an event.
-  TestSketchWindow* OpenAla() {
-    sketch()->items[r_].flags |= kItemSelected;
+  TestSketchWindow* OpenAla() { return Open(r_); }
+  TestSketchWindow* Open(int32_t r) {
+    for (int32_t i = 0; i < sketch()->itemCount; ++i) sketch()->items[i].flags &= ~kItemSelected;
+    sketch()->items[r].flags |= kItemSelected;
     if (!OpenSelectedResidue(sketch()) || Opened().empty()) return nullptr;
     TestSketchWindow* w = Opened().back().get();
     SketchWindowData* d = w->data();
@@ -151,6 +157,17 @@ class ResidueWindows : public FrameworkTest {
     for (int32_t i = 0; i < sketch()->itemCount; ++i)
       if (sketch()->items[i].flags & kItemChanged) return true;
     return false;
+  }
+  // The molecule groups at the top of a sketch and the atoms left outside
+  // them.
+  static std::pair<int32_t, int32_t> GroupsAndLooseAtoms(Sketch* e) {
+    std::pair<int32_t, int32_t> n{0, 0};
+    for (int32_t i = 0; i < e->itemCount; ++i) {
+      if (!e->items[i].rec || (e->items[i].flags & kItemDeleted)) continue;
+      n.first += e->items[i].type == kObjMolGroup;
+      n.second += e->items[i].type == kObjAtom;
+    }
+    return n;
   }
   int32_t FragmentAtoms() {
     Sketch* f = SkLockAtomSubSketch(sketch(), r_);
@@ -310,6 +327,43 @@ TEST_F(ResidueWindows, SavingAfterDeletingTheCrossingBondIsRefusedAndTheWindowSt
   EXPECT_EQ(SkAtomItem(sketch(), r_)->editWindow, w->record());
   EXPECT_EQ(FragmentAtoms(), atoms);
   EXPECT_EQ(Code(), "Ala");
+  // The refused copy is regrouped for the molecule tools: its fragments
+  // are molecule groups.
+  EXPECT_GE(GroupsAndLooseAtoms(e).first, 1);
+  EXPECT_EQ(GroupsAndLooseAtoms(e).second, 0);
+}
+
+// A residue of two atoms with a crossing bond at each: deleting the bond
+// between them in its window leaves the crossing bonds in two fragments,
+// which the save refuses with its own message; the window stays and the
+// copy is regrouped for the molecule tools.
+TEST_F(ResidueWindows, SavingWithTheCrossingBondsInTwoFragmentsIsRefused) {
+  LibraryResidue two{"Gly", {{6, 0, 0}, {6, 150, 0}}, {{0, 1}}, {{0, 'l', -1, M_PI}, {1, 'r', 1, 0.0}}};
+  int32_t left = AddAtomObj(sketch(), {2600, 2000});
+  int32_t r = AddResidueAtomWithFragment(sketch(), {3000, 2000}, "Gly", 2, two);
+  int32_t right = AddAtomObj(sketch(), {3400, 2000});
+  ASSERT_GE(r, 0);
+  AddBondObj(sketch(), 1, left, r);
+  AddBondObj(sketch(), 1, r, right);
+  TestSketchWindow* w = Open(r);
+  ASSERT_NE(w, nullptr);
+  Sketch* e = w->data()->sketch;
+  ASSERT_EQ(CheckEditedResidue(e), 1);
+  int32_t inner = -1;
+  for (int32_t i = 0; i < e->itemCount; ++i)
+    if (e->items[i].type == kObjBond && e->items[i].rec && !SkBondIsStub(SkBondItem(e, i))) inner = i;
+  ASSERT_GE(inner, 0);
+  DeleteObj(e, inner);
+  CompactSketch(e, 1);
+  e->flags |= kSketchModified;
+  AnswerSave(IDYES);
+  AnswerMessages(1);
+  EXPECT_EQ(CloseResidueEditWindow(w->record(), e), kResidueCloseCancelled);
+  ASSERT_EQ(AgentMessages().size(), 1u);
+  EXPECT_EQ(AgentMessages()[0], "All crossing bonds must be in the same fragment.");
+  EXPECT_EQ(SkAtomItem(sketch(), r)->editWindow, w->record());
+  EXPECT_GE(GroupsAndLooseAtoms(e).first, 1);
+  EXPECT_EQ(GroupsAndLooseAtoms(e).second, 0);
 }
 
 TEST_F(ResidueWindows, UpdatingADeletedResidueSaysItIsGone) {
@@ -339,4 +393,49 @@ TEST_F(ResidueWindows, ClosingTheOwnerAsksAboutItsResidueWindowFirst) {
   EXPECT_EQ(CloseOwnedResidueWindows(sketch()), 1);
   EXPECT_EQ(g_lastCloseAnswer, kResidueCloseNotSaved);
   EXPECT_EQ(SkAtomItem(sketch(), r_)->editWindow, nullptr);
+}
+
+// The owner takes the first of the six window slots and five residue
+// windows the others: closing the owner reaches the one in the last slot
+// too, and Cancel in its question keeps the owner open.
+TEST_F(ResidueWindows, ClosingTheOwnerReachesTheResidueWindowInTheLastSlot) {
+  std::vector<int32_t> residues{r_};
+  for (int k = 1; k < 5; ++k)
+    residues.push_back(AddFixtureResidue(sketch(), {1000 + 600 * k, 2000}, "Ala", 2, {{-1, 'l', false}}));
+  TestSketchWindow* last = nullptr;
+  for (int32_t r : residues) {
+    last = Open(r);
+    ASSERT_NE(last, nullptr);
+  }
+  ASSERT_EQ(PLWindowToID(last->record()), kPLFirstWindowID + 5);
+  Edit(last->data()->sketch);
+  AnswerSave(IDCANCEL);
+  EXPECT_EQ(CloseOwnedResidueWindows(sketch()), 0);
+  EXPECT_EQ(g_lastCloseAnswer, kResidueCloseCancelled);
+  EXPECT_EQ(SkAtomItem(sketch(), residues.back())->editWindow, last->record());
+}
+
+// Residue > Open finds a selected residue wherever it lies in the sketch
+// tree, here inside 63 nested groups; the window is known as the
+// residue's, and closing it unchanged releases the residue.
+TEST_F(ResidueWindows, AResidueDeepInNestedGroupsOpensAndCloses) {
+  for (int32_t i = 0; i < sketch()->itemCount; ++i) sketch()->items[i].flags &= ~kItemSelected;
+  Sketch* level = sketch();
+  for (int g = 0; g < 63; ++g) {
+    Sketch* inner = NewSketch(2);
+    ASSERT_GE(AddSubsketchObj(level, inner), 0);
+    level = inner;
+  }
+  int32_t r = AddFixtureResidue(level, {3000, 3000}, "Ala", 2, {{-1, 'l', false}});
+  ASSERT_GE(r, 0);
+  level->items[r].flags |= kItemSelected;
+  ASSERT_EQ(OpenSelectedResidue(sketch()), 1);
+  ASSERT_EQ(Opened().size(), 1u);
+  TestSketchWindow* w = Opened().back().get();
+  SketchWindowData* d = w->data();
+  if (!d->sketch && d->sketchHandle) d->sketch = LockSketch(d->sketchHandle);
+  EXPECT_EQ(SkAtomItem(level, r)->editWindow, w->record());
+  EXPECT_EQ(AnyResidueOpenInWindow(sketch(), 0), 1);
+  EXPECT_EQ(CloseResidueEditWindow(w->record(), d->sketch), kResidueCloseNotSaved);
+  EXPECT_EQ(SkAtomItem(level, r)->editWindow, nullptr);
 }

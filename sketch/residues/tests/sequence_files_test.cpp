@@ -124,6 +124,8 @@ TEST_F(SequenceFiles, CapsStandTheirDistanceFromTheirResidues) {
 }
 
 TEST_F(SequenceFiles, BlanksAndUnknownCodesDoNotStopTheRead) {
+  // A delimited code ends after 80 characters: the next begins there.
+  const std::string eightyThenAla = std::string(80, 'X') + "Ala";
   struct Case {
     const char* text;
     int32_t length;
@@ -135,6 +137,7 @@ TEST_F(SequenceFiles, BlanksAndUnknownCodesDoNotStopTheRead) {
       {"Ala-Gly Ser", 0, "[H]Ala,Gly,Ser[OH]"},
       {"AlaGlySer", 3, "[H]Ala,Gly,Ser[OH]"},
       {"AlaGl", 3, "[H]Ala,?[OH]"},
+      {eightyThenAla.c_str(), 0, "[H]?,Ala[OH]"},
   };
   for (const Case& k : cases) {
     SetCurrentResidueMap("aa.map", k.length, '-');

@@ -7,6 +7,7 @@
 #include "core/memory/global_handle.h"
 #include "core/menus/menu_table.h"
 #include "core/menus/popup_control.h"
+#include "platform/common_dialogs.h"
 #include "platform/test_agent.h"
 #include "sketch/model/sketch.h"
 #include "sketch/model/undo.h"
@@ -21,7 +22,9 @@
 #include "sketch/seams/sequence_settings_seam.h"
 #include "sketch/view/tests/test_sketch_window.h"
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -231,6 +234,11 @@ TEST_F(SequenceMenu, CustomizeEditsTheSelectedTypeAndOkRebuildsTheMenu) {
     char map[80] = "";
     GetDlgItemTextA(d, 1724, map, sizeof map);
     EXPECT_STREQ(map, "rna.map");
+    // The delimiter choices run from "-" to "Return".
+    ASSERT_EQ(SendDlgItemMessageA(d, 14848, CB_GETCOUNT, 0, 0), 8);
+    char last[16] = "";
+    SendDlgItemMessageA(d, 14848, CB_GETLBTEXT, 7, reinterpret_cast<LPARAM>(last));
+    EXPECT_STREQ(last, "Return");
     // Select the second type: its fields show.
     SendDlgItemMessageA(d, 1723, LB_SETCURSEL, 1, 0);
     SendMessageA(d, WM_COMMAND, MAKEWPARAM(1723, LBN_SELCHANGE), 0);
@@ -257,11 +265,39 @@ TEST_F(SequenceMenu, CustomizeEditsTheSelectedTypeAndOkRebuildsTheMenu) {
   EXPECT_EQ(VokaAgentFailures(), 0);
 }
 
+// Rename asks for the menu name, which holds 40 characters: a longer
+// answer keeps the first 40.
+TEST_F(SequenceMenu, ARenamedTypeKeepsTheFirst40Characters) {
+  std::string typed;
+  for (int k = 0; k < 41; ++k) typed += static_cast<char>('a' + k % 26);
+  VokaAgentWhenWindow("#32770", "Customize Sequence Menu", [&](HWND d) {
+    SendDlgItemMessageA(d, 1723, LB_SETCURSEL, 1, 0);
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(1723, LBN_SELCHANGE), 0);
+    VokaAgentWhenWindow("#32770", nullptr, [&typed](HWND prompt) {
+      char asked[64] = "";
+      GetDlgItemTextA(prompt, 101, asked, sizeof asked);
+      EXPECT_STREQ(asked, "Enter the menu name:");
+      SetDlgItemTextA(prompt, 102, typed.c_str());
+      VokaAgentCommand(prompt, IDOK);
+    });
+    SendMessageA(d, WM_COMMAND, 1722, 0);
+    VokaAgentCommand(d, IDOK);
+  });
+  EXPECT_EQ(CustomizeSequenceMenu(window_->record()), 1);
+  ASSERT_NE(GetSequenceTypeAt(1), nullptr);
+  EXPECT_EQ(std::string(GetSequenceTypeAt(1)->name), typed.substr(0, 40));
+  EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
 TEST_F(SequenceMenu, InsertProposesTheMapNameAndTakesItsDelimiter) {
   VokaAgentWhenWindow("#32770", "Customize Sequence Menu", [&](HWND d) {
     SendDlgItemMessageA(d, 1723, LB_SETCURSEL, 0, 0);
     SendMessageA(d, WM_COMMAND, MAKEWPARAM(1723, LBN_SELCHANGE), 0);
     VokaAgentWhenWindow("#32770", "Open", [](HWND open) {
+      // The box offers residue maps first.
+      char types[120] = "";
+      SendDlgItemMessageA(open, cmb1, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(types));
+      EXPECT_NE(std::string(types).find("(*.map)"), std::string::npos) << types;
       SetDlgItemTextA(open, 1152, VOKA_SOURCE_ROOT "/sketch/residues/templates/dna.map");
       VokaAgentCommand(open, IDOK);
       VokaAgentWhenWindow("#32770", nullptr, [](HWND prompt) {
@@ -285,6 +321,36 @@ TEST_F(SequenceMenu, InsertProposesTheMapNameAndTakesItsDelimiter) {
   EXPECT_EQ(t->delimiter, '-');
   EXPECT_EQ(TypeItems().size(), 5u);
   EXPECT_EQ(VokaAgentFailures(), 0);
+}
+
+// A map whose file name (66 characters) is longer than a sequence type can
+// hold is refused with a message naming it; no type is added.
+TEST_F(SequenceMenu, InsertRefusesAMapNameTooLongForTheMenu) {
+  const std::string dir = ::testing::TempDir() + "voka_long_map_name/";
+  std::filesystem::create_directories(dir);
+  const std::string name = std::string(62, 'm') + ".map";
+  if (FILE* f = std::fopen((dir + name).c_str(), "wb")) {
+    std::fputs("Residues:\n", f);
+    std::fclose(f);
+  }
+  std::string said;
+  VokaAgentWhenWindow("#32770", "Customize Sequence Menu", [&](HWND d) {
+    VokaAgentWhenWindow("#32770", "Open", [&](HWND open) {
+      SetDlgItemTextA(open, 1152, (dir + name).c_str());
+      VokaAgentCommand(open, IDOK);
+      VokaAgentWhenWindow("#32770", nullptr, [&said](HWND box) {
+        char text[300] = "";
+        GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+        said = text;
+        VokaAgentCommand(box, IDOK);
+      });
+    });
+    SendMessageA(d, WM_COMMAND, 1720, 0);
+    VokaAgentCommand(d, IDOK);
+  });
+  EXPECT_EQ(CustomizeSequenceMenu(window_->record()), 1);
+  EXPECT_EQ(GetSequenceTypeCount(), 4);
+  EXPECT_EQ(said, "The name of the map file " + name + " is too long for the sequence menu (at most 65 characters).");
 }
 
 }  // namespace

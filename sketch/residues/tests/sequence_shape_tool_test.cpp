@@ -164,21 +164,31 @@ TEST_F(SequenceShape, APressBesideTheSequenceDoesNothing) {
 // With Snap to Object the residues land on a drawn circle the pointer runs
 // near (one character width outside it: the distances to the foci exceed
 // the diameter by two widths, within the reach of three); without, or
-// 1.6 widths outside (3.2 widths over), they follow the pointer.
+// 1.6 widths outside (3.2 widths over), they follow the pointer. The
+// circle is found wherever it lies in the sketch tree, also deep inside
+// groups of groups.
 TEST_F(SequenceShape, SnapToObjectPutsTheResiduesOnADrawnCircle) {
   const struct {
     int snap;
     double outside;  // in character widths
-  } cases[] = {{1, 1.0}, {0, 1.0}, {1, 1.6}};
+    int groups;      // how many groups the circle is nested in
+  } cases[] = {{1, 1.0, 0}, {0, 1.0, 0}, {1, 1.6, 0}, {1, 1.0, 1}, {1, 1.0, 63}};
   for (const auto& c : cases) {
     const int snap = c.snap && c.outside < 1.5;
+    SCOPED_TRACE(c.groups);
     SCOPED_TRACE(c.outside);
     SCOPED_TRACE(c.snap);
     Build(8);
     const double radius = 600;
     SkPoint start = At(0);
     SkRealPoint centre = {double(start.x), start.y + radius};
-    AddEllipseObj(root, SkRect{static_cast<int32_t>(centre.x - radius), static_cast<int32_t>(centre.y - radius),
+    Sketch* level = root;
+    for (int g = 0; g < c.groups; ++g) {
+      Sketch* inner = NewSketch(2);
+      ASSERT_GE(AddSubsketchObj(level, inner), 0);
+      level = inner;
+    }
+    AddEllipseObj(level, SkRect{static_cast<int32_t>(centre.x - radius), static_cast<int32_t>(centre.y - radius),
                                static_cast<int32_t>(centre.x + radius), static_cast<int32_t>(centre.y + radius)});
     SetSnapToObject(c.snap);
     BeginSketchDrawing();

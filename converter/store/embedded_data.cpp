@@ -12,6 +12,7 @@
 
 #include "converter/store/file_buffer.h"
 #include "converter/store/splay_coder.h"
+#include "platform/clock.h"
 
 namespace {
 constexpr const char kMarker[] = "KorvEmbed";
@@ -125,10 +126,12 @@ int EmbedPutData(FileBuffer* b, int form, const void* data, uint32_t length) {
   return written;
 }
 
+// The date is the platform clock's local time, the one the rest of the
+// program stamps its files with (and a test can set).
 int EmbedDateText(char* out) {
-  std::time_t now = std::time(nullptr);
+  std::time_t now = VokaTime(nullptr);
   std::tm tm{};
-  localtime_r(&now, &tm);
+  if (!VokaLocalTime(now, &tm)) return std::snprintf(out, 20, "%s", "0000 00 00 00 00 00");
   return std::snprintf(out, 20, "%4d %02d %02d %02d %02d %02d", tm.tm_year + 1900, tm.tm_mon + 1,
                        tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
 }

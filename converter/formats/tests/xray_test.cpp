@@ -93,6 +93,21 @@ TEST_F(XRayTest, CubicCellGivesDistanceRuleBonds) {
 
 // A cell of three lengths and three angles: each cosine goes with its own
 // axis (values worked out by hand from the cell formulas).
+// Coordinates carry no charges and the reader takes none from the bonds:
+// the nitrogen of a tetramethylammonium (N-C 1.47 A, the methyls 2.40 A
+// apart) comes out with its four bonds and uncharged, as the file gave it.
+TEST_F(XRayTest, AFourBondedNitrogenIsNotGivenACharge) {
+  std::string text =
+      "tetramethylammonium\n10 10 10 90 90 90\nN1 0.5 0.5 0.5\n"
+      "C1 0.58487 0.58487 0.58487\nC2 0.58487 0.41513 0.41513\n"
+      "C3 0.41513 0.58487 0.41513\nC4 0.41513 0.41513 0.58487\n";
+  ASSERT_EQ(ReadText(text), 1);
+  ASSERT_EQ(QvxAtomCount(1), 5);
+  EXPECT_EQ(QvxAtom(1, 1)->atom_code, kCodeN);
+  EXPECT_EQ(QvxBondCount(1), 4);
+  EXPECT_EQ(QvxGetCharge(QvxAtom(1, 1)), 0);
+}
+
 TEST_F(XRayTest, ObliqueCellTakesEachAngleForItsAxis) {
   std::string text =
       "title\n10 12 14 80 100 70\n"

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "converter/store/file_buffer.h"
+#include "platform/clock.h"
 
 namespace {
 
@@ -112,6 +113,34 @@ TEST(EmbeddedBlockBytes, DateTextFields) {
     if (i == 4 || i == 7 || i == 10 || i == 13 || i == 16) EXPECT_EQ(t[i], ' ') << t;
     else EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(t[i]))) << t;
   }
+}
+
+// The date a block is stamped with, from the program's clock: every field
+// keeps its leading zero, so a reader can cut it at fixed columns.
+TEST(EmbeddedBlockBytes, DateTextOfTheClockKeepsLeadingZeros) {
+  struct Case {
+    WORD year, month, day, hour, minute, second;
+    const char* text;
+  };
+  const Case cases[] = {
+      {2001, 2, 3, 4, 5, 6, "2001 02 03 04 05 06"},
+      {1999, 12, 31, 23, 59, 58, "1999 12 31 23 59 58"},
+      {2024, 10, 9, 0, 0, 0, "2024 10 09 00 00 00"},
+  };
+  for (const Case& c : cases) {
+    SYSTEMTIME st = {};
+    st.wYear = c.year;
+    st.wMonth = c.month;
+    st.wDay = c.day;
+    st.wHour = c.hour;
+    st.wMinute = c.minute;
+    st.wSecond = c.second;
+    VokaClockSetLocalTime(st);
+    char out[20] = {0};
+    EXPECT_EQ(EmbedDateText(out), 19) << c.text;
+    EXPECT_STREQ(out, c.text);
+  }
+  VokaClockUseReal();
 }
 
 }  // namespace

@@ -219,16 +219,36 @@ TEST_F(CorePage, ThePastedCoreIsDrawnInItsFrame) {
   quadrel::AddRGroupToLabel(r, 1);
   AddBond(r, ring[0]);
   g_clipboard = mol;
+  int ink = -1;
+  std::string font;
   Run({[&](CDefineTableDlg& d) { Click(d, 182); },
        [&](CDefineTableDlg& d) {
          InvalidateRect(d.CurrentPage(), nullptr, TRUE);
          UpdateWindow(d.CurrentPage());
+         // Dark pixels inside the picture's frame.
+         HWND picture = GetDlgItem(d.CurrentPage(), 177);
+         RECT r;
+         GetClientRect(picture, &r);
+         HDC dc = GetDC(picture);
+         ink = 0;
+         for (int y = 4; y < r.bottom - 4; ++y)
+           for (int x = 4; x < r.right - 4; ++x) {
+             COLORREF c = GetPixel(dc, x, y);
+             ink += GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 128;
+           }
+         ReleaseDC(picture, dc);
+         char text[128] = "";
+         GetDlgItemTextA(d.CurrentPage(), 151, text, sizeof text);
+         font = text;
          if (const char* keep = std::getenv("VOKA_PNG_DIR")) {
            mkdir(keep, 0755);
            VokaWriteWindowPng(d.Window(), (std::string(keep) + "/define_rgroup_core_pasted.png").c_str());
          }
        }});
   EXPECT_EQ(CoreAtoms(), 7);
+  EXPECT_GT(ink, 0);
+  // The font the core is drawn in is named beside its button.
+  EXPECT_EQ(font, definition->coreFontFace + ", " + std::to_string(definition->coreFontSize / 10) + " point");
 }
 
 // A core the table cannot be built on (two R atoms bonded to each other)

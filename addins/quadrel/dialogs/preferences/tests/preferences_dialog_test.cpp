@@ -432,6 +432,32 @@ TEST_F(SubstituentPath, AMissingFileIsTakenFromTheDefaultDirectory) {
   EXPECT_TRUE(app.boxes.empty());
 }
 
+// Browse in the dialog: the database chosen in the Open box is checked
+// (opened), shown in the path box and written by OK.
+TEST_F(SubstituentPath, BrowseTakesTheChosenDatabaseAndOkWritesIt) {
+  Fields({{"Abbreviation", 1}, {"Substituent", 9}, {"Footnote", 1}});
+  files.push_back(GetTempFileNameText() + ".db");
+  const std::string chosen = files.back();
+  std::fclose(VokaFileOpen(chosen.c_str(), "wb"));
+  existing = {chosen};
+  std::string shown;
+  EXPECT_EQ(Run(true, {[&](HWND dlg) {
+                  VokaAgentWhenWindow("#32770", "Open", [&](HWND box) {
+                    SetDlgItemTextA(box, edt1, chosen.c_str());
+                    PostMessageA(box, WM_COMMAND, IDOK, 0);
+                  });
+                  Click(dlg, 167);
+                  shown = Text(dlg, 179);
+                  Click(dlg, IDOK);
+                }}),
+            IDOK);
+  EXPECT_EQ(shown, chosen);
+  EXPECT_EQ(opened, (std::vector<std::string>{chosen}));
+  char written[300] = "";
+  GetPrivateProfileString(quadrel::kSarSection1, "DefaultSubstDb", "", written, sizeof written, profile.c_str());
+  EXPECT_EQ(std::string(written), chosen);
+}
+
 TEST_F(SubstituentPath, EachTopLevelParentFieldIsReportedAndTheDatabasePasses) {
   Fields({{"Abbreviation", 1}, {"Substituent", 9}, {"Footnote", 2}, {"Assays", 8}, {"Notes", 8}});
   existing = {"/data/subst.db"};

@@ -740,6 +740,63 @@ TEST_F(DefineDialog, AFootnoteBondLengthThatIsNoNumberKeepsTheUserOnThePage) {
 
 namespace {
 
+// Each control of the Rgroup Options page set away from the definition's
+// value and read back once the page is left.
+TEST_F(DefineDialog, EachOptionReachesTheDefinition) {
+  host.databases[1].fields[7].sibling = 8;
+  host.databases[1].fields[8] = FakeField{"Structure", quadrel::kFieldStructure, 0, 0, 9, -1};
+  host.databases[1].fields[9] = FakeField{"Product", quadrel::kFieldStructure, 0, 0, -1, -1};
+  tree = std::make_unique<CFieldTree>(app);
+  ASSERT_EQ(tree->BuildFieldTree(), 1);
+  QELBuildFontList();
+  VokaFontChooser before = VokaSetFontChooser(QELChooseFont);
+  auto list = [](int index) {
+    return [index](CDefineTableDlg& d, int id) {
+      SendMessageA(PageItem(d, id), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    };
+  };
+  struct Case {
+    const char* what;
+    int control;
+    std::function<void(CDefineTableDlg&, int)> set;
+    std::function<bool(const CTableDefinition&)> took;
+  } cases[] = {
+      {"footnote table", 165,
+       [](CDefineTableDlg& d, int id) { CheckDlgButton(d.CurrentPage(), id, BST_CHECKED); },
+       [](const CTableDefinition& t) { return t.writeFootnotes; }},
+      {"footnote hydrogen labels", 227, list(2), [](const CTableDefinition& t) { return t.footnoteHydrogenLabels == 2; }},
+      {"mappings", 211, list(1), [](const CTableDefinition& t) { return t.includeMappings == 1; }},
+      {"linked structure", 184, list(1), [](const CTableDefinition& t) { return t.rgroupLinkPath == "Product"; }},
+      {"footnote font", 150,
+       [](CDefineTableDlg& d, int id) {
+         VokaAgentWhenWindow("#32770", "Font", [](HWND font) {
+           SetDlgItemTextA(font, kQELFontFace, "Times New Roman");
+           SetDlgItemTextA(font, kQELFontSize, "14");
+           VokaAgentCommand(font, IDOK);
+         });
+         Click(d, id);
+         EXPECT_EQ(ItemText(d, 151), "Times New Roman, 14 point");
+       },
+       [](const CTableDefinition& t) { return t.footnoteFontFace == "Times New Roman" && t.footnoteFontSize == 140; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    definition = std::make_unique<CTableDefinition>(app);
+    definition->writeFootnotes = false;
+    definition->footnoteHydrogenLabels = 0;
+    definition->includeMappings = 0;
+    AddColumns({1});
+    Run({[&](CDefineTableDlg& d) {
+      d.SelectPage(kOptionsTab);
+      c.set(d, c.control);
+      d.SelectPage(kColumnsTab);
+    }});
+    EXPECT_TRUE(c.took(*definition));
+  }
+  VokaSetFontChooser(before);
+  QELFreeFontLists();
+}
+
 // Move Up with the first column among the selection moves nothing and
 // leaves the busy count where it was; switching the hierarchy display
 // keeps the selected fields selected where they are still shown.

@@ -492,6 +492,62 @@ TEST_F(DefineDialog, EachOrientationShowsItsOwnControlsAndIsKept) {
   }
 }
 
+// Each control of the Table Format page set away from the definition's
+// value and read back once the page is left.
+TEST_F(DefineDialog, EachTableFormatControlReachesTheDefinition) {
+  QELBuildFontList();
+  VokaFontChooser before = VokaSetFontChooser(QELChooseFont);
+  struct Case {
+    const char* what;
+    uint16_t orientation;
+    std::function<void(CDefineTableDlg&)> set;
+    std::function<bool(const CTableDefinition&)> took;
+  } cases[] = {
+      {"labels", 0, [](CDefineTableDlg& d) { CheckDlgButton(d.CurrentPage(), 109, BST_CHECKED); },
+       [](const CTableDefinition& t) { return t.writeLabels; }},
+      {"column width", 1, [](CDefineTableDlg& d) { SetWindowTextA(PageItem(d, 139), "40"); },
+       [](const CTableDefinition& t) { return t.columnWidth == 40; }},
+      {"maximum row height", 0,
+       [](CDefineTableDlg& d) {
+         CheckDlgButton(d.CurrentPage(), 195, BST_UNCHECKED);
+         CheckDlgButton(d.CurrentPage(), 155, BST_CHECKED);
+         Click(d, 155);
+         SetWindowTextA(PageItem(d, 198), "30");
+       },
+       [](const CTableDefinition& t) { return t.rowFormat == 1 && t.rowHeight == 300; }},
+      {"label font",
+       0,
+       [](CDefineTableDlg& d) {
+         VokaAgentWhenWindow("#32770", "Font", [](HWND font) {
+           SetDlgItemTextA(font, kQELFontFace, "Times New Roman");
+           SetDlgItemTextA(font, kQELFontSize, "14");
+           VokaAgentCommand(font, IDOK);
+         });
+         Click(d, 150);
+         EXPECT_EQ(ItemText(d, 151), "Times New Roman, 14 point");
+       },
+       [](const CTableDefinition& t) { return t.labelFontFace == "Times New Roman" && t.labelFontSize == 140; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    definition = std::make_unique<CTableDefinition>(app);
+    definition->orientation = c.orientation;
+    definition->writeLabels = false;
+    AddColumns({1});
+    bool maximumOn = false;
+    Run({[&](CDefineTableDlg& d) {
+      d.SelectPage(kTableTab);
+      c.set(d);
+      maximumOn = IsWindowEnabled(PageItem(d, 198)) != FALSE;
+      d.SelectPage(kColumnsTab);
+    }});
+    EXPECT_TRUE(c.took(*definition));
+    if (std::string(c.what) == "maximum row height") EXPECT_TRUE(maximumOn);
+  }
+  VokaSetFontChooser(before);
+  QELFreeFontLists();
+}
+
 TEST_F(DefineDialog, AltWithATabLetterSwitchesTabsFromAnyPage) {
   AddColumns({1});
   std::vector<int> tabs;

@@ -113,6 +113,9 @@ class Preferences : public ::testing::Test {
 TEST_F(Preferences, AFreshProfileShowsTheDefaults) {
   std::string language, maximum, fixed, font;
   bool maximumOn = true, fixedOn = true, variable = false, prompt = false, add = false, footnotes = false;
+  bool repeat = false, showQuery = false;
+  int ifNoAbbreviation = -1, mappings = -1;
+  std::string excel = "?", substituents = "?";
   Run(true, {[&](HWND dlg) {
     language = Text(dlg, 205);
     variable = IsDlgButtonChecked(dlg, 195) == BST_CHECKED;
@@ -124,6 +127,12 @@ TEST_F(Preferences, AFreshProfileShowsTheDefaults) {
     prompt = IsDlgButtonChecked(dlg, 166) == BST_CHECKED;
     add = IsDlgButtonChecked(dlg, 168) == BST_CHECKED;
     footnotes = IsDlgButtonChecked(dlg, 165) == BST_CHECKED;
+    repeat = IsDlgButtonChecked(dlg, 206) == BST_CHECKED;
+    showQuery = IsDlgButtonChecked(dlg, 242) == BST_CHECKED;
+    ifNoAbbreviation = static_cast<int>(SendDlgItemMessageA(dlg, 164, CB_GETCURSEL, 0, 0));
+    mappings = static_cast<int>(SendDlgItemMessageA(dlg, 211, CB_GETCURSEL, 0, 0));
+    excel = Text(dlg, 244);
+    substituents = Text(dlg, 179);
     if (const char* keep = std::getenv("VOKA_PNG_DIR")) {
       mkdir(keep, 0755);
       VokaWriteWindowPng(dlg, (std::string(keep) + "/preferences.png").c_str());
@@ -138,6 +147,12 @@ TEST_F(Preferences, AFreshProfileShowsTheDefaults) {
   EXPECT_FALSE(fixedOn);
   EXPECT_EQ(font, "Arial, 10 point");
   EXPECT_TRUE(prompt && add && footnotes);
+  EXPECT_TRUE(repeat);
+  EXPECT_TRUE(showQuery);
+  EXPECT_EQ(ifNoAbbreviation, 0) << "Prompt for abbreviation";
+  EXPECT_EQ(mappings, 0) << "First complete";
+  EXPECT_EQ(excel, "");
+  EXPECT_EQ(substituents, "");
   EXPECT_EQ(Profile(quadrel::kSarSection1, "MaximumRowHeight"), -99);  // Cancel writes nothing
 }
 
@@ -236,6 +251,8 @@ TEST_F(Preferences, UncheckingTheToolbarButtonWritesZeroToTheAddInManagersFile) 
   GetPrivateProfileString("VOKAQuadrel", "DisplayToolbarButton", "", value, sizeof value, "vokaaim.ini");
   EXPECT_STREQ(value, "0");
   WritePrivateProfileString("VOKAQuadrel", "DisplayToolbarButton", nullptr, "vokaaim.ini");
+  // No Excel program named: the version of a fresh profile is written as it was.
+  EXPECT_EQ(Profile(quadrel::kSarSection2, "ExcelVersion"), 0);
 }
 
 TEST_F(Preferences, ExcelEightPassesAndNineIsReported) {

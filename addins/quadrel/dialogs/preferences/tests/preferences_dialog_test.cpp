@@ -255,6 +255,23 @@ TEST_F(Preferences, UncheckingTheToolbarButtonWritesZeroToTheAddInManagersFile) 
   EXPECT_EQ(Profile(quadrel::kSarSection2, "ExcelVersion"), 0);
 }
 
+// Help opens the add-in's help at the preferences topic.
+TEST_F(Preferences, HelpOpensThePreferencesTopic) {
+  VokaResetHelpRequests();
+  bool helpBeforeClick = true;
+  Run(true, {[&](HWND dlg) {
+    VokaHelpRequest none;
+    helpBeforeClick = VokaLastHelpRequest(&none);
+    Click(dlg, 243);
+    Click(dlg, IDCANCEL);
+  }});
+  EXPECT_FALSE(helpBeforeClick) << "only the button asks for help";
+  VokaHelpRequest r;
+  ASSERT_TRUE(VokaLastHelpRequest(&r));
+  EXPECT_EQ(r.command, static_cast<UINT>(HELP_CONTEXT));
+  EXPECT_EQ(r.data, 9009u);
+}
+
 TEST_F(Preferences, ExcelEightPassesAndNineIsReported) {
   EXPECT_EQ(quadrel::ProgramMajorVersion(Program("excel.exe", 8).c_str()), 8);
   std::string nine = Program("excel9.exe", 9);

@@ -243,6 +243,20 @@ TEST_P(RgroupQuestions, ThePromptNamesTheValueAndTheFootnoteBoxOnlyForAbbreviati
   }
 }
 
+// Help opens the add-in's help at the topic of the question.
+TEST_P(RgroupQuestions, HelpOpensTheValueTopic) {
+  VokaResetHelpRequests();
+  std::string buffer;
+  EnterValue(99, &buffer, [&](HWND dlg) {
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(220, BN_CLICKED), static_cast<LPARAM>(GetDlgItem(dlg, 220)));
+    SendMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+  });
+  VokaHelpRequest r;
+  ASSERT_TRUE(VokaLastHelpRequest(&r));
+  EXPECT_EQ(r.command, static_cast<UINT>(HELP_CONTEXT));
+  EXPECT_EQ(r.data, 9008u);
+}
+
 TEST_P(RgroupQuestions, OptionsChangeOnlyWithOk) {
   for (int answer : {IDCANCEL, IDOK}) {
     std::string buffer;

@@ -157,6 +157,14 @@ TEST_F(Preferences, AFreshProfileShowsTheDefaults) {
 }
 
 TEST_F(Preferences, FixedHeightAndOkWriteTheModeAndTenthsOfAPoint) {
+  // The maximum mode first, in the full dialog.
+  EXPECT_EQ(Run(true, {[](HWND dlg) {
+                  CheckRadioButton(dlg, 195, 197, 155);
+                  Click(dlg, 155);
+                  Click(dlg, IDOK);
+                }}),
+            IDOK);
+  EXPECT_EQ(Profile(quadrel::kSarSection1, "MaximumRowHeight"), 1);
   EXPECT_EQ(Run(false, {[](HWND dlg) {
                   CheckRadioButton(dlg, 195, 197, 197);
                   Click(dlg, 197);
@@ -250,6 +258,16 @@ TEST_F(Preferences, UncheckingTheToolbarButtonWritesZeroToTheAddInManagersFile) 
   char value[8] = {0};
   GetPrivateProfileString("VOKAQuadrel", "DisplayToolbarButton", "", value, sizeof value, "vokaaim.ini");
   EXPECT_STREQ(value, "0");
+  // Checking it again writes "1".
+  bool shownUnchecked = true;
+  Run(true, {[&](HWND dlg) {
+    shownUnchecked = IsDlgButtonChecked(dlg, 241) == BST_UNCHECKED;
+    CheckDlgButton(dlg, 241, BST_CHECKED);
+    Click(dlg, IDOK);
+  }});
+  EXPECT_TRUE(shownUnchecked) << "the dialog shows the file's 0";
+  GetPrivateProfileString("VOKAQuadrel", "DisplayToolbarButton", "", value, sizeof value, "vokaaim.ini");
+  EXPECT_STREQ(value, "1");
   WritePrivateProfileString("VOKAQuadrel", "DisplayToolbarButton", nullptr, "vokaaim.ini");
   // No Excel program named: the version of a fresh profile is written as it was.
   EXPECT_EQ(Profile(quadrel::kSarSection2, "ExcelVersion"), 0);

@@ -362,6 +362,8 @@ TEST_F(DefineDialog, ColumnWidthsAreCheckedAgainstTheirLimit) {
   EXPECT_EQ(tableTab, kTableTab);
   EXPECT_EQ(wide, (std::vector<int>{1, 1, 2, 2, 2}));
   EXPECT_EQ(integer, (std::vector<int>{0, 0, 0, 1, 1}));
+  EXPECT_EQ(app.lastMessageId, 8145);
+  EXPECT_EQ(app.lastCategory, 6) << "a dialog value error";
   EXPECT_EQ(definition->Column(0)->width, 255);
 }
 
@@ -542,7 +544,9 @@ TEST_F(DefineDialog, EachTableFormatControlReachesTheDefinition) {
       d.SelectPage(kColumnsTab);
     }});
     EXPECT_TRUE(c.took(*definition));
-    if (std::string(c.what) == "maximum row height") EXPECT_TRUE(maximumOn);
+    if (std::string(c.what) == "maximum row height") {
+      EXPECT_TRUE(maximumOn);
+    }
   }
   VokaSetFontChooser(before);
   QELFreeFontLists();

@@ -197,6 +197,7 @@ TEST_F(CorePage, AnEmptyClipboardLeavesTheCore) {
   Run({[&](CDefineTableDlg& d) { Click(d, 182); }});
   EXPECT_EQ(CoreAtoms(), 3);
   EXPECT_EQ(app.lastMessageId, 8115);
+  EXPECT_EQ(app.lastCategory, 2) << "a clipboard error";
 }
 
 TEST_F(CorePage, ImportAddsSkcToABareNameAndFallsBackToTheMolfileReader) {

@@ -146,6 +146,11 @@ TEST_F(Preferences, AFreshProfileShowsTheDefaults) {
   EXPECT_FALSE(maximumOn);
   EXPECT_FALSE(fixedOn);
   EXPECT_EQ(font, "Arial, 10 point");
+  // A column added with this profile takes the same font, in tenths of a point.
+  const quadrel::CColumn column = quadrel::NewColumn(app.ProfileName());
+  EXPECT_EQ(column.fontFace, "Arial");
+  EXPECT_EQ(column.fontSize, 100);
+  EXPECT_EQ(column.fontStyle, 0);
   EXPECT_TRUE(prompt && add && footnotes);
   EXPECT_TRUE(repeat);
   EXPECT_TRUE(showQuery);
@@ -301,6 +306,7 @@ TEST_F(Preferences, ExcelEightPassesAndNineIsReported) {
   }});
   ASSERT_EQ(app.boxes.size(), 1u);
   EXPECT_EQ(app.boxes[0].compare(0, 40, "The version of Excel you selected is not"), 0);
+  EXPECT_EQ(app.lastCategory, 1) << "a general error";
   EXPECT_EQ(Profile(quadrel::kSarSection2, "ExcelVersion"), 9);
 }
 
@@ -471,6 +477,7 @@ TEST_F(SubstituentPath, ADatabaseWithoutFootnoteIsRefusedAndThePathEmptied) {
   EXPECT_EQ(path, "");
   ASSERT_EQ(app.boxes.size(), 1u);
   EXPECT_NE(app.boxes[0].find("top level text field named \"Footnote\""), std::string::npos);
+  EXPECT_EQ(app.lastCategory, 7) << "a substituent database error";
 }
 
 TEST_F(SubstituentPath, AMissingFileIsTakenFromTheDefaultDirectory) {

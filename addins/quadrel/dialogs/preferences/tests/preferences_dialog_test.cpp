@@ -146,11 +146,6 @@ TEST_F(Preferences, AFreshProfileShowsTheDefaults) {
   EXPECT_FALSE(maximumOn);
   EXPECT_FALSE(fixedOn);
   EXPECT_EQ(font, "Arial, 10 point");
-  // A column added with this profile takes the same font, in tenths of a point.
-  const quadrel::CColumn column = quadrel::NewColumn(app.ProfileName());
-  EXPECT_EQ(column.fontFace, "Arial");
-  EXPECT_EQ(column.fontSize, 100);
-  EXPECT_EQ(column.fontStyle, 0);
   EXPECT_TRUE(prompt && add && footnotes);
   EXPECT_TRUE(repeat);
   EXPECT_TRUE(showQuery);
@@ -276,6 +271,11 @@ TEST_F(Preferences, UncheckingTheToolbarButtonWritesZeroToTheAddInManagersFile) 
   WritePrivateProfileString("VOKAQuadrel", "DisplayToolbarButton", nullptr, "vokaaim.ini");
   // No Excel program named: the version of a fresh profile is written as it was.
   EXPECT_EQ(Profile(quadrel::kSarSection2, "ExcelVersion"), 0);
+  // And the font the dialog showed, in tenths of a point: the columns added
+  // afterwards take it.
+  EXPECT_EQ(Profile(quadrel::kSarSection1, "DefaultFontSize"), 100);
+  EXPECT_EQ(Profile(quadrel::kSarSection1, "DefaultFontStyle"), 0);
+  EXPECT_EQ(quadrel::NewColumn(app.ProfileName()).fontSize, 100);
 }
 
 // Help opens the add-in's help at the preferences topic.

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 using quadrel_test::FakeHost;
@@ -19,11 +21,15 @@ TEST(SubstituentServices, TheChecksOfASubstituentDatabaseReachTheHost) {
   s.fields[1] = {"Substituent", 9, 25, 0, 2, -1};
   s.fields[2] = {"Abbreviation", 1, 20, 0, -1, -1};
   int closed = 0;
+  // A name of the longest length a path may have (259 characters).
+  const std::string longest = "/data/" + std::string(250, 's') + ".db";
   host.extra = [&](XILArgs* r, int32_t number) {
     switch (number) {
-      case 40:
-        *static_cast<uint8_t*>(r->result) = std::string(static_cast<const char*>(r->args[0])) == "/data/subst.db";
+      case 40: {
+        std::string name = static_cast<const char*>(r->args[0]);
+        *static_cast<uint8_t*>(r->result) = name == "/data/subst.db" || name == longest;
         return true;
+      }
       case 9000:
         *static_cast<int32_t*>(r->result) = 3;
         return true;
@@ -71,6 +77,16 @@ TEST(SubstituentServices, TheChecksOfASubstituentDatabaseReachTheHost) {
   EXPECT_EQ(path, "");
   EXPECT_EQ(app.lastMessageId, 8000);
   EXPECT_EQ(app.lastCategory, 7) << "a substituent database error";
+
+  // A path of 259 characters is taken whole; a longer one is cut to its
+  // first 259.
+  ASSERT_EQ(longest.size(), 259u);
+  path = longest;
+  EXPECT_EQ(quadrel::CheckSubstituentDatabase(app, path, 0, 0), 1);
+  EXPECT_EQ(path, longest);
+  path = longest + std::string(41, 's');
+  EXPECT_EQ(quadrel::CheckSubstituentDatabase(app, path, 0, 0), 1);
+  EXPECT_EQ(path, longest);
 }
 
 }  // namespace

@@ -18,7 +18,9 @@
 #include "platform/windows.h"
 #include "platform/modules.h"
 #include "core/framework/input_and_timers.h"
+#include "sketch/file/tagged_sketch_file.h"
 #include "sketch/molfile/molfile_reader.h"
+#include "sketch/molfile/molfile_writer.h"
 #include "sketch/model/sketch.h"
 #include "core/memory/global_handle.h"
 #include "vokalib/ds/ds_definition.h"
@@ -1203,6 +1205,45 @@ TEST_F(QuadrelModuleInTheProgram, TheActiveDatabaseIsCopiedWithoutItsRecords) {
   EXPECT_EQ(CallRoutine("QEL_CreateDbFromActiveDb", Doc("no/such/folder/VOKA0004.tmp")), "");
   DSPopDB();
 }
+// The molfile of each record's structure in the substituent database at
+// `path` (the add-in may hold it open).
+std::vector<std::string> StoredSubstituentMolfiles(const std::string& path) {
+  std::vector<std::string> molfiles;
+  int32_t id = DSAlreadyOpen(path.c_str());
+  const bool opened = id < 1;
+  if (opened) id = DSOpen(path.c_str());
+  if (id < 1) return molfiles;
+  DSPushDB(id);
+  int32_t structure = -1;
+  for (int32_t f = 1; f < DSGetFieldTot(); ++f) {
+    char name[64] = "";
+    DSGetFieldName(name, f);
+    if (std::string(name) == "Substituent") structure = f;
+  }
+  DSSetCursorContext(0);
+  for (int32_t i = 1, total = DSGetCursorTot(0); i <= total && structure > 0; ++i) {
+    DSSetCursorIndex(i);
+    QELGlobalHandle h = DSGetFormattedField(structure, nullptr, 0);
+    if (h == 0) continue;
+    Sketch* sketch = UnpackSketchFromBuffer(QELGlobalLock(h), QELGlobalSize(h));
+    QELGlobalUnlock(h);
+    qelGlobalFree(h);
+    if (sketch == nullptr) continue;
+    char* text = nullptr;
+    size_t size = 0;
+    if (FILE* f = open_memstream(&text, &size)) {
+      WriteMolfileStream(sketch, f, 0);
+      std::fclose(f);
+      molfiles.emplace_back(text, size);
+    }
+    std::free(text);
+    DisposeSketch(sketch);
+  }
+  DSPopDB();
+  if (opened) DSClose(id);
+  return molfiles;
+}
+
 // Substituents found by structure: the first export registers each new R1
 // substituent in the substituent database once (its generated
 // abbreviation shows in every row it stands in), and the next export finds
@@ -1259,6 +1300,14 @@ TEST_F(QuadrelModuleInTheProgram, ANewSubstituentIsRegisteredOnceAndFoundByTheNe
   ASSERT_EQ(Run("CORE"), 1);
   EXPECT_EQ(Run("TABLE"), 2 * kHits) << "13001: " << Run("LASTERROR");
   EXPECT_EQ(registered(), kHits) << "nothing registered twice";
+  // A stored substituent keeps its X atom but none of the aliases the
+  // decomposition gave its attachment atoms.
+  std::vector<std::string> stored = StoredSubstituentMolfiles(substituents);
+  EXPECT_EQ(stored.size(), static_cast<size_t>(kHits));
+  for (const std::string& molfile : stored) {
+    EXPECT_EQ(molfile.find("\nA  "), std::string::npos) << molfile;
+    EXPECT_NE(molfile.find(" X   0"), std::string::npos) << molfile;
+  }
   std::string second = XlsCells(xls, &status);
   ASSERT_EQ(status, 0) << second;
   // The same abbreviations, and the footnote table under the rows: its

@@ -250,6 +250,34 @@ TEST_F(DefineDialog, MovingTheLastTwoDownSwapsThemAndKeepsOnlyTheLastSelected) {
   EXPECT_EQ(selected, (std::vector<int>{2}));
 }
 
+// Each button of the Columns page on the columns it acts on: Add All
+// takes every field that is no parent field, in tree order.
+TEST_F(DefineDialog, EachColumnsButtonChangesTheColumns) {
+  struct Case {
+    const char* what;
+    int button;
+    std::vector<int32_t> before;
+    std::vector<int> selected;
+    std::vector<int32_t> after;
+  } cases[] = {
+      {"move up", 140, {1, 2, 3}, {1, 2}, {2, 3, 1}},
+      {"move down", 141, {1, 2, 3}, {0}, {2, 1, 3}},
+      {"remove", 107, {1, 2, 3}, {1}, {1, 3}},
+      {"remove all", 194, {1, 2, 3}, {0}, {}},
+      {"add all", 156, {2}, {}, {1, 2, 3, 5, 6, 7}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    definition = std::make_unique<CTableDefinition>(app);
+    for (int32_t f : c.before) AddColumns({f});
+    Run({[&](CDefineTableDlg& d) {
+      SelectOnly(d, 201, c.selected);
+      Click(d, c.button);
+    }});
+    EXPECT_EQ(ColumnFields(), c.after);
+  }
+}
+
 TEST_F(DefineDialog, RemovingTheLastColumnDisablesExportAndTheRemoveButtons) {
   AddColumns({2});
   bool exportOn = true, removeOn = true, removeAllOn = true;
@@ -334,6 +362,8 @@ TEST_F(DefineDialog, ColumnWidthsAreCheckedAgainstTheirLimit) {
   EXPECT_EQ(tableTab, kTableTab);
   EXPECT_EQ(wide, (std::vector<int>{1, 1, 2, 2, 2}));
   EXPECT_EQ(integer, (std::vector<int>{0, 0, 0, 1, 1}));
+  EXPECT_EQ(app.lastMessageId, 8145);
+  EXPECT_EQ(app.lastCategory, 6) << "a dialog value error";
   EXPECT_EQ(definition->Column(0)->width, 255);
 }
 
@@ -422,6 +452,106 @@ TEST_F(DefineDialog, TheMaximumHeightCopiesToTheFixedOneAndStoresWithItsMode) {
   EXPECT_EQ(definition->rowHeight, 450);
 }
 
+// The orientation buttons of the Table Format page: fields in rows shows
+// the row height group and hides the common column width with its unit,
+// fields in columns the other way round; the labels box names the first
+// row or column, and the choice is kept when the page is left.
+TEST_F(DefineDialog, EachOrientationShowsItsOwnControlsAndIsKept) {
+  const std::vector<int> widthControls = {219, 139, 223};
+  const std::vector<int> rowControls = {212, 198, 199, 214, 213, 195, 155, 197};
+  struct Case {
+    uint16_t from;
+    int button;
+    uint16_t orientation;
+    const char* labels;
+  } cases[] = {
+      {1, 202, 0, "&Include field labels in first row"},
+      {0, 196, 1, "&Include field labels in first column"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    definition = std::make_unique<CTableDefinition>(app);
+    definition->orientation = c.from;
+    AddColumns({1});
+    std::vector<bool> width, rows;
+    std::string labels;
+    Run({[&](CDefineTableDlg& d) {
+      d.SelectPage(kTableTab);
+      // As a click on the radio button does: it is checked, the other not.
+      CheckDlgButton(d.CurrentPage(), 202, c.button == 202 ? BST_CHECKED : BST_UNCHECKED);
+      CheckDlgButton(d.CurrentPage(), 196, c.button == 196 ? BST_CHECKED : BST_UNCHECKED);
+      Click(d, c.button);
+      for (int id : widthControls) width.push_back(IsWindowVisible(PageItem(d, id)) != FALSE);
+      for (int id : rowControls) rows.push_back(IsWindowVisible(PageItem(d, id)) != FALSE);
+      labels = ItemText(d, 109);
+      d.SelectPage(kColumnsTab);
+    }});
+    const bool inRows = c.orientation == 0;
+    EXPECT_EQ(width, std::vector<bool>(widthControls.size(), !inRows));
+    EXPECT_EQ(rows, std::vector<bool>(rowControls.size(), inRows));
+    EXPECT_EQ(labels, c.labels);
+    EXPECT_EQ(definition->orientation, c.orientation);
+  }
+}
+
+// Each control of the Table Format page set away from the definition's
+// value and read back once the page is left.
+TEST_F(DefineDialog, EachTableFormatControlReachesTheDefinition) {
+  QELBuildFontList();
+  VokaFontChooser before = VokaSetFontChooser(QELChooseFont);
+  struct Case {
+    const char* what;
+    uint16_t orientation;
+    std::function<void(CDefineTableDlg&)> set;
+    std::function<bool(const CTableDefinition&)> took;
+  } cases[] = {
+      {"labels", 0, [](CDefineTableDlg& d) { CheckDlgButton(d.CurrentPage(), 109, BST_CHECKED); },
+       [](const CTableDefinition& t) { return t.writeLabels; }},
+      {"column width", 1, [](CDefineTableDlg& d) { SetWindowTextA(PageItem(d, 139), "40"); },
+       [](const CTableDefinition& t) { return t.columnWidth == 40; }},
+      {"maximum row height", 0,
+       [](CDefineTableDlg& d) {
+         CheckDlgButton(d.CurrentPage(), 195, BST_UNCHECKED);
+         CheckDlgButton(d.CurrentPage(), 155, BST_CHECKED);
+         Click(d, 155);
+         SetWindowTextA(PageItem(d, 198), "30");
+       },
+       [](const CTableDefinition& t) { return t.rowFormat == 1 && t.rowHeight == 300; }},
+      {"label font",
+       0,
+       [](CDefineTableDlg& d) {
+         VokaAgentWhenWindow("#32770", "Font", [](HWND font) {
+           SetDlgItemTextA(font, kQELFontFace, "Times New Roman");
+           SetDlgItemTextA(font, kQELFontSize, "14");
+           VokaAgentCommand(font, IDOK);
+         });
+         Click(d, 150);
+         EXPECT_EQ(ItemText(d, 151), "Times New Roman, 14 point");
+       },
+       [](const CTableDefinition& t) { return t.labelFontFace == "Times New Roman" && t.labelFontSize == 140; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    definition = std::make_unique<CTableDefinition>(app);
+    definition->orientation = c.orientation;
+    definition->writeLabels = false;
+    AddColumns({1});
+    bool maximumOn = false;
+    Run({[&](CDefineTableDlg& d) {
+      d.SelectPage(kTableTab);
+      c.set(d);
+      maximumOn = IsWindowEnabled(PageItem(d, 198)) != FALSE;
+      d.SelectPage(kColumnsTab);
+    }});
+    EXPECT_TRUE(c.took(*definition));
+    if (std::string(c.what) == "maximum row height") {
+      EXPECT_TRUE(maximumOn);
+    }
+  }
+  VokaSetFontChooser(before);
+  QELFreeFontLists();
+}
+
 TEST_F(DefineDialog, AltWithATabLetterSwitchesTabsFromAnyPage) {
   AddColumns({1});
   std::vector<int> tabs;
@@ -507,6 +637,7 @@ TEST_F(DefineDialog, SaveRemembersTheNameAndLoadCancelledKeepsTheDefinition) {
   std::filesystem::create_directories(dir);
   std::string proposed[2];
   int busyBefore = app.busyCount, busyAfterLoad = -1;
+  bool loadAsked = false;
   // One step: each file box runs its own loop inside the click.
   Run({[&](CDefineTableDlg& d) {
     VokaAgentWhenWindow("#32770", "Save SAR Table Definition File", [&](HWND box) {
@@ -520,8 +651,10 @@ TEST_F(DefineDialog, SaveRemembersTheNameAndLoadCancelledKeepsTheDefinition) {
       PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
     });
     Click(d, 101);
-    VokaAgentWhenWindow("#32770", "Load SAR Table Definition File",
-                        [](HWND box) { PostMessageA(box, WM_COMMAND, IDCANCEL, 0); });
+    VokaAgentWhenWindow("#32770", "Load SAR Table Definition File", [&](HWND box) {
+      loadAsked = true;
+      PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+    });
     Click(d, 100);
     busyAfterLoad = app.busyCount;
   }});
@@ -533,6 +666,7 @@ TEST_F(DefineDialog, SaveRemembersTheNameAndLoadCancelledKeepsTheDefinition) {
   if (saved != nullptr) std::fclose(saved);
   DeleteFile((dir + "abc.sar").c_str());
   std::filesystem::remove_all(dir);
+  EXPECT_TRUE(loadAsked) << "Load... shows its file box";
   EXPECT_EQ(ColumnFields(), (std::vector<int32_t>{1, 2}));
   EXPECT_EQ(busyAfterLoad, busyBefore);
 }
@@ -573,23 +707,27 @@ TEST_F(DefineDialog, AMixedCheckBoxWritesOnlyWhenTheUserSetsIt) {
 TEST_F(DefineDialog, ASubstituentPathGetsDbAndAnEmptyOneSwitchesTheOptionsOff) {
   AddColumns({1});
   std::string typed;
-  bool addOn = true, promptOn = true, listOn = true, addChecked = true;
+  bool addOn = true, promptOn = true, listOn = true, addChecked = true, captionOn = false, captionOff = false;
   Run({[&](CDefineTableDlg& d) {
          d.SelectPage(kOptionsTab);
          SetWindowTextA(PageItem(d, 179), "substituents");
          SendMessageA(d.CurrentPage(), SarDlgValidateTextMessage(), 0, 0);
          typed = ItemText(d, 179);
+         captionOn = IsWindowEnabled(PageItem(d, 240)) != FALSE;
          SetWindowTextA(PageItem(d, 179), "");
          Notify(d, 179, EN_KILLFOCUS);
          addOn = IsWindowEnabled(PageItem(d, 168));
          promptOn = IsWindowEnabled(PageItem(d, 166));
          listOn = IsWindowEnabled(PageItem(d, 164));
+         captionOff = !IsWindowEnabled(PageItem(d, 240));
          addChecked = IsDlgButtonChecked(d.CurrentPage(), 168) == BST_CHECKED;
        }});
   EXPECT_EQ(typed, "substituents.db");
   EXPECT_FALSE(addOn);
   EXPECT_FALSE(promptOn);
   EXPECT_FALSE(listOn);
+  EXPECT_TRUE(captionOn) << "the if-no-abbreviation caption is live with its list";
+  EXPECT_TRUE(captionOff) << "and grayed with it";
   EXPECT_FALSE(addChecked);
   EXPECT_EQ(definition->substituentDatabase, "");
 }
@@ -661,6 +799,63 @@ TEST_F(DefineDialog, AFootnoteBondLengthThatIsNoNumberKeepsTheUserOnThePage) {
 }  // namespace
 
 namespace {
+
+// Each control of the Rgroup Options page set away from the definition's
+// value and read back once the page is left.
+TEST_F(DefineDialog, EachOptionReachesTheDefinition) {
+  host.databases[1].fields[7].sibling = 8;
+  host.databases[1].fields[8] = FakeField{"Structure", quadrel::kFieldStructure, 0, 0, 9, -1};
+  host.databases[1].fields[9] = FakeField{"Product", quadrel::kFieldStructure, 0, 0, -1, -1};
+  tree = std::make_unique<CFieldTree>(app);
+  ASSERT_EQ(tree->BuildFieldTree(), 1);
+  QELBuildFontList();
+  VokaFontChooser before = VokaSetFontChooser(QELChooseFont);
+  auto list = [](int index) {
+    return [index](CDefineTableDlg& d, int id) {
+      SendMessageA(PageItem(d, id), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    };
+  };
+  struct Case {
+    const char* what;
+    int control;
+    std::function<void(CDefineTableDlg&, int)> set;
+    std::function<bool(const CTableDefinition&)> took;
+  } cases[] = {
+      {"footnote table", 165,
+       [](CDefineTableDlg& d, int id) { CheckDlgButton(d.CurrentPage(), id, BST_CHECKED); },
+       [](const CTableDefinition& t) { return t.writeFootnotes; }},
+      {"footnote hydrogen labels", 227, list(2), [](const CTableDefinition& t) { return t.footnoteHydrogenLabels == 2; }},
+      {"mappings", 211, list(1), [](const CTableDefinition& t) { return t.includeMappings == 1; }},
+      {"linked structure", 184, list(1), [](const CTableDefinition& t) { return t.rgroupLinkPath == "Product"; }},
+      {"footnote font", 150,
+       [](CDefineTableDlg& d, int id) {
+         VokaAgentWhenWindow("#32770", "Font", [](HWND font) {
+           SetDlgItemTextA(font, kQELFontFace, "Times New Roman");
+           SetDlgItemTextA(font, kQELFontSize, "14");
+           VokaAgentCommand(font, IDOK);
+         });
+         Click(d, id);
+         EXPECT_EQ(ItemText(d, 151), "Times New Roman, 14 point");
+       },
+       [](const CTableDefinition& t) { return t.footnoteFontFace == "Times New Roman" && t.footnoteFontSize == 140; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    definition = std::make_unique<CTableDefinition>(app);
+    definition->writeFootnotes = false;
+    definition->footnoteHydrogenLabels = 0;
+    definition->includeMappings = 0;
+    AddColumns({1});
+    Run({[&](CDefineTableDlg& d) {
+      d.SelectPage(kOptionsTab);
+      c.set(d, c.control);
+      d.SelectPage(kColumnsTab);
+    }});
+    EXPECT_TRUE(c.took(*definition));
+  }
+  VokaSetFontChooser(before);
+  QELFreeFontLists();
+}
 
 // Move Up with the first column among the selection moves nothing and
 // leaves the busy count where it was; switching the hierarchy display
@@ -776,7 +971,7 @@ TEST_F(DefineDialog, TheStructureGroupFollowsTheSelectionAndTheListShowsLabelsOn
   definition->RemoveColumn(0);
   definition->AddColumn(0, named);
   std::vector<bool> enabled[2];
-  std::string first;
+  std::string first, byName, byLabel;
   Run({[&](CDefineTableDlg& d) {
     d.SelectPage(kFormatsTab);
     for (int column : {0, 1}) {
@@ -789,10 +984,22 @@ TEST_F(DefineDialog, TheStructureGroupFollowsTheSelectionAndTheListShowsLabelsOn
     char text[64] = "";
     SendMessageA(PageItem(d, 201), LB_GETTEXT, 0, reinterpret_cast<LPARAM>(text));
     first = text;
+    // The Columns page's own box shows the labels in its list too.
+    d.SelectPage(kColumnsTab);
+    CheckDlgButton(d.CurrentPage(), 193, BST_UNCHECKED);
+    Click(d, 193);
+    SendMessageA(PageItem(d, 201), LB_GETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    byName = text;
+    CheckDlgButton(d.CurrentPage(), 193, BST_CHECKED);
+    Click(d, 193);
+    SendMessageA(PageItem(d, 201), LB_GETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    byLabel = text;
   }});
   EXPECT_EQ(enabled[0], std::vector<bool>(5, false));
   EXPECT_EQ(enabled[1], std::vector<bool>(5, true));
   EXPECT_EQ(first, "Compound");
+  EXPECT_EQ(byName, "Name");
+  EXPECT_EQ(byLabel, "Compound");
   EXPECT_TRUE(definition->displayColumnsByLabel);
 }
 

@@ -65,8 +65,9 @@ class ModifiedQuery : public quadrel_test::QuadrelHostTest {
     DeleteFile(profile.c_str());
     QuadrelHostTest::TearDown();
   }
-  // Benzene with an undefined R1 on a single bond.
-  int32_t Query() {
+  // Benzene with an undefined R1 on a single bond (and a hydrogen drawn on
+  // the R atom where the rewrite puts the hydrogens it adds).
+  int32_t Query(bool hydrogenOnR = false) {
     int32_t mol = NewMol();
     std::vector<int32_t> ring;
     for (int i = 0; i < 6; ++i) ring.push_back(AddAtom(mol, 6, 2 + std::cos(i * 1.047), 2 + std::sin(i * 1.047)));
@@ -74,6 +75,7 @@ class ModifiedQuery : public quadrel_test::QuadrelHostTest {
     int32_t r = AddAtom(mol, 275, 4, 2);
     quadrel::AddRGroupToLabel(r, 1);
     AddBond(r, ring[0]);
+    if (hydrogenOnR) AddBond(r, AddAtom(mol, 1, 1.0, 1.0));
     return InSketch(mol);
   }
   int DisplayModifiedQuery() {
@@ -188,6 +190,12 @@ TEST_F(ModifiedQuery, LocallyTheAddedHydrogensShowAsLabels) {
   ASSERT_EQ(Hydrogens(query), 5);
   quadrel::FoldAddedHydrogens(query);
   EXPECT_EQ(Hydrogens(query), 0);
+  // A hydrogen on an R atom was drawn, not added: it stays an atom.
+  query = Query(true);
+  ASSERT_EQ(quadrel::AddExplicitHydrogens(query), 1);
+  ASSERT_EQ(Hydrogens(query), 6);
+  quadrel::FoldAddedHydrogens(query);
+  EXPECT_EQ(Hydrogens(query), 1);
 }
 
 }  // namespace

@@ -11,6 +11,10 @@
 #include "addins/quadrel/table_definition.h"
 #include "addins/quadrel/tests/fake_host.h"
 
+#include "core/fontdialog/font_chooser.h"
+#include "core/fontdialog/font_dialog.h"
+#include "core/fonts/font_list.h"
+#include "platform/choose_font.h"
 #include "platform/common_dialogs.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -42,6 +46,7 @@ int32_t g_clipboard = 0;             // the molecule "on the clipboard"
 bool g_pictures = false;             // whether previews are drawn
 std::vector<std::string> g_sketchFiles;  // names read as sketch files
 std::vector<std::string> g_bufferFiles;  // names copied into a buffer
+int g_copies = 0;                        // sketches put on the clipboard
 
 // Sketches from the chemistry host, the database from the scripted one;
 // the clipboard, sketch files and molfile buffers are recorded.
@@ -60,6 +65,7 @@ void Host(XILArgs* r, int32_t n) {
       return;
     case 2002: g_sketchFiles.emplace_back(static_cast<const char*>(r->args[0])); return;
     case 64: g_bufferFiles.emplace_back(static_cast<const char*>(r->args[0])); return;
+    case 2045: ++g_copies; return;
     case 49: *static_cast<int32_t*>(r->result) = 77; return;
     case 8067: return;
     case 2067:
@@ -94,6 +100,7 @@ class CorePage : public quadrel_test::QuadrelHostTest {
     g_pictures = false;
     g_sketchFiles.clear();
     g_bufferFiles.clear();
+    g_copies = 0;
     VokaTestAgentEnable(true);
     VokaAgentReset();
   }
@@ -190,6 +197,7 @@ TEST_F(CorePage, AnEmptyClipboardLeavesTheCore) {
   Run({[&](CDefineTableDlg& d) { Click(d, 182); }});
   EXPECT_EQ(CoreAtoms(), 3);
   EXPECT_EQ(app.lastMessageId, 8115);
+  EXPECT_EQ(app.lastCategory, 2) << "a clipboard error";
 }
 
 TEST_F(CorePage, ImportAddsSkcToABareNameAndFallsBackToTheMolfileReader) {
@@ -219,16 +227,88 @@ TEST_F(CorePage, ThePastedCoreIsDrawnInItsFrame) {
   quadrel::AddRGroupToLabel(r, 1);
   AddBond(r, ring[0]);
   g_clipboard = mol;
+  int ink = -1;
+  std::string font;
   Run({[&](CDefineTableDlg& d) { Click(d, 182); },
        [&](CDefineTableDlg& d) {
          InvalidateRect(d.CurrentPage(), nullptr, TRUE);
          UpdateWindow(d.CurrentPage());
+         // Dark pixels inside the picture's frame.
+         HWND picture = GetDlgItem(d.CurrentPage(), 177);
+         RECT r;
+         GetClientRect(picture, &r);
+         HDC dc = GetDC(picture);
+         ink = 0;
+         for (int y = 4; y < r.bottom - 4; ++y)
+           for (int x = 4; x < r.right - 4; ++x) {
+             COLORREF c = GetPixel(dc, x, y);
+             ink += GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 128;
+           }
+         ReleaseDC(picture, dc);
+         char text[128] = "";
+         GetDlgItemTextA(d.CurrentPage(), 151, text, sizeof text);
+         font = text;
          if (const char* keep = std::getenv("VOKA_PNG_DIR")) {
            mkdir(keep, 0755);
            VokaWriteWindowPng(d.Window(), (std::string(keep) + "/define_rgroup_core_pasted.png").c_str());
          }
        }});
   EXPECT_EQ(CoreAtoms(), 7);
+  EXPECT_GT(ink, 0);
+  // The font the core is drawn in is named beside its button.
+  EXPECT_EQ(font, definition->coreFontFace + ", " + std::to_string(definition->coreFontSize / 10) + " point");
+}
+
+// Each control of the page set away from the definition's value and read
+// back once the page is left; Copy puts the core on the clipboard.
+TEST_F(CorePage, EachControlReachesTheDefinition) {
+  // The host program's Font dialog answers the Font button.
+  QELBuildFontList();
+  VokaFontChooser before = VokaSetFontChooser(QELChooseFont);
+  struct Case {
+    const char* what;
+    std::function<void(CDefineTableDlg&)> set;
+    std::function<bool()> took;
+  } cases[] = {
+      {"include the core",
+       [](CDefineTableDlg& d) {
+         HWND page = d.CurrentPage();
+         CheckDlgButton(page, 157, IsDlgButtonChecked(page, 157) == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);
+       },
+       [&] { return definition->writeQuery; }},
+      {"hydrogen labels",
+       [](CDefineTableDlg& d) { SendDlgItemMessageA(d.CurrentPage(), 226, CB_SETCURSEL, 2, 0); },
+       [&] { return definition->coreHydrogenLabels == 2; }},
+      {"font",
+       [](CDefineTableDlg& d) {
+         VokaAgentWhenWindow("#32770", "Font", [](HWND font) {
+           SetDlgItemTextA(font, kQELFontFace, "Times New Roman");
+           SetDlgItemTextA(font, kQELFontSize, "14");
+           VokaAgentCommand(font, IDOK);
+         });
+         Click(d, 150);
+         char text[128] = "";
+         GetDlgItemTextA(d.CurrentPage(), 151, text, sizeof text);
+         EXPECT_STREQ(text, "Times New Roman, 14 point");
+       },
+       [&] { return definition->coreFontFace == "Times New Roman" && definition->coreFontSize == 140; }},
+      {"copy", [](CDefineTableDlg& d) { Click(d, 181); }, [] { return g_copies == 1; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    definition = std::make_unique<quadrel::CTableDefinition>(app);
+    definition->writeQuery = false;
+    quadrel::SetCoreQueryFromSketch(app, InSketch(Chain(2)));
+    g_copies = 0;
+    // One step: the Font dialog runs its own loop inside the click.
+    Run({[&](CDefineTableDlg& d) {
+      c.set(d);
+      d.SelectPage(0);
+    }});
+    EXPECT_TRUE(c.took());
+  }
+  VokaSetFontChooser(before);
+  QELFreeFontLists();
 }
 
 // A core the table cannot be built on (two R atoms bonded to each other)

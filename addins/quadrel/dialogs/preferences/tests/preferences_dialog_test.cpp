@@ -113,6 +113,9 @@ class Preferences : public ::testing::Test {
 TEST_F(Preferences, AFreshProfileShowsTheDefaults) {
   std::string language, maximum, fixed, font;
   bool maximumOn = true, fixedOn = true, variable = false, prompt = false, add = false, footnotes = false;
+  bool repeat = false, showQuery = false;
+  int ifNoAbbreviation = -1, mappings = -1;
+  std::string excel = "?", substituents = "?";
   Run(true, {[&](HWND dlg) {
     language = Text(dlg, 205);
     variable = IsDlgButtonChecked(dlg, 195) == BST_CHECKED;
@@ -124,6 +127,12 @@ TEST_F(Preferences, AFreshProfileShowsTheDefaults) {
     prompt = IsDlgButtonChecked(dlg, 166) == BST_CHECKED;
     add = IsDlgButtonChecked(dlg, 168) == BST_CHECKED;
     footnotes = IsDlgButtonChecked(dlg, 165) == BST_CHECKED;
+    repeat = IsDlgButtonChecked(dlg, 206) == BST_CHECKED;
+    showQuery = IsDlgButtonChecked(dlg, 242) == BST_CHECKED;
+    ifNoAbbreviation = static_cast<int>(SendDlgItemMessageA(dlg, 164, CB_GETCURSEL, 0, 0));
+    mappings = static_cast<int>(SendDlgItemMessageA(dlg, 211, CB_GETCURSEL, 0, 0));
+    excel = Text(dlg, 244);
+    substituents = Text(dlg, 179);
     if (const char* keep = std::getenv("VOKA_PNG_DIR")) {
       mkdir(keep, 0755);
       VokaWriteWindowPng(dlg, (std::string(keep) + "/preferences.png").c_str());
@@ -138,10 +147,24 @@ TEST_F(Preferences, AFreshProfileShowsTheDefaults) {
   EXPECT_FALSE(fixedOn);
   EXPECT_EQ(font, "Arial, 10 point");
   EXPECT_TRUE(prompt && add && footnotes);
+  EXPECT_TRUE(repeat);
+  EXPECT_TRUE(showQuery);
+  EXPECT_EQ(ifNoAbbreviation, 0) << "Prompt for abbreviation";
+  EXPECT_EQ(mappings, 0) << "First complete";
+  EXPECT_EQ(excel, "");
+  EXPECT_EQ(substituents, "");
   EXPECT_EQ(Profile(quadrel::kSarSection1, "MaximumRowHeight"), -99);  // Cancel writes nothing
 }
 
 TEST_F(Preferences, FixedHeightAndOkWriteTheModeAndTenthsOfAPoint) {
+  // The maximum mode first, in the full dialog.
+  EXPECT_EQ(Run(true, {[](HWND dlg) {
+                  CheckRadioButton(dlg, 195, 197, 155);
+                  Click(dlg, 155);
+                  Click(dlg, IDOK);
+                }}),
+            IDOK);
+  EXPECT_EQ(Profile(quadrel::kSarSection1, "MaximumRowHeight"), 1);
   EXPECT_EQ(Run(false, {[](HWND dlg) {
                   CheckRadioButton(dlg, 195, 197, 197);
                   Click(dlg, 197);
@@ -235,7 +258,41 @@ TEST_F(Preferences, UncheckingTheToolbarButtonWritesZeroToTheAddInManagersFile) 
   char value[8] = {0};
   GetPrivateProfileString("VOKAQuadrel", "DisplayToolbarButton", "", value, sizeof value, "vokaaim.ini");
   EXPECT_STREQ(value, "0");
+  // Checking it again writes "1".
+  bool shownUnchecked = true;
+  Run(true, {[&](HWND dlg) {
+    shownUnchecked = IsDlgButtonChecked(dlg, 241) == BST_UNCHECKED;
+    CheckDlgButton(dlg, 241, BST_CHECKED);
+    Click(dlg, IDOK);
+  }});
+  EXPECT_TRUE(shownUnchecked) << "the dialog shows the file's 0";
+  GetPrivateProfileString("VOKAQuadrel", "DisplayToolbarButton", "", value, sizeof value, "vokaaim.ini");
+  EXPECT_STREQ(value, "1");
   WritePrivateProfileString("VOKAQuadrel", "DisplayToolbarButton", nullptr, "vokaaim.ini");
+  // No Excel program named: the version of a fresh profile is written as it was.
+  EXPECT_EQ(Profile(quadrel::kSarSection2, "ExcelVersion"), 0);
+  // And the font the dialog showed, in tenths of a point: the columns added
+  // afterwards take it.
+  EXPECT_EQ(Profile(quadrel::kSarSection1, "DefaultFontSize"), 100);
+  EXPECT_EQ(Profile(quadrel::kSarSection1, "DefaultFontStyle"), 0);
+  EXPECT_EQ(quadrel::NewColumn(app.ProfileName()).fontSize, 100);
+}
+
+// Help opens the add-in's help at the preferences topic.
+TEST_F(Preferences, HelpOpensThePreferencesTopic) {
+  VokaResetHelpRequests();
+  bool helpBeforeClick = true;
+  Run(true, {[&](HWND dlg) {
+    VokaHelpRequest none;
+    helpBeforeClick = VokaLastHelpRequest(&none);
+    Click(dlg, 243);
+    Click(dlg, IDCANCEL);
+  }});
+  EXPECT_FALSE(helpBeforeClick) << "only the button asks for help";
+  VokaHelpRequest r;
+  ASSERT_TRUE(VokaLastHelpRequest(&r));
+  EXPECT_EQ(r.command, static_cast<UINT>(HELP_CONTEXT));
+  EXPECT_EQ(r.data, 9009u);
 }
 
 TEST_F(Preferences, ExcelEightPassesAndNineIsReported) {
@@ -249,6 +306,7 @@ TEST_F(Preferences, ExcelEightPassesAndNineIsReported) {
   }});
   ASSERT_EQ(app.boxes.size(), 1u);
   EXPECT_EQ(app.boxes[0].compare(0, 40, "The version of Excel you selected is not"), 0);
+  EXPECT_EQ(app.lastCategory, 1) << "a general error";
   EXPECT_EQ(Profile(quadrel::kSarSection2, "ExcelVersion"), 9);
 }
 
@@ -419,6 +477,7 @@ TEST_F(SubstituentPath, ADatabaseWithoutFootnoteIsRefusedAndThePathEmptied) {
   EXPECT_EQ(path, "");
   ASSERT_EQ(app.boxes.size(), 1u);
   EXPECT_NE(app.boxes[0].find("top level text field named \"Footnote\""), std::string::npos);
+  EXPECT_EQ(app.lastCategory, 7) << "a substituent database error";
 }
 
 TEST_F(SubstituentPath, AMissingFileIsTakenFromTheDefaultDirectory) {
@@ -430,6 +489,32 @@ TEST_F(SubstituentPath, AMissingFileIsTakenFromTheDefaultDirectory) {
   EXPECT_EQ(path, "/shared/subst.db");
   EXPECT_EQ(opened, (std::vector<std::string>{"/shared/subst.db"}));
   EXPECT_TRUE(app.boxes.empty());
+}
+
+// Browse in the dialog: the database chosen in the Open box is checked
+// (opened), shown in the path box and written by OK.
+TEST_F(SubstituentPath, BrowseTakesTheChosenDatabaseAndOkWritesIt) {
+  Fields({{"Abbreviation", 1}, {"Substituent", 9}, {"Footnote", 1}});
+  files.push_back(GetTempFileNameText() + ".db");
+  const std::string chosen = files.back();
+  std::fclose(VokaFileOpen(chosen.c_str(), "wb"));
+  existing = {chosen};
+  std::string shown;
+  EXPECT_EQ(Run(true, {[&](HWND dlg) {
+                  VokaAgentWhenWindow("#32770", "Open", [&](HWND box) {
+                    SetDlgItemTextA(box, edt1, chosen.c_str());
+                    PostMessageA(box, WM_COMMAND, IDOK, 0);
+                  });
+                  Click(dlg, 167);
+                  shown = Text(dlg, 179);
+                  Click(dlg, IDOK);
+                }}),
+            IDOK);
+  EXPECT_EQ(shown, chosen);
+  EXPECT_EQ(opened, (std::vector<std::string>{chosen}));
+  char written[300] = "";
+  GetPrivateProfileString(quadrel::kSarSection1, "DefaultSubstDb", "", written, sizeof written, profile.c_str());
+  EXPECT_EQ(std::string(written), chosen);
 }
 
 TEST_F(SubstituentPath, EachTopLevelParentFieldIsReportedAndTheDatabasePasses) {

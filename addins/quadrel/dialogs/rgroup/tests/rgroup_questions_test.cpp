@@ -57,6 +57,24 @@ void KeepPng(HWND dlg, const std::string& name) {
   }
 }
 
+// Dark pixels inside a picture control's frame, after the dialog painted.
+int Ink(HWND dlg, int id) {
+  RedrawWindow(dlg, nullptr, 0, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  SendMessageA(dlg, WM_PAINT, 0, 0);
+  HWND picture = GetDlgItem(dlg, id);
+  RECT r;
+  GetClientRect(picture, &r);
+  HDC dc = GetDC(picture);
+  int ink = 0;
+  for (int y = 4; y < r.bottom - 4; ++y)
+    for (int x = 4; x < r.right - 4; ++x) {
+      COLORREF c = GetPixel(dc, x, y);
+      ink += GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 128;
+    }
+  ReleaseDC(picture, dc);
+  return ink;
+}
+
 std::string ItemText(HWND dlg, int id) {
   char text[512] = {0};
   GetDlgItemTextA(dlg, id, text, sizeof text);
@@ -127,8 +145,10 @@ TEST_P(RgroupQuestions, AddRgroupsListsTheFlaggedRgroupsAndYesAnswersOk) {
   const uint16_t flags[] = {0, 1, 0, 1, 1};
   for (int answer : {IDOK, IDCANCEL}) {
     std::string listed;
+    int ink = -1;
     VokaAgentWhenWindow("#32770", "Add Rgroups", [&](HWND dlg) {
       listed = ItemText(dlg, 239);
+      ink = Ink(dlg, 237);
       if (answer == IDOK) KeepPng(dlg, "add_rgroups" + Set());
       SendMessageA(dlg, WM_COMMAND, answer, 0);
     });
@@ -136,6 +156,7 @@ TEST_P(RgroupQuestions, AddRgroupsListsTheFlaggedRgroupsAndYesAnswersOk) {
     EXPECT_EQ(dialog.ListText(), "R2, R4, R5");
     EXPECT_EQ(dialog.DoModal(), answer);
     EXPECT_EQ(listed, "R2, R4, R5");
+    EXPECT_GT(ink, 0) << "the query is drawn in its frame";
   }
 }
 
@@ -222,6 +243,20 @@ TEST_P(RgroupQuestions, ThePromptNamesTheValueAndTheFootnoteBoxOnlyForAbbreviati
   }
 }
 
+// Help opens the add-in's help at the topic of the question.
+TEST_P(RgroupQuestions, HelpOpensTheValueTopic) {
+  VokaResetHelpRequests();
+  std::string buffer;
+  EnterValue(99, &buffer, [&](HWND dlg) {
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(220, BN_CLICKED), static_cast<LPARAM>(GetDlgItem(dlg, 220)));
+    SendMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+  });
+  VokaHelpRequest r;
+  ASSERT_TRUE(VokaLastHelpRequest(&r));
+  EXPECT_EQ(r.command, static_cast<UINT>(HELP_CONTEXT));
+  EXPECT_EQ(r.data, 9008u);
+}
+
 TEST_P(RgroupQuestions, OptionsChangeOnlyWithOk) {
   for (int answer : {IDCANCEL, IDOK}) {
     std::string buffer;
@@ -261,20 +296,7 @@ TEST_P(RgroupQuestions, AHydrogenSubstituentIsShownAsAnHPicture) {
   char face[64] = {};
   int32_t size = 0, emphasis = -1;
   VokaAgentWhenWindow("#32770", "Enter Value For Rgroup Substituent", [&](HWND dlg) {
-    RedrawWindow(dlg, nullptr, 0, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    SendMessageA(dlg, WM_PAINT, 0, 0);
-    // Dark pixels inside the picture's frame.
-    HWND picture = GetDlgItem(dlg, 186);
-    RECT r;
-    GetClientRect(picture, &r);
-    HDC dc = GetDC(picture);
-    ink = 0;
-    for (int y = 4; y < r.bottom - 4; ++y)
-      for (int x = 4; x < r.right - 4; ++x) {
-        COLORREF c = GetPixel(dc, x, y);
-        ink += GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 128;
-      }
-    ReleaseDC(picture, dc);
+    ink = Ink(dlg, 186);
     // The font the "H" was made in.
     HostCall font;
     font.Int(0, sizeof face);

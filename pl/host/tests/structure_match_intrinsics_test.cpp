@@ -87,5 +87,30 @@ TEST_F(StructureMatchIntrinsics, ALongFormulaReachesTheProgramAsItsFirst255Chara
   EXPECT_EQ(std::string(formula).substr(0, 3), "C10");
 }
 
+// Chains of 1 to 25 carbons, each ending in nitrogen, oxygen, sulfur and
+// chlorine: the formulas of the parts, one after the other, run past 255
+// characters; the program gets their first 255.
+TEST_F(StructureMatchIntrinsics, LongPartFormulasReachTheProgramAsTheirFirst255Characters) {
+  int32_t mol = CallInt(5006, {});
+  double x = 0;
+  for (int n = 1; n <= 25; ++n) {
+    std::vector<int32_t> elements(static_cast<size_t>(n), 6);
+    elements.insert(elements.end(), {7, 8, 16, 17});
+    int32_t last = 0;
+    for (int32_t element : elements) {
+      int32_t a = Atom(mol, x);
+      x += 1.5;
+      Call(5027, {&a, &element});
+      if (last != 0) CallInt(5015, {&last, &a});
+      last = a;
+    }
+    x += 3;
+  }
+  char formula[4096] = {};
+  Call(5223, {&mol}, formula);
+  EXPECT_EQ(std::string(formula).size(), 255u) << formula;
+  EXPECT_EQ(std::string(formula).substr(0, 17), "C25H52ClNOS . C24") << formula;
+}
+
 }  // namespace
 }  // namespace pl

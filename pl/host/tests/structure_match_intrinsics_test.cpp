@@ -65,11 +65,12 @@ TEST_F(StructureMatchIntrinsics, HitIdentityAndCorrespondingAtoms) {
   EXPECT_EQ(CallInt(8154, {&target, &query, &q[1]}), 0);
 }
 
-TEST_F(StructureMatchIntrinsics, ALongFormulaReachesTheProgramAsItsFirst255Characters) {
+TEST_F(StructureMatchIntrinsics, ALongFormulaStopsBeforeAGroupThatMightNotFitIn255Characters) {
   // Unbonded atoms of each element from lithium to uranium, ten of each
   // and a hundred of silver, argon and gold: a Hill formula of far more
-  // than 255 characters whose element groups fill exactly 255 characters
-  // of it (a group that does not fit whole is left out).
+  // than 255 characters. The text holds at most 255, so it stops once it
+  // holds more than 250 (room for one more group of up to five): here at
+  // 251 characters, after Re10 (Rh10 would have fit, but is not tried).
   int32_t mol = CallInt(5006, {});
   double x = 0;
   for (int32_t element = 3; element <= 92; ++element) {
@@ -83,8 +84,9 @@ TEST_F(StructureMatchIntrinsics, ALongFormulaReachesTheProgramAsItsFirst255Chara
   }
   char formula[4096] = {};
   Call(8105, {&mol}, formula);
-  EXPECT_EQ(std::string(formula).size(), 255u) << formula;
+  EXPECT_EQ(std::string(formula).size(), 251u) << formula;
   EXPECT_EQ(std::string(formula).substr(0, 3), "C10");
+  EXPECT_EQ(std::string(formula).substr(247), "Re10");
 }
 
 // Chains of 1 to 25 carbons, each ending in nitrogen, oxygen, sulfur and

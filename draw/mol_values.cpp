@@ -140,7 +140,7 @@ int ComputeMolValues(Sketch* sketch, const MolValueSettings& s, MolValueTexts* o
   bool customMasses = s.useMassTable && LoadExactMassTable(s.massFile);
   if (!customMasses) LoadExactMassTable("");
   SetMolValuePrecision(s.decimals);
-  CalcSketchMolValues(sketch, out->formula, sizeof out->formula, out->weight, out->mass, filter);
+  CalcSketchMolValues(sketch, out->formula, sizeof out->formula - 1, out->weight, out->mass, filter);
   GetSketchComposition(sketch, out->composition, sizeof out->composition, filter);
   if (!customMasses) {
     // The built-in masses are whole numbers: decimals would claim a
@@ -148,7 +148,7 @@ int ComputeMolValues(Sketch* sketch, const MolValueSettings& s, MolValueTexts* o
     char formula[sizeof out->formula];
     char weight[sizeof out->weight];
     SetMolValuePrecision(0);
-    CalcSketchMolValues(sketch, formula, sizeof formula, weight, out->mass, filter);
+    CalcSketchMolValues(sketch, formula, sizeof formula - 1, weight, out->mass, filter);
   }
   SetMolValuePrecision(2);
   return 1;

@@ -1,6 +1,7 @@
 // The File menu's P&L submenu as a user meets it: a PL program adds it,
 // Debug PL Program asks for a program, and the PL Source Debugger window
 // steps the chosen program to its end.
+#include "core/files/directories.h"
 #include "core/framework/window_ops.h"
 #include "core/menus/menu_table.h"
 #include "devtools/plasm/plasm.h"
@@ -151,10 +152,13 @@ TEST_F(PLDebugMenu, DebugPLProgramStepsTheChosenProgramToItsEndInTheDebuggerWind
   EXPECT_EQ(pl::PLDebugWindowRecord(), nullptr);
 }
 
+// The Open dialog starts in the documents folder: the program's name typed
+// alone is found there.
 TEST_F(PLDebugMenu, ExecutePLProgramRunsTheChosenProgramWithoutTheDebugger) {
   AddSubmenuThroughAProgram();
-  std::string program = Assemble("count.epl", kCounting);
-  ChooseFromKeyboard("e", program);
+  Assemble("count.epl", kCounting);
+  ASSERT_EQ(QELSetDirStr((docs_ + "/").c_str(), kQELDirDocument), 1);
+  ChooseFromKeyboard("e", "count.epl");
   EXPECT_EQ(VokaAgentFailures(), 0);
   EXPECT_EQ(pl::PLDebugWindowRecord(), nullptr);
   EXPECT_EQ(CountingN(), 3);

@@ -1,6 +1,7 @@
 // The sketch and graphic-object built-ins run from a PL program loaded into
 // the running drawing program, with benzene open in the active window: each
 // row's answer and error, and what the window shows afterwards.
+#include "core/files/directories.h"
 #include "draw/tests/draw_program.h"
 #include "pl/host/tests/chem_rows.h"
 #include "pl/host/tests/sketch_rows.h"
@@ -40,7 +41,10 @@ TEST_F(BenzeneWindowTest, SketchAndGraphicObjectRowsFromAProgram) {
   };
   std::vector<Row> own = SketchRows(docs_, false);
   rows.insert(rows.end(), own.begin(), own.end());
+  // A picture file named without a folder goes to the documents folder.
+  QELSetDirStr((docs_ + "/").c_str(), kQELDirDocument);
   std::vector<Row> window = {
+      {"picture file named alone", Call("WriteSystemMetaFile", G(kSk) + Str("alone"), kNone), 0},
       // Into the window: a rectangle the selection tool finds at a point,
       // the copy pasted into the window's drawing as its selection, and the
       // selection moved.
@@ -64,6 +68,7 @@ TEST_F(BenzeneWindowTest, SketchAndGraphicObjectRowsFromAProgram) {
   struct stat st {};
   EXPECT_EQ(stat(picture.c_str(), &st), 0) << "the picture file";
   EXPECT_GT(st.st_size, 0);
+  EXPECT_EQ(stat(Doc("alone.wmf").c_str(), &st), 0) << "the picture file named alone";
   EXPECT_EQ(ItemsOf(window_), windowItems + 2) << "the window shows the rectangle and the pasted item";
   EXPECT_EQ(SelectedItems(window_), 1) << "the pasted item is the window's selection";
   // The selection went up 5000 units: the window's drawing now reaches

@@ -18,12 +18,16 @@ using namespace pl_rows;
 
 class StartFileProgram : public DrawProgramTest {};
 
+// The settings file is named without a folder, so it is the one in the
+// Windows folder, where settings files are kept.
 TEST_F(StartFileProgram, AProgramOnTheCommandLineWorksOnTheWindowShown) {
   pl::ResetPLInterpreterForTest();
-  std::string settings = Doc("rulers.cfg");
-  std::ofstream(settings) << "\n$$Version: 5 \n$$ShowRuler: Yes \n$$SnapToRuler: Yes \n$Endsketch:\n";
+  char folder[MAX_PATH] = {};
+  ASSERT_GT(GetWindowsDirectory(folder, sizeof folder), 0u);
+  std::ofstream(std::string(folder) + "/rulers.cfg")
+      << "\n$$Version: 5 \n$$ShowRuler: Yes \n$$SnapToRuler: Yes \n$Endsketch:\n";
   std::string program = "stack 4096\nproc MAIN 0 0\n  reserve 1600\n" +
-                        Call("ReadSettingsFile", Str(settings), kNone) + Pop + "  ret 0\n";
+                        Call("ReadSettingsFile", Str("rulers.cfg"), kNone) + Pop + "  ret 0\n";
   std::string path = Doc("rulers.epl"), error;
   ASSERT_TRUE(plasm::AssembleToFile(program, path, &error)) << error;
   ASSERT_EQ(Start(path), 1);

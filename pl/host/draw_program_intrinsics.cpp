@@ -71,7 +71,7 @@ void GetFormula(const HostArgs& a) {
   Sketch* s = LockById(a.Int(0));
   if (s == nullptr) return a.SetStr("");
   char text[kFormulaText] = {};
-  GetSketchFormula(s, text, kFormulaText, 0);
+  GetSketchFormula(s, text, kFormulaText - 1, 0);
   UnlockSketch(s);
   a.SetStr(text);
 }

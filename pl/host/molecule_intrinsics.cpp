@@ -134,7 +134,7 @@ void MolValue(const HostArgs& a, int which, bool selected) {
   PLSketchLock s(a.Int(0), true);
   if (!s) return a.SetStr("");
   char formula[kMolValueText] = {}, weight[kMolValueText] = {}, mass[kMolValueText] = {};
-  CalcSketchMolValues(s.get(), formula, kMolValueText, weight, mass, selected ? kItemSelected : 0);
+  CalcSketchMolValues(s.get(), formula, kMolValueText - 1, weight, mass, selected ? kItemSelected : 0);
   a.SetStr(which == 0 ? formula : which == 1 ? weight : mass);
 }
 

@@ -49,8 +49,10 @@ bool StructureBuffers(const pl::RtlArgs& a) {
   if (sketch == nullptr) return false;
   int32_t length = 0;
   uint8_t* packed = PackSketchToBuffer(sketch, &length);
-  char formula[256] = "", weight[64] = "", mass[64] = "";
-  if (packed != nullptr) CalcSketchMolValues(sketch, formula, sizeof formula, weight, mass, 0);
+  // One size for the three texts: the weight and mass of many parts are as
+  // long as their formula.
+  char formula[256] = "", weight[256] = "", mass[256] = "";
+  if (packed != nullptr) CalcSketchMolValues(sketch, formula, sizeof formula - 1, weight, mass, 0);
   UnlockSketch(sketch);
   if (packed == nullptr || length <= 0) {
     if (packed != nullptr) qelfree(packed);

@@ -197,6 +197,14 @@ TEST_F(AttributeTest, DefaultTextFontIsCutToTheCapacity) {
   EXPECT_STREQ(out, "Cour");
   EXPECT_EQ(gotSize, 200);
   EXPECT_EQ(gotStyle, 2);
+  // A face name keeps its first 32 characters, however much room the
+  // program gives.
+  std::string longFace(40, 'f');
+  Call(3026, {longFace.data(), &size, &style});
+  char kept[64] = {};
+  capacity = sizeof kept;
+  Call(3027, {&capacity, kept, &gotSize, &gotStyle});
+  EXPECT_EQ(std::string(kept), std::string(32, 'f'));
   // The object id -1 names the drawing's default text font.
   int32_t program = -1;
   char saved[64] = {};

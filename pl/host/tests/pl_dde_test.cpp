@@ -182,6 +182,7 @@ TEST(PLDDECommands, OnlyBareProgramNamesAreTaken) {
   for (const char* bad : {"/tmp/t.epl", "..\\t.epl", "c:t.epl", "a b", "", "..", "dir/t"})
     EXPECT_FALSE(IsBarePLProgramName(bad)) << bad;
   EXPECT_FALSE(IsBarePLProgramName(std::string(65, 'x')));
+  EXPECT_TRUE(IsBarePLProgramName(std::string(64, 'x'))) << "the longest name a partner may give";
   EXPECT_TRUE(IsBarePLProgramName("t.epl"));
 }
 

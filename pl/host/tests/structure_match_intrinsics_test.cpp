@@ -65,26 +65,62 @@ TEST_F(StructureMatchIntrinsics, HitIdentityAndCorrespondingAtoms) {
   EXPECT_EQ(CallInt(8154, {&target, &query, &q[1]}), 0);
 }
 
-TEST_F(StructureMatchIntrinsics, ALongFormulaReachesTheProgramAsItsFirst255Characters) {
+TEST_F(StructureMatchIntrinsics, ALongFormulaStopsBeforeAGroupThatMightNotFitIn255Characters) {
   // Unbonded atoms of each element from lithium to uranium, ten of each
-  // and a hundred of silver, argon and gold: a Hill formula of far more
-  // than 255 characters whose element groups fill exactly 255 characters
-  // of it (a group that does not fit whole is left out).
+  // and a hundred of argon, gold and (in the first case) silver: a Hill
+  // formula of far more than 255 characters. The text holds at most 255,
+  // so it stops once it holds more than 250 (room for one more group of up
+  // to five): after Re10 at 251 characters (Rh10 would have fit, but is
+  // not tried), or, one character shorter before it, after Rh10 at 254.
+  struct Case {
+    bool muchSilver;
+    size_t length;
+    const char* end;
+  };
+  for (const Case& c : {Case{true, 251, "Re10"}, Case{false, 254, "Rh10"}}) {
+    int32_t mol = CallInt(5006, {});
+    double x = 0;
+    for (int32_t element = 3; element <= 92; ++element) {
+      bool many = element == 18 || element == 79 || (element == 47 && c.muchSilver);
+      for (int k = 0; k < (many ? 100 : 10); ++k) {
+        int32_t a = Atom(mol, x);
+        x += 1.5;
+        int32_t e = element;
+        Call(5027, {&a, &e});
+      }
+    }
+    char formula[4096] = {};
+    Call(8105, {&mol}, formula);
+    std::string text = formula;
+    EXPECT_EQ(text.size(), c.length) << text;
+    EXPECT_EQ(text.substr(0, 3), "C10");
+    EXPECT_EQ(text.substr(text.size() - 4), c.end) << text;
+  }
+}
+
+// Chains of 1 to 25 carbons, each ending in nitrogen, oxygen, sulfur and
+// chlorine: the formulas of the parts, one after the other, run past 255
+// characters; the program gets their first 255.
+TEST_F(StructureMatchIntrinsics, LongPartFormulasReachTheProgramAsTheirFirst255Characters) {
   int32_t mol = CallInt(5006, {});
   double x = 0;
-  for (int32_t element = 3; element <= 92; ++element) {
-    int count = element == 47 || element == 18 || element == 79 ? 100 : 10;
-    for (int k = 0; k < count; ++k) {
+  for (int n = 1; n <= 25; ++n) {
+    std::vector<int32_t> elements(static_cast<size_t>(n), 6);
+    elements.insert(elements.end(), {7, 8, 16, 17});
+    int32_t last = 0;
+    for (int32_t element : elements) {
       int32_t a = Atom(mol, x);
       x += 1.5;
-      int32_t e = element;
-      Call(5027, {&a, &e});
+      Call(5027, {&a, &element});
+      if (last != 0) CallInt(5015, {&last, &a});
+      last = a;
     }
+    x += 3;
   }
   char formula[4096] = {};
-  Call(8105, {&mol}, formula);
+  Call(5223, {&mol}, formula);
   EXPECT_EQ(std::string(formula).size(), 255u) << formula;
-  EXPECT_EQ(std::string(formula).substr(0, 3), "C10");
+  EXPECT_EQ(std::string(formula).substr(0, 17), "C25H52ClNOS . C24") << formula;
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ double GetSketchMW(Sketch* sketch, uint32_t filter);
 // filter, the selection carried through the regrouping.
 void GetSketchComposition(Sketch* sketch, char* text, int32_t size, uint32_t filter);
 // The three per-fragment texts (formula, weight, mass) of a copy grouped
-// by fragments or reaction components; one size for all three.
+// by fragments or reaction components; one size for all three: the
+// longest text, so each buffer holds size + 1 bytes.
 void CalcSketchMolValues(Sketch* sketch, char* formula, int32_t size, char* weight, char* mass, uint32_t filter);
 
 // On the sketch itself (the whole tree): formula and composition when

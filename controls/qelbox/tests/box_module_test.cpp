@@ -47,6 +47,8 @@ TEST_F(BoxModule, RegistersAndUnregistersWithoutTrace) {
   EXPECT_EQ(Value(std::string(kLibKey) + "\\1.1e"), "QELBoxLib");
   // The four property pages.
   EXPECT_EQ(Value("CLSID\\{F6419F22-5029-11CE-8E00-444553540000}"), "QEL Form Box General");
+  EXPECT_EQ(Value("CLSID\\{9A533380-45EE-11CE-8E00-444553540000}"), "OCXNames");
+  EXPECT_EQ(Value("CLSID\\{F3D30560-5EA9-11CE-AE13-0020AF04BB6D}"), "QEL Form Box Formatting");
   EXPECT_EQ(Value("CLSID\\{2FA1F513-E754-101B-8BA0-0020AF04BB6D}"), "QEL Form Box Chemistry");
 
   // A container creates the box by its ProgID.
@@ -55,6 +57,22 @@ TEST_F(BoxModule, RegistersAndUnregistersWithoutTrace) {
   IDispatch* box = nullptr;
   ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, reinterpret_cast<void**>(&box)), S_OK);
   EXPECT_EQ(qelbox::LiveBoxCount(), 1);
+  // A container finds the box's interfaces by these ids in the library.
+  ITypeLib* lib = nullptr;
+  ASSERT_EQ(LoadRegTypeLib(qelbox::kBoxTypeLibId, 1, 30, 0, &lib), S_OK);
+  for (const auto& [index, iid] : {std::pair<UINT, const char*>{0, "{38753DA0-EADC-101B-A669-444553540000}"},
+                                   {1, "{38753DA1-EADC-101B-A669-444553540000}"}}) {
+    ITypeInfo* info = nullptr;
+    ASSERT_EQ(lib->GetTypeInfo(index, &info), S_OK);
+    TYPEATTR* attr = nullptr;
+    ASSERT_EQ(info->GetTypeAttr(&attr), S_OK);
+    char text[40] = {};
+    StringFromGUID2A(attr->guid, text, sizeof text);
+    EXPECT_STREQ(text, iid);
+    info->ReleaseTypeAttr(attr);
+    info->Release();
+  }
+  lib->Release();
   EXPECT_EQ(DllCanUnloadNow(), S_FALSE);
   box->Release();
   EXPECT_EQ(DllCanUnloadNow(), S_OK);

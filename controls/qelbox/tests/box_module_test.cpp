@@ -45,6 +45,7 @@ TEST_F(BoxModule, RegistersAndUnregistersWithoutTrace) {
   EXPECT_EQ(Value(std::string(kClsidKey) + "\\Version"), "1.30");
   EXPECT_EQ(Value("QELBox.QelBoxCtrl.1\\CLSID"), "{2FA1F50F-E754-101B-8BA0-0020AF04BB6D}");
   EXPECT_EQ(Value(std::string(kLibKey) + "\\1.1e"), "QELBoxLib");
+  EXPECT_EQ(Value(std::string(kLibKey) + "\\1.1e\\HELPDIR"), "");  // no help folder
   // The four property pages.
   EXPECT_EQ(Value("CLSID\\{F6419F22-5029-11CE-8E00-444553540000}"), "QEL Form Box General");
   EXPECT_EQ(Value("CLSID\\{9A533380-45EE-11CE-8E00-444553540000}"), "OCXNames");

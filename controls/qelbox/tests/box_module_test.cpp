@@ -45,8 +45,11 @@ TEST_F(BoxModule, RegistersAndUnregistersWithoutTrace) {
   EXPECT_EQ(Value(std::string(kClsidKey) + "\\Version"), "1.30");
   EXPECT_EQ(Value("QELBox.QelBoxCtrl.1\\CLSID"), "{2FA1F50F-E754-101B-8BA0-0020AF04BB6D}");
   EXPECT_EQ(Value(std::string(kLibKey) + "\\1.1e"), "QELBoxLib");
+  EXPECT_EQ(Value(std::string(kLibKey) + "\\1.1e\\HELPDIR"), "");  // no help folder
   // The four property pages.
   EXPECT_EQ(Value("CLSID\\{F6419F22-5029-11CE-8E00-444553540000}"), "QEL Form Box General");
+  EXPECT_EQ(Value("CLSID\\{9A533380-45EE-11CE-8E00-444553540000}"), "OCXNames");
+  EXPECT_EQ(Value("CLSID\\{F3D30560-5EA9-11CE-AE13-0020AF04BB6D}"), "QEL Form Box Formatting");
   EXPECT_EQ(Value("CLSID\\{2FA1F513-E754-101B-8BA0-0020AF04BB6D}"), "QEL Form Box Chemistry");
 
   // A container creates the box by its ProgID.
@@ -55,6 +58,22 @@ TEST_F(BoxModule, RegistersAndUnregistersWithoutTrace) {
   IDispatch* box = nullptr;
   ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, reinterpret_cast<void**>(&box)), S_OK);
   EXPECT_EQ(qelbox::LiveBoxCount(), 1);
+  // A container finds the box's interfaces by these ids in the library.
+  ITypeLib* lib = nullptr;
+  ASSERT_EQ(LoadRegTypeLib(qelbox::kBoxTypeLibId, 1, 30, 0, &lib), S_OK);
+  for (const auto& [index, iid] : {std::pair<UINT, const char*>{0, "{38753DA0-EADC-101B-A669-444553540000}"},
+                                   {1, "{38753DA1-EADC-101B-A669-444553540000}"}}) {
+    ITypeInfo* info = nullptr;
+    ASSERT_EQ(lib->GetTypeInfo(index, &info), S_OK);
+    TYPEATTR* attr = nullptr;
+    ASSERT_EQ(info->GetTypeAttr(&attr), S_OK);
+    char text[40] = {};
+    StringFromGUID2A(attr->guid, text, sizeof text);
+    EXPECT_STREQ(text, iid);
+    info->ReleaseTypeAttr(attr);
+    info->Release();
+  }
+  lib->Release();
   EXPECT_EQ(DllCanUnloadNow(), S_FALSE);
   box->Release();
   EXPECT_EQ(DllCanUnloadNow(), S_OK);
@@ -102,6 +121,56 @@ TEST_F(BoxModule, TheBoxsTypeInformationComesFromTheRegisteredLibrary) {
   info->Release();
   ASSERT_EQ(DllUnregisterServer(), S_OK);
   box->Release();
+}
+
+// A script binds by name, a compiled container by the library's ids: both
+// must give every member its documented id, or a call reaches another
+// property.
+TEST_F(BoxModule, EveryMemberHasItsDocumentedIdInTheBoxAndInItsLibrary) {
+  const struct {
+    DISPID id;
+    const char* name;
+  } kIds[] = {
+      {1, "FieldName"},         {2, "FieldType"},          {3, "ScaleType"},          {4, "Query"},
+      {5, "DataOrQuery"},       {6, "CursorIndex"},        {7, "CursorContext"},      {8, "QueryHighlight"},
+      {9, "QueryHighlightColor"}, {10, "Hydrogens"},       {11, "AtomNumbers"},       {12, "RxnCenter"},
+      {13, "TotRecords"},       {14, "MoleculeFont"},      {15, "TextFont"},          {16, "Alignment"},
+      {17, "TextWrap"},         {18, "CopyOK"},            {19, "PasteOK"},           {20, "StdBondLength"},
+      {21, "EventReturnValue"}, {22, "EventHandled"},      {23, "Data"},              {24, "FormLink"},
+      {25, "EnableDataEdit"},   {26, "QueryOperator"},     {27, "Name"},              {28, "SameRecordName"},
+      {29, "NextRecordName"},   {30, "ParentOfName"},      {31, "AutoPaste"},         {32, "EnableQueryEdit"},
+      {33, "DBControlName"},    {34, "Debug"},             {35, "EnableDrag"},        {36, "Digits"},
+      {37, "ScientificNotation"}, {38, "Data2"},           {39, "Query2"},            {40, "DisplayString"},
+      {41, "DisplayStructure"}, {42, "SwapMenus"},         {43, "ScrollBarWidth"},    {44, "AllowScrollBars"},
+      {45, "VB3StyleEvents"},   {46, "NavigationButtons"}, {47, "Formula"},           {48, "MolWt"},
+      {49, "FieldNumber"},      {50, "OrientStructureToQuery"}, {51, "PackedCT"},     {52, "ApplicationName"},
+      {53, "OleAutomationProgID"}, {54, "DeferExternalLinking"}, {55, "Paste"},       {56, "Copy"},
+      {57, "Cut"},              {58, "Layout"},            {59, "StartDragDrop"},     {60, "EditData"},
+      {61, "CancelEditData"},   {62, "Fetch"},             {63, "Clear"},             {-550, "Refresh"},
+      {-501, "BackColor"},      {-504, "BorderStyle"},     {-513, "ForeColor"},       {-515, "hWnd"},
+      {-552, "AboutBox"},
+  };
+  // As a container: register, make the box by its ProgID, bind.
+  ASSERT_EQ(DllRegisterServer(), S_OK);
+  CLSID clsid{};
+  ASSERT_EQ(CLSIDFromProgIDA("QELBox.QelBoxCtrl.1", &clsid), S_OK);
+  IDispatch* box = nullptr;
+  ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, reinterpret_cast<void**>(&box)), S_OK);
+  ITypeInfo* info = nullptr;
+  ASSERT_EQ(box->GetTypeInfo(0, 0, &info), S_OK);
+  for (const auto& c : kIds) {
+    std::u16string name(c.name, c.name + std::char_traits<char>::length(c.name));
+    LPOLESTR names[] = {reinterpret_cast<LPOLESTR>(name.data())};
+    DISPID byBox = 0;
+    MEMBERID byLibrary = 0;
+    EXPECT_EQ(box->GetIDsOfNames(IID_NULL, names, 1, 0, &byBox), S_OK) << c.name;
+    EXPECT_EQ(byBox, c.id) << c.name;
+    EXPECT_EQ(info->GetIDsOfNames(names, 1, &byLibrary), S_OK) << c.name;
+    EXPECT_EQ(byLibrary, c.id) << c.name;
+  }
+  info->Release();
+  box->Release();
+  ASSERT_EQ(DllUnregisterServer(), S_OK);
 }
 
 TEST_F(BoxModule, ANewBoxHasTheResetValuesNotTheStoredDefaults) {

@@ -88,6 +88,26 @@ TEST_F(BoxVerbs, VerbsActivateTheBoxAndOpenTheTextEditorOnlyWhenTheyShould) {
   EXPECT_FALSE(IsWindowVisible(box_->window()));
 }
 
+// A container lists the box's verbs in its menu and calls them back by
+// number, and sizes the box through its content aspect (1).
+TEST_F(BoxVerbs, TheContainerListsEditAndPropertiesAndSizesTheContent) {
+  const OLEVERB* verbs = nullptr;
+  ULONG count = 0;
+  ASSERT_EQ(box_->controlObjectForTest().EnumVerbs(&verbs, &count), S_OK);
+  ASSERT_EQ(count, 2u);
+  EXPECT_EQ(verbs[0].lVerb, 0);
+  EXPECT_STREQ(verbs[0].lpszVerbName, "&Edit...");
+  EXPECT_EQ(verbs[1].lVerb, 1);
+  EXPECT_STREQ(verbs[1].lpszVerbName, "&Properties...");
+  SIZEL size{5000, 2000};
+  EXPECT_EQ(box_->controlObjectForTest().SetExtent(1, &size), S_OK);
+  SIZEL got{0, 0};
+  EXPECT_EQ(box_->controlObjectForTest().GetExtent(1, &got), S_OK);
+  EXPECT_EQ(got.cx, size.cx);
+  EXPECT_EQ(got.cy, size.cy);
+  EXPECT_EQ(box_->controlObjectForTest().SetExtent(4, &size), E_INVALIDARG);  // the icon aspect
+}
+
 TEST_F(BoxVerbs, ATextBoxThatCanBeEditedMergesTheEditMenu) {
   struct Case {
     int32_t fieldType;

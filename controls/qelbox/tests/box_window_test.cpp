@@ -314,6 +314,21 @@ TEST_F(BoxWindow, TheTextEditorOpensOnceAndCommitsWhenItLosesTheFocus) {
   EXPECT_EQ(events_->seen[0], "8 kept apart");  // DataFromTextEdit
 }
 
+// Enter in the navigation bar's record field asks the box to go to the
+// typed record; going anywhere first commits an open text edit.
+TEST_F(BoxWindow, EnterInTheRecordFieldReachesTheBoxAndCommitsTheEditor) {
+  HWND field = box_->navigationBarForTest().recordFieldForTest();
+  ASSERT_NE(field, HWND(0));
+  ASSERT_TRUE(box_->EditData(0));
+  SetWindowTextA(box_->textEditorForTest(), "typed");
+  SetWindowTextA(field, "2");
+  SendMessageA(field, WM_KEYDOWN, VK_RETURN, 0);
+  EXPECT_NE(box_->textEditorForTest(), HWND(0));  // the request is posted
+  Pump();
+  EXPECT_EQ(box_->textEditorForTest(), HWND(0));
+  EXPECT_EQ(box_->DisplayString(), "typed");
+}
+
 // A container of 16-bit custom controls gets the mouse messages reflected;
 // a left double click still opens the editor after the reflection, as it
 // does without it.

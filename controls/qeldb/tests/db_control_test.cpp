@@ -566,4 +566,45 @@ TEST_F(DbControl, ItsTypeInformationComesFromTheRegisteredLibrary) {
   EXPECT_EQ(info, nullptr);
 }
 
+// A script binds by name, a compiled container by the library's ids: both
+// must give every member its documented id, or a call reaches another
+// property or method.
+TEST_F(DbControl, EveryMemberHasItsDocumentedIdInTheControlAndInItsLibrary) {
+  const struct {
+    DISPID id;
+    const char* name;
+  } kIds[] = {
+      {1, "Database"},         {2, "DBID"},           {3, "DataOrQuery"},        {4, "QueryString"},
+      {5, "Filter"},           {6, "ShowHostErrors"}, {7, "EnableServerEvents"}, {8, "ObjLib"},
+      {9, "DataControlName"},  {10, "EventReturnValue"}, {11, "EventHandled"},   {12, "RunningAsServer"},
+      {13, "OLEErrorCode"},    {14, "Debug"},         {15, "Name"},              {16, "RecordsBefore"},
+      {17, "RecordsAfter"},    {18, "LoginDialogOptions"}, {19, "RAFOpenProgressMessage"},
+      {20, "OleAutomationProgID"}, {21, "DeferExternalLinking"}, {22, "BuildQuery"}, {23, "Search"},
+      {24, "Interrupt"},       {25, "ReadList"},      {26, "WriteList"},         {27, "CheckQuery"},
+      {28, "ReadMolFile"},     {29, "ReadRxnFile"},   {30, "StartCache"},        {31, "StopCache"},
+      {32, "SetHelpParameters"}, {33, "ShowLoginDialog"}, {-552, "AboutBox"},
+  };
+  // As a container: register, make the control by its ProgID, bind.
+  ASSERT_EQ(DllRegisterServer(), S_OK);
+  CLSID clsid{};
+  ASSERT_EQ(CLSIDFromProgIDA("QELDB.QELDBControl.1", &clsid), S_OK);
+  IDispatch* made = nullptr;
+  ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, reinterpret_cast<void**>(&made)), S_OK);
+  ITypeInfo* info = nullptr;
+  ASSERT_EQ(made->GetTypeInfo(0, 0, &info), S_OK);
+  for (const auto& c : kIds) {
+    std::u16string name(c.name, c.name + std::char_traits<char>::length(c.name));
+    LPOLESTR names[] = {reinterpret_cast<LPOLESTR>(name.data())};
+    DISPID byControl = 0;
+    MEMBERID byLibrary = 0;
+    EXPECT_EQ(made->GetIDsOfNames(IID_NULL, names, 1, 0, &byControl), S_OK) << c.name;
+    EXPECT_EQ(byControl, c.id) << c.name;
+    EXPECT_EQ(info->GetIDsOfNames(names, 1, &byLibrary), S_OK) << c.name;
+    EXPECT_EQ(byLibrary, c.id) << c.name;
+  }
+  info->Release();
+  made->Release();
+  ASSERT_EQ(DllUnregisterServer(), S_OK);
+}
+
 }  // namespace

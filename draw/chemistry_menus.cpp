@@ -137,7 +137,8 @@ bool HasSelectedPlainAtom(Sketch* s, bool inSelected) {
 
 void RenameResidue(Sketch* sketch) {
   char name[kResidueNameMax + 1] = {};
-  if (!QELPromptBox(GetSketchWindow(), kResidueNamePrompt, name, kResidueNameMax)) return;
+  // The prompt's size counts the NUL: a name may have all 80 characters.
+  if (!QELPromptBox(GetSketchWindow(), kResidueNamePrompt, name, sizeof name)) return;
   if (name[0] == '\0') return;
   RenameResidueAtoms(sketch, name);
 }

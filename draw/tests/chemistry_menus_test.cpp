@@ -19,6 +19,7 @@
 #include "pl/host/sketch_display.h"
 #include "platform/test_agent.h"
 #include "sketch/chem/records/atom.h"
+#include "sketch/chem/records/atom_access.h"
 #include "sketch/chem/records/sgroup.h"
 #include "sketch/chem/records/sgroup_access.h"
 #include "sketch/model/change_tracking.h"
@@ -194,6 +195,46 @@ TEST_F(ChemistryMenus, RenamingAResidueWithAnEmptyNameChangesNothing) {
   UnlockSketchWindowData();
   PopSketchWindow();
   VokaAgentReset();
+}
+
+// Residue > Rename gives every selected residue atom the typed name, up to
+// its 80 characters.
+TEST_F(ChemistryMenus, RenamingAResidueKeepsUpToEightyCharacters) {
+  std::string eighty;
+  for (int k = 0; k < 80; ++k) eighty += static_cast<char>('a' + k % 26);
+  const struct {
+    std::string typed, kept;
+  } cases[] = {{"Gly", "Gly"}, {eighty, eighty}, {eighty + "Z", eighty}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    PushSketchWindow(window_);
+    SketchWindowData* d = LockSketchWindowData();
+    ASSERT_NE(d, nullptr);
+    Sketch* group = GetObjChildSketch(d->sketch, 0);
+    ASSERT_NE(group, nullptr);
+    int32_t atom = -1;
+    for (int32_t i = 0; i < group->itemCount && atom < 0; ++i) {
+      if (group->items[i].type == kObjAtom) atom = i;
+    }
+    ASSERT_GE(atom, 0);
+    SkRec<SkAtom>(group, atom)->element = kElemResidue;
+    group->items[atom].flags |= kItemSelected;
+    UnlockSketchWindowData();
+    PopSketchWindow();
+    VokaAgentWhenWindow("#32770", nullptr, [&c](HWND prompt) {
+      SetDlgItemTextA(prompt, 102, c.typed.c_str());
+      VokaAgentCommand(prompt, 99);
+    });
+    Menu(5122);
+    VokaAgentReset();
+    PushSketchWindow(window_);
+    d = LockSketchWindowData();
+    char alias[128] = "";
+    SkGetAtomAlias(GetObjChildSketch(d->sketch, 0), atom, alias, sizeof alias);
+    EXPECT_EQ(alias, c.kept);
+    UnlockSketchWindowData();
+    PopSketchWindow();
+  }
 }
 
 TEST_F(ChemistryMenus, HydrogenDisplayReachesTheAtomsInsideAMoleculeGroup) {

@@ -551,6 +551,13 @@ TEST_F(DbControl, ItsTypeInformationComesFromTheRegisteredLibrary) {
   EXPECT_EQ(control_->GetTypeInfo(0, 0, &info), TYPE_E_LIBNOTREGISTERED);
   EXPECT_EQ(info, nullptr);
   ASSERT_EQ(DllRegisterServer(), S_OK);
+  // A container makes the control by its ProgID, which loads the module the
+  // library is read from; this test must not count on an earlier one doing so.
+  CLSID clsid{};
+  ASSERT_EQ(CLSIDFromProgIDA("QELDB.QELDBControl.1", &clsid), S_OK);
+  IDispatch* made = nullptr;
+  ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, reinterpret_cast<void**>(&made)), S_OK);
+  made->Release();
   info = reinterpret_cast<ITypeInfo*>(control_);
   EXPECT_EQ(control_->GetTypeInfo(1, 0, &info), DISP_E_BADINDEX);
   EXPECT_EQ(info, nullptr);

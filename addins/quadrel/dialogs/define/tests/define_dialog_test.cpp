@@ -106,6 +106,31 @@ class DefineDialog : public ::testing::Test {
   }
 
   static HWND PageItem(CDefineTableDlg& d, int id) { return GetDlgItem(d.CurrentPage(), id); }
+  // A structure field after field 7 of database 1 and, with a product, a
+  // second one after it (a reaction's two sides); the field tree is made
+  // anew and the caller builds it.
+  void AddStructureFields(bool withProduct) {
+    host.databases[1].fields[7].sibling = 8;
+    host.databases[1].fields[8] =
+        FakeField{"Structure", quadrel::kFieldStructure, 0, 0, withProduct ? 9 : -1, -1};
+    if (withProduct) host.databases[1].fields[9] = FakeField{"Product", quadrel::kFieldStructure, 0, 0, -1, -1};
+    tree = std::make_unique<CFieldTree>(app);
+  }
+  // The host program's Font dialog, when it comes up, takes Times New Roman
+  // at 14 points.
+  static void AnswerFontDialogTimes14() {
+    VokaAgentWhenWindow("#32770", "Font", [](HWND font) {
+      SetDlgItemTextA(font, kQELFontFace, "Times New Roman");
+      SetDlgItemTextA(font, kQELFontSize, "14");
+      VokaAgentCommand(font, IDOK);
+    });
+  }
+  // Chooses entry `index` of a page's drop-down list.
+  static std::function<void(CDefineTableDlg&, int)> ChooseListEntry(int index) {
+    return [index](CDefineTableDlg& d, int id) {
+      SendMessageA(PageItem(d, id), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    };
+  }
   static void Click(CDefineTableDlg& d, int id) {
     SendMessageA(d.CurrentPage(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
                  static_cast<LPARAM>(PageItem(d, id)));
@@ -520,11 +545,7 @@ TEST_F(DefineDialog, EachTableFormatControlReachesTheDefinition) {
       {"label font",
        0,
        [](CDefineTableDlg& d) {
-         VokaAgentWhenWindow("#32770", "Font", [](HWND font) {
-           SetDlgItemTextA(font, kQELFontFace, "Times New Roman");
-           SetDlgItemTextA(font, kQELFontSize, "14");
-           VokaAgentCommand(font, IDOK);
-         });
+         AnswerFontDialogTimes14();
          Click(d, 150);
          EXPECT_EQ(ItemText(d, 151), "Times New Roman, 14 point");
        },
@@ -803,18 +824,11 @@ namespace {
 // Each control of the Rgroup Options page set away from the definition's
 // value and read back once the page is left.
 TEST_F(DefineDialog, EachOptionReachesTheDefinition) {
-  host.databases[1].fields[7].sibling = 8;
-  host.databases[1].fields[8] = FakeField{"Structure", quadrel::kFieldStructure, 0, 0, 9, -1};
-  host.databases[1].fields[9] = FakeField{"Product", quadrel::kFieldStructure, 0, 0, -1, -1};
-  tree = std::make_unique<CFieldTree>(app);
+  AddStructureFields(true);
   ASSERT_EQ(tree->BuildFieldTree(), 1);
   QELBuildFontList();
   VokaFontChooser before = VokaSetFontChooser(QELChooseFont);
-  auto list = [](int index) {
-    return [index](CDefineTableDlg& d, int id) {
-      SendMessageA(PageItem(d, id), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-    };
-  };
+  auto list = ChooseListEntry;
   struct Case {
     const char* what;
     int control;
@@ -829,11 +843,7 @@ TEST_F(DefineDialog, EachOptionReachesTheDefinition) {
       {"linked structure", 184, list(1), [](const CTableDefinition& t) { return t.rgroupLinkPath == "Product"; }},
       {"footnote font", 150,
        [](CDefineTableDlg& d, int id) {
-         VokaAgentWhenWindow("#32770", "Font", [](HWND font) {
-           SetDlgItemTextA(font, kQELFontFace, "Times New Roman");
-           SetDlgItemTextA(font, kQELFontSize, "14");
-           VokaAgentCommand(font, IDOK);
-         });
+         AnswerFontDialogTimes14();
          Click(d, id);
          EXPECT_EQ(ItemText(d, 151), "Times New Roman, 14 point");
        },
@@ -895,18 +905,12 @@ namespace {
 // structure column, so the structure group's controls are live; each case
 // changes one control away from the column's own value.
 TEST_F(DefineDialog, EachFormatControlReachesTheSelectedColumn) {
-  host.databases[1].fields[7].sibling = 8;
-  host.databases[1].fields[8] = FakeField{"Structure", quadrel::kFieldStructure, 0, 0, -1, -1};
-  tree = std::make_unique<CFieldTree>(app);
+  AddStructureFields(false);
   ASSERT_EQ(tree->BuildFieldTree(), 1);
   // The host program's Font dialog answers the Font button.
   QELBuildFontList();
   VokaFontChooser before = VokaSetFontChooser(QELChooseFont);
-  auto list = [](int index) {
-    return [index](CDefineTableDlg& d, int id) {
-      SendMessageA(PageItem(d, id), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-    };
-  };
+  auto list = ChooseListEntry;
   auto toggle = [](CDefineTableDlg& d, int id) {
     CheckDlgButton(d.CurrentPage(), id, IsDlgButtonChecked(d.CurrentPage(), id) == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);
   };
@@ -926,11 +930,7 @@ TEST_F(DefineDialog, EachFormatControlReachesTheSelectedColumn) {
        [](const CColumn&, const CColumn& c) { return c.stdBondLength == 0.55; }},
       {"font", 150,
        [](CDefineTableDlg& d, int id) {
-         VokaAgentWhenWindow("#32770", "Font", [](HWND font) {
-           SetDlgItemTextA(font, kQELFontFace, "Times New Roman");
-           SetDlgItemTextA(font, kQELFontSize, "14");
-           VokaAgentCommand(font, IDOK);
-         });
+         AnswerFontDialogTimes14();
          Click(d, id);
        },
        [](const CColumn&, const CColumn& c) { return c.fontFace == "Times New Roman" && c.fontSize == 140; }},
@@ -961,9 +961,7 @@ TEST_F(DefineDialog, EachFormatControlReachesTheSelectedColumn) {
 // structure column is selected; "Display columns by label" shows the
 // labels.
 TEST_F(DefineDialog, TheStructureGroupFollowsTheSelectionAndTheListShowsLabelsOnRequest) {
-  host.databases[1].fields[7].sibling = 8;
-  host.databases[1].fields[8] = FakeField{"Structure", quadrel::kFieldStructure, 0, 0, -1, -1};
-  tree = std::make_unique<CFieldTree>(app);
+  AddStructureFields(false);
   ASSERT_EQ(tree->BuildFieldTree(), 1);
   AddColumns({2, 8});
   CColumn named = *definition->Column(0);

@@ -164,7 +164,7 @@ void ErrDiagMesWithType(int index) {
   if (index < 0 || index > 37) index = 0;
   DebMesStr("--------------------------------------\n");
   DebMesStr("Error: Intrinsic Call Error - ");
-  DebMesStr(kIntrinsicErrorTexts[index]);
+  DebMesStr(PLIntrinsicErrorText(index));
   DebMesStr("\n");
   ShowPLDebugStatus();
   // The statement that made the call, so the user sees which one failed.

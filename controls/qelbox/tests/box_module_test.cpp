@@ -5,6 +5,7 @@
 #include "controls/qelbox/box_form_link.h"
 #include "controls/qelbox/box_ids.h"
 #include "controls/qelbox/qelbox_module.h"
+#include "controls/common/tests/member_ids.h"
 #include "platform/com_activation.h"
 #include "platform/registry.h"
 #include "platform/tests/scratch_home.h"
@@ -127,10 +128,7 @@ TEST_F(BoxModule, TheBoxsTypeInformationComesFromTheRegisteredLibrary) {
 // must give every member its documented id, or a call reaches another
 // property.
 TEST_F(BoxModule, EveryMemberHasItsDocumentedIdInTheBoxAndInItsLibrary) {
-  const struct {
-    DISPID id;
-    const char* name;
-  } kIds[] = {
+  const std::vector<testcore::MemberId> kIds = {
       {1, "FieldName"},         {2, "FieldType"},          {3, "ScaleType"},          {4, "Query"},
       {5, "DataOrQuery"},       {6, "CursorIndex"},        {7, "CursorContext"},      {8, "QueryHighlight"},
       {9, "QueryHighlightColor"}, {10, "Hydrogens"},       {11, "AtomNumbers"},       {12, "RxnCenter"},
@@ -156,19 +154,7 @@ TEST_F(BoxModule, EveryMemberHasItsDocumentedIdInTheBoxAndInItsLibrary) {
   ASSERT_EQ(CLSIDFromProgIDA("QELBox.QelBoxCtrl.1", &clsid), S_OK);
   IDispatch* box = nullptr;
   ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, reinterpret_cast<void**>(&box)), S_OK);
-  ITypeInfo* info = nullptr;
-  ASSERT_EQ(box->GetTypeInfo(0, 0, &info), S_OK);
-  for (const auto& c : kIds) {
-    std::u16string name(c.name, c.name + std::char_traits<char>::length(c.name));
-    LPOLESTR names[] = {reinterpret_cast<LPOLESTR>(name.data())};
-    DISPID byBox = 0;
-    MEMBERID byLibrary = 0;
-    EXPECT_EQ(box->GetIDsOfNames(IID_NULL, names, 1, 0, &byBox), S_OK) << c.name;
-    EXPECT_EQ(byBox, c.id) << c.name;
-    EXPECT_EQ(info->GetIDsOfNames(names, 1, &byLibrary), S_OK) << c.name;
-    EXPECT_EQ(byLibrary, c.id) << c.name;
-  }
-  info->Release();
+  testcore::ExpectMemberIds(box, kIds);
   box->Release();
   ASSERT_EQ(DllUnregisterServer(), S_OK);
 }

@@ -10,6 +10,7 @@
 #include "controls/qeldb/db_ids.h"
 #include "controls/qeldb/qeldb_module.h"
 #include "controls/common/tests/recording_server.h"
+#include "controls/common/tests/member_ids.h"
 #include "platform/debug_output.h"
 #include "platform/typelib.h"
 
@@ -577,10 +578,7 @@ TEST_F(DbControl, ItsTypeInformationComesFromTheRegisteredLibrary) {
 // must give every member its documented id, or a call reaches another
 // property or method.
 TEST_F(DbControl, EveryMemberHasItsDocumentedIdInTheControlAndInItsLibrary) {
-  const struct {
-    DISPID id;
-    const char* name;
-  } kIds[] = {
+  const std::vector<testcore::MemberId> kIds = {
       {1, "Database"},         {2, "DBID"},           {3, "DataOrQuery"},        {4, "QueryString"},
       {5, "Filter"},           {6, "ShowHostErrors"}, {7, "EnableServerEvents"}, {8, "ObjLib"},
       {9, "DataControlName"},  {10, "EventReturnValue"}, {11, "EventHandled"},   {12, "RunningAsServer"},
@@ -597,19 +595,7 @@ TEST_F(DbControl, EveryMemberHasItsDocumentedIdInTheControlAndInItsLibrary) {
   ASSERT_EQ(CLSIDFromProgIDA("QELDB.QELDBControl.1", &clsid), S_OK);
   IDispatch* made = nullptr;
   ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, reinterpret_cast<void**>(&made)), S_OK);
-  ITypeInfo* info = nullptr;
-  ASSERT_EQ(made->GetTypeInfo(0, 0, &info), S_OK);
-  for (const auto& c : kIds) {
-    std::u16string name(c.name, c.name + std::char_traits<char>::length(c.name));
-    LPOLESTR names[] = {reinterpret_cast<LPOLESTR>(name.data())};
-    DISPID byControl = 0;
-    MEMBERID byLibrary = 0;
-    EXPECT_EQ(made->GetIDsOfNames(IID_NULL, names, 1, 0, &byControl), S_OK) << c.name;
-    EXPECT_EQ(byControl, c.id) << c.name;
-    EXPECT_EQ(info->GetIDsOfNames(names, 1, &byLibrary), S_OK) << c.name;
-    EXPECT_EQ(byLibrary, c.id) << c.name;
-  }
-  info->Release();
+  testcore::ExpectMemberIds(made, kIds);
   made->Release();
   ASSERT_EQ(DllUnregisterServer(), S_OK);
 }

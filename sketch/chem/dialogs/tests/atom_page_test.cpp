@@ -5,6 +5,7 @@
 #include "platform/test_agent.h"
 #include "sketch/chem/dialogs/periodic_table.h"
 #include "sketch/chem/dialogs/tests/agent_messages.h"
+#include "sketch/chem/perception/valence_check.h"
 #include "sketch/chem/records/atom_label_editor.h"
 #include "sketch/view/window_data_access.h"
 #include "sketch/chem/dialogs/tests/page_host_fixture.h"
@@ -80,6 +81,10 @@ class AtomPage : public AgentPageHostTest {
   }
   void TearDown() override {
     AgentPageHostTest::TearDown();
+    // The drawing program checks valence after an edit and frees the marks
+    // of an overvalent atom; this page host does not, so the test ends the
+    // check it started.
+    ClearValenceWarning(s_);
     window_.reset();
   }
   void Open(const std::vector<int32_t>& selected) {

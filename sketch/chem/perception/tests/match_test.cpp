@@ -507,8 +507,32 @@ std::vector<int32_t> ExpectedCodeAndPairKeys(const std::vector<std::vector<int32
   return keys;
 }
 
+// The code-count and pair-cell keys a substructure perception gives a
+// stored target (normalized and ring-perceived), and those the key tables
+// give its feature codes; false when the perception fails.
+bool StoredTargetKeys(Sketch* s, std::vector<int32_t>* got, std::vector<int32_t>* want) {
+  NormalizeSketchStructure(s);
+  PerceiveRings(s, kPerceiveFull);
+  std::vector<DrawnBond> bonds;
+  for (int32_t i = 0; i < s->itemCount; ++i) {
+    if (s->items[i].type != kObjBond) continue;
+    SkBond* b = BondRec(s, i);
+    int bit = BondAromState(b) == 1 || SkBondType(b) == 4 ? 0x80 : SkBondType(b) == 1 ? 0x20 : SkBondType(b) == 2 ? 0x40 : 0;
+    bonds.push_back({b->atom1, b->atom2, bit});
+  }
+  int32_t atoms = s->atomCount;
+  if (PerceiveForMatch(s, kMatchSubstructure) != 1) return false;
+  std::vector<std::vector<int32_t>> codes;
+  for (int32_t a = 0; a < atoms; ++a) codes.push_back(LastMatchFeatureCodesForTest(a));
+  for (int32_t bit = 37; bit < 252; ++bit)
+    if (HasKey(s, bit)) got->push_back(bit);
+  *want = ExpectedCodeAndPairKeys(codes, bonds);
+  return true;
+}
+
 // Every code-count and pair-cell key of the 200 NCI structures, each read
-// and ring-perceived as a stored target is, against the key tables.
+// and ring-perceived as a stored target is, against the key tables; then
+// drawn structures for the counts and cells the NCI set never reaches.
 TEST(MatchPerception, ScreeningKeysOfTheNciStructuresFollowTheKeyTables) {
   auto records = nci::ReadRecords();
   ASSERT_EQ(records.size(), 200u);
@@ -516,23 +540,8 @@ TEST(MatchPerception, ScreeningKeysOfTheNciStructuresFollowTheKeyTables) {
   for (size_t r = 0; r < records.size(); ++r) {
     SketchHolder s(nci::ReadRecord(records[r]));
     ASSERT_NE(s.s, nullptr);
-    NormalizeSketchStructure(s);
-    PerceiveRings(s, kPerceiveFull);
-    std::vector<DrawnBond> bonds;
-    for (int32_t i = 0; i < s->itemCount; ++i) {
-      if (s->items[i].type != kObjBond) continue;
-      SkBond* b = BondRec(s, i);
-      int bit = BondAromState(b) == 1 || SkBondType(b) == 4 ? 0x80 : SkBondType(b) == 1 ? 0x20 : SkBondType(b) == 2 ? 0x40 : 0;
-      bonds.push_back({b->atom1, b->atom2, bit});
-    }
-    int32_t atoms = s->atomCount;
-    ASSERT_EQ(PerceiveForMatch(s, kMatchSubstructure), 1) << "record " << r + 1;
-    std::vector<std::vector<int32_t>> codes;
-    for (int32_t a = 0; a < atoms; ++a) codes.push_back(LastMatchFeatureCodesForTest(a));
-    std::vector<int32_t> got;
-    for (int32_t bit = 37; bit < 252; ++bit)
-      if (HasKey(s, bit)) got.push_back(bit);
-    std::vector<int32_t> want = ExpectedCodeAndPairKeys(codes, bonds);
+    std::vector<int32_t> got, want;
+    ASSERT_TRUE(StoredTargetKeys(s, &got, &want)) << "record " << r + 1;
     EXPECT_EQ(got, want) << "record " << r + 1;
     for (int32_t bit : want) ++seen[static_cast<size_t>(bit)];
   }
@@ -540,6 +549,29 @@ TEST(MatchPerception, ScreeningKeysOfTheNciStructuresFollowTheKeyTables) {
   int32_t reached = 0;
   for (int32_t bit = 64; bit < 252; ++bit) reached += seen[static_cast<size_t>(bit)] ? 1 : 0;
   EXPECT_GT(reached, 120);
+
+  struct Drawn {
+    const char* name;
+    Sketch* (*build)();
+    int32_t key;  // the key the structure is here for
+  };
+  const Drawn drawnTargets[] = {
+      // Bridgeheads 0 and 2 have three ring bonds, the spiro atom 1 four:
+      // exactly three code-11 atoms.
+      {"bicyclobutane with a spiro cyclopropane",
+       [] {
+         return drawn::Build({{"C", 0, 0}, {"C", 240, 240}, {"C", 480, 0}, {"C", 240, -240}, {"C", 120, 480}, {"C", 360, 480}},
+                             {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 2}, {1, 4}, {4, 5}, {5, 1}});
+       },
+       49},
+  };
+  for (const Drawn& d : drawnTargets) {
+    SketchHolder s(d.build());
+    std::vector<int32_t> got, want;
+    ASSERT_TRUE(StoredTargetKeys(s, &got, &want)) << d.name;
+    EXPECT_EQ(got, want) << d.name;
+    EXPECT_NE(std::find(want.begin(), want.end(), d.key), want.end()) << d.name;
+  }
 }
 
 }  // namespace

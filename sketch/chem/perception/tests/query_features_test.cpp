@@ -27,6 +27,13 @@ TEST(QueryFeatures, AtomAndBondFeatures) {
       {"three query atoms", [](Sketch* s) { BuildMolecule(s, {kElemQ, kElemA, kElemList}, {{0, 1, 1}, {1, 2, 1}}); },
        3, 1, 3},
       {"aromatic bond", [](Sketch* s) { BuildMolecule(s, {6, 6}, {{0, 1, 4}}); }, 1, 1, 1},
+      {"triple bond is no query", [](Sketch* s) { BuildMolecule(s, {6, 6}, {{0, 1, 3}}); }, 0, 0, 0},
+      // The reacting-centre field ends just below the stereo-care bit.
+      {"reacting centre with order change is no query", [](Sketch* s) {
+         BuildMolecule(s, {6, 6}, {{0, 1, 1}});
+         for (int32_t i = 0; i < s->itemCount; ++i)
+           if (s->items[i].type == kObjBond) BondRec(s, i)->typeWord |= 8u << 27;
+       }, 0, 0, 0},
       {"star and lone pair are no queries", [](Sketch* s) { BuildMolecule(s, {kElemStar, kElemLonePair}, {}); },
        0, 0, 0},
       {"stereo care on an atom", [](Sketch* s) {

@@ -153,6 +153,45 @@ TEST(CleanLayout, DrawnAnglesSnapToTheTable) {
   SetStdBondLength(0);
 }
 
+// A chain atom of n bonds spreads its branches at 360°/n, each placed from
+// the one before, up to 16 bonds (22.5° steps past that). At a standard
+// length of 10000 the turn between two branches shows the angle table's
+// entry to a hundredth of a degree; a step of 1/1000 in it turns each
+// branch by 0.02-0.05°.
+TEST(CleanLayout, BranchesOfAManyBondedChainAtomTurnByEqualSteps) {
+  struct Case {
+    int32_t bonds;
+    double step, tolerance;
+  } cases[] = {{13, 360.0 / 13, 0.015}, {16, 22.5, 0.022}};
+  SetStdBondLength(10000 * kFixedOne);
+  for (const Case& c : cases) {
+    SketchHolder s(NewSketch(40));
+    // Atom 0 reaches the centre (atom 1) over a chain bond; the branches
+    // are drawn anywhere.
+    std::vector<SkPoint> pts{{0, 0}, {300, 0}};
+    for (int32_t k = 1; k < c.bonds; ++k)
+      pts.push_back({300 + static_cast<int32_t>(300 * std::cos(k * 0.4)), static_cast<int32_t>(300 * std::sin(k * 0.4))});
+    auto a = AddAtoms(s, pts);
+    AddBondObj(s, 1, a[0], a[1]);
+    for (size_t k = 2; k < a.size(); ++k) AddBondObj(s, 1, a[1], a[k]);
+    ASSERT_EQ(LayoutMolecule(s, -1), 1);
+    SkPoint centre = P(s, a[1]);
+    auto direction = [&](size_t k) {
+      SkPoint p = P(s, a[k]);
+      return std::atan2(double(p.y - centre.y), double(p.x - centre.x)) * 180 / M_PI;
+    };
+    int32_t steps = 0;
+    for (size_t k = 3; k < a.size(); ++k) {
+      double turn = std::fmod(direction(k) - direction(k - 1) + 720, 360);
+      if (turn > 1.5 * c.step) continue;  // the step over the bond to atom 0
+      EXPECT_NEAR(turn, c.step, c.tolerance) << c.bonds << " bonds, branch " << k;
+      ++steps;
+    }
+    EXPECT_GE(steps, c.bonds - 3) << c.bonds << " bonds";
+  }
+  SetStdBondLength(0);
+}
+
 // Naphthalene drawn as two regular hexagons sharing atoms 0 and 1.
 std::vector<int32_t> AddNaphthalene(Sketch* s) {
   auto a = AddAtoms(s, {{0, -120}, {0, 120}, {-208, 240}, {-416, 120}, {-416, -120}, {-208, -240},

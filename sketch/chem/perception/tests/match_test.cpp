@@ -564,6 +564,14 @@ TEST(MatchPerception, ScreeningKeysOfTheNciStructuresFollowTheKeyTables) {
                              {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 2}, {1, 4}, {4, 5}, {5, 1}});
        },
        49},
+      // Code 5 needs hydrogens, and a substructure perception counts drawn
+      // ones only: the nitrogen with two drawn hydrogens has codes 5 and 24
+      // (same-atom cell 5/24, key 64 + 24).
+      {"methylamine with drawn hydrogens on N",
+       [] {
+         return drawn::Build({{"C", 0, 0}, {"N", 240, 0}, {"H", 360, 208}, {"H", 360, -208}}, {{0, 1}, {1, 2}, {1, 3}});
+       },
+       64 + 24},
   };
   for (const Drawn& d : drawnTargets) {
     SketchHolder s(d.build());

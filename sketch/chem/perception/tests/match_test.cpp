@@ -572,6 +572,16 @@ TEST(MatchPerception, ScreeningKeysOfTheNciStructuresFollowTheKeyTables) {
          return drawn::Build({{"C", 0, 0}, {"N", 240, 0}, {"H", 360, 208}, {"H", 360, -208}}, {{0, 1}, {1, 2}, {1, 3}});
        },
        64 + 24},
+      // Butanone with the two hydrogens of C3 drawn: C3 gets code 6 beside
+      // the carbonyl carbon, a branch (code 3) with only two single bonds
+      // (no code 4): bonded cell 3/6, key 64 + 39 + 17.
+      {"butanone with drawn hydrogens on C3",
+       [] {
+         return drawn::Build({{"C", 0, 0}, {"C", 240, 0}, {"O", 240, 240}, {"C", 480, 0}, {"C", 720, 0},
+                              {"H", 480, 240}, {"H", 480, -240}},
+                             {{0, 1}, {1, 2, 2}, {1, 3}, {3, 4}, {3, 5}, {3, 6}});
+       },
+       64 + 39 + 17},
   };
   for (const Drawn& d : drawnTargets) {
     SketchHolder s(d.build());

@@ -582,6 +582,26 @@ TEST(MatchPerception, ScreeningKeysOfTheNciStructuresFollowTheKeyTables) {
                              {{0, 1}, {1, 2, 2}, {1, 3}, {3, 4}, {3, 5}, {3, 6}});
        },
        64 + 39 + 17},
+      // Hexan-2-one with the hydrogens of C5 drawn: the carbonyl carbon
+      // (code 3, no code 4) three bonds from C5 (code 6): cell 3/6 (key
+      // 189 + 19).
+      {"hexan-2-one with drawn hydrogens on C5",
+       [] {
+         return drawn::Build({{"C", 0, 0}, {"C", 240, 120}, {"O", 240, 360}, {"C", 480, 0}, {"C", 720, 120},
+                              {"C", 960, 0}, {"C", 1200, 120}, {"H", 960, -240}, {"H", 1100, -200}},
+                             {{0, 1}, {1, 2, 2}, {1, 3}, {3, 4}, {4, 5}, {5, 6}, {5, 7}, {5, 8}});
+       },
+       189 + 19},
+      // Heptan-2-one with the hydrogens of C3 and C6 drawn: two code-6
+      // atoms three bonds apart, cell 6/6 (key 189 + 35).
+      {"heptan-2-one with drawn hydrogens on C3 and C6",
+       [] {
+         return drawn::Build({{"C", 0, 0}, {"C", 240, 120}, {"O", 240, 360}, {"C", 480, 0}, {"C", 720, 120},
+                              {"C", 960, 0}, {"C", 1200, 120}, {"C", 1440, 0}, {"H", 480, -240}, {"H", 600, -200},
+                              {"H", 1200, 360}, {"H", 1320, 320}},
+                             {{0, 1}, {1, 2, 2}, {1, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 7}, {3, 8}, {3, 9}, {6, 10}, {6, 11}});
+       },
+       189 + 35},
   };
   for (const Drawn& d : drawnTargets) {
     SketchHolder s(d.build());

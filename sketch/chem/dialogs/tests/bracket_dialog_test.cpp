@@ -181,6 +181,28 @@ TEST_F(BracketTool, ADragMakesAPendingSruAndApplyCommitsItWithStarAtoms) {
   EXPECT_STREQ(GetSgroupBracketLabel(S(), f, label, 10), "x");
 }
 
+// The three lists have no text part: the arrow keys move the shown item
+// without a choice being made, and moving the focus on must not put the
+// recorded item back (only typing into a list does that).
+TEST_F(BracketTool, AnItemMovedToWithTheKeysStaysShownWhenTheFocusMovesOn) {
+  ASSERT_GE(DrawInner(), 0);
+  // SRU is the type list's last entry, the others start at their first.
+  struct Case {
+    int32_t list;
+    WPARAM key;
+    LRESULT shown;  // 0-based, after the key
+  } cases[] = {{kBracketTypeList, VK_UP, 14}, {kBracketPatternList, VK_DOWN, 1}, {kBracketStyleList, VK_DOWN, 1}};
+  for (const Case& c : cases) {
+    HWND h = GetDlgItem(Dialog(), c.list);
+    ASSERT_NE(h, HWND(0)) << c.list;
+    SetFocus(h);
+    SendMessageA(h, WM_KEYDOWN, c.key, 0);
+    ASSERT_EQ(SendMessageA(h, CB_GETCURSEL, 0, 0), c.shown) << c.list;
+    SetFocus(GetDlgItem(Dialog(), kBracketLabelField));
+    EXPECT_EQ(SendMessageA(h, CB_GETCURSEL, 0, 0), c.shown) << c.list;
+  }
+}
+
 TEST_F(BracketTool, AGestureSmallerThanACharacterFallsThroughToClicks) {
   // Inside the window: beyond its edge the band scrolls and takes the
   // point to the edge.

@@ -135,11 +135,25 @@ TEST_F(PeriodicDialog, SelectionFollowsTheShownPage) {
   EXPECT_EQ(atom_.element, 6);
 }
 
+// The Standard page runs to Lr (103): its button is there, pressed for an
+// atom of 103, and a click on it chooses it.
 TEST_F(PeriodicDialog, ClickingAnElementChoosesIt) {
-  atom_.element = 6;
-  While([](HWND box) { Click(box, 7); }, IDOK);
-  EXPECT_EQ(RunPeriodicTableDialog(nullptr, &atom_, 6), 7);
-  EXPECT_EQ(atom_.element, 6) << "the caller stores the element";
+  struct Case {
+    int32_t element, clicked;
+  } cases[] = {{6, 7}, {6, 103}, {103, 1}};
+  for (const Case& c : cases) {
+    atom_.element = c.element;
+    int32_t pressed = -1;
+    While(
+        [&](HWND box) {
+          pressed = Code();
+          Click(box, c.clicked);
+        },
+        IDOK);
+    EXPECT_EQ(RunPeriodicTableDialog(nullptr, &atom_, c.element), c.clicked) << c.clicked;
+    EXPECT_EQ(pressed, c.element);
+    EXPECT_EQ(atom_.element, c.element) << "the caller stores the element";
+  }
 }
 
 TEST_F(PeriodicDialog, ListModeBuildsTheList) {

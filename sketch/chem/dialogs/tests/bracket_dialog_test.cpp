@@ -203,6 +203,19 @@ TEST_F(BracketTool, AnItemMovedToWithTheKeysStaysShownWhenTheFocusMovesOn) {
   }
 }
 
+// The dialog opens telling the user brackets can be drawn while it stays;
+// from the next press of the tool its title is its name.
+TEST_F(BracketTool, TheTitleSaysTheDialogStaysUntilTheToolIsUsedAgain) {
+  ASSERT_GE(DrawInner(), 0);
+  char title[128] = {};
+  GetWindowTextA(Dialog(), title, sizeof title);
+  EXPECT_STREQ(title, "You can draw brackets without closing dialog.");
+  Command(1);
+  Drag({120, -200}, {600, 200});
+  GetWindowTextA(Dialog(), title, sizeof title);
+  EXPECT_STREQ(title, "Create Brackets");
+}
+
 TEST_F(BracketTool, AGestureSmallerThanACharacterFallsThroughToClicks) {
   // Inside the window: beyond its edge the band scrolls and takes the
   // point to the edge.

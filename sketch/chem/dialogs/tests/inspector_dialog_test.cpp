@@ -4,6 +4,7 @@
 #include "sketch/chem/dialogs/inspector_dialog.h"
 
 #include "core/framework/framework_messages.h"
+#include "core/locale/country.h"
 #include "platform/fonts.h"
 #include "platform/gdi.h"
 #include "platform/test_agent.h"
@@ -256,7 +257,7 @@ TEST_F(InspectorDialog, ExplanationPanelGrowsTheDialogAndIsRemembered) {
   int32_t small = Height();
   EXPECT_EQ(Text(1004), "");
   Press(1005);  // Explain
-  EXPECT_EQ(Height(), small + kExplanationPanelHeight);
+  EXPECT_EQ(Height(), small + 100);
   EXPECT_EQ(Text(1004), "Explanation:");
   EXPECT_EQ(GetExplanationPanelDefault(), 1);
   // The selected line is the R-group error, which has no explanation
@@ -267,7 +268,7 @@ TEST_F(InspectorDialog, ExplanationPanelGrowsTheDialogAndIsRemembered) {
   EXPECT_EQ(GetInspectorState(), nullptr);
   ASSERT_EQ(RunChemInspector(0), 1);
   EXPECT_EQ(GetExplanationShown(St()), 1);
-  EXPECT_EQ(Height(), small + kExplanationPanelHeight);
+  EXPECT_EQ(Height(), small + 100);
   // The heading's explanation fills the panel.
   Choose(kInspectorResultsPopup, 1);
   EXPECT_FALSE(St()->explanationText.empty());
@@ -291,6 +292,25 @@ TEST_F(InspectorDialog, ExplanationPanelGrowsTheDialogAndIsRemembered) {
   ReleaseDC(list, dc);
   EXPECT_NE(joined.find("searched for in VOKA/Base."), std::string::npos) << joined;
   EXPECT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), static_cast<LRESULT>(St()->explanationText.size()));
+}
+
+// The panel is 100 pixels tall, 92 on a Japanese system.
+TEST_F(InspectorDialog, TheExplanationPanelHeightFollowsTheCountry) {
+  Window(RGroupChain(nullptr));
+  const std::pair<const char*, int32_t> cases[] = {{"1", 100}, {"81", 92}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    WriteProfileString("intl", "iCountry", c.first);
+    QELInitCountry();
+    ResetInspectorDefaultsForTest();
+    ASSERT_EQ(RunChemInspector(0), 1);
+    int32_t small = Height();
+    Press(1005);  // Explain
+    EXPECT_EQ(Height() - small, c.second);
+    CloseChemInspector(St());
+  }
+  WriteProfileString("intl", "iCountry", "1");
+  QELInitCountry();
 }
 
 TEST_F(InspectorDialog, AKeptLineIsExplainedAgainAfterAnotherWindowEmptiedThePanel) {

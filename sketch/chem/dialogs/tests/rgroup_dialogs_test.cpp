@@ -209,7 +209,10 @@ TEST_F(RGroupPages, RLogicDownStopsAtTheLastFiveRows) {
   EXPECT_TRUE(Enabled(1160));
   EXPECT_EQ(Text(1910), "28");
   EXPECT_EQ(Text(1914), "32");
-  SetDlgItemTextA(record_->window, 1924, "2-4");
+  // An occurrence of 59 characters, the most a row holds, is kept whole.
+  const char* longest = "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23";
+  ASSERT_EQ(std::string(longest).size(), 59u);
+  SetDlgItemTextA(record_->window, 1924, longest);
   EXPECT_TRUE(Leave());
   Ok();
   int32_t count = 0;
@@ -217,7 +220,7 @@ TEST_F(RGroupPages, RLogicDownStopsAtTheLastFiveRows) {
   ASSERT_EQ(count, 32);
   std::vector<Entry> e = Entries(t, count);
   EXPECT_EQ(e[31].number, 32);
-  EXPECT_EQ(e[31].occurrence, "2-4");
+  EXPECT_EQ(e[31].occurrence, longest);
 }
 
 TEST_F(RGroupPages, RgroupPageRenumbersTheSelectedDefinition) {

@@ -239,6 +239,16 @@ TEST_F(BracketPage, AnOutOfRangeHeightOrWidthKeepsThePageWithItsMessage) {
   }
 }
 
+// The height field's down arrow stops at the least height, 0.02 cm.
+TEST_F(BracketPage, TheHeightArrowStopsAtTheLeastHeight) {
+  int32_t a = Sru({c_[1], c_[2]}, 'n');
+  Open({a});
+  SetDlgItemTextA(record_->window, 1813, "0.02");
+  Command(1813, 0x300);
+  SendMessageA(GetDlgItem(record_->window, 1813), WM_KEYDOWN, VK_DOWN, 0);
+  EXPECT_EQ(Text(1813), "0.02");
+}
+
 // The S-group of a preview sketch (inside its molecule group).
 int32_t PreviewSgroup(Sketch* s, Sketch** level) {
   for (int32_t i = 0; s && i < s->itemCount; ++i) {

@@ -35,6 +35,8 @@ class DataPage : public AgentPageHostTest {
     s_ = NewSketch(64);
     c_ = AddChain(s_, 6);
     window_ = std::make_unique<TestSketchWindow>(s_);
+    // The palette's select tool, as the user has it while editing objects.
+    window_->data()->toolId = 1000;
   }
   void TearDown() override {
     AgentPageHostTest::TearDown();

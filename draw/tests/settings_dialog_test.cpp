@@ -738,15 +738,20 @@ TEST_F(SettingsDialog, TheBracketPageSetsStarAtomsAndHookWidth) {
 // it in the new unit: 0.5 typed in cm, then inches chosen, is half an inch.
 TEST_F(SettingsDialog, TheBracketHeightUnitKeepsTheNumberShown) {
   constexpr int32_t kHeightField = 1730, kUnitsPopup = 20480;
-  std::string shown;
+  std::string shown, least;
   Run([&](QELWindowRecord*) {
     ASSERT_TRUE(GoTo(kSettingsPageBracket));
     Choose(kUnitsPopup, 2);  // "cm"
+    // The down arrow stops at the least height, 0.02 cm.
+    Type(kHeightField, "0.02");
+    SendMessageA(GetDlgItem(dialog_, kHeightField), WM_KEYDOWN, VK_DOWN, 0);
+    least = Text(kHeightField);
     Type(kHeightField, "0.5");
     Choose(kUnitsPopup, 1);  // "in"
     shown = Text(kHeightField);
     Press(IDOK);
   });
+  EXPECT_EQ(least, "0.02");
   EXPECT_EQ(std::atof(shown.c_str()), 0.5);
   EXPECT_EQ(Record().bracket.height.unit, 2);
   EXPECT_NEAR(Record().bracket.height.value, 360.0, 0.5);  // 720 units an inch

@@ -4,6 +4,8 @@
 
 #include "core/files/directories.h"
 #include "core/files/tests/temp_home.h"
+#include "platform/test_agent.h"
+#include "sketch/chem/dialogs/tests/agent_messages.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/file/tagged_sketch_file.h"
 #include "sketch/model/change_tracking.h"
@@ -171,6 +173,22 @@ TEST_F(CompareSketch, TheAtomTypeSelfTestComparesTypedAndLabelledAtomsInTheTempo
   EXPECT_EQ(selected, sketch()->itemCount);
   // Alias differences are logged, never failed.
   EXPECT_EQ(Log().find("Differ in Atom type"), std::string::npos) << Log();
+}
+
+// A temporary folder that cannot take the two files: nothing is compared,
+// and the user is told.
+TEST_F(CompareSketch, TheAtomTypeSelfTestThatCannotSaveItsFilesSaysSo) {
+  QELSetDirStr((home_.path() + "/no-such-folder/").c_str(), kQELDirTemp);
+  VokaTestAgentEnable(true);
+  VokaAgentReset();
+  AgentMessages().clear();
+  AnswerMessages(1);
+  EXPECT_EQ(RunAtomTypeSelfTest(), -1);
+  EXPECT_EQ(VokaAgentFailures(), 0);
+  VokaAgentReset();
+  VokaTestAgentEnable(false);
+  ASSERT_EQ(AgentMessages().size(), 1u);
+  EXPECT_EQ(AgentMessages()[0], "Not enough memory. Close one or more windows and try again.");
 }
 
 }  // namespace

@@ -191,9 +191,11 @@ TEST_F(AtomPage, AtomNumbersAboveThirtyThousandAreRefused) {
   }
   ASSERT_EQ(AgentMessages().size(), 2u);
   EXPECT_EQ(AgentMessages()[0], "The atom number should be a value from 0 to 30000.  Re-enter a value within this range.");
-  SetDlgItemTextA(record_->window, 1514, "0");
-  Command(1514, 0x300);
-  EXPECT_TRUE(Leave());
+  for (const char* good : {"0", "30000"}) {
+    SetDlgItemTextA(record_->window, 1514, good);
+    Command(1514, 0x300);
+    EXPECT_TRUE(Leave()) << good;
+  }
   SetDlgItemTextA(record_->window, 1514, "42");
   Command(1514, 0x300);
   EXPECT_TRUE(Leave());

@@ -166,9 +166,9 @@ TEST_F(AttachData, TheDataToolOpensTheDialogOnTheFirstSortedField) {
   // The instruction lines are shown by making the dialog 96 pixels taller.
   RECT shown{}, hidden{};
   GetWindowRect(Dialog(), &shown);
-  Command(kAttachInstructionsBox, BN_CLICKED);
+  Command(1833, BN_CLICKED);  // the template's "Show instructions:" box
   GetWindowRect(Dialog(), &hidden);
-  EXPECT_EQ((shown.bottom - shown.top) - (hidden.bottom - hidden.top), kAttachInstructionsHeight);
+  EXPECT_EQ((shown.bottom - shown.top) - (hidden.bottom - hidden.top), 96);
   EXPECT_EQ(GetAttachDataState()->showInstructions, 0);
   // Another tool closes it.
   SelectTool(window_->record(), 1000, 15);

@@ -181,6 +181,41 @@ TEST_F(BracketTool, ADragMakesAPendingSruAndApplyCommitsItWithStarAtoms) {
   EXPECT_STREQ(GetSgroupBracketLabel(S(), f, label, 10), "x");
 }
 
+// The three lists have no text part: the arrow keys move the shown item
+// without a choice being made, and moving the focus on must not put the
+// recorded item back (only typing into a list does that).
+TEST_F(BracketTool, AnItemMovedToWithTheKeysStaysShownWhenTheFocusMovesOn) {
+  ASSERT_GE(DrawInner(), 0);
+  // SRU is the type list's last entry, the others start at their first.
+  struct Case {
+    int32_t list;
+    WPARAM key;
+    LRESULT shown;  // 0-based, after the key
+  } cases[] = {{kBracketTypeList, VK_UP, 14}, {kBracketPatternList, VK_DOWN, 1}, {kBracketStyleList, VK_DOWN, 1}};
+  for (const Case& c : cases) {
+    HWND h = GetDlgItem(Dialog(), c.list);
+    ASSERT_NE(h, HWND(0)) << c.list;
+    SetFocus(h);
+    SendMessageA(h, WM_KEYDOWN, c.key, 0);
+    ASSERT_EQ(SendMessageA(h, CB_GETCURSEL, 0, 0), c.shown) << c.list;
+    SetFocus(GetDlgItem(Dialog(), kBracketLabelField));
+    EXPECT_EQ(SendMessageA(h, CB_GETCURSEL, 0, 0), c.shown) << c.list;
+  }
+}
+
+// The dialog opens telling the user brackets can be drawn while it stays;
+// from the next press of the tool its title is its name.
+TEST_F(BracketTool, TheTitleSaysTheDialogStaysUntilTheToolIsUsedAgain) {
+  ASSERT_GE(DrawInner(), 0);
+  char title[128] = {};
+  GetWindowTextA(Dialog(), title, sizeof title);
+  EXPECT_STREQ(title, "You can draw brackets without closing dialog.");
+  Command(1);
+  Drag({120, -200}, {600, 200});
+  GetWindowTextA(Dialog(), title, sizeof title);
+  EXPECT_STREQ(title, "Create Brackets");
+}
+
 TEST_F(BracketTool, AGestureSmallerThanACharacterFallsThroughToClicks) {
   // Inside the window: beyond its edge the band scrolls and takes the
   // point to the edge.

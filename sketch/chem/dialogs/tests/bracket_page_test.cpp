@@ -28,9 +28,10 @@ namespace {
 
 constexpr int32_t kHost = 59082;
 
-class BracketPage : public PageHostTest {
+class BracketPage : public AgentPageHostTest {
  protected:
   void SetUp() override {
+    AgentPageHostTest::SetUp();
     s_ = NewSketch(64);
     c_ = AddChain(s_, 8);
     window_ = std::make_unique<TestSketchWindow>(s_);
@@ -38,7 +39,7 @@ class BracketPage : public PageHostTest {
     ASSERT_NE(BuildDlgUnitsTable(), 0u);
   }
   void TearDown() override {
-    PageHostTest::TearDown();
+    AgentPageHostTest::TearDown();
     window_.reset();
     SetDefaultBracketAttributes(nullptr);
     FreeDlgUnitsTable();
@@ -198,11 +199,54 @@ TEST_F(BracketPage, AnInvalidLabelKeepsThePage) {
   int32_t a = Sru({c_[1], c_[2]}, 'n');
   Open({a});
   SetDlgItemTextA(record_->window, 1810, "7");
+  AnswerMessages(1);
   EXPECT_FALSE(Leave());
+  ASSERT_EQ(AgentMessages().size(), 1u);
+  EXPECT_EQ(AgentMessages()[0], "Please enter a single letter (A-Z) for the SRU label.");
   SetDlgItemTextA(record_->window, 1810, "q");
   EXPECT_TRUE(Leave());
   Ok();
   EXPECT_EQ(Props(a).sruLabel, 'q');
+}
+
+// A height or width outside its limits keeps the page, and the message
+// names that field's limits; the S-group keeps what it had.
+TEST_F(BracketPage, AnOutOfRangeHeightOrWidthKeepsThePageWithItsMessage) {
+  struct Case {
+    int32_t field;
+    const char* typed;
+    const char* message;
+  } cases[] = {
+      {1813, "30", "Bracket length is invalid. Enter values between 0.020 and 25.0 cm"},
+      {1814, "120", "Bracket width is invalid. Enter values between 0.0 and 100.0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    int32_t a = Sru({c_[1], c_[2]}, 'n');
+    SkSgroupItem(s_, a)->bracketWidth = 12;
+    Open({a});
+    SetDlgItemTextA(record_->window, c.field, c.typed);
+    Command(c.field, 0x300);
+    AgentMessages().clear();
+    AnswerMessages(1);
+    EXPECT_FALSE(Leave());
+    ASSERT_EQ(AgentMessages().size(), 1u);
+    EXPECT_EQ(AgentMessages()[0], c.message);
+    QELEndModelessDialog(record_);
+    record_ = nullptr;
+    EXPECT_EQ(Props(a).bracketWidth, 12);
+    EXPECT_NEAR(Length(a, 0), 360, 1);
+  }
+}
+
+// The height field's down arrow stops at the least height, 0.02 cm.
+TEST_F(BracketPage, TheHeightArrowStopsAtTheLeastHeight) {
+  int32_t a = Sru({c_[1], c_[2]}, 'n');
+  Open({a});
+  SetDlgItemTextA(record_->window, 1813, "0.02");
+  Command(1813, 0x300);
+  SendMessageA(GetDlgItem(record_->window, 1813), WM_KEYDOWN, VK_DOWN, 0);
+  EXPECT_EQ(Text(1813), "0.02");
 }
 
 // The S-group of a preview sketch (inside its molecule group).

@@ -28,15 +28,18 @@ namespace {
 
 constexpr int32_t kHost = 59083;
 
-class DataPage : public PageHostTest {
+class DataPage : public AgentPageHostTest {
  protected:
   void SetUp() override {
+    AgentPageHostTest::SetUp();
     s_ = NewSketch(64);
     c_ = AddChain(s_, 6);
     window_ = std::make_unique<TestSketchWindow>(s_);
+    // The palette's select tool, as the user has it while editing objects.
+    window_->data()->toolId = 1000;
   }
   void TearDown() override {
-    PageHostTest::TearDown();
+    AgentPageHostTest::TearDown();
     CloseAttachDataDialog(0, 0);
     FreeDataPreview();
     FreeWindowFieldTable(&window_->data()->fieldTable);
@@ -106,7 +109,11 @@ TEST_F(DataPage, TagsAreCheckedAndASharedTagCanBeRemoved) {
   EXPECT_EQ(Text(1822), "A");
   for (const char* bad : {"<", "ab", ">"}) {
     SetDlgItemTextA(record_->window, 1822, bad);
+    AgentMessages().clear();
+    AnswerMessages(1);
     EXPECT_FALSE(Leave()) << bad;
+    ASSERT_EQ(AgentMessages().size(), 1u) << bad;
+    EXPECT_EQ(AgentMessages()[0], "Please enter a single letter for the tag character.") << bad;
   }
   SetDlgItemTextA(record_->window, 1822, "");
   EXPECT_FALSE(Enabled(29696));  // no tag, no position

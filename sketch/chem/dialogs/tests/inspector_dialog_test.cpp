@@ -4,10 +4,12 @@
 #include "sketch/chem/dialogs/inspector_dialog.h"
 
 #include "core/framework/framework_messages.h"
+#include "core/locale/country.h"
 #include "platform/fonts.h"
 #include "platform/gdi.h"
 #include "platform/test_agent.h"
 #include "sketch/chem/dialogs/inspector_result_lines.h"
+#include "sketch/chem/dialogs/tests/page_host_fixture.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/model/grouping.h"
 #include "sketch/model/tests/sketch_fixtures.h"
@@ -35,6 +37,9 @@ class InspectorDialog : public ::testing::Test {
   void SetUp() override {
     VokaTestAgentEnable(true);
     VokaAgentReset();
+    // The dialog's buttons and popups are of the classes the program
+    // registers at start-up.
+    RegisterToggles();
     ResetInspectorDefaultsForTest();
     saved_ = *GetDrawSettings();
   }
@@ -44,6 +49,7 @@ class InspectorDialog : public ::testing::Test {
     while (!windows_.empty()) windows_.pop_back();
     SetFakeDrawSettings(&saved_);
     ResetInspectorDefaultsForTest();
+    UnregisterToggles();
     EXPECT_EQ(VokaAgentFailures(), 0);
     VokaAgentReset();
     VokaTestAgentEnable(false);
@@ -57,6 +63,17 @@ class InspectorDialog : public ::testing::Test {
   InspectorState* St() { return GetInspectorState(); }
   HWND Dialog() { return St() && St()->dialog ? St()->dialog->window : HWND(0); }
   void Command(int32_t id, LPARAM lparam = 0) { SendMessageA(Dialog(), WM_COMMAND, static_cast<WPARAM>(id), lparam); }
+  // A click on a button, named by the id the dialog's template gives it.
+  void Press(int32_t id) {
+    HWND button = GetDlgItem(Dialog(), id);
+    ASSERT_NE(button, HWND(0)) << id;
+    SendMessageA(Dialog(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), static_cast<LPARAM>(button));
+  }
+  std::string Text(int32_t id) {
+    char t[128] = {};
+    GetDlgItemTextA(Dialog(), id, t, sizeof t);
+    return t;
+  }
   // A choice made in a popup-menu control.
   void Choose(int32_t popup, int32_t item) { Command(popup + item, kPopupChoiceCode); }
   void Activated(TestSketchWindow* w) {
@@ -147,12 +164,12 @@ TEST_F(InspectorDialog, SameUseRunsNoCheckButRecheckDoes) {
   for (int32_t a : r) SkRec<SkAtom>(s, a)->element = 6;
   Command(7169);
   EXPECT_EQ(GetInspectorResultItemsForTest(), before) << "the same use again runs no check";
-  Command(kInspectorRecheckButton);
+  Press(1010);  // Recheck
   EXPECT_NE(GetInspectorResultItemsForTest(), before);
   EXPECT_EQ(GetInspectorResultItemsForTest()[0], "Information");
   // Either radio button re-checks too.
   for (int32_t a : r) SkRec<SkAtom>(s, a)->element = kElemRGroup;
-  Command(kInspectorCheckSelected);
+  Press(1012);  // Check selected objects
   EXPECT_EQ(St()->checkSelected, 1);
   EXPECT_EQ(GetInspectorResultItemsForTest(), before);
   // So does a second inspector command.
@@ -238,8 +255,10 @@ TEST_F(InspectorDialog, ExplanationPanelGrowsTheDialogAndIsRemembered) {
   ASSERT_EQ(RunChemInspector(0), 1);
   EXPECT_EQ(GetExplanationShown(St()), 0);
   int32_t small = Height();
-  Command(kInspectorExplainButton);
-  EXPECT_EQ(Height(), small + kExplanationPanelHeight);
+  EXPECT_EQ(Text(1004), "");
+  Press(1005);  // Explain
+  EXPECT_EQ(Height(), small + 100);
+  EXPECT_EQ(Text(1004), "Explanation:");
   EXPECT_EQ(GetExplanationPanelDefault(), 1);
   // The selected line is the R-group error, which has no explanation
   // strings: the panel stays empty.
@@ -249,7 +268,7 @@ TEST_F(InspectorDialog, ExplanationPanelGrowsTheDialogAndIsRemembered) {
   EXPECT_EQ(GetInspectorState(), nullptr);
   ASSERT_EQ(RunChemInspector(0), 1);
   EXPECT_EQ(GetExplanationShown(St()), 1);
-  EXPECT_EQ(Height(), small + kExplanationPanelHeight);
+  EXPECT_EQ(Height(), small + 100);
   // The heading's explanation fills the panel.
   Choose(kInspectorResultsPopup, 1);
   EXPECT_FALSE(St()->explanationText.empty());
@@ -275,10 +294,29 @@ TEST_F(InspectorDialog, ExplanationPanelGrowsTheDialogAndIsRemembered) {
   EXPECT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), static_cast<LRESULT>(St()->explanationText.size()));
 }
 
+// The panel is 100 pixels tall, 92 on a Japanese system.
+TEST_F(InspectorDialog, TheExplanationPanelHeightFollowsTheCountry) {
+  Window(RGroupChain(nullptr));
+  const std::pair<const char*, int32_t> cases[] = {{"1", 100}, {"81", 92}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    WriteProfileString("intl", "iCountry", c.first);
+    QELInitCountry();
+    ResetInspectorDefaultsForTest();
+    ASSERT_EQ(RunChemInspector(0), 1);
+    int32_t small = Height();
+    Press(1005);  // Explain
+    EXPECT_EQ(Height() - small, c.second);
+    CloseChemInspector(St());
+  }
+  WriteProfileString("intl", "iCountry", "1");
+  QELInitCountry();
+}
+
 TEST_F(InspectorDialog, AKeptLineIsExplainedAgainAfterAnotherWindowEmptiedThePanel) {
   TestSketchWindow* w = Window(RGroupChain(nullptr));
   ASSERT_EQ(RunChemInspector(0), 1);
-  Command(kInspectorExplainButton);
+  Press(1005);  // Explain
   Choose(kInspectorResultsPopup, 1);
   ASSERT_FALSE(St()->explanationText.empty());
   HWND list = GetDlgItem(Dialog(), kInspectorExplanationList);

@@ -196,6 +196,36 @@ TEST_F(TransferCheck, OpenInspectorGetsTheShortQuestionAndTheFindings) {
   }
 }
 
+// The warning names what the user was doing (saving or transferring), and
+// offers the inspector only when it is not open already.
+TEST_F(TransferCheck, TheWarningFitsTheTransferAndTheInspector) {
+  Switches(kFormatSwitch);
+  struct Case {
+    int32_t use;
+    int transfer;
+    bool inspectorOpen;
+    const char* asked;
+  } cases[] = {
+      {7178, 0, false, "Warning|Continue Saving|show"},
+      {7178, 0, true, "Warning|Continue Saving"},
+      {7170, 1, false, "Warning|Continue Transfer|show"},
+      {7170, 1, true, "Warning|Continue Transfer"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.asked);
+    Open(LabelledChain());
+    if (c.inspectorOpen) {
+      ASSERT_EQ(RunChemInspector(0), 1);
+    }
+    asked_.clear();
+    Answer(IDCANCEL);
+    EXPECT_EQ(CheckSketchBeforeTransfer(D(), c.use, c.transfer), 1);
+    EXPECT_EQ(asked_, c.asked);
+    if (GetInspectorState()) CloseChemInspector(GetInspectorState());
+    window_.reset();
+  }
+}
+
 // Each warning bit asks only while its own switch is on; another switch
 // off changes nothing.
 TEST(TransferDecisionRule, EachWarningBitFollowsItsOwnSwitch) {

@@ -135,11 +135,25 @@ TEST_F(PeriodicDialog, SelectionFollowsTheShownPage) {
   EXPECT_EQ(atom_.element, 6);
 }
 
+// The Standard page runs to Lr (103): its button is there, pressed for an
+// atom of 103, and a click on it chooses it.
 TEST_F(PeriodicDialog, ClickingAnElementChoosesIt) {
-  atom_.element = 6;
-  While([](HWND box) { Click(box, 7); }, IDOK);
-  EXPECT_EQ(RunPeriodicTableDialog(nullptr, &atom_, 6), 7);
-  EXPECT_EQ(atom_.element, 6) << "the caller stores the element";
+  struct Case {
+    int32_t element, clicked;
+  } cases[] = {{6, 7}, {6, 103}, {103, 1}};
+  for (const Case& c : cases) {
+    atom_.element = c.element;
+    int32_t pressed = -1;
+    While(
+        [&](HWND box) {
+          pressed = Code();
+          Click(box, c.clicked);
+        },
+        IDOK);
+    EXPECT_EQ(RunPeriodicTableDialog(nullptr, &atom_, c.element), c.clicked) << c.clicked;
+    EXPECT_EQ(pressed, c.element);
+    EXPECT_EQ(atom_.element, c.element) << "the caller stores the element";
+  }
 }
 
 TEST_F(PeriodicDialog, ListModeBuildsTheList) {
@@ -224,33 +238,42 @@ class PeriodicDialogFullTable : public PeriodicDialog {
   void SetUp() override {
     PeriodicDialog::SetUp();
     ReleaseElementTable();
-    std::string text;
     ElementRec* builtIn = GetElementTable();
     ASSERT_NE(builtIn, nullptr);
-    for (int32_t n = 1; n <= 254; ++n) {
-      char symbol[4] = {};
-      if (n <= 103)
-        std::snprintf(symbol, sizeof symbol, "%s", builtIn[n].symbol);
-      else
-        std::snprintf(symbol, sizeof symbol, "Y%c%c", 'a' + (n - 104) / 26, 'a' + (n - 104) % 26);
-      char line[32];
-      std::snprintf(line, sizeof line, "%-3s1       1.0\n", symbol);
-      text += line;
-    }
+    for (int32_t n = 1; n <= 103; ++n) standard_.push_back(builtIn[n].symbol);
     UnlockElementTable();
     ReleaseElementTable();
-    std::string dir = home_.path() + "/windows/";
-    std::filesystem::create_directories(dir);
-    std::ofstream(dir + "ptable.dat", std::ios::binary) << text;
+    dir_ = home_.path() + "/windows/";
+    std::filesystem::create_directories(dir_);
+    Install([](int32_t) { return true; });
     QELGetDirStr(savedWindows_, kQELDirWindows);
-    ASSERT_EQ(QELSetDirStr((dir + "x").c_str(), kQELDirWindows), 1);
+    ASSERT_EQ(QELSetDirStr((dir_ + "x").c_str(), kQELDirWindows), 1);
   }
   void TearDown() override {
     ReleaseElementTable();
     QELSetDirStr((std::string(savedWindows_) + "x").c_str(), kQELDirWindows);
     PeriodicDialog::TearDown();
   }
+  // Writes the file with the standard entries and the entries from 104 to
+  // 254 that named() picks; the next use of the table reads it.
+  void Install(bool (*named)(int32_t)) {
+    std::string text;
+    for (int32_t n = 1; n <= 254; ++n) {
+      char symbol[4] = {};
+      if (n <= 103)
+        std::snprintf(symbol, sizeof symbol, "%s", standard_[static_cast<size_t>(n - 1)].c_str());
+      else if (named(n))
+        std::snprintf(symbol, sizeof symbol, "Y%c%c", 'a' + (n - 104) / 26, 'a' + (n - 104) % 26);
+      char line[32];
+      std::snprintf(line, sizeof line, "%-3s1       1.0\n", symbol);
+      text += line;
+    }
+    std::ofstream(dir_ + "ptable.dat", std::ios::binary) << text;
+    ReleaseElementTable();
+  }
   TempHome home_;
+  std::string dir_;
+  std::vector<std::string> standard_;
   char savedWindows_[kQELLongPath + 8] = {};
 };
 
@@ -278,6 +301,23 @@ TEST_F(PeriodicDialogFullTable, TheExtendedPageEndsWithTheCellOfSlotTwoHundred) 
   }
 }
 
+
+// Entry 254 is the last an override can name: alone past the standard
+// ones, it is the Extended page's one button, and a click on it chooses it.
+TEST_F(PeriodicDialogFullTable, TheLastNamedEntryIsTwoHundredAndFiftyFour) {
+  Install([](int32_t n) { return n == 254; });
+  atom_.element = 6;
+  int32_t buttons = -1;
+  While(
+      [&](HWND box) {
+        SendMessageA(box, WM_COMMAND, kPeriodicExtendedPage, 0);
+        buttons = qelButtonCount(GetPeriodicTableRunForTest()->lists[1]);
+        Click(box, 254);
+      },
+      IDOK);
+  EXPECT_EQ(RunPeriodicTableDialog(nullptr, &atom_, 6), 254);
+  EXPECT_EQ(buttons, 1);
+}
 
 // The system's fonts change while a list is being built: the labels are
 // made again in the system font as it is then, the members stay pressed,

@@ -46,7 +46,10 @@ class Renumber : public ::testing::Test {
   // The next prompt or dialog gets the text in the field and OK.
   void Type(int32_t field, int32_t ok, const char* text) {
     std::string t = text;
-    VokaAgentWhenWindow("#32770", nullptr, [field, ok, t](HWND box) {
+    VokaAgentWhenWindow("#32770", nullptr, [this, field, ok, t](HWND box) {
+      char prompt[128] = {};
+      GetDlgItemTextA(box, kQELPromptStatic, prompt, sizeof prompt);
+      prompts_.push_back(prompt);
       SetDlgItemTextA(box, field, t.c_str());
       SendMessageA(box, WM_COMMAND, MAKEWPARAM(field, 0x300), 0);
       VokaAgentCommand(box, static_cast<UINT>(ok));
@@ -66,6 +69,7 @@ class Renumber : public ::testing::Test {
   std::unique_ptr<TestSketchWindow> window_;
   std::vector<int32_t> atoms_;
   std::vector<std::string> messages_;
+  std::vector<std::string> prompts_;
 };
 
 TEST_F(Renumber, NewAtomsContinueAfterTheHighestUnselectedNumber) {
@@ -123,6 +127,7 @@ TEST_F(Renumber, CommandAsksUntilANumberInRange) {
   Type(kQELPromptEdit, kQELPromptOk, "0");
   ASSERT_EQ(RenumberAtomsCommand(S()), 1);
   EXPECT_EQ(messages_, (std::vector<std::string>(2, "Please enter a number between 0 and 30000.")));
+  EXPECT_EQ(prompts_, (std::vector<std::string>(3, "Enter a number:")));
   EXPECT_EQ(A(1)->number, 0);
   EXPECT_EQ(A(2)->number, 1);
   EXPECT_EQ(A(4)->number, 2);

@@ -132,7 +132,7 @@ class RGroupPages : public AgentPageHostTest {
   }
   // An R-logic item whose table names R1 to Rn.
   int32_t RLogicItem(int32_t n) {
-    std::vector<RLogicRow> rows(kRLogicRows);
+    std::vector<RLogicRow> rows(32);  // the rows of R1 to R32
     for (int32_t k = 0; k < n; ++k) rows[k] = Row(std::to_string(k + 1).c_str(), ">0");
     int32_t count = 0;
     QELGlobalHandle t = RowsToRLogicTable(rows.data(), &count);
@@ -198,14 +198,29 @@ TEST_F(RGroupPages, RLogicScrollsFiveRowsChecksAndWritesTheTable) {
 }
 
 // The 32 rows scroll until the last five are shown: Down greys out there.
+// The last of them is R32's, shown and written back like the others.
 TEST_F(RGroupPages, RLogicDownStopsAtTheLastFiveRows) {
-  RLogicItem(2);
+  int32_t item = RLogicItem(32);
   OpenHost(kRLogicHost, SinglePageHost<kRLogicPageTemplate, RLogicAsPage>);
   for (int k = 0; k < 26; ++k) Click(1161);
   EXPECT_TRUE(Enabled(1161));
   Click(1161);
   EXPECT_FALSE(Enabled(1161));
   EXPECT_TRUE(Enabled(1160));
+  EXPECT_EQ(Text(1910), "28");
+  EXPECT_EQ(Text(1914), "32");
+  // An occurrence of 59 characters, the most a row holds, is kept whole.
+  const char* longest = "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23";
+  ASSERT_EQ(std::string(longest).size(), 59u);
+  SetDlgItemTextA(record_->window, 1924, longest);
+  EXPECT_TRUE(Leave());
+  Ok();
+  int32_t count = 0;
+  QELGlobalHandle t = GetRLogicTable(s_, item, &count);
+  ASSERT_EQ(count, 32);
+  std::vector<Entry> e = Entries(t, count);
+  EXPECT_EQ(e[31].number, 32);
+  EXPECT_EQ(e[31].occurrence, longest);
 }
 
 TEST_F(RGroupPages, RgroupPageRenumbersTheSelectedDefinition) {

@@ -370,6 +370,37 @@ TEST(SketchFile, SignedAtomValuesTravelWithTheirOffsets) {
   }
 }
 
+// The display flags of an atom travel as a record only when they differ
+// from those of an atom that shows no number, valence, value or carbon
+// label, the atom every drawing is full of.
+TEST(SketchFile, AtomDisplayFlagsAreWrittenOnlyWhenSet) {
+  struct Case {
+    const char* what;
+    int32_t code;
+    bool longer;
+  } cases[] = {
+      {"nothing shown", 0xC, false},
+      {"number shown", 0xE, true},
+      {"carbon label shown", 0x2C, true},
+  };
+  SketchHolder plain(NewSketch(4));
+  for (int32_t a : AddChain(plain, 2, 1000, 1000)) SkSetAtomDisplayFlags(plain, a, 0xC);
+  const size_t plainSize = Pack(plain).size();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SketchHolder s(NewSketch(4));
+    auto atoms = AddChain(s, 2, 1000, 1000);
+    SkSetAtomDisplayFlags(s, atoms[0], c.code);
+    SkSetAtomDisplayFlags(s, atoms[1], 0xC);
+    auto bytes = Pack(s);
+    EXPECT_EQ(bytes.size() > plainSize, c.longer);
+    SketchHolder read(ReadBytes(bytes));
+    ASSERT_NE(FirstAtom(read), nullptr);
+    EXPECT_EQ((FirstAtom(read)->flags & kAtomShowNumber) != 0, (c.code & 0x2) != 0);
+    EXPECT_EQ((FirstAtom(read)->flags & kAtomShowCarbon) != 0, (c.code & 0x20) != 0);
+  }
+}
+
 // The first item of a type, also inside a molecule group: its sketch and
 // index.
 std::pair<Sketch*, int32_t> FirstOfType(Sketch* s, int32_t type) {

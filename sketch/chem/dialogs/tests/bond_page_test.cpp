@@ -241,6 +241,33 @@ TEST_F(BondPage, ADoubleBondMadeUpTakesTheStereoWidth) {
   SetFakeDrawSettings(nullptr);
 }
 
+// The topology is a field of its own: bonds that share a type but not a
+// topology still show their type.
+TEST_F(BondPage, BondsOfOneTypeAndTwoTopologiesShowTheirType) {
+  int32_t ring = Bond(198, 2);
+  int32_t chain = Bond(198, 2, 300);
+  B(ring)->typeWord |= 1u << kBondShiftQueryTopology;
+  B(chain)->typeWord |= 2u << kBondShiftQueryTopology;
+  Open({ring, chain});
+  uint32_t shared = SkBondAttrMask(&GetBondPageStateForTest()->tpl);
+  EXPECT_NE(shared & kBondAttrTypeStereo, 0u) << "both are double";
+  EXPECT_EQ(shared & kBondAttrQueryTopology, 0u);
+}
+
+// A topology chosen for bonds of different types leaves each its own type.
+TEST_F(BondPage, ATopologyChosenForMixedTypesKeepsEachType) {
+  int32_t single = Bond(198, 1);
+  int32_t dbl = Bond(198, 2, 300);
+  Open({single, dbl});
+  Popup(16896, 2);  // Ring
+  EXPECT_TRUE(Leave());
+  Ok();
+  EXPECT_EQ(BondStyleCode(B(single)), 1);
+  EXPECT_EQ(BondStyleCode(B(dbl)), 2);
+  EXPECT_EQ((B(single)->typeWord >> kBondShiftQueryTopology) & 7, 1u);
+  EXPECT_EQ((B(dbl)->typeWord >> kBondShiftQueryTopology) & 7, 1u);
+}
+
 TEST_F(BondPage, AlternateUpBondsPreviewTheirOwnSample) {
   int32_t a = Bond(198, 17);
   B(a)->typeWord |= kBondAltStereo;

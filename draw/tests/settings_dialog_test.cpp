@@ -690,6 +690,34 @@ TEST_F(SettingsDialog, CancelLeavesTheSequenceFormatAlone) {
   EXPECT_EQ(GetSequenceShowField(kSeqWrap), 0);
 }
 
+// Each display box of the Sequence page shows its own setting and OK
+// stores it there: with one setting on the page shows that box alone
+// checked; the user turns it off and the other three on.
+TEST_F(SettingsDialog, EachSequenceDisplayBoxShowsAndSetsItsOwnSetting) {
+  const struct {
+    int32_t box;
+    int32_t DrawSequenceSection::*setting;
+  } boxes[] = {{1714, &DrawSequenceSection::showSeqBonds},
+               {1715, &DrawSequenceSection::showBrackets},
+               {1716, &DrawSequenceSection::showCrossBonds},
+               {1717, &DrawSequenceSection::showLeaving}};
+  for (const auto& on : boxes) {
+    for (const auto& b : boxes) Record().sequence.*b.setting = b.box == on.box;
+    int32_t result = Run([&](QELWindowRecord*) {
+      ASSERT_TRUE(GoTo(kSettingsPageSequence));
+      for (const auto& b : boxes) {
+        EXPECT_EQ(Checked(b.box), b.box == on.box) << "box " << b.box << " with " << on.box << " on";
+        CheckDlgButton(dialog_, b.box, b.box == on.box ? BST_UNCHECKED : BST_CHECKED);
+        Click(b.box);
+      }
+      Press(IDOK);
+    });
+    EXPECT_EQ(result, IDOK);
+    for (const auto& b : boxes)
+      EXPECT_EQ(Record().sequence.*b.setting, b.box == on.box ? 0 : 1) << "box " << b.box << " with " << on.box << " on";
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -3,6 +3,7 @@
 // orientation, the ruler choices, OK that asks only when the sketch would
 // change, Save and Read.
 #include "core/framework/tests/window_pixels.h"
+#include "core/controls/combo_boxes.h"
 #include "core/dialogs/dialog_engine.h"
 #include "core/dialogs/tab_pages.h"
 #include "core/framework/framework_messages.h"
@@ -39,6 +40,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -688,6 +690,68 @@ TEST_F(SettingsDialog, CancelLeavesTheSequenceFormatAlone) {
   });
   EXPECT_EQ(GetDrawProgramSettings()->sequence.lineLength, 0);
   EXPECT_EQ(GetSequenceShowField(kSeqWrap), 0);
+}
+
+// The Sequence page's delimiter box lists the eight delimiters, shows the
+// current one, and OK stores the one chosen.
+TEST_F(SettingsDialog, TheSequenceDelimiterBoxShowsAndStoresTheChosenDelimiter) {
+  constexpr int32_t kDelimiterBox = 15616;
+  const struct {
+    int32_t current;
+    const char* shown;
+    int32_t entry;  // 1-based, as the user picks it
+    int32_t stored;
+  } rows[] = {{'-', "-", 8, '\n'}, {'\t', "TAB", 2, ':'}, {'\n', "Return", 1, '-'}};
+  for (const auto& row : rows) {
+    Record().sequence.delimiter = row.current;
+    std::vector<std::string> entries;
+    std::string shown;
+    int32_t result = Run([&](QELWindowRecord* d) {
+      ASSERT_TRUE(GoTo(kSettingsPageSequence));
+      HWND box = GetDlgItem(dialog_, kDelimiterBox);
+      for (LRESULT k = 0; k < SendMessageA(box, CB_GETCOUNT, 0, 0); ++k) {
+        char text[64] = {};
+        SendMessageA(box, CB_GETLBTEXT, static_cast<WPARAM>(k), reinterpret_cast<LPARAM>(text));
+        entries.push_back(text);
+      }
+      int32_t current = QELComboBoxGetCurrent(d, kDelimiterBox);
+      if (current > 0 && current <= static_cast<int32_t>(entries.size())) shown = entries[current - 1];
+      QELComboBoxSetCurrent(d, kDelimiterBox, row.entry);
+      Press(IDOK);
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(entries, (std::vector<std::string>{"-", ":", ";", ".", ",", "Space", "TAB", "Return"}));
+    EXPECT_EQ(shown, row.shown);
+    EXPECT_EQ(Record().sequence.delimiter, row.stored) << row.shown;
+  }
+}
+
+// Each display box of the Sequence page shows its own setting and OK
+// stores it there: with one setting on the page shows that box alone
+// checked; the user turns it off and the other three on.
+TEST_F(SettingsDialog, EachSequenceDisplayBoxShowsAndSetsItsOwnSetting) {
+  const struct {
+    int32_t box;
+    int32_t DrawSequenceSection::*setting;
+  } boxes[] = {{1714, &DrawSequenceSection::showSeqBonds},
+               {1715, &DrawSequenceSection::showBrackets},
+               {1716, &DrawSequenceSection::showCrossBonds},
+               {1717, &DrawSequenceSection::showLeaving}};
+  for (const auto& on : boxes) {
+    for (const auto& b : boxes) Record().sequence.*b.setting = b.box == on.box;
+    int32_t result = Run([&](QELWindowRecord*) {
+      ASSERT_TRUE(GoTo(kSettingsPageSequence));
+      for (const auto& b : boxes) {
+        EXPECT_EQ(Checked(b.box), b.box == on.box) << "box " << b.box << " with " << on.box << " on";
+        CheckDlgButton(dialog_, b.box, b.box == on.box ? BST_UNCHECKED : BST_CHECKED);
+        Click(b.box);
+      }
+      Press(IDOK);
+    });
+    EXPECT_EQ(result, IDOK);
+    for (const auto& b : boxes)
+      EXPECT_EQ(Record().sequence.*b.setting, b.box == on.box ? 0 : 1) << "box " << b.box << " with " << on.box << " on";
+  }
 }
 
 }  // namespace

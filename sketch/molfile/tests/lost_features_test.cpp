@@ -43,37 +43,37 @@ TEST(LostFeatures, EachSettingNamesItsBit) {
   struct Case {
     const char* name;
     std::function<int32_t(Sketch*)> change;  // the changed item
-    uint32_t bit;
+    uint32_t bit;  // as written: the check's format mask reads these very bits
   } cases[] = {
-      {"hydrogen dots", [](Sketch* s) { SkAtomSetField(&SkAtomItem(s, kOxygen)->flags, kAtomShiftHPos, 0xF, 5); return kOxygen; }, kLostHydrogenDots},
-      {"bond colour", [](Sketch* s) { SkRec<SkBond>(s, kSingle)->hdr.penColor ^= 0xFF; return kSingle; }, kLostPenColor},
-      {"rectangle", [](Sketch* s) { return AddRectObj(s, {0, 0, 100, 100}); }, kLostGraphics},
-      {"bond width", [](Sketch* s) { SkRec<SkBond>(s, kSingle)->hdr.penWidth += 7; return kSingle; }, kLostPenWidth},
+      {"hydrogen dots", [](Sketch* s) { SkAtomSetField(&SkAtomItem(s, kOxygen)->flags, kAtomShiftHPos, 0xF, 5); return kOxygen; }, 0x1},
+      {"bond colour", [](Sketch* s) { SkRec<SkBond>(s, kSingle)->hdr.penColor ^= 0xFF; return kSingle; }, 0x2},
+      {"rectangle", [](Sketch* s) { return AddRectObj(s, {0, 0, 100, 100}); }, 0x4},
+      {"bond width", [](Sketch* s) { SkRec<SkBond>(s, kSingle)->hdr.penWidth += 7; return kSingle; }, 0x10},
       {"hydrogen labels", [](Sketch* s) {
          SkAtom* a = SkAtomItem(s, kOxygen);
          SkAtomSetField(&a->flags, kAtomShiftHShow, 3, (SkAtomField(a->flags, kAtomShiftHShow, 3) + 1) & 3);
-         return kOxygen; }, kLostHydrogenDisplay},
-      {"atom number", [](Sketch* s) { SkAtomItem(s, kOxygen)->flags ^= kAtomShowNumber; return kOxygen; }, kLostNumberDisplay},
-      {"atom value", [](Sketch* s) { SkAtomItem(s, kOxygen)->flags ^= kAtomShowValue; return kOxygen; }, kLostValueDisplay},
-      {"carbon label", [](Sketch* s) { SkAtomItem(s, kCarbon)->flags ^= kAtomShowCarbon; return kCarbon; }, kLostCarbonDisplay},
-      {"alternate stereo", [](Sketch* s) { SkRec<SkBond>(s, kSingle)->typeWord |= kBondAltStereo; return kSingle; }, kLostAltStereo},
-      {"crossed", [](Sketch* s) { SkRec<SkBond>(s, kSingle)->displayWord |= kBondCrossed; return kSingle; }, kLostCrossed},
-      {"wedge width", [](Sketch* s) { SkRec<SkBond>(s, kWedge)->spacing = 40; return kWedge; }, kLostBondSpacing},
-      {"double spacing", [](Sketch* s) { SkRec<SkBond>(s, kDouble)->spacing = 30; return kDouble; }, kLostBondSpacing},
-      {"double side", [](Sketch* s) { SkRec<SkBond>(s, kDouble)->displayWord |= 1u << kBondShiftDblSide; return kDouble; }, kLostDoubleSide},
-      {"hash spacing", [](Sketch* s) { SkRec<SkBond>(s, kHash)->hashSpacing = 45; return kHash; }, kLostHashSpacing},
+         return kOxygen; }, 0x80},
+      {"atom number", [](Sketch* s) { SkAtomItem(s, kOxygen)->flags ^= kAtomShowNumber; return kOxygen; }, 0x100},
+      {"atom value", [](Sketch* s) { SkAtomItem(s, kOxygen)->flags ^= kAtomShowValue; return kOxygen; }, 0x400},
+      {"carbon label", [](Sketch* s) { SkAtomItem(s, kCarbon)->flags ^= kAtomShowCarbon; return kCarbon; }, 0x1000},
+      {"alternate stereo", [](Sketch* s) { SkRec<SkBond>(s, kSingle)->typeWord |= kBondAltStereo; return kSingle; }, 0x2000},
+      {"crossed", [](Sketch* s) { SkRec<SkBond>(s, kSingle)->displayWord |= kBondCrossed; return kSingle; }, 0x4000},
+      {"wedge width", [](Sketch* s) { SkRec<SkBond>(s, kWedge)->spacing = 40; return kWedge; }, 0x8000},
+      {"double spacing", [](Sketch* s) { SkRec<SkBond>(s, kDouble)->spacing = 30; return kDouble; }, 0x8000},
+      {"double side", [](Sketch* s) { SkRec<SkBond>(s, kDouble)->displayWord |= 1u << kBondShiftDblSide; return kDouble; }, 0x10000},
+      {"hash spacing", [](Sketch* s) { SkRec<SkBond>(s, kHash)->hashSpacing = 45; return kHash; }, 0x40000},
       {"arrow head", [](Sketch* s) {
          // Beside a standard head whose word holds more than the style.
          SkRect r{0, 0, 300, 40};
          SkHeader(s, AddRxnArrowObj(s, -1, -1, &r))->arrowWord = 0x100u | 4u;
          int32_t other = AddRxnArrowObj(s, -1, -1, &r);
          SkHeader(s, other)->arrowWord = 3u;
-         return other; }, kLostArrowStyle},
+         return other; }, 0x40},
       {"arrow head 5, one bit from the standard", [](Sketch* s) {
          SkRect r{0, 0, 300, 40};
          int32_t other = AddRxnArrowObj(s, -1, -1, &r);
          SkHeader(s, other)->arrowWord = 5u;
-         return other; }, kLostArrowStyle},
+         return other; }, 0x40},
   };
   for (const Case& c : cases) {
     Sketch* s = ReadText(kFile);

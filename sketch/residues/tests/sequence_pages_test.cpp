@@ -87,6 +87,9 @@ TEST(SequencePreview, BlocksAndLeavingGroupsShowWhereTheFormatSaysSo) {
   auto all = LayoutSequencePreview({0, 0, 3000, 1000}, f, 60, 100, 1, 1);
   ASSERT_FALSE(all.empty());
   EXPECT_EQ(all.front().kind, SequencePreviewPart::kLeavingLabel);
+  // The preview starts 100 units right of and below the frame's corner.
+  EXPECT_EQ(all.front().box.left, 100);
+  EXPECT_EQ(all.front().box.top, 100);
   auto boxes = Parts(all, SequencePreviewPart::kResidueBox);
   ASSERT_GT(boxes.size(), 4u);
   int32_t step = boxes[1].box.left - boxes[0].box.left;

@@ -13,6 +13,7 @@
 #include "sketch/residues/sequence_steps.h"
 #include "sketch/residues/sequence_walks.h"
 #include "sketch/residues/tests/residue_fixture.h"
+#include "sketch/residues/residue_library_writer.h"
 #include "sketch/residues/tests/residue_library_fixture.h"
 #include "sketch/residues/residue_classes.h"
 #include "sketch/residues/sequence_edit.h"
@@ -195,24 +196,32 @@ TEST_F(SequenceSplice, ClearingTheLastResidueCapsTheNewEndButARemovedCapStaysAwa
 }
 
 // A cap goes 198 units out on a sided attachment and 140 on one without a
-// side, towards the attachment's outer atom.
+// side, towards the attachment's outer atom, the stub 300 units out along
+// the attachment's angle. On a slanted attachment the stub's rounded place
+// sets the cap's direction, so a stub a unit nearer or farther moves the
+// cap by a unit (the 60 and 33 degree rows).
 TEST_F(SequenceSplice, ACapStandsItsDistanceByTheAttachmentsSide) {
   const struct {
     int32_t direction;
-    double distance;
-  } rows[] = {{0, 140}, {1, 198}};
+    double degrees;
+    SkPoint cap;
+  } rows[] = {{0, 0, {1140, 1000}}, {1, 0, {1198, 1000}}, {-1, 180, {802, 1000}},
+              {1, 60, {1099, 828}}, {0, 33, {1118, 924}}};
   for (const auto& row : rows) {
     Sketch* s = NewSketch(8);
     int32_t klass = RegisterSgroupClass("AA");
-    int32_t r = AddFixtureResidue(s, {1000, 1000}, "Xx", klass, {{row.direction, 'r', false}});
+    LibraryResidue residue{"Xx", {{6, 0, 0}}, {}, {}};
+    residue.attachments.push_back({0, 'r', row.direction, row.degrees * M_PI / 180, true});
+    int32_t r = AddResidueAtomWithFragment(s, {1000, 1000}, "Xx", klass, residue);
     ASSERT_GE(r, 0);
     int32_t bond = -1;
     ASSERT_GE(MaterializeAttachment(s, r, 0, &bond), 0);
     PlaceLeavingGroup(s, r, FindResidueAttachOfBond(s, r, bond));
     int32_t cap = GetAttachedLeavingGroup(s, r, 0);
-    ASSERT_GE(cap, 0) << row.direction;
+    ASSERT_GE(cap, 0) << row.degrees;
     SkPoint p = SkGetAtomPoint(s, cap);
-    EXPECT_NEAR(std::hypot(p.x - 1000.0, p.y - 1000.0), row.distance, 1.5) << row.direction;
+    EXPECT_EQ(p.x, row.cap.x) << row.degrees;
+    EXPECT_EQ(p.y, row.cap.y) << row.degrees;
     DisposeSketch(s);
   }
 }

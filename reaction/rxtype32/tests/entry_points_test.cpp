@@ -4,6 +4,7 @@
 // element numbers, and the copy of the last reaction. The entries keep
 // first-call state, so each case runs in a child process of its own.
 #include "reaction/rxtype32/readers/mol_reader.h"
+#include "reaction/rxtype32/rx_memory.h"
 #include "reaction/rxtype32/rxtype32.h"
 #include "reaction/rxtype32/tests/record_builder.h"
 #include "reaction/rxtype32/tests/rx_fixtures.h"
@@ -236,6 +237,45 @@ TEST(EntryPoints, SecondGenerationClearsOnlyTheCallersFlagSlices) {
     PVTypeV2Direct(r.mols, &r.rxn, r.flags.data(), r.maps.data(), r.ringBonds.data(), "",
                    t.error.data(), t.c0.data(), t.c1.data(), t.c2.data());
     for (unsigned char f : r.flags) EXPECT_EQ(f, 0);
+  });
+}
+
+TEST(EntryPoints, CopyOfTheLastReactionReachesTheThirtiethEduct) {
+  RX_IN_CHILD({
+    // The product and the 30 educts the mapping accepts, in records of the
+    // caller (the library's own areas hold 15); the last educt differs.
+    constexpr int kCount = 31;
+    RxMolRecord* mols = rxtype::allocMolecules(kCount);
+    for (int c = 0; c < kCount; ++c) {
+      mols[c].ncomp = 1;
+      mols[c].natoms = 300;
+      mols[c].nbonds = 600;
+      rxtype::allocMoleculeArrays(&mols[c]);
+      EXPECT_EQ(rxfix::buildRecord(&mols[c], c == kCount - 1 ? kEthanol : kWater), 1);
+    }
+    RxReactionRecord rxn{};
+    rxn.neduct = kCount - 1;
+    rxn.nproduct = 1;
+    std::vector<int16_t> maps(300 * kCount, 0);
+    std::vector<unsigned char> flags(900 * kCount, 0);
+    std::vector<int32_t> ringBonds(600 * kCount, 0);
+    Texts t(1);
+    PVTypeDirect(mols, &rxn, flags.data(), maps.data(), ringBonds.data(), t.error.data(), t.c0.data(),
+                 t.c1.data(), t.c2.data());
+    maps[300 * (kCount - 1) + 2] = 7;
+    flags[900 * (kCount - 1) + 2] = 5;
+    ringBonds[600 * (kCount - 1) + 3] = 42;
+    std::vector<RxMolRecord> copy(kCount);
+    RxReactionRecord copyRxn{};
+    std::vector<int16_t> copyMaps(300 * kCount);
+    std::vector<unsigned char> copyFlags(900 * kCount);
+    std::vector<int32_t> copyRings(600 * kCount);
+    EXPECT_EQ(pv_rxn_data(copy.data(), &copyRxn, copyMaps.data(), copyFlags.data(), copyRings.data()), 0);
+    EXPECT_EQ(copyRxn.neduct, 30);
+    EXPECT_EQ(copy[kCount - 1].natoms, 3);
+    EXPECT_EQ(copyMaps[300 * (kCount - 1) + 2], 7);
+    EXPECT_EQ(copyFlags[900 * (kCount - 1) + 2], 5);
+    EXPECT_EQ(copyRings[600 * (kCount - 1) + 3], 42);
   });
 }
 

@@ -188,17 +188,27 @@ TEST(RdfReader, MoleculeWhoseRowsOverflowIsNotDelivered) {
 }
 
 TEST(RdfReader, MoreThanFourteenReactantsAreReadAndDropped) {
-  RX_IN_CHILD({
-    std::string text = "$RFMT $RIREG 3\n" + rxnHeader(15, 1);
-    for (int i = 0; i < 15; ++i) text += ethane();
-    text += ethanol();
-    rxfix::MemFile f(text);
-    int32_t counter = 0;
-    ASSERT_TRUE(readRdf(f.get(), counter, 0));
-    EXPECT_EQ(current().rxn->neduct, 14);
-    EXPECT_EQ(component(0).natoms, 3) << "the 15th reactant does not become a product";
-    EXPECT_FALSE(readRdf(f.get(), counter, 0));
-  });
+  // A dropped reactant too large for the arrays does not spoil the entry
+  // either: it is read past, not cut short.
+  std::vector<Atom> many;
+  for (int a = 0; a < 300; ++a) many.push_back({a * 1.5, 0, "C"});
+  const std::pair<const char*, std::string> fifteenth[] = {{"ethane", ethane()},
+                                                           {"300 atoms", molEntry(molBody(many, {}))}};
+  for (const auto& [what, last] : fifteenth) {
+    SCOPED_TRACE(what);
+    RX_IN_CHILD({
+      std::string text = "$RFMT $RIREG 3\n" + rxnHeader(15, 1);
+      for (int i = 0; i < 14; ++i) text += ethane();
+      text += last + ethanol();
+      rxfix::MemFile f(text);
+      int32_t counter = 0;
+      ASSERT_TRUE(readRdf(f.get(), counter, 0));
+      EXPECT_EQ(current().rxn->rxnno, 3);
+      EXPECT_EQ(current().rxn->neduct, 14);
+      EXPECT_EQ(component(0).natoms, 3) << "the 15th reactant does not become a product";
+      EXPECT_FALSE(readRdf(f.get(), counter, 0));
+    });
+  }
 }
 
 TEST(RdfReader, MoreThanFourteenProductsAreReadAndDropped) {

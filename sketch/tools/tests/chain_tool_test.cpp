@@ -165,6 +165,11 @@ TEST_F(ChainTool, OnlyASteepFarCrossingOfTheAxisFlipsTheZigZag) {
       {"steep and far", {{300, 0}, {515, -5}, {520, -150}, {525, 150}}, true},
       {"within 71 units", {{300, 0}, {515, -5}, {520, -50}, {525, 50}}, false},
       {"just beyond 71 units", {{300, 0}, {515, -5}, {520, -78}, {525, 78}}, true},
+      // With the second point on the axis, the third lies exactly its
+      // offset from the line the flip measures against: 71 units is
+      // still within, 72 beyond.
+      {"exactly 71 units", {{300, 0}, {515, 0}, {520, -71}, {525, 71}}, false},
+      {"72 units", {{300, 0}, {515, 0}, {520, -72}, {525, 72}}, true},
   };
   for (const Row& r : rows) {
     SkPoint start{60, 300};

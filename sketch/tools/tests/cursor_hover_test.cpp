@@ -149,6 +149,27 @@ TEST_F(CursorHover, TheAtomToolMarksAtomsButNotTexts) {
   (void)t;
 }
 
+TEST_F(CursorHover, TheResidueToolsMarkOnlyResidueAtoms) {
+  int32_t a = -1;
+  Sketch* c = NewMoleculeWithAtom(sketch(), {200, 200}, &a);
+  int32_t r = AddAtomObj(c, {400, 200});
+  AddBondObj(c, 1, a, r);
+  SkRec<SkAtom>(c, r)->element = 272;
+  DeselectAll(sketch());
+  BeginSketchDrawing();
+  for (int32_t i = 0; i < sketch()->itemCount; ++i) CalcObjectBounds(sketch(), i);
+  EndSketchDrawing();
+  for (int32_t tool : {1110, 1113}) {
+    SCOPED_TRACE(tool);
+    Move({200, 200}, tool);
+    EXPECT_EQ(Hovered(), -1) << "a carbon";
+    Move({400, 200}, tool);
+    Sketch* level = nullptr;
+    EXPECT_EQ(GetHoverItemForTest(&level, nullptr, nullptr), r);
+    Move({600, 600}, tool);
+  }
+}
+
 TEST_F(CursorHover, AMarkSurvivesARepaintAndMovingOffLeavesNoTrace) {
   SelectedRect({30, 30, 300, 300});
   DeselectAll(sketch());

@@ -4,9 +4,11 @@
 
 #include "core/drawing/drawing_layer.h"
 #include "sketch/geometry/control_points.h"
+#include "sketch/model/change_tracking.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/obj_records.h"
+#include "sketch/tools/selection_handles.h"
 #include "sketch/tools/shape_rubber_band.h"
 #include "sketch/tools/tests/canvas_fixture.h"
 #include "sketch/tools/tool_action.h"
@@ -55,6 +57,26 @@ TEST_F(ShapeBands, PolygonClosedOnItsFirstVertexDoesNotRepeatIt) {
   // Polygons end selected even with the highlight setting off.
   EXPECT_TRUE(sketch()->items[p].flags & kItemSelected);
   EXPECT_TRUE(HasUndoSnapshot());
+}
+
+TEST_F(ShapeBands, APolygonClosesWithinThreeHandleUnitsOfItsFirstVertex) {
+  const int32_t reach = 3 * GetHandleUnit();
+  ASSERT_GT(reach, 0);
+  struct Row {
+    const char* what;
+    int32_t offset;
+    size_t vertices;
+  } rows[] = {{"at the edge of the handle", reach, 3}, {"one unit beyond", reach + 1, 4}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    // A double click ends a polygon left open; the last click then stays a vertex.
+    Clicks(1006, {100, 100}, {{500, 100}, {500, 400}, {100 + r.offset, 100}}, true);
+    ASSERT_EQ(Live(kObjPolygon), 1);
+    int32_t p = First(kObjPolygon);
+    EXPECT_EQ(Points(p).size(), r.vertices);
+    DeleteObj(sketch(), p);
+    CompactSketch(sketch(), 1);
+  }
 }
 
 TEST_F(ShapeBands, DoubleClickEndsAContinuousLineAtTheLastClick) {

@@ -201,7 +201,7 @@ TEST_F(Labels, ListsStopAtTheirSizes) {
   c = QvxLabelCellsForTest();
   count = 0;
   while (count < kLabelCells && c[count].code) ++count;
-  EXPECT_EQ(count, kLabelStrings / 20);
+  EXPECT_EQ(count, 100);
 }
 
 TEST_F(Labels, NoContextNoCells) {

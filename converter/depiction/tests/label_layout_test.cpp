@@ -221,7 +221,9 @@ TEST(FontMetrics, GeneratedFileGivesLiberationSansWidths) {
   EXPECT_LT(QvxCharWidth('l', 3000), 1000);
   EXPECT_EQ(QvxCharWidth(' ', 3000), 3000);  // codes up to 32: nominal
   EXPECT_EQ(QvxCharWidth(200, 3000), 3000);  // beyond the record: nominal
-  EXPECT_EQ(QvxCharWidth(147, 3000) > 0, true);
+  // Code 147 is the record's last word (444/1000 em); 148 is past it.
+  EXPECT_EQ(QvxCharWidth(147, 3000), 3000 * 444 / 1000);
+  EXPECT_EQ(QvxCharWidth(148, 3000), 3000);
   QvxUnloadFontMetrics();
 #else
   GTEST_SKIP() << "font metrics not generated in this build";

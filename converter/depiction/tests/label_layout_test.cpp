@@ -189,19 +189,28 @@ TEST_F(Labels, ListsStopAtTheirSizes) {
   while (count < kLabelCells && c[count].code) ++count;
   // 600 cells, the last one the zero cell that ends the list.
   EXPECT_EQ(count, 599);
-  // Whole-string labels stop at the string list's size: 19 characters and
-  // a terminator each, so 100 of them fill the 2000 bytes.
-  Mol(atoms, {});
-  for (int i = 1; i <= n; ++i) {
-    AtomRec* a = QvxAtom(1, i);
-    a->atom_flags = 0x100;
-    std::snprintf(a->label, sizeof a->label, "ABCDEFGHIJKLMNOPQRS");
+  // Whole-string labels stop at the string list's size, 2000 bytes: the
+  // first `longs` labels have 19 characters and a terminator, the rest 2
+  // and a terminator.
+  const struct {
+    int longs, labels;
+  } kFills[] = {
+      {n, 100},     // 100 x 20 bytes fill it
+      {99, 99 + 6}, // 1980 + 6 x 3 = 1998 bytes; a seventh would end past 2000
+  };
+  for (const auto& f : kFills) {
+    Mol(atoms, {});
+    for (int i = 1; i <= n; ++i) {
+      AtomRec* a = QvxAtom(1, i);
+      a->atom_flags = 0x100;
+      std::snprintf(a->label, sizeof a->label, "%s", i <= f.longs ? "ABCDEFGHIJKLMNOPQRS" : "AB");
+    }
+    QvxCalcDrawText(1);
+    c = QvxLabelCellsForTest();
+    count = 0;
+    while (count < kLabelCells && c[count].code) ++count;
+    EXPECT_EQ(count, f.labels) << f.longs;
   }
-  QvxCalcDrawText(1);
-  c = QvxLabelCellsForTest();
-  count = 0;
-  while (count < kLabelCells && c[count].code) ++count;
-  EXPECT_EQ(count, 100);
 }
 
 TEST_F(Labels, NoContextNoCells) {

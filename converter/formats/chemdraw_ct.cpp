@@ -216,7 +216,7 @@ int QvxReadCDT(FileBuffer* b, int16_t slot) {
       std::memcpy(label, rec->label, sizeof rec->label);
       fyfmt::ExpandAliasText(slot, rec->atom, label);
     }
-    QvxClean(slot, 1);
+    fyfmt::CleanInsertedAtoms(slot);
   }
   // Labels carry charges only where the writer added the signs.
   return fyfmt::FinishRead(slot, fyfmt::kReadMoveHidden | fyfmt::kReadChargesFromBonds);

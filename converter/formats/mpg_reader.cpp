@@ -384,7 +384,7 @@ int QvxReadMPG(FileBuffer* buffer, int16_t slot) {
       label[39] = 0;
       fyfmt::ExpandAliasText(slot, rec->atom, label);
     }
-    QvxClean(slot, 1);
+    fyfmt::CleanInsertedAtoms(slot);
   }
   if (fyfmt::TooLarge(slot)) return 0;
   QvxFlipVertical(slot);

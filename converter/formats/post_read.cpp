@@ -125,6 +125,12 @@ bool ExpandAliasText(int16_t slot, int atom, const char* label) {
   return true;
 }
 
+void CleanInsertedAtoms(int16_t slot) {
+  QvxBuildConnections(slot);
+  Findring(slot);
+  QvxClean(slot, 1);
+}
+
 void ExpandAliasLabels(int16_t slot, uint16_t cleared_flags) {
   // Expansion appends atoms, so the count is read afresh on every turn but
   // only the atoms that were there before are labels to expand.
@@ -138,7 +144,7 @@ void ExpandAliasLabels(int16_t slot, uint16_t cleared_flags) {
     label[19] = 0;
     kept[static_cast<size_t>(i)] = !ExpandAliasText(slot, i, label);
   }
-  QvxClean(slot, 1);
+  CleanInsertedAtoms(slot);
   int now = QvxAtomCount(slot);
   for (int i = 1; i <= now; ++i) {
     AtomRec* a = QvxAtom(slot, i);

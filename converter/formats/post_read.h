@@ -30,6 +30,11 @@ int SettleOneAtomLabels(int16_t slot, bool take_charge);
 // written out, then the atoms. A label whose written-out groups exceed
 // what the expansion holds stays as it is (the log says so); false then.
 bool ExpandAliasText(int16_t slot, int atom, const char* label);
+// Lays out the atoms an alias expansion left hidden. The clean tells ring
+// atoms from chain atoms by the ring perception, which a reader's finishing
+// steps run only later: without it a ring atom that takes two new atoms
+// gets them by the chain rule, one inside its ring.
+void CleanInsertedAtoms(int16_t slot);
 // Expands every alias label of the slot, cleans it and clears the labels
 // (a label too long to expand stays);
 // `cleared_flags` is what the alias atoms' flags become.

@@ -189,19 +189,28 @@ TEST_F(Labels, ListsStopAtTheirSizes) {
   while (count < kLabelCells && c[count].code) ++count;
   // 600 cells, the last one the zero cell that ends the list.
   EXPECT_EQ(count, 599);
-  // Whole-string labels stop at the string list's size: 19 characters and
-  // a terminator each, so 100 of them fill the 2000 bytes.
-  Mol(atoms, {});
-  for (int i = 1; i <= n; ++i) {
-    AtomRec* a = QvxAtom(1, i);
-    a->atom_flags = 0x100;
-    std::snprintf(a->label, sizeof a->label, "ABCDEFGHIJKLMNOPQRS");
+  // Whole-string labels stop at the string list's size, 2000 bytes: the
+  // first `longs` labels have 19 characters and a terminator, the rest 2
+  // and a terminator.
+  const struct {
+    int longs, labels;
+  } kFills[] = {
+      {n, 100},     // 100 x 20 bytes fill it
+      {99, 99 + 6}, // 1980 + 6 x 3 = 1998 bytes; a seventh would end past 2000
+  };
+  for (const auto& f : kFills) {
+    Mol(atoms, {});
+    for (int i = 1; i <= n; ++i) {
+      AtomRec* a = QvxAtom(1, i);
+      a->atom_flags = 0x100;
+      std::snprintf(a->label, sizeof a->label, "%s", i <= f.longs ? "ABCDEFGHIJKLMNOPQRS" : "AB");
+    }
+    QvxCalcDrawText(1);
+    c = QvxLabelCellsForTest();
+    count = 0;
+    while (count < kLabelCells && c[count].code) ++count;
+    EXPECT_EQ(count, f.labels) << f.longs;
   }
-  QvxCalcDrawText(1);
-  c = QvxLabelCellsForTest();
-  count = 0;
-  while (count < kLabelCells && c[count].code) ++count;
-  EXPECT_EQ(count, kLabelStrings / 20);
 }
 
 TEST_F(Labels, NoContextNoCells) {
@@ -221,7 +230,9 @@ TEST(FontMetrics, GeneratedFileGivesLiberationSansWidths) {
   EXPECT_LT(QvxCharWidth('l', 3000), 1000);
   EXPECT_EQ(QvxCharWidth(' ', 3000), 3000);  // codes up to 32: nominal
   EXPECT_EQ(QvxCharWidth(200, 3000), 3000);  // beyond the record: nominal
-  EXPECT_EQ(QvxCharWidth(147, 3000) > 0, true);
+  // Code 147 is the record's last word (444/1000 em); 148 is past it.
+  EXPECT_EQ(QvxCharWidth(147, 3000), 3000 * 444 / 1000);
+  EXPECT_EQ(QvxCharWidth(148, 3000), 3000);
   QvxUnloadFontMetrics();
 #else
   GTEST_SKIP() << "font metrics not generated in this build";

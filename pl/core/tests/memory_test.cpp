@@ -69,6 +69,18 @@ proc NEWZERO 6 1 result int 4
   loadi 1 1
   storei 0 -19
   ret 0
+proc NEWMOST 7 1 result int 4
+  lea 1 1
+  new 65535
+  loadi 1 1
+  storei 0 -19
+  ret 0
+proc NEWPAST 8 1 result int 4
+  lea 1 1
+  new 65536
+  loadi 1 1
+  storei 0 -19
+  ret 0
 )";
 
 TEST_F(MemoryTest, NewGivesAddressesBelowTheDynamicBase) {
@@ -92,6 +104,9 @@ TEST_F(MemoryTest, TooLargeAndEmptyNewGiveNil) {
   ASSERT_EQ(Load("mem.epl", kNewProgram), 1);
   EXPECT_EQ(Call("NEWHUGE"), 0);
   EXPECT_EQ(Call("NEWZERO"), 0);
+  // A block holds at most 65535 bytes.
+  EXPECT_NE(Call("NEWMOST"), 0);
+  EXPECT_EQ(Call("NEWPAST"), 0);
   EXPECT_EQ(PLGetLastError().id, 0);  // the program goes on
 }
 

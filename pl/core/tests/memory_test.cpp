@@ -362,6 +362,13 @@ TEST_F(SharedTest, TableAndPoolLimits) {
   std::string big = "stack 256\nshared B1 string 40000\nshared B2 string 30000\nproc MAIN 0 0\n  ret 0\n";
   EXPECT_EQ(Load("big.epl", big), 0);
   EXPECT_TRUE(BoxSaid("No room for new shared variable in table."));
+
+  // The table holds 256 variables.
+  ResetSharedVars();
+  std::string most = "stack 256\n";
+  for (int i = 0; i < 256; ++i) most += "shared W" + std::to_string(i) + " int 4\n";
+  most += "proc MAIN 0 0\n  ret 0\n";
+  EXPECT_EQ(Load("most.epl", most), 1);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the program's own sketch windows, the program answers as the drawing
 // program, and its dialogs are offered to a program's take-over trigger.
 #include "core/files/directories.h"
+#include "core/metafile_pictures/metafile_pictures.h"
 #include "core/framework/startup.h"
 #include "devtools/plasm/plasm.h"
 #include "draw/file_commands.h"
@@ -11,18 +12,23 @@
 #include "pl/host/intrinsic_args.h"
 #include "pl/host/pl_bindings.h"
 #include "pl/host/pl_dialogs_stack.h"
+#include "platform/gdi.h"
+#include "platform/metafile.h"
 #include "platform/test_agent.h"
+#include "platform/windows.h"
 #include "sketch/model/obj_factory.h"
 #include "core/styledtext/edit_text.h"
 #include "sketch/model/obj_accessors.h"
 #include "sketch/model/obj_header.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/view/object_bounds.h"
+#include "sketch/tools/text_tool_edit.h"
 #include "sketch/view/window_data_access.h"
 #include "sketch/view/display_units.h"
 #include "sketch/view/window_stack.h"
 #include "sketch/view/pl_window_table.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -96,6 +102,103 @@ proc ATTRS 5 1 result int 4
   xcall GetSkObjType
   storei 0 -19
   ret 0
+proc TEXTS 6 1 result int 4
+  reserve 16
+  xres NewSketchWindow
+  pushs "Texts"
+  xcall NewSketchWindow
+  storei 1 1
+  xres GetWindowSketch
+  loadi 1 1
+  xcall GetWindowSketch
+  storei 1 5
+  xres CreateText
+  loadi 1 5
+  pushr 100
+  pushr 100
+  pushr 600
+  pushr 300
+  pushb 0
+  pushi 0
+  pushs "Boxed"
+  xcall CreateText
+  storei 1 9
+  xres CreateText
+  loadi 1 5
+  pushr 100
+  pushr 400
+  pushr 0
+  pushr 0
+  pushb 1
+  pushi 0
+  pushs "Natural"
+  xcall CreateText
+  storei 1 9
+  xres CreateText
+  loadi 1 5
+  pushr 100
+  pushr 700
+  pushr 0
+  pushr 0
+  pushb 1
+  pushi 0
+  pushs "Boxed later"
+  xcall CreateText
+  storei 1 13
+  xres SetSkObjBox
+  loadi 1 13
+  pushr 100
+  pushr 700
+  pushr 600
+  pushr 900
+  xcall SetSkObjBox
+  loadi 1 1
+  storei 0 -19
+  ret 0
+proc PICTURE 7 1 result int 4
+  reserve 20
+  xres NewSketchWindow
+  pushs "Picture"
+  xcall NewSketchWindow
+  storei 1 1
+  xres GetWindowSketch
+  loadi 1 1
+  xcall GetWindowSketch
+  storei 1 5
+  xres CreateRectangle
+  loadi 1 5
+  pushr 100
+  pushr 100
+  pushr 300
+  pushr 200
+  xcall CreateRectangle
+  storei 1 9
+  xres SetSkObjPenColor
+  loadi 1 9
+  pushi 255
+  pushi 0
+  pushi 0
+  xcall SetSkObjPenColor
+  xres DeselectAllSkObj
+  loadi 1 5
+  xcall DeselectAllSkObj
+  xres CreateBuffer
+  pushi 8
+  xcall CreateBuffer
+  storei 1 13
+  xres RegisterClipboardType
+  pushs "Picture rows"
+  xcall RegisterClipboardType
+  storei 1 17
+  xres CopySketchWithPrivateDataToClip
+  loadi 1 5
+  loadi 1 17
+  loadi 1 13
+  pushi 0
+  xcall CopySketchWithPrivateDataToClip
+  loadi 1 1
+  storei 0 -19
+  ret 0
 )";
 
 class PLWindowPrograms : public DrawProgramTest {
@@ -145,6 +248,70 @@ TEST_F(PLWindowPrograms, AProgramSetsTheAttributesOfAnItemItDrewInAWindow) {
     }
   });
   EXPECT_EQ(found, 1);
+}
+
+// A text a program sets in a box, made so or boxed later, is edited in
+// place as a text the user typed into a rectangle: it wraps inside its box
+// (the edit takes the text's own layout flags). A text of its natural size
+// does not.
+TEST_F(PLWindowPrograms, TextsAProgramSetsInABoxWrapInTheBoxWhenEditedInPlace) {
+  const size_t before = Windows().size();
+  Call("Texts");
+  ASSERT_EQ(Windows().size(), before + 1);
+  std::vector<uint32_t> flags;
+  WithSketchWindow(Windows().back(), [&](SketchWindowData* d) {
+    for (int32_t i = 0; i < d->sketch->itemCount; ++i)
+      if (d->sketch->items[i].type == kObjText && !(d->sketch->items[i].flags & kItemDeleted))
+        flags.push_back(QELEditTextGetFlags(GetTextObjText(d->sketch, i)));
+  });
+  ASSERT_EQ(flags.size(), 3u);
+  EXPECT_EQ(flags[0], kTextWrapsInBox) << "made in a box";
+  EXPECT_EQ(flags[1] & kTextWrapsInBox, 0u) << "natural size";
+  EXPECT_EQ(flags[2], kTextWrapsInBox) << "boxed later";
+}
+
+// The picture a program puts on the clipboard with its bytes draws the
+// sketch in the items' own pens and at full size, whatever the window
+// shows: played into 320 x 240, the red rectangle fills the picture but
+// for an even margin.
+TEST_F(PLWindowPrograms, AProgramsClipboardPictureShowsTheSketchInItsOwnPensAtFullSize) {
+  Call("Picture");
+  RECT frame{};
+  QELGlobalHandle picture = QELGetClipboardMetafile(&frame);
+  ASSERT_NE(picture, static_cast<QELGlobalHandle>(0));
+  METAFILEPICT mfp{};
+  ASSERT_TRUE(qelReadMetafilePict(picture, &mfp));
+  HWND window = CreateWindow("STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 320, 240, 0, 0, 0, nullptr);
+  UpdateWindow(window);
+  HDC dc = GetDC(window);
+  const COLORREF background = GetPixel(dc, 1, 1);
+  SetMapMode(dc, MM_ANISOTROPIC);
+  SetViewportExtEx(dc, 320, 240, nullptr);
+  PlayMetaFile(dc, mfp.hMF);
+  SetMapMode(dc, MM_TEXT);
+  RECT ink{320, 240, 0, 0};
+  int red = 0, other = 0;
+  for (int y = 0; y < 240; ++y)
+    for (int x = 0; x < 320; ++x) {
+      COLORREF c = GetPixel(dc, x, y);
+      if (c == background) continue;
+      if (GetRValue(c) >= 192 && GetGValue(c) < 64 && GetBValue(c) < 64)
+        ++red;
+      else
+        ++other;
+      ink = {std::min<LONG>(ink.left, x), std::min<LONG>(ink.top, y), std::max<LONG>(ink.right, x + 1),
+             std::max<LONG>(ink.bottom, y + 1)};
+    }
+  ReleaseDC(window, dc);
+  DestroyWindow(window);
+  QELDeleteMetafile(picture);
+  EXPECT_GT(red, 0);
+  EXPECT_EQ(other, 0) << "every drawn point is in the rectangle's pen";
+  // The rectangle lies centred in the picture's frame and fills most of it.
+  EXPECT_NEAR(ink.left, 320 - ink.right, 3);
+  EXPECT_NEAR(ink.top, 240 - ink.bottom, 3);
+  EXPECT_GE(ink.right - ink.left, 240);
+  EXPECT_GE(ink.bottom - ink.top, 150);
 }
 
 // The drawing program's code, and no database behind the single-file

@@ -68,7 +68,8 @@ TEST_F(FilesTest, ModesAndLimits) {
   EXPECT_EQ(PLIOResult(), 13);
   EXPECT_EQ(OpenVirtual(4242, "r"), 0);
   EXPECT_EQ(PLIOResult(), 2);
-  for (int i = 0; i < kPLFileSlots; ++i) ASSERT_NE(OpenVirtual(id, "w"), 0) << i;
+  // A program may have twenty files open at once; the twenty-first is refused.
+  for (int i = 0; i < 20; ++i) ASSERT_NE(OpenVirtual(id, "w"), 0) << i;
   int32_t f = 5;
   OpenPLVirtualFile(true, id, 0, "w", &f);
   EXPECT_EQ(f, 0);

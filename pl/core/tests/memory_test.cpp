@@ -69,6 +69,18 @@ proc NEWZERO 6 1 result int 4
   loadi 1 1
   storei 0 -19
   ret 0
+proc NEWMOST 7 1 result int 4
+  lea 1 1
+  new 65535
+  loadi 1 1
+  storei 0 -19
+  ret 0
+proc NEWPAST 8 1 result int 4
+  lea 1 1
+  new 65536
+  loadi 1 1
+  storei 0 -19
+  ret 0
 )";
 
 TEST_F(MemoryTest, NewGivesAddressesBelowTheDynamicBase) {
@@ -92,6 +104,9 @@ TEST_F(MemoryTest, TooLargeAndEmptyNewGiveNil) {
   ASSERT_EQ(Load("mem.epl", kNewProgram), 1);
   EXPECT_EQ(Call("NEWHUGE"), 0);
   EXPECT_EQ(Call("NEWZERO"), 0);
+  // A block holds at most 65535 bytes.
+  EXPECT_NE(Call("NEWMOST"), 0);
+  EXPECT_EQ(Call("NEWPAST"), 0);
   EXPECT_EQ(PLGetLastError().id, 0);  // the program goes on
 }
 
@@ -347,6 +362,13 @@ TEST_F(SharedTest, TableAndPoolLimits) {
   std::string big = "stack 256\nshared B1 string 40000\nshared B2 string 30000\nproc MAIN 0 0\n  ret 0\n";
   EXPECT_EQ(Load("big.epl", big), 0);
   EXPECT_TRUE(BoxSaid("No room for new shared variable in table."));
+
+  // The table holds 256 variables.
+  ResetSharedVars();
+  std::string most = "stack 256\n";
+  for (int i = 0; i < 256; ++i) most += "shared W" + std::to_string(i) + " int 4\n";
+  most += "proc MAIN 0 0\n  ret 0\n";
+  EXPECT_EQ(Load("most.epl", most), 1);
 }
 
 }  // namespace

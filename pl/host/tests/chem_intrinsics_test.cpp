@@ -211,6 +211,41 @@ TEST_F(ChemIntrinsicsTest, NciRecordsRoundTripThroughPLBuffers) {
 namespace pl {
 namespace {
 
+// Moving the selected atoms with a depth moves them only in depth: the
+// written molfile gives the same x and y as for the molecule left in place,
+// to the last decimal, and another z.
+TEST_F(ChemIntrinsicsTest, ADepthMoveOfTheSelectionChangesOnlyTheWrittenZ) {
+  auto built = [&](double depth) {
+    int32_t mol = CallInt(5006, {});
+    int32_t c = Atom(mol, 0), n = Atom(mol, 300);
+    CallInt(5015, {&c, &n});
+    Call(2034, {&c});
+    Call(2034, {&n});
+    double none = 0;
+    Call(2070, {&mol, &none, &none, &depth});
+    return WriteMol(mol);
+  };
+  // The x-y-z columns of the atom lines.
+  auto coordinates = [](const std::string& text) {
+    std::vector<std::string> lines;
+    size_t at = 0;
+    for (int line = 0; at < text.size(); ++line) {
+      size_t end = text.find('\n', at);
+      if (end == std::string::npos) end = text.size();
+      if (line >= 4 && line < 6) lines.push_back(text.substr(at, 30));
+      at = end + 1;
+    }
+    return lines;
+  };
+  std::vector<std::string> still = coordinates(built(0)), moved = coordinates(built(500));
+  ASSERT_EQ(still.size(), 2u);
+  ASSERT_EQ(moved.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(moved[i].substr(0, 20), still[i].substr(0, 20)) << "atom " << i + 1;
+    EXPECT_NE(moved[i].substr(20), still[i].substr(20)) << "atom " << i + 1;
+  }
+}
+
 TEST_F(ChemIntrinsicsTest, PackedSketchServices) {
   int32_t mol = CallInt(5006, {});
   Atom(mol, 0);

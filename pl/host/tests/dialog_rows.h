@@ -44,6 +44,7 @@ enum DialogSlot {
   kDialogRight,
   kDialogBottom,
   kDialogSketch,
+  kDialogSketchRect,
   kDialogModule = 90,
   kDialogEvent,
   kDialogParam,
@@ -162,8 +163,10 @@ inline std::vector<Row> DialogControlRows() {
       // A sketch drawn into the frame.
       {"no sketch draws nothing", Call("DrawSketchInDialogItem", Int(kDialogFrame) + Int(987654), kNone), 0},
       {"sketch", Keep("CreateSketch", "", kDialogSketch) + Pop +
-                     Call("CreateRectangle", G(kDialogSketch) + Real(0) + Real(0) + Real(2000) + Real(500)) +
-                     "  pushi 0\n  gti\n  btoi\n" + Call("DeselectAllSkObj", G(kDialogSketch), kNone) + Pop,
+                     Keep("CreateRectangle", G(kDialogSketch) + Real(0) + Real(0) + Real(2000) + Real(500),
+                          kDialogSketchRect) +
+                     "  pushi 0\n  gti\n  btoi\n" + Call("DeselectAllSkObj", G(kDialogSketch), kNone) + Pop +
+                     Call("SetSkObjPenColor", G(kDialogSketchRect) + Int(255) + Int(0) + Int(0), kNone) + Pop,
        1},
       {"drawn into no control", Call("DrawSketchInDialogItem", Int(kNoControl) + G(kDialogSketch), kNone), 0,
        kArgErrNoActiveWindow},
@@ -226,7 +229,7 @@ inline RECT ControlRect(HWND dialog, int32_t id) {
 
 // What the dialog shows after the rows: the edit moved and grayed, radio
 // C hidden, and in the frame the rectangle, four times as wide as high,
-// centred.
+// centred, in its own red pen.
 inline void DialogShowsTheRows(HWND dialog) {
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, kDialogEdit)));
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, kDialogList)));
@@ -239,11 +242,13 @@ inline void DialogShowsTheRows(HWND dialog) {
   EXPECT_EQ(edit.bottom - edit.top, 25);
   RECT frame = ControlRect(dialog, kDialogFrame);
   RECT ink{frame.right, frame.bottom, frame.left, frame.top};
+  int red = 0;
   HDC dc = GetDC(dialog);
   for (int y = frame.top; y < frame.bottom; ++y)
     for (int x = frame.left; x < frame.right; ++x) {
       COLORREF c = GetPixel(dc, x, y);
       if (GetRValue(c) + GetGValue(c) + GetBValue(c) >= 3 * 128) continue;
+      red += GetRValue(c) >= 192 && GetGValue(c) < 64 && GetBValue(c) < 64;
       ink.left = std::min<LONG>(ink.left, x);
       ink.top = std::min<LONG>(ink.top, y);
       ink.right = std::max<LONG>(ink.right, x + 1);
@@ -251,6 +256,7 @@ inline void DialogShowsTheRows(HWND dialog) {
     }
   ReleaseDC(dialog, dc);
   ASSERT_LT(ink.left, ink.right) << "nothing drawn in the frame";
+  EXPECT_GT(red, 0) << "the rectangle is drawn in the pen the program gave it";
   const LONG width = ink.right - ink.left, height = ink.bottom - ink.top;
   EXPECT_NEAR(static_cast<double>(width) / height, 4.0, 0.3) << width << " x " << height;
   EXPECT_NEAR(ink.left - frame.left, frame.right - ink.right, 2);

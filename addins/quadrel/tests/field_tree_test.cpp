@@ -170,6 +170,17 @@ TEST_F(FieldTree, ReadersCheckTypesAndDatesUseTheShortDatePattern) {
   std::string text;
   EXPECT_EQ(tree.GetFieldTextValue(6, &text), 0);
   EXPECT_TRUE(host.calls.empty());
+  // The chiral flag after the structure is worked out from its molecule,
+  // not asked of the host as a field of its own.
+  host.extra = [](XILArgs* r, int32_t number) {
+    if (number == 9048) *static_cast<int32_t*>(r->args[1]) = 501;  // the molecule
+    if (number != 9048 && number != 5011) return false;
+    *static_cast<uint8_t*>(r->result) = 1;  // found; chiral
+    return true;
+  };
+  EXPECT_EQ(tree.GetFieldTextValue(tree.GetNextField(6), &text), 1);
+  EXPECT_EQ(text, "Yes");
+  host.extra = nullptr;
   // A custom field fails everywhere.
   int32_t custom = tree.AddFieldAfter(8, quadrel::kImplCustom, "", "c", 3, 8, 128, nullptr);
   EXPECT_EQ(tree.GetFieldIntegerValue(custom, &value), 0);

@@ -768,6 +768,9 @@ TEST_F(Login, AScriptRunsTheDialogThroughItsDispatchInterfaceByName) {
   ASSERT_EQ(ByName(d, "database", DISPATCH_PROPERTYPUT, {Str("B")}, nullptr), S_OK);  // case is ignored
   ASSERT_EQ(ByName(d, "DialogTitle", DISPATCH_PROPERTYPUT, {Str("Pick one")}, nullptr), S_OK);
   ASSERT_EQ(ByName(d, "Username", DISPATCH_PROPERTYPUT, {Str("ignored")}, nullptr), S_OK);
+  // The two flags are properties of their own, not the title nor methods.
+  ASSERT_EQ(ByName(d, "ShowAllRemoteInfo", DISPATCH_PROPERTYPUT, {Num(0)}, nullptr), S_OK);
+  ASSERT_EQ(ByName(d, "SaveAsDefaults", DISPATCH_PROPERTYPUT, {Num(1)}, nullptr), S_OK);
   // List 0 (databases) from the item array only: display bit 0x2.
   VARIANT r;
   VariantInit(&r);
@@ -782,10 +785,14 @@ TEST_F(Login, AScriptRunsTheDialogThroughItsDispatchInterfaceByName) {
 
   std::string caption, firstEntry;
   int entries = 0;
+  UINT saveShown = BST_INDETERMINATE;
   VokaAgentWhenWindow("#32770", nullptr, [&](HWND w) {
     char text[64] = {};
     GetWindowTextA(w, text, sizeof text);
     caption = text;
+    // The preset reaches the box; the user unchecks it, so nothing is saved.
+    saveShown = IsDlgButtonChecked(w, 1037);
+    CheckDlgButton(w, 1037, BST_UNCHECKED);
     HWND list = GetDlgItem(w, 1042);
     entries = static_cast<int>(SendMessageA(list, CB_GETCOUNT, 0, 0));
     SendMessageA(list, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(text));
@@ -803,6 +810,9 @@ TEST_F(Login, AScriptRunsTheDialogThroughItsDispatchInterfaceByName) {
   EXPECT_EQ(GetText(d, "Username"), "chemist");
   EXPECT_EQ(GetNumber(d, "Protocol"), 3);
   EXPECT_EQ(GetText(d, "DialogTitle"), "Pick one");
+  EXPECT_EQ(saveShown, static_cast<UINT>(BST_CHECKED));
+  EXPECT_EQ(GetNumber(d, "SaveAsDefaults"), 0);
+  EXPECT_EQ(GetNumber(d, "ShowAllRemoteInfo"), 0);
 }
 
 TEST_F(Login, TheDispatchInterfaceRefusesWritesToItsReadOnlyMembersAndBadCalls) {

@@ -288,6 +288,8 @@ TEST_F(ContainerFailures, BadBoxPropertyValuesAreRefusedAndTheOldOnesKept) {
       {"Alignment", 7, DISP_E_OVERFLOW}, {"Alignment", -1, DISP_E_OVERFLOW}, {"BorderStyle", 9, DISP_E_OVERFLOW},
       {"BorderStyle", -1, DISP_E_OVERFLOW}, {"Digits", 20, S_OK}, {"Digits", 0, S_OK},
       {"Alignment", 2, S_OK}, {"BorderStyle", 0, S_OK},
+      // One past the last alignment (right) and the last border (fixed single).
+      {"Alignment", 3, DISP_E_OVERFLOW}, {"BorderStyle", 2, DISP_E_OVERFLOW},
   };
   for (const Case& c : numbers) {
     SCOPED_TRACE(std::string(c.property) + " " + std::to_string(c.value));

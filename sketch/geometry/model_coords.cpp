@@ -132,6 +132,7 @@ void RestoreOriginalCoords(Sketch* s) {
     MarkObjChanged(c, i);
     double p[3];
     SkGetAtomFileXYZInSketchUnits(c, i, per, vec, p);
+    p[1] = -p[1];  // file y points up, drawn y down: else the mirror image
     SkSetAtomXYZ(c, i, p);
     box.Add(p);
     int32_t x = static_cast<int32_t>(p[0]), y = static_cast<int32_t>(p[1]);
@@ -191,9 +192,15 @@ void WriteBackModelCoords(Sketch* s) {
   int found = GetModelScale(s, &scale, &per, vec);
   Box3 drawn, original;
   bool any = false, anyZ = false;
+  // Drawn y points down and file y up: the drawing is taken over turned
+  // upright, or the file would get the drawing's mirror image.
+  auto drawnUpright = [](Sketch* c, int32_t i, double p[3]) {
+    SkGetAtomXYZ(c, i, p);
+    p[1] = -p[1];
+  };
   ForEachAtomDeep(s, [&](Sketch* c, int32_t i) {
     double p[3], o[3];
-    SkGetAtomXYZ(c, i, p);
+    drawnUpright(c, i, p);
     SkGetAtomFileXYZInSketchUnits(c, i, per, vec, o);
     drawn.Add(p);
     original.Add(o);
@@ -205,7 +212,7 @@ void WriteBackModelCoords(Sketch* s) {
   double sx = original.Centre(0) - cx, sy = original.Centre(1) - cy;
   ForEachAtomDeep(s, [&](Sketch* c, int32_t i) {
     double p[3];
-    SkGetAtomXYZ(c, i, p);
+    drawnUpright(c, i, p);
     if (found && scale != 0) {
       p[0] = cx + (p[0] - cx) / scale;
       p[1] = cy + (p[1] - cy) / scale;

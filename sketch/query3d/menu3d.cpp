@@ -3,6 +3,8 @@
 
 #include "core/menus/menu_table.h"
 #include "sketch/chem/records/feature3d.h"
+#include "sketch/geometry/model_coords.h"
+#include "sketch/model/model_state.h"
 #include "sketch/model/obj_ops.h"
 #include "sketch/model/undo.h"
 #include "sketch/query3d/commands3d.h"
@@ -49,6 +51,13 @@ int Run3DMenuCommand(Sketch* s, int32_t id) {
       Clear3DCommand(s);
       HideReactionLabels();
       return 1;
+    case kCmd3DRestoreCoords:
+      // The selected models a 3D turn left away from their file
+      // coordinates get them back; the turn can be undone again.
+      SaveUndoSnapshot();
+      RestoreModelCoords(s, kItemSelected);
+      HideReactionLabels();
+      return 1;
     default: return 0;
   }
 }
@@ -80,6 +89,7 @@ void Update3DMenu() {
     Toggle(kCmd3DEditBasis, on);
   }
   Toggle(kCmd3DClear, sel.firstFeature >= 0 || sel.atomSelected);
+  Toggle(kCmd3DRestoreCoords, HasRotatedModel(s, kItemSelected) != 0);
   Update3DMeasureMenu();
 }
 

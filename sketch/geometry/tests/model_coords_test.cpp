@@ -82,10 +82,12 @@ TEST(ModelCoords, WritingBackTakesTheDrawnShapeToTheOriginalCentre) {
   double a[3], b[3];
   SkGetAtomFileXYZ(s, 0, a);
   SkGetAtomFileXYZ(s, 1, b);
+  // The atom drawn higher gets the higher file y: the file holds the
+  // drawing, not its mirror image.
   EXPECT_NEAR(a[0], 0.5, 1e-9);
-  EXPECT_NEAR(a[1], -0.5, 1e-9);
+  EXPECT_NEAR(a[1], 0.5, 1e-9);
   EXPECT_NEAR(b[0], 0.5, 1e-9);
-  EXPECT_NEAR(b[1], 0.5, 1e-9);
+  EXPECT_NEAR(b[1], -0.5, 1e-9);
   SketchHolder plain(Model({1000, 1000}, {1000, 1240}, kModel));
   WriteBackModelCoords(plain);
   SkGetAtomFileXYZ(plain, 1, b);

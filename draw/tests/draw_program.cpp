@@ -17,6 +17,7 @@
 #include "sketch/tools/edit_objects_frame.h"
 #include "sketch/tools/tool_choice.h"
 #include "pl/core/pl_interpreter.h"
+#include "platform/common_dialogs.h"
 #include "platform/test_agent.h"
 #include "sketch/view/window_stack.h"
 
@@ -194,6 +195,21 @@ void DrawProgramTest::Command(QELWindowRecord* window, int32_t id) {
   PushSketchWindow(window);
   DoMenuCommand(id & 0xFF00, id & 0xFF);
   PopSketchWindow();
+}
+
+bool DrawProgramTest::ExportAs(QELWindowRecord* window, int32_t item, const std::string& path) {
+  bool warned = false;
+  VokaAgentWhenWindow(nullptr, "Warning", [&warned](HWND question) {
+    warned = true;
+    SendMessageA(question, WM_COMMAND, 1002, 0);
+  });
+  VokaAgentWhenWindow(nullptr, "Export", [path](HWND dialog) {
+    SetDlgItemTextA(dialog, edt1, path.c_str());
+    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+  });
+  Command(window, kMenuExport + item);
+  VokaAgentReset();
+  return warned;
 }
 
 void BenzeneWindowTest::Menu(int32_t id) {

@@ -44,6 +44,10 @@ class DrawProgramTest : public ::testing::Test {
   // Runs a command through the program's dispatch with the window current,
   // as the menu would.
   void Command(QELWindowRecord* window, int32_t id);
+  // File > Export's item on the window, the file named in the Export
+  // dialog; the warning before an export, when one comes, is answered
+  // Continue. Whether it came.
+  bool ExportAs(QELWindowRecord* window, int32_t item, const std::string& path);
 
   TempHome home_;
   std::string docs_;

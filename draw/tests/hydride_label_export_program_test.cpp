@@ -61,20 +61,7 @@ class HydrideLabelExport : public CanvasProgramTest {
     return out;
   }
   // File > Export > Molfile; whether the warning came before it.
-  bool ExportWarns(const std::string& name) {
-    bool warned = false;
-    VokaAgentWhenWindow(nullptr, "Warning", [&warned](HWND question) {
-      warned = true;
-      SendMessageA(question, WM_COMMAND, 1002, 0);
-    });
-    VokaAgentWhenWindow(nullptr, "Export", [name](HWND dialog) {
-      SetDlgItemTextA(dialog, edt1, name.c_str());
-      SendMessageA(dialog, WM_COMMAND, IDOK, 0);
-    });
-    Command(window_, kMenuExport + 1);
-    VokaAgentReset();
-    return warned;
-  }
+  bool ExportWarns(const std::string& name) { return ExportAs(window_, 1, name); }
 };
 
 TEST_F(HydrideLabelExport, AnElementWithItsHydrogensTypedOnAChainEndIsNoUnknownSymbol) {

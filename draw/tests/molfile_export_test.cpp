@@ -88,13 +88,7 @@ class MolfileExport : public AgentProgramTest {
   // should one come, answered "Continue Saving", the file dialog with the
   // name.
   void ExportMolfile(QELWindowRecord* window, const std::string& name, int32_t item = 1) {
-    VokaAgentWhenWindow(nullptr, "Warning", [](HWND question) { SendMessageA(question, WM_COMMAND, 1002, 0); });
-    VokaAgentWhenWindow(nullptr, "Export", [name](HWND dialog) {
-      SetDlgItemTextA(dialog, edt1, name.c_str());
-      SendMessageA(dialog, WM_COMMAND, IDOK, 0);
-    });
-    Command(window, kMenuExport + item);
-    VokaAgentReset();
+    ExportAs(window, item, name);
   }
   // Open Babel's canonical SMILES of a molfile or rxnfile; empty without
   // Open Babel.

@@ -350,13 +350,7 @@ TEST_P(ReactionArrowEditProgram, TheArrowTurnedHalfRoundTurnsTheReaction) {
   EXPECT_EQ(Weights(), "28.05 + 203.31 -> 101.15 + 130.21");
   // File > Export > Rxnfile writes the ethylene (two atoms) first.
   std::string name = Doc("turned.rxn");
-  VokaAgentWhenWindow(nullptr, "Warning", [](HWND question) { SendMessageA(question, WM_COMMAND, 1002, 0); });
-  VokaAgentWhenWindow(nullptr, "Export", [name](HWND dialog) {
-    SetDlgItemTextA(dialog, edt1, name.c_str());
-    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
-  });
-  Command(window_, kMenuExport + 3);
-  VokaAgentReset();
+  ExportAs(window_, 3, name);
   std::ifstream in(name);
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);

@@ -6,7 +6,6 @@
 #include "core/framework/window_ops.h"
 #include "core/shell/start_files.h"
 #include "draw/file_commands.h"
-#include "draw/menu_commands.h"
 #include "draw/tests/canvas_program.h"
 #include "sketch/chem/records/atom_access.h"
 #include "sketch/model/model_state.h"
@@ -151,13 +150,7 @@ TEST_F(RestoreCoordinates, ATurnedModelGoesOutAsDrawn) {
   Turn();
   Offsets drawn = Shape();
   std::string out = Doc("turned.mol");
-  VokaAgentWhenWindow(nullptr, "Warning", [](HWND question) { SendMessageA(question, WM_COMMAND, 1002, 0); });
-  VokaAgentWhenWindow(nullptr, "Export", [out](HWND dialog) {
-    SetDlgItemTextA(dialog, edt1, out.c_str());
-    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
-  });
-  Command(window_, kMenuExport + 1);
-  VokaAgentReset();
+  ExportAs(window_, 1, out);
   std::ifstream in(out);
   ASSERT_TRUE(in) << Messages();
   std::string line;

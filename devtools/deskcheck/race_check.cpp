@@ -864,8 +864,12 @@ class Race {
       r->told.push_back(says);
       std::vector<const WinRec*> tops = r->s.state.Tops();
       const WinRec* frame = r->s.Frame();
-      if (tops.empty() || tops[0]->hwnd != box->hwnd ||
-          (frame != nullptr && r->s.desk->StackIndex(box->xid) < r->s.desk->StackIndex(frame->xid)))
+      // The manager frames and raises the box after the program mapped it:
+      // a box seen below the frame gets until the manager is done with it.
+      auto below = [&] {
+        return frame != nullptr && r->s.desk->StackIndex(box->xid) < r->s.desk->StackIndex(frame->xid);
+      };
+      if (tops.empty() || tops[0]->hwnd != box->hwnd || (below() && !r->s.desk->WaitX([&] { return !below(); }, 3000)))
         r->faults.push_back("a message box behind its window: " + says);
       const WinRec* press = nullptr;
       for (const WinRec* c : r->s.state.Descendants(box->hwnd)) {

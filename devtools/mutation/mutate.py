@@ -39,6 +39,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from mutants import KINDS, find_mutants  # noqa: E402
+import narrow  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SKIP_DIRS = {"tests", "fuzz", "bench", "testdata"}
@@ -67,7 +68,14 @@ class Journal:
         # A note of one file (from before groups) or of several.
         files = entry["files"] if "files" in entry else [entry]
         for one in files:
+            # Outputs made from the changed text go first, so no output
+            # of it outlives the change once the old time is back.
+            for out in one.get("outputs", []):
+                if os.path.exists(out):
+                    os.remove(out)
             shutil.copyfile(one["copy"], one["path"])
+            if "mtime_ns" in one:
+                os.utime(one["path"], ns=(one["mtime_ns"], one["mtime_ns"]))
         os.remove(self.note)
         return [one["path"] for one in files]
 
@@ -75,13 +83,19 @@ class Journal:
         for path in self._restore():
             print(f"mutation: restored {path} left changed by an earlier run", flush=True)
 
-    def begin(self, paths):
+    def begin(self, paths, narrow=None):
+        """narrow: per path, the outputs the change reaches when the file
+        keeps its modification time (see narrow.py)."""
         os.makedirs(self.dir, exist_ok=True)
         files = []
         for i, path in enumerate(paths):
             copy = os.path.join(self.dir, f"original-{i}")
             shutil.copyfile(path, copy)
-            files.append({"path": path, "copy": copy})
+            one = {"path": path, "copy": copy}
+            if narrow and path in narrow:
+                one["mtime_ns"] = os.stat(path).st_mtime_ns
+                one["outputs"] = narrow[path]
+            files.append(one)
         tmp = self.note + ".tmp"
         with open(tmp, "w") as f:
             json.dump({"files": files}, f)
@@ -326,6 +340,9 @@ def main():
                          "change alive; a failing one is halved until each failing change stands alone")
     ap.add_argument("--list", action="store_true", help="only list the changes")
     ap.add_argument("--no-final-build", action="store_true")
+    ap.add_argument("--full-rebuild", action="store_true",
+                    help="a changed header remakes everything that includes it, also for a named constant "
+                         "(default: only the outputs that name it)")
     args = ap.parse_args()
     kinds = set(args.kinds.split(","))
     if kinds - set(KINDS):
@@ -378,6 +395,13 @@ def main():
     survivors_path = os.path.join(out_dir, "survivors.txt")
 
     journal = Journal(args.build)
+    graph_of_tree = []
+
+    def graph():
+        if not graph_of_tree:
+            graph_of_tree.append(narrow.BuildGraph(args.build, ROOT))
+        return graph_of_tree[0]
+
     for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
         signal.signal(sig, on_signal)
     tests = Tests(args)
@@ -435,7 +459,14 @@ def main():
                 for m in ms:
                     if texts[full][m.start:m.end] != m.before:
                         sys.exit(f"mutation: {m.path} changed under the run")
-            journal.begin(list(by_file))
+            reach = {}
+            if not args.full_rebuild:
+                for full, ms in by_file.items():
+                    if full.endswith(".h"):
+                        outputs = narrow.reached_outputs(graph(), full, texts[full], [m.start for m in ms])
+                        if outputs is not None:
+                            reach[full] = outputs
+            journal.begin(list(by_file), reach)
             bsecs = tsecs = 0.0
             try:
                 for full, ms in by_file.items():
@@ -443,8 +474,16 @@ def main():
                     # From the end, so the earlier offsets stay valid.
                     for m in sorted(ms, key=lambda m: m.start, reverse=True):
                         text = text[:m.start] + m.after + text[m.end:]
+                    old = os.stat(full).st_mtime_ns
                     with open(full, "w", encoding="utf-8", errors="surrogateescape") as f:
                         f.write(text)
+                    if full in reach:
+                        # The build sees no change of the header; only the
+                        # outputs that name the constant are made again.
+                        os.utime(full, ns=(old, old))
+                        for out in reach[full]:
+                            if os.path.exists(out):
+                                os.remove(out)
                 built, bsecs, _ = tests.build_targets(args.build_timeout)
                 if not built:
                     return "no-build", bsecs, 0.0

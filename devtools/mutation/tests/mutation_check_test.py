@@ -34,7 +34,7 @@ class MutationCheck(unittest.TestCase):
         self.tmp = tempfile.mkdtemp(prefix="mutation-check-")
         self.root = os.path.join(self.tmp, "root")
         os.makedirs(os.path.join(self.root, "devtools", "mutation"))
-        for name in ("mutate.py", "mutants.py"):
+        for name in ("mutate.py", "mutants.py", "narrow.py"):
             shutil.copy(os.path.join(TOOL, name), os.path.join(self.root, "devtools", "mutation"))
         shutil.copytree(os.path.join(HERE, "fixture"), os.path.join(self.root, "fixture"))
         self.source = os.path.join(self.root, "fixture", "limits.cpp")
@@ -50,10 +50,10 @@ class MutationCheck(unittest.TestCase):
     def tearDown(self):
         shutil.rmtree(self.tmp, ignore_errors=True)
 
-    def check(self, *extra, env=None):
+    def check(self, *extra, env=None, sources=("fixture/limits.cpp",)):
         cmd = [sys.executable, os.path.join(self.root, "devtools", "mutation", "mutate.py"),
                "--build", self.build, "--test", "limits_test", "--kinds", "named,table",
-               "--jobs", "2", "--timeout", "60", *extra, "fixture"]
+               "--jobs", "2", "--timeout", "60", *extra, *sources]
         run_env = dict(os.environ, CCACHE_DISABLE="1", **(env or {}))
         return subprocess.run(cmd, env=run_env, capture_output=True, text=True)
 
@@ -85,6 +85,70 @@ class MutationCheck(unittest.TestCase):
                 self.assertEqual(read(self.source), self.original)
         # In groups the two unchecked numbers pass together, and say so.
         self.assertIn("in a group of 2", self.results()["named '7' -> '6'"][1])
+
+    def object_times(self):
+        """object file name -> modification time, of the fixture's objects."""
+        out = {}
+        for dirpath, _dirs, files in os.walk(self.build):
+            for name in files:
+                if name.endswith(".o"):
+                    out[name] = os.stat(os.path.join(dirpath, name)).st_mtime_ns
+        return out
+
+    def test_a_header_constant_remakes_only_the_objects_that_name_it(self):
+        header = os.path.join(self.root, "fixture", "units.h")
+        subprocess.run(["cmake", "--build", self.build], check=True, stdout=subprocess.DEVNULL)
+        header_text, header_time = read(header), os.stat(header).st_mtime_ns
+        before = self.object_times()
+        done = self.check(sources=("fixture/units.h",))
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        results = self.results()
+        # kStepFirst's change moves kStepSecond, which held.cpp returns.
+        self.assertEqual({k for k, v in results.items() if v[0] == "killed"},
+                         {"named '4' -> '3'", "named '4' -> '5'", "named '1' -> '0'", "named '1' -> '2'"})
+        self.assertEqual({k for k, v in results.items() if v[0] == "survived"},
+                         {"named '9' -> '8'", "named '9' -> '10'", "named '10' -> '9'",
+                          "named '10' -> '11'", "named '10' -> '12'"})
+        after = self.object_times()
+        self.assertEqual(after["bystander.cpp.o"], before["bystander.cpp.o"])
+        self.assertEqual(after["limits.cpp.o"], before["limits.cpp.o"])
+        self.assertNotEqual(after["held.cpp.o"], before["held.cpp.o"])
+        self.assertNotEqual(after["free.cpp.o"], before["free.cpp.o"])
+        # The header is back, with its time, and the tree is up to date
+        # and made from it.
+        self.assertEqual(read(header), header_text)
+        self.assertEqual(os.stat(header).st_mtime_ns, header_time)
+        plan = subprocess.run(["ninja", "-C", self.build, "-n"], capture_output=True, text=True)
+        self.assertIn("no work to do", plan.stdout)
+        self.assertEqual(subprocess.run([os.path.join(self.build, "limits_test")]).returncode, 0)
+
+    def test_a_header_change_left_by_a_killed_run_remakes_what_it_reached(self):
+        # A kill -9 while a header's constant was changed in place with its
+        # old time: the next start must put it back and drop the objects
+        # made from it, or the build would think them up to date.
+        header = os.path.join(self.root, "fixture", "units.h")
+        subprocess.run(["cmake", "--build", self.build], check=True, stdout=subprocess.DEVNULL)
+        header_text, header_time = read(header), os.stat(header).st_mtime_ns
+        journal = os.path.join(self.build, "mutation-journal")
+        os.makedirs(journal)
+        shutil.copy(header, os.path.join(journal, "original-0"))
+        held = os.path.join(self.build, "CMakeFiles", "limits_test.dir", "held.cpp.o")
+        with open(os.path.join(journal, "journal.json"), "w") as f:
+            f.write('{"files": [{"path": "%s", "copy": "%s", "mtime_ns": %d, "outputs": ["%s"]}]}'
+                    % (header, os.path.join(journal, "original-0"), header_time, held))
+        with open(header, "wb") as f:
+            f.write(header_text.replace(b"= 4;", b"= 5;"))
+        os.utime(header, ns=(header_time, header_time))
+        subprocess.run(["cmake", "--build", self.build, "--target", "CMakeFiles/limits_test.dir/held.cpp.o"],
+                       check=True, stdout=subprocess.DEVNULL)
+        os.remove(held)
+        subprocess.run(["cmake", "--build", self.build], check=True, stdout=subprocess.DEVNULL)
+        self.assertNotEqual(subprocess.run([os.path.join(self.build, "limits_test")]).returncode, 0)
+        done = self.check("--grep", "no such line")
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        self.assertIn("restored", done.stdout)
+        self.assertEqual(read(header), header_text)
+        self.assertEqual(subprocess.run([os.path.join(self.build, "limits_test")]).returncode, 0)
 
     def test_a_stopped_run_puts_the_source_back_and_goes_on_where_it_stopped(self):
         stopped = self.check(env={"MUTATION_FIXTURE_STOP": "1"})

@@ -399,7 +399,10 @@ def main():
 
     def graph():
         if not graph_of_tree:
-            graph_of_tree.append(narrow.BuildGraph(args.build, ROOT))
+            # Only a Ninja tree keeps the dependencies the narrow remake
+            # needs; any other tree remakes what includes a changed header.
+            ninja = os.path.exists(os.path.join(args.build, "build.ninja")) and shutil.which("ninja")
+            graph_of_tree.append(narrow.BuildGraph(args.build, ROOT) if ninja else None)
         return graph_of_tree[0]
 
     for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
@@ -462,7 +465,7 @@ def main():
             reach = {}
             if not args.full_rebuild:
                 for full, ms in by_file.items():
-                    if full.endswith(".h"):
+                    if full.endswith(".h") and graph():
                         outputs = narrow.reached_outputs(graph(), full, texts[full], [m.start for m in ms])
                         if outputs is not None:
                             reach[full] = outputs

@@ -60,16 +60,68 @@ class TextLines : public ::testing::Test {
   HFONT font_ = 0;
 };
 
-TEST_F(TextLines, RightAndBaselineAlignedLineEndsAtTheAnchor) {
-  SkRect r;
-  GetTextRectAt(100, 200, "Xylene", kTextAlignRight | kTextAlignBaseline, 0, &r);
-  EXPECT_EQ(r.right, 100);
-  EXPECT_EQ(r.bottom, 200);
-  EXPECT_EQ(r.right - r.left, QELStringWidth("Xylene"));
-  EXPECT_EQ(r.bottom - r.top, QELAscent() + QELDescent() - QELInternalLeading());
-  GetTextRectAt(100, 200, "Xylene", kTextAlignCentre | kTextAlignTop, 0, &r);
-  EXPECT_EQ(r.top, 200);
-  EXPECT_EQ(r.left, 100 - QELStringWidth("Xylene") / 2);
+// Each alignment the program's labels use, against the rule: horizontally
+// centred, right-aligned or else left at x; vertically top at y, centred
+// on y (half of the height above the descent), bottom at y, or else top.
+TEST_F(TextLines, EachAlignmentPlacesTheLineByItsFlags) {
+  const int32_t width = QELStringWidth("Xylene");
+  const int32_t descent = QELDescent();
+  const int32_t height = QELAscent() + descent - QELInternalLeading();
+  const int32_t x = 100, y = 50;
+  struct Case {
+    const char* name;
+    uint32_t flags;
+    int32_t left, top;
+  } cases[] = {
+      {"left, top by default", 0, x, y},
+      {"top", kTextAlignTop, x, y},
+      // The link-node label "(L1 - n)" passes 0x11: its low bit must
+      // not read as centred or right-aligned.
+      {"link-node label", 0x11, x, y},
+      // A value text after an atom symbol: left at x, centred on y.
+      {"middle", kTextAlignMiddle, x, y - (height - descent) / 2},
+      {"centre and middle", kTextAlignCentre | kTextAlignMiddle, x - width / 2, y - (height - descent) / 2},
+      {"centre and top", kTextAlignCentre | kTextAlignTop, x - width / 2, y},
+      {"right and baseline", kTextAlignRight | kTextAlignBaseline, x - width, y - height},
+      {"right and middle", kTextAlignRight | kTextAlignMiddle, x - width, y - (height - descent) / 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SkRect r;
+    GetTextRectAt(x, y, "Xylene", c.flags, 0, &r);
+    EXPECT_EQ(r.left, c.left);
+    EXPECT_EQ(r.top, c.top);
+    EXPECT_EQ(r.right - r.left, width);
+    EXPECT_EQ(r.bottom - r.top, height);
+  }
+}
+
+// A line is drawn on an opaque background unless its flags ask for a
+// transparent one: on black paper an opaque line leaves white around its
+// letters, a transparent one none.
+TEST_F(TextLines, ALineIsOpaqueUnlessTheTransparentFlagIsSet) {
+  struct Case {
+    const char* name;
+    uint32_t flags;
+    bool opaque;
+  } cases[] = {
+      {"link-node label", 0x11, true},
+      {"bracket label", kTextAlignTop | kTextTransparent, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PatBlt(dc_, 0, 0, 300, 100, BLACKNESS);
+    SetBkColor(dc_, RGB(255, 255, 255));
+    SetTextColor(dc_, RGB(0, 0, 0));
+    SkRect r;
+    GetTextRectAt(20, 20, "(L1 - 2)", c.flags, 0, &r);
+    DrawTextLineAt(20, 20, "(L1 - 2)", c.flags, 0);
+    const int area = (r.right - r.left + 1) * (r.bottom - r.top + 1);
+    if (c.opaque)
+      EXPECT_LT(DarkPixels(r), area / 2);
+    else
+      EXPECT_EQ(DarkPixels(r), area);
+  }
 }
 
 TEST_F(TextLines, CentringOnACharacterPutsTheAnchorOnItsMiddle) {

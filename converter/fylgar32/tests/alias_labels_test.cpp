@@ -123,6 +123,7 @@ TEST(AliasLabels, ALabelTooLongWrittenOutStaysALabel) {
   } kCases[] = {
       {"(CH2)99CH3", true},   // ninety-nine CH2 groups are 297 characters
       {"(CH2)52CH3", false},  // 52 x 3 + 3 = 159 characters: still expanded
+      {"(CH2)52CH2F", true},  // 160 characters: one too many
   };
   ProgramDir p;
   p.Write(p.Prog("FY.CFG"), "EXPALIAS=1\n");

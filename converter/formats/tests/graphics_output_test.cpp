@@ -80,6 +80,37 @@ TEST_F(GraphicsTest, GhostscriptRendersTheEps) {
   EXPECT_GT(std::filesystem::file_size(File("page.png")), 100u);
 }
 
+// Sizes of the drawing that show in the EPS text: an abbreviation is drawn
+// whole up to the 39 characters a group line holds, and a wedge's wide end
+// is 2500 units across. The wedge's third atom puts the right corner where
+// a unit less of width would round to 55.1 points instead of 55.2.
+TEST_F(GraphicsTest, EpsDrawsWholeLabelsAndWedgesOfTheirWidth) {
+  const struct {
+    const char* what;
+    std::string molfile;
+    const char* drawn;
+  } kCases[] = {
+      {"39-character abbreviation",
+       Molfile("group",
+               {AtomLine(0, 0.8666, "C"), AtomLine(1, 0.8666, "C"), AtomLine(1.5, 0, "C"), AtomLine(2.5, 0, "")},
+               {BondLine(1, 2, 1), BondLine(2, 3, 1), BondLine(3, 4, 1)},
+               "G    4  3\nABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklm\nM  END\n"),
+       "(ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklm) show"},
+      {"wedge",
+       Molfile("wedge", {AtomLine(0, 0, "C"), AtomLine(0, 1, "C"), AtomLine(-1.0253, 0, "C")},
+               {BondLine(1, 2, 1, 1), BondLine(1, 3, 1)}),
+       "53.0 17.6 moveto\r\n55.2 34.9 moveto\r\n50.8 34.9 lineto\r\n53.0 17.6 lineto\r\nclosepath\r\nfill"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    input_ = Write("drawn.mol", c.molfile);
+    std::string out = Convert(FY_EPS);
+    ASSERT_FALSE(out.empty()) << FyState().status;
+    std::string eps = Read(out);
+    EXPECT_NE(eps.find(c.drawn), std::string::npos) << eps.substr(eps.find("newpath"));
+  }
+}
+
 TEST_F(GraphicsTest, PlaceableMetafileCarriesTheInputAndIsReadable) {
   std::string out = Convert(FY_WMFILE);
   ASSERT_FALSE(out.empty()) << FyState().status;

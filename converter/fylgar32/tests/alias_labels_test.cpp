@@ -114,18 +114,36 @@ TEST(AliasLabels, ARingAtomsNewAtomsStandOutsideItsRing) {
   }
 }
 
+// The expansion holds 159 characters written out: a label that writes out
+// longer stays a label, and the log says so.
 TEST(AliasLabels, ALabelTooLongWrittenOutStaysALabel) {
+  const struct {
+    const char* label;
+    bool kept;
+  } kCases[] = {
+      {"(CH2)99CH3", true},   // ninety-nine CH2 groups are 297 characters
+      {"(CH2)52CH3", false},  // 52 x 3 + 3 = 159 characters: still expanded
+      {"(CH2)52CH2F", true},  // 160 characters: one too many
+  };
   ProgramDir p;
   p.Write(p.Prog("FY.CFG"), "EXPALIAS=1\n");
-  // Ninety-nine CH2 groups are 297 characters written out.
-  p.Write(p.Data("al.mol"), AliasMolfile("(CH2)99CH3"));
-  ASSERT_EQ(p.Run({"/I:MOL", "/O:SD", "/F:" + p.Data("al.mol")}), 0);
-  std::string sd = ProgramDir::Read(p.Data("al.SDF"));
-  EXPECT_EQ(MolfileCounts(sd), std::make_pair(2, 1)) << sd;
-  EXPECT_NE(sd.find("A    2\n(CH2)99CH3\n"), std::string::npos) << sd;
-  std::string log = ProgramDir::Read(p.Prog("fy.log"));
-  EXPECT_NE(log.find("Alias label too long to expand, kept as it is: atom 2 ((CH2)99CH3)"), std::string::npos)
-      << log;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.label);
+    p.Write(p.Data("al.mol"), AliasMolfile(c.label));
+    std::remove(p.Data("al.SDF").c_str());
+    std::remove(p.Prog("fy.log").c_str());
+    ASSERT_EQ(p.Run({"/I:MOL", "/O:SD", "/F:" + p.Data("al.mol")}), 0);
+    std::string sd = ProgramDir::Read(p.Data("al.SDF"));
+    std::string log = ProgramDir::Read(p.Prog("fy.log"));
+    const std::string note = std::string("Alias label too long to expand, kept as it is: atom 2 (") + c.label + ")";
+    EXPECT_EQ(log.find(note) != std::string::npos, c.kept) << log;
+    EXPECT_EQ(sd.find(std::string("A    2\n") + c.label + "\n") != std::string::npos, c.kept) << sd;
+    if (c.kept) {
+      EXPECT_EQ(MolfileCounts(sd), std::make_pair(2, 1)) << sd;
+    } else {
+      EXPECT_GT(MolfileCounts(sd).first, 2) << sd;
+    }
+  }
 }
 
 }  // namespace

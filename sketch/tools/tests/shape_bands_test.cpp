@@ -69,6 +69,9 @@ TEST_F(ShapeBands, APolygonClosesWithinThreeHandleUnitsOfItsFirstVertex) {
   } rows[] = {{"at the edge of the handle", reach, 3}, {"one unit beyond", reach + 1, 4}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
+    // The tool change after a polygon sizes the unit from this window's
+    // font; every row measures against the unit the reach was taken from.
+    ResetHandleUnitForTest();
     // A double click ends a polygon left open; the last click then stays a vertex.
     Clicks(1006, {100, 100}, {{500, 100}, {500, 400}, {100 + r.offset, 100}}, true);
     ASSERT_EQ(Live(kObjPolygon), 1);

@@ -187,6 +187,12 @@ TEST_F(TemplateAttach, EmptyCanvasPutsTheMarkedAtomAtThePointAtTheStandardLength
   ASSERT_EQ(atoms.size(), 6u);
   EXPECT_NE(AtomAt({3000, 3000}).s, nullptr);
   for (const AtomRef& b : Deep(sketch(), kObjBond)) EXPECT_NEAR(BondLength(b.s, b.i), GetStdBondLength(), 1.0);
+  // A flat template stays flat where it is put: the depth a molfile writes is 0.
+  for (const AtomRef& a : atoms) {
+    double xyz[3] = {1, 1, 1};
+    SkGetAtomXYZ(a.s, a.i, xyz);
+    EXPECT_EQ(xyz[2], 0.0);
+  }
 }
 
 TEST_F(TemplateAttach, ATemplateBondOfNoLengthIsPlacedUnscaled) {

@@ -455,6 +455,10 @@ TEST(SketchFile, BondAndSgroupMarksTravelAsTheirRecords) {
     auto [gs, rg] = FirstOfType(read, kObjSgroup);
     ASSERT_NE(gs, nullptr);
     EXPECT_EQ(FindAtchPtSgroup(gs), c.sgroupMark ? rg : -1);
+    // The entry's member mark travels in record 164: without it the atom
+    // would read back as the inner end of a crossing bond.
+    ASSERT_EQ(SkGetSgroupEntryCount(gs, rg), 1);
+    EXPECT_EQ(SkIsSgroupMemberEntry(gs, rg, 0), 1);
   }
 }
 

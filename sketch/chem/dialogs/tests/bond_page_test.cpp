@@ -241,18 +241,44 @@ TEST_F(BondPage, ADoubleBondMadeUpTakesTheStereoWidth) {
   SetFakeDrawSettings(nullptr);
 }
 
-// The topology is a field of its own: bonds that share a type but not a
-// topology still show their type.
-TEST_F(BondPage, BondsOfOneTypeAndTwoTopologiesShowTheirType) {
-  int32_t ring = Bond(198, 2);
-  int32_t chain = Bond(198, 2, 300);
-  B(ring)->typeWord |= 1u << kBondShiftQueryTopology;
-  B(chain)->typeWord |= 2u << kBondShiftQueryTopology;
-  Open({ring, chain});
+// Each field is one of its own: bonds that share a type but differ in
+// another field still show their type, and leave that field blank.
+struct SharedTypeCase {
+  const char* name;
+  uint32_t field;  // the page's bit for the field that differs
+  void (*mark)(SkBond* first, SkBond* second);
+};
+
+class BondPageSharedType : public BondPage, public ::testing::WithParamInterface<SharedTypeCase> {};
+
+TEST_P(BondPageSharedType, BondsOfOneTypeShowItWhileAnotherFieldDiffers) {
+  int32_t first = Bond(198, 2);
+  int32_t second = Bond(198, 2, 300);
+  GetParam().mark(B(first), B(second));
+  Open({first, second});
   uint32_t shared = SkBondAttrMask(&GetBondPageStateForTest()->tpl);
   EXPECT_NE(shared & kBondAttrTypeStereo, 0u) << "both are double";
-  EXPECT_EQ(shared & kBondAttrQueryTopology, 0u);
+  EXPECT_EQ(shared & GetParam().field, 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    BondPage, BondPageSharedType,
+    ::testing::Values(
+        SharedTypeCase{"RingAndChain", kBondAttrQueryTopology,
+                       [](SkBond* a, SkBond* b) {
+                         a->typeWord |= 1u << kBondShiftQueryTopology;
+                         b->typeWord |= 2u << kBondShiftQueryTopology;
+                       }},
+        SharedTypeCase{"ReactingCentre", kBondAttrRxnCenter,
+                       [](SkBond*, SkBond* b) { b->typeWord |= 4u << kBondShiftRxnCenter; }},
+        SharedTypeCase{"StereoSearch", kBondAttrStereoCare,
+                       [](SkBond*, SkBond* b) { b->typeWord |= kBondStereoCare; }},
+        SharedTypeCase{"Crossed", kBondAttrCrossed, [](SkBond*, SkBond* b) { b->displayWord |= kBondCrossed; }},
+        SharedTypeCase{"AlternateStereo", kBondAttrAltStereo,
+                       [](SkBond*, SkBond* b) { b->typeWord |= kBondAltStereo; }},
+        SharedTypeCase{"DoubleBondSide", kBondAttrDblSide,
+                       [](SkBond*, SkBond* b) { b->displayWord |= 1u << kBondShiftDblSide; }}),
+    [](const ::testing::TestParamInfo<SharedTypeCase>& info) { return std::string(info.param.name); });
 
 // A topology chosen for bonds of different types leaves each its own type.
 TEST_F(BondPage, ATopologyChosenForMixedTypesKeepsEachType) {

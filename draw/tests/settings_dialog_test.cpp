@@ -19,6 +19,7 @@
 #include "draw/settings_file.h"
 #include "draw/tests/draw_program.h"
 #include "sketch/residues/sequence_format.h"
+#include "platform/draw_recorder.h"
 #include "platform/test_agent.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/model/obj_accessors.h"
@@ -754,6 +755,43 @@ TEST_F(SettingsDialog, EachSequenceDisplayBoxShowsAndSetsItsOwnSetting) {
   }
 }
 
+// The Sequence page's preview draws the sequence at half its size: with
+// residues an inch apart, the boxes stand half an inch apart on screen.
+TEST_F(SettingsDialog, TheSequencePreviewDrawsTheSequenceAtHalfSize) {
+  constexpr int32_t kPreviewFrame = 1713;
+  Record().sequence.residueSpace = {1.0, kSeqUnitInch};
+  Record().sequence.residuePlus = 0;
+  Record().sequence.blockSize = 0;
+  Record().sequence.lineLength = 0;
+  Record().sequence.showLeaving = 0;
+  std::vector<VokaDrawRecord> log;
+  Run([&](QELWindowRecord*) {
+    ASSERT_TRUE(GoTo(kSettingsPageSequence));
+    HWND frame = GetDlgItem(dialog_, kPreviewFrame);
+    VokaDrawRecorderStart(frame);
+    InvalidateRect(frame, nullptr, TRUE);
+    UpdateWindow(frame);
+    log = VokaDrawRecorderTake();
+    VokaDrawRecorderStop();
+    Press(IDCANCEL);
+  });
+  // The residue boxes are the rectangles inside the preview's margin.
+  std::vector<const VokaDrawRecord*> residues;
+  for (const VokaDrawRecord& r : log)
+    if (r.kind == VOKA_DRAW_RECTANGLE && r.logical.size() == 2 && r.logical[0].x > 0 && r.logical[0].y > 0)
+      residues.push_back(&r);
+  ASSERT_GE(residues.size(), 4u);
+  HDC screen = GetDC(0);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+  ReleaseDC(0, screen);
+  const VokaDrawRecord& first = *residues.front();
+  const VokaDrawRecord& last = *residues.back();
+  const int32_t inches = (last.logical[0].x - first.logical[0].x) / 720;
+  ASSERT_GE(inches, 3);
+  EXPECT_EQ(last.logical[0].x - first.logical[0].x, inches * 720) << "residues an inch apart";
+  EXPECT_NEAR(last.device[0].x - first.device[0].x, inches * dpi / 2, 1) << inches << " inches at " << dpi << " dpi";
+}
+
 }  // namespace
 
 namespace {
@@ -822,3 +860,4 @@ TEST_F(SettingsDialog, TheBracketHeightUnitKeepsTheNumberShown) {
 }
 
 }  // namespace
+

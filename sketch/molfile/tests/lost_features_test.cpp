@@ -82,7 +82,9 @@ TEST(LostFeatures, EachSettingNamesItsBit) {
     ASSERT_GE(item, 0) << c.name;
     uint32_t mask = CollectLostFeatures(s, 0, 0);
     EXPECT_EQ(mask & c.bit, c.bit) << c.name;
-    EXPECT_EQ(SkHeader(s, item)->markWords[1] & c.bit, c.bit) << c.name;
+    // The changed item carries that bit alone: a bit shared with another
+    // setting would name a feature the item never lost.
+    EXPECT_EQ(SkHeader(s, item)->markWords[1], c.bit) << c.name;
     // Only the changed item carries it.
     for (int32_t i = 0; i < s->itemCount; ++i)
       if (i != item) {

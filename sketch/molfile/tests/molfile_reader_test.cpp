@@ -305,6 +305,12 @@ TEST(MolfileReader, ALongDataLineThatLosesItsEndIsReportedWithItsLine) {
       {"long property line", OneAtom(tail.c_str(), ("M  CHG  1   1   1" + std::string(100, ' ') + "9\n").c_str()),
        true, 6, 1, "M  CHG"},
       {"unknown lines", OneAtom(tail.c_str(), "M  ZZZ  1\nM  YYY  2\n"), true, 6, 0, "M  ZZZ  1"},
+      // The V3000 reader keeps no line: the feature is reported without one.
+      {"V3000 S-group of unknown type",
+       "one\n  -VOKA-\n\n  0  0  0     0  0              0 V3000\nM  V30 BEGIN CTAB\nM  V30 COUNTS 1 0 1 0 0\n"
+       "M  V30 BEGIN ATOM\nM  V30 1 C 0 0 0 0\nM  V30 END ATOM\nM  V30 BEGIN SGROUP\nM  V30 1 XYZ 0 ATOMS=(1 1)\n"
+       "M  V30 END SGROUP\nM  V30 END CTAB\nM  END\n",
+       true, 0, 0, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -291,6 +291,22 @@ TEST_F(ResidueWindows, SavingProposesTheCodeWithAStarAndStoresTheEdit) {
   EXPECT_EQ(FragmentAtoms(), atoms + 2);
   EXPECT_EQ(SkAtomItem(sketch(), r_)->editWindow, nullptr);
   EXPECT_TRUE(OwnerChanged()) << "a saved edit is the owner's change";
+
+  // A typed name keeps its first 80 characters; a code of 80 characters
+  // leaves no room for the star and is proposed as it is.
+  const std::string eighty(80, 'B'), typed = eighty + "C";
+  w = OpenAla();
+  ASSERT_NE(w, nullptr);
+  e = w->data()->sketch;
+  Edit(e);
+  AnswerSave(IDYES, typed.c_str());
+  UpdateResidueFromWindow(w->record(), e);
+  EXPECT_EQ(Code(), eighty);
+  Edit(e);
+  AnswerSave(IDYES);
+  EXPECT_EQ(CloseResidueEditWindow(w->record(), e), kResidueCloseSaved);
+  EXPECT_EQ(proposed_, eighty);
+  EXPECT_EQ(Code(), eighty);
 }
 
 TEST_F(ResidueWindows, NoLeavesTheResidueAsItWas) {

@@ -177,12 +177,25 @@ TEST_F(ElementFile, DamagedFilesLoseNothing) {
     EXPECT_DOUBLE_EQ(GetElementMass(6), 12.01115);
     EXPECT_EQ(SymbolToAtomicNumber("Cl"), 17);
   }
-  // A line far longer than 109 characters: the rest is skipped, the next
-  // line describes the next entry.
-  ReleaseElementTable();
-  Write(windowsDir_ + "ptable.dat", "H  1       2.5" + std::string(5000, '9') + "\nHe 0       3.5\n");
-  EXPECT_GT(GetElementMass(1), 2.5);
-  EXPECT_DOUBLE_EQ(GetElementMass(2), 3.5);
+  // A line is read up to 109 characters: the rest of a longer one is
+  // skipped and the next line describes the next entry; a mass that ends
+  // in the 109th column is read whole.
+  const struct {
+    const char* name;
+    std::string first;
+    double least, most;
+  } longLines[] = {
+      {"5014 characters", "H  1       2.5" + std::string(5000, '9'), 2.5 + 1e-9, 3.0},
+      {"109 characters", "H  1" + std::string(103, ' ') + "42", 42.0, 42.0},
+  };
+  for (const auto& row : longLines) {
+    SCOPED_TRACE(row.name);
+    ReleaseElementTable();
+    Write(windowsDir_ + "ptable.dat", row.first + "\nHe 0       3.5\n");
+    EXPECT_GE(GetElementMass(1), row.least);
+    EXPECT_LE(GetElementMass(1), row.most);
+    EXPECT_DOUBLE_EQ(GetElementMass(2), 3.5);
+  }
   // More lines than entries end at entry 255.
   ReleaseElementTable();
   std::string many;

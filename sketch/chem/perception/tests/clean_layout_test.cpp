@@ -99,6 +99,9 @@ TEST(CleanLayout, TripleBondedAtomsComeOutLinear) {
   ASSERT_EQ(LayoutMolecule(s, -1), 1);
   EXPECT_NEAR(AngleAt(P(s, a[0]), P(s, a[1]), P(s, a[2])), 180, 1.0);
   EXPECT_NEAR(AngleAt(P(s, a[1]), P(s, a[2]), P(s, a[3])), 180, 1.0);
+  // Straight on is a turn like any other: the bonds keep the standard length.
+  int32_t L = GetStdBondLengthInt();
+  for (size_t i = 1; i < a.size(); ++i) EXPECT_NEAR(Dist(P(s, a[i - 1]), P(s, a[i])), L, 3) << i;
 }
 
 TEST(CleanLayout, QuaternaryChainCarbonSpreadsAt90Degrees) {
@@ -162,7 +165,7 @@ TEST(CleanLayout, BranchesOfAManyBondedChainAtomTurnByEqualSteps) {
   struct Case {
     int32_t bonds;
     double step, tolerance;
-  } cases[] = {{13, 360.0 / 13, 0.015}, {16, 22.5, 0.022}};
+  } cases[] = {{13, 360.0 / 13, 0.015}, {14, 360.0 / 14, 0.015}, {16, 22.5, 0.022}};
   SetStdBondLength(10000 * kFixedOne);
   for (const Case& c : cases) {
     SketchHolder s(NewSketch(40));

@@ -134,7 +134,10 @@ TEST(CleanLayout, DrawnAnglesSnapToTheTable) {
                {32, 30, 866, 500}, {33, 36, 809, 588}, {37, 36, 809, 588}, {38, 40, 766, 643},
                {42, 40, 766, 643}, {47, 45, 707, 707}, {48, 360.0 / 7, 624, 782}, {55, 60, 500, 866},
                {64, 60, 500, 866}, {65, 72, 309, 951}, {74, 72, 309, 951}, {75, 80, 174, 985},
-               {81, 80, 174, 985}, {82, 90, 0, 1000}};
+               {81, 80, 174, 985}, {82, 90, 0, 1000},
+               // A tie goes to the wider angle: 37.7° is drawn as 62 per
+               // cent, as far from 65 as from 59.
+               {37.7, 40, 766, 643}};
   for (int32_t length : {0, 1000}) {
     SetStdBondLength(length * kFixedOne);
     for (const Case& c : cases) {

@@ -135,9 +135,10 @@ TEST(CleanLayout, DrawnAnglesSnapToTheTable) {
                {42, 40, 766, 643}, {47, 45, 707, 707}, {48, 360.0 / 7, 624, 782}, {55, 60, 500, 866},
                {64, 60, 500, 866}, {65, 72, 309, 951}, {74, 72, 309, 951}, {75, 80, 174, 985},
                {81, 80, 174, 985}, {82, 90, 0, 1000},
-               // A tie goes to the wider angle: 37.7° is drawn as 62 per
-               // cent, as far from 65 as from 59.
-               {37.7, 40, 766, 643}};
+               // On the midpoints: 37.7° is drawn as 62 per cent, as far
+               // from 65 as from 59 (a tie goes to the wider angle); 64.5°
+               // as 18, one nearer 25 than 10.
+               {37.7, 40, 766, 643}, {64.5, 60, 500, 866}};
   for (int32_t length : {0, 1000}) {
     SetStdBondLength(length * kFixedOne);
     for (const Case& c : cases) {

@@ -99,6 +99,9 @@ TEST(CleanLayout, TripleBondedAtomsComeOutLinear) {
   ASSERT_EQ(LayoutMolecule(s, -1), 1);
   EXPECT_NEAR(AngleAt(P(s, a[0]), P(s, a[1]), P(s, a[2])), 180, 1.0);
   EXPECT_NEAR(AngleAt(P(s, a[1]), P(s, a[2]), P(s, a[3])), 180, 1.0);
+  // Straight on is a turn like any other: the bonds keep the standard length.
+  int32_t L = GetStdBondLengthInt();
+  for (size_t i = 1; i < a.size(); ++i) EXPECT_NEAR(Dist(P(s, a[i - 1]), P(s, a[i])), L, 3) << i;
 }
 
 TEST(CleanLayout, QuaternaryChainCarbonSpreadsAt90Degrees) {
@@ -131,7 +134,11 @@ TEST(CleanLayout, DrawnAnglesSnapToTheTable) {
                {32, 30, 866, 500}, {33, 36, 809, 588}, {37, 36, 809, 588}, {38, 40, 766, 643},
                {42, 40, 766, 643}, {47, 45, 707, 707}, {48, 360.0 / 7, 624, 782}, {55, 60, 500, 866},
                {64, 60, 500, 866}, {65, 72, 309, 951}, {74, 72, 309, 951}, {75, 80, 174, 985},
-               {81, 80, 174, 985}, {82, 90, 0, 1000}};
+               {81, 80, 174, 985}, {82, 90, 0, 1000},
+               // On the midpoints: 37.7° is drawn as 62 per cent, as far
+               // from 65 as from 59 (a tie goes to the wider angle); 64.5°
+               // as 18, one nearer 25 than 10.
+               {37.7, 40, 766, 643}, {64.5, 60, 500, 866}};
   for (int32_t length : {0, 1000}) {
     SetStdBondLength(length * kFixedOne);
     for (const Case& c : cases) {
@@ -162,7 +169,7 @@ TEST(CleanLayout, BranchesOfAManyBondedChainAtomTurnByEqualSteps) {
   struct Case {
     int32_t bonds;
     double step, tolerance;
-  } cases[] = {{13, 360.0 / 13, 0.015}, {16, 22.5, 0.022}};
+  } cases[] = {{13, 360.0 / 13, 0.015}, {14, 360.0 / 14, 0.015}, {16, 22.5, 0.022}};
   SetStdBondLength(10000 * kFixedOne);
   for (const Case& c : cases) {
     SketchHolder s(NewSketch(40));

@@ -262,6 +262,12 @@ TEST(Matcher, BondAndAtomTests) {
     AtomRec(s, 0)->flags |= kAtomH0;
     return s;
   };
+  // Ethane with its second carbon marked as carrying no implicit hydrogens.
+  auto bareEnd = [] {
+    Sketch* s = drawn::Build({{"C", 0, 0}, {"C", 240, 0}}, {{0, 1}});
+    AtomRec(s, 1)->flags |= kAtomH0;
+    return s;
+  };
   // A doublet radical carbon, with a drawn hydrogen or alone.
   auto radical = [](bool hydrogen) {
     Sketch* s = hydrogen ? drawn::Build({{"C", 0, 0}, {"H", 240, 0}}, {{0, 1}}) : drawn::Build({{"C", 0, 0}}, {});
@@ -293,6 +299,13 @@ TEST(Matcher, BondAndAtomTests) {
       {"13C with a drawn hydrogen against 13C methane", drawn::Build({{"C", 0, 0, 0, 1}, {"H", 240, 0}}, {{0, 1}}),
        drawn::Build({{"C", 0, 0, 0, 1}}, {}), 1},
       {"radical carbon with a drawn hydrogen against a methyl radical", radical(true), radical(false), 1},
+      // A charge asks for the same charge only: the drawn hydrogen is
+      // still "at least one".
+      {"charged N with a drawn hydrogen against charged N with its hydrogens",
+       drawn::Build({{"N", 0, 0, 1}, {"H", 240, 0}}, {{0, 1}}), drawn::Build({{"N", 0, 0, 1}}, {}), 1},
+      // Only an atom list of hydrogen may stand for an implicit hydrogen.
+      {"carbon without hydrogens on a carbon against methanol", bareEnd(),
+       drawn::Build({{"C", 0, 0}, {"O", 240, 0}}, {{0, 1}}), 0},
       {"carbon without hydrogens against a quaternary carbon", bareCarbon(),
        drawn::Build({{"C", 0, 0}, {"C", 240, 0}, {"C", -240, 0}, {"C", 0, 240}, {"C", 0, -240}},
                     {{0, 1}, {0, 2}, {0, 3}, {0, 4}}),

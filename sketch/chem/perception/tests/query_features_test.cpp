@@ -89,6 +89,11 @@ TEST(QueryFeatures, FeaturesInsideGroupsAndTheSelection) {
   for (int32_t i = 0; i < s->itemCount; ++i) s->items[i].flags &= ~kItemSelected;
   EXPECT_EQ(CountQueryFeatures(s, 0, 0, 1), 1);
   EXPECT_NE(SkHeader(s, group)->markWords[0] & kMarkQueryInGroup, 0u);
+  // The inspector's error line for query features (rule 0x20) counts the
+  // group's mark, and no other error line does: the multistep line (rule
+  // 0x01) would also select the group.
+  EXPECT_EQ(CountMarkedItems(s, kRuleError, 0x20, nullptr), 1);
+  EXPECT_EQ(CountMarkedItems(s, kRuleError, ~0x20u, nullptr), 0);
   // The selection holds only the plain carbon.
   for (int32_t i = 0; i < s->itemCount; ++i)
     if (s->items[i].type == kObjAtom) s->items[i].flags |= kItemSelected;

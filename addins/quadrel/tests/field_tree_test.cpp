@@ -189,15 +189,23 @@ TEST_F(FieldTree, ReadersCheckTypesAndDatesUseTheShortDatePattern) {
     *v = 78.5;
     return true;
   };
+  readers.textValue = [](int32_t, std::string* t) {
+    *t = "C6H5";
+    return true;
+  };
   quadrel::SetRgroupTableReaders(readers);
   int32_t weight = tree.AddFieldAfter(8, quadrel::kImplRgroupTable, "", "R1_mol.weight", 100, 8, 128, nullptr);
   real = 0;
   EXPECT_EQ(tree.GetFieldRealValue(weight, &real), 1);
   EXPECT_DOUBLE_EQ(real, 78.5);
+  // Its texts come from its own reader, not worked out as a derived field's.
+  int32_t formula = tree.AddFieldAfter(weight, quadrel::kImplRgroupTable, "", "R1_fmla", 11, 15, 128, nullptr);
+  EXPECT_EQ(tree.GetFieldTextValue(formula, &text), 1);
+  EXPECT_EQ(text, "C6H5");
   quadrel::SetRgroupTableReaders(saved);
   // Its composition column (type 101) wraps in the sheet.
   int32_t composition =
-      tree.AddFieldAfter(weight, quadrel::kImplRgroupTable, "", "R1_composition", 101, 20, 128, nullptr);
+      tree.AddFieldAfter(formula, quadrel::kImplRgroupTable, "", "R1_composition", 101, 20, 128, nullptr);
   EXPECT_TRUE(quadrel::ColumnFromField(composition, tree, app.ProfileName()).wrap);
   // A custom field fails everywhere.
   int32_t custom = tree.AddFieldAfter(composition, quadrel::kImplCustom, "", "c", 3, 8, 128, nullptr);

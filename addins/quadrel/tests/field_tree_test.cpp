@@ -233,7 +233,8 @@ TEST_F(FieldTree, SubstituentReactionFieldsUseTheirReader) {
     return true;
   };
   quadrel::SetSubstituentReaders(readers);
-  int32_t scheme = tree.AddFieldAfter(8, quadrel::kImplSubstituents, "", "R1_Scheme", 10, 50, 1080, nullptr);
+  // Source 3: the substituent columns as the R-group library adds them.
+  int32_t scheme = tree.AddFieldAfter(8, 3, "", "R1_Scheme", 10, 50, 1080, nullptr);
   int32_t table = tree.AddFieldAfter(scheme, quadrel::kImplRgroupTable, "", "R1_rxn", 10, 50, 1080, nullptr);
   int32_t rxn = 0;
   EXPECT_EQ(tree.GetFieldRxnValue(scheme, &rxn, "Arial", 80, 0, 0.4), 1);

@@ -181,8 +181,34 @@ TEST_F(FieldTree, ReadersCheckTypesAndDatesUseTheShortDatePattern) {
   EXPECT_EQ(tree.GetFieldTextValue(tree.GetNextField(6), &text), 1);
   EXPECT_EQ(text, "Yes");
   host.extra = nullptr;
+  // The R-group table's weight column (type 100, as its columns are made)
+  // is read as a number.
+  const quadrel::VirtualFieldReaders saved = *quadrel::VirtualReadersOf(quadrel::kImplRgroupTable);
+  quadrel::VirtualFieldReaders readers;
+  readers.realValue = [](int32_t, double* v) {
+    *v = 78.5;
+    return true;
+  };
+  readers.textValue = [](int32_t, std::string* t) {
+    *t = "C6H5";
+    return true;
+  };
+  quadrel::SetRgroupTableReaders(readers);
+  int32_t weight = tree.AddFieldAfter(8, quadrel::kImplRgroupTable, "", "R1_mol.weight", 100, 8, 128, nullptr);
+  real = 0;
+  EXPECT_EQ(tree.GetFieldRealValue(weight, &real), 1);
+  EXPECT_DOUBLE_EQ(real, 78.5);
+  // Its texts come from its own reader, not worked out as a derived field's.
+  int32_t formula = tree.AddFieldAfter(weight, quadrel::kImplRgroupTable, "", "R1_fmla", 11, 15, 128, nullptr);
+  EXPECT_EQ(tree.GetFieldTextValue(formula, &text), 1);
+  EXPECT_EQ(text, "C6H5");
+  quadrel::SetRgroupTableReaders(saved);
+  // Its composition column (type 101) wraps in the sheet.
+  int32_t composition =
+      tree.AddFieldAfter(formula, quadrel::kImplRgroupTable, "", "R1_composition", 101, 20, 128, nullptr);
+  EXPECT_TRUE(quadrel::ColumnFromField(composition, tree, app.ProfileName()).wrap);
   // A custom field fails everywhere.
-  int32_t custom = tree.AddFieldAfter(8, quadrel::kImplCustom, "", "c", 3, 8, 128, nullptr);
+  int32_t custom = tree.AddFieldAfter(composition, quadrel::kImplCustom, "", "c", 3, 8, 128, nullptr);
   EXPECT_EQ(tree.GetFieldIntegerValue(custom, &value), 0);
   EXPECT_EQ(value, -1);
   EXPECT_EQ(tree.GetFieldTextValue(custom, &text), 0);
@@ -207,7 +233,8 @@ TEST_F(FieldTree, SubstituentReactionFieldsUseTheirReader) {
     return true;
   };
   quadrel::SetSubstituentReaders(readers);
-  int32_t scheme = tree.AddFieldAfter(8, quadrel::kImplSubstituents, "", "R1_Scheme", 10, 50, 1080, nullptr);
+  // Source 3: the substituent columns as the R-group library adds them.
+  int32_t scheme = tree.AddFieldAfter(8, 3, "", "R1_Scheme", 10, 50, 1080, nullptr);
   int32_t table = tree.AddFieldAfter(scheme, quadrel::kImplRgroupTable, "", "R1_rxn", 10, 50, 1080, nullptr);
   int32_t rxn = 0;
   EXPECT_EQ(tree.GetFieldRxnValue(scheme, &rxn, "Arial", 80, 0, 0.4), 1);

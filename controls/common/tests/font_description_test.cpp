@@ -15,12 +15,12 @@ TEST(FontDescription, StyleBitsAreSetOrClearedAndTheCallersOtherBitsStay) {
   int32_t style = 0x102;  // italic and a bit of the caller's
   ReadFontDescription(font, &face, nullptr, &style);
   EXPECT_EQ(face, "Times New Roman");
-  EXPECT_EQ(style, 0x100 | kFontStyleBold | kFontStyleUnderline);
+  EXPECT_EQ(style, 0x105);  // the core's bits: bold 1, italic 2, underline 4
   font.weight = 400;
   font.italic = true;
   font.underline = false;
   ReadFontDescription(font, nullptr, nullptr, &style);
-  EXPECT_EQ(style, 0x100 | kFontStyleItalic);
+  EXPECT_EQ(style, 0x102);
 }
 
 TEST(FontDescription, SizesRoundToTheNearestWholePointHalvesToEven) {

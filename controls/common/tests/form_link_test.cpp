@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -149,6 +150,33 @@ TEST_F(FormLink, TheBaseAnswersTheNumberedOperationsWithZeroAndNamesWithNothing)
   EXPECT_EQ(link_->Invoke(12, IID_NULL, 0, DISPATCH_METHOD, &p, &result, nullptr, nullptr), S_OK);
   EXPECT_EQ(result.vt, VT_I4);
   EXPECT_EQ(result.lVal, 0);
+  // Each numbered operation is found by its id with its own arguments
+  // (an out long is a reference, an out value a variant reference).
+  LONG outLong = 0;
+  VARIANT outValue;
+  VariantInit(&outValue);
+  struct Numbered {
+    DISPID id;
+    std::vector<VARTYPE> types;
+  } numbered[] = {{9, {VT_I4, VT_VARIANT | VT_BYREF}},
+                  {10, {VT_I4 | VT_BYREF, VT_I4}},
+                  {11, {VT_I4 | VT_BYREF}},
+                  {12, {VT_I4}},
+                  {13, {VT_I4}}};
+  for (const Numbered& n : numbered) {
+    std::vector<VARIANT> a(n.types.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+      VariantInit(&a[i]);
+      a[i].vt = n.types[i];
+      if (n.types[i] == (VT_I4 | VT_BYREF)) a[i].plVal = &outLong;
+      else if (n.types[i] == (VT_VARIANT | VT_BYREF)) a[i].pvarVal = &outValue;
+      else a[i].lVal = 1;
+    }
+    DISPPARAMS np{a.data(), nullptr, static_cast<UINT>(a.size()), 0};
+    VariantInit(&result);
+    EXPECT_EQ(link_->Invoke(n.id, IID_NULL, 0, DISPATCH_METHOD, &np, &result, nullptr, nullptr), S_OK) << n.id;
+    EXPECT_EQ(result.vt, VT_I4) << n.id;
+  }
   DISPID ids[1] = {-77};
   EXPECT_EQ(link_->GetIDsOfNames(IID_NULL, nullptr, 1, 0, ids), S_OK);
   EXPECT_EQ(ids[0], -77);

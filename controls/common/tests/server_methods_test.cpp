@@ -156,6 +156,11 @@ TEST_F(ServerMethods, AnUntypedMethodGoesOutAsGivenAndResultsComeInTheirType) {
     r->iVal = 12;
     return S_OK;
   });
+  server().Method("BeginDbUpdate", 9053, [](DISPPARAMS*, VARIANT* r) {
+    r->vt = VT_I4;  // a flag answered as a number
+    r->lVal = 1;
+    return S_OK;
+  });
   ASSERT_EQ(client_.ConnectToServer(), 1);
   VARIANT args[2];
   VariantInit(&args[0]);
@@ -172,6 +177,9 @@ TEST_F(ServerMethods, AnUntypedMethodGoesOutAsGivenAndResultsComeInTheirType) {
   ASSERT_EQ(client_.CallServerMethodForTest("GetTotalAtoms", &result, &sketch, 1), 1);
   EXPECT_EQ(result.vt, VT_I4);
   EXPECT_EQ(result.lVal, 12);
+  ASSERT_EQ(client_.CallServerMethodForTest("BeginDbUpdate", &result, nullptr, 0), 1);
+  EXPECT_EQ(result.vt, VT_BOOL);
+  EXPECT_EQ(result.boolVal, VARIANT_TRUE);
 }
 
 TEST_F(ServerMethods, AGeneratedWrapperSharesItsCacheSlotWithCallsByName) {

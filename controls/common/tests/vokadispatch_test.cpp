@@ -155,6 +155,11 @@ TEST_F(Client, ArgumentsTravelLastFirstWithTheirTypes) {
     *p->rgvarg[0].pdblVal = -2.0;  // z
     return S_OK;
   });
+  server().Method("GetPLStartupLock", 7025, [](DISPPARAMS* p, VARIANT*) {
+    if (p->rgvarg[0].vt != (VT_BOOL | VT_BYREF)) return DISP_E_TYPEMISMATCH;
+    *p->rgvarg[0].pboolVal = VARIANT_TRUE;
+    return S_OK;
+  });
   CVOKADispatch client;
   Connect(client);
   client.AddMolMultipleQueryInfo(7, 8, 1);
@@ -171,6 +176,10 @@ TEST_F(Client, ArgumentsTravelLastFirstWithTheirTypes) {
   EXPECT_EQ(x, 1.5);
   EXPECT_EQ(y, 9);
   EXPECT_EQ(z, -2.0);
+  // A flag by reference comes back through it.
+  VARIANT_BOOL locked = VARIANT_FALSE;
+  client.GetPLStartupLock(&locked);
+  EXPECT_EQ(locked, VARIANT_TRUE);
 
   client.OpenDbWithFullInfo("db;pw", 2, "node", "user", "secret", "svc", "e1", "e2");
   const testcore::Call& open = server().calls.back();

@@ -196,6 +196,8 @@ TEST_F(ContainerNavigation, TheButtonsAndTheRecordFieldMoveTheForm) {
   EXPECT_EQ(box1->GetText("CursorIndex"), std::to_string(total));
   EXPECT_FALSE(Enabled(w, kNext));
   EXPECT_FALSE(Enabled(w, kLast));
+  Press(w, kPrevious);
+  EXPECT_EQ(box1->GetText("CursorIndex"), std::to_string(total - 1));
   Press(w, kFirst);
   EXPECT_EQ(box1->GetText("CursorIndex"), "1");
 

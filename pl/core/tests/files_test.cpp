@@ -187,7 +187,9 @@ proc MAIN 0 0
   ret 0
 )";
   ASSERT_EQ(Load("open.epl", text), 1);
-  int32_t f = kFirstPLFileId;
+  // The program's file variable holds 32500 for the first slot; a program
+  // that keeps or passes that number on finds the file under it.
+  int32_t f = 32500;
   ASSERT_TRUE(IsPLFileReadable(f));
   SelectPLFile(f);
   EXPECT_EQ(ReadPLChar(), 'a');

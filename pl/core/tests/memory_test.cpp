@@ -363,6 +363,19 @@ TEST_F(SharedTest, TableAndPoolLimits) {
   EXPECT_EQ(Load("big.epl", big), 0);
   EXPECT_TRUE(BoxSaid("No room for new shared variable in table."));
 
+  // The pool holds 65535 bytes: variables that fill it exactly load, one
+  // byte more is refused.
+  struct PoolCase {
+    int second;
+    int loads;
+  };
+  for (PoolCase c : {PoolCase{25536, 0}, PoolCase{25535, 1}}) {
+    ResetSharedVars();
+    std::string pool = "stack 256\nshared P1 string 40000\nshared P2 string " + std::to_string(c.second) +
+                       "\nproc MAIN 0 0\n  ret 0\n";
+    EXPECT_EQ(Load("pool" + std::to_string(c.second) + ".epl", pool), c.loads) << c.second;
+  }
+
   // The table holds 256 variables.
   ResetSharedVars();
   std::string most = "stack 256\n";

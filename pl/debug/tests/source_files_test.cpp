@@ -63,11 +63,17 @@ TEST_F(SourceFilesTest, ASixthListedFileClosesTheLeastRecentlyListedOne) {
 
 TEST_F(SourceFilesTest, ALoadFindsABareSourceNameBesideTheProgram) {
   WriteNumbered("mod.pls", 4);
-  ASSERT_EQ(LoadDebug("m.epl", "stack 256\nsource \"mod.pls\"\nproc MAIN 0 0\n  line 1 1 0\n  ret 0\n"), 1);
+  // A second module: its name follows the first one's fixed-size record.
+  WriteNumbered("inc.pls", 2);
+  ASSERT_EQ(LoadDebug("m.epl",
+                      "stack 256\nsource \"mod.pls\"\nsource \"inc.pls\"\nproc MAIN 0 0\n  line 1 1 0\n  ret 0\n"),
+            1);
   PLProgram* p = GetPLProgram(FindPLProgram("m.epl"));
-  ASSERT_EQ(p->debug.modules.size(), 1u);
+  ASSERT_EQ(p->debug.modules.size(), 2u);
   EXPECT_EQ(PLSourceFileName(p->debug.modules[0]), dir_ + "mod.pls");
   EXPECT_EQ(PLSourceLineCount(p->debug.modules[0]), 5);
+  EXPECT_EQ(PLSourceFileName(p->debug.modules[1]), dir_ + "inc.pls");
+  EXPECT_EQ(PLSourceLineCount(p->debug.modules[1]), 3);
   // Unloading releases the file.
   EXPECT_EQ(UnloadPLProgram("m.epl"), 1);
   EXPECT_EQ(PLSourceFileCountForTest(), 0);

@@ -169,6 +169,7 @@ class Tests:
             name, _, gfilter = spec.partition(":")
             self.binaries.append((name, gfilter))
         self.targets = args.targets or [name for name, _ in self.binaries]
+        self._inputs = None
         if specs is None and not self.targets:
             sys.exit("mutation: name the tests (--test or --ctest with --targets)")
         self.env = dict(os.environ)
@@ -214,6 +215,15 @@ class Tests:
         env.setdefault("CCACHE_NOHASHDIR", "1")
         rc, secs, out = run(cmd, timeout, env=env)
         return rc == 0, secs, out
+
+    def target_inputs(self):
+        """Every file the tested targets are made from (absolute paths)."""
+        if self._inputs is None:
+            out = subprocess.run(["ninja", "-C", self.build, "-t", "inputs", *self.targets],
+                                 capture_output=True, text=True, errors="replace").stdout
+            self._inputs = {os.path.normpath(os.path.join(os.path.abspath(self.build), line.strip()))
+                            for line in out.splitlines() if line.strip()}
+        return self._inputs
 
     def suites_near(self, path):
         """A gtest filter of the suites in the tests/ folder beside the
@@ -487,9 +497,19 @@ def main():
                         for out in reach[full]:
                             if os.path.exists(out):
                                 os.remove(out)
+                made_from = time.time_ns()
                 built, bsecs, _ = tests.build_targets(args.build_timeout)
                 if not built:
                     return "no-build", bsecs, 0.0
+                needed = tests.target_inputs() if reach else set()
+                for outputs in reach.values():
+                    for out in outputs:
+                        # An output of the tested targets that the build did
+                        # not make again would test the old value.
+                        if out in needed and (not os.path.exists(out)
+                                              or os.stat(out).st_mtime_ns < made_from - 2_000_000_000):
+                            print(f"mutation: {out} was not made again; the change is not counted", flush=True)
+                            return "no-build", bsecs, 0.0
                 passed, tsecs, why = tests.run(limit, group[0].path)
                 if passed and wider:
                     # The file's own suites are quick; the rest of the

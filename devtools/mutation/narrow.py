@@ -19,18 +19,24 @@ import subprocess
 
 from mutants import mask
 
-_WORD_CACHE = {}
-_USERS = {}
+_TEXTS = {}  # path -> (modification time, size, text)
 
 
 def _read(path):
-    if path not in _WORD_CACHE:
+    """The file's text, read again whenever it changed: a test added to
+    the sources while a run goes on may name the constant too."""
+    try:
+        st = os.stat(path)
+    except OSError:
+        return ""
+    stamp = (st.st_mtime_ns, st.st_size)
+    if path not in _TEXTS or _TEXTS[path][0] != stamp:
         try:
             with open(path, encoding="utf-8", errors="surrogateescape") as f:
-                _WORD_CACHE[path] = f.read()
+                _TEXTS[path] = (stamp, f.read())
         except OSError:
-            _WORD_CACHE[path] = ""
-    return _WORD_CACHE[path]
+            return ""
+    return _TEXTS[path][1]
 
 
 class BuildGraph:
@@ -226,10 +232,7 @@ def reached_outputs(graph, header, text, starts):
         # masked out with its directive).
         if len(re.findall(r"\b%s\b" % re.escape(name), masked)) > 1:
             return None
-    key = (header, tuple(sorted(names)))
-    if key not in _USERS:
-        word = re.compile(r"\b(?:%s)\b" % "|".join(map(re.escape, key[1])))
-        _USERS[key] = {p for p in graph.project_files() if p != header and word.search(_read(p))}
-    users = _USERS[key]
+    word = re.compile(r"\b(?:%s)\b" % "|".join(map(re.escape, sorted(names))))
+    users = {p for p in graph.project_files() if p != header and word.search(_read(p))}
     return sorted(out for out, inputs in graph.deps.items()
                   if header in inputs and inputs & users)

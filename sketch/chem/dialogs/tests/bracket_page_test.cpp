@@ -116,6 +116,39 @@ TEST_F(BracketPage, MixedTypesAndLabelsGrayTheLabelField) {
   EXPECT_EQ(Props(b).type, 3);
 }
 
+// Two SRUs labelled alike that differ in one of style and repeat pattern:
+// only the list they differ in is empty, the label stays shown, and OK with
+// nothing changed leaves each one's own pattern and style.
+TEST_F(BracketPage, StyleAndPatternAreSharedEachOnItsOwn) {
+  struct Case {
+    uint32_t styleB, patternB;  // the second SRU's; the first is square, head-to-tail
+    const char *style, *pattern;
+  } cases[] = {
+      {0, 1, "square [ ]", ""},
+      {1, 0, "", "head-to-tail"},
+  };
+  int32_t first = 0;
+  for (const Case& c : cases) {
+    int32_t a = Sru({c_[first], c_[first + 1]}, 'n');
+    int32_t b = Sru({c_[first + 2], c_[first + 3]}, 'n');
+    first += 4;
+    SkSgroup* rb = SkSgroupItem(s_, b);
+    rb->stateWord = (rb->stateWord & ~0xFu) | c.patternB | (c.styleB << 2);
+    Open({a, b});
+    EXPECT_EQ(Text(8448), c.style) << c.patternB;
+    EXPECT_EQ(Text(8704), c.pattern) << c.patternB;
+    EXPECT_EQ(Text(1810), "n") << c.patternB;
+    EXPECT_EQ(Text(16384), "SRU (n)") << c.patternB;
+    Ok();
+    EXPECT_EQ(Props(a).configuration, 0) << c.patternB;
+    EXPECT_EQ(Props(b).configuration, static_cast<int32_t>(c.patternB)) << c.patternB;
+    EXPECT_EQ(Props(a).bracketStyle, 0) << c.patternB;
+    EXPECT_EQ(Props(b).bracketStyle, static_cast<int32_t>(c.styleB)) << c.patternB;
+    QELEndModelessDialog(record_);
+    record_ = nullptr;
+  }
+}
+
 // A letter typed into the type or style list is not taken: the list
 // shows again what the selection shares, or nothing where it differs.
 TEST_F(BracketPage, TypingIntoAListPutsBackWhatTheSelectionShares) {

@@ -187,7 +187,7 @@ TEST_F(TransferCheck, OpenInspectorGetsTheShortQuestionAndTheFindings) {
   Answer(1002);
   EXPECT_EQ(CheckSketchBeforeTransfer(D(), 7178, 0), 0);
   char title[128] = {};
-  GetDlgItemTextA(st->dialog->window, kInspectorResultsTitle, title, sizeof title);
+  GetDlgItemTextA(st->dialog->window, 1014, title, sizeof title);  // the template's results title
   EXPECT_STREQ(title, "Results (1 warning):");
   for (int32_t i = 0; i < s->itemCount; ++i) {
     if (s->items[i].rec && !(s->items[i].flags & kItemDeleted)) {

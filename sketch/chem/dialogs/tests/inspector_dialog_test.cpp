@@ -4,6 +4,7 @@
 #include "sketch/chem/dialogs/inspector_dialog.h"
 
 #include "core/framework/framework_messages.h"
+#include "core/controls/toggle_buttons.h"
 #include "core/locale/country.h"
 #include "core/menus/popup_control.h"
 #include "platform/fonts.h"
@@ -133,6 +134,14 @@ TEST_F(InspectorDialog, OpensForLocalMolQueryAndRemembersTheUse) {
   // With the pointer over it, the dialog's Help button opens topic 2070.
   SendMessageA(Dialog(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
   EXPECT_EQ(qelDialogHelpID(), 2070);
+  // The Help button (98) is a push button: a click does not leave it down.
+  HWND help = GetDlgItem(Dialog(), 98);
+  ASSERT_NE(help, HWND(0));
+  SendMessageA(help, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+  UpdateWindow(help);
+  SendMessageA(help, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+  UpdateWindow(help);
+  EXPECT_EQ(SendMessageA(help, QELM_ISTOGGLED, 0, 0), 0);
   // "Rxnfile" > "Reaction Registration".
   Choose(kUsePopup, 12);
   EXPECT_EQ(Target(), 7180);

@@ -280,6 +280,12 @@ TEST_F(BondPage, AlternateUpBondsPreviewTheirOwnSample) {
   CountBonds(st->preview, &bonds, &alt);
   EXPECT_EQ(bonds, 1);
   EXPECT_EQ(alt, 1);
+  // The sample is drawn in the template's preview frame (12309), also when
+  // the page is painted again.
+  HWND frame = GetDlgItem(record_->window, 12309);
+  ASSERT_NE(frame, HWND(0));
+  RedrawWindow(record_->window, nullptr, 0, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_ERASE | RDW_UPDATENOW);
+  EXPECT_GT(DarkPixelsIn(frame), 20);
 }
 
 TEST(BondPageLists, ItemsOfStylesAndCentres) {

@@ -365,22 +365,6 @@ TEST_F(BracketPage, APaintDrawsThePreviewAgain) {
   EXPECT_TRUE(label);
 }
 
-// Dark pixels inside a frame control, as the screen shows it (the frame
-// lies over the page), its border left out.
-int32_t DarkPixelsIn(HWND frame) {
-  RECT r{};
-  GetClientRect(frame, &r);
-  HDC dc = GetDC(frame);
-  int32_t n = 0;
-  for (int y = r.top + 3; y < r.bottom - 3; ++y)
-    for (int x = r.left + 3; x < r.right - 3; ++x) {
-      COLORREF c = GetPixel(dc, x, y);
-      n += GetRValue(c) < 128 && GetGValue(c) < 128 && GetBValue(c) < 128;
-    }
-  ReleaseDC(frame, dc);
-  return n;
-}
-
 // Painting the page again (uncovering it) paints the preview's frame
 // after the page; the preview stays on top.
 TEST_F(BracketPage, ThePreviewSurvivesARepaintOfThePage) {

@@ -172,6 +172,9 @@ TEST_F(BracketPage, AnOrderTypedForComponentsKeepsEachOnesLabel) {
   SkSetSgroupType(s_, b, 13);
   Open({a, b});
   EXPECT_EQ(Text(1811), "Order:");
+  EXPECT_TRUE(Enabled(1811));
+  EXPECT_FALSE(Enabled(1812)) << "components have no repeat pattern";
+  EXPECT_FALSE(Enabled(8704));
   SetDlgItemTextA(record_->window, 1810, "4");
   EXPECT_TRUE(Leave());
   Ok();

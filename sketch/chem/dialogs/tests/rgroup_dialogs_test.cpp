@@ -187,6 +187,11 @@ TEST_F(RGroupPages, RLogicScrollsFiveRowsChecksAndWritesTheTable) {
   Click(1930);  // Rest H of R5
   Click(1931);  // Rest H of R6
   SetDlgItemTextA(record_->window, 1951, "7");  // If R6 then R7
+  // A number typed on a row without an occurrence gives it ">0".
+  SetDlgItemTextA(record_->window, 1922, "");
+  SetDlgItemTextA(record_->window, 1912, "7");
+  Command(1912, 0x300);
+  EXPECT_EQ(Text(1922), ">0");
   SetDlgItemTextA(record_->window, 1910, "");  // drops R5
   EXPECT_TRUE(Leave());
   Ok();

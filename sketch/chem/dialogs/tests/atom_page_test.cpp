@@ -284,6 +284,21 @@ TEST_F(AtomPage, AnEmptySymbolBoxLeavesElementsAndAliasesAlone) {
   EXPECT_EQ(Alias(s_, c_[0]), "Et");
 }
 
+// The value text box (1505) shows the atom's value text, and what is
+// typed there is what the atom keeps after OK.
+TEST_F(AtomPage, TheValueTextIsShownAndTheTypedOneKept) {
+  SkSetAtomValueText(s_, c_[1], "old");
+  Open({c_[1]});
+  EXPECT_EQ(Text(1505), "old");
+  SetDlgItemTextA(record_->window, 1505, "pKa 4.2");
+  Command(1505, 0x300);
+  EXPECT_TRUE(Leave());
+  Ok();
+  char value[32] = {};
+  ASSERT_NE(SkGetAtomValueText(s_, c_[1], value, sizeof value), 0);
+  EXPECT_STREQ(value, "pKa 4.2");
+}
+
 TEST_F(AtomPage, ThePeriodicTableEntryChoosesAnElementAndShowsIt) {
   Open({c_[1]});
   // The shown "C" took entry 17; "Periodic Table..." stands at 18.

@@ -102,6 +102,8 @@ class AttachData : public ::testing::Test {
     return t;
   }
   void Command(int32_t id, int32_t code = 0) { SendMessageA(Dialog(), WM_COMMAND, MAKEWPARAM(id, code), 0); }
+  // The template's Cancel button (1836), clicked as the user does.
+  void PressCancel() { SendMessageA(GetDlgItem(Dialog(), 1836), BM_CLICK, 0, 0); }
   void TypeName(const char* name) {
     QELComboBoxSetText(GetAttachDataDialog(), kAttachNameCombo, name);
     Command(kAttachNameCombo, 5);
@@ -271,7 +273,7 @@ TEST_F(AttachData, CancelRemovesANewDataSgroupAndRestoresATakenUpOne) {
   Highlight({c_[1]});
   Click("5");
   EXPECT_EQ(CountOfType(S(), kObjDataSgroup), 1);
-  Command(kAttachCancelButton);
+  PressCancel();
   EXPECT_EQ(CountOfType(S(), kObjDataSgroup), 0);
   EXPECT_EQ(GetAttachDataState(), nullptr);
 
@@ -300,7 +302,7 @@ TEST_F(AttachData, CancelRemovesANewDataSgroupAndRestoresATakenUpOne) {
   SkSetDataSgroupValueText(S(), g, QELEditTextFromStr("99", &rc, 0, 0));
   MarkObjChanged(S(), g);
   text = 0;
-  Command(kAttachCancelButton);
+  PressCancel();
   EXPECT_EQ(FieldName(g), "mp");
   SkGetDataSgroupValueText(S(), g, &text);
   char value[16] = {};
@@ -326,6 +328,30 @@ TEST_F(AttachData, UndoDuringAnAttachmentOnlyEndsTheHighlight) {
   ASSERT_NE(GetAttachDataState(), nullptr);
   EXPECT_EQ(GetAttachStep(), 2);
   EXPECT_EQ(GetAttachDataState()->targetSketch, S());
+}
+
+// The user attaches with the Text button's data tool, undoes, takes the
+// rectangle and undoes again: the attachment comes back with the data tool,
+// and the palette shows the Text button pressed, not a neighbour.
+TEST_F(AttachData, AnUndoThatTakesUpTheAttachmentAgainPressesTheTextButton) {
+  BuildPaletteTable();
+  LayoutTopButtonBar(window_->record(), window_->data(), 0);
+  CreatePaletteButtons(window_->record(), window_->data());
+  SelectTool(window_->record(), kDataTool, 27);
+  ASSERT_EQ(GetPressedPaletteButton(), 27);
+  AttachDataToolChanged(kDataTool, 1);
+  Highlight({c_[1], c_[2]});
+  RestoreUndoSnapshot();
+  SelectTool(window_->record(), 1003, 29);
+  ASSERT_EQ(window_->data()->toolId, 1003);
+  ASSERT_EQ(GetPressedPaletteButton(), 29);
+  RestoreUndoSnapshot();
+  EXPECT_EQ(window_->data()->toolId, kDataTool);
+  EXPECT_EQ(GetPressedPaletteButton(), 27);
+  EXPECT_EQ(GetPaletteButtonTool(26), 1115) << "the bracket button keeps its tool";
+  ASSERT_NE(GetAttachDataState(), nullptr);
+  EXPECT_EQ(GetAttachStep(), 2);
+  DestroyPaletteButtons();
 }
 
 TEST_F(AttachData, AnotherWindowFinishesTheEntryAndClosesATooledDialog) {

@@ -206,20 +206,34 @@ TEST_F(BondPage, TheAlternateStereoBoxShowsAndTurnsTheFlag) {
   EXPECT_EQ(B(a)->typeWord & kBondAltStereo, 0u);
 }
 
-TEST_F(BondPage, AMixedCrossedBoxCyclesAndCheckedCrossesBoth) {
-  int32_t a = Bond(198, 1);
-  int32_t b = Bond(198, 1, 300);
-  B(a)->displayWord |= kBondCrossed;
-  Open({a, b});
-  EXPECT_EQ(Box(12292), static_cast<UINT>(BST_INDETERMINATE));
-  Command(12292, BN_CLICKED);
-  EXPECT_EQ(Box(12292), static_cast<UINT>(BST_UNCHECKED));
-  Command(12292, BN_CLICKED);
-  EXPECT_EQ(Box(12292), static_cast<UINT>(BST_CHECKED));
-  EXPECT_TRUE(Leave());
-  Ok();
-  EXPECT_NE(B(a)->displayWord & kBondCrossed, 0u);
-  EXPECT_NE(B(b)->displayWord & kBondCrossed, 0u);
+// A box two bonds differ in shows mixed; clicks cycle it through
+// unchecked and checked, and checked sets the flag on both.
+TEST_F(BondPage, AMixedBoxCyclesAndCheckedSetsBoth) {
+  struct Case {
+    int32_t box;  // as the template numbers it
+    bool displayWord;
+    uint32_t bit;
+  } cases[] = {{12292, true, kBondCrossed}, {67, false, kBondStereoCare}};
+  int32_t y = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.box);
+    int32_t a = Bond(198, 1, y);
+    int32_t b = Bond(198, 1, y + 300);
+    y += 600;
+    (c.displayWord ? B(a)->displayWord : B(a)->typeWord) |= c.bit;
+    Open({a, b});
+    EXPECT_EQ(Box(c.box), static_cast<UINT>(BST_INDETERMINATE));
+    Command(c.box, BN_CLICKED);
+    EXPECT_EQ(Box(c.box), static_cast<UINT>(BST_UNCHECKED));
+    Command(c.box, BN_CLICKED);
+    EXPECT_EQ(Box(c.box), static_cast<UINT>(BST_CHECKED));
+    EXPECT_TRUE(Leave());
+    Ok();
+    EXPECT_NE((c.displayWord ? B(a)->displayWord : B(a)->typeWord) & c.bit, 0u);
+    EXPECT_NE((c.displayWord ? B(b)->displayWord : B(b)->typeWord) & c.bit, 0u);
+    QELEndModelessDialog(record_);
+    record_ = nullptr;
+  }
 }
 
 TEST_F(BondPage, ADoubleBondMadeUpTakesTheStereoWidth) {
@@ -306,6 +320,12 @@ TEST_F(BondPage, AlternateUpBondsPreviewTheirOwnSample) {
   CountBonds(st->preview, &bonds, &alt);
   EXPECT_EQ(bonds, 1);
   EXPECT_EQ(alt, 1);
+  // The sample is drawn in the template's preview frame (12309), also when
+  // the page is painted again.
+  HWND frame = GetDlgItem(record_->window, 12309);
+  ASSERT_NE(frame, HWND(0));
+  RedrawWindow(record_->window, nullptr, 0, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_ERASE | RDW_UPDATENOW);
+  EXPECT_GT(DarkPixelsIn(frame), 20);
 }
 
 TEST(BondPageLists, ItemsOfStylesAndCentres) {

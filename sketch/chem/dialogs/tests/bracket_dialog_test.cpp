@@ -123,6 +123,8 @@ class BracketTool : public ::testing::Test {
   void Command(int32_t id, int32_t code = 0) {
     SendMessageA(Dialog(), WM_COMMAND, MAKEWPARAM(id, code), 0);
   }
+  // The template's Cancel button (1805), clicked as the user does.
+  void PressCancel() { SendMessageA(GetDlgItem(Dialog(), 1805), BM_CLICK, 0, 0); }
   void Choose(int32_t list, int32_t entry) {
     SendDlgItemMessageA(Dialog(), list, CB_SETCURSEL, static_cast<WPARAM>(entry - 1), 0);
     Command(list, 9);
@@ -257,7 +259,7 @@ TEST_F(BracketTool, UndoParksTheEditAndASecondUndoBringsItBackWithTheDialog) {
 
 TEST_F(BracketTool, CancelUndoesTheNewSgroupAndClosesTheDialog) {
   ASSERT_GE(DrawInner(), 0);
-  Command(kBracketCancelButton);
+  PressCancel();
   EXPECT_EQ(GetBracketDialogState(), nullptr);
   EXPECT_EQ(CountSgroups(S()), 0);
   EXPECT_EQ(SkAtomItem(S(), c_[0])->element, kElemCarbon);
@@ -293,6 +295,10 @@ TEST_F(BracketTool, ComponentOrdersAreCheckedAndAdvance) {
   Choose(kBracketTypeList, BracketTypeListPos(13) + 1);
   EXPECT_EQ(Text(kBracketLabelCaption), "Order:");
   EXPECT_FALSE(Enabled(kBracketPatternList));
+  // The template's pattern caption (1803) grays with its list; the order's
+  // caption stays.
+  EXPECT_FALSE(Enabled(1803));
+  EXPECT_TRUE(Enabled(1802));
   for (const char* bad : {"0", "012", "40000", "x"}) {
     SCOPED_TRACE(bad);
     g_messages.clear();
@@ -385,7 +391,7 @@ TEST_F(BracketTool, ClickingABracketTakesItUpAndCancelRestoresItWhole) {
   // A click on a bond carrying a bracket of the edit removes that bracket.
   Click({120, 0});
   EXPECT_EQ(SkGetSgroupBracketCount(S(), g), 1);
-  Command(kBracketCancelButton);
+  PressCancel();
   EXPECT_EQ(CountSgroups(S()), 1);
   SkGetSgroupProps(S(), g, &p);
   EXPECT_EQ(p.bracketStyle, 0);

@@ -116,6 +116,74 @@ TEST_F(BracketPage, MixedTypesAndLabelsGrayTheLabelField) {
   EXPECT_EQ(Props(b).type, 3);
 }
 
+// Two SRUs that differ in one of style, repeat pattern, label and bracket
+// height: only the field they differ in is empty, and OK with nothing
+// changed leaves each one its own values.
+TEST_F(BracketPage, EachSharedAttributeShowsOnItsOwn) {
+  struct Case {
+    // The second SRU's; the first is square, head-to-tail, "n", 360 long.
+    uint32_t styleB, patternB;
+    char labelB;
+    int32_t lengthB;
+    const char *style, *pattern, *label;
+    bool heightShown;
+  } cases[] = {
+      {0, 1, 'n', 360, "square [ ]", "", "n", true},
+      {1, 0, 'n', 360, "", "head-to-tail", "n", true},
+      {0, 0, 'n', 480, "square [ ]", "head-to-tail", "n", false},
+      {0, 0, 'm', 360, "square [ ]", "head-to-tail", "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(&c - cases);
+    if (&c != cases) {
+      // Each case on a drawing of its own.
+      window_.reset();
+      s_ = NewSketch(64);
+      c_ = AddChain(s_, 8);
+      window_ = std::make_unique<TestSketchWindow>(s_);
+    }
+    int32_t a = Sru({c_[1], c_[2]}, 'n');
+    int32_t b = Sru({c_[5], c_[6]}, c.labelB, c.lengthB);
+    SkSgroup* rb = SkSgroupItem(s_, b);
+    rb->stateWord = (rb->stateWord & ~0xFu) | c.patternB | (c.styleB << 2);
+    Open({a, b});
+    EXPECT_EQ(Text(8448), c.style);
+    EXPECT_EQ(Text(8704), c.pattern);
+    EXPECT_EQ(Text(1810), c.label);
+    EXPECT_EQ(Text(1813).empty(), !c.heightShown) << Text(1813);
+    Ok();
+    EXPECT_EQ(Props(a).configuration, 0);
+    EXPECT_EQ(Props(b).configuration, static_cast<int32_t>(c.patternB));
+    EXPECT_EQ(Props(a).bracketStyle, 0);
+    EXPECT_EQ(Props(b).bracketStyle, static_cast<int32_t>(c.styleB));
+    EXPECT_EQ(Props(b).sruLabel, c.labelB);
+    EXPECT_NEAR(Length(b, 0), c.lengthB, 2);
+    QELEndModelessDialog(record_);
+    record_ = nullptr;
+  }
+}
+
+// Components made from SRUs keep their stored labels when an order typed
+// for them all is written back.
+TEST_F(BracketPage, AnOrderTypedForComponentsKeepsEachOnesLabel) {
+  int32_t a = Sru({c_[1], c_[2]}, 'n');
+  int32_t b = Sru({c_[5], c_[6]}, 'm');
+  SkSetSgroupType(s_, a, 13);
+  SkSetSgroupType(s_, b, 13);
+  Open({a, b});
+  EXPECT_EQ(Text(1811), "Order:");
+  EXPECT_TRUE(Enabled(1811));
+  EXPECT_FALSE(Enabled(1812)) << "components have no repeat pattern";
+  EXPECT_FALSE(Enabled(8704));
+  SetDlgItemTextA(record_->window, 1810, "4");
+  EXPECT_TRUE(Leave());
+  Ok();
+  EXPECT_EQ(Props(a).componentOrder, 4);
+  EXPECT_EQ(Props(b).componentOrder, 4);
+  EXPECT_EQ(Props(a).sruLabel, 'n');
+  EXPECT_EQ(Props(b).sruLabel, 'm');
+}
+
 // A letter typed into the type or style list is not taken: the list
 // shows again what the selection shares, or nothing where it differs.
 TEST_F(BracketPage, TypingIntoAListPutsBackWhatTheSelectionShares) {
@@ -298,22 +366,6 @@ TEST_F(BracketPage, APaintDrawsThePreviewAgain) {
   bool label = false;
   for (const VokaDrawRecord& r : drawn) label = label || (r.kind == VOKA_DRAW_TEXT && r.text == "n");
   EXPECT_TRUE(label);
-}
-
-// Dark pixels inside a frame control, as the screen shows it (the frame
-// lies over the page), its border left out.
-int32_t DarkPixelsIn(HWND frame) {
-  RECT r{};
-  GetClientRect(frame, &r);
-  HDC dc = GetDC(frame);
-  int32_t n = 0;
-  for (int y = r.top + 3; y < r.bottom - 3; ++y)
-    for (int x = r.left + 3; x < r.right - 3; ++x) {
-      COLORREF c = GetPixel(dc, x, y);
-      n += GetRValue(c) < 128 && GetGValue(c) < 128 && GetBValue(c) < 128;
-    }
-  ReleaseDC(frame, dc);
-  return n;
 }
 
 // Painting the page again (uncovering it) paints the preview's frame

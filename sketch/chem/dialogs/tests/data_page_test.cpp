@@ -80,13 +80,28 @@ TEST_F(DataPage, MixedNamesShowEmptyAndAChosenNameRenamesBoth) {
   Open({a, b});
   EXPECT_EQ(Text(6400), "");
   EXPECT_FALSE(Enabled(1820));
+  EXPECT_FALSE(Enabled(1821)) << "the type's caption grays with it";
   Choose(6400, 1);  // "mp", which the first data S-group brought in
   EXPECT_TRUE(Enabled(1820));
+  EXPECT_TRUE(Enabled(1821));
   EXPECT_EQ(Text(1820), "Text ");
   EXPECT_TRUE(Leave());
   Ok();
   EXPECT_EQ(Name(a), "mp");
   EXPECT_EQ(Name(b), "mp");
+}
+
+// A name typed over mixed names renames every selected data S-group.
+TEST_F(DataPage, ANameTypedOverMixedNamesRenamesBoth) {
+  int32_t a = Data(c_[0], "mp");
+  int32_t b = Data(c_[3], "bp");
+  Open({a, b});
+  SetDlgItemTextA(record_->window, 6400, "density");
+  Command(6400, 5);  // typed
+  EXPECT_TRUE(Leave());
+  Ok();
+  EXPECT_EQ(Name(a), "density");
+  EXPECT_EQ(Name(b), "density");
 }
 
 // The query operator box shows the value's operator; the one chosen there
@@ -117,6 +132,8 @@ TEST_F(DataPage, TagsAreCheckedAndASharedTagCanBeRemoved) {
   }
   SetDlgItemTextA(record_->window, 1822, "");
   EXPECT_FALSE(Enabled(29696));  // no tag, no position
+  EXPECT_FALSE(Enabled(1823)) << "the position's caption grays with it";
+  EXPECT_TRUE(Enabled(1822)) << "a tag can still be typed";
   EXPECT_TRUE(Leave());
   Ok();
   EXPECT_EQ(Tag(a), 0);

@@ -4,7 +4,9 @@
 #include "sketch/chem/dialogs/inspector_dialog.h"
 
 #include "core/framework/framework_messages.h"
+#include "core/controls/toggle_buttons.h"
 #include "core/locale/country.h"
+#include "core/menus/popup_control.h"
 #include "platform/fonts.h"
 #include "platform/gdi.h"
 #include "platform/test_agent.h"
@@ -31,6 +33,12 @@
 namespace {
 
 using Items = std::vector<std::string>;
+
+// The template's controls, named as the template numbers them.
+constexpr int32_t kResultsTitle = 1014;
+constexpr int32_t kUsePopup = 7168;
+constexpr int32_t kResultsPopup = 26880;
+constexpr int32_t kExplanationList = 1015;
 
 class InspectorDialog : public ::testing::Test {
  protected:
@@ -75,14 +83,14 @@ class InspectorDialog : public ::testing::Test {
     return t;
   }
   // A choice made in a popup-menu control.
-  void Choose(int32_t popup, int32_t item) { Command(popup + item, kPopupChoiceCode); }
+  void Choose(int32_t popup, int32_t item) { Command(popup + item, QELM_POPUPNOTIFY); }
   void Activated(TestSketchWindow* w) {
     SendMessageA(Dialog(), kInspectorWindowMessage, 0, reinterpret_cast<LPARAM>(w->record()));
   }
   int32_t Target() { return GetInspectorTarget(St()->settings); }
   std::string Title() {
     char t[128] = {};
-    GetDlgItemTextA(Dialog(), kInspectorResultsTitle, t, sizeof t);
+    GetDlgItemTextA(Dialog(), kResultsTitle, t, sizeof t);
     return t;
   }
   int32_t Height() {
@@ -126,8 +134,16 @@ TEST_F(InspectorDialog, OpensForLocalMolQueryAndRemembersTheUse) {
   // With the pointer over it, the dialog's Help button opens topic 2070.
   SendMessageA(Dialog(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
   EXPECT_EQ(qelDialogHelpID(), 2070);
+  // The Help button (98) is a push button: a click does not leave it down.
+  HWND help = GetDlgItem(Dialog(), 98);
+  ASSERT_NE(help, HWND(0));
+  SendMessageA(help, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+  UpdateWindow(help);
+  SendMessageA(help, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+  UpdateWindow(help);
+  EXPECT_EQ(SendMessageA(help, QELM_ISTOGGLED, 0, 0), 0);
   // "Rxnfile" > "Reaction Registration".
-  Choose(kInspectorUsePopup, 12);
+  Choose(kUsePopup, 12);
   EXPECT_EQ(Target(), 7180);
   EXPECT_EQ(w->data()->inspectorUse, 7180);
   EXPECT_EQ(GetLastInspectorUseForTest(), 7180);
@@ -206,11 +222,11 @@ TEST_F(InspectorDialog, ChoosingALineSelectsExactlyItsObjects) {
   EXPECT_EQ(Selected(s), rSet);
   Deselect(s);
   s->items[1].flags |= kItemSelected;
-  Choose(kInspectorResultsPopup, 2);
+  Choose(kResultsPopup, 2);
   EXPECT_EQ(GetSelectedLine(St()), 1);
   EXPECT_EQ(Selected(s), rSet);
   // A heading selects nothing new.
-  Choose(kInspectorResultsPopup, 1);
+  Choose(kResultsPopup, 1);
   EXPECT_EQ(Selected(s), rSet);
 }
 
@@ -226,7 +242,7 @@ TEST_F(InspectorDialog, WeightLineLeavesTheSelection) {
   EXPECT_EQ(items[1], "   Molecular weight: 44.10");
   EXPECT_EQ(items[2], "   Molecular formula: C3H8");
   EXPECT_EQ(Title(), "Results:");
-  Choose(kInspectorResultsPopup, 2);
+  Choose(kResultsPopup, 2);
   EXPECT_EQ(Selected(s), std::set<int32_t>{0});
 }
 
@@ -246,7 +262,7 @@ TEST_F(InspectorDialog, ChoosingTheResiduesLineSelectsTheResidues) {
   ASSERT_GT(line, 0) << ::testing::PrintToString(items);
   Deselect(s);
   s->items[chain[0]].flags |= kItemSelected;
-  Choose(kInspectorResultsPopup, line);
+  Choose(kResultsPopup, line);
   EXPECT_EQ(Selected(s), residues);
 }
 
@@ -270,12 +286,12 @@ TEST_F(InspectorDialog, ExplanationPanelGrowsTheDialogAndIsRemembered) {
   EXPECT_EQ(GetExplanationShown(St()), 1);
   EXPECT_EQ(Height(), small + 100);
   // The heading's explanation fills the panel.
-  Choose(kInspectorResultsPopup, 1);
+  Choose(kResultsPopup, 1);
   EXPECT_FALSE(St()->explanationText.empty());
   EXPECT_EQ(St()->explanationText[0].rfind("Error results indicate", 0), 0u) << St()->explanationText[0];
   // Every line fits the list box that shows it, in the list box's font, and
   // together they hold the whole text.
-  HWND list = GetDlgItem(Dialog(), kInspectorExplanationList);
+  HWND list = GetDlgItem(Dialog(), kExplanationList);
   ASSERT_NE(list, HWND(0));
   RECT box{};
   GetClientRect(list, &box);
@@ -317,9 +333,9 @@ TEST_F(InspectorDialog, AKeptLineIsExplainedAgainAfterAnotherWindowEmptiedThePan
   TestSketchWindow* w = Window(RGroupChain(nullptr));
   ASSERT_EQ(RunChemInspector(0), 1);
   Press(1005);  // Explain
-  Choose(kInspectorResultsPopup, 1);
+  Choose(kResultsPopup, 1);
   ASSERT_FALSE(St()->explanationText.empty());
-  HWND list = GetDlgItem(Dialog(), kInspectorExplanationList);
+  HWND list = GetDlgItem(Dialog(), kExplanationList);
   LRESULT lines = SendMessageA(list, LB_GETCOUNT, 0, 0);
   ASSERT_GT(lines, 0);
   // An empty drawing has no findings: the panel empties.

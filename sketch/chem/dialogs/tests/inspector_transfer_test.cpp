@@ -187,7 +187,7 @@ TEST_F(TransferCheck, OpenInspectorGetsTheShortQuestionAndTheFindings) {
   Answer(1002);
   EXPECT_EQ(CheckSketchBeforeTransfer(D(), 7178, 0), 0);
   char title[128] = {};
-  GetDlgItemTextA(st->dialog->window, kInspectorResultsTitle, title, sizeof title);
+  GetDlgItemTextA(st->dialog->window, 1014, title, sizeof title);  // the template's results title
   EXPECT_STREQ(title, "Results (1 warning):");
   for (int32_t i = 0; i < s->itemCount; ++i) {
     if (s->items[i].rec && !(s->items[i].flags & kItemDeleted)) {
@@ -221,6 +221,40 @@ TEST_F(TransferCheck, TheWarningFitsTheTransferAndTheInspector) {
     Answer(IDCANCEL);
     EXPECT_EQ(CheckSketchBeforeTransfer(D(), c.use, c.transfer), 1);
     EXPECT_EQ(asked_, c.asked);
+    if (GetInspectorState()) CloseChemInspector(GetInspectorState());
+    window_.reset();
+  }
+}
+
+// The Error box says whether the sketch was being saved or transferred.
+TEST_F(TransferCheck, TheErrorBoxSaysWhetherSavingOrTransferring) {
+  struct Case {
+    int32_t use;
+    int transfer;
+    const char* said;
+  } cases[] = {
+      {7178, 0, "There are problems saving this sketch as a Molfile or Rxnfile."},
+      {7170, 1, "There are problems transferring this sketch to VOKA/Base."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    Sketch* s = NewSketch(8);
+    auto chain = AddChain(s, 3);
+    SkRec<SkAtom>(s, chain[1])->element = kElemList;
+    ASSERT_TRUE(SplitFragmentsIntoMolGroups(s));
+    Open(s);
+    std::string said, caption;
+    VokaAgentWhenWindow("#32770", nullptr, [&](HWND box) {
+      char t[128] = {};
+      GetWindowTextA(box, t, sizeof t);
+      caption = t;
+      GetDlgItemTextA(box, 0xFFFF, t, sizeof t);
+      said = t;
+      VokaAgentCommand(box, IDOK);
+    });
+    EXPECT_EQ(CheckSketchBeforeTransfer(D(), c.use, c.transfer), 1);
+    EXPECT_EQ(caption, "Error");
+    EXPECT_EQ(said, c.said);
     if (GetInspectorState()) CloseChemInspector(GetInspectorState());
     window_.reset();
   }

@@ -49,6 +49,22 @@ inline void UnregisterToggles() {
   TogglesRegistered(0) = TogglesRegistered(1) = false;
 }
 
+// Dark pixels inside a frame control, as the screen shows it (the frame
+// lies over the page), its border left out.
+inline int32_t DarkPixelsIn(HWND frame) {
+  RECT r{};
+  GetClientRect(frame, &r);
+  HDC dc = GetDC(frame);
+  int32_t n = 0;
+  for (int y = r.top + 3; y < r.bottom - 3; ++y)
+    for (int x = r.left + 3; x < r.right - 3; ++x) {
+      COLORREF c = GetPixel(dc, x, y);
+      n += GetRValue(c) < 128 && GetGValue(c) < 128 && GetBValue(c) < 128;
+    }
+  ReleaseDC(frame, dc);
+  return n;
+}
+
 class PageHostTest : public ::testing::Test {
  protected:
   void TearDown() override {

@@ -69,6 +69,8 @@ TEST(PeriodicText, ListTextsSplitAfterWholeMembers) {
       {"[C,Ala,Gly,Ser,Thr,Val,Leu,Ile]", "[C,Ala,Gly,Ser,Thr,Val,Leu,", "Ile]"},
       // A comma as the 29th character keeps the whole symbol before it.
       {"[Ala,Gly,Ser,Thr,Val,Leu,Ile,Pro]", "[Ala,Gly,Ser,Thr,Val,Leu,Ile,", "Pro]"},
+      // A list of 30 characters does not fit line 1 whole.
+      {"[Ala,Gly,Ser,Thr,Val,Leu,Cl,V]", "[Ala,Gly,Ser,Thr,Val,Leu,Cl,", "V]"},
       // A rest that does not fit ends with the full stops and the bracket.
       {"[H,He,Li,Be,B,C,N,O,F,Ne,Na,Mg,Al,Si,P,S,Cl]", "[H,He,Li,Be,B,C,N,O,F,", "Ne,Na,Mg,Al,Si,P,...]"},
   };

@@ -185,6 +185,13 @@ TEST_F(RGroupPages, RLogicScrollsFiveRowsChecksAndWritesTheTable) {
   EXPECT_FALSE(Leave());
   SetDlgItemTextA(record_->window, 1921, " < 3 ");
   Click(1930);  // Rest H of R5
+  Click(1931);  // Rest H of R6
+  SetDlgItemTextA(record_->window, 1951, "7");  // If R6 then R7
+  // A number typed on a row without an occurrence gives it ">0".
+  SetDlgItemTextA(record_->window, 1922, "");
+  SetDlgItemTextA(record_->window, 1912, "7");
+  Command(1912, 0x300);
+  EXPECT_EQ(Text(1922), ">0");
   SetDlgItemTextA(record_->window, 1910, "");  // drops R5
   EXPECT_TRUE(Leave());
   Ok();
@@ -195,6 +202,10 @@ TEST_F(RGroupPages, RLogicScrollsFiveRowsChecksAndWritesTheTable) {
   EXPECT_EQ(e[3].number, 4);
   EXPECT_EQ(e[4].number, 6);
   EXPECT_EQ(e[4].occurrence, "<3");
+  EXPECT_EQ(e[4].restH, 1);
+  EXPECT_EQ(e[5].restH, 0);
+  EXPECT_EQ(e[4].ifThen, 7);
+  EXPECT_EQ(e[5].ifThen, 0);
 }
 
 // The 32 rows scroll until the last five are shown: Down greys out there.

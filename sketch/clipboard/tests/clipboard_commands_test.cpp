@@ -25,6 +25,7 @@
 #include "sketch/residues/tests/residue_fixture.h"
 #include "sketch/residues/residue_classes.h"
 #include "sketch/residues/residue_map.h"
+#include "sketch/residues/sequence_format.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/obj_ids.h"
 
@@ -409,9 +410,12 @@ TEST_F(ClipboardCommands, TheAtomMapToolsKeepCutCopyAndClearAway) {
 }
 
 TEST_F(ClipboardCommands, ACopiedSequenceAlsoGoesOutAsText) {
-  // One-letter codes, as a first start has them: the text joins them
-  // without a delimiter, whatever map an earlier test left current.
+  // One-letter codes with sequence bonds hidden, as a first start has
+  // them: the text joins them without a delimiter, whatever map or
+  // setting an earlier test left.
   SetCurrentResidueMap(GetCurrentResidueMapPath(), 1, '-');
+  const int32_t shown = GetSequenceShowField(kSeqShowSequenceBonds);
+  SetSequenceShowField(kSeqShowSequenceBonds, 0);
   int32_t aa = RegisterSgroupClass("AA");
   Sketch* sketch = NewSketch(16);
   int32_t a = AddFixtureResidue(sketch, {480, 480}, "A", aa, {{1, 'r', true}});
@@ -423,6 +427,7 @@ TEST_F(ClipboardCommands, ACopiedSequenceAlsoGoesOutAsText) {
   SelectAll(s);
   EditCutCopyClear(s, kClipCopy);
   FlushClipSketch();
+  SetSequenceShowField(kSeqShowSequenceBonds, shown);
   EXPECT_EQ(ClipboardText(), "AC\r\n");
   // The sketch's own formats are still there, and come first.
   EXPECT_TRUE(IsClipboardFormatAvailable(QELGetDataFormat(kQELDataFormatSketch)));

@@ -180,6 +180,8 @@ TEST_F(Handles, AHiddenSequenceBondShowsWhileSelected) {
     for (const VokaDrawRecord& r : VokaDrawRecorderTake()) n += r.kind == VOKA_DRAW_LINE ? 1 : 0;
     return n;
   };
+  // The setting is the program's: put back what the test found.
+  const int32_t shown = GetSequenceShowField(kShowSequenceBonds);
   SetSequenceShowField(kShowSequenceBonds, 1);
   VokaDrawRecorderStart(0);
   DrawSelectionMarks(s_, bond);
@@ -191,7 +193,7 @@ TEST_F(Handles, AHiddenSequenceBondShowsWhileSelected) {
   EXPECT_NE(target_.Pixels(), before);
   DrawSelectionMarks(s_, bond);
   EXPECT_EQ(target_.Pixels(), before);
-  SetSequenceShowField(kShowSequenceBonds, 1);
+  SetSequenceShowField(kShowSequenceBonds, shown);
 }
 
 TEST_F(Handles, TheCursorTurnsToTheTextBeamOverATextWithTheTextTool) {

@@ -525,6 +525,9 @@ TEST(BondRendering, TheSequenceDisplayHidesSequenceAndCrosslinkBonds) {
       {kShowCrosslinkBonds, 1, kDrawOwnPen | kDrawOutline, 0},
       {kShowCrosslinkBonds, 0, kDrawNormal, 1},
   };
+  // The settings are the program's: put back what the test found.
+  const int32_t shownBonds = GetSequenceShowField(kShowSequenceBonds);
+  const int32_t shownCrosslinks = GetSequenceShowField(kShowCrosslinkBonds);
   for (const Case& c : cases) {
     ResidueBond r = MakeResidueBond(c.crosslink);
     SetSequenceShowField(c.option, 1);
@@ -537,6 +540,8 @@ TEST(BondRendering, TheSequenceDisplayHidesSequenceAndCrosslinkBonds) {
     SetSequenceShowField(c.option, 1);
     EXPECT_EQ(LoggedLines(canvas.Take()).size(), c.lines) << c.option << " " << c.crosslink << " " << c.mode;
   }
+  SetSequenceShowField(kShowSequenceBonds, shownBonds);
+  SetSequenceShowField(kShowCrosslinkBonds, shownCrosslinks);
 }
 
 TEST(BondRendering, DebugNumberingWritesTheBondsLabelAtItsMidpoint) {

@@ -319,17 +319,24 @@ TEST(MolfilePreparation, LeavingGroupHydrogensAreRemoved) {
 
 TEST(MolfilePreparation, ARemovedLeavingGroupFreesWhatItOwned) {
   ReserveSkObjIDs(100);
+  auto removeOnce = [] {
+    Sketch* s = NewSketch(16);
+    auto atoms = AddChain(s, 3, 0, 0);
+    AtomRec(s, atoms[2])->element = kElemHydrogen;
+    int32_t lg = AddSgroupObj(s);
+    SkAddSgroupEntry(s, lg, SkGetBondBetweenAtoms(s, atoms[1], atoms[2]), atoms[2]);
+    EXPECT_EQ(SetSgroupClassName(s, lg, "LGRP"), 1);
+    SkSetSgroupLabel(s, lg, "H");
+    RemoveLeavingGroupHydrogens(s);
+    EXPECT_EQ(s->atomCount, 2);
+    DisposeSketch(s);
+  };
+  // Tables that live for the program's run (the class names, among
+  // others) get their entries in a first pass, whichever test came first;
+  // the second pass must give back all it takes.
+  removeOnce();
   size_t before = VokaMemoryBlockCount();
-  Sketch* s = NewSketch(16);
-  auto atoms = AddChain(s, 3, 0, 0);
-  AtomRec(s, atoms[2])->element = kElemHydrogen;
-  int32_t lg = AddSgroupObj(s);
-  SkAddSgroupEntry(s, lg, SkGetBondBetweenAtoms(s, atoms[1], atoms[2]), atoms[2]);
-  ASSERT_EQ(SetSgroupClassName(s, lg, "LGRP"), 1);
-  SkSetSgroupLabel(s, lg, "H");
-  RemoveLeavingGroupHydrogens(s);
-  EXPECT_EQ(s->atomCount, 2);
-  DisposeSketch(s);
+  removeOnce();
   EXPECT_EQ(VokaMemoryBlockCount(), before);
 }
 

@@ -18,6 +18,7 @@
 #include "sketch/view/window_stack.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -178,7 +179,12 @@ TEST_F(CompareSketch, TheAtomTypeSelfTestComparesTypedAndLabelledAtomsInTheTempo
 // A temporary folder that cannot take the two files: nothing is compared,
 // and the user is told.
 TEST_F(CompareSketch, TheAtomTypeSelfTestThatCannotSaveItsFilesSaysSo) {
-  QELSetDirStr((home_.path() + "/no-such-folder/").c_str(), kQELDirTemp);
+  // A folder that was there when it was chosen and is gone now: a folder
+  // that does not exist is never taken, so the setting would stay on
+  // whatever folder an earlier test chose.
+  const std::string gone = home_.Folder("gone-temp");
+  ASSERT_EQ(QELSetDirStr((gone + "/").c_str(), kQELDirTemp), 1);
+  ASSERT_TRUE(std::filesystem::remove(gone));
   VokaTestAgentEnable(true);
   VokaAgentReset();
   AgentMessages().clear();

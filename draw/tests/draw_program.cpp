@@ -169,8 +169,9 @@ void DrawProgramTest::Pump() {
   MSG msg;
   for (int i = 0; i < 10000 && PeekMessageA(&msg, 0, 0, 0, PM_REMOVE); ++i) {
     if (msg.message == WM_QUIT) break;
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
+    // Through the program's own loop step: its accelerators, its modeless
+    // dialogs, and the Esc that ends with the message that took it.
+    QELLoopMessage(&msg);
     if (msg.message == WM_TIMER) break;
   }
 }

@@ -11,6 +11,7 @@
 #include "sketch/tools/current_attributes.h"
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/bond.h"
+#include "sketch/chem/records/bond_geometry.h"
 #include "sketch/chem/records/bond_record.h"
 #include "sketch/chem/records/data_sgroup.h"
 #include "sketch/chem/records/sgroup.h"
@@ -459,6 +460,35 @@ TEST(SketchFile, BondAndSgroupMarksTravelAsTheirRecords) {
     // would read back as the inner end of a crossing bond.
     ASSERT_EQ(SkGetSgroupEntryCount(gs, rg), 1);
     EXPECT_EQ(SkIsSgroupMemberEntry(gs, rg, 0), 1);
+  }
+}
+
+// The side a user chose for a double bond's second line (each press of
+// the double bond tool on it moves it on: 1, 2, 3) and the crossed mark
+// travel in records of their own; each reads back as it was chosen, and
+// neither takes the other's place.
+TEST(SketchFile, ADoubleBondKeepsTheSideChosenForIt) {
+  struct Case {
+    int presses;  // of the double bond tool after the first
+    bool crossed;
+    uint32_t side;
+  } cases[] = {{1, false, 1}, {2, false, 2}, {3, false, 3}, {0, true, 0}, {2, true, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.presses << (c.crossed ? " crossed" : ""));
+    SketchHolder s(NewSketch(8));
+    auto atoms = AddChain(s, 3, 1000, 1000);
+    int32_t bond = AtomRec(s, atoms[0])->bonds[0];
+    SkSetBondType(s, bond, 2);
+    for (int k = 0; k < c.presses; ++k) CycleDoubleBondSide(BondRec(s, bond));
+    if (c.crossed) BondRec(s, bond)->displayWord |= kBondCrossed;
+    ASSERT_EQ((BondRec(s, bond)->displayWord >> kBondShiftDblSide) & 3, c.side);
+    SketchHolder read(ReadBytes(Pack(s)));
+    ASSERT_NE(read.s, nullptr);
+    auto [bs, rb] = FirstOfType(read, kObjBond);
+    ASSERT_NE(bs, nullptr);
+    const SkBond* b = SkRec<SkBond>(bs, rb);
+    EXPECT_EQ((b->displayWord >> kBondShiftDblSide) & 3, c.side);
+    EXPECT_EQ((b->displayWord & kBondCrossed) != 0, c.crossed);
   }
 }
 

@@ -169,7 +169,13 @@ TEST(CleanLayout, BranchesOfAManyBondedChainAtomTurnByEqualSteps) {
   struct Case {
     int32_t bonds;
     double step, tolerance;
-  } cases[] = {{13, 360.0 / 13, 0.015}, {14, 360.0 / 14, 0.015}, {16, 22.5, 0.022}};
+  } cases[] = {{3, 120, 0.015},
+               // The table's 841 and 541 for 360°/11 make 32.75°.
+               {11, 32.75, 0.015},
+               {13, 360.0 / 13, 0.015},
+               {14, 360.0 / 14, 0.015},
+               // 924 and 383 make 22.515°.
+               {16, 22.515, 0.012}};
   SetStdBondLength(10000 * kFixedOne);
   for (const Case& c : cases) {
     SketchHolder s(NewSketch(40));

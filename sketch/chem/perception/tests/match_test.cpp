@@ -760,6 +760,28 @@ TEST(MatchPerception, ScreeningKeysOfTheNciStructuresFollowTheKeyTables) {
                            {{0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 4, 4}, {4, 0, 4}, {0, 5}, {0, 6}, {0, 7}}, {}, 0);
        },
        -1},
+      // Pyrrole drawn aromatic with its N-H drawn: the N has code 5 (a
+      // heteroatom with a hydrogen) and code 6 (an aromatic atom with one).
+      {"pyrrole drawn aromatic with a drawn hydrogen on N",
+       [] {
+         return DrawnAtoms({"N", "C", "C", "C", "C"}, {{0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 4, 4}, {4, 0, 4}}, {1}, 0);
+       },
+       -1},
+      // Carbons drawn with hydrogens past their valence get the codes of
+      // both: three hydrogens with three single bonds, two of them to O
+      // (codes 4, 8 and 22 on one atom); three hydrogens and a C=C (8 and
+      // 25) beside two hydrogens and two C=C (6 and 13); an aromatic carbon
+      // with two hydrogens (code 6 twice).
+      {"a carbon drawn with three hydrogens, two O and a methyl",
+       [] { return DrawnAtoms({"C", "O", "O", "C"}, {{0, 1}, {0, 2}, {0, 3}}, {3}, 0); }, -1},
+      {"a chain drawn with three, then two hydrogens on double-bonded carbons",
+       [] { return DrawnAtoms({"C", "C", "C", "C"}, {{0, 1, 2}, {1, 2, 2}, {2, 3}}, {3, 2}, 0); }, -1},
+      {"benzene drawn aromatic with two hydrogens on one carbon",
+       [] {
+         return DrawnAtoms({"C", "C", "C", "C", "C", "C"}, {{0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 4, 4}, {4, 5, 4}, {5, 0, 4}},
+                           {2}, 0);
+       },
+       -1},
   };
   for (const Drawn& d : drawnTargets) {
     SketchHolder s(d.build());

@@ -156,8 +156,9 @@ TEST(CleanLayout, DrawnAnglesSnapToTheTable) {
                {81, 80, 174, 985}, {82, 90, 0, 1000},
                // On the midpoints: 37.7° is drawn as 62 per cent, as far
                // from 65 as from 59 (a tie goes to the wider angle); 64.5°
-               // as 18, one nearer 25 than 10.
-               {37.7, 40, 766, 643}, {64.5, 60, 500, 866}};
+               // as 18, one nearer 25 than 10; 47.3° as 45, one nearer 50
+               // than 39.
+               {37.7, 40, 766, 643}, {64.5, 60, 500, 866}, {47.3, 45, 707, 707}};
   for (int32_t length : {0, 1000}) {
     SetStdBondLength(length * kFixedOne);
     for (const Case& c : cases) {

@@ -90,18 +90,37 @@ TEST(CleanLayout, ChainBecomesZigZagAt120Degrees) {
 }
 
 TEST(CleanLayout, TripleBondedAtomsComeOutLinear) {
-  SketchHolder s(NewSketch(16));
-  // CH3-C≡C-CH3 drawn bent.
-  auto a = AddAtoms(s, {{0, 0}, {200, 100}, {400, 60}, {600, 200}});
-  AddBondObj(s, 1, a[0], a[1]);
-  AddBondObj(s, 3, a[1], a[2]);
-  AddBondObj(s, 1, a[2], a[3]);
-  ASSERT_EQ(LayoutMolecule(s, -1), 1);
-  EXPECT_NEAR(AngleAt(P(s, a[0]), P(s, a[1]), P(s, a[2])), 180, 1.0);
-  EXPECT_NEAR(AngleAt(P(s, a[1]), P(s, a[2]), P(s, a[3])), 180, 1.0);
-  // Straight on is a turn like any other: the bonds keep the standard length.
-  int32_t L = GetStdBondLengthInt();
-  for (size_t i = 1; i < a.size(); ++i) EXPECT_NEAR(Dist(P(s, a[i - 1]), P(s, a[i])), L, 3) << i;
+  struct Case {
+    int32_t length;
+    std::vector<SkPoint> drawn;
+  } cases[] = {// Drawn bent, at the default standard length.
+               {0, {{0, 0}, {200, 100}, {400, 60}, {600, 200}}},
+               // Drawn upright at a standard length of 10000: the first bond
+               // snaps to 90°, so each straight-on turn starts from an
+               // upright bond and a sideways step or a thousandth more
+               // length shows.
+               {10000, {{0, 0}, {0, 240}, {10, 480}, {0, 720}}}};
+  for (const Case& c : cases) {
+    SetStdBondLength(c.length * kFixedOne);
+    SketchHolder s(NewSketch(16));
+    // CH3-C≡C-CH3.
+    auto a = AddAtoms(s, c.drawn);
+    AddBondObj(s, 1, a[0], a[1]);
+    AddBondObj(s, 3, a[1], a[2]);
+    AddBondObj(s, 1, a[2], a[3]);
+    ASSERT_EQ(LayoutMolecule(s, -1), 1);
+    EXPECT_NEAR(AngleAt(P(s, a[0]), P(s, a[1]), P(s, a[2])), 180, 1.0) << c.length;
+    EXPECT_NEAR(AngleAt(P(s, a[1]), P(s, a[2]), P(s, a[3])), 180, 1.0) << c.length;
+    // Straight on is a turn like any other: the bonds keep the standard length.
+    int32_t L = GetStdBondLengthInt();
+    for (size_t i = 1; i < a.size(); ++i) EXPECT_NEAR(Dist(P(s, a[i - 1]), P(s, a[i])), L, 3) << i << " " << c.length;
+    if (c.length == 0) continue;
+    for (size_t i = 1; i < a.size(); ++i) {
+      EXPECT_EQ(P(s, a[i]).x, P(s, a[0]).x) << i;
+      EXPECT_EQ(std::abs(P(s, a[i]).y - P(s, a[i - 1]).y), L) << i;
+    }
+  }
+  SetStdBondLength(0);
 }
 
 TEST(CleanLayout, QuaternaryChainCarbonSpreadsAt90Degrees) {
@@ -137,8 +156,9 @@ TEST(CleanLayout, DrawnAnglesSnapToTheTable) {
                {81, 80, 174, 985}, {82, 90, 0, 1000},
                // On the midpoints: 37.7° is drawn as 62 per cent, as far
                // from 65 as from 59 (a tie goes to the wider angle); 64.5°
-               // as 18, one nearer 25 than 10.
-               {37.7, 40, 766, 643}, {64.5, 60, 500, 866}};
+               // as 18, one nearer 25 than 10; 47.3° as 45, one nearer 50
+               // than 39.
+               {37.7, 40, 766, 643}, {64.5, 60, 500, 866}, {47.3, 45, 707, 707}};
   for (int32_t length : {0, 1000}) {
     SetStdBondLength(length * kFixedOne);
     for (const Case& c : cases) {
@@ -169,7 +189,13 @@ TEST(CleanLayout, BranchesOfAManyBondedChainAtomTurnByEqualSteps) {
   struct Case {
     int32_t bonds;
     double step, tolerance;
-  } cases[] = {{13, 360.0 / 13, 0.015}, {14, 360.0 / 14, 0.015}, {16, 22.5, 0.022}};
+  } cases[] = {{3, 120, 0.015},
+               // The table's 841 and 541 for 360°/11 make 32.75°.
+               {11, 32.75, 0.015},
+               {13, 360.0 / 13, 0.015},
+               {14, 360.0 / 14, 0.015},
+               // 924 and 383 make 22.515°.
+               {16, 22.515, 0.012}};
   SetStdBondLength(10000 * kFixedOne);
   for (const Case& c : cases) {
     SketchHolder s(NewSketch(40));

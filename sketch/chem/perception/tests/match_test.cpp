@@ -459,6 +459,26 @@ const KeyCellGroup kKeyCellGroups[] = {
     {0x40, "2/2 3/3 17/24 17/28 28/28"},
     {0x80, "3/3 11/11"}};
 
+// Heavy atoms along x, the first `chain` of them (all when -1) bonded in a
+// row, then `extraBonds`, with `hydrogens[i]` hydrogens drawn on atom i:
+// the drawn rows below reach cells only drawn hydrogens give.
+Sketch* DrawnAtoms(const std::vector<std::string>& symbols, const std::vector<drawn::Bond>& extraBonds,
+                   const std::vector<int32_t>& hydrogens, int32_t chain = -1) {
+  std::vector<drawn::Atom> atoms;
+  std::vector<drawn::Bond> bonds;
+  for (size_t i = 0; i < symbols.size(); ++i) {
+    atoms.push_back({symbols[i], static_cast<int32_t>(240 * i), i % 2 ? 120 : 0});
+    if (i > 0 && (chain < 0 || static_cast<int32_t>(i) < chain)) bonds.push_back({static_cast<int32_t>(i - 1), static_cast<int32_t>(i)});
+  }
+  for (const drawn::Bond& b : extraBonds) bonds.push_back(b);
+  for (size_t i = 0; i < hydrogens.size(); ++i)
+    for (int32_t k = 0; k < hydrogens[i]; ++k) {
+      atoms.push_back({"H", atoms[i].x + 60 * k - 60, atoms[i].y - 200});
+      bonds.push_back({static_cast<int32_t>(i), static_cast<int32_t>(atoms.size() - 1)});
+    }
+  return drawn::Build(atoms, bonds);
+}
+
 // The code-count and pair-cell keys (bits 37 to 251) a substructure
 // perception must give, worked out from the feature codes it gave each
 // atom and the bonds as drawn before it renumbered them.
@@ -566,7 +586,7 @@ TEST(MatchPerception, ScreeningKeysOfTheNciStructuresFollowTheKeyTables) {
   struct Drawn {
     const char* name;
     Sketch* (*build)();
-    int32_t key;  // the key the structure is here for
+    int32_t key;  // the key the structure is here for; -1: a cell no key lists
   };
   const Drawn drawnTargets[] = {
       // Bridgeheads 0 and 2 have three ring bonds, the spiro atom 1 four:
@@ -615,13 +635,162 @@ TEST(MatchPerception, ScreeningKeysOfTheNciStructuresFollowTheKeyTables) {
                              {{0, 1}, {1, 2, 2}, {1, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 7}, {3, 8}, {3, 9}, {6, 10}, {6, 11}});
        },
        189 + 35},
+      // Cells of code 5 (a heteroatom with a drawn hydrogen): the hydroxy
+      // O is codes 2, 5 and 17 (same-atom cell 5/17, key 64 + 23); here an
+      // ether O two bonds away (two-apart cell 2/5, key 146 + 1), no branch.
+      {"methoxymethanol with a drawn hydrogen on O", [] { return DrawnAtoms({"O", "C", "O", "C"}, {}, {1}); }, 64 + 23},
+      // ... an ether O three bonds away (three-apart cell 2/5, key 189 + 1).
+      {"2-methoxyethanol with a drawn hydrogen on O", [] { return DrawnAtoms({"O", "C", "C", "O", "C"}, {}, {1}); },
+       189 + 1},
+      // ... and branches one, two and three bonds away (C2, C3, C4 of
+      // 2,3,4-trimethylpentan-2-ol: cells 3/5 bonded, two and three apart,
+      // keys 103 + 16, 146 + 19, 189 + 18), no other heteroatom.
+      {"2,3,4-trimethylpentan-2-ol with a drawn hydrogen on O",
+       [] {
+         return DrawnAtoms({"C", "C", "C", "C", "C", "O", "C", "C", "C"}, {{1, 5}, {1, 6}, {2, 7}, {3, 8}}, {0, 0, 0, 0, 0, 1},
+                      5);
+       },
+       103 + 16},
+      // Cells of codes 6 and 8 (a carbon with two, three drawn hydrogens):
+      // pentane with hydrogens on C1-C4 has 6/6 and 6/8 bonded (keys 103 +
+      // 30, 103 + 31) and two apart (146 + 34, 146 + 35).
+      {"pentane with drawn hydrogens on C1 to C4", [] { return DrawnAtoms({"C", "C", "C", "C", "C"}, {}, {3, 2, 2, 2}); },
+       146 + 34},
+      // 2,3,5,6-tetramethylheptane with the hydrogens of C4 drawn: C4 (code
+      // 6) lies between two branches that have branches beside them (codes
+      // 14, 15 and 21 on it: same-atom cells 6/14, 6/15, 6/21, keys 64 + 27
+      // to 64 + 29), beside C3 of code 16 (bonded 6/16, key 103 + 32) and two
+      // bonds from the branch C2 (two-apart 3/6, key 146 + 20).
+      {"2,3,5,6-tetramethylheptane with drawn hydrogens on C4",
+       [] {
+         return DrawnAtoms({"C", "C", "C", "C", "C", "C", "C", "C", "C", "C", "C"}, {{1, 7}, {2, 8}, {4, 9}, {5, 10}},
+                      {0, 0, 0, 2}, 7);
+       },
+       64 + 29},
+      // Butan-1-ol with the hydrogens of C1 and C3 drawn: O beside one code-6
+      // carbon (bonded 2/6, key 103 + 2) and three bonds from the other
+      // (three-apart 2/6, key 189 + 2).
+      {"butan-1-ol with drawn hydrogens on C1 and C3", [] { return DrawnAtoms({"O", "C", "C", "C", "C"}, {}, {0, 2, 0, 2}); },
+       103 + 2},
+      // An O-O bond (bonded 17/17, key 103 + 37) and an S=S bond (double
+      // bond cell 28/28, key 245 + 4).
+      {"dimethyl peroxide", [] { return DrawnAtoms({"C", "O", "O", "C"}, {}, {}); }, 103 + 37},
+      {"disulfur", [] { return DrawnAtoms({"S", "S"}, {{0, 1, 2}}, {}, 0); }, 245 + 4},
+      // Two halogens on one carbon, two bonds apart (cell 27/27, key 146 +
+      // 41), with no code-30 atom two bonds from either.
+      {"1,1-dichloroethane", [] { return DrawnAtoms({"Cl", "C", "C", "Cl"}, {{1, 3}}, {}, 3); }, 146 + 41},
+      // The O of an epoxide: a three-ring heteroatom (same-atom 29/31, key 64
+      // + 38).
+      {"methyloxirane", [] { return DrawnAtoms({"C", "C", "O", "C"}, {{1, 2}, {2, 3}, {3, 1}, {0, 1}}, {}, 0); },
+       64 + 38},
+      // The N of N-methylpyrrole drawn with aromatic bonds: a branch in a
+      // ring with one single bond only (same-atom 3/31 without code 4, key
+      // 64 + 19).
+      {"N-methylpyrrole drawn aromatic",
+       [] {
+         return DrawnAtoms({"N", "C", "C", "C", "C", "C"}, {{0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 4, 4}, {4, 0, 4}, {0, 5}},
+                      {}, 0);
+       },
+       64 + 19},
+      // A hydroxy O beside, two and three bonds from carbonyl carbons:
+      // branches without code 4 (two single bonds each), so cells 3/5 and
+      // never 4/5.
+      {"2,3-dioxobutanoic acid with a drawn hydrogen on OH",
+       [] {
+         return DrawnAtoms({"O", "C", "C", "C", "C", "O", "O", "O"}, {{1, 5, 2}, {2, 6, 2}, {3, 7, 2}}, {1}, 5);
+       },
+       103 + 16},
+      // Pentan-2-one with the hydrogens of C4 drawn: the carbonyl carbon (a
+      // branch without code 4) two bonds from a code-6 carbon, cell 3/6
+      // without 4/6 (key 146 + 20).
+      {"pentan-2-one with drawn hydrogens on C4",
+       [] { return DrawnAtoms({"C", "C", "C", "C", "C", "O"}, {{1, 5, 2}}, {0, 0, 0, 2}, 5); }, 146 + 20},
+      // A code-6 carbon with code 14 and not 15 (its two neighbours each
+      // beside a branch, neither a branch: C4 of 2,6-dimethylheptane), one
+      // with 15 and not 14 (beside one branch and one atom beside a branch:
+      // C3 of 2,5-dimethylhexane), and one beside a code-16 branch with no
+      // code-15 atom near (C4 of 2,3-dimethylpentane, bonded 6/16 without
+      // 6/15).
+      {"2,6-dimethylheptane with drawn hydrogens on C4",
+       [] { return DrawnAtoms({"C", "C", "C", "C", "C", "C", "C", "C", "C"}, {{1, 7}, {5, 8}}, {0, 0, 0, 2}, 7); },
+       64 + 27},
+      {"2,5-dimethylhexane with drawn hydrogens on C3",
+       [] { return DrawnAtoms({"C", "C", "C", "C", "C", "C", "C", "C"}, {{1, 6}, {4, 7}}, {0, 0, 2}, 6); }, 64 + 28},
+      {"2,3-dimethylpentane with drawn hydrogens on C4",
+       [] { return DrawnAtoms({"C", "C", "C", "C", "C", "C", "C"}, {{1, 5}, {2, 6}}, {0, 0, 0, 2}, 5); }, 103 + 32},
+      // The fusion bond of naphthalene drawn aromatic joins two atoms of
+      // three ring bonds (aromatic cell 11/11, key 250 + 1); no atom has a
+      // single bond (no cell with code 10).
+      {"naphthalene drawn aromatic",
+       [] {
+         return DrawnAtoms({"C", "C", "C", "C", "C", "C", "C", "C", "C", "C"},
+                           {{0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 4, 4}, {4, 5, 4}, {5, 0, 4}, {5, 6, 4}, {6, 7, 4},
+                            {7, 8, 4}, {8, 9, 4}, {9, 0, 4}},
+                           {}, 0);
+       },
+       250 + 1},
+      // Methyls with three drawn hydrogens (code 8) beside, two and three
+      // bonds from heteroatoms and branches, and beside an aromatic atom:
+      // cells next to the listed ones of code 9, which no atom has, so
+      // those keys stay off (no key of their own: -1).
+      {"chloromethane with drawn hydrogens", [] { return DrawnAtoms({"C", "Cl"}, {}, {3}); }, -1},
+      {"1,2-dichloropropane with the hydrogens of C3 drawn",
+       [] { return DrawnAtoms({"Cl", "C", "C", "C", "Cl"}, {{2, 4}}, {0, 0, 0, 3}, 4); }, -1},
+      {"3-methylhexane with the hydrogens of C1 and C6 drawn",
+       [] { return DrawnAtoms({"C", "C", "C", "C", "C", "C", "C"}, {{2, 6}}, {3, 0, 0, 0, 0, 3}, 6); }, -1},
+      {"toluene drawn aromatic with the hydrogens of the methyl drawn",
+       [] {
+         return DrawnAtoms({"C", "C", "C", "C", "C", "C", "C"},
+                           {{0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 4, 4}, {4, 5, 4}, {5, 0, 4}, {0, 6}}, {0, 0, 0, 0, 0, 0, 3},
+                           0);
+       },
+       -1},
+      // Ring atoms drawn aromatic with exocyclic bonds past a carbon's
+      // valence: a thiophene S with a methyl and an =O (codes 10 and 25 on
+      // one atom), a phosphole P with three methyls (codes 4 and 10).
+      {"thiophene drawn aromatic with a methyl and an =O on S",
+       [] {
+         return DrawnAtoms({"S", "C", "C", "C", "C", "C", "O"},
+                           {{0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 4, 4}, {4, 0, 4}, {0, 5}, {0, 6, 2}}, {}, 0);
+       },
+       -1},
+      {"phosphole drawn aromatic with three methyls on P",
+       [] {
+         return DrawnAtoms({"P", "C", "C", "C", "C", "C", "C", "C"},
+                           {{0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 4, 4}, {4, 0, 4}, {0, 5}, {0, 6}, {0, 7}}, {}, 0);
+       },
+       -1},
+      // Pyrrole drawn aromatic with its N-H drawn: the N has code 5 (a
+      // heteroatom with a hydrogen) and code 6 (an aromatic atom with one).
+      {"pyrrole drawn aromatic with a drawn hydrogen on N",
+       [] {
+         return DrawnAtoms({"N", "C", "C", "C", "C"}, {{0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 4, 4}, {4, 0, 4}}, {1}, 0);
+       },
+       -1},
+      // Carbons drawn with hydrogens past their valence get the codes of
+      // both: three hydrogens with three single bonds, two of them to O
+      // (codes 4, 8 and 22 on one atom); three hydrogens and a C=C (8 and
+      // 25) beside two hydrogens and two C=C (6 and 13); an aromatic carbon
+      // with two hydrogens (code 6 twice).
+      {"a carbon drawn with three hydrogens, two O and a methyl",
+       [] { return DrawnAtoms({"C", "O", "O", "C"}, {{0, 1}, {0, 2}, {0, 3}}, {3}, 0); }, -1},
+      {"a chain drawn with three, then two hydrogens on double-bonded carbons",
+       [] { return DrawnAtoms({"C", "C", "C", "C"}, {{0, 1, 2}, {1, 2, 2}, {2, 3}}, {3, 2}, 0); }, -1},
+      {"benzene drawn aromatic with two hydrogens on one carbon",
+       [] {
+         return DrawnAtoms({"C", "C", "C", "C", "C", "C"}, {{0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 4, 4}, {4, 5, 4}, {5, 0, 4}},
+                           {2}, 0);
+       },
+       -1},
   };
   for (const Drawn& d : drawnTargets) {
     SketchHolder s(d.build());
     std::vector<int32_t> got, want;
     ASSERT_TRUE(StoredTargetKeys(s, &got, &want)) << d.name;
     EXPECT_EQ(got, want) << d.name;
-    EXPECT_NE(std::find(want.begin(), want.end(), d.key), want.end()) << d.name;
+    if (d.key >= 0) {
+      EXPECT_NE(std::find(want.begin(), want.end(), d.key), want.end()) << d.name;
+    }
   }
 }
 

@@ -39,6 +39,9 @@ namespace {
 // not through the program's own names, so a marker drawn into another
 // control is seen missing.
 constexpr int32_t kStep1Frame = 1834, kStep2Frame = 1835;
+// The name box, the field type shown and the query operator list, as the
+// template numbers them.
+constexpr int32_t kNameBox = 19968, kTypeShown = 1831, kOperatorList = 5888;
 
 QELGlobalHandle Block(const std::string& text) {
   QELGlobalHandle h = qelGlobalAlloc(static_cast<int32_t>(text.size() + 1));
@@ -105,8 +108,8 @@ class AttachData : public ::testing::Test {
   // The template's Cancel button (1836), clicked as the user does.
   void PressCancel() { SendMessageA(GetDlgItem(Dialog(), 1836), BM_CLICK, 0, 0); }
   void TypeName(const char* name) {
-    QELComboBoxSetText(GetAttachDataDialog(), kAttachNameCombo, name);
-    Command(kAttachNameCombo, 5);
+    QELComboBoxSetText(GetAttachDataDialog(), kNameBox, name);
+    Command(kNameBox, 5);
   }
   void Choose(int32_t combo, int32_t entry) {
     SendDlgItemMessageA(Dialog(), combo, CB_SETCURSEL, static_cast<WPARAM>(entry - 1), 0);
@@ -161,10 +164,10 @@ TEST_F(AttachData, TheDataToolOpensTheDialogOnTheFirstSortedField) {
   ASSERT_EQ(AttachDataToolChanged(kDataTool, 1), 1);
   ASSERT_NE(Dialog(), 0u);
   EXPECT_EQ(GetAttachDataWindow(), window_->record());
-  EXPECT_EQ(Text(kAttachNameCombo), "bp");
-  EXPECT_EQ(Text(kAttachTypeLabel), "Real Deg c");
+  EXPECT_EQ(Text(kNameBox), "bp");
+  EXPECT_EQ(Text(kTypeShown), "Real Deg c");
   EXPECT_EQ(GetAttachDataAttributesForTest()->data.fieldType, 1);
-  EXPECT_EQ(QELComboBoxGetCurrent(GetAttachDataDialog(), kAttachQueryList), 1);  // "none"
+  EXPECT_EQ(QELComboBoxGetCurrent(GetAttachDataDialog(), kOperatorList), 1);  // "none"
   // The instruction lines are shown by making the dialog 96 pixels taller.
   RECT shown{}, hidden{};
   GetWindowRect(Dialog(), &shown);
@@ -179,8 +182,8 @@ TEST_F(AttachData, TheDataToolOpensTheDialogOnTheFirstSortedField) {
 
 TEST_F(AttachData, HighlightClickAndDoneAttachTheChosenField) {
   AttachDataToolChanged(kDataTool, 1);
-  Choose(kAttachNameCombo, 2);  // "mp"
-  Choose(kAttachQueryList, 3);  // ">="
+  Choose(kNameBox, 2);  // "mp"
+  Choose(kOperatorList, 3);  // ">="
   EXPECT_EQ(GetAttachDataAttributesForTest()->data.queryOp, 2);
   Highlight({c_[1], c_[2]});
   EXPECT_EQ(GetAttachStep(), 2);
@@ -200,7 +203,7 @@ TEST_F(AttachData, HighlightClickAndDoneAttachTheChosenField) {
   EXPECT_EQ(HasCurrentDataSgroup(), 0);
   EXPECT_EQ(GetAttachStep(), 1);
   EXPECT_STREQ(GetDefaultDataAttributes()->data.fieldName, "mp");
-  EXPECT_EQ(QELComboBoxGetCurrent(GetAttachDataDialog(), kAttachQueryList), 1);
+  EXPECT_EQ(QELComboBoxGetCurrent(GetAttachDataDialog(), kOperatorList), 1);
   EXPECT_EQ(GetAttachDataAttributesForTest()->data.queryOp, 0);
   ASSERT_NE(Dialog(), 0u);
   // Done with targets still highlighted finishes once more and closes.
@@ -265,7 +268,7 @@ TEST_F(AttachData, ATypedNameJoinsTheListAsUnknown) {
   ASSERT_GE(i, 0);
   EXPECT_STREQ(GetFieldTypeText(i), "UNKNOWN");
   EXPECT_EQ(FieldKind(i), 2);
-  EXPECT_GT(QELComboBoxFindString(GetAttachDataDialog(), kAttachNameCombo, "colour"), 0);
+  EXPECT_GT(QELComboBoxFindString(GetAttachDataDialog(), kNameBox, "colour"), 0);
 }
 
 TEST_F(AttachData, CancelRemovesANewDataSgroupAndRestoresATakenUpOne) {
@@ -280,7 +283,7 @@ TEST_F(AttachData, CancelRemovesANewDataSgroupAndRestoresATakenUpOne) {
   // An existing data S-group taken up for editing gets back its field and
   // value when the edit is cancelled.
   AttachDataToolChanged(kDataTool, 1);
-  Choose(kAttachNameCombo, 2);  // "mp"
+  Choose(kNameBox, 2);  // "mp"
   Highlight({c_[2]});
   int32_t g = Click("77");
   SendMessageA(Dialog(), QELM_TEXTENTER, 0, 0);
@@ -294,7 +297,7 @@ TEST_F(AttachData, CancelRemovesANewDataSgroupAndRestoresATakenUpOne) {
   SetCurrentDataSgroup(S(), g);
   SendAttachDataMessage(kAttachDataMessage, 1, 0);  // take up its attributes
   EXPECT_EQ(GetAttachDataState()->editingExisting, 1);
-  EXPECT_EQ(Text(kAttachNameCombo), "mp");
+  EXPECT_EQ(Text(kNameBox), "mp");
   SendAttachDataMessage(kAttachDataMessage, 2, 0);
   // The user renames it and types another value, then cancels.
   SkSetDataSgroupFieldName(S(), g, "bp");

@@ -42,6 +42,12 @@ namespace {
 
 std::vector<std::string>& g_messages = AgentMessages();
 
+// The dialog's controls, named as its template numbers them.
+constexpr int32_t kTypeList = 30976;
+constexpr int32_t kPatternList = 13312;
+constexpr int32_t kLabelField = 1801;
+constexpr int32_t kStyleList = 20224;
+
 int32_t CountSgroups(Sketch* s) {
   int32_t n = 0;
   for (int32_t i = 0; i < s->itemCount; ++i) n += SkType(s, i) == kObjSgroup;
@@ -130,8 +136,8 @@ class BracketTool : public ::testing::Test {
     Command(list, 9);
   }
   void Type(const char* text) {
-    SetDlgItemTextA(Dialog(), kBracketLabelField, text);
-    Command(kBracketLabelField, 0x300);
+    SetDlgItemTextA(Dialog(), kLabelField, text);
+    Command(kLabelField, 0x300);
   }
   std::string Text(int32_t id) {
     char t[128] = {};
@@ -158,7 +164,7 @@ TEST_F(BracketTool, ADragMakesAPendingSruAndApplyCommitsItWithStarAtoms) {
   EXPECT_EQ(SkGetSgroupType(S(), g), 3);
   char label[12];
   EXPECT_STREQ(GetSgroupBracketLabel(S(), g, label, 10), "n");
-  EXPECT_EQ(Text(kBracketLabelField), "n");
+  EXPECT_EQ(Text(kLabelField), "n");
   EXPECT_TRUE(Enabled(1));
   // Typing a letter relabels the pending S-group at once, on the screen
   // too: the window gets the label's area to repaint.
@@ -193,14 +199,14 @@ TEST_F(BracketTool, AnItemMovedToWithTheKeysStaysShownWhenTheFocusMovesOn) {
     int32_t list;
     WPARAM key;
     LRESULT shown;  // 0-based, after the key
-  } cases[] = {{kBracketTypeList, VK_UP, 14}, {kBracketPatternList, VK_DOWN, 1}, {kBracketStyleList, VK_DOWN, 1}};
+  } cases[] = {{kTypeList, VK_UP, 14}, {kPatternList, VK_DOWN, 1}, {kStyleList, VK_DOWN, 1}};
   for (const Case& c : cases) {
     HWND h = GetDlgItem(Dialog(), c.list);
     ASSERT_NE(h, HWND(0)) << c.list;
     SetFocus(h);
     SendMessageA(h, WM_KEYDOWN, c.key, 0);
     ASSERT_EQ(SendMessageA(h, CB_GETCURSEL, 0, 0), c.shown) << c.list;
-    SetFocus(GetDlgItem(Dialog(), kBracketLabelField));
+    SetFocus(GetDlgItem(Dialog(), kLabelField));
     EXPECT_EQ(SendMessageA(h, CB_GETCURSEL, 0, 0), c.shown) << c.list;
   }
 }
@@ -292,9 +298,9 @@ TEST_F(BracketTool, LabelChecksShowTheirMessagesAndKeepTheEdit) {
 
 TEST_F(BracketTool, ComponentOrdersAreCheckedAndAdvance) {
   ASSERT_GE(DrawInner(), 0);
-  Choose(kBracketTypeList, BracketTypeListPos(13) + 1);
-  EXPECT_EQ(Text(kBracketLabelCaption), "Order:");
-  EXPECT_FALSE(Enabled(kBracketPatternList));
+  Choose(kTypeList, BracketTypeListPos(13) + 1);
+  EXPECT_EQ(Text(1802), "Order:");  // the template's caption above the label field
+  EXPECT_FALSE(Enabled(kPatternList));
   // The template's pattern caption (1803) grays with its list; the order's
   // caption stays.
   EXPECT_FALSE(Enabled(1803));
@@ -317,15 +323,15 @@ TEST_F(BracketTool, ComponentOrdersAreCheckedAndAdvance) {
   char label[12];
   EXPECT_STREQ(GetSgroupBracketLabel(S(), f, label, 10), "c3");
   // The next component gets the next order.
-  EXPECT_EQ(Text(kBracketLabelField), "4");
+  EXPECT_EQ(Text(kLabelField), "4");
   EXPECT_EQ(GetCreateBracketsAttributes()->bracket.componentOrder, 4);
 }
 
 TEST_F(BracketTool, AMerKeepsItsRepeatPatternAndTheDefaultsHoldEitherUnknown) {
   ASSERT_GE(DrawInner(), 0);
-  Choose(kBracketPatternList, 2);  // head-to-head
-  Choose(kBracketTypeList, BracketTypeListPos(5) + 1);
-  EXPECT_FALSE(Enabled(kBracketPatternList));
+  Choose(kPatternList, 2);  // head-to-head
+  Choose(kTypeList, BracketTypeListPos(5) + 1);
+  EXPECT_FALSE(Enabled(kPatternList));
   Command(1);
   int32_t f = FirstSgroup(S());
   SgroupProps p{};
@@ -348,15 +354,15 @@ TEST_F(BracketTool, ALadderOffersTheFlipChoicesUntilApply) {
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(SkGetSgroupBracketCount(e->sketch, e->sgroup), 2);
   EXPECT_EQ(CountEditBonds(e), 4);
-  ASSERT_EQ(ListCount(kBracketPatternList), 5);
+  ASSERT_EQ(ListCount(kPatternList), 5);
   char t[64] = {};
-  SendDlgItemMessageA(Dialog(), kBracketPatternList, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(t));
+  SendDlgItemMessageA(Dialog(), kPatternList, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(t));
   EXPECT_STREQ(t, "head-to-tail, no flip");
-  SendDlgItemMessageA(Dialog(), kBracketPatternList, CB_GETLBTEXT, 4, reinterpret_cast<LPARAM>(t));
+  SendDlgItemMessageA(Dialog(), kPatternList, CB_GETLBTEXT, 4, reinterpret_cast<LPARAM>(t));
   EXPECT_STREQ(t, "either/unknown (eu)");
-  Choose(kBracketPatternList, 4);  // head-to-head, flip
+  Choose(kPatternList, 4);  // head-to-head, flip
   Command(1);
-  EXPECT_EQ(ListCount(kBracketPatternList), 3);
+  EXPECT_EQ(ListCount(kPatternList), 3);
   int32_t f = FirstSgroup(S());
   ASSERT_GE(f, 0);
   ASSERT_EQ(SkGetSgroupXBondCount(S(), f), 4);
@@ -384,7 +390,7 @@ TEST_F(BracketTool, ClickingABracketTakesItUpAndCancelRestoresItWhole) {
   ASSERT_EQ(Click(on), g);
   EXPECT_EQ(IsPendingEditOfExisting(), 1);
   EXPECT_EQ(IsPendingBracketSgroup(S(), g), 1);
-  Choose(kBracketStyleList, 2);  // curved, written at once
+  Choose(kStyleList, 2);  // curved, written at once
   SgroupProps p{};
   SkGetSgroupProps(S(), g, &p);
   EXPECT_EQ(p.bracketStyle, 1);

@@ -282,17 +282,21 @@ TEST_F(BracketPage, AnInvalidLabelKeepsThePage) {
 TEST_F(BracketPage, AnOutOfRangeHeightOrWidthKeepsThePageWithItsMessage) {
   struct Case {
     int32_t field;
+    int32_t unitItem;  // of the height's unit popup; 0: as shown
     const char* typed;
     const char* message;
   } cases[] = {
-      {1813, "30", "Bracket length is invalid. Enter values between 0.020 and 25.0 cm"},
-      {1814, "120", "Bracket width is invalid. Enter values between 0.0 and 100.0"},
+      {1813, 0, "30", "Bracket length is invalid. Enter values between 0.020 and 25.0 cm"},
+      // A bracket may be as short as a tenth of a point.
+      {1813, 3, "0.05", "Bracket length is invalid. Enter values between 0.1 and 720.0 pt"},
+      {1814, 0, "120", "Bracket width is invalid. Enter values between 0.0 and 100.0"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.field);
+    SCOPED_TRACE(c.typed);
     int32_t a = Sru({c_[1], c_[2]}, 'n');
     SkSgroupItem(s_, a)->bracketWidth = 12;
     Open({a});
+    if (c.unitItem) Command(11520 + c.unitItem, 0, 1192);
     SetDlgItemTextA(record_->window, c.field, c.typed);
     Command(c.field, 0x300);
     AgentMessages().clear();

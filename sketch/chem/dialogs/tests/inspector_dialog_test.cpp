@@ -192,6 +192,13 @@ TEST_F(InspectorDialog, SameUseRunsNoCheckButRecheckDoes) {
   for (int32_t a : r) SkRec<SkAtom>(s, a)->element = 6;
   RunChemInspector(0);
   EXPECT_EQ(GetInspectorResultItemsForTest()[0], "Information");
+  // "Check entire sketch" takes the choice back and checks again.
+  for (int32_t a : r) SkRec<SkAtom>(s, a)->element = kElemRGroup;
+  Press(1013);
+  EXPECT_EQ(St()->checkSelected, 0);
+  EXPECT_EQ(IsDlgButtonChecked(Dialog(), 1013), BST_CHECKED);
+  EXPECT_EQ(IsDlgButtonChecked(Dialog(), 1012), BST_UNCHECKED);
+  EXPECT_EQ(GetInspectorResultItemsForTest(), before);
 }
 
 TEST_F(InspectorDialog, TitleCountsErrorsAndWarnings) {

@@ -52,6 +52,11 @@ class TransferCheck : public ::testing::Test {
       char cont[64] = {};
       GetDlgItemTextA(box, 1002, cont, sizeof cont);
       asked_ = std::string(caption) + "|" + cont + (GetDlgItem(box, 1000) ? "|show" : "");
+      // What the open inspector's results title says while the question waits.
+      InspectorState* st = GetInspectorState();
+      char title[128] = {};
+      if (st && st->dialog && st->dialog->window) GetDlgItemTextA(st->dialog->window, 1014, title, sizeof title);
+      titleWhileAsked_ = title;
       VokaAgentCommand(box, static_cast<UINT>(button));
     });
   }
@@ -72,6 +77,7 @@ class TransferCheck : public ::testing::Test {
   std::unique_ptr<TestSketchWindow> window_;
   SkDrawSettings saved_{};
   std::string asked_;
+  std::string titleWhileAsked_;
 };
 
 constexpr uint32_t kFormatSwitch = 1u << 11;
@@ -173,6 +179,8 @@ TEST_F(TransferCheck, OpenInspectorGetsTheShortQuestionAndTheFindings) {
   Answer(IDCANCEL);
   EXPECT_EQ(CheckSketchBeforeTransfer(D(), 7178, 0), 1);
   EXPECT_EQ(asked_, "Warning|Continue Saving");
+  // A save's check shows nothing until the question is answered.
+  EXPECT_EQ(titleWhileAsked_, "Working...");
   InspectorState* st = GetInspectorState();
   ASSERT_NE(st, nullptr);
   EXPECT_EQ(GetInspectorUse(st), 7178);

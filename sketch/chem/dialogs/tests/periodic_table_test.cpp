@@ -257,10 +257,10 @@ class PeriodicDialogFullTable : public PeriodicDialog {
     PeriodicDialog::TearDown();
   }
   // Writes the file with the standard entries and the entries from 104 to
-  // 254 that named() picks; the next use of the table reads it.
-  void Install(bool (*named)(int32_t)) {
+  // last that named() picks; the next use of the table reads it.
+  void Install(bool (*named)(int32_t), int32_t last = 254) {
     std::string text;
-    for (int32_t n = 1; n <= 254; ++n) {
+    for (int32_t n = 1; n <= last; ++n) {
       char symbol[4] = {};
       if (n <= 103)
         std::snprintf(symbol, sizeof symbol, "%s", standard_[static_cast<size_t>(n - 1)].c_str());
@@ -319,6 +319,17 @@ TEST_F(PeriodicDialogFullTable, TheLastNamedEntryIsTwoHundredAndFiftyFour) {
       IDOK);
   EXPECT_EQ(RunPeriodicTableDialog(nullptr, &atom_, 6), 254);
   EXPECT_EQ(buttons, 1);
+  // A file may hold a line for entry 255 too; it never gets a button.
+  Install([](int32_t n) { return n == 255; }, 255);
+  buttons = -1;
+  While(
+      [&](HWND box) {
+        SendMessageA(box, WM_COMMAND, kPeriodicExtendedPage, 0);
+        buttons = qelButtonCount(GetPeriodicTableRunForTest()->lists[1]);
+      },
+      IDCANCEL);
+  RunPeriodicTableDialog(nullptr, &atom_, 6);
+  EXPECT_EQ(buttons, 0);
 }
 
 // The system's fonts change while a list is being built: the labels are

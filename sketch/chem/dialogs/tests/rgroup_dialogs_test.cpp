@@ -224,6 +224,8 @@ TEST_F(RGroupPages, RLogicDownStopsAtTheLastFiveRows) {
   const char* longest = "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23";
   ASSERT_EQ(std::string(longest).size(), 59u);
   SetDlgItemTextA(record_->window, 1924, longest);
+  // One more character on R31's row is not kept.
+  SetDlgItemTextA(record_->window, 1923, (std::string(longest) + "4").c_str());
   EXPECT_TRUE(Leave());
   Ok();
   int32_t count = 0;
@@ -232,6 +234,7 @@ TEST_F(RGroupPages, RLogicDownStopsAtTheLastFiveRows) {
   std::vector<Entry> e = Entries(t, count);
   EXPECT_EQ(e[31].number, 32);
   EXPECT_EQ(e[31].occurrence, longest);
+  EXPECT_EQ(e[30].occurrence, longest);
 }
 
 TEST_F(RGroupPages, RgroupPageRenumbersTheSelectedDefinition) {

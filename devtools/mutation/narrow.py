@@ -144,6 +144,10 @@ def _statement_start(masked, pos):
     k = pos - 1
     while k >= 0:
         c = masked[k]
+        if c == "}" and depth == 0:
+            # The end of a block before the declaration (an inline member
+            # function's body): the declaration starts after it.
+            return k + 1
         if c in ")]}":
             depth += 1
         elif c in "([{":

@@ -21,6 +21,11 @@ TEST(FontDescription, StyleBitsAreSetOrClearedAndTheCallersOtherBitsStay) {
   font.underline = false;
   ReadFontDescription(font, nullptr, nullptr, &style);
   EXPECT_EQ(style, 0x102);
+  // Bold without underline: clearing the underline bit leaves bold on.
+  font.weight = 700;
+  font.italic = false;
+  ReadFontDescription(font, nullptr, nullptr, &style);
+  EXPECT_EQ(style, 0x101);
 }
 
 TEST(FontDescription, SizesRoundToTheNearestWholePointHalvesToEven) {

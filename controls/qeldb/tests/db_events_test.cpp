@@ -768,6 +768,11 @@ TEST_F(Login, AScriptRunsTheDialogThroughItsDispatchInterfaceByName) {
   ASSERT_EQ(ByName(d, "database", DISPATCH_PROPERTYPUT, {Str("B")}, nullptr), S_OK);  // case is ignored
   ASSERT_EQ(ByName(d, "DialogTitle", DISPATCH_PROPERTYPUT, {Str("Pick one")}, nullptr), S_OK);
   ASSERT_EQ(ByName(d, "Username", DISPATCH_PROPERTYPUT, {Str("ignored")}, nullptr), S_OK);
+  // Neighbouring presets keep apart.
+  ASSERT_EQ(ByName(d, "Address", DISPATCH_PROPERTYPUT, {Str("10.0.0.2")}, nullptr), S_OK);
+  ASSERT_EQ(ByName(d, "Port", DISPATCH_PROPERTYPUT, {Str("7001")}, nullptr), S_OK);
+  EXPECT_EQ(GetText(d, "Address"), "10.0.0.2");
+  EXPECT_EQ(GetText(d, "Port"), "7001");
   // The two flags are properties of their own, not the title nor methods.
   ASSERT_EQ(ByName(d, "ShowAllRemoteInfo", DISPATCH_PROPERTYPUT, {Num(0)}, nullptr), S_OK);
   ASSERT_EQ(ByName(d, "SaveAsDefaults", DISPATCH_PROPERTYPUT, {Num(1)}, nullptr), S_OK);

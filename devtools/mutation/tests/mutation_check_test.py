@@ -178,6 +178,30 @@ class MutationCheck(unittest.TestCase):
         self.assertIn("restored", done.stdout)
         self.assertEqual(read(self.source), self.original)
 
+class HeaderConstantNames(unittest.TestCase):
+    """Which constant a change in a header sets, read without a build: a
+    name found means only the objects naming it are made again."""
+
+    def test_each_declaration_gives_the_name_of_its_constant_or_none(self):
+        sys.path.insert(0, TOOL)
+        import narrow
+        cases = [
+            # A static member after an inline member function's body.
+            ("class C {\n  int* Get() { return &v_; }\n  static constexpr int kLimit = 8;\n};\n",
+             "8;", ["kLimit"]),
+            ("class C {\n  void F() {}\n  static constexpr int kA = 3;\n  static constexpr int kB = 4;\n};\n",
+             "4;", ["kB"]),
+            ("namespace n {\nconstexpr int kSize = 62;\n}\n", "62;", ["kSize"]),
+            ("enum E { kA = 1, kB, kC = 5 };\n", "1,", ["kA", "kB"]),
+            # A member's default and a literal in a function body are not
+            # a constant only its users see.
+            ("class C {\n  void F() {}\n  int width_ = 7;\n};\n", "7;", None),
+            ("inline int F() { return 12; }\n", "12;", None),
+        ]
+        for text, at, names in cases:
+            with self.subTest(text=text):
+                self.assertEqual(narrow.constant_names(text, text.index(at)), names)
+
 
 if __name__ == "__main__":
     ap = argparse.ArgumentParser()

@@ -439,6 +439,17 @@ TEST_F(ContainerNavigation, ANewBoxsScrollBarIsAsWideAsTheSystemsOne) {
   RECT r;
   GetWindowRect(bar, &r);
   EXPECT_EQ(r.right - r.left, system + 1);
+
+  // A line wider than the box brings the horizontal bar: a container finds
+  // each bar under its own id.
+  ASSERT_EQ(box->PutBool("TextWrap", false), S_OK);
+  ASSERT_EQ(box->PutText("Data", lines + std::string(200, 'w') + "\n"), S_OK);
+  Paint();
+  HWND vertical = GetDlgItem(w, 9999), horizontal = GetDlgItem(w, 9998);
+  ASSERT_TRUE(vertical != 0 && horizontal != 0 && vertical != horizontal);
+  EXPECT_TRUE(IsWindowVisible(horizontal));
+  EXPECT_EQ(GetWindowLongPtrA(vertical, GWL_STYLE) & SBS_VERT, SBS_VERT);
+  EXPECT_EQ(GetWindowLongPtrA(horizontal, GWL_STYLE) & SBS_VERT, 0);
 }
 
 TEST_F(ContainerNavigation, ALoadedSetBringsItsScrollBarsAndItsStandaloneBar) {

@@ -29,6 +29,7 @@
 #include "sketch/tools/edit_objects_frame.h"
 #include "sketch/tools/object_commands.h"
 #include "sketch/tools/template_windows.h"
+#include "sketch/view/window_data_access.h"
 #include "sketch/view/window_stack.h"
 
 namespace {
@@ -202,9 +203,7 @@ int32_t DoChemistryMenus(Sketch* sketch, int32_t group, int32_t item) {
 }
 
 void UpdateChemistryMenuStates(Sketch* sketch, const SelectionSummary* s) {
-  SketchWindowData* d = LockSketchWindowDataNoSketch();
-  bool residueWindow = d != nullptr && d->residueEditOwner != nullptr;
-  UnlockSketchWindowData();
+  bool residueWindow = IsResidueEditWindow() != 0;
   bool typing = IsTypingSequence() != 0;
   bool selected = s->selectedCount > 0;
   bool atoms = s->looseAtomCount > 0;

@@ -32,6 +32,7 @@
 #include "draw/transfer_close.h"
 #include "draw/transfer_link.h"
 #include "draw/transfer_window.h"
+#include "sketch/file/item_ordering.h"
 #include "sketch/file/tagged_sketch_file.h"
 #include "sketch/geometry/model_coords_confirm.h"
 #include "sketch/geometry/scaling.h"
@@ -131,13 +132,10 @@ int WriteByType(const char* path, Sketch* sketch, int32_t type) {
       SetSettingsTravelWithFile(0);
       return ok;
     }
-    case kFileTypeMolfile: {
-      FILE* file = VokaFileOpen(path, "w");
-      if (file == nullptr) return 0;
-      int ok = WriteMolfileStream(sketch, file, 1);
-      if (std::fclose(file) != 0) ok = 0;
-      return ok;
-    }
+    case kFileTypeMolfile:
+      // A reaction too large for one molfile leaves the file empty: that
+      // write fails, so the old file stays and the user hears why.
+      return SaveSketchAsMolfile(sketch, path) != 0 && ReactionWriteRefused() == 0 ? 1 : 0;
     case kFileTypeRxnfile:
       return WriteRxnFileByName(sketch, path, 0);
     case kFileTypeAll:

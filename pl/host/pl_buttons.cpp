@@ -9,6 +9,7 @@
 #include "pl/host/pl_bindings.h"
 #include "pl/host/pl_default_font.h"
 #include "platform/platform.h"
+#include "sketch/tools/window_button_mark.h"
 #include "sketch/view/sketch_window_data.h"
 #include "sketch/view/window_stack.h"
 
@@ -39,7 +40,6 @@ struct PendingButton {
 struct WindowButtons {
   bool hasArea = false;
   RECT area{};
-  int32_t toolButton = 0;
 };
 
 PendingButton g_pending;
@@ -223,15 +223,14 @@ void GetButtonInfo(const HostArgs& a) {
   a.SetInt(QELGetButtonState(w.list(), index));
 }
 
+// The tool button is the window's button mark, kept in its data beside the
+// palette area that grows to take the button in.
 bool SetToolButton(const HostArgs& a) {
   ButtonWindow w;
-  RECT r{};
-  if (!ValidSelector(a.Int(0)) || !w.Rect(a.Int(1), &r)) {
+  if (!ValidSelector(a.Int(0)) || !w.Holds(a.Int(1)) || SetWindowButtonMark(a.Int(0), a.Int(1)) == 0) {
     PLArgError(kArgErrValue);
     return false;
   }
-  Windows()[w.window()].toolButton = a.Int(1);
-  QELUnionRect(&w.data()->paletteRect, &w.data()->paletteRect, &r);
   return true;
 }
 
@@ -293,9 +292,7 @@ bool DispatchButtonIntrinsic(const HostArgs& a, int number) {
     }
     case 4076: {
       ButtonWindow w;
-      a.SetInt(w.window() == nullptr || GetSketchWindow() == nullptr
-                   ? -1
-                   : Windows()[w.window()].toolButton);
+      a.SetInt(w.window() == nullptr || GetSketchWindow() == nullptr ? -1 : GetWindowButtonMark());
       return true;
     }
     case 4077: a.SetBool(SetToolButton(a)); return true;

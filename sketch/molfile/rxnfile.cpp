@@ -49,7 +49,7 @@ void SplitComponents(Sketch* s) {
   for (int32_t i = 0; i < s->itemCount; ++i) {
     if (!s->items[i].rec || s->items[i].type != kObjMolGroup) continue;
     Sketch* c = GetObjChildSketch(s, i);
-    if (c && HasUnconnectedItems(c) && GroupSketchFragments(c)) SetMolType(s, i, kMolTypeNesting);
+    if (c && HasSeveralFragments(c) && GroupSketchFragments(c)) SetMolType(s, i, kMolTypeNesting);
     else SetMolType(s, i, kMolTypePlain);
   }
 }

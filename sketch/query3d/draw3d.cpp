@@ -14,6 +14,7 @@
 #include "sketch/query3d/layout3d.h"
 #include "sketch/tools/selection_handles.h"
 #include "sketch/view/arrowheads.h"
+#include "sketch/view/display_units.h"
 #include "sketch/view/molecule_font_table.h"
 #include "sketch/view/object_drawing.h"
 #include "sketch/tools/hover.h"
@@ -82,7 +83,7 @@ SkPoint PlanePoint(Sketch* s, int32_t plane) { return To2DPoint(Get3DLinePoint(s
 
 void SphereAxes(Sketch* s, int32_t i, Vec3* c, double* r, Vec3 e[6]) {
   auto* f = R(s, i);
-  *r = (f->exclusionRadius[1] != 0 ? f->exclusionRadius[1] : f->exclusionRadius[0]) * kSketchPerAngstrom;
+  *r = ModelToSketchLength(f->exclusionRadius[1] != 0 ? f->exclusionRadius[1] : f->exclusionRadius[0]);
   *c = Get3DPointPosition(s, Get3DBasis(s, i, 1), 0);
   Vec3 a1 = *c;
   auto atLeast = [](double v, double m) { return v < 0 ? std::min(v, -m) : std::max(v, m); };

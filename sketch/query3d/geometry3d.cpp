@@ -263,12 +263,12 @@ Vec3 Compute3DFeaturePoint(Sketch* s, int32_t i, int model) {
     Vec3 pb = Get3DPointPosition(s, b[1], model);
     Vec3 dir = Get3DLineDirection(s, b[0], model);
     double l = Length3(dir);
-    return l > 0 ? pb + dir * (kSketchPerAngstrom * d / l) : pb;
+    return l > 0 ? pb + dir * (ModelToSketchLength(d) / l) : pb;
   }
   Vec3 a = Get3DPointPosition(s, b[0], model), bb = Get3DPointPosition(s, b[1], model);
   if (t == kObj3DPointPercent) return a + (bb - a) * d;
   double l = Distance3D(a, bb);
-  return l > 0 ? a + (bb - a) * (kSketchPerAngstrom * d / l) : a;
+  return l > 0 ? a + (bb - a) * (ModelToSketchLength(d) / l) : a;
 }
 
 Vec3 Compute3DNormalDirection(Sketch* s, int32_t i, int model) {

@@ -10,6 +10,7 @@
 #include "sketch/query3d/geometry3d.h"
 #include "sketch/tools/selection_handles.h"
 #include "sketch/view/default_text_font.h"
+#include "sketch/view/display_units.h"
 #include "sketch/view/object_bounds.h"
 #include "sketch/view/sketch_window_data.h"
 #include "sketch/view/window_stack.h"
@@ -348,7 +349,7 @@ void LayoutAngle(Sketch* s, int32_t i) {
 
 void LayoutSphere(Sketch* s, int32_t i) {
   auto* f = R(s, i);
-  double r = (f->exclusionRadius[1] != 0 ? f->exclusionRadius[1] : f->exclusionRadius[0]) * kSketchPerAngstrom;
+  double r = ModelToSketchLength(f->exclusionRadius[1] != 0 ? f->exclusionRadius[1] : f->exclusionRadius[0]);
   r = std::min(std::fabs(r), 1.0e8);
   Vec3 c = Get3DPointPosition(s, Get3DBasis(s, i, 1), 0);
   SkPoint p = To2DPoint(c);

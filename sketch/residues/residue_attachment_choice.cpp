@@ -291,7 +291,7 @@ Sketch* MakeResidueWorkingCopy(Sketch* s, int32_t r, SkRect* view) {
   int32_t xb = g >= 0 ? SkGetSgroupXBondCount(copy, g) : 0;
   if (g >= 0) {
     copy->items[g].flags &= ~kItemSelected;
-    SkSgroupItem(copy, g)->stateWord |= kResidueOpenInWindow;
+    SkSetSgroupBeingEdited(copy, g, 1);
   }
   for (int32_t k = 0; k < xb; ++k) {
     int32_t b = SkGetSgroupEntryBond(copy, g, k), inner = SkGetSgroupEntryAtom(copy, g, k);
@@ -423,7 +423,7 @@ int GetSingleAttachment(Sketch* s, int32_t g, int32_t* inner, int32_t* outer) {
 
 int32_t FindEditedResidueSgroup(Sketch* s) {
   for (int32_t i = 0; s && i < s->itemCount; ++i)
-    if (Live(s, i) && s->items[i].type == kObjSgroup && (SkSgroupItem(s, i)->stateWord & kResidueOpenInWindow)) return i;
+    if (Live(s, i) && s->items[i].type == kObjSgroup && SkIsSgroupBeingEdited(s, i)) return i;
   return -1;
 }
 

@@ -229,7 +229,7 @@ void StoreEditedResidue(Sketch* owner, int32_t r, Sketch* e) {
   for (int32_t i = 0; i < e->itemCount; ++i)
     if (Live(e, i) && e->items[i].type == kObjMolGroup && GetObjChildSketch(e, i) && SkFindSgroupEntry(e, g, i) < 0)
       SkAddSgroupMemberAtom(e, g, i);
-  SkSgroupItem(e, g)->stateWord &= ~kResidueOpenInWindow;
+  SkSetSgroupBeingEdited(e, g, 0);
   e->items[g].flags |= kItemScratch20;  // held contracted
   for (int32_t i = 0; i < e->itemCount; ++i) e->items[i].flags &= ~kItemSelected;
   if (Sketch* old = SkLockAtomSubSketch(owner, r)) DisposeSketch(old);

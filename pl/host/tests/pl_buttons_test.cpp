@@ -8,6 +8,7 @@
 #include "pl/host/pl_default_font.h"
 #include "pl/host/tests/fixtures/plres_module.h"
 #include "pl/host/tests/host_intrinsic_test.h"
+#include "sketch/tools/window_button_mark.h"
 #include "sketch/view/window_stack.h"
 
 #include <cstdlib>
@@ -193,7 +194,10 @@ TEST_F(PLButtonTest, StatesTooltipsAndTheToolButton) {
   EXPECT_EQ(CallInt(4076, {&selector}), 0);
   EXPECT_TRUE(CallBool(4077, {&selector, &id}));
   EXPECT_EQ(CallInt(4076, {&selector}), 31);
+  // The tool button is the window's own mark, which the drawing side reads.
+  EXPECT_EQ(GetWindowButtonMark(), 31);
   EXPECT_FALSE(CallBool(4077, {&selector, &absent}));
+  EXPECT_EQ(GetWindowButtonMark(), 31);
 }
 
 TEST_F(PLButtonTest, PictureOfAWindowWithBitmapAndTextButtons) {

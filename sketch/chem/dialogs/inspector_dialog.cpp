@@ -191,7 +191,7 @@ void CheckForUse(InspectorState* st, QELWindowRecord* d, int32_t use) {
     if (data) {
       if (!data->baseLinked) data->inspectorUse = use;
       Sketch* sketch = data->sketch;
-      if (sketch && (!st->settings || st->settings->sketch != sketch)) {
+      if (sketch && GetInspectorSketch(st->settings) != sketch) {
         InspectorSettings* fresh = NewInspectorSettingsFor(sketch);
         if (fresh) SetInspectorStateSettings(st, fresh);
         FreeInspectorSettings(fresh);
@@ -551,7 +551,7 @@ void ShowInspectorResults(InspectorState* st, QELWindowRecord* d, bool highlight
 }
 
 void HighlightRuleObjects(InspectorState* st, uint16_t kind, uint32_t mask) {
-  Sketch* s = st && st->settings ? st->settings->sketch : nullptr;
+  Sketch* s = st ? GetInspectorSketch(st->settings) : nullptr;
   if (!s) return;
   bool reaction = (kind == kRuleWarning && mask == 0x8000) || (kind == kRuleInfo && mask == 0x1);
   int word = kind == kRuleError ? 0 : kind == kRuleFormat ? 1 : kind == kRuleWarning ? 2 : kind == kRuleInfo ? 3 : -1;

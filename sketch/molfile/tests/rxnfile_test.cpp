@@ -92,6 +92,40 @@ TEST(Rxnfile, AMissingComponentFailsTheRead) {
   EXPECT_STREQ(GetMolfileName(), "");
 }
 
+// A reactant whose atoms are split over fragments is read as a nesting
+// group of its fragments; one whose atoms all hang together stays a plain
+// group.
+TEST(Rxnfile, OnlyAComponentOfSeveralFragmentsIsReadAsNesting) {
+  const std::string twoApart =
+      "two\n  -VOKA-\n\n  2  0  0  0  0  0  0  0  0  0999 V2000\n"
+      "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+      "    3.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\nM  END\n";
+  const struct {
+    const char* name;
+    std::string component;
+    int32_t molType;
+    int32_t groupsInside;
+  } cases[] = {
+      {"one chain", Molfile("chain", 3), kMolTypePlain, 0},
+      {"two separate atoms", twoApart, kMolTypeNesting, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = "$RXN\nreaction\n\n\n  1  1\n$MOL\n" + c.component + "$MOL\n" + Molfile("product", 2);
+    FILE* f = TextFile(text);
+    Sketch* s = ReadRxnfileStream(f, 1);
+    std::fclose(f);
+    ASSERT_NE(s, nullptr);
+    int32_t first = FindNextObjOfType(s, kObjMolGroup, 0);
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(GetMolType(s, first), c.molType);
+    Sketch* child = GetObjChildSketch(s, first);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(Count(child, kObjMolGroup), c.groupsInside);
+    DisposeSketch(s);
+  }
+}
+
 // A reaction kept in one molfile: carbons 4 units apart with the given
 // component types, numbered in order, then the component lines.
 Sketch* ReadOneFileReaction(const std::string& counts, const std::vector<int>& types,

@@ -80,6 +80,11 @@ TEST(SgroupLines, TypesAndSubtypes) {
       {"M  STY  9   1 SRU   2 SRU   3 SRU   4 SRU   5 SRU   6 SRU   7 SRU   8 SRU   9 SRU\nM  SAL   1  2   2   3\n", -1},
   };
   for (const auto& c : cases) EXPECT_EQ(FirstSgroupType(c.lines), c.type) << c.lines;
+  // Written back, the copolymer keeps its subtype in the same fields.
+  Sketch* s = ReadText(Chain(cases[0].lines));
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(LinesStarting(WriteText(s), "M  SST"), std::vector<std::string>{"M  SST  1   1 ALT"});
+  DisposeSketch(s);
 }
 
 // A superatom's crossing bonds come from its atoms: bonds its "M  SBL"
@@ -197,6 +202,8 @@ TEST(SgroupLines, CorrespondenceIsKeptAndWrittenBack) {
   EXPECT_EQ(LinesStarting(text, "M  CRS"), std::vector<std::string>{"M  CRS   1  3   1   3   5"});
   // A repeating unit without a letter of its own is written as "n".
   EXPECT_EQ(LinesStarting(text, "M  SMT"), std::vector<std::string>{"M  SMT   1 n"});
+  // Its unique label is its number, in the same four-column fields.
+  EXPECT_EQ(LinesStarting(text, "M  SLB"), std::vector<std::string>{"M  SLB  1   1   1"});
   // The brackets go out as they came, each with its second point first.
   EXPECT_EQ(LinesStarting(text, "M  SDI"),
             (std::vector<std::string>{"M  SDI   1  4    0.5000   -0.5000    0.5000    1.5000",

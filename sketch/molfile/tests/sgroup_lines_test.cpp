@@ -315,6 +315,9 @@ TEST(SgroupLines, ComponentNumbersAndDataOnAnSgroupSurviveARoundTrip) {
     std::string text = WriteText(s);
     EXPECT_EQ(LinesStarting(text, "M  SNC"), std::vector<std::string>{"M  SNC  1   1   3"}) << text;
     EXPECT_EQ(LinesStarting(text, "M  SPL"), std::vector<std::string>{"M  SPL  1   2   1"}) << text;
+    // The display line names its S-group in columns 8-10, as the text line does.
+    ASSERT_EQ(LinesStarting(text, "M  SDD").size(), 1u) << text;
+    EXPECT_EQ(LinesStarting(text, "M  SDD")[0].substr(0, 11), "M  SDD   2 ") << text;
     DisposeSketch(s);
     s = ReadText(text);
     ASSERT_NE(s, nullptr);

@@ -236,7 +236,8 @@ TEST(SgroupLines, SuperatomBondVectorsAreWrittenFromTheAtoms) {
 TEST(SgroupLines, OpenAttachmentPointsAreWrittenBesideTheUsedOnes) {
   KeepSuperatoms keep;
   const std::string sap = "M  SAP   1  2   3   2 Al   4   0 Br";
-  Sketch* s = ReadText(Chain("M  STY  1   1 SUP\nM  SAL   1  2   3   4\nM  SMT   1 Res\n" + sap + "\n"));
+  const std::string scl = "M  SCL   1 AA";  // the residue's class goes out in the same fields too
+  Sketch* s = ReadText(Chain("M  STY  1   1 SUP\nM  SAL   1  2   3   4\nM  SMT   1 Res\n" + sap + "\n" + scl + "\n"));
   ASSERT_NE(s, nullptr);
   int32_t g = FindNextObjOfType(s, kObjSgroup, 0);
   ASSERT_GE(g, 0);
@@ -247,6 +248,7 @@ TEST(SgroupLines, OpenAttachmentPointsAreWrittenBesideTheUsedOnes) {
   EXPECT_EQ(SkIsSgroupMemberEntry(s, g, 1), 1);
   std::string text = WriteText(s);
   EXPECT_EQ(LinesStarting(text, "M  SAP"), std::vector<std::string>{sap});
+  EXPECT_EQ(LinesStarting(text, "M  SCL"), std::vector<std::string>{scl});
   DisposeSketch(s);
   Sketch* again = ReadText(text);
   ASSERT_NE(again, nullptr);

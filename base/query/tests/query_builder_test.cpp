@@ -2,6 +2,7 @@
 #include "base/query/query_builder.h"
 #include "base/query/tests/query_fixture.h"
 
+#include "platform/dialogs.h"
 #include "vokalib/ds/ds_objects.h"
 
 #include <filesystem>
@@ -57,6 +58,36 @@ TEST_F(QueryBuilderTest, AMolfileIsStoredUnderTwelveCharacters) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(ReadQueryStructureFile(nullptr, (home_.path() + "/missing.mol").c_str(), 0), "");
   testing::internal::GetCapturedStderr();
+}
+
+// Read Structure warns only for what the molfile reader reports as lost
+// properties: a V3000 S-group of an unknown type is one, an atom symbol the
+// reader drops (a star with a name, an unknown element) is not, as in a
+// V2000 file.
+TEST_F(QueryBuilderTest, ReadStructureWarnsOnlyForLostProperties) {
+  struct Case {
+    const char* name;
+    const char* atom;
+    const char* sgroup;
+    int warnings;
+  } cases[] = {
+      {"sgroup", "C", "M  V30 1 XYZ 0 ATOMS=(1 1)\n", 1},
+      {"starname", "*Foo", "", 0},
+      {"unknown", "Xx", "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = home_.path() + "/" + c.name + ".mol";
+    std::string sgroups = *c.sgroup ? std::string("M  V30 BEGIN SGROUP\n") + c.sgroup + "M  V30 END SGROUP\n" : "";
+    std::ofstream(path) << c.name << "\n  -VOKA-\n\n  0  0  0     0  0              0 V3000\n"
+                        << "M  V30 BEGIN CTAB\nM  V30 COUNTS 2 0 " << (*c.sgroup ? 1 : 0) << " 0 0\n"
+                        << "M  V30 BEGIN ATOM\nM  V30 1 C 0 0 0 0\nM  V30 2 " << c.atom
+                        << " 1.5 0 0 0\nM  V30 END ATOM\n"
+                        << sgroups << "M  V30 END CTAB\nM  END\n";
+    const int shown = VokaMessageBoxHeadlessCount();
+    EXPECT_EQ(ReadQueryStructureFile(nullptr, path.c_str(), 0), c.name);
+    EXPECT_EQ(VokaMessageBoxHeadlessCount() - shown, c.warnings);
+  }
 }
 
 }  // namespace

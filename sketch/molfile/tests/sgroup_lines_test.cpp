@@ -80,6 +80,11 @@ TEST(SgroupLines, TypesAndSubtypes) {
       {"M  STY  9   1 SRU   2 SRU   3 SRU   4 SRU   5 SRU   6 SRU   7 SRU   8 SRU   9 SRU\nM  SAL   1  2   2   3\n", -1},
   };
   for (const auto& c : cases) EXPECT_EQ(FirstSgroupType(c.lines), c.type) << c.lines;
+  // Written back, the copolymer keeps its subtype in the same fields.
+  Sketch* s = ReadText(Chain(cases[0].lines));
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(LinesStarting(WriteText(s), "M  SST"), std::vector<std::string>{"M  SST  1   1 ALT"});
+  DisposeSketch(s);
 }
 
 // A superatom's crossing bonds come from its atoms: bonds its "M  SBL"
@@ -197,6 +202,8 @@ TEST(SgroupLines, CorrespondenceIsKeptAndWrittenBack) {
   EXPECT_EQ(LinesStarting(text, "M  CRS"), std::vector<std::string>{"M  CRS   1  3   1   3   5"});
   // A repeating unit without a letter of its own is written as "n".
   EXPECT_EQ(LinesStarting(text, "M  SMT"), std::vector<std::string>{"M  SMT   1 n"});
+  // Its unique label is its number, in the same four-column fields.
+  EXPECT_EQ(LinesStarting(text, "M  SLB"), std::vector<std::string>{"M  SLB  1   1   1"});
   // The brackets go out as they came, each with its second point first.
   EXPECT_EQ(LinesStarting(text, "M  SDI"),
             (std::vector<std::string>{"M  SDI   1  4    0.5000   -0.5000    0.5000    1.5000",
@@ -229,7 +236,8 @@ TEST(SgroupLines, SuperatomBondVectorsAreWrittenFromTheAtoms) {
 TEST(SgroupLines, OpenAttachmentPointsAreWrittenBesideTheUsedOnes) {
   KeepSuperatoms keep;
   const std::string sap = "M  SAP   1  2   3   2 Al   4   0 Br";
-  Sketch* s = ReadText(Chain("M  STY  1   1 SUP\nM  SAL   1  2   3   4\nM  SMT   1 Res\n" + sap + "\n"));
+  const std::string scl = "M  SCL   1 AA";  // the residue's class goes out in the same fields too
+  Sketch* s = ReadText(Chain("M  STY  1   1 SUP\nM  SAL   1  2   3   4\nM  SMT   1 Res\n" + sap + "\n" + scl + "\n"));
   ASSERT_NE(s, nullptr);
   int32_t g = FindNextObjOfType(s, kObjSgroup, 0);
   ASSERT_GE(g, 0);
@@ -240,6 +248,7 @@ TEST(SgroupLines, OpenAttachmentPointsAreWrittenBesideTheUsedOnes) {
   EXPECT_EQ(SkIsSgroupMemberEntry(s, g, 1), 1);
   std::string text = WriteText(s);
   EXPECT_EQ(LinesStarting(text, "M  SAP"), std::vector<std::string>{sap});
+  EXPECT_EQ(LinesStarting(text, "M  SCL"), std::vector<std::string>{scl});
   DisposeSketch(s);
   Sketch* again = ReadText(text);
   ASSERT_NE(again, nullptr);
@@ -308,6 +317,9 @@ TEST(SgroupLines, ComponentNumbersAndDataOnAnSgroupSurviveARoundTrip) {
     std::string text = WriteText(s);
     EXPECT_EQ(LinesStarting(text, "M  SNC"), std::vector<std::string>{"M  SNC  1   1   3"}) << text;
     EXPECT_EQ(LinesStarting(text, "M  SPL"), std::vector<std::string>{"M  SPL  1   2   1"}) << text;
+    // The display line names its S-group in columns 8-10, as the text line does.
+    ASSERT_EQ(LinesStarting(text, "M  SDD").size(), 1u) << text;
+    EXPECT_EQ(LinesStarting(text, "M  SDD")[0].substr(0, 11), "M  SDD   2 ") << text;
     DisposeSketch(s);
     s = ReadText(text);
     ASSERT_NE(s, nullptr);

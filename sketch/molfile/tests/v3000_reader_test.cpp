@@ -147,6 +147,18 @@ TEST(V3000Reader, RefusedInputGivesItsCode) {
       {"link node of two repeats",
        Table("3 0 0 0 0", std::string(kThreeAtoms) + "M  V30 LINKNODE 2 4 2 1 2 1 5\n"), V30_ERR_VALUE},
       {"M  END inside a continuation", "M  V30 BEGIN CTAB\nM  V30 COUNTS 0 0 0 0 0 -\nM  END\n", V30_ERR_FORMAT},
+      // A malformed word is a format error, a list the line ends inside is
+      // a missing value: the two must not be told apart the other way.
+      {"keyword without a name",
+       Table("1 0 0 0 0", "M  V30 BEGIN ATOM\nM  V30 1 C 0 0 0 0 =5\nM  V30 END ATOM\n"), V30_ERR_FORMAT},
+      {"list element with an open quote",
+       Table("3 0 1 0 0", std::string(kThreeAtoms) +
+                              "M  V30 BEGIN SGROUP\nM  V30 1 SUP 0 ATOMS=(2 1 \"2)\nM  V30 END SGROUP\n"),
+       V30_ERR_FORMAT},
+      {"list the line ends inside",
+       Table("3 0 1 0 0", std::string(kThreeAtoms) +
+                              "M  V30 BEGIN SGROUP\nM  V30 1 SUP 0 ATOMS=(3 1 2\nM  V30 END SGROUP\n"),
+       V30_ERR_VALUE},
   };
   for (const Case& c : cases) {
     FakeBinding b;

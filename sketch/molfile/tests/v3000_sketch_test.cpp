@@ -426,6 +426,11 @@ TEST(V3000Sketch, SgroupsAreStagedAndBuilt) {
   ASSERT_NE(back, nullptr) << error;
   EXPECT_EQ(missing, 0u);
   EXPECT_EQ(WriteToText(back), text);
+  // The record keeps units of 21 characters; FIELDINFO holds the first 20.
+  for (int32_t i = 0; i < s->itemCount; ++i)
+    if (SkType(s, i) == kObjDataSgroup && !(SkFlags(s, i) & kItemDeleted))
+      SkSetDataSgroupUnits(s, i, "abcdefghijklmnopqrstu");
+  EXPECT_NE(WriteToText(s).find("FIELDINFO=\"N abcdefghijklmnopqrst\""), std::string::npos);
   DisposeSketch(back);
   DisposeSketch(s);
 }

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -89,6 +90,16 @@ TEST_F(ResidueMap, HeaderKeywordsGiveClassDelimiterAndFlip) {
   SetCurrentResidueMap("FLIP.MAP", 0, ':');
   EXPECT_EQ(IsFlipAlternateResidues(), 0);
   SetCurrentResidueMap("flip.map", 0, ':');
+  EXPECT_EQ(IsFlipAlternateResidues(), 1);
+  // A map named by a full path of 260 characters is read from that path.
+  ASSERT_LT(dir.size(), 250u);
+  const std::string folder(251 - dir.size(), 'd');
+  std::filesystem::create_directory(dir + folder);
+  WriteMap((folder + "/flip.map").c_str(), "FlipAlternateResidues: yes\nResidues:\n");
+  ASSERT_EQ((dir + folder + "/flip.map").size(), 260u);
+  SetCurrentResidueMap("aa.map", 0, ':');
+  EXPECT_EQ(IsFlipAlternateResidues(), 0);
+  SetCurrentResidueMap((dir + folder + "/flip.map").c_str(), 0, ':');
   EXPECT_EQ(IsFlipAlternateResidues(), 1);
   SetCurrentResidueMap("missing.map", 1, '-');
   EXPECT_EQ(GetCurrentResidueClass(), 0);

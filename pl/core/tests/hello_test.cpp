@@ -44,6 +44,36 @@ proc MAIN 0 0
   EXPECT_EQ(PLGetLastError().id, 0);
 }
 
+// A real written with the largest precision is longer than a written
+// text may be: the file gets its first 255 characters.
+TEST_F(HelloTest, AWrittenRealIsCutTo255Characters) {
+  const char* program = R"(
+stack 1024
+proc MAIN 0 0
+  reserve 8              ; globals: buffer id at 17, file at 21
+  xres CreateBuffer
+  pushi 1024
+  xcall CreateBuffer
+  storei 0 1
+  loadi 0 1
+  pushi 0
+  pushs "w"
+  lea 0 5
+  xcall OpenVirtualTextFile
+  loadi 0 5
+  selfile
+  pushr 1.0
+  writer 0 255
+  writeln
+  endio
+  lea 0 5
+  xcall CloseVirtualFile
+  ret 0
+)";
+  ASSERT_EQ(Load("long.epl", program), 1);
+  EXPECT_EQ(BufferText(kFirstBufferId), "1." + std::string(253, '0') + "\n");
+}
+
 }  // namespace
 }  // namespace pl
 

@@ -78,8 +78,18 @@ INSTANTIATE_TEST_SUITE_P(
                       DamageCase{"negative string hunk", 16, -5, 26883},
                       DamageCase{"XIL hunk past the end", 20, 84, 26906},
                       DamageCase{"negative stack", 24, -1, 26879},
-                      DamageCase{"stack beyond the limit", 24, 0x7FFFFFFF, 26879}),
+                      DamageCase{"stack beyond the limit", 24, 0x7FFFFFFF, 26879},
+                      DamageCase{"stack one byte beyond 16 MB", 24, 0x1000001, 26879}),
     DamageName);
+
+// The largest stack the loader takes is 16 MB, the refusal's edge above.
+TEST_F(LoaderTest, StackOf16MBLoads) {
+  std::vector<uint8_t> bytes = Asm(kMinimal);
+  voka::PutLE32(bytes.data() + 24, 0x1000000);
+  WriteBytes("big.epl", bytes);
+  EXPECT_EQ(LoadPLProgram("big.epl"), 1);
+  EXPECT_EQ(PLGetLastError().id, 0);
+}
 
 TEST_F(LoaderTest, FiftyFirstLoadGives26903WithFifty) {
   std::vector<uint8_t> bytes = Asm(kMinimal);

@@ -100,6 +100,11 @@ TEST_F(GraphicsTest, EpsDrawsWholeLabelsAndWedgesOfTheirWidth) {
        Molfile("wedge", {AtomLine(0, 0, "C"), AtomLine(0, 1, "C"), AtomLine(-1.0253, 0, "C")},
                {BondLine(1, 2, 1, 1), BondLine(1, 3, 1)}),
        "53.0 17.6 moveto\r\n55.2 34.9 moveto\r\n50.8 34.9 lineto\r\n53.0 17.6 lineto\r\nclosepath\r\nfill"},
+      // Read from a file, the middle carbon of two double bonds is labelled.
+      {"allene",
+       Molfile("allene", {AtomLine(0, 0, "C"), AtomLine(1.5, 0, "C"), AtomLine(3, 0, "C")},
+               {BondLine(1, 2, 2), BondLine(2, 3, 2)}),
+       "(\\103) 50.5 15.3 moveto show"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);

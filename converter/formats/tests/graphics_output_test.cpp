@@ -90,6 +90,7 @@ TEST_F(GraphicsTest, EpsDrawsWholeLabelsAndWedgesOfTheirWidth) {
     std::string file;  // in the input format
     const char* drawn;
     uint16_t in = FY_MOL;
+    const char* absent = nullptr;  // what the drawing must not hold
   } kCases[] = {
       {"39-character abbreviation",
        Molfile("group",
@@ -107,11 +108,11 @@ TEST_F(GraphicsTest, EpsDrawsWholeLabelsAndWedgesOfTheirWidth) {
                {BondLine(1, 2, 2), BondLine(2, 3, 2)}),
        "(\\103) 50.5 15.3 moveto show"},
       // A reader that marks an atom as having no hydrogens to show still
-      // has its oxygen labelled.
+      // has its oxygen labelled, and with no dot or circle (a closed shape).
       {"SCF oxygen",
        "compound ;\nlinewidth 5 ;\nfont 0 \"Arial\" ;\natom 0 1 1 \"\\f0 \\s10 O\" 0 0 ;\natom 1 2 1 ;\n"
        "bond 0 1 ;\nbond 1 0 ;\n",
-       "(\\117) ", FY_SCF},
+       "(\\117) ", FY_SCF, "closepath"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -120,6 +121,9 @@ TEST_F(GraphicsTest, EpsDrawsWholeLabelsAndWedgesOfTheirWidth) {
     ASSERT_FALSE(out.empty()) << FyState().status;
     std::string eps = Read(out);
     EXPECT_NE(eps.find(c.drawn), std::string::npos) << eps.substr(eps.find("newpath"));
+    if (c.absent) {
+      EXPECT_EQ(eps.find(c.absent), std::string::npos) << eps.substr(eps.find("newpath"));
+    }
   }
 }
 

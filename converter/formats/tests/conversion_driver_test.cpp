@@ -195,6 +195,26 @@ TEST_F(DriverTest, ConnectionTableImageReads) {
   FySetFreeSlot(1);
   EXPECT_EQ(Convert(FY_QVX, FY_MOL, File("e.qvx")), 1);
   EXPECT_EQ(FyState().status, "A:   3 B:   2");
+  // Group records are 48 bytes each: a second record read from the wrong
+  // place would put its group on some other atom of the molfile.
+  std::string grouped = Read(File("e.qvx"));
+  ASSERT_EQ(grouped.size(), 152u + 10u * 5u);
+  grouped[62] = 2;
+  for (int atom : {1, 3}) {
+    std::string rec(48, '\0');
+    rec[2] = static_cast<char>(atom);
+    rec[4] = static_cast<char>(atom == 1 ? 1 : 2);
+    std::memcpy(&rec[8], atom == 1 ? "Me" : "OAc", atom == 1 ? 2 : 3);
+    grouped += rec;
+  }
+  QvxMemFree(1);
+  FySetFreeSlot(1);
+  std::string out;
+  FyConfigSetInt("INPUT", FY_QVX);
+  FyConfigSetInt("OUTPUT", FY_MOL);
+  ASSERT_EQ(FyConvertOneFile(Write("g.qvx", grouped).c_str(), &out), 1);
+  const std::string mol = Read(out);
+  EXPECT_NE(mol.find("G    1  2\nMe\nG    3  2\nOAc\n"), std::string::npos) << mol;
   Write("bad.qvx", "xy");
   EXPECT_EQ(Convert(FY_QVX, FY_MOL, File("bad.qvx")), 0);
 }

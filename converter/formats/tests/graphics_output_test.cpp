@@ -35,8 +35,8 @@ class GraphicsTest : public FormatsTest {
                     BondLine(7, 9, 1), BondLine(1, 10, 1, 1)});
   }
   // Converts the test molecule; the output name, or "" on failure.
-  std::string Convert(uint16_t out) {
-    FyConfigSetInt("INPUT", FY_MOL);
+  std::string Convert(uint16_t out, uint16_t in = FY_MOL) {
+    FyConfigSetInt("INPUT", in);
     FyConfigSetInt("OUTPUT", out);
     std::string name;
     if (FyConvertOneFile(input_.c_str(), &name) != 1) return std::string();
@@ -87,8 +87,10 @@ TEST_F(GraphicsTest, GhostscriptRendersTheEps) {
 TEST_F(GraphicsTest, EpsDrawsWholeLabelsAndWedgesOfTheirWidth) {
   const struct {
     const char* what;
-    std::string molfile;
+    std::string file;  // in the input format
     const char* drawn;
+    uint16_t in = FY_MOL;
+    const char* absent = nullptr;  // what the drawing must not hold
   } kCases[] = {
       {"39-character abbreviation",
        Molfile("group",
@@ -100,14 +102,28 @@ TEST_F(GraphicsTest, EpsDrawsWholeLabelsAndWedgesOfTheirWidth) {
        Molfile("wedge", {AtomLine(0, 0, "C"), AtomLine(0, 1, "C"), AtomLine(-1.0253, 0, "C")},
                {BondLine(1, 2, 1, 1), BondLine(1, 3, 1)}),
        "53.0 17.6 moveto\r\n55.2 34.9 moveto\r\n50.8 34.9 lineto\r\n53.0 17.6 lineto\r\nclosepath\r\nfill"},
+      // Read from a file, the middle carbon of two double bonds is labelled.
+      {"allene",
+       Molfile("allene", {AtomLine(0, 0, "C"), AtomLine(1.5, 0, "C"), AtomLine(3, 0, "C")},
+               {BondLine(1, 2, 2), BondLine(2, 3, 2)}),
+       "(\\103) 50.5 15.3 moveto show"},
+      // A reader that marks an atom as having no hydrogens to show still
+      // has its oxygen labelled, and with no dot or circle (a closed shape).
+      {"SCF oxygen",
+       "compound ;\nlinewidth 5 ;\nfont 0 \"Arial\" ;\natom 0 1 1 \"\\f0 \\s10 O\" 0 0 ;\natom 1 2 1 ;\n"
+       "bond 0 1 ;\nbond 1 0 ;\n",
+       "(\\117) ", FY_SCF, "closepath"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
-    input_ = Write("drawn.mol", c.molfile);
-    std::string out = Convert(FY_EPS);
+    input_ = Write("drawn.in", c.file);
+    std::string out = Convert(FY_EPS, c.in);
     ASSERT_FALSE(out.empty()) << FyState().status;
     std::string eps = Read(out);
     EXPECT_NE(eps.find(c.drawn), std::string::npos) << eps.substr(eps.find("newpath"));
+    if (c.absent) {
+      EXPECT_EQ(eps.find(c.absent), std::string::npos) << eps.substr(eps.find("newpath"));
+    }
   }
 }
 

@@ -240,6 +240,44 @@ TEST(EntryPoints, SecondGenerationClearsOnlyTheCallersFlagSlices) {
   });
 }
 
+// The second generation keeps copies of at most 15 components: a caller's
+// reaction of 15 educts is refused with 111 before it is mapped, one of 14
+// is mapped (the records are the caller's, so the library's own areas do
+// not bound them).
+TEST(EntryPoints, SecondGenerationRefusesMoreThanFourteenEducts) {
+  RX_IN_CHILD({
+    const struct {
+      int educts;
+      int32_t status;
+      const char* error;
+    } rows[] = {{14, 0, "Error(s): 0"}, {15, 1111, "Error(s): 1111"}};
+    for (const auto& row : rows) {
+      SCOPED_TRACE(row.educts);
+      const int count = row.educts + 1;
+      RxMolRecord* mols = rxtype::allocMolecules(count);
+      for (int c = 0; c < count; ++c) {
+        mols[c].ncomp = 1;
+        mols[c].natoms = 300;
+        mols[c].nbonds = 600;
+        rxtype::allocMoleculeArrays(&mols[c]);
+        EXPECT_EQ(rxfix::buildRecord(&mols[c], c < 2 ? kEthanol : kWater), 1);
+      }
+      RxReactionRecord rxn{};
+      rxn.neduct = static_cast<int16_t>(row.educts);
+      rxn.nproduct = 1;
+      std::vector<int16_t> maps(300 * count, 0);
+      std::vector<unsigned char> flags(900 * count, 0);
+      std::vector<int32_t> ringBonds(600 * count, 0);
+      Texts t(1);
+      EXPECT_EQ(PVTypeV2Direct(mols, &rxn, flags.data(), maps.data(), ringBonds.data(), "", t.error.data(),
+                               t.c0.data(), t.c1.data(), t.c2.data()),
+                row.status);
+      EXPECT_EQ(t.err(), row.error);
+      EXPECT_EQ(maps[1] != 0, row.status == 0) << "the product is mapped only when accepted";
+    }
+  });
+}
+
 TEST(EntryPoints, CopyOfTheLastReactionReachesTheThirtiethEduct) {
   RX_IN_CHILD({
     // The product and the 30 educts the mapping accepts, in records of the

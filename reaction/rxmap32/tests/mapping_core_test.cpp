@@ -276,6 +276,33 @@ TEST(MappingCore, AStepWithAFullCombinationTableIsCommittedBeforeSuccessIsAnswer
   EXPECT_GE(committed, 1);
 }
 
+// Thirty educts, each found in the product: twenty-nine methanols and, in
+// the last slot, ethanol. The combination table of a step holds all thirty,
+// so the first step takes ethanol's larger block and leaves no two free
+// atoms for a methanol; a table one short would map a methanol onto the
+// methoxy group first and cut ethanol down to two atoms.
+TEST(MappingCore, TheThirtiethEductCompetesInTheFirstStep) {
+  TestMolecule methanol;
+  methanol.elements = {6, 8};
+  methanol.hydrogens = {3, 1};
+  methanol.bonds = {{1, 2, 1}};
+  // Methoxyethane: CH3(1)-CH2(2)-O(3)-CH3(4).
+  TestMolecule ether;
+  ether.elements = {6, 6, 8, 6};
+  ether.hydrogens = {3, 2, 0, 3};
+  ether.bonds = {{1, 2, 1}, {2, 3, 1}, {3, 4, 1}};
+  std::vector<TestMolecule> educts(29, methanol);
+  educts.push_back(ethanol());
+  TestReaction r(ether, educts);
+  ASSERT_EQ(r.map(), 0);
+  // Ethanol's atoms come after the methanols' 58: numbers 59 to 61.
+  const int16_t product[] = {59, 60, 61, 0};
+  for (int a = 1; a <= 4; ++a) EXPECT_EQ(mapOf(r, 0, a), product[a - 1]) << "product atom " << a;
+  for (int a = 1; a <= 3; ++a) EXPECT_EQ(mapOf(r, 30, a), 58 + a) << "ethanol atom " << a;
+  for (int e = 1; e <= 29; ++e)
+    for (int a = 1; a <= 2; ++a) EXPECT_EQ(mapOf(r, e, a), 0) << "methanol " << e;
+}
+
 TEST(MappingCore, NoCommonSkeletonEndsWithOneThousandAndOne) {
   TestReaction r(chain(4, 7), {chain(3, 6), water()});
   EXPECT_EQ(r.map(), 1001);

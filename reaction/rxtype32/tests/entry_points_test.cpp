@@ -240,6 +240,44 @@ TEST(EntryPoints, SecondGenerationClearsOnlyTheCallersFlagSlices) {
   });
 }
 
+// The second generation keeps copies of at most 15 components: a caller's
+// reaction of 15 educts is refused with 111 before it is mapped, one of 14
+// is mapped (the records are the caller's, so the library's own areas do
+// not bound them).
+TEST(EntryPoints, SecondGenerationRefusesMoreThanFourteenEducts) {
+  RX_IN_CHILD({
+    const struct {
+      int educts;
+      int32_t status;
+      const char* error;
+    } rows[] = {{14, 0, "Error(s): 0"}, {15, 1111, "Error(s): 1111"}};
+    for (const auto& row : rows) {
+      SCOPED_TRACE(row.educts);
+      const int count = row.educts + 1;
+      RxMolRecord* mols = rxtype::allocMolecules(count);
+      for (int c = 0; c < count; ++c) {
+        mols[c].ncomp = 1;
+        mols[c].natoms = 300;
+        mols[c].nbonds = 600;
+        rxtype::allocMoleculeArrays(&mols[c]);
+        EXPECT_EQ(rxfix::buildRecord(&mols[c], c < 2 ? kEthanol : kWater), 1);
+      }
+      RxReactionRecord rxn{};
+      rxn.neduct = static_cast<int16_t>(row.educts);
+      rxn.nproduct = 1;
+      std::vector<int16_t> maps(300 * count, 0);
+      std::vector<unsigned char> flags(900 * count, 0);
+      std::vector<int32_t> ringBonds(600 * count, 0);
+      Texts t(1);
+      EXPECT_EQ(PVTypeV2Direct(mols, &rxn, flags.data(), maps.data(), ringBonds.data(), "", t.error.data(),
+                               t.c0.data(), t.c1.data(), t.c2.data()),
+                row.status);
+      EXPECT_EQ(t.err(), row.error);
+      EXPECT_EQ(maps[1] != 0, row.status == 0) << "the product is mapped only when accepted";
+    }
+  });
+}
+
 TEST(EntryPoints, CopyOfTheLastReactionReachesTheThirtiethEduct) {
   RX_IN_CHILD({
     // The product and the 30 educts the mapping accepts, in records of the
@@ -276,6 +314,44 @@ TEST(EntryPoints, CopyOfTheLastReactionReachesTheThirtiethEduct) {
     EXPECT_EQ(copyMaps[300 * (kCount - 1) + 2], 7);
     EXPECT_EQ(copyFlags[900 * (kCount - 1) + 2], 5);
     EXPECT_EQ(copyRings[600 * (kCount - 1) + 3], 42);
+  });
+}
+
+// A caller's reaction of 31 educts is refused by the mapping; the copy of
+// it stops at the 30 educts a reaction may have, and the caller's 32nd
+// slice is not written.
+TEST(EntryPoints, CopyOfARefusedReactionStopsAtTheThirtiethEduct) {
+  RX_IN_CHILD({
+    constexpr int kCount = 32;
+    RxMolRecord* mols = rxtype::allocMolecules(kCount);
+    for (int c = 0; c < kCount; ++c) {
+      mols[c].ncomp = 1;
+      mols[c].natoms = 300;
+      mols[c].nbonds = 600;
+      rxtype::allocMoleculeArrays(&mols[c]);
+      EXPECT_EQ(rxfix::buildRecord(&mols[c], c == kCount - 1 ? kEthanol : kWater), 1);
+    }
+    RxReactionRecord rxn{};
+    rxn.neduct = kCount - 1;
+    rxn.nproduct = 1;
+    std::vector<int16_t> maps(300 * kCount, 0);
+    std::vector<unsigned char> flags(900 * kCount, 0);
+    std::vector<int32_t> ringBonds(600 * kCount, 0);
+    Texts t(1);
+    EXPECT_NE(PVTypeDirect(mols, &rxn, flags.data(), maps.data(), ringBonds.data(), t.error.data(), t.c0.data(),
+                           t.c1.data(), t.c2.data()),
+              0);
+    std::vector<RxMolRecord> copy(kCount);
+    RxReactionRecord copyRxn{};
+    std::vector<int16_t> copyMaps(300 * kCount, -7);
+    std::vector<unsigned char> copyFlags(900 * kCount, 0xCD);
+    std::vector<int32_t> copyRings(600 * kCount, -7);
+    EXPECT_EQ(pv_rxn_data(copy.data(), &copyRxn, copyMaps.data(), copyFlags.data(), copyRings.data()), 0);
+    EXPECT_EQ(copy[kCount - 2].natoms, 1) << "the 30th educt is copied";
+    EXPECT_EQ(copy[kCount - 1].natoms, 0) << "the 31st is not";
+    EXPECT_EQ(copyMaps[300 * (kCount - 1) + 1], -7);
+    EXPECT_EQ(copyFlags[900 * (kCount - 1) + 1], 0xCD);
+    EXPECT_EQ(copyRings[600 * (kCount - 1) + 1], -7);
   });
 }
 

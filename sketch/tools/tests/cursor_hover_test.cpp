@@ -7,8 +7,10 @@
 #include "sketch/chem/records/atom.h"
 #include "sketch/chem/records/bracket_edit_steps.h"
 #include "sketch/model/arrow_accessors.h"
+#include "sketch/model/change_tracking.h"
 #include "sketch/model/obj_factory.h"
 #include "sketch/model/undo.h"
+#include "sketch/query3d/tests/query3d_test_support.h"
 #include "sketch/seams/pl_seam.h"
 #include "sketch/view/pl_window_table.h"
 #include "sketch/view/arrow_drawing.h"
@@ -123,6 +125,30 @@ TEST_F(CursorHover, OverASelectedLinesEndOnlyTheArrowShows) {
   CalcObjectBounds(sketch(), l);
   EndSketchDrawing();
   EXPECT_EQ(Move({400, 300}, 1000), 15);
+}
+
+TEST_F(CursorHover, OverASelectedThreeDFeatureTheArrowShowsOverASelectedAtomTheHand) {
+  // A 3D feature follows its basis atoms, so a press on it moves nothing
+  // and the select tool must not offer the hand that an atom offers.
+  int32_t a = -1;
+  Sketch* c = NewMoleculeWithAtom(sketch(), {200, 200}, &a);
+  int32_t b = AddAtomObj(c, {400, 200});
+  AddBondObj(c, 1, a, b);
+  int32_t centroid = query3d_test::Feature(c, kObj3DCentroid, {a, b});
+  ASSERT_GE(centroid, 0);
+  BeginSketchDrawing();
+  RecalcChangedBounds(sketch());
+  EndSketchDrawing();
+  const struct {
+    int32_t selected;
+    SkPoint at;
+    int32_t kind;
+  } rows[] = {{centroid, {300, 200}, 15}, {b, {400, 200}, 13}};
+  for (const auto& r : rows) {
+    DeselectAll(sketch());
+    c->items[r.selected].flags |= kItemSelected;
+    EXPECT_EQ(Move(r.at, 1000), r.kind) << r.selected;
+  }
 }
 
 TEST_F(CursorHover, TheAtomToolMarksAtomsButNotTexts) {

@@ -12,6 +12,7 @@
 #include "sketch/model/obj_factory.h"
 #include "sketch/chem/dialogs/attach_data_dialog.h"
 #include "sketch/tools/template_windows.h"
+#include "sketch/tools/text_tool_press.h"
 #include "sketch/tools/rotate_tools.h"
 #include "sketch/tools/rotation_centre.h"
 #include "sketch/tools/select_state.h"
@@ -103,6 +104,17 @@ TEST_F(Palette, TextLeavesAttachDataOpenOtherToolsCloseIt) {
   EXPECT_NE(GetAttachDataState(), nullptr);
   SelectTool(window.record(), 1003, 29);
   EXPECT_EQ(GetAttachDataState(), nullptr);
+}
+
+// Attach Data from the Object menu hands the window to the Text tool and
+// pushes its button: the Text tool's presses pick what the data goes on.
+TEST_F(Palette, AttachDataFromTheMenuChoosesTheTextTool) {
+  SelectTool(window.record(), 1003, 29);
+  ASSERT_EQ(Tool(), 1003);
+  AttachDataToObjects(sketch());
+  EXPECT_EQ(Tool(), 1010);
+  EXPECT_TRUE(Pushed(27));
+  EXPECT_FALSE(Pushed(29));
 }
 
 TEST_F(Palette, AButtonReportTakesItsToolWhenNoDialogStaysOpen) {

@@ -108,6 +108,11 @@ TEST_F(Selection, PressesPickTopmostAltCyclesAtomsBeatBondsCtrlTakesTheGroup) {
   EXPECT_EQ(FindObjectAtPoint(s, {2395, 0}, 0, 1000, &level), atoms[1]);
   EXPECT_EQ(level, mol);
   EXPECT_EQ(FindObjectAtPoint(s, {2200, 0}, 0, 1000, &level), bond);
+  // While a 3D feature's basis is edited (modal tool 1134) only atoms and
+  // point-like features are picked: the bond's middle gives nothing.
+  SetModalTool(1134);
+  EXPECT_EQ(FindObjectAtPoint(s, {2200, 0}, 0, 1000, &level), -1);
+  SetModalTool(0);
   // Which tools, with which key held, take the whole molecule group at a
   // press on its atom: Molecule Select and the 3D rotate mode always; with
   // Ctrl the select, rotate, eraser, text and lasso tools; with Shift the

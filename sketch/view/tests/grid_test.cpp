@@ -3,6 +3,7 @@
 // rulers read from bad settings (too short to snap, no divisions).
 #include "core/files/tests/temp_home.h"
 #include "platform/draw_recorder.h"
+#include "sketch/tools/drag_tracking.h"
 #include "sketch/view/display_units.h"
 #include "sketch/view/grid.h"
 #include "sketch/view/ruler_ticks.h"
@@ -29,7 +30,15 @@ GridSettings Square(int32_t length) {
 
 class Grid : public ::testing::Test {
  protected:
-  void SetUp() override { InitDefaultGrid(); }
+  void SetUp() override {
+    InitDefaultGrid();
+    // Snapping steps aside while a drag's Shift asks for a constrained
+    // point; the keys of the last drag, from whatever test dragged last,
+    // give way to a drag begun here with no key held.
+    BeginDragTracking();
+    EndDragTracking();
+    ASSERT_EQ(DragKeyState(), 0u);
+  }
   void TearDown() override {
     VokaDrawRecorderStop();
     VokaDrawRecorderClear();

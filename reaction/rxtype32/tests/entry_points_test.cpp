@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,25 @@ struct CallerReaction {
     maps.assign(300 * components.size(), 0);
     flags.assign(900 * components.size(), 0xAB);
     ringBonds.assign(600 * components.size(), 0);
+  }
+
+  // A reaction of `count` components in records the caller owns (the
+  // library's own areas hold 15), each made with room for the largest
+  // molecule: water, but the components `pick` names.
+  CallerReaction(int count, const std::function<const MoleculeDesc&(int)>& pick) {
+    mols = rxtype::allocMolecules(count);
+    for (int c = 0; c < count; ++c) {
+      mols[c].ncomp = 1;
+      mols[c].natoms = 300;
+      mols[c].nbonds = 600;
+      rxtype::allocMoleculeArrays(&mols[c]);
+      EXPECT_EQ(rxfix::buildRecord(&mols[c], pick(c)), 1);
+    }
+    rxn.neduct = static_cast<int16_t>(count - 1);
+    rxn.nproduct = 1;
+    maps.assign(300 * static_cast<size_t>(count), 0);
+    flags.assign(900 * static_cast<size_t>(count), 0);
+    ringBonds.assign(600 * static_cast<size_t>(count), 0);
   }
 };
 
@@ -253,27 +273,13 @@ TEST(EntryPoints, SecondGenerationRefusesMoreThanFourteenEducts) {
     } rows[] = {{14, 0, "Error(s): 0"}, {15, 1111, "Error(s): 1111"}};
     for (const auto& row : rows) {
       SCOPED_TRACE(row.educts);
-      const int count = row.educts + 1;
-      RxMolRecord* mols = rxtype::allocMolecules(count);
-      for (int c = 0; c < count; ++c) {
-        mols[c].ncomp = 1;
-        mols[c].natoms = 300;
-        mols[c].nbonds = 600;
-        rxtype::allocMoleculeArrays(&mols[c]);
-        EXPECT_EQ(rxfix::buildRecord(&mols[c], c < 2 ? kEthanol : kWater), 1);
-      }
-      RxReactionRecord rxn{};
-      rxn.neduct = static_cast<int16_t>(row.educts);
-      rxn.nproduct = 1;
-      std::vector<int16_t> maps(300 * count, 0);
-      std::vector<unsigned char> flags(900 * count, 0);
-      std::vector<int32_t> ringBonds(600 * count, 0);
+      CallerReaction r(row.educts + 1, [](int c) -> const MoleculeDesc& { return c < 2 ? kEthanol : kWater; });
       Texts t(1);
-      EXPECT_EQ(PVTypeV2Direct(mols, &rxn, flags.data(), maps.data(), ringBonds.data(), "", t.error.data(),
+      EXPECT_EQ(PVTypeV2Direct(r.mols, &r.rxn, r.flags.data(), r.maps.data(), r.ringBonds.data(), "", t.error.data(),
                                t.c0.data(), t.c1.data(), t.c2.data()),
                 row.status);
       EXPECT_EQ(t.err(), row.error);
-      EXPECT_EQ(maps[1] != 0, row.status == 0) << "the product is mapped only when accepted";
+      EXPECT_EQ(r.maps[1] != 0, row.status == 0) << "the product is mapped only when accepted";
     }
   });
 }
@@ -283,26 +289,13 @@ TEST(EntryPoints, CopyOfTheLastReactionReachesTheThirtiethEduct) {
     // The product and the 30 educts the mapping accepts, in records of the
     // caller (the library's own areas hold 15); the last educt differs.
     constexpr int kCount = 31;
-    RxMolRecord* mols = rxtype::allocMolecules(kCount);
-    for (int c = 0; c < kCount; ++c) {
-      mols[c].ncomp = 1;
-      mols[c].natoms = 300;
-      mols[c].nbonds = 600;
-      rxtype::allocMoleculeArrays(&mols[c]);
-      EXPECT_EQ(rxfix::buildRecord(&mols[c], c == kCount - 1 ? kEthanol : kWater), 1);
-    }
-    RxReactionRecord rxn{};
-    rxn.neduct = kCount - 1;
-    rxn.nproduct = 1;
-    std::vector<int16_t> maps(300 * kCount, 0);
-    std::vector<unsigned char> flags(900 * kCount, 0);
-    std::vector<int32_t> ringBonds(600 * kCount, 0);
+    CallerReaction r(kCount, [](int c) -> const MoleculeDesc& { return c == kCount - 1 ? kEthanol : kWater; });
     Texts t(1);
-    PVTypeDirect(mols, &rxn, flags.data(), maps.data(), ringBonds.data(), t.error.data(), t.c0.data(),
+    PVTypeDirect(r.mols, &r.rxn, r.flags.data(), r.maps.data(), r.ringBonds.data(), t.error.data(), t.c0.data(),
                  t.c1.data(), t.c2.data());
-    maps[300 * (kCount - 1) + 2] = 7;
-    flags[900 * (kCount - 1) + 2] = 5;
-    ringBonds[600 * (kCount - 1) + 3] = 42;
+    r.maps[300 * (kCount - 1) + 2] = 7;
+    r.flags[900 * (kCount - 1) + 2] = 5;
+    r.ringBonds[600 * (kCount - 1) + 3] = 42;
     std::vector<RxMolRecord> copy(kCount);
     RxReactionRecord copyRxn{};
     std::vector<int16_t> copyMaps(300 * kCount);
@@ -323,23 +316,10 @@ TEST(EntryPoints, CopyOfTheLastReactionReachesTheThirtiethEduct) {
 TEST(EntryPoints, CopyOfARefusedReactionStopsAtTheThirtiethEduct) {
   RX_IN_CHILD({
     constexpr int kCount = 32;
-    RxMolRecord* mols = rxtype::allocMolecules(kCount);
-    for (int c = 0; c < kCount; ++c) {
-      mols[c].ncomp = 1;
-      mols[c].natoms = 300;
-      mols[c].nbonds = 600;
-      rxtype::allocMoleculeArrays(&mols[c]);
-      EXPECT_EQ(rxfix::buildRecord(&mols[c], c == kCount - 1 ? kEthanol : kWater), 1);
-    }
-    RxReactionRecord rxn{};
-    rxn.neduct = kCount - 1;
-    rxn.nproduct = 1;
-    std::vector<int16_t> maps(300 * kCount, 0);
-    std::vector<unsigned char> flags(900 * kCount, 0);
-    std::vector<int32_t> ringBonds(600 * kCount, 0);
+    CallerReaction r(kCount, [](int c) -> const MoleculeDesc& { return c == kCount - 1 ? kEthanol : kWater; });
     Texts t(1);
-    EXPECT_NE(PVTypeDirect(mols, &rxn, flags.data(), maps.data(), ringBonds.data(), t.error.data(), t.c0.data(),
-                           t.c1.data(), t.c2.data()),
+    EXPECT_NE(PVTypeDirect(r.mols, &r.rxn, r.flags.data(), r.maps.data(), r.ringBonds.data(), t.error.data(),
+                           t.c0.data(), t.c1.data(), t.c2.data()),
               0);
     std::vector<RxMolRecord> copy(kCount);
     RxReactionRecord copyRxn{};
